@@ -9,7 +9,7 @@
 #include "admin/rights/direitos.h"
 #include "admin/senhaen.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/menu/screens.h"
 
 namespace admin {

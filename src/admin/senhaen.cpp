@@ -1,5 +1,4 @@
 #include "stock/stock_api.h"
-#include "platform/ui/screenfit.h"
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -10,7 +9,14 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/routines/passwords.h"
@@ -32,6 +38,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
+#include "platform/ui/screenfit.h"
 
 namespace admin::internal {
 
@@ -45,14 +52,14 @@ QString setting(shell::cfg::Setting<T> name)
     return shell::cfg::text(shell::currentSettings(), name);
 }
 
-QPixmap programPicture(const shell::TFormDazivid& hub, const QString& relative)
+QPixmap programPicture(const shell::HubContext& hub, const QString& relative)
 {
     const QFileInfo info(hub.inProgramFolder(relative));
     return QPixmap(os::findFileNoCase(info.absolutePath(), info.fileName()));
 }
 
 // A caption panel in the program's solid colour.
-QLabel* captionPanel(const shell::TFormDazivid& hub, const QString& text, QWidget* parent)
+QLabel* captionPanel(const shell::HubContext& hub, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setAutoFillBackground(true);
@@ -106,7 +113,7 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent)
     return b;
 }
 
-void loadGlyph(const shell::TFormDazivid& hub, QPushButton* b, const char* file)
+void loadGlyph(const shell::HubContext& hub, QPushButton* b, const char* file)
 {
     const QPixmap p = programPicture(hub, u"bmp/"_s + QLatin1String(file));
     if (!p.isNull())
@@ -147,13 +154,13 @@ bool StoredPasswordMatches(const QString& typed, const QString& stored, bool* re
 
 // ------------------------------------------------------------------ the form
 
-TSenhaEntrada::TSenhaEntrada(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TSenhaEntrada::TSenhaEntrada(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"SenhaEntrada"_s);
     setModal(true);
     buildForm();
     // FormCreate: scaled to the display, the button pictures loaded.
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     for (QPushButton* b : {SaidaControl, SairNova, SairEmail})
         loadGlyph(hub_, b, "saida.bmp");
     for (QPushButton* b : {GravarNova, GravarEmail})
@@ -324,7 +331,7 @@ void TSenhaEntrada::refuse(const QString& text, const QString& caption, QWidget*
 void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*usersTable*/, const QString& version,
                                 int headerHeight, bool showDialog)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     moduleName_ = moduleName;
     shell::TMenuPrincipal* menu = shell::MenuPrincipal;
 
@@ -333,7 +340,7 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
         menu->PnLogin->hide();
         menu->PnTelefone->hide();
     }
-    hub.StopAllTimers();
+    hub.clock().StopAllTimers();
     concluded_ = false;
     // 2.
     shell::cfg::setText(hub.settings, shell::cfg::Altura, QString::number(headerHeight + 25));
@@ -344,7 +351,7 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     // 5. A user coming back from his work is no longer at work.
     const QString previous = setting(shell::cfg::ApelidoUsuario);
     if (!previous.isEmpty()) {
-        hub.ExecNetworkSqlQuietly(u"update usuario set dataatividade=null where usuario="_s + db::quote(previous));
+        hub.sql().ExecNetworkSqlQuietly(u"update usuario set dataatividade=null where usuario="_s + db::quote(previous));
         QFile::remove(hub.sessionMarkerPath());
     }
 
@@ -365,22 +372,22 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
         shell::cfg::set(hub.settings, shell::cfg::ApelidoUsuario, QString());
         shell::cfg::set(hub.settings, shell::cfg::TipoUsuario, QString());
         shell::cfg::set(hub.settings, shell::cfg::EmailAssinatura, QString());
-        hub.WriteAuditLog(u"Saída"_s, u"Saída do Sistema "_s + moduleName_);
+        hub.auditLog().WriteAuditLog(u"Saída"_s, u"Saída do Sistema "_s + moduleName_);
     }
 
     // 13.-14. The dialog's look; with no user yet, the first password.
     for (QLineEdit* e : {SenhaNova, RepitaSenha})
         e->clear();
-    firstAccess_ = hub.IsNetworkTableEmpty(u"senhagr"_s, u"apelido"_s, QString());
+    firstAccess_ = hub.sql().IsNetworkTableEmpty(u"senhagr"_s, u"apelido"_s, QString());
     showPanel(PnEntradaSenha, loginCaption(), nullptr);
     if (firstAccess_)
-        hub.ShowSystemNotice(u"Modulo"_s, u"Primeiro"_s);
+        hub.panels().ShowSystemNotice(u"Modulo"_s, u"Primeiro"_s);
 
     // 15.
-    hub.FillComboFromTable(ApelidoAcesso, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
+    hub.lists().FillComboFromTable(ApelidoAcesso, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
     ApelidoAcesso->setCurrentIndex(-1);
     ApelidoAcesso->clearEditText();
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 
     // 16. Without a platform picture (the price look-up start) nobody logs in.
     if (!showDialog) {
@@ -390,19 +397,19 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     exec();
     if (!concluded_) {
         // Leaving the login ends the program.
-        hub.StopAllTimers();
-        hub.EndSession();
+        hub.clock().StopAllTimers();
+        hub.clock().EndSession();
         ui::endProgram(0);
     }
 }
 
 void TSenhaEntrada::prepareCompanyLogo()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QPixmap defaultLogo = programPicture(hub_, u"bmp/lg.bmp"_s);
     db::Query logo(&hub.ZivaraRede);
     const bool opened =
-        hub.OpenQueryRetrying(logo, hub.ZivaraRede, u"select logomarca,logodefinida from configgr"_s, false);
+        hub.sql().OpenQueryRetrying(logo, hub.ZivaraRede, u"select logomarca,logodefinida from configgr"_s, false);
     QByteArray stored;
     if (opened && !logo.isEmpty())
         stored = logo.fieldByName(u"logomarca"_s).asBytes();
@@ -410,7 +417,7 @@ void TSenhaEntrada::prepareCompanyLogo()
 
     LogoEmpresa = QPixmap();
     if (opened && !stored.isEmpty() && LogoEmpresa.loadFromData(stored)) {
-        hub.ExecNetworkSql(u"update configgr set logodefinida='S'"_s);
+        hub.sql().ExecNetworkSql(u"update configgr set logodefinida='S'"_s);
         // The shop's configured logo is its own: it becomes its logo file.
         const QString bitmap = hub.inProgramFolder(u"bmp/logotipo.bmp"_s);
         LogoEmpresa.save(bitmap, "BMP");
@@ -418,7 +425,7 @@ void TSenhaEntrada::prepareCompanyLogo()
         LogoEmpresa.save(os::findFileNoCase(jpeg.absolutePath(), jpeg.fileName()), "JPG", 100);
     } else {
         if (opened)
-            hub.ExecNetworkSql(u"update configgr set logodefinida='N'"_s);
+            hub.sql().ExecNetworkSql(u"update configgr set logodefinida='N'"_s);
         LogoEmpresa = defaultLogo;
         if (!opened) {
             // A logo file of the shop's own is never replaced by the default.
@@ -431,7 +438,7 @@ void TSenhaEntrada::prepareCompanyLogo()
 
 void TSenhaEntrada::prepareMainWindow(const QString& version)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     shell::TMenuPrincipal* menu = shell::MenuPrincipal;
 
     // 7. A background picture of the shop's own.
@@ -453,8 +460,8 @@ void TSenhaEntrada::prepareMainWindow(const QString& version)
 
     // 11. The reseller of this workstation and its backup schedule.
     db::Query row(&hub.ZivaraLocal);
-    if (hub.OpenQueryRetrying(row, hub.ZivaraLocal,
-                              u"select RevendaNome,RevendaFone,BackupProgramado,UltimoBackup from configgrl"_s, false)
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal,
+                                    u"select RevendaNome,RevendaFone,BackupProgramado,UltimoBackup from configgrl"_s, false)
         && !row.isEmpty()) {
         const QString reseller = row.fieldByName(u"RevendaNome"_s).asString();
         if (menu) {
@@ -482,13 +489,13 @@ void TSenhaEntrada::showEvent(QShowEvent* event)
 
 void TSenhaEntrada::FormShow()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     QPixmap title = shell::Panels::of(hub).titlePicture();
     if (title.isNull())
         title = programPicture(hub_, u"bmp/lg.bmp"_s);
     ImZivara->setPixmap(title);
     concluded_ = false;
-    hub.RelogioTimer();
+    hub.clock().RelogioTimer();
     if (hub.clock().TempoFilme)
         hub.clock().TempoFilme->stop();
     if (shell::MenuPrincipal)
@@ -500,7 +507,7 @@ void TSenhaEntrada::FormShow()
 
 void TSenhaEntrada::keyPressEvent(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     if (event->key() == Qt::Key_F1) {
         shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
         return;
@@ -539,7 +546,7 @@ bool TSenhaEntrada::eventFilter(QObject* watched, QEvent* event)
 
 void TSenhaEntrada::TeclaPrecionada(QWidget* edit, int key)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     if (key == Qt::Key_Escape) {
         SaidaClick();
         return;
@@ -584,17 +591,17 @@ void TSenhaEntrada::SaidaClick()
 void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString& nickname, QWidget* nicknameField,
                                         QLineEdit* passwordField)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString typed = NormalizeTypedPassword(passwordField->text());
     QString stored;
-    hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, stored, u"Senha"_s, nickname);
+    hub.rights().LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, stored, u"Senha"_s, nickname);
     if (stored.trimmed().isEmpty()) {
-        hub.WriteAuditLog(operation, u"Usuário Incorreto"_s);
+        hub.auditLog().WriteAuditLog(operation, u"Usuário Incorreto"_s);
         refuse(u"Nome de Usuário não Encontrado"_s, u"Atenção"_s, nicknameField, ui::clRed);
     }
     bool replace = false;
     if (!StoredPasswordMatches(typed, stored, &replace, passwordField->text())) {
-        hub.WriteAuditLog(operation, u"Senha Incorreta"_s);
+        hub.auditLog().WriteAuditLog(operation, u"Senha Incorreta"_s);
         refuse(nickname + u" Sua Senha não Confere..., Fale com seu Gerente."_s, u"Atenção"_s, passwordField,
                ui::clRed);
     }
@@ -602,14 +609,14 @@ void TSenhaEntrada::checkStoredPassword(const QString& operation, const QString&
     if (replace) {
         const QString hash = shell::HashPassword(typed);
         if (!hash.isEmpty())
-            hub.ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s
-                               + db::quote(nickname));
+            hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s
+                                     + db::quote(nickname));
     }
 }
 
 void TSenhaEntrada::checkLastDate()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString path = os::findFileNoCase(hub.programFolder(), u"lastdat.txt"_s);
     if (!QFileInfo::exists(path)) {
         os::writeLines(path, {workingDateText()});
@@ -631,16 +638,16 @@ void TSenhaEntrada::checkLastDate()
         SaidaClick();
         ui::quietAbort();
     }
-    hub.WriteAuditLog(u"DATA ANTIGA"_s,
-                      u"Foi informado ao usuário que a data do computador ["_s + setting(shell::cfg::DataDisplay)
-                          + u"] estava menor que a última data de abertura do sistema que era ["_s
-                          + shell::FormatDateText(last)
-                          + u"] mas o mesmo confirmou que estava correta e resolveu presseguir com o Trabalho."_s);
+    hub.auditLog().WriteAuditLog(u"DATA ANTIGA"_s,
+                                 u"Foi informado ao usuário que a data do computador ["_s + setting(shell::cfg::DataDisplay)
+                                     + u"] estava menor que a última data de abertura do sistema que era ["_s
+                                     + shell::FormatDateText(last)
+                                     + u"] mas o mesmo confirmou que estava correta e resolveu presseguir com o Trabalho."_s);
 }
 
 void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString& password)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     if (password.trimmed().isEmpty())
         refuse(u"Sua Senha não pode ficar em Branco. Verifique !!!"_s, u" Atenção"_s, SenhaAcesso, ui::clRed);
     if (nickname.trimmed().isEmpty())
@@ -652,24 +659,24 @@ void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString
         rights += line + u"[T]\r\n"_s;
     // The password goes in with the row, so that no user is ever stored
     // without one.
-    hub.ExecNetworkSql(u"insert into senhagr (tipousuario,apelido,senha,direitos,nome,setor,sexo)  VALUES ('SUPERVISOR',"_s
-                       + db::quote(nickname) + u","_s + db::quote(shell::HashPassword(password)) + u","_s
-                       + db::quote(rights) + u","_s + db::quote(nickname) + u","_s + db::quote(u"Administração"_s)
-                       + u",'M')"_s);
+    hub.sql().ExecNetworkSql(u"insert into senhagr (tipousuario,apelido,senha,direitos,nome,setor,sexo)  VALUES ('SUPERVISOR',"_s
+                             + db::quote(nickname) + u","_s + db::quote(shell::HashPassword(password)) + u","_s
+                             + db::quote(rights) + u","_s + db::quote(nickname) + u","_s + db::quote(u"Administração"_s)
+                             + u",'M')"_s);
 }
 
 void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& password)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     shell::cfg::set(hub.settings, shell::cfg::SenhaUsuario, password);
-    hub.ShowStatusPanel(u"Assimilando Direitos do Usuário"_s);
+    hub.panels().ShowStatusPanel(u"Assimilando Direitos do Usuário"_s);
     db::Query q;
     QString rightsText;
-    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select TipoUsuario,Apelido,nome,emailusuario,emailsenha,EmailAssinatura,setor,sexo,"
-                              u"direitos,descontopercentual from senhagr where Apelido="_s
-                                  + db::quote(nickname),
-                              true)
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select TipoUsuario,Apelido,nome,emailusuario,emailsenha,EmailAssinatura,setor,sexo,"
+                                    u"direitos,descontopercentual from senhagr where Apelido="_s
+                                        + db::quote(nickname),
+                                    true)
         && !q.isEmpty()) {
         shell::cfg::set(hub.settings, shell::cfg::ApelidoUsuario, q.fieldByName(u"Apelido"_s).asString());
         shell::cfg::set(hub.settings, shell::cfg::TipoUsuario, q.fieldByName(u"TipoUsuario"_s).asString());
@@ -705,33 +712,33 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
 
 void TSenhaEntrada::registerSession()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     hub.clock().Relogio->start();
-    hub.ShowStatusPanel(u"Fazendo Carga de Usuários Ativos"_s);
+    hub.panels().ShowStatusPanel(u"Fazendo Carga de Usuários Ativos"_s);
     const QString nickname = setting(shell::cfg::ApelidoUsuario);
     const QString moment = sqlMoment();
     db::Query row(&hub.ZivaraRede);
-    const bool found = hub.OpenQueryRetrying(row, hub.ZivaraRede,
-                                             u"select recno,sexo from usuario where usuario="_s + db::quote(nickname),
-                                             false)
+    const bool found = hub.sql().OpenQueryRetrying(row, hub.ZivaraRede,
+                                                   u"select recno,sexo from usuario where usuario="_s + db::quote(nickname),
+                                                   false)
         && !row.isEmpty();
     row.close();
     if (found)
-        hub.ExecNetworkSql(u"update usuario set sexo="_s + db::quote(setting(shell::cfg::SexoUsuario)) + u",dataatividade="_s
-                           + moment + u" where usuario="_s + db::quote(nickname));
+        hub.sql().ExecNetworkSql(u"update usuario set sexo="_s + db::quote(setting(shell::cfg::SexoUsuario)) + u",dataatividade="_s
+                                 + moment + u" where usuario="_s + db::quote(nickname));
     else
-        hub.ExecNetworkSql(u"insert into usuario  (usuario,micro,data,dataatividade,setor,sexo,sistema)  VALUES ("_s
-                           + db::quote(nickname) + u","_s + db::quote(setting(shell::cfg::NomeMicro)) + u","_s + moment
-                           + u","_s + moment + u","_s + db::quote(setting(shell::cfg::Setor)) + u","_s
-                           + db::quote(setting(shell::cfg::SexoUsuario)) + u","_s + db::quote(setting(shell::cfg::NomeModulo))
-                           + u")"_s);
-    hub.ShowStatusPanel(QString());
+        hub.sql().ExecNetworkSql(u"insert into usuario  (usuario,micro,data,dataatividade,setor,sexo,sistema)  VALUES ("_s
+                                 + db::quote(nickname) + u","_s + db::quote(setting(shell::cfg::NomeMicro)) + u","_s + moment
+                                 + u","_s + moment + u","_s + db::quote(setting(shell::cfg::Setor)) + u","_s
+                                 + db::quote(setting(shell::cfg::SexoUsuario)) + u","_s + db::quote(setting(shell::cfg::NomeModulo))
+                                 + u")"_s);
+    hub.panels().ShowStatusPanel(QString());
     repaint();
 }
 
 void TSenhaEntrada::EntradaSenhaSiga()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     refused_ = false;
     concluded_ = false;
     const QString nickname = ApelidoAcesso->currentText().trimmed();
@@ -744,10 +751,10 @@ void TSenhaEntrada::EntradaSenhaSiga()
     // 1. A user the supervisor blocked is refused, whatever his password.
     if (!nickname.isEmpty()) {
         db::Query blocked(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(blocked, hub.ZivaraRede,
-                                  u"select recno from usuario where usuario="_s + db::quote(nickname)
-                                      + u" and bloqueio='S'"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(blocked, hub.ZivaraRede,
+                                        u"select recno from usuario where usuario="_s + db::quote(nickname)
+                                            + u" and bloqueio='S'"_s,
+                                        false)
             && !blocked.isEmpty()) {
             blocked.close();
             ui::ShowMessageBox(nickname + u", Este usuário foi bloqueado pelo Supervisor, provavelmente por motivo de "
@@ -762,11 +769,11 @@ void TSenhaEntrada::EntradaSenhaSiga()
     }
 
     // 2.-3. The working date, and a computer clock that went back.
-    hub.RelogioTimer();
+    hub.clock().RelogioTimer();
     checkLastDate();
 
     // 4. The first user of the installation is its supervisor.
-    if (hub.IsNetworkTableEmpty(u"senhagr"_s, u"apelido"_s, QString()))
+    if (hub.sql().IsNetworkTableEmpty(u"senhagr"_s, u"apelido"_s, QString()))
         createFirstSupervisor(nickname, password);
 
     // 5. The password.
@@ -791,10 +798,10 @@ void TSenhaEntrada::EntradaSenhaSiga()
                            u"do micro, este tipo de evento poderá causar danos ao Banco de Dados e ao sistema "
                            u"Operacional do seu Micro. Se o problema Persistir será necessário comprar um No-Break !!!"_s,
                            u" Atenção"_s, u"OK"_s, 0, ui::clYellow);
-        hub.WriteAuditLog(u"ERRO"_s,
-                          u"Desligamento Anormal do Sistema por queda de energia ou travamento de micro, se continuar "
-                          u"será necessário instalar um NoBreak para evitar perda de dados.\r\nMicro ["_s
-                              + setting(shell::cfg::InfoMaquina) + u"]\r\nNome ["_s + setting(shell::cfg::NomeMicro) + u"]"_s);
+        hub.auditLog().WriteAuditLog(u"ERRO"_s,
+                                     u"Desligamento Anormal do Sistema por queda de energia ou travamento de micro, se continuar "
+                                     u"será necessário instalar um NoBreak para evitar perda de dados.\r\nMicro ["_s
+                                         + setting(shell::cfg::InfoMaquina) + u"]\r\nNome ["_s + setting(shell::cfg::NomeMicro) + u"]"_s);
     } else {
         QFile file(marker);
         file.open(QIODevice::WriteOnly);
@@ -804,7 +811,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
     registerSession();
 
     // 11. The message of the day.
-    if (hub.UserHasRight(u"biblia"_s)) {
+    if (hub.rights().UserHasRight(u"biblia"_s)) {
         db::Query sayings(&hub.ZivaraRede);
         if (sayings.open(u"select 1 from biblia limit 0,1"_s) && !sayings.isEmpty()) {
             sayings.close();
@@ -816,13 +823,13 @@ void TSenhaEntrada::EntradaSenhaSiga()
 
     // 12. The audit of the login.
     if (windowTitle().trimmed() == u"Primeira Senha"_s)
-        hub.WriteAuditLog(u"Senha"_s, u"Inclusão de Primeira Senha ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
+        hub.auditLog().WriteAuditLog(u"Senha"_s, u"Inclusão de Primeira Senha ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
     else
-        hub.WriteAuditLog(u"Senha"_s, u"Acesso ao Sistema ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
+        hub.auditLog().WriteAuditLog(u"Senha"_s, u"Acesso ao Sistema ["_s + setting(shell::cfg::NomeModulo) + u"]"_s);
 
     // 13. The companies the user may see.
     data::moduleOf(hub).EmpresaAcesso();
-    hub.RelogioTimer();
+    hub.clock().RelogioTimer();
     if (shell::MenuPrincipal)
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(shell::cfg::ApelidoUsuario));
 
@@ -834,16 +841,16 @@ void TSenhaEntrada::EntradaSenhaSiga()
     {
         db::Query idle(&hub.ZivaraRede);
         QStringList stale;
-        if (hub.OpenQueryRetrying(idle, hub.ZivaraRede, u"select usuario from usuario where dataatividade is null"_s,
-                                  false))
+        if (hub.sql().OpenQueryRetrying(idle, hub.ZivaraRede, u"select usuario from usuario where dataatividade is null"_s,
+                                        false))
             for (idle.first(); !idle.eof(); idle.next())
                 stale << idle.field(0).asString();
         idle.close();
         for (const QString& user : std::as_const(stale)) {
             db::Query known(&hub.ZivaraRede);
             if (known.open(u"select apelido from senhagr where apelido="_s + db::quote(user)) && known.isEmpty())
-                hub.ExecNetworkSql(u"delete from usuario where usuario="_s + db::quote(user)
-                                   + u" and dataatividade is null"_s);
+                hub.sql().ExecNetworkSql(u"delete from usuario where usuario="_s + db::quote(user)
+                                         + u" and dataatividade is null"_s);
         }
     }
 
@@ -852,10 +859,10 @@ void TSenhaEntrada::EntradaSenhaSiga()
         ui::runGuarded([&hub] {
             hub.clock().Ativador->start();
             hub.clock().TempoAlerta->start();
-            if (!hub.IsNetworkTableEmpty(u"atendcli"_s, u"recno"_s, QString())) {
-                hub.ClearWorkTable(u"sinaloalerta"_s, u"local"_s);
-                hub.AtivadorTimer();
-                hub.TempoAlertaTimer();
+            if (!hub.sql().IsNetworkTableEmpty(u"atendcli"_s, u"recno"_s, QString())) {
+                hub.sql().ClearWorkTable(u"sinaloalerta"_s, u"local"_s);
+                hub.clock().AtivadorTimer();
+                hub.clock().TempoAlertaTimer();
             }
             // An inactivity time of nothing would play the film at once.
             if (hub.clock().TempoFilme && hub.clock().TempoFilme->interval() > 0)
@@ -864,7 +871,7 @@ void TSenhaEntrada::EntradaSenhaSiga()
     }
 
     // 17.-18.
-    hub.TempoInternetTimer();
+    hub.clock().TempoInternetTimer();
     concluded_ = true;
     showTelephone();
     accept();
@@ -874,8 +881,8 @@ void TSenhaEntrada::EntradaSenhaSiga()
 
 void TSenhaEntrada::MudarSenhaClick()
 {
-    shell::TFormDazivid& hub = hub_;
-    hub.FillComboFromTable(ApelidoNovo, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
+    shell::HubContext& hub = hub_;
+    hub.lists().FillComboFromTable(ApelidoNovo, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
     ApelidoNovo->setCurrentIndex(-1);
     ApelidoNovo->clearEditText();
     for (QLineEdit* e : {SenhaNova, RepitaSenha, SenhaAntiga})
@@ -885,8 +892,8 @@ void TSenhaEntrada::MudarSenhaClick()
 
 void TSenhaEntrada::ConfigurarClick()
 {
-    shell::TFormDazivid& hub = hub_;
-    hub.FillComboFromTable(ApelidoConfig, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
+    shell::HubContext& hub = hub_;
+    hub.lists().FillComboFromTable(ApelidoConfig, hub.ZivaraRede, u"senhagr"_s, u"apelido"_s, QString(), QString(), false, true);
     ApelidoConfig->setCurrentIndex(-1);
     ApelidoConfig->clearEditText();
     EmailAssinatura->clear();
@@ -906,7 +913,7 @@ void TSenhaEntrada::GravarNovaClick()
 
 void TSenhaEntrada::saveNewPassword()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString nickname = ApelidoNovo->currentText().trimmed();
     checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoNovo, SenhaAntiga);
     const QString newPassword = NormalizeTypedPassword(SenhaNova->text()).trimmed();
@@ -922,28 +929,28 @@ void TSenhaEntrada::saveNewPassword()
 
     const QString hash = shell::HashPassword(newPassword);
     if (hash.isEmpty()
-        || !hub.ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s
-                               + db::quote(nickname)))
+        || !hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s
+                                     + db::quote(nickname)))
         refuse(u"Sua Senha não foi Alterada, tente novamente !!!"_s, u"Atenção"_s, SenhaNova, ui::clRed);
     ui::ShowMessageBox(u"Sua Senha foi Alterada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-    hub.WriteAuditLog(u"Senha Alterar"_s, u"Alteração de Senha"_s);
+    hub.auditLog().WriteAuditLog(u"Senha Alterar"_s, u"Alteração de Senha"_s);
     SairNovaClick();
 }
 
 void TSenhaEntrada::showStoredSignature()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
     checkStoredPassword(u"Senha Alterar"_s, nickname, ApelidoConfig, SenhaConfig);
     QString signature;
-    hub.LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, signature, u"EmailAssinatura"_s, nickname);
+    hub.rights().LookupPasswordByKey(u"senhagr"_s, u"Arq"_s, u"Apelido"_s, signature, u"EmailAssinatura"_s, nickname);
     EmailAssinatura->setText(signature);
     EmailAssinatura->setFocus();
 }
 
 void TSenhaEntrada::saveEmailSignature()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString nickname = ApelidoConfig->currentText().trimmed();
     checkStoredPassword(u"Senha Email"_s, nickname, ApelidoConfig, SenhaConfig);
     const QString address = EmailAssinatura->text();
@@ -958,12 +965,12 @@ void TSenhaEntrada::saveEmailSignature()
         EmailAssinatura->setFocus();
         ui::quietAbort();
     }
-    if (!hub.ExecNetworkSql(u"update senhagr set EmailAssinatura="_s + db::quote(address) + u" where Apelido="_s
-                            + db::quote(nickname)))
+    if (!hub.sql().ExecNetworkSql(u"update senhagr set EmailAssinatura="_s + db::quote(address) + u" where Apelido="_s
+                                  + db::quote(nickname)))
         refuse(u"Sua Assinatura de Email não foi Alterada, tente novamente !!!"_s, u"Atenção"_s, EmailAssinatura,
                ui::clRed);
     ui::ShowMessageBox(u"Sua Assinatura de Email foi Alterada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-    hub.WriteAuditLog(u"Senha Email"_s, u"Alteração de Assinatura"_s);
+    hub.auditLog().WriteAuditLog(u"Senha Email"_s, u"Alteração de Assinatura"_s);
     SairNovaClick();
 }
 

@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace admin::internal {
@@ -26,7 +26,7 @@ namespace admin::internal {
 class TSenhaEntrada : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TSenhaEntrada(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TSenhaEntrada(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TSenhaEntrada() override;
 
     // Prepares the dialog and the main window and shows the dialog modally;
@@ -89,7 +89,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     void buildForm();
     void FormShow();
     void TeclaPrecionada(QWidget* edit, int key);

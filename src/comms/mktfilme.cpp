@@ -4,7 +4,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/films.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -35,7 +37,7 @@ qint64 secondsOf(const QString& moment)
 
 } // namespace
 
-TMktFilme::TMktFilme(shell::TFormDazivid& hub, QWidget* parent)
+TMktFilme::TMktFilme(shell::HubContext& hub, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(QStringLiteral("MktFilme"));
@@ -57,7 +59,7 @@ TMktFilme::TMktFilme(shell::TFormDazivid& hub, QWidget* parent)
     connect(Media, &shell::FilmPlayer::failed, this, ui::guarded([this](const QString& error) { playFailed(error); }));
 
     // The start moment: the server's clock as the hub keeps it.
-    ui::runGuarded([this] { hub_.ReadServerTimestamp(); });
+    ui::runGuarded([this] { hub_.clock().ReadServerTimestamp(); });
     start_ = hub_.setting(QStringLiteral("DataHoraDisplay"));
 }
 
@@ -122,16 +124,16 @@ void TMktFilme::done(int result)
         closing_ = true;
         qApp->removeEventFilter(this);
         Media->stop();
-        ui::runGuarded([this] { hub_.ReadServerTimestamp(); });
+        ui::runGuarded([this] { hub_.clock().ReadServerTimestamp(); });
         const QString end = hub_.setting(QStringLiteral("DataHoraDisplay"));
-        hub_.WriteAuditLog(QStringLiteral("Inatividade"), QStringLiteral("Começo=") + start_ + QStringLiteral("\r\nFim=") + end
-                                                               + QStringLiteral("\r\nDuração=")
-                                                               + QString::number(secondsOf(end) - secondsOf(start_)));
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Inatividade"), QStringLiteral("Começo=") + start_ + QStringLiteral("\r\nFim=") + end
+                                                                          + QStringLiteral("\r\nDuração=")
+                                                                          + QString::number(secondsOf(end) - secondsOf(start_)));
     }
     QDialog::done(result);
 }
 
-void TMktFilme::ShowIdleFilm(shell::TFormDazivid& hub)
+void TMktFilme::ShowIdleFilm(shell::HubContext& hub)
 {
     if (shell::presentFilms(hub.programFolder()).isEmpty())
         return;
@@ -149,8 +151,8 @@ void registerScreens()
 {
     // The hub's idle timer asks for the film with itself as the parent.
     shell::Screens::registerOpener(comms::screens::PlayRandomFilm, [](const shell::ScreenRequest& r) {
-        if (auto* hub = qobject_cast<shell::TFormDazivid*>(r.parent))
-            internal::TMktFilme::ShowIdleFilm(*hub);
+        if (r.parent && r.parent == &r.hub.hubWindow())
+            internal::TMktFilme::ShowIdleFilm(r.hub);
     });
 }
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 class FilmPlayer;
 } // namespace shell
 
@@ -17,7 +17,7 @@ namespace comms::internal {
 class TMktFilme : public QDialog {
     Q_OBJECT
 public:
-    explicit TMktFilme(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TMktFilme(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TMktFilme() override;
 
     // Picks one of the films at random, places the window and plays it.
@@ -26,7 +26,7 @@ public:
 
     // The idle timer's film: nothing happens when the folder holds no film;
     // otherwise the window plays until the user moves.
-    static void ShowIdleFilm(shell::TFormDazivid& hub);
+    static void ShowIdleFilm(shell::HubContext& hub);
 
     QWidget* PnVideo = nullptr;
     shell::FilmPlayer* Media = nullptr;
@@ -39,7 +39,7 @@ protected:
 private:
     void placeWindow(const QSize& picture);
     void playFailed(const QString& error);
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QString start_;       // the working date and time when the film began
     QPoint cursorAtShow_;
     bool closing_ = false;

@@ -4,7 +4,8 @@
 #include "data/genericodb.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 
@@ -14,7 +15,7 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
                                        const QString& formaPagamento, const QString& vencimento,
                                        const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString today = shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     const QString due = shell::FormatSqlDate(vencimento);
     const QString now = shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));

@@ -4,7 +4,11 @@
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QRegularExpression>
@@ -78,7 +82,7 @@ QStringList textLines(const QString& text)
 
 // The number text of the amounts of the configuration: thousands marks and
 // as many decimals as `Decimais` says.
-QString amountText(shell::TFormDazivid& hub, double value)
+QString amountText(shell::HubContext& hub, double value)
 {
     return shell::FormatNumberText(value, std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)));
 }
@@ -89,9 +93,9 @@ QString numberText(double value) { return shell::FormatGeneral(value); }
 
 void TGenericoDb::CarregaConfiguracaoLocal()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     db::Query q;
-    if (!hub.OpenQueryRetrying(
+    if (!hub.sql().OpenQueryRetrying(
             q, hub.ZivaraLocal,
             u"select ConcentradorModelo,ConcentradorPorta,Numero_Usuario,mf_adicional,Modelo_Ecf,Marca_Ecf,Tipo_Ecf,"
             u"FormaPagamentoValeTroco,leitorporta,leitorserial,RuzavirPerfil,MicroTerminal,MicroTerminalTimeOut,"
@@ -134,7 +138,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) != u"N"_s)
         shell::cfg::set(hub.settings, shell::cfg::EmpresaPadrao, company);
     else if (!company.isEmpty())
-        hub.ExecLocalSql(u"update configgrl set empresalocal=''"_s);
+        hub.sql().ExecLocalSql(u"update configgrl set empresalocal=''"_s);
 
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraNotaFiscal, row.text(u"impressoranotafiscal"_s));
     for (const QString& column : {u"CaixaForma2"_s, u"CaixaForma3"_s, u"CaixaForma4"_s})
@@ -173,15 +177,15 @@ void TGenericoDb::CarregaConfiguracaoLocal()
 
 void TGenericoDb::CarregaConfiguracao()
 {
-    shell::TFormDazivid& hub = hub_;
-    hub.ShowStatusPanel(u"Fazendo Carga de Configuração"_s);
+    shell::HubContext& hub = hub_;
+    hub.panels().ShowStatusPanel(u"Fazendo Carga de Configuração"_s);
     shell::cfg::set(hub.settings, shell::cfg::VerificarSerieEcf, u"T"_s);
     // The accounts of the server share the password of its local root
     // already: the server's start grants the network root with it.
     shell::cfg::set(hub.settings, shell::cfg::CampoSenhaLiberacao, u"Supervisor"_s);
 
     db::Query q;
-    if (!hub.OpenQueryRetrying(
+    if (!hub.sql().OpenQueryRetrying(
             q, hub.ZivaraRede,
             u"select SincronismoRedeIpServidor,Decimais,projetoalertaocorrencia,TipoOficina,percentualdevolucaoconsignacao,"
             u"CartaoPrincipal,CartaoSecundario,Empresa,TipoClinica,RuzavirQtdeMaximaItens,EnderecoEmpresa1,"
@@ -200,20 +204,20 @@ void TGenericoDb::CarregaConfiguracao()
             u"NomePrecoVenda,NomePrecoPromocao,NomePrecoRevenda,NomePrecoPromocaoRevenda,PontoSerial,configuracao,"
             u"FtpUsuario,FTPSenha from configgr limit 0,1"_s,
             true)) {
-        hub.ShowStatusPanel(QString());
+        hub.panels().ShowStatusPanel(QString());
         return;
     }
     const RowReader row(q);
 
     if (!row.text(u"SincronismoRedeIpServidor"_s).isEmpty())
         shell::cfg::set(hub.settings, shell::cfg::SincronismoRedeIpServidor, row.text(u"SincronismoRedeIpServidor"_s));
-    shell::cfg::set(hub.settings, shell::cfg::ContadorEstoque, QString::number(shell::ParseIntegerText(hub.LookupFieldValue(u"contador"_s, hub.ZivaraRede, QString(),
-                                                                                QString(), u"estoque"_s))));
+    shell::cfg::set(hub.settings, shell::cfg::ContadorEstoque, QString::number(shell::ParseIntegerText(hub.sql().LookupFieldValue(u"contador"_s, hub.ZivaraRede, QString(),
+                                                                                      QString(), u"estoque"_s))));
     if (!row.text(u"Decimais"_s).isEmpty())
         shell::cfg::setText(hub.settings, shell::cfg::Decimais, row.text(u"Decimais"_s));
     const qint64 alertMinutes = row.integer(u"projetoalertaocorrencia"_s);
     if (alertMinutes > 0)
-        if (auto* activator = hub.findChild<QTimer*>(u"Ativador"_s))
+        if (auto* activator = hub.hubWindow().findChild<QTimer*>(u"Ativador"_s))
             activator->setInterval(int(alertMinutes * 60000));
     shell::cfg::set(hub.settings, shell::cfg::TipoOficina, row.text(u"TipoOficina"_s).toUpper());
     shell::cfg::set(hub.settings, shell::cfg::percentualdevolucaoconsignacao, numberText(row.number(u"percentualdevolucaoconsignacao"_s)));
@@ -326,7 +330,7 @@ void TGenericoDb::CarregaConfiguracao()
           u"VisivelPrecoPromocao"_s, u"VisivelPrecoPromocaoRevenda"_s, u"AgilizaImpressaoECF"_s})
         hub.setSetting(key, flag(hub.HasNetworkOption(key)));
 
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 }
 
 } // namespace data

@@ -5,7 +5,10 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 #include <QFile>
 #include <QRegularExpression>
@@ -145,7 +148,7 @@ void TGenericoDb::MigraConfiguracaoAntiga(db::Connection& connection, const QStr
                                           const QString& optionColumn)
 {
     const bool network = &connection == &hub_.ZivaraRede;
-    auto exec = [&](const QString& sql) { return network ? hub_.ExecNetworkSql(sql) : hub_.ExecLocalSql(sql); };
+    auto exec = [&](const QString& sql) { return network ? hub_.sql().ExecNetworkSql(sql) : hub_.sql().ExecLocalSql(sql); };
     try {
         db::Query old(&connection);
         // Most installations have none of them: one look at the catalogue
@@ -207,10 +210,10 @@ void TGenericoDb::MigraConfiguracaoAntiga(db::Connection& connection, const QStr
             if (!exec(u"update "_s + target + u" set "_s + optionColumn + u"="_s + db::quote(storedText(lines))))
                 return;
             if (network)
-                hub_.ExecNetworkSql(u"drop table "_s + table);
+                hub_.sql().ExecNetworkSql(u"drop table "_s + table);
             else
-                hub_.ExecLocalSqlQuietly(u"drop table "_s + table);
-            hub_.forgetSchemaCache();
+                hub_.sql().ExecLocalSqlQuietly(u"drop table "_s + table);
+            hub_.schema().forgetSchemaCache();
         }
     } catch (const db::Error&) {
         // The tables not yet carried over stay for the next build.

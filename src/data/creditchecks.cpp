@@ -2,30 +2,32 @@
 // written-off debts, a product's margin against its group, and the average
 // margin of a whole sale.
 #include "data/genericodb.h"
-#include "data/rowqueries.h"
-#include "shell/hub/sqlhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <QPoint>
 #include <QWidget>
+#include "data/rowqueries.h"
 
 namespace data {
 
 namespace {
 
 // The purchase price of a product of a company (0 when it is not found).
-double purchasePrice(shell::TFormDazivid& hub, const QString& code, const QString& company, QString* group = nullptr)
+double purchasePrice(shell::HubContext& hub, const QString& code, const QString& company, QString* group = nullptr)
 {
     db::Query q(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               QStringLiteral("select precocompra,grupo from estoque where Codigo=") + db::quote(code)
-                                   + QStringLiteral(" and Empresa=") + db::quote(company) + QStringLiteral(" limit 0,1"),
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select precocompra,grupo from estoque where Codigo=") + db::quote(code)
+                                         + QStringLiteral(" and Empresa=") + db::quote(company) + QStringLiteral(" limit 0,1"),
+                                     false)
         || q.isEmpty())
         return 0;
     if (group)
@@ -43,7 +45,7 @@ bool anyNetworkRow(shell::HubContext& hub, const QString& sql)
 
 bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const qint64 days = shell::ParseIntegerText(dias);
     const qint64 configured = shell::ParseIntegerText(shell::cfg::get(hub.settings, shell::cfg::DiasAtrasoBloqueio));
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
@@ -80,8 +82,8 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     const QPoint place = tela ? tela->pos() : QPoint();
     if (tela)
         tela->move(place.x(), -20000);
-    const bool released = hub.AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), key, auditText, false,
-                                                    ui::clYellow, 0);
+    const bool released = hub.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), key, auditText, false,
+                                                             ui::clYellow, 0);
     if (tela)
         tela->move(place);
     if (released)
@@ -92,16 +94,16 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
 
 void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     QString group;
     const double purchase = purchasePrice(hub, codigo, empresa, &group);
     if (group.isEmpty() || purchase <= 0)
         return;
     db::Query q(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               QStringLiteral("select margemlucro from grupo where descricao=") + db::quote(group)
-                                   + QStringLiteral(" limit 0,1"),
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select margemlucro from grupo where descricao=") + db::quote(group)
+                                         + QStringLiteral(" limit 0,1"),
+                                     false)
         || q.isEmpty())
         return;
     const double groupMargin = shell::ParseFloatText(q.field(0).asString());
@@ -116,7 +118,7 @@ void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa
 
 void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const bool counter = numero == QLatin1String("itbalcao");
     db::Connection& connection = counter ? hub.ZivaraLocal : hub.ZivaraRede;
     const QString sql = counter ? QStringLiteral("select codigo,total,qtde from itbalcao")
@@ -125,7 +127,7 @@ void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero,
     db::Query lines(&connection);
     double sumOfMargins = 0;
     int counted = 0;
-    if (hub.OpenQueryRetrying(lines, connection, sql, false)) {
+    if (hub.sql().OpenQueryRetrying(lines, connection, sql, false)) {
         for (lines.first(); !lines.eof(); lines.next()) {
             const double quantity = shell::ParseFloatText(lines.field(2).asString());
             // A line without quantity has no unit price to compare.
@@ -147,8 +149,8 @@ void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero,
     const QString text = QStringLiteral("Liberada Venda com lucro abaixo da configuração.\r\nCliente:") + cliente
         + QStringLiteral("\r\nNúmero:") + numero + QStringLiteral(" Lucro de ") + shell::FormatNumberText(average, 2)
         + QStringLiteral("%");
-    if (!hub.AuthorizeBySupervisor(QStringLiteral("Liberação de Venda Lucro Baixo"), QStringLiteral("liberavendalucroabaixo"),
-                                   text, false, ui::clYellow, 0))
+    if (!hub.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Venda Lucro Baixo"), QStringLiteral("liberavendalucroabaixo"),
+                                            text, false, ui::clYellow, 0))
         ui::quietAbort();
 }
 

@@ -4,7 +4,11 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 
 namespace data {
@@ -45,25 +49,25 @@ QString TGenericoDb::CompanyFilter(const QStringList& companies)
 
 void TGenericoDb::EmpresaAcesso()
 {
-    shell::TFormDazivid& hub = hub_;
-    hub.ShowStatusPanel(u"Montando Empresa Local"_s);
+    shell::HubContext& hub = hub_;
+    hub.panels().ShowStatusPanel(u"Montando Empresa Local"_s);
     hub.prices().EmpresaVisivel.clear();
     EmpresaGrupo.clear();
-    hub.ClearWorkTable(u"empresav"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
 
     // Every company of the group, in name order.
     db::Query companies(&hub.ZivaraRede);
-    if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, u"select descricao from empresa order by descricao"_s, false))
+    if (hub.sql().OpenQueryRetrying(companies, hub.ZivaraRede, u"select descricao from empresa order by descricao"_s, false))
         for (companies.first(); !companies.eof(); companies.next())
             EmpresaGrupo << companies.field(0).asString();
     companies.close();
 
     // The user's own companies; none listed means every company.
     db::Query own(&hub.ZivaraRede);
-    if (hub.OpenQueryRetrying(own, hub.ZivaraRede,
-                              u"select descricao from visiemp where apelido="_s
-                                  + db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
-                              true)) {
+    if (hub.sql().OpenQueryRetrying(own, hub.ZivaraRede,
+                                    u"select descricao from visiemp where apelido="_s
+                                        + db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
+                                    true)) {
         if (own.isEmpty())
             hub.prices().EmpresaVisivel = EmpresaGrupo;
         else
@@ -74,14 +78,14 @@ void TGenericoDb::EmpresaAcesso()
         for (const QString& name : std::as_const(hub.prices().EmpresaVisivel))
             values << u"("_s + db::quote(name) + u")"_s;
         if (!values.isEmpty())
-            hub.ExecTmpSql(u"insert ignore into empresav (descricao) VALUES "_s + values.join(u","_s));
+            hub.sql().ExecTmpSql(u"insert ignore into empresav (descricao) VALUES "_s + values.join(u","_s));
     }
     own.close();
     // Its next reader opens it on the new rows.
     EmpresaV.close();
 
     FiltroEmpresaVisivel = CompanyFilter(hub.prices().EmpresaVisivel);
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 }
 
 } // namespace data

@@ -5,7 +5,10 @@
 #include "data/genericodb.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include <QFrame>
 #include <QProgressBar>
@@ -16,21 +19,21 @@ namespace {
 
 // The book row of a tank on a day, on the workstation database: adds to one
 // of its columns, or inserts the row when there is none.
-void addToBook(shell::TFormDazivid& hub, const QString& tank, const QDate& day, const QString& column, double litres)
+void addToBook(shell::HubContext& hub, const QString& tank, const QDate& day, const QString& column, double litres)
 {
     const QString where = QStringLiteral(" where nome=") + db::quote(tank) + QStringLiteral(" and data=") + db::sqlDate(day);
     db::Query row(&hub.ZivaraLocal);
-    if (hub.OpenQueryRetrying(row, hub.ZivaraLocal, QStringLiteral("select recno from movtanque") + where + QStringLiteral(" limit 0,1"),
-                              false)
+    if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, QStringLiteral("select recno from movtanque") + where + QStringLiteral(" limit 0,1"),
+                                    false)
         && !row.isEmpty()) {
-        hub.ExecLocalSql(QStringLiteral("update movtanque set ") + column + QStringLiteral("=coalesce(") + column
-                         + QStringLiteral(",0)+") + db::sqlNumber(litres) + where);
+        hub.sql().ExecLocalSql(QStringLiteral("update movtanque set ") + column + QStringLiteral("=coalesce(") + column
+                               + QStringLiteral(",0)+") + db::sqlNumber(litres) + where);
         return;
     }
     const bool entry = column == QLatin1String("entrada");
-    hub.ExecLocalSql(QStringLiteral("insert into movtanque (nome,data,entrada,saida,saldo) values (") + db::quote(tank)
-                     + QLatin1Char(',') + db::sqlDate(day) + QLatin1Char(',') + db::sqlNumber(entry ? litres : 0)
-                     + QLatin1Char(',') + db::sqlNumber(entry ? 0 : litres) + QStringLiteral(",0)"));
+    hub.sql().ExecLocalSql(QStringLiteral("insert into movtanque (nome,data,entrada,saida,saldo) values (") + db::quote(tank)
+                           + QLatin1Char(',') + db::sqlDate(day) + QLatin1Char(',') + db::sqlNumber(entry ? litres : 0)
+                           + QLatin1Char(',') + db::sqlNumber(entry ? 0 : litres) + QStringLiteral(",0)"));
 }
 
 // The rows of `table` holding a tank's product: by company and code, or by
@@ -49,7 +52,7 @@ bool TGenericoDb::ContagemPetraxNova(const QString& tabela, const QString& /*dat
 {
     if (!internal::isPlainTableName(tabela))
         return false;
-    if (hub_.IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
+    if (hub_.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
         return true;
     if (!takeRecountLock())
         return false;
@@ -65,16 +68,16 @@ bool TGenericoDb::ContagemPetraxNova(const QString& tabela, const QString& /*dat
 
 void TGenericoDb::recountFuel(const QString& tabela)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const bool openedWindow = !hub.panels().stockCountWindowShown();
     if (openedWindow)
-        hub.ShowStockCount(QStringLiteral("PETRAX"), 0);
+        hub.panels().ShowStockCount(QStringLiteral("PETRAX"), 0);
     hub.panels().setStockCountStep(1);
-    hub.setWindowTitle(QStringLiteral("Contando Petrax"));
+    hub.hubWindow().setWindowTitle(QStringLiteral("Contando Petrax"));
 
     // The tanks start empty, and so do their products.
-    hub.ExecLocalSql(QStringLiteral("delete from movtanque"));
-    hub.ExecNetworkSql(QStringLiteral("update tanque set ocupacao=0"));
+    hub.sql().ExecLocalSql(QStringLiteral("delete from movtanque"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update tanque set ocupacao=0"));
     struct Tank {
         QString code;
         QString company;
@@ -82,80 +85,80 @@ void TGenericoDb::recountFuel(const QString& tabela)
     QList<Tank> tanks;
     {
         db::Query q(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede, QStringLiteral("select codigo,empresa from tanque order by recno"), false))
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, QStringLiteral("select codigo,empresa from tanque order by recno"), false))
             for (q.first(); !q.eof(); q.next())
                 if (!q.field(0).asString().trimmed().isEmpty())
                     tanks.append({q.field(0).asString(), q.field(1).asString()});
     }
     for (const Tank& t : tanks)
-        hub.ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=0") + tankProduct(tabela, t.code, t.company));
+        hub.sql().ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=0") + tankProduct(tabela, t.code, t.company));
 
     // A number found in the company column is the operation code.
-    hub.ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa is null"));
-    hub.ExecNetworkSql(QStringLiteral("update moviment set natureza=empresa where empresa>0"));
-    hub.ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa>0"));
-    hub.ExecNetworkSql(QStringLiteral("delete from movdet where numero='' or numero is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set natureza=empresa where empresa>0"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa>0"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from movdet where numero='' or numero is null"));
 
     // The documents counted through their header: those without details.
-    const QString headers = hub.NewTempTableName();
-    hub.ExecNetworkSql(QStringLiteral("create table ") + headers
-                       + QStringLiteral(" engine=MyISAM select tanque,empresa,numero,tipo,totallitros,data from moviment"));
-    hub.ExecNetworkSql(QStringLiteral("delete a from ") + headers
-                       + QStringLiteral(" a inner join movdet d on a.numero=d.numero and a.empresa=d.empresa"));
+    const QString headers = hub.sql().NewTempTableName();
+    hub.sql().ExecNetworkSql(QStringLiteral("create table ") + headers
+                             + QStringLiteral(" engine=MyISAM select tanque,empresa,numero,tipo,totallitros,data from moviment"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete a from ") + headers
+                             + QStringLiteral(" a inner join movdet d on a.numero=d.numero and a.empresa=d.empresa"));
 
     for (const char* column : {"total", "totallitros", "descontototal", "acrescimototal"})
-        hub.ExecNetworkSql(QStringLiteral("update moviment set %1=0 where %1 is null").arg(QLatin1String(column)));
-    hub.ExecNetworkSql(QStringLiteral("update moviment m inner join (select numero,empresa,sum(total) as total,"
-                                      "sum(totallitros) as litros from movdet group by numero,empresa) d "
-                                      "on m.numero=d.numero and m.empresa=d.empresa "
-                                      "set m.total=d.total-m.descontototal+m.acrescimototal,m.totallitros=d.litros"));
+        hub.sql().ExecNetworkSql(QStringLiteral("update moviment set %1=0 where %1 is null").arg(QLatin1String(column)));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment m inner join (select numero,empresa,sum(total) as total,"
+                                            "sum(totallitros) as litros from movdet group by numero,empresa) d "
+                                            "on m.numero=d.numero and m.empresa=d.empresa "
+                                            "set m.total=d.total-m.descontototal+m.acrescimototal,m.totallitros=d.litros"));
 
     // Occupation: purchases in, forecourt sales out.
     for (const auto& [kind, sign] : {std::pair{"2", "+"}, std::pair{"1", "-"}}) {
         const QString k = QLatin1String(kind);
-        hub.ExecNetworkSql(QStringLiteral("update tanque t inner join (select tanque,sum(totallitros) as litros from "
-                                          "(select tanque,totallitros from ")
-                           + headers + QStringLiteral(" where tipo='") + k
-                           + QStringLiteral("' union all select tanque,totallitros from movdet where tipo='") + k
-                           + QStringLiteral("') x group by tanque) s on t.nome=s.tanque set t.ocupacao=t.ocupacao")
-                           + QLatin1String(sign) + QStringLiteral("s.litros"));
+        hub.sql().ExecNetworkSql(QStringLiteral("update tanque t inner join (select tanque,sum(totallitros) as litros from "
+                                                "(select tanque,totallitros from ")
+                                 + headers + QStringLiteral(" where tipo='") + k
+                                 + QStringLiteral("' union all select tanque,totallitros from movdet where tipo='") + k
+                                 + QStringLiteral("') x group by tanque) s on t.nome=s.tanque set t.ocupacao=t.ocupacao")
+                                 + QLatin1String(sign) + QStringLiteral("s.litros"));
     }
 
     // The daily book: purchases without details one row each, then the
     // purchase details, then the sales per day and tank.
     {
         db::Query q(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  QStringLiteral("select tanque,data,totallitros from ") + headers
-                                      + QStringLiteral(" where tipo='2'"),
-                                  false))
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        QStringLiteral("select tanque,data,totallitros from ") + headers
+                                            + QStringLiteral(" where tipo='2'"),
+                                        false))
             for (q.first(); !q.eof(); q.next())
-                hub.ExecLocalSql(QStringLiteral("insert into movtanque (nome,data,saida,saldo,entrada) values (")
-                                 + db::quote(q.field(0).asString()) + QLatin1Char(',') + db::sqlDate(q.field(1).asDate())
-                                 + QStringLiteral(",0,0,") + db::sqlNumber(q.field(2).asFloat()) + QLatin1Char(')'));
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  QStringLiteral("select tanque,data,totallitros from movdet where tipo='2' order by recno"), false))
+                hub.sql().ExecLocalSql(QStringLiteral("insert into movtanque (nome,data,saida,saldo,entrada) values (")
+                                       + db::quote(q.field(0).asString()) + QLatin1Char(',') + db::sqlDate(q.field(1).asDate())
+                                       + QStringLiteral(",0,0,") + db::sqlNumber(q.field(2).asFloat()) + QLatin1Char(')'));
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        QStringLiteral("select tanque,data,totallitros from movdet where tipo='2' order by recno"), false))
             for (q.first(); !q.eof(); q.next())
                 addToBook(hub, q.field(0).asString(), q.field(1).asDate(), QStringLiteral("entrada"), q.field(2).asFloat());
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  QStringLiteral("select data,tanque,sum(totallitros) from moviment where tipo='1' "
-                                                 "group by data,tanque"),
-                                  false))
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        QStringLiteral("select data,tanque,sum(totallitros) from moviment where tipo='1' "
+                                                       "group by data,tanque"),
+                                        false))
             for (q.first(); !q.eof(); q.next())
                 addToBook(hub, q.field(1).asString(), q.field(0).asDate(), QStringLiteral("saida"), q.field(2).asFloat());
     }
-    hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + headers);
+    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + headers);
 
     // Pump closings: the tank and fuel of each, then the physical balance.
-    hub.ExecNetworkSql(QStringLiteral("update encerra inner join bomba on encerra.bomba=bomba.nome set encerra.tanque=bomba.tanque"));
-    hub.ExecNetworkSql(QStringLiteral("update encerra inner join tanque on encerra.tanque=tanque.nome "
-                                      "set encerra.material=tanque.material"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update encerra inner join bomba on encerra.bomba=bomba.nome set encerra.tanque=bomba.tanque"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update encerra inner join tanque on encerra.tanque=tanque.nome "
+                                            "set encerra.material=tanque.material"));
     {
         db::Query closings(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(closings, hub.ZivaraRede,
-                                  QStringLiteral("select tanque,data,material,iniciolitros,fimlitros,fimlitrosreal from encerra "
-                                                 "order by data,recno"),
-                                  false)) {
+        if (hub.sql().OpenQueryRetrying(closings, hub.ZivaraRede,
+                                        QStringLiteral("select tanque,data,material,iniciolitros,fimlitros,fimlitrosreal from encerra "
+                                                       "order by data,recno"),
+                                        false)) {
             hub.panels().setStockCountRange(std::max(1, closings.recordCount()));
             db::Query book(&hub.ZivaraLocal);
             int row = 0;
@@ -166,19 +169,19 @@ void TGenericoDb::recountFuel(const QString& tabela)
                 const double physical = closings.field(5).asFloat() - start;
                 const QString where = QStringLiteral(" where nome=") + db::quote(closings.field(0).asString())
                     + QStringLiteral(" and data=") + db::sqlDate(closings.field(1).asDate());
-                if (hub.OpenQueryRetrying(book, hub.ZivaraLocal,
-                                          QStringLiteral("select entrada from movtanque") + where + QStringLiteral(" limit 0,1"),
-                                          false)
+                if (hub.sql().OpenQueryRetrying(book, hub.ZivaraLocal,
+                                                QStringLiteral("select entrada from movtanque") + where + QStringLiteral(" limit 0,1"),
+                                                false)
                     && !book.isEmpty()) {
-                    hub.ExecLocalSql(QStringLiteral("update movtanque set saldofisico=") + db::sqlNumber(physical)
-                                     + QStringLiteral("+coalesce(entrada,0)") + where);
+                    hub.sql().ExecLocalSql(QStringLiteral("update movtanque set saldofisico=") + db::sqlNumber(physical)
+                                           + QStringLiteral("+coalesce(entrada,0)") + where);
                 } else {
-                    hub.ExecLocalSql(QStringLiteral("insert into movtanque (nome,material,data,entrada,saida,saldofisico) values (")
-                                     + db::quote(closings.field(0).asString()) + QLatin1Char(',')
-                                     + db::quote(closings.field(2).asString()) + QLatin1Char(',')
-                                     + db::sqlDate(closings.field(1).asDate()) + QLatin1Char(',') + db::sqlNumber(start)
-                                     + QLatin1Char(',') + db::sqlNumber(end) + QLatin1Char(',') + db::sqlNumber(physical)
-                                     + QLatin1Char(')'));
+                    hub.sql().ExecLocalSql(QStringLiteral("insert into movtanque (nome,material,data,entrada,saida,saldofisico) values (")
+                                           + db::quote(closings.field(0).asString()) + QLatin1Char(',')
+                                           + db::quote(closings.field(2).asString()) + QLatin1Char(',')
+                                           + db::sqlDate(closings.field(1).asDate()) + QLatin1Char(',') + db::sqlNumber(start)
+                                           + QLatin1Char(',') + db::sqlNumber(end) + QLatin1Char(',') + db::sqlNumber(physical)
+                                           + QLatin1Char(')'));
                 }
                 book.close();
             }
@@ -189,17 +192,17 @@ void TGenericoDb::recountFuel(const QString& tabela)
     // product wins).
     {
         db::Query q(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  QStringLiteral("select codigo,empresa,ocupacao from tanque order by recno"), false))
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        QStringLiteral("select codigo,empresa,ocupacao from tanque order by recno"), false))
             for (q.first(); !q.eof(); q.next())
                 if (!q.field(0).asString().trimmed().isEmpty())
-                    hub.ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=")
-                                       + db::sqlNumber(q.field(2).asFloat())
-                                       + tankProduct(tabela, q.field(0).asString(), q.field(1).asString()));
+                    hub.sql().ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=")
+                                             + db::sqlNumber(q.field(2).asFloat())
+                                             + tankProduct(tabela, q.field(0).asString(), q.field(1).asString()));
     }
-    hub.ExecLocalSql(QStringLiteral("update movtanque set saldo=entrada-saida"));
+    hub.sql().ExecLocalSql(QStringLiteral("update movtanque set saldo=entrada-saida"));
     if (openedWindow)
-        hub.closeHubWindow();
+        hub.panels().closeHubWindow();
 }
 
 } // namespace data

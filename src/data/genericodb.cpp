@@ -1,6 +1,11 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 #include <QProgressBar>
 
@@ -18,7 +23,7 @@ std::vector<TGenericoDb*>& modules()
 
 const std::vector<TGenericoDb*>& internal::liveModules() { return modules(); }
 
-TGenericoDb& moduleOf(shell::TFormDazivid& hub)
+TGenericoDb& moduleOf(shell::HubContext& hub)
 {
     const auto& live = modules();
     for (auto it = live.rbegin(); it != live.rend(); ++it)
@@ -31,7 +36,7 @@ TGenericoDb& moduleOf(shell::TFormDazivid& hub)
     return made;
 }
 
-TGenericoDb::TGenericoDb(shell::TFormDazivid& hub, QObject* parent) : QObject(parent), hub_(hub)
+TGenericoDb::TGenericoDb(shell::HubContext& hub, QObject* parent) : QObject(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("GenericoDb"));
     modules().push_back(this);
@@ -118,9 +123,9 @@ void TGenericoDb::CadastrosCreate()
         }
     }
 
-    hub_.WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
-    hub_.DropLeftoverTempTables();
-    shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, hub_.IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Iniciando Systemas"), QStringLiteral("Iniciando Systemas"));
+    hub_.schema().DropLeftoverTempTables();
+    shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, hub_.sql().IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("Descricao"), QString())
                         ? QStringLiteral("N") : QStringLiteral("S"));
 }
 

@@ -9,7 +9,7 @@
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace data {
@@ -20,10 +20,10 @@ namespace data {
 class TGenericoDb : public QObject {
     Q_OBJECT
 public:
-    explicit TGenericoDb(shell::TFormDazivid& hub, QObject* parent = nullptr);
+    explicit TGenericoDb(shell::HubContext& hub, QObject* parent = nullptr);
     ~TGenericoDb() override;
 
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::HubContext& hub() const { return hub_; }
 
     // The creation steps: registry, short date format, the start-up audit
     // row, leftover scratch tables, the multi-company flag.
@@ -233,12 +233,12 @@ private:
     // by name for the hub of this data module while it lives.
     void registerRecountOpeners();
     std::shared_ptr<void> recountOpeners_;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // The data module of `hub`: the one made last for it and still alive. A hub
 // that has none gets one of its own on first use, which goes with the hub.
-TGenericoDb& moduleOf(shell::TFormDazivid& hub);
+TGenericoDb& moduleOf(shell::HubContext& hub);
 
 namespace internal {
 // The data modules alive, in the order they were made.

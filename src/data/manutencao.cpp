@@ -4,7 +4,10 @@
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 #include <QApplication>
 #include <QDate>
@@ -31,10 +34,10 @@ qint64 counterPart(const QString& number) { return shell::ParseIntegerText(numbe
 
 // The highest stored number of a select: the number, an empty text when the
 // select found no row, nothing when it could not be read.
-std::optional<QString> highestNumber(shell::TFormDazivid& hub, const QString& sql)
+std::optional<QString> highestNumber(shell::HubContext& hub, const QString& sql)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
         return std::nullopt;
     if (q.isEmpty())
         return QString();
@@ -43,7 +46,7 @@ std::optional<QString> highestNumber(shell::TFormDazivid& hub, const QString& sq
 
 // The highest number of a kind in a table, then in its history twin when
 // the table has none. Nothing when a select that was needed failed.
-std::optional<QString> highestOfKind(shell::TFormDazivid& hub, const QString& columns, const QString& table,
+std::optional<QString> highestOfKind(shell::HubContext& hub, const QString& columns, const QString& table,
                                      const QString& condition, const QString& history)
 {
     auto sql = [&](const QString& t) {
@@ -56,14 +59,14 @@ std::optional<QString> highestOfKind(shell::TFormDazivid& hub, const QString& co
     return found;
 }
 
-bool networkTableExists(shell::TFormDazivid& hub, const QString& table)
+bool networkTableExists(shell::HubContext& hub, const QString& table)
 {
-    return hub.TableExists(hub.ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,0"));
+    return hub.sql().TableExists(hub.ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0,0"));
 }
 
 // Column names (lower case) of a table of the workstation database; empty
 // when it cannot be read.
-QSet<QString> localColumns(shell::TFormDazivid& hub, const QString& table)
+QSet<QString> localColumns(shell::HubContext& hub, const QString& table)
 {
     QSet<QString> out;
     db::Query q(&hub.ZivaraLocal);
@@ -188,13 +191,13 @@ bool mergeOptionTree(QStringList& tree, const QStringList& catalogue)
 
 // Shows a progress text in the file-ordering panel when it is up, else on
 // the status panel; true when the status panel was used.
-bool showOptionProgress(shell::TFormDazivid& hub, const QString& orderingText, const QString& statusText)
+bool showOptionProgress(shell::HubContext& hub, const QString& orderingText, const QString& statusText)
 {
     if (hub.panels().repairWindowShown()) {
         hub.panels().setRepairText(orderingText);
         return false;
     }
-    hub.ShowStatusPanel(statusText);
+    hub.panels().ShowStatusPanel(statusText);
     return true;
 }
 
@@ -204,18 +207,18 @@ bool showOptionProgress(shell::TFormDazivid& hub, const QString& orderingText, c
 
 void TGenericoDb::DefinindoNumeracao()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     WaitCursor cursor;
-    hub.setWindowTitle(QStringLiteral("Numeração de Movimento"));
-    hub.setWindowTitle(QStringLiteral("Verificando Numeração de Movimento"));
+    hub.hubWindow().setWindowTitle(QStringLiteral("Numeração de Movimento"));
+    hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de Movimento"));
 
-    hub.ExecNetworkSql(QStringLiteral("update os set Tipo=0 where numero like 'OS%'"));
-    hub.ExecNetworkSql(QStringLiteral("delete from seriecp where CodigoBarra='' or CodigoBarra is null"));
-    hub.ExecNetworkSql(QStringLiteral("delete from serievn where CodigoBarra='' or CodigoBarra is null"));
-    hub.ExecNetworkSql(QStringLiteral("delete from serie where CodigoBarra='' or CodigoBarra is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update os set Tipo=0 where numero like 'OS%'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from seriecp where CodigoBarra='' or CodigoBarra is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from serievn where CodigoBarra='' or CodigoBarra is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from serie where CodigoBarra='' or CodigoBarra is null"));
     hub.panels().advanceStockCountStep();
-    hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
-    hub.ExecNetworkSql(QStringLiteral("update estoque set peso=0 where (peso is null)"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set peso=0 where (peso is null)"));
     hub.panels().advanceStockCountStep();
 
     // The new counter values; a counter whose select failed keeps its value.
@@ -247,7 +250,7 @@ void TGenericoDb::DefinindoNumeracao()
         {"Saída Interna", "venda", "5", "movihst", "SAIDAINTERNA"},
     };
     for (const Kind& k : kinds) {
-        hub.setWindowTitle(QStringLiteral("Verificando Numeração de ") + QString::fromUtf8(k.caption));
+        hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de ") + QString::fromUtf8(k.caption));
         const std::optional<QString> number =
             highestOfKind(hub, QStringLiteral("tipo,numero"), QLatin1String(k.table),
                           QStringLiteral("Tipo=") + db::quote(QLatin1String(k.kind)), QLatin1String(k.history));
@@ -261,15 +264,15 @@ void TGenericoDb::DefinindoNumeracao()
             counters[QLatin1String(counter)] = counterPart(*number);
     };
     if (networkTableExists(hub, QStringLiteral("selecao"))) {
-        hub.setWindowTitle(QStringLiteral("Verificando Numeração de Seletor"));
+        hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de Seletor"));
         setWhenFound("SELETOR", highestNumber(hub, QStringLiteral("select numero from selecao order by numero desc limit 0,1")));
     }
-    hub.setWindowTitle(QStringLiteral("Verificando Numeração de Ordem de Produção"));
+    hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de Ordem de Produção"));
     setWhenFound("PRODUCAO", highestOfKind(hub, QStringLiteral("tipo,numero"), QStringLiteral("producao"),
                                            QStringLiteral("Tipo='Z'"), QStringLiteral("prodhst")));
-    hub.ExecNetworkSql(QStringLiteral("Delete from produtos where Numero=''"));
+    hub.sql().ExecNetworkSql(QStringLiteral("Delete from produtos where Numero=''"));
     if (networkTableExists(hub, QStringLiteral("matprima")))
-        hub.ExecNetworkSql(QStringLiteral("Delete from matprima where Numero=''"));
+        hub.sql().ExecNetworkSql(QStringLiteral("Delete from matprima where Numero=''"));
     if (networkTableExists(hub, QStringLiteral("radiog"))) {
         setWhenFound("ORCAMENTO", highestOfKind(hub, QStringLiteral("tipo,numero"), QStringLiteral("radiog"),
                                                 QStringLiteral("Tipo='1'"), QString()));
@@ -290,20 +293,20 @@ void TGenericoDb::DefinindoNumeracao()
         }
         db::Query probe;
         const bool opened =
-            hub.OpenQueryRetrying(probe, hub.ZivaraRede, QStringLiteral("select recno from contador limit 0,1"), false);
+            hub.sql().OpenQueryRetrying(probe, hub.ZivaraRede, QStringLiteral("select recno from contador limit 0,1"), false);
         if (opened && probe.isEmpty())
-            hub.ExecNetworkSql(QStringLiteral("insert into contador (") + columns.join(QLatin1Char(','))
-                               + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+            hub.sql().ExecNetworkSql(QStringLiteral("insert into contador (") + columns.join(QLatin1Char(','))
+                                     + QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         else if (opened)
-            hub.ExecNetworkSql(QStringLiteral("update contador set ") + assignments.join(QLatin1Char(',')));
+            hub.sql().ExecNetworkSql(QStringLiteral("update contador set ") + assignments.join(QLatin1Char(',')));
     }
 
     // An offline till that is not a single machine keeps its companies'
     // counters.
     if (!(hub.HasLocalOption(QStringLiteral("caixaoff")) && shell::cfg::get(hub.settings, shell::cfg::TipoMicro) != QLatin1String("UNICO"))) {
-        hub.setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
+        hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
         db::Query companies;
-        if (hub.OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {
+        if (hub.sql().OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {
             hub.panels().setStockCountRange(companies.recordCount());
             struct CompanyKind {
                 const char* table;
@@ -331,8 +334,8 @@ void TGenericoDb::DefinindoNumeracao()
                         assignments << QLatin1String(k.column) + QLatin1Char('=') + QString::number(counterPart(*number));
                 }
                 if (!assignments.isEmpty())
-                    hub.ExecNetworkSql(QStringLiteral("update empresa set ") + assignments.join(QLatin1Char(','))
-                                       + QStringLiteral(" where descricao=") + db::quote(company));
+                    hub.sql().ExecNetworkSql(QStringLiteral("update empresa set ") + assignments.join(QLatin1Char(','))
+                                             + QStringLiteral(" where descricao=") + db::quote(company));
                 hub.panels().setStockCountPosition(companies.recNo());
             }
         }
@@ -343,7 +346,7 @@ void TGenericoDb::DefinindoNumeracao()
 
 void TGenericoDb::AjustaNumero()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString year = QDate::currentDate().toString(QStringLiteral("yyyy")).mid(2, 2);
     const QString slash12 = QStringLiteral(" where substring(%1,12,1)='/' and substring(%1,13,1)=' '");
 
@@ -351,10 +354,10 @@ void TGenericoDb::AjustaNumero()
     // holds a row; statements naming a column the table lacks are left out.
     auto handle = [&](const QString& table, const QString& widened,
                       const std::function<void(const QSet<QString>&, const std::function<void(const QString&, const QStringList&)>&)>& body) {
-        if (hub.IsTableEmptyIn(table, QStringLiteral("local"), widened))
+        if (hub.sql().IsTableEmptyIn(table, QStringLiteral("local"), widened))
             return;
         const QSet<QString> columns = localColumns(hub, table);
-        hub.ShowStatusPanel(QStringLiteral("Ajustando Numeração [") + table + QLatin1Char(']'));
+        hub.panels().ShowStatusPanel(QStringLiteral("Ajustando Numeração [") + table + QLatin1Char(']'));
         QStringList statements, conditions;
         auto run = [&](const QString& sql, const QStringList& needed) {
             for (const QString& c : needed)
@@ -373,8 +376,8 @@ void TGenericoDb::AjustaNumero()
         // reads and locks every row, a read stops at the first one found.
         if (!statements.isEmpty() && anyRow(hub.ZivaraLocal, table, conditions.join(QLatin1String(" or "))))
             for (const QString& sql : statements)
-                hub.ExecLocalSql(sql);
-        hub.ShowStatusPanel(QString());
+                hub.sql().ExecLocalSql(sql);
+        hub.panels().ShowStatusPanel(QString());
     };
 
     // Three zeros after the hyphen of a short number; the year of the
@@ -439,7 +442,7 @@ void TGenericoDb::AjustaNumero()
                     {QStringLiteral("placa"), QStringLiteral("data")});
             }
             if (!withoutCompany.contains(table)) {
-                hub.ShowStatusPanel(QStringLiteral("Ajustando Empresa Nula [") + table + QLatin1Char(']'));
+                hub.panels().ShowStatusPanel(QStringLiteral("Ajustando Empresa Nula [") + table + QLatin1Char(']'));
                 run(QStringLiteral("update ") + table + QStringLiteral(" set empresa='' where empresa is null"),
                     {QStringLiteral("empresa")});
             }
@@ -472,22 +475,22 @@ void TGenericoDb::AjustaEmpresa()
                                                                  {"Os", "os"},       {"OsDet", "osdet"},
                                                                  {"RecPag", "recpag"}, {"Estoque", "estoque"}};
     for (const auto& [caption, table] : tables) {
-        hub_.setWindowTitle(QStringLiteral("Ajustando Empresa [") + QLatin1String(caption) + QLatin1Char(']'));
+        hub_.hubWindow().setWindowTitle(QStringLiteral("Ajustando Empresa [") + QLatin1String(caption) + QLatin1Char(']'));
         if (anyRow(hub_.ZivaraRede, QLatin1String(table), QStringLiteral("empresa is null")))
-            hub_.ExecNetworkSql(QStringLiteral("update ") + QLatin1String(table)
-                                + QStringLiteral(" set empresa='' where empresa is null"));
+            hub_.sql().ExecNetworkSql(QStringLiteral("update ") + QLatin1String(table)
+                                      + QStringLiteral(" set empresa='' where empresa is null"));
     }
 }
 
 void TGenericoDb::VerificaConfiguracaoRedeNova(const QStringList& catalogue)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const bool status = showOptionProgress(hub, QStringLiteral("Verificando Novas Configurações Rede"),
                                            QStringLiteral("Verificando Novas Configurações"));
     PocketFree.close();
-    if (!hub.OpenQueryOnce(PocketFree, hub.ZivaraRede, QStringLiteral("select configuracao from configgr"), false)) {
+    if (!hub.sql().OpenQueryOnce(PocketFree, hub.ZivaraRede, QStringLiteral("select configuracao from configgr"), false)) {
         if (status)
-            hub.ShowStatusPanel(QString());
+            hub.panels().ShowStatusPanel(QString());
         return;
     }
     QStringList tree = PocketFree.isEmpty() ? QStringList() : memoLines(PocketFree.field(0).asString());
@@ -498,33 +501,33 @@ void TGenericoDb::VerificaConfiguracaoRedeNova(const QStringList& catalogue)
     // the catalogue.
     const QString firstKey = catalogue.isEmpty() ? QString() : optionKey(catalogue.first());
     if (!firstKey.isEmpty() && linesContaining(tree, firstKey) > 1) {
-        hub.ExecNetworkSql(QStringLiteral("update configgr set configuracao=''"));
+        hub.sql().ExecNetworkSql(QStringLiteral("update configgr set configuracao=''"));
         tree.clear();
         changed = true;
     }
     if (mergeOptionTree(tree, catalogue) || changed)
-        hub.ExecNetworkSql(QStringLiteral("update configgr set configuracao=") + db::quote(memoText(tree)));
+        hub.sql().ExecNetworkSql(QStringLiteral("update configgr set configuracao=") + db::quote(memoText(tree)));
     if (status)
-        hub.ShowStatusPanel(QString());
+        hub.panels().ShowStatusPanel(QString());
 }
 
 void TGenericoDb::VerificaConfiguracaoLocalNova(const QStringList& catalogue)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const bool status = showOptionProgress(hub, QStringLiteral("Verificando Novas Configurações Locais"),
                                            QStringLiteral("Verificando Novas Configurações Locais"));
     ConfigFree.close();
-    if (!hub.OpenQueryOnce(ConfigFree, hub.ZivaraLocal, QStringLiteral("select configuracaolocal from configgrl"), false)) {
+    if (!hub.sql().OpenQueryOnce(ConfigFree, hub.ZivaraLocal, QStringLiteral("select configuracaolocal from configgrl"), false)) {
         if (status)
-            hub.ShowStatusPanel(QString());
+            hub.panels().ShowStatusPanel(QString());
         return;
     }
     QStringList tree = ConfigFree.isEmpty() ? QStringList() : memoLines(ConfigFree.field(0).asString());
     ConfigFree.close();
     if (mergeOptionTree(tree, catalogue))
-        hub.ExecLocalSql(QStringLiteral("update configgrl set configuracaolocal=") + db::quote(memoText(tree)));
+        hub.sql().ExecLocalSql(QStringLiteral("update configgrl set configuracaolocal=") + db::quote(memoText(tree)));
     if (status)
-        hub.ShowStatusPanel(QString());
+        hub.panels().ShowStatusPanel(QString());
 }
 
 void TGenericoDb::Translacao()
@@ -545,10 +548,10 @@ void TGenericoDb::Translacao()
     int step = 0;
     for (const char* sql : statements) {
         ++step;
-        hub_.ShowStatusPanel(QStringLiteral("Transferindo Lançamentos, Aguarde  %1/9").arg(step));
-        hub_.ExecNetworkSql(QLatin1String(sql));
+        hub_.panels().ShowStatusPanel(QStringLiteral("Transferindo Lançamentos, Aguarde  %1/9").arg(step));
+        hub_.sql().ExecNetworkSql(QLatin1String(sql));
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 } // namespace data

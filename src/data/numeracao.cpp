@@ -7,7 +7,11 @@
 #include <QHash>
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 
 namespace data {
@@ -86,11 +90,11 @@ const Kind* findKind(const QString& code, const QString& table)
 }
 
 // The two digits of the working year.
-QString workingYear(shell::TFormDazivid& hub)
+QString workingYear(shell::HubContext& hub)
 {
     QDate day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     if (!day.isValid()) {
-        hub.ReadServerDate();
+        hub.clock().ReadServerDate();
         day = QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     }
     if (!day.isValid())
@@ -98,10 +102,10 @@ QString workingYear(shell::TFormDazivid& hub)
     return shell::FormatZeroPadded(day.year() % 100, 2);
 }
 
-[[noreturn]] void counterFailure(shell::TFormDazivid& hub, const QString& sql)
+[[noreturn]] void counterFailure(shell::HubContext& hub, const QString& sql)
 {
     const QString error = hub.ZivaraRede.lastErrorText();
-    hub.WriteAuditLog(u"Executa Sql Rede"_s, sql + u"\r\n"_s + error);
+    hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, sql + u"\r\n"_s + error);
     throw db::Error((u"contador: "_s + error).toStdString());
 }
 
@@ -113,7 +117,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     const QString code = tipo.trimmed().toUpper();
     const Kind* kind = findKind(code, tabela.trimmed());
     if (!kind) {
-        hub_.WriteAuditLog(u"Gera Numero"_s, u"Tipo de documento desconhecido ["_s + tipo + u"]"_s);
+        hub_.auditLog().WriteAuditLog(u"Gera Numero"_s, u"Tipo de documento desconhecido ["_s + tipo + u"]"_s);
         NumeroGerado.clear();
         return {};
     }
@@ -129,14 +133,14 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     const QString database = hub_.ZivaraRede.host + u':' + QString::number(hub_.ZivaraRede.port) + u'/'
         + hub_.ZivaraRede.database;
     auto findRow = [&]() -> qint64 {
-        if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true))
+        if (!hub_.sql().OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true))
             throw db::Error("contador: the counter row cannot be read");
         if (Contador.isEmpty()) {
             Contador.close();
             const QString insert = u"insert ignore into contador (recno,anoatual) values (1,"_s + db::quote(year) + u")"_s;
             if (!hub_.ZivaraRede.execute(insert).ok)
                 counterFailure(hub_, insert);
-            if (!hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true)
+            if (!hub_.sql().OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select recno from contador order by recno limit 0,1"_s, true)
                 || Contador.isEmpty())
                 throw db::Error("contador: the counter row cannot be read");
         }
@@ -194,19 +198,19 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
         bool found = false;
         switch (kind->check) {
         case Check::CompanyAndNumber:
-            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Empresa;Numero"_s, empresa + u";"_s + number,
-                                      u"numero,empresa"_s, QString());
+            found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, target, u"Empresa;Numero"_s, empresa + u";"_s + number,
+                                            u"numero,empresa"_s, QString());
             break;
         case Check::NumberOnly:
-            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Numero"_s, number, u"numero,empresa"_s, QString());
+            found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, target, u"Numero"_s, number, u"numero,empresa"_s, QString());
             if (!found && kind == &concludedActivity)
-                found = hub_.LocateFields(lookup, hub_.ZivaraRede, u"atendcli"_s, u"Numero"_s, number, u"numero,empresa"_s,
-                                          QString());
+                found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, u"atendcli"_s, u"Numero"_s, number, u"numero,empresa"_s,
+                                                QString());
             break;
         case Check::ProductCode:
             // Product codes are shared by the companies: a code in use by
             // any of them is skipped.
-            found = hub_.LocateFields(lookup, hub_.ZivaraRede, target, u"Codigo"_s, number, u"codigo"_s, QString());
+            found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, target, u"Codigo"_s, number, u"codigo"_s, QString());
             break;
         case Check::None:
             break;
@@ -226,7 +230,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
             QStringList sets;
             for (int i = 0; i < columns.size(); ++i)
                 sets << columns[i] + u"="_s + db::quote(QString::number(values.field(i).asInteger()));
-            hub_.ExecLocalSql(u"update contador set "_s + sets.join(u','));
+            hub_.sql().ExecLocalSql(u"update contador set "_s + sets.join(u','));
         }
     }
 

@@ -2,7 +2,8 @@
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -182,7 +183,7 @@ void WriteTransaction::rollback()
 bool WriteTransaction::run(TGenericoDb& dm, const QString& auditOperation,
                            const std::function<void(WriteStatements&)>& body)
 {
-    shell::TFormDazivid& hub = dm.hub();
+    shell::HubContext& hub = dm.hub();
     db::Connection& connection = hub.ZivaraRede;
     dm.lastWriteError.clear();
 
@@ -202,7 +203,7 @@ bool WriteTransaction::run(TGenericoDb& dm, const QString& auditOperation,
             break;
     }
     dm.lastWriteError = error;
-    hub.WriteAuditLog(auditOperation, error);
+    hub.auditLog().WriteAuditLog(auditOperation, error);
     return false;
 }
 

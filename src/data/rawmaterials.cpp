@@ -2,13 +2,16 @@
 // document (kind "5", number "SI") per sale line whose product has raw
 // materials, with one line per raw material found in stock.
 #include "data/genericodb.h"
-#include "data/rowqueries.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <algorithm>
+#include "data/rowqueries.h"
 
 namespace data {
 
@@ -23,9 +26,9 @@ QString values(const QStringList& items) { return QStringLiteral(" values (") + 
 
 QStringList TGenericoDb::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     QStringList numbers;
-    if (lines.isEmpty() || hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+    if (lines.isEmpty() || hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
         return numbers;
     for (const auto& [company, code] : lines)
         if (anyNetworkRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
@@ -37,16 +40,16 @@ QStringList TGenericoDb::NumerosMateriaPrima(const QList<std::pair<QString, QStr
 bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale,
                                     QStringList* drawn)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     lastWriteError.clear();
-    if (hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+    if (hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
         return true;
     db::Query lines(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                               QStringLiteral("select recno,empresa,codigo,descricao,qtde from vendadet where numero=")
-                                   + db::quote(numero) + QStringLiteral(" and empresa=") + db::quote(empresa)
-                                   + QStringLiteral(" order by recno"),
-                               false))
+    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                     QStringLiteral("select recno,empresa,codigo,descricao,qtde from vendadet where numero=")
+                                         + db::quote(numero) + QStringLiteral(" and empresa=") + db::quote(empresa)
+                                         + QStringLiteral(" order by recno"),
+                                     false))
         return false;
     const QString date = shell::FormatSqlDate(data);
     const int places = std::max(0, shell::MoneyDecimals());
@@ -55,12 +58,12 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
     if (!lines.isEmpty()) {
         const QString company = tillSale ? empresa : lines.field(1).asString();
         if (!anyNetworkRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
-            hub.ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
+            hub.sql().ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
                                + values({db::quote(kSupplier), db::quote(kSupplier), QStringLiteral("'BOM'"), db::quote(company),
                                          QStringLiteral("'ESTOQUE'"), QStringLiteral("'SALVADOR'"), QStringLiteral("'BA'"),
                                          QStringLiteral("'BAHIA'")}));
         if (!anyNetworkRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
-            hub.ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
+            hub.sql().ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
                                + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
     }
     const QString operador = tillSale ? shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario).trimmed() : QString();
@@ -76,11 +79,11 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
         QList<KitRow> kit;
         {
             db::Query q(&hub.ZivaraRede);
-            if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                       QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
-                                           + db::quote(company) + QStringLiteral(" and CodigoProduto=")
-                                           + db::quote(lines.field(2).asString()) + QStringLiteral(" order by recno"),
-                                       false))
+            if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                             QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
+                                                 + db::quote(company) + QStringLiteral(" and CodigoProduto=")
+                                                 + db::quote(lines.field(2).asString()) + QStringLiteral(" order by recno"),
+                                             false))
                 return false;
             for (q.first(); !q.eof(); q.next())
                 kit.append({q.field(0).asString(), shell::ParseFloatText(q.field(1).asString()), q.field(2).asString()});
@@ -95,7 +98,7 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
                                                     : GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
         } catch (const db::Error& e) {
             lastWriteError = e.what();
-            hub.WriteAuditLog(QStringLiteral("Baixa Materia Prima"), lastWriteError);
+            hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), lastWriteError);
             return false;
         }
         if (exitNumber.isEmpty())

@@ -4,7 +4,10 @@
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include <QApplication>
 #include <vector>
 
@@ -19,11 +22,11 @@ struct AccountSum {
 
 // Per-account sums of a ledger select ("select clienteconta, SUM(valorreal)
 // ... group by clienteconta") on the network database.
-std::vector<AccountSum> accountSums(shell::TFormDazivid& hub, const QString& sql)
+std::vector<AccountSum> accountSums(shell::HubContext& hub, const QString& sql)
 {
     std::vector<AccountSum> out;
     db::Query sums;
-    if (!hub.OpenQueryRetrying(sums, hub.ZivaraRede, sql, false))
+    if (!hub.sql().OpenQueryRetrying(sums, hub.ZivaraRede, sql, false))
         return out;
     for (sums.first(); !sums.eof(); sums.next())
         out.push_back({sums.field(0).asString(), sums.field(1).asFloat()});
@@ -50,7 +53,7 @@ QString sumSelect(const QString& table, const QString& where)
         + where + QStringLiteral(" group by clienteconta");
 }
 
-bool saldoRowExists(shell::TFormDazivid& hub, const QString& account)
+bool saldoRowExists(shell::HubContext& hub, const QString& account)
 {
     db::Query q(&hub.Tmp);
     return q.open(QStringLiteral("select recno from saldo where clienteconta=") + db::quote(account)
@@ -60,14 +63,14 @@ bool saldoRowExists(shell::TFormDazivid& hub, const QString& account)
 
 // A new saldo row with the given entry and exit amounts (both pairs set,
 // so that no amount is left null).
-void insertSaldoRow(shell::TFormDazivid& hub, const QString& account, double entries, double exits)
+void insertSaldoRow(shell::HubContext& hub, const QString& account, double entries, double exits)
 {
     const QString in = db::sqlNumber(entries);
     const QString out = db::sqlNumber(exits);
-    hub.ExecTmpSql(QStringLiteral("insert into saldo (clienteconta,entradaconciliada,entradanaoconciliada,"
-                                  "saidaconciliada,saidanaoconciliada) VALUES (")
-                   + db::quote(account) + QLatin1Char(',') + in + QLatin1Char(',') + in + QLatin1Char(',') + out
-                   + QLatin1Char(',') + out + QLatin1Char(')'));
+    hub.sql().ExecTmpSql(QStringLiteral("insert into saldo (clienteconta,entradaconciliada,entradanaoconciliada,"
+                                        "saidaconciliada,saidanaoconciliada) VALUES (")
+                         + db::quote(account) + QLatin1Char(',') + in + QLatin1Char(',') + in + QLatin1Char(',') + out
+                         + QLatin1Char(',') + out + QLatin1Char(')'));
 }
 
 } // namespace
@@ -76,9 +79,9 @@ void insertSaldoRow(shell::TFormDazivid& hub, const QString& account, double ent
 
 void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& mode)
 {
-    shell::TFormDazivid& hub = hub_;
-    hub.ShowStatusPanel(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
-    hub.ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
+    shell::HubContext& hub = hub_;
+    hub.panels().ShowStatusPanel(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
+    hub.sql().ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("hstconta"),
                                                           ledgerFilter(QStringLiteral("tipo='4'"), account, mode))))
@@ -86,25 +89,25 @@ void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& m
     for (const AccountSum& s : accountSums(
              hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo='3' or tipo='6')"), account, mode)))) {
         if (saldoRowExists(hub, s.account))
-            hub.ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
-                           + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
-                           + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+            hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
+                                 + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
+                                 + QStringLiteral(" where clienteconta=") + db::quote(s.account));
         else
             insertSaldoRow(hub, s.account, 0, -s.amount);
     }
-    hub.ExecTmpSql(QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada"));
+    hub.sql().ExecTmpSql(QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada"));
     Saldo.close();
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 }
 
 double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     CalculaSaldoHistorico(account, mode);
 
     const QDate dayBefore = shell::ParseDateText(date).addDays(-1);
-    hub.ShowStatusPanel(QStringLiteral("Calculando Saldo Anterior a Data de [ ") + shell::FormatDateText(dayBefore)
-                        + QStringLiteral(" ] aguarde um Instante..."));
+    hub.panels().ShowStatusPanel(QStringLiteral("Calculando Saldo Anterior a Data de [ ") + shell::FormatDateText(dayBefore)
+                                 + QStringLiteral(" ] aguarde um Instante..."));
     // Current rows paid up to the day before the date; the placeholder
     // account of distributed payments never counts here.
     const QString paid = QStringLiteral("DataPagamento<=") + db::sqlDate(dayBefore)
@@ -113,9 +116,9 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
                                                           ledgerFilter(paid + QStringLiteral("tipo='4'"), account, mode)))) {
         if (saldoRowExists(hub, s.account))
-            hub.ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
-                           + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
-                           + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+            hub.sql().ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
+                                 + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
+                                 + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
         else
             insertSaldoRow(hub, s.account, s.amount > 0 ? s.amount : 0, 0);
     }
@@ -123,20 +126,20 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
                                                           ledgerFilter(paid + QStringLiteral("(tipo='3' or tipo='6')"),
                                                                        account, mode)))) {
         if (saldoRowExists(hub, s.account))
-            hub.ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
-                           + db::sqlNumber(s.amount) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)-")
-                           + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
+            hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
+                                 + db::sqlNumber(s.amount) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)-")
+                                 + db::sqlNumber(s.amount) + QStringLiteral(" where clienteconta=") + db::quote(s.account));
         else
             insertSaldoRow(hub, s.account, 0, s.amount > 0 ? -s.amount : 0);
     }
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
 
     for (const char* column : {"entradaconciliada", "saidaconciliada", "saidanaoconciliada", "entradanaoconciliada"})
-        hub.ExecTmpSql(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(column)));
+        hub.sql().ExecTmpSql(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(column)));
 
     const bool reconciled = mode == QLatin1String("SIM");
-    hub.ExecTmpSql(reconciled ? QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada")
-                              : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"));
+    hub.sql().ExecTmpSql(reconciled ? QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada")
+                                    : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"));
     if (!account.isEmpty()) {
         Saldo.close();
         double balance = 0;
@@ -148,7 +151,7 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
         Saldo.close();
         return balance;
     }
-    return hub.SumField(QStringLiteral("saldo"), QStringLiteral("Saldo"), QString(), QStringLiteral("tmp"));
+    return hub.sql().SumField(QStringLiteral("saldo"), QStringLiteral("Saldo"), QString(), QStringLiteral("tmp"));
 }
 
 // ================================================================== customers and stock
@@ -157,10 +160,10 @@ void TGenericoDb::ChecaDebito(const QString& customer, QString& warning)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     warning.clear();
-    if (hub_.OpenQueryRetrying(RecPagFree, hub_.ZivaraRede,
-                               QStringLiteral("select recno from recpag where Cliente=") + db::quote(customer)
-                                   + QStringLiteral(" and Tipo='8' limit 0,1"),
-                               false)
+    if (hub_.sql().OpenQueryRetrying(RecPagFree, hub_.ZivaraRede,
+                                     QStringLiteral("select recno from recpag where Cliente=") + db::quote(customer)
+                                         + QStringLiteral(" and Tipo='8' limit 0,1"),
+                                     false)
         && !RecPagFree.isEmpty())
         warning = QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!");
     RecPagFree.close();
@@ -170,13 +173,13 @@ void TGenericoDb::ChecaDebito(const QString& customer, QString& warning)
 void TGenericoDb::ContarEstoque(const QString& company, const QString& code, const QString& quantity,
                                 const QString& unit, const QString& kind)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     const QString product = QStringLiteral(" where empresa=") + db::quote(company) + QStringLiteral(" and codigo=")
         + db::quote(code);
     Estoque.close();
-    const bool found = hub.OpenQueryRetrying(Estoque, hub.ZivaraRede,
-                                             QStringLiteral("select unidade from estoque") + product + QStringLiteral(" limit 0,1"),
-                                             false)
+    const bool found = hub.sql().OpenQueryRetrying(Estoque, hub.ZivaraRede,
+                                                   QStringLiteral("select unidade from estoque") + product + QStringLiteral(" limit 0,1"),
+                                                   false)
         && !Estoque.isEmpty();
     const QString stockUnit = found ? Estoque.field(0).asString() : QString();
     Estoque.close();
@@ -188,8 +191,8 @@ void TGenericoDb::ContarEstoque(const QString& company, const QString& code, con
     const bool entry = kind.size() == 1 && QStringLiteral("27BZF").contains(kind);
     double amount = shell::ParseFloatText(quantity);
     if (unit != stockUnit) {
-        const bool known = hub.LocateFields(ArqRedeFree, hub.ZivaraRede, QStringLiteral("unidade"),
-                                            QStringLiteral("Descricao"), unit, QStringLiteral("relacao"), QString());
+        const bool known = hub.sql().LocateFields(ArqRedeFree, hub.ZivaraRede, QStringLiteral("unidade"),
+                                                  QStringLiteral("Descricao"), unit, QStringLiteral("relacao"), QString());
         const double relation = known ? ArqRedeFree.field(0).asFloat() : 0;
         ArqRedeFree.close();
         if (!known)
@@ -197,17 +200,17 @@ void TGenericoDb::ContarEstoque(const QString& company, const QString& code, con
         amount *= relation;
     }
     // A relative update: another workstation may be moving the same balance.
-    hub.ExecNetworkSql(QStringLiteral("update estoque set saldo=coalesce(saldo,0)") + (entry ? QStringLiteral("+") : QStringLiteral("-"))
-                       + db::sqlNumber(amount) + product);
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set saldo=coalesce(saldo,0)") + (entry ? QStringLiteral("+") : QStringLiteral("-"))
+                             + db::sqlNumber(amount) + product);
 }
 
 QString TGenericoDb::ProximoCodigoCliente()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     qint64 code = 0;
     db::Query last;
-    if (hub.OpenQueryRetrying(last, hub.ZivaraRede,
-                              QStringLiteral("select codigo from cliente order by codigo desc limit 0,1"), false)
+    if (hub.sql().OpenQueryRetrying(last, hub.ZivaraRede,
+                                    QStringLiteral("select codigo from cliente order by codigo desc limit 0,1"), false)
         && !last.isEmpty())
         code = shell::ParseIntegerText(last.field(0).asString());
     if (code < 0)

@@ -11,7 +11,11 @@
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
@@ -31,9 +35,9 @@ const QString kEntryKinds = QStringLiteral("('2','4','7','B','Z','F')");
 const QString kExitKinds = QStringLiteral("('1','5','6','8','U','A')");
 
 // The window caption and the step gauge of the stock-count window.
-void showStep(shell::TFormDazivid& hub, const QString& caption)
+void showStep(shell::HubContext& hub, const QString& caption)
 {
-    hub.setWindowTitle(caption);
+    hub.hubWindow().setWindowTitle(caption);
     hub.panels().advanceStockCountStep();
 }
 
@@ -44,7 +48,7 @@ void showStep(shell::TFormDazivid& hub, const QString& caption)
 // its own unit is not converted again, so each line counts once.
 class GroupApplier {
 public:
-    GroupApplier(shell::TFormDazivid& hub, QString stockTable, QString batchTable, QString workTable)
+    GroupApplier(shell::HubContext& hub, QString stockTable, QString batchTable, QString workTable)
         : hub_(hub), stock_(std::move(stockTable)), batches_(std::move(batchTable)), work_(std::move(workTable))
     {
     }
@@ -53,48 +57,48 @@ public:
     {
         const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
         const QString sign = add ? QStringLiteral("+") : QStringLiteral("-");
-        hub_.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
-        hub_.ExecNetworkSql(QStringLiteral("create table ") + sums
-                            + QStringLiteral(" (codigo varchar(30), empresa varchar(30), unidade varchar(20), qtde double, "
-                                             "fator double not null default 0, key grupo (codigo,empresa,unidade)) "
-                                             "engine=MyISAM"));
-        hub_.ExecNetworkSql(QStringLiteral("insert into ") + sums + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,")
-                            + companyColumn + QStringLiteral(",unidade,sum(") + quantity + QStringLiteral(") from ") + work_
-                            + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,") + companyColumn
-                            + QStringLiteral(",unidade"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
+        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
+                                  + QStringLiteral(" (codigo varchar(30), empresa varchar(30), unidade varchar(20), qtde double, "
+                                                   "fator double not null default 0, key grupo (codigo,empresa,unidade)) "
+                                                   "engine=MyISAM"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("insert into ") + sums + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,")
+                                  + companyColumn + QStringLiteral(",unidade,sum(") + quantity + QStringLiteral(") from ") + work_
+                                  + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,") + companyColumn
+                                  + QStringLiteral(",unidade"));
         const QString sameRow = QStringLiteral(" t.codigo=s.codigo and t.empresa=s.empresa and t.unidade=s.unidade");
-        hub_.ExecNetworkSql(QStringLiteral("update ") + stock_ + QStringLiteral(" t inner join ") + sums
-                            + QStringLiteral(" s on") + sameRow + QStringLiteral(" set t.saldo=t.saldo") + sign
-                            + QStringLiteral("s.qtde"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + stock_ + QStringLiteral(" t inner join ") + sums
+                                  + QStringLiteral(" s on") + sameRow + QStringLiteral(" set t.saldo=t.saldo") + sign
+                                  + QStringLiteral("s.qtde"));
         if (!convert)
             return;
-        hub_.ExecNetworkSql(QStringLiteral("update ") + sums
-                            + QStringLiteral(" s inner join (select descricao,max(relacao) as relacao,max(unidade) as unidade "
-                                             "from unidade group by descricao) u on s.unidade=u.descricao "
-                                             "set s.unidade=u.unidade,s.fator=u.relacao where not exists (select 1 from ")
-                            + stock_ + QStringLiteral(" t where") + sameRow + QLatin1Char(')'));
-        hub_.ExecNetworkSql(QStringLiteral("update ") + stock_
-                            + QStringLiteral(" t inner join (select codigo,empresa,unidade,sum(qtde*fator) as qtde from ")
-                            + sums + QStringLiteral(" where fator<>0 group by codigo,empresa,unidade) s on") + sameRow
-                            + QStringLiteral(" set t.saldo=t.saldo") + sign + QStringLiteral("s.qtde"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + sums
+                                  + QStringLiteral(" s inner join (select descricao,max(relacao) as relacao,max(unidade) as unidade "
+                                                   "from unidade group by descricao) u on s.unidade=u.descricao "
+                                                   "set s.unidade=u.unidade,s.fator=u.relacao where not exists (select 1 from ")
+                                  + stock_ + QStringLiteral(" t where") + sameRow + QLatin1Char(')'));
+        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + stock_
+                                  + QStringLiteral(" t inner join (select codigo,empresa,unidade,sum(qtde*fator) as qtde from ")
+                                  + sums + QStringLiteral(" where fator<>0 group by codigo,empresa,unidade) s on") + sameRow
+                                  + QStringLiteral(" set t.saldo=t.saldo") + sign + QStringLiteral("s.qtde"));
     }
 
     // Batch balances: the lines' own quantities per product, company and batch.
     void applyBatches(const QString& condition, bool add)
     {
         const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
-        hub_.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
-        hub_.ExecNetworkSql(QStringLiteral("create table ") + sums
-                            + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
-                            + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"));
-        hub_.ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
-                            + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
-                                             "set v.saldo=coalesce(v.saldo,0)")
-                            + (add ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral("s.qtde"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
+        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
+                                  + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
+                                  + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
+                                  + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
+                                                   "set v.saldo=coalesce(v.saldo,0)")
+                                  + (add ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral("s.qtde"));
     }
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QString stock_;
     QString batches_;
     QString work_;
@@ -102,13 +106,13 @@ private:
 
 // FISCAL mode: only the lines of documents with an invoice or a fiscal
 // coupon stay in the work copy.
-void keepFiscalLines(shell::TFormDazivid& hub, const QString& work, const QString& header, const QString& marker)
+void keepFiscalLines(shell::HubContext& hub, const QString& work, const QString& header, const QString& marker)
 {
-    hub.ExecNetworkSql(QStringLiteral("update ") + work + QStringLiteral(" w inner join ") + header
-                       + QStringLiteral(" h on w.empresa=h.empresa and w.numero=h.numero set w.") + marker
-                       + QStringLiteral("='X' where h.nf<>'' or h.cupomfiscal<>''"));
-    hub.ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where ") + marker
-                       + QStringLiteral(" is null or ") + marker + QStringLiteral("<>'X'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update ") + work + QStringLiteral(" w inner join ") + header
+                             + QStringLiteral(" h on w.empresa=h.empresa and w.numero=h.numero set w.") + marker
+                             + QStringLiteral("='X' where h.nf<>'' or h.cupomfiscal<>''"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where ") + marker
+                             + QStringLiteral(" is null or ") + marker + QStringLiteral("<>'X'"));
 }
 
 } // namespace
@@ -187,15 +191,15 @@ bool TGenericoDb::ContagemNova(const QString& tabela, const QString& dataLimite,
 void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
                                    const QString& modo, const QString& filtro, const QString& codigo, bool batches)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     showStep(hub, QStringLiteral("Contando Estoque"));
-    hub.ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
     const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
     QStringList rounding;
     for (const char* price : {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"})
         rounding << QLatin1String(price) + QStringLiteral("=round(") + QLatin1String(price) + QLatin1Char(',') + places
                 + QLatin1Char(')');
-    hub.ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
 
     // The balances are counted from the movements as they stood at one
     // moment, into scratch copies of the balance rows taken at that same
@@ -204,19 +208,19 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     // the balance and counts once.
     db::Snapshot snapshot(hub.ZivaraRede, hub.ZivaraRede.database);
     if (!snapshot.open()) {
-        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
         return;
     }
     // A scratch table of `columns` of `table` plus the balance "antes" at the
     // snapshot and the recounted "saldo" (from zero).
     auto balanceCopy = [&](const QString& table, const QString& columns, const QString& keys) {
-        const QString copy = hub.NewTempTableName();
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + copy);
+        const QString copy = hub.sql().NewTempTableName();
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + copy);
         const QString select = QStringLiteral("select ") + columns + QStringLiteral(",saldo as antes,0e0 as saldo from ") + table;
-        hub.ExecNetworkSql(QStringLiteral("create table ") + copy + QStringLiteral(" engine=MyISAM ") + select
-                           + QStringLiteral(" where 1=0"));
-        hub.ExecNetworkSql(QStringLiteral("alter table ") + copy + QStringLiteral(" modify saldo double, add key recno (recno), add key grupo (")
-                           + keys + QLatin1Char(')'));
+        hub.sql().ExecNetworkSql(QStringLiteral("create table ") + copy + QStringLiteral(" engine=MyISAM ") + select
+                                 + QStringLiteral(" where 1=0"));
+        hub.sql().ExecNetworkSql(QStringLiteral("alter table ") + copy + QStringLiteral(" modify saldo double, add key recno (recno), add key grupo (")
+                                 + keys + QLatin1Char(')'));
         return snapshot.copyInto(select, hub.ZivaraRede, copy) ? copy : QString();
     };
     const QString balances = balanceCopy(tabela, QStringLiteral("recno,codigo,empresa,unidade,tipoproduto"),
@@ -227,10 +231,10 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     auto dropScratch = [&] {
         for (const QString& t : {balances, batches ? batchBalances : QString()})
             if (!t.isEmpty())
-                hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + t);
+                hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + t);
     };
     if (balances.isEmpty() || batchBalances.isEmpty()) {
-        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
         dropScratch();
         return;
     }
@@ -242,7 +246,7 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     if (!filtro.isEmpty())
         products += QStringLiteral(" and ") + filtro;
     const QString counted = QStringLiteral("data<=") + db::quote(dataLimite) + products;
-    const QString work = hub.NewTempTableName();
+    const QString work = hub.sql().NewTempTableName();
     GroupApplier groups(hub, balances, batchBalances, work);
 
     // A work copy of a movement table as the snapshot holds it, restricted
@@ -250,9 +254,9 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     bool copied = true;
     auto copy = [&](const QString& table) {
         showStep(hub, QStringLiteral("Contando Estoque [") + table + QLatin1Char(']'));
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
-        hub.ExecNetworkSql(QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select * from ") + table
-                           + QStringLiteral(" where 1=0"));
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        hub.sql().ExecNetworkSql(QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select * from ") + table
+                                 + QStringLiteral(" where 1=0"));
         QString sql = QStringLiteral("select * from ") + table;
         if (!tipos.isEmpty())
             sql += QStringLiteral(" where (") + table + QStringLiteral(".tipo in ") + tipos + QStringLiteral(") ");
@@ -263,21 +267,21 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     // row's own unit.
     for (const auto& [table, header] : {std::pair{QStringLiteral("matphst"), QStringLiteral("prodhst")},
                                         std::pair{QStringLiteral("matprima"), QStringLiteral("producao")}}) {
-        if (hub.IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+        if (hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
             continue;
         copy(table);
-        hub.ExecNetworkSql(QStringLiteral("alter table ") + work + QStringLiteral(" add index empnum (empresa,numero)"));
+        hub.sql().ExecNetworkSql(QStringLiteral("alter table ") + work + QStringLiteral(" add index empnum (empresa,numero)"));
         if (fiscal)
             keepFiscalLines(hub, work, header, QStringLiteral("item"));
         groups.apply(counted, QStringLiteral("qtde"), QStringLiteral("empresa"), false, false);
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
     // Service orders: only the lines of kind 0 go out; a line with an area
     // counts area times quantity.
     for (const auto& [table, header] : {std::pair{QStringLiteral("osdethst"), QStringLiteral("oshst")},
                                         std::pair{QStringLiteral("osdet"), QStringLiteral("os")}}) {
-        if (hub.IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+        if (hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
             continue;
         copy(table);
         if (fiscal)
@@ -286,7 +290,7 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
                      QStringLiteral("empresa"), false, true);
         groups.apply(QStringLiteral("tipo='0' and (metroquadrado<=0 or metroquadrado is null) and ") + counted,
                      QStringLiteral("qtde"), QStringLiteral("empresa"), false, true);
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
     // Sales, purchases and the other movements, and production items.
@@ -299,7 +303,7 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
                      {QStringLiteral("prodthst"), QStringLiteral("prodhst"), true},
                      {QStringLiteral("produtos"), QStringLiteral("producao"), true}};
     for (const auto& m : movements) {
-        if (hub.IsNetworkTableEmpty(m.table, QStringLiteral("recno"), QString()))
+        if (hub.sql().IsNetworkTableEmpty(m.table, QStringLiteral("recno"), QString()))
             continue;
         copy(m.table);
         if (fiscal && !m.production)
@@ -319,12 +323,12 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
         // Exits charged to another company lower that company's stock.
         groups.apply(exits + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"), QStringLiteral("empresabaixa"),
                      false, false);
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
-    hub.ExecNetworkSql(QStringLiteral("update ") + balances + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'"));
-    hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomais"));
-    hub.ExecNetworkSql(QStringLiteral("drop table if exists saldomenos"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update ") + balances + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists saldomais"));
+    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists saldomenos"));
 
     // The corrections go in together, or none when a movement table could
     // not be read whole.
@@ -339,7 +343,7 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
                        + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
         });
     } else {
-        hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
     }
     dropScratch();
 }
@@ -348,19 +352,19 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
 
 bool TGenericoDb::ContagemEstoque()
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     RecountScope<TGenericoDb> lock(*this, &TGenericoDb::takeRecountLock, &TGenericoDb::releaseRecountLock);
     if (!lock.held())
         return false;
 
     const QDateTime start = QDateTime::currentDateTime();
-    hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem de Estoque"));
+    hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem de Estoque"));
     hub.panels().setStockCountStepRange(75);
     hub.panels().setStockCountStep(1);
     // Six decimals while the recount runs (the price rounding keeps them).
     const QString savedDecimals = shell::cfg::text(hub.settings, shell::cfg::Decimais);
     struct RestoreDecimals {
-        shell::TFormDazivid& hub;
+        shell::HubContext& hub;
         QString value;
         ~RestoreDecimals() { shell::cfg::setText(hub.settings, shell::cfg::Decimais, value); }
     } restoreDecimals{hub, savedDecimals};
@@ -382,7 +386,7 @@ bool TGenericoDb::ContagemEstoque()
           "update vendadet set Tipo='4' where numero like 'EI%' and vendadet.tipo<>'R'",
           "update vendadet set Tipo='5' where numero like 'SI%' and vendadet.tipo<>'R'"}) {
         showStep(hub, QStringLiteral("Ajustando Tipo de Movimento"));
-        hub.ExecNetworkSql(QLatin1String(sql));
+        hub.sql().ExecNetworkSql(QLatin1String(sql));
     }
 
     // The lookup tables get every value in use.
@@ -400,18 +404,18 @@ bool TGenericoDb::ContagemEstoque()
                    {"Montando Unidade", "estoque", "unidade", "unidade"}};
     for (const auto& l : lookups) {
         showStep(hub, QString::fromUtf8(l.caption));
-        const QString work = hub.NewTempTableName();
+        const QString work = hub.sql().NewTempTableName();
         const QString column = QLatin1String(l.column);
         QString sql = QStringLiteral("create table ") + work + QStringLiteral(" engine=MyISAM select distinct ") + column
             + QStringLiteral(" as descricao from ") + QLatin1String(l.source) + QStringLiteral(" where ") + column
             + QStringLiteral(" is not null and trim(") + column + QStringLiteral(")<>''");
         if (column == QLatin1String("tipo"))
             sql += QStringLiteral(" and ") + column + QStringLiteral(" not like '%''%'");
-        hub.ExecNetworkSql(sql);
-        hub.ExecNetworkSql(QStringLiteral("insert into ") + QLatin1String(l.lookup) + QStringLiteral(" (descricao) select w.descricao from ")
-                           + work + QStringLiteral(" w where not exists (select 1 from ") + QLatin1String(l.lookup)
-                           + QStringLiteral(" l where l.descricao=w.descricao)"));
-        hub.ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+        hub.sql().ExecNetworkSql(sql);
+        hub.sql().ExecNetworkSql(QStringLiteral("insert into ") + QLatin1String(l.lookup) + QStringLiteral(" (descricao) select w.descricao from ")
+                                 + work + QStringLiteral(" w where not exists (select 1 from ") + QLatin1String(l.lookup)
+                                 + QStringLiteral(" l where l.descricao=w.descricao)"));
+        hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
     // The lines take their document's date; a line without a document has
@@ -433,8 +437,8 @@ bool TGenericoDb::ContagemEstoque()
         showStep(hub, QString::fromUtf8(d.filling));
         const QString l = QLatin1String(d.lines);
         const QString h = QLatin1String(d.header);
-        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h
-                           + QStringLiteral(" h on l.numero=h.numero and l.empresa=h.empresa set l.data=h.data"));
+        hub.sql().ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h
+                                 + QStringLiteral(" h on l.numero=h.numero and l.empresa=h.empresa set l.data=h.data"));
     }
 
     // Lines without a document: written to the audit log, counted, deleted.
@@ -444,88 +448,88 @@ bool TGenericoDb::ContagemEstoque()
                                         std::pair{"matprima", "produtos"}}) {
         const QString l = QLatin1String(lines);
         const QString h = QLatin1String(header);
-        hub.ExecNetworkSql(QStringLiteral("delete from ") + h + QStringLiteral(" where numero is null or numero=''"));
+        hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + h + QStringLiteral(" where numero is null or numero=''"));
         QString match = QStringLiteral(" on l.numero=h.numero and l.empresa=h.empresa");
         if (l == QLatin1String("matprima"))
             match += QStringLiteral(" and l.item=h.item");
-        hub.ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h + QStringLiteral(" h") + match
-                           + QStringLiteral(" set l.contagem=if(h.numero is null,'1',' ')"));
+        hub.sql().ExecNetworkSql(QStringLiteral("update ") + l + QStringLiteral(" l left join ") + h + QStringLiteral(" h") + match
+                                 + QStringLiteral(" set l.contagem=if(h.numero is null,'1',' ')"));
         db::Query orphans(&hub.ZivaraRede);
-        if (!hub.OpenQueryRetrying(orphans, hub.ZivaraRede,
-                                   QStringLiteral("select codigo,empresa,numero,qtde,precovenda from ") + l
-                                       + QStringLiteral(" where contagem='1' order by recno"),
-                                   false))
+        if (!hub.sql().OpenQueryRetrying(orphans, hub.ZivaraRede,
+                                         QStringLiteral("select codigo,empresa,numero,qtde,precovenda from ") + l
+                                             + QStringLiteral(" where contagem='1' order by recno"),
+                                         false))
             continue;
         hub.panels().setStockCountRange(std::max(1, orphans.recordCount()));
         int row = 0;
         for (orphans.first(); !orphans.eof(); orphans.next()) {
             ++lost;
-            hub.setWindowTitle(QStringLiteral("Produtos sem Movimento ") + l + QLatin1Char('=') + QString::number(lost));
+            hub.hubWindow().setWindowTitle(QStringLiteral("Produtos sem Movimento ") + l + QLatin1Char('=') + QString::number(lost));
             hub.panels().setStockCountPosition(++row);
             const QString company = orphans.field(1).asString();
-            hub.WriteAuditLog(QStringLiteral("Fragmento"),
-                              QStringLiteral("Cod:") + orphans.field(0).asString()
-                                  + (company.isEmpty() ? QString() : QStringLiteral("  Empresa:") + company)
-                                  + QStringLiteral("   Numero:") + orphans.field(2).asString() + QStringLiteral("  Qtde:")
-                                  + orphans.field(3).asString() + QStringLiteral("  Valor Unitario:")
-                                  + shell::FormatNumberText(orphans.field(4).asFloat(), places));
+            hub.auditLog().WriteAuditLog(QStringLiteral("Fragmento"),
+                                         QStringLiteral("Cod:") + orphans.field(0).asString()
+                                             + (company.isEmpty() ? QString() : QStringLiteral("  Empresa:") + company)
+                                             + QStringLiteral("   Numero:") + orphans.field(2).asString() + QStringLiteral("  Qtde:")
+                                             + orphans.field(3).asString() + QStringLiteral("  Valor Unitario:")
+                                             + shell::FormatNumberText(orphans.field(4).asFloat(), places));
         }
         if (!orphans.isEmpty())
-            hub.ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
+            hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
     }
 
-    hub.ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
-                       + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
-    hub.ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
-    hub.ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
-    hub.ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
+                             + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
 
     recountMovements(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), QString(), QString(), QString(), QString(), true);
 
     // Serial numbers: what was bought, less what went out, plus what came back.
-    if (!hub.IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
+    if (!hub.sql().IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
         showStep(hub, QStringLiteral("Contagem de Número de Série Compra"));
-        hub.ExecNetworkSql(QStringLiteral("delete from serie"));
-        hub.ExecNetworkSql(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) "
-                                          "select Empresa,Numero,Codigo,CodigoBarra from seriecp"));
+        hub.sql().ExecNetworkSql(QStringLiteral("delete from serie"));
+        hub.sql().ExecNetworkSql(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) "
+                                                "select Empresa,Numero,Codigo,CodigoBarra from seriecp"));
         runBuilder(QStringLiteral("serievn"), false);
         runBuilder(QStringLiteral("seriecp"), false);
         for (const char* table : {"serievn", "seriecp"}) {
             const QString t = QLatin1String(table);
-            hub.ExecNetworkSql(QStringLiteral("update ") + t + QStringLiteral(" set contagem='0'"));
-            hub.ExecNetworkSql(QStringLiteral("update ") + t
-                               + QStringLiteral(" s inner join vendadet v on s.numero=v.numero and s.empresa=v.empresa "
-                                                "and s.codigo=v.codigo set s.contagem='1'"));
+            hub.sql().ExecNetworkSql(QStringLiteral("update ") + t + QStringLiteral(" set contagem='0'"));
+            hub.sql().ExecNetworkSql(QStringLiteral("update ") + t
+                                     + QStringLiteral(" s inner join vendadet v on s.numero=v.numero and s.empresa=v.empresa "
+                                                      "and s.codigo=v.codigo set s.contagem='1'"));
         }
         for (const auto& [table, label] : {std::pair{"serievn", " Serial Saída:"}, std::pair{"seriecp", " Serial Entrada:"}}) {
             const QString t = QLatin1String(table);
             db::Query orphans(&hub.ZivaraRede);
-            if (!hub.OpenQueryRetrying(orphans, hub.ZivaraRede,
-                                       QStringLiteral("select codigobarra,codigo,empresa,numero from ") + t
-                                           + QStringLiteral(" where contagem='0' order by recno"),
-                                       false))
+            if (!hub.sql().OpenQueryRetrying(orphans, hub.ZivaraRede,
+                                             QStringLiteral("select codigobarra,codigo,empresa,numero from ") + t
+                                                 + QStringLiteral(" where contagem='0' order by recno"),
+                                             false))
                 continue;
             const QString crlf = QStringLiteral("\r\n");
             for (orphans.first(); !orphans.eof(); orphans.next()) {
                 ++lost;
-                hub.setWindowTitle(QStringLiteral("Serial sem Movimento ") + t + QLatin1Char('=') + QString::number(lost));
-                hub.WriteAuditLog(QStringLiteral("Fragmento"),
-                                  QString::fromUtf8(label) + orphans.field(0).asString() + crlf + QStringLiteral(" Código:")
-                                      + orphans.field(1).asString() + crlf + QStringLiteral(" Empresa:")
-                                      + orphans.field(2).asString() + crlf + QStringLiteral(" Número:")
-                                      + orphans.field(3).asString() + crlf);
+                hub.hubWindow().setWindowTitle(QStringLiteral("Serial sem Movimento ") + t + QLatin1Char('=') + QString::number(lost));
+                hub.auditLog().WriteAuditLog(QStringLiteral("Fragmento"),
+                                             QString::fromUtf8(label) + orphans.field(0).asString() + crlf + QStringLiteral(" Código:")
+                                                 + orphans.field(1).asString() + crlf + QStringLiteral(" Empresa:")
+                                                 + orphans.field(2).asString() + crlf + QStringLiteral(" Número:")
+                                                 + orphans.field(3).asString() + crlf);
             }
             if (!orphans.isEmpty())
-                hub.ExecNetworkSql(QStringLiteral("delete from ") + t + QStringLiteral(" where contagem='0'"));
+                hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + t + QStringLiteral(" where contagem='0'"));
         }
         for (const char* table : {"vendadet", "dethst", "osdet", "osdethst"}) {
             const QString t = QLatin1String(table);
             showStep(hub, QStringLiteral("Contagem de Número de Série [") + t + QLatin1Char(']'));
             db::Query lines(&hub.ZivaraRede);
-            if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                                       QStringLiteral("select empresa,codigo,codigofornecedor,tipo,numero from ") + t
-                                           + QStringLiteral(" where codigofornecedor<>'' order by recno"),
-                                       false))
+            if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                             QStringLiteral("select empresa,codigo,codigofornecedor,tipo,numero from ") + t
+                                                 + QStringLiteral(" where codigofornecedor<>'' order by recno"),
+                                             false))
                 continue;
             hub.panels().setStockCountRange(std::max(1, lines.recordCount()));
             int row = 0;
@@ -536,26 +540,26 @@ bool TGenericoDb::ContagemEstoque()
                 const QString product = db::quote(lines.field(1).asString());
                 const QString serial = db::quote(lines.field(2).asString());
                 if (kind.size() == 1 && QStringLiteral("1658A").contains(kind))
-                    hub.ExecNetworkSql(QStringLiteral("delete from serie where empresa=") + company + QStringLiteral(" and codigo=")
-                                       + product + QStringLiteral(" and codigobarra=") + serial
-                                       + QStringLiteral(" order by recno limit 1"));
+                    hub.sql().ExecNetworkSql(QStringLiteral("delete from serie where empresa=") + company + QStringLiteral(" and codigo=")
+                                             + product + QStringLiteral(" and codigobarra=") + serial
+                                             + QStringLiteral(" order by recno limit 1"));
                 else if (kind.size() == 1 && QStringLiteral("7B4").contains(kind))
-                    hub.ExecNetworkSql(QStringLiteral("insert into serie (empresa,codigo,codigobarra,numero) values (") + company
-                                       + QLatin1Char(',') + product + QLatin1Char(',') + serial + QLatin1Char(',')
-                                       + db::quote(lines.field(4).asString()) + QLatin1Char(')'));
+                    hub.sql().ExecNetworkSql(QStringLiteral("insert into serie (empresa,codigo,codigobarra,numero) values (") + company
+                                             + QLatin1Char(',') + product + QLatin1Char(',') + serial + QLatin1Char(',')
+                                             + db::quote(lines.field(4).asString()) + QLatin1Char(')'));
             }
         }
     }
-    hub.ExecNetworkSql(QStringLiteral("update serie inner join serievn on serie.codigo=serievn.codigo and serie.empresa=serievn.empresa "
-                                      "set serie.codigobarra='...' where serie.codigobarra=serievn.codigobarra"));
-    hub.ExecNetworkSql(QStringLiteral("delete from serie where codigobarra='...'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update serie inner join serievn on serie.codigo=serievn.codigo and serie.empresa=serievn.empresa "
+                                            "set serie.codigobarra='...' where serie.codigobarra=serievn.codigobarra"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from serie where codigobarra='...'"));
 
-    hub.WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Duração da Contagem = ") + shell::FormatElapsedSince(start));
+    hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Duração da Contagem = ") + shell::FormatElapsedSince(start));
 
-    if (!hub.IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
+    if (!hub.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
         ContagemPetraxNova(QStringLiteral("estoque"));
 
-    hub.setWindowTitle(QStringLiteral("Contagem de Estoque"));
+    hub.hubWindow().setWindowTitle(QStringLiteral("Contagem de Estoque"));
     hub.panels().setStockCountStep(0);
     hub.panels().setStockCountPosition(0);
     shell::cfg::setText(hub.settings, shell::cfg::Decimais, savedDecimals);

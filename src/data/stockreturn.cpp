@@ -3,7 +3,9 @@
 #include "data/genericodb.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include <algorithm>
 
@@ -11,15 +13,15 @@ namespace data {
 
 bool TGenericoDb::DevolverEstoque(const QString& tabela, const QString& recno)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     lastWriteError.clear();
     if (!internal::isPlainTableName(tabela))
         return false;
     db::Query line(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(line, hub.ZivaraRede,
-                               QStringLiteral("select empresa,numero,codigo,qtde from ") + tabela
-                                   + QStringLiteral(" where recno=") + db::quote(recno),
-                               false))
+    if (!hub.sql().OpenQueryRetrying(line, hub.ZivaraRede,
+                                     QStringLiteral("select empresa,numero,codigo,qtde from ") + tabela
+                                         + QStringLiteral(" where recno=") + db::quote(recno),
+                                     false))
         return false;
     if (line.isEmpty())
         return true;

@@ -3,7 +3,11 @@
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QRegularExpression>
@@ -206,7 +210,7 @@ void registerUserTables(TableCatalog& catalog)
     catalog.addBuilder(u"lg"_s, [](TGenericoDb& dm, bool withSender) {
         TableDef def;
         def.registryName = u"lg"_s;
-        def.table = dm.hub().auditTableName();
+        def.table = dm.hub().auditLog().auditTableName();
         def.selector = withSender ? u"Rede"_s : u"arq"_s;
         def.columns = u"Sistema varchar(20); Data datetime; Usuario varchar(40); Operacao varchar(30); "
                       u"Detalhe blob; empresa varchar(15)"_s;

@@ -1,7 +1,12 @@
 #include "data/tabledef.h"
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include <QRegularExpression>
 
 namespace data {
@@ -111,7 +116,7 @@ bool BuildContext::networkTablesExist(const QStringList& tables)
 
 void buildTable(TGenericoDb& dataModule, const TableDef& def, bool withSender)
 {
-    shell::TFormDazivid& hub = dataModule.hub();
+    shell::HubContext& hub = dataModule.hub();
     QString selector = def.selector;
     if (selector == QLatin1String("*"))
         selector = withSender ? QStringLiteral("Local") : QStringLiteral("Rede");

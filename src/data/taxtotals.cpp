@@ -3,7 +3,9 @@
 #include "data/genericodb.h"
 #include "data/joinedtransaction.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <cmath>
@@ -13,7 +15,7 @@ namespace data {
 void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                               const QString& numero)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     BaseIcmsCalculada = 0;
     ValorIcmsCalculado = 0;
     BaseSubstituicaoCalculada = 0;
@@ -23,21 +25,21 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
         return;
 
     db::Query lines(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                               QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
-                                   + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
-                                   + QStringLiteral(" and numero=") + db::quote(numero),
-                               false))
+    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                     QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
+                                         + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
+                                         + QStringLiteral(" and numero=") + db::quote(numero),
+                                     false))
         return;
 
     // The MVA of the customer's state, for lines without their own.
     QString stateMva;
     db::Query lookup(&hub.ZivaraRede);
-    if (hub.LocateFields(lookup, hub.ZivaraRede, QStringLiteral("cliente"), QStringLiteral("fantasia"), cliente,
-                         QStringLiteral("uf"), QString())) {
+    if (hub.sql().LocateFields(lookup, hub.ZivaraRede, QStringLiteral("cliente"), QStringLiteral("fantasia"), cliente,
+                               QStringLiteral("uf"), QString())) {
         const QString uf = lookup.field(0).asString();
-        if (hub.LocateFields(lookup, hub.ZivaraRede, QStringLiteral("estado"), QStringLiteral("codigo"), uf,
-                             QStringLiteral("mva"), QString()))
+        if (hub.sql().LocateFields(lookup, hub.ZivaraRede, QStringLiteral("estado"), QStringLiteral("codigo"), uf,
+                                   QStringLiteral("mva"), QString()))
             stateMva = lookup.field(0).asString();
     }
     lookup.close();
@@ -64,11 +66,11 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
                 firstRate = rate;
             sumOfRates += rate;
             ++ratedLines;
-            if (hub.OpenQueryRetrying(lookup, hub.ZivaraRede,
-                                      QStringLiteral("select BaseCalculoIcmsFixa from estoque where Empresa=")
-                                          + db::quote(lines.field(5).asString()) + QStringLiteral(" and Codigo=")
-                                          + db::quote(lines.field(6).asString()) + QStringLiteral(" limit 0,1"),
-                                      false)
+            if (hub.sql().OpenQueryRetrying(lookup, hub.ZivaraRede,
+                                            QStringLiteral("select BaseCalculoIcmsFixa from estoque where Empresa=")
+                                                + db::quote(lines.field(5).asString()) + QStringLiteral(" and Codigo=")
+                                                + db::quote(lines.field(6).asString()) + QStringLiteral(" limit 0,1"),
+                                            false)
                 && !lookup.isEmpty()) {
                 const double fixedBase = shell::ParseFloatText(lookup.field(0).asString());
                 const double reduction = shell::ParseFloatText(lines.field(7).asString());

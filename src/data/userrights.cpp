@@ -2,7 +2,9 @@
 // rights added with their default, withdrawn rights removed.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
@@ -52,7 +54,7 @@ void TGenericoDb::VerificaDireitosNovos()
     if (catalogueKeys.isEmpty())
         return;
 
-    if (!hub_.OpenQueryOnce(SenhaFree, hub_.ZivaraRede, u"select apelido,tipousuario,direitos from senhagr"_s, false))
+    if (!hub_.sql().OpenQueryOnce(SenhaFree, hub_.ZivaraRede, u"select apelido,tipousuario,direitos from senhagr"_s, false))
         return;
     const bool onWindow = shell::Panels::of(hub_).repairWindowShown();
     static const QRegularExpression lineEnd(u"\r\n|\n|\r"_s);
@@ -75,7 +77,7 @@ void TGenericoDb::VerificaDireitosNovos()
         if (onWindow) {
             shell::Panels::of(hub_).setRepairText(progress);
         } else {
-            hub_.ShowStatusPanel(progress);
+            hub_.panels().ShowStatusPanel(progress);
         }
 
         QStringList lines = user.rights.split(lineEnd);
@@ -109,11 +111,11 @@ void TGenericoDb::VerificaDireitosNovos()
         QString text;
         for (const QString& line : lines)
             text += line + u"\r\n"_s;
-        hub_.ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + u" where apelido="_s
-                            + db::quote(user.nickname));
+        hub_.sql().ExecNetworkSql(u"update senhagr set direitos="_s + db::quote(text) + u" where apelido="_s
+                                  + db::quote(user.nickname));
     }
     if (!onWindow)
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
 }
 
 } // namespace data

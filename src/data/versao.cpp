@@ -6,7 +6,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/components/marketing.h"
 #include "shell/cfg.h"
 #include <QApplication>
@@ -104,7 +107,7 @@ void TGenericoDb::MaiorVersaoModulo(db::Connection& connection, const QString& t
     for (const char16_t* module : familyModules)
         columns << u"Versao"_s + QString::fromUtf16(module);
     db::Query q;
-    if (!hub_.OpenQueryRetrying(q, connection, u"select "_s + columns.join(u',') + u" from "_s + table + u" limit 0,1"_s, true)
+    if (!hub_.sql().OpenQueryRetrying(q, connection, u"select "_s + columns.join(u',') + u" from "_s + table + u" limit 0,1"_s, true)
         || q.isEmpty())
         return;
     for (int i = 0; i < columns.size(); ++i) {
@@ -123,7 +126,7 @@ void TGenericoDb::MaiorVersaoModulo(db::Connection& connection, const QString& t
 bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPrograma, const QString& tabelaLocal,
                                  const QString& colunaLocal, const QString& tabelaRede, const QString& colunaRede)
 {
-    shell::TFormDazivid& hub = hub_;
+    shell::HubContext& hub = hub_;
     CarregaCatalogos();
     const Version program = versionOf(versaoPrograma);
     hub.programVersionNumber = program.number;
@@ -158,14 +161,14 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
         int top = 100;
         if (const QScreen* s = QGuiApplication::primaryScreen())
             top = std::max(0, (s->geometry().height() - 200) / 2);
-        hub.ShowRepairProgressWindow(title, u"Atualizando"_s, top);
+        hub.panels().ShowRepairProgressWindow(title, u"Atualizando"_s, top);
         CriaTodosArquivos();
         AjustaEmpresa();
-        hub.closeHubWindow();
+        hub.panels().closeHubWindow();
         AjustaNumero();
         // A new major version may have moved the stock: the recount is offered.
         if (recordedBase.left(3) != program.base.left(3))
-            hub.ShowStockCount(QString(), 0);
+            hub.panels().ShowStockCount(QString(), 0);
     };
     // A version recorded on this machine; a table not built yet records none.
     auto localValue = [&](const QString& table, const QString& column) {
@@ -188,8 +191,8 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
                 VerificaConfiguracaoLocalNova();
                 CriaTodosArquivosLocais();
                 CriaTodosArquivosTmp();
-                hub.ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
-                hub.ExecLocalSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
+                hub.sql().ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
+                hub.sql().ExecLocalSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
             }
         } else if (program.number < MaiorVersaoNumero) {
             olderWarning(MaiorVersaoTexto, u" "_s + MaiorVersaoNome + u" ] instalada neste micro e isso "_s);
@@ -212,8 +215,8 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
                     result = false;
                 } else {
                     upgradeSchema(recorded.base);
-                    hub.ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
-                    hub.ExecLocalSqlQuietly(setVersion(networkTable, {localColumn, networkColumn}, versaoPrograma));
+                    hub.sql().ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
+                    hub.sql().ExecLocalSqlQuietly(setVersion(networkTable, {localColumn, networkColumn}, versaoPrograma));
                     if (program.number > recorded.number) {
                         VerificaDireitosNovos();
                         VerificaConfiguracaoRedeNova();
@@ -227,7 +230,7 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
     } else if (machine == u"ESTACAO"_s) {
         MaiorVersaoModulo(hub.ZivaraRede, u"configgr"_s);
         const Version server =
-            versionOf(hub.LookupFieldValue(networkTable, hub.ZivaraRede, QString(), QString(), networkColumn));
+            versionOf(hub.sql().LookupFieldValue(networkTable, hub.ZivaraRede, QString(), QString(), networkColumn));
         if (!server.text.isEmpty() && server.text.left(4) != program.text.left(4)) {
             ui::ShowMessageBox(nickname + u", Você está utilizando a versão do grupo ("_s + program.text.left(4)
                                    + u") diferente da Instalada no Servidor que é: ("_s + server.text.left(4)
@@ -241,17 +244,17 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
             // Nothing to do.
         } else if (MaiorVersaoNumero < program.number) {
             VerificaConfiguracaoLocalNova();
-            hub.ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
-            hub.ExecLocalSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
+            hub.sql().ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
+            hub.sql().ExecLocalSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
             CriaTodosArquivosLocais();
             CriaTodosArquivosTmp();
             VerificaDireitosNovos();
             VerificaConfiguracaoRedeNova();
-            hub.ExecNetworkSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
+            hub.sql().ExecNetworkSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
         } else if (forced) {
             VerificaConfiguracaoLocalNova();
-            hub.ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
-            hub.ExecNetworkSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
+            hub.sql().ExecLocalSqlQuietly(setVersion(localTable, {localColumn, networkColumn}, versaoPrograma));
+            hub.sql().ExecNetworkSqlQuietly(setVersion(networkTable, {networkColumn}, versaoPrograma));
             CriaTodosArquivosLocais();
             CriaTodosArquivosTmp();
         }

@@ -6,7 +6,10 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
@@ -72,11 +75,11 @@ void TPagamentoVenda::SigaPagamentoClick()
     if (CbPrincipal->text().trimmed().isEmpty())
         refuse(u", Centro de Resultado não pode ficar em branco."_s, CbPrincipal);
     if (CbSecundario->text().trimmed().isEmpty() && !ask(u", Plano de Contas está em Branco isto está Correto ?"_s)) {
-        shell::TFormDazivid::FocusControlSafely(CbSecundario);
+        shell::DatasetLists::FocusControlSafely(CbSecundario);
         ui::quietAbort();
     }
     if (CbConta->text().trimmed().isEmpty() && !ask(u", Conta corrente de Contas está em Branco isto está Correto ?"_s)) {
-        shell::TFormDazivid::FocusControlSafely(CbConta);
+        shell::DatasetLists::FocusControlSafely(CbConta);
         ui::quietAbort();
     }
     QWidget* page = TSForma->currentWidget();
@@ -90,7 +93,7 @@ void TPagamentoVenda::SigaPagamentoClick()
         PagamentoContaCliente();
     PagarTmp.first();
     refreshGrid();
-    shell::TFormDazivid::FocusControlSafely(DbgPagar);
+    shell::DatasetLists::FocusControlSafely(DbgPagar);
 }
 
 // ------------------------------------------------------------ cash
@@ -111,7 +114,7 @@ void TPagamentoVenda::PagamentoContaCliente()
 {
     if (CbFormaCc->text().trimmed().isEmpty())
         refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbFormaCc);
-    if (!shell::TFormDazivid::ContainsListItem(CcFormaLista, CbFormaCc->text()))
+    if (!shell::DatasetLists::ContainsListItem(CcFormaLista, CbFormaCc->text()))
         refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!!"_s, CbFormaCc);
     appendRow({today(), documentTotal(), {}, 0, CbFormaCc->text(), u"C.CLIENTE"_s, ChequeBanco->text(),
                u"Pag. Conta Cliente, Ref.:"_s + numero()});
@@ -128,10 +131,10 @@ void TPagamentoVenda::computeAccountBalance()
         CCSaldo->setProperty("zivaraColour", colour);
     };
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select * from recpag where Cliente="_s + db::quote(CCFantasia->text())
-                                    + u" and Tipo="_s + db::quote(u"2"_s),
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select * from recpag where Cliente="_s + db::quote(CCFantasia->text())
+                                          + u" and Tipo="_s + db::quote(u"2"_s),
+                                      false)
         || q.isEmpty()) {
         CCSaldo->setText(u"0,00"_s);
         paint(ui::clLime);
@@ -149,8 +152,8 @@ void TPagamentoVenda::computeAccountBalance()
     CCSaldo->setText(shell::FormatNumberText(accountBalance_, shell::MoneyDecimals()));
     db::Query c(&hub_.ZivaraRede);
     ui::TColor colour = ui::clLime;
-    if (hub_.OpenQueryRetrying(c, hub_.ZivaraRede,
-                               u"select LimiteCredito from cliente where Fantasia="_s + db::quote(lastCustomer), false)
+    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                     u"select LimiteCredito from cliente where Fantasia="_s + db::quote(lastCustomer), false)
         && !c.isEmpty()) {
         const double limit = c.field(0).asFloat();
         if (accountBalance_ > limit && limit > 0)
@@ -286,7 +289,7 @@ void TPagamentoVenda::PagamentoCartaoPre()
     if (entrada > 0) {
         if (CartaoPreEntrada->text().trimmed().isEmpty())
             refuse(u", você não definiu a Forma de Pagamento da Entrada, Por Favor Verifique !!!"_s, CartaoPreEntrada);
-        if (!shell::TFormDazivid::ContainsListItem(CartaoPreEntradaLista, shell::UpperCaseNoQuotes(CartaoPreEntrada->text())))
+        if (!shell::DatasetLists::ContainsListItem(CartaoPreEntradaLista, shell::UpperCaseNoQuotes(CartaoPreEntrada->text())))
             refuse(u", Nome do Cartão não Existe, Por Favor Verifique !!!"_s, CartaoPreEntrada);
         if (entrada > total)
             refuse(u", o valor da entrada não pode ser maior que o valor Total. Por Favor Verifique !!!"_s, ValorEntradaCartao);
@@ -320,7 +323,7 @@ void TPagamentoVenda::PagamentoCartaoPre()
                                 u"P1,P2,P3... para distribuir o restante, Verifique !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         clearWork();
-        shell::TFormDazivid::FocusControlSafely(CartaoP[0]);
+        shell::DatasetLists::FocusControlSafely(CartaoP[0]);
         ui::quietAbort();
     }
     if (NomeCartaoPre->text().trimmed().isEmpty())

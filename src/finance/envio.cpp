@@ -11,7 +11,9 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,7 +64,7 @@ void TPagamentoVenda::EnviarParaContasClick()
     for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
         l->hide();
     const bool cardTab = TSForma->currentWidget() == PgCartaoPre;
-    const double sum = hub_.SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
+    const double sum = hub_.sql().SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
     if (!cardTab && std::nearbyint(sum) < std::nearbyint(documentTotal())) {
         ui::ShowMessageBox(nick(u" O Valor a ser Distribuído para Contas a Pagar/Receber é ="_s
                                 + shell::FormatNumberText(sum, shell::MoneyDecimals()) + u" e está menor "_s
@@ -92,8 +94,8 @@ void TPagamentoVenda::EnviarParaContasClick()
     };
     const auto partyKnown = [this](const QString& table, const QString& party) {
         db::Query q(&hub_.ZivaraRede);
-        return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select Fantasia from "_s + table + u" where Fantasia="_s + db::quote(party), false)
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select Fantasia from "_s + table + u" where Fantasia="_s + db::quote(party), false)
             && !q.isEmpty();
     };
 

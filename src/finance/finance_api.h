@@ -9,7 +9,7 @@
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace finance {
@@ -44,6 +44,6 @@ struct PagamentoChamada {
 
 // Prepares the dialog and shows it modally; returns when it closes. After
 // F8 the hub setting PagamentoLancado is "S"; after Esc it is unchanged.
-void PagamentoMostrar(shell::TFormDazivid& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
+void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
 
 } // namespace finance

@@ -12,7 +12,12 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -152,7 +157,7 @@ void TPagamentoVenda::bindWorkRows()
 
 // ============================================================ the form
 
-TPagamentoVenda::TPagamentoVenda(shell::TFormDazivid& hub, QWidget* parent)
+TPagamentoVenda::TPagamentoVenda(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                              | Qt::WindowSystemMenuHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Os(&hub.ZivaraRede), Forma(&hub.ZivaraRede), PagarTmp(&hub.Tmp), hub_(hub)
@@ -160,11 +165,11 @@ TPagamentoVenda::TPagamentoVenda(shell::TFormDazivid& hub, QWidget* parent)
     setObjectName(u"PagamentoVenda"_s);
     setModal(true);
     build();
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     // The connection of the payment-form look-ups.
     formaConnection_ = hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() ? u"ZivaraRede"_s : u"ZivaraLocal"_s;
-    db::Query formas(&hub_.connectionFor(formaConnection_));
-    if (hub_.OpenQueryRetrying(formas, hub_.connectionFor(formaConnection_), u"select descricao from formapag"_s, false))
+    db::Query formas(&hub_.sql().connectionFor(formaConnection_));
+    if (hub_.sql().OpenQueryRetrying(formas, hub_.sql().connectionFor(formaConnection_), u"select descricao from formapag"_s, false))
         for (formas.first(); !formas.eof(); formas.next())
             for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
                 l->addItem(formas.field(0).asString());
@@ -523,7 +528,7 @@ void TPagamentoVenda::refuse(const QString& text, QWidget* focus, const QString&
     if (!column.isEmpty())
         selectColumn(column);
     if (focus)
-        shell::TFormDazivid::FocusControlSafely(focus);
+        shell::DatasetLists::FocusControlSafely(focus);
     ui::quietAbort();
 }
 
@@ -551,7 +556,7 @@ void TPagamentoVenda::selectColumn(const QString& column)
     const int row = std::max(0, PagarTmp.recNo() - 1);
     if (c >= 0 && DsPagarTmp->rowCount() > row)
         DbgPagar->setCurrentIndex(DsPagarTmp->index(row, c));
-    shell::TFormDazivid::FocusControlSafely(DbgPagar);
+    shell::DatasetLists::FocusControlSafely(DbgPagar);
 }
 
 void TPagamentoVenda::setTab(QWidget* page)
@@ -571,7 +576,7 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     if (!chamada.captionEnviar.isEmpty())
         EnviarParaContas->setText(chamada.captionEnviar);
     db::Query apoio(&hub_.ZivaraRede);
-    const bool apoioOpen = hub_.OpenQueryRetrying(apoio, hub_.ZivaraRede, sql, false) && !apoio.isEmpty();
+    const bool apoioOpen = hub_.sql().OpenQueryRetrying(apoio, hub_.ZivaraRede, sql, false) && !apoio.isEmpty();
     DataEmissao->setText(shell::FormatDateText(chamada.emissao));
     const struct {
         QWidget* page;
@@ -596,7 +601,7 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     CbPreDatado->setText(chamada.formaPagamento);
 
     // The document; its discount is written back to it.
-    documentFound_ = hub_.OpenQueryRetrying(Os, hub_.ZivaraRede, sql, true) && !Os.isEmpty();
+    documentFound_ = hub_.sql().OpenQueryRetrying(Os, hub_.ZivaraRede, sql, true) && !Os.isEmpty();
     const double total = documentTotal();
     grossTotal_ = total + (documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0);
     ValorTotal->setText(shell::FormatNumberText(total, 2));
@@ -611,10 +616,10 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     receivable_ = activity_ || (!party.isEmpty() && (tipo_.isEmpty() || !u"S29F4"_s.contains(tipo_)))
         || EnviarParaContas->text().contains(u"Receber / "_s);
     db::Query partyRow(&hub_.ZivaraRede);
-    const bool found = hub_.OpenQueryRetrying(partyRow, hub_.ZivaraRede,
-                                              u"select * from "_s + (receivable_ ? u"cliente"_s : u"fornec"_s)
-                                                  + u" where Fantasia="_s + db::quote(party),
-                                              false)
+    const bool found = hub_.sql().OpenQueryRetrying(partyRow, hub_.ZivaraRede,
+                                                    u"select * from "_s + (receivable_ ? u"cliente"_s : u"fornec"_s)
+                                                        + u" where Fantasia="_s + db::quote(party),
+                                                    false)
         && !partyRow.isEmpty();
     CCFantasia->setText(party);
     if (receivable_) {
@@ -648,7 +653,7 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
         CCDia->clear();
         CCCredito->setText(u"0"_s);
     }
-    hub_.OpenQueryRetrying(Forma, hub_.ZivaraRede, u"select * from formapag"_s, false);
+    hub_.sql().OpenQueryRetrying(Forma, hub_.ZivaraRede, u"select * from formapag"_s, false);
 
     // The dates of the instalments.
     QString start;
@@ -685,8 +690,8 @@ void TPagamentoVenda::clearWork()
 {
     if (PagarTmp.isOpen())
         PagarTmp.close();
-    hub_.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
-    hub_.OpenQueryRetrying(PagarTmp, hub_.Tmp, u"Select * from pagartmp"_s, false);
+    hub_.sql().ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
+    hub_.sql().OpenQueryRetrying(PagarTmp, hub_.Tmp, u"Select * from pagartmp"_s, false);
     refreshGrid();
     shell::ColorGridTitles(DbgPagar, ui::clTeal, ui::clWhite, 0);
     Historico->clear();
@@ -735,8 +740,8 @@ void TPagamentoVenda::PagarTmpBeforePost()
     const QString conta = q.textOf(u"CLIENTECONTA"_s);
     if (!conta.isEmpty()) {
         db::Query c(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(c, hub_.ZivaraRede,
-                                    u"select clienteconta from conta where clienteconta="_s + db::quote(conta), false)
+        if (!hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                          u"select clienteconta from conta where clienteconta="_s + db::quote(conta), false)
             || c.isEmpty())
             refuse(u", Conta Corrente não Cadastrada !!!"_s, DbgPagar, u"CLIENTECONTA"_s);
     }
@@ -762,7 +767,7 @@ void TPagamentoVenda::PagarTmpAfterPost()
 {
     StatusPanel[0]->setText(u"Gravado"_s);
     StatusPanel[3]->clear();
-    const double sum = hub_.SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
+    const double sum = hub_.sql().SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
     Total->setText(shell::FormatNumberText(sum, shell::MoneyDecimals()));
 }
 
@@ -831,7 +836,7 @@ void TPagamentoVenda::IncluirClick()
     Historico->clear();
     DsPagarTmp->reload();
     DbgPagar->setCurrentIndex(DsPagarTmp->index(PagarTmp.recNo() - 1, 0));
-    shell::TFormDazivid::FocusControlSafely(DbgPagar);
+    shell::DatasetLists::FocusControlSafely(DbgPagar);
 }
 
 void TPagamentoVenda::ExcluirPagarClick()
@@ -910,7 +915,7 @@ void TPagamentoVenda::PagamentoDescontoSigaClick()
     if (PagarTmp.isEmpty()) {
         ui::ShowMessageBox(nick(u", Você precisa Distribuir os Pagamento com [ F7 ] antes de Realizar a Baixa com Desconto !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-        shell::TFormDazivid::FocusControlSafely(SigaPagamento);
+        shell::DatasetLists::FocusControlSafely(SigaPagamento);
         ui::quietAbort();
     }
     const double percent = shell::ParseFloatText(EdPagamentoDesconto->text());
@@ -926,7 +931,7 @@ void TPagamentoVenda::PagamentoDescontoSigaClick()
 void TPagamentoVenda::PagamentoDescontoSaidaClick()
 {
     PnPagamentoDesconto->hide();
-    shell::TFormDazivid::FocusControlSafely(DbgPagar);
+    shell::DatasetLists::FocusControlSafely(DbgPagar);
 }
 
 // ============================================================ F3 in the grid
@@ -974,7 +979,7 @@ void TPagamentoVenda::TSFormaChange()
     accountBalance_ = 0;
     if (TSForma->currentWidget() == PgContaCliente)
         computeAccountBalance();
-    shell::TFormDazivid::FocusControlSafely(DataEmissao);
+    shell::DatasetLists::FocusControlSafely(DataEmissao);
     for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
         l->hide();
 }
@@ -1046,7 +1051,7 @@ void TPagamentoVenda::PagamentoKeyDown(QKeyEvent* event, bool& handled)
     }
     if (key == Qt::Key_F2 || key == Qt::Key_F3 || key == Qt::Key_F4 || key == Qt::Key_F5 || key == Qt::Key_F7
         || key == Qt::Key_F8)
-        shell::TFormDazivid::FocusControlSafely(DataEmissao);
+        shell::DatasetLists::FocusControlSafely(DataEmissao);
 }
 
 bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
@@ -1077,7 +1082,7 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
                 && list->currentItem() && list->isVisible())
                 e->setText(list->currentItem()->text());
             if (!k->text().isEmpty() && k->text().at(0).isPrint())
-                shell::TFormDazivid::SelectListItemByPrefix(list, (e->text() + k->text()).toUpper());
+                shell::DatasetLists::SelectListItemByPrefix(list, (e->text() + k->text()).toUpper());
         }
         if (auto* l = qobject_cast<QListWidget*>(w); l && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             QLineEdit* target = l == CcFormaLista ? CbFormaCc : l == CartaoPreEntradaLista ? CartaoPreEntrada : NomeCartaoPre;
@@ -1132,10 +1137,10 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
                 combo(u"ccustop"_s, u"descricao"_s, u"zivararede"_s, tipox, CbSecundario);
             else if (w == CbSecundario) {
                 db::Query q(&hub_.ZivaraRede);
-                if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                           u"select principal from prisec where principal="_s
-                                               + db::quote(CbPrincipal->text()) + u" limit 1"_s,
-                                           false)
+                if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                 u"select principal from prisec where principal="_s
+                                                     + db::quote(CbPrincipal->text()) + u" limit 1"_s,
+                                                 false)
                     && !q.isEmpty())
                     combo(u"prisec"_s, u"secundario"_s, u"zivararede"_s,
                           u" where principal="_s + db::quote(CbPrincipal->text()), CbConta);
@@ -1210,12 +1215,12 @@ void TPagamentoVenda::OSDescontoTotalSetText(const QString& text)
                                         + u" %). Será necessário entrar com a Senha do Supervisor ou desistir da "
                                           u"Operação. Tecle (Enter) !!!"_s),
                                    u"Liberação de Desconto !!!"_s, u"OK"_s);
-                if (!hub_.AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"Supervisor"_s,
-                                                u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                                                    + Os.textOf(u"CLIENTE"_s) + u" Número:"_s + Os.textOf(u"NUMERO"_s)
-                                                    + u" Desconto de "_s
-                                                    + shell::FormatNumberText(percent, shell::MoneyDecimals()),
-                                                false, ui::clTeal, 0)) {
+                if (!hub_.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"Supervisor"_s,
+                                                         u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
+                                                             + Os.textOf(u"CLIENTE"_s) + u" Número:"_s + Os.textOf(u"NUMERO"_s)
+                                                             + u" Desconto de "_s
+                                                             + shell::FormatNumberText(percent, shell::MoneyDecimals()),
+                                                         false, ui::clTeal, 0)) {
                     DbDesconto->setText(shell::FormatNumberText(Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat(), 2));
                     return;
                 }
@@ -1259,7 +1264,7 @@ void TPagamentoVenda::focusTabFirstField()
         : page == PgContaCliente     ? CbFormaCc
                                      : nullptr;
     if (first)
-        shell::TFormDazivid::FocusControlSafely(first);
+        shell::DatasetLists::FocusControlSafely(first);
 }
 
 void TPagamentoVenda::DbDescontoExit()
@@ -1301,7 +1306,7 @@ void TPagamentoVenda::DescontoPercentualExit()
 
 namespace finance {
 
-void PagamentoMostrar(shell::TFormDazivid& hub, const PagamentoChamada& chamada, QWidget* parent)
+void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent)
 {
     internal::TPagamentoVenda dialog(hub, parent);
     dialog.prepare(chamada);

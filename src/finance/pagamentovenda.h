@@ -27,7 +27,7 @@ class QueryGridModel;
 }
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace finance::internal {
@@ -53,7 +53,7 @@ struct WorkRow {
 class TPagamentoVenda : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TPagamentoVenda(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TPagamentoVenda(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TPagamentoVenda() override;
 
     // The opening: the document, the party and the mode, the defaults of
@@ -205,7 +205,7 @@ private:
     bool postPendingRow();
     QString documentText(const QString& name) const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     PagamentoChamada call_;
     bool receivable_ = true;
     bool activity_ = false;

@@ -3,7 +3,9 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QWidget>
 
 namespace fiscal::internal {
@@ -23,7 +25,7 @@ QString fromLibrary(const char* buffer, qsizetype size)
     return os::fromCp1252(QByteArray(buffer, qsizetype(qstrnlen(buffer, size_t(size)))));
 }
 
-BasicDriver::BasicDriver(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front)
+BasicDriver::BasicDriver(shell::HubContext& hub, FiscalState& state, FiscalFront& front)
     : hub_(hub), state_(state), front_(front)
 {
 }
@@ -59,7 +61,7 @@ QStringList BasicDriver::fourForms(const QStringList& forms)
     return f;
 }
 
-void communicationFailure(shell::TFormDazivid& hub, QWidget* grid)
+void communicationFailure(shell::HubContext& hub, QWidget* grid)
 {
     ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + (u", Não foi possível estabelecer comunicação com a "_s +
                                 u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
@@ -75,14 +77,14 @@ bool BasicDriver::storeSerialNumber(const QString& serial)
         return false;
     state_.SerieFiscal = serial.left(30).trimmed();
     db::Query row;
-    if (hub_.OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, false) &&
+    if (hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, false) &&
         !row.isEmpty()) {
         try {
             row.edit();
             row.fieldByName(u"IdentificacaoFiscal"_s).setAsString(state_.SerieFiscal);
             row.post();
         } catch (const db::Error& e) {
-            hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+            hub_.auditLog().WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
             row.cancel();
         }
     }

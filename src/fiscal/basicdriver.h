@@ -20,7 +20,7 @@ QString applicationName();
 
 // "Não foi possível estabelecer comunicação ...": the message, the grid
 // focused, the caller aborted.
-[[noreturn]] void communicationFailure(shell::TFormDazivid& hub, QWidget* grid);
+[[noreturn]] void communicationFailure(shell::HubContext& hub, QWidget* grid);
 
 // Texts for the libraries' character buffers and back (to the first NUL).
 QByteArray libraryText(const QString& text);
@@ -34,7 +34,7 @@ inline QString numberText(double value, int decimals) { return shell::FormatNumb
 
 class BasicDriver : public FiscalDriver {
 public:
-    BasicDriver(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front);
+    BasicDriver(shell::HubContext& hub, FiscalState& state, FiscalFront& front);
 
     DriverCapabilities capabilities() const override { return {}; }
     bool openPort() override { return true; }
@@ -103,7 +103,7 @@ protected:
     // and into configgrl.IdentificacaoFiscal; false for an empty serial.
     bool storeSerialNumber(const QString& serial);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalState& state_;
     FiscalFront& front_;
 };

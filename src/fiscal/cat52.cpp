@@ -1,13 +1,13 @@
 // The CAT-52 output of each model, asked of its driver.
 #include "fiscal/api/cat52.h"
 #include "fiscal/api/session.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 using namespace Qt::StringLiterals;
 
 namespace fiscal {
 
-bool GeraArquivoCat52(shell::TFormDazivid& hub, const QString& firstDate, const QString& lastDate,
+bool GeraArquivoCat52(shell::HubContext& hub, const QString& firstDate, const QString& lastDate,
                       const QString& folder)
 {
     const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();

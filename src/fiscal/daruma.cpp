@@ -9,7 +9,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/textfiles.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDir>
@@ -45,7 +47,7 @@ QString statusText(int byte, const char* const texts[8])
 
 } // namespace
 
-TDarumaImp::TDarumaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Daruma32& library)
+TDarumaImp::TDarumaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const ecf::Daruma32& library)
     : hub_(hub), state_(state), front_(front), lib_(library)
 {
     FormCreate();
@@ -612,10 +614,10 @@ QString TDarumaImp::closingMessage(const QString& customer, const QString& selle
 
     if (option("ImprimeNumVenCupom")) {
         db::Query q;
-        hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select endereco,bairro,cgc,cpf,cidade,uf from cliente where fantasia="_s +
-                                   db::quote(customer) + u" limit 0,1"_s,
-                               false);
+        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select endereco,bairro,cgc,cpf,cidade,uf from cliente where fantasia="_s +
+                                         db::quote(customer) + u" limit 0,1"_s,
+                                     false);
         if (q.isOpen() && !q.isEmpty()) {
             const QString endereco = q.fieldByName(u"endereco"_s).asString();
             const QString bairro = q.fieldByName(u"bairro"_s).asString();
@@ -704,7 +706,7 @@ void TDarumaImp::GerarAssinatura(const QString& path)
         CarregaChavePublica();
     QByteArray digest(260, ' '), signature(260, ' ');
     lib_.Daruma_RSA_CriarAssinatura(cp(path).constData(), digest.data(), signature.data());
-    hub_.ReEscreveTxt(path, u"EAD"_s, fromBuffer(signature).trimmed());
+    hub_.textFiles().ReEscreveTxt(path, u"EAD"_s, fromBuffer(signature).trimmed());
 }
 
 } // namespace fiscal::internal

@@ -8,7 +8,7 @@ namespace fiscal::internal {
 
 class TDarumaImp : public FiscalDriver {
 public:
-    TDarumaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TDarumaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                const ecf::Daruma32& library = ecf::daruma32());
 
     // ------------------------------------------------ the operations by their names
@@ -163,7 +163,7 @@ private:
     void cancelTefTransaction();
     QString closingMessage(const QString& customer, const QString& seller, const QString& saleNumber);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalState& state_;
     FiscalFront& front_;
     const ecf::Daruma32& lib_;

@@ -2,7 +2,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
 
@@ -25,7 +25,7 @@ QString pointed(double value) { return shell::FormatNumberText(value, 2).remove(
 
 } // namespace
 
-TElginImp::TElginImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::EcfAfrac& library)
+TElginImp::TElginImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const ecf::EcfAfrac& library)
     : BasicDriver(hub, state, front), lib_(library)
 {
 }

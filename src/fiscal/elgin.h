@@ -8,7 +8,7 @@ namespace fiscal::internal {
 
 class TElginImp : public BasicDriver {
 public:
-    TElginImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TElginImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
               const ecf::EcfAfrac& library = ecf::ecfAfrac());
 
     bool OpenPort(const QString& port);

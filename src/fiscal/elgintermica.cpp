@@ -1,18 +1,20 @@
 #include "fiscal/elgintermica.h"
-#include "fiscal/basicdriver.h"
 #include "platform/db/query.h"
 #include "platform/devices/ecf/extcodes.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <cmath>
+#include "fiscal/basicdriver.h"
 
 namespace fiscal::internal {
 
 using namespace Qt::StringLiterals;
 
-std::vector<LedgerPayment> ledgerPayments(shell::TFormDazivid& hub, db::Query& rows)
+std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, db::Query& rows)
 {
     std::vector<LedgerPayment> list;
     for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
@@ -20,11 +22,11 @@ std::vector<LedgerPayment> ledgerPayments(shell::TFormDazivid& hub, db::Query& r
         if (value <= 0)
             continue;
         const QString form = rows.fieldByName(u"formapagamento"_s).asString();
-        QString code = hub.LookupFieldValue(u"FormaPag"_s, hub.ZivaraLocal, u"Descricao"_s, form,
-                                            u"CodigoFormaPagamento"_s);
+        QString code = hub.sql().LookupFieldValue(u"FormaPag"_s, hub.ZivaraLocal, u"Descricao"_s, form,
+                                                  u"CodigoFormaPagamento"_s);
         if (code.isEmpty())
             code = form;
-        list.push_back({code, hub.AddAdministrationFee(form, u"local"_s, value)});
+        list.push_back({code, hub.prices().AddAdministrationFee(form, u"local"_s, value)});
     }
     rows.close();
     return list;
@@ -38,7 +40,7 @@ QString thermalClosingText(const FiscalState& state, const QString& seller, cons
            version;
 }
 
-TElginTermicaImp::TElginTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+TElginTermicaImp::TElginTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                                    const ecf::ElginDll& library)
     : BasicDriver(hub, state, front), lib_(library)
 {

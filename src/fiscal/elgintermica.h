@@ -19,11 +19,11 @@ struct LedgerPayment {
     QString code;
     double amount = 0;
 };
-std::vector<LedgerPayment> ledgerPayments(shell::TFormDazivid& hub, db::Query& rows);
+std::vector<LedgerPayment> ledgerPayments(shell::HubContext& hub, db::Query& rows);
 
 class TElginTermicaImp : public BasicDriver {
 public:
-    TElginTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TElginTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                      const ecf::ElginDll& library = ecf::elginDll());
 
     bool OpenPort();

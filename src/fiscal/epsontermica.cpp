@@ -3,7 +3,8 @@
 #include "fiscal/elgintermica.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -26,7 +27,7 @@ QDate dayDate(const QString& text) { return QDate::fromString(text, u"ddMMyyyy"_
 
 } // namespace
 
-TEpsonTermicaImp::TEpsonTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+TEpsonTermicaImp::TEpsonTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                                    const ecf::InterfaceEpson& library)
     : BasicDriver(hub, state, front), lib_(library)
 {

@@ -13,7 +13,7 @@ namespace fiscal::internal {
 
 class TEpsonTermicaImp : public BasicDriver {
 public:
-    TEpsonTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TEpsonTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                      const ecf::InterfaceEpson& library = ecf::interfaceEpson());
 
     bool OpenPort(const QString& port = {});

@@ -19,7 +19,11 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QCoreApplication>
@@ -38,11 +42,11 @@ TGrRotinaFiscal* theFront = nullptr;
 
 // Hides the hub's status panel when the operation ends, however it ends.
 struct StatusPanel {
-    shell::TFormDazivid& hub;
-    explicit StatusPanel(shell::TFormDazivid& h, const QString& text) : hub(h) { hub.ShowStatusPanel(text); }
-    ~StatusPanel() { hub.ShowStatusPanel(QString()); }
-    void show(const QString& text) { hub.ShowStatusPanel(text); }
-    void hide() { hub.ShowStatusPanel(QString()); }
+    shell::HubContext& hub;
+    explicit StatusPanel(shell::HubContext& h, const QString& text) : hub(h) { hub.panels().ShowStatusPanel(text); }
+    ~StatusPanel() { hub.panels().ShowStatusPanel(QString()); }
+    void show(const QString& text) { hub.panels().ShowStatusPanel(text); }
+    void hide() { hub.panels().ShowStatusPanel(QString()); }
 };
 
 QStringList numberedCodes(int first, int last)
@@ -109,7 +113,7 @@ QString twoDigitRate(double value)
     return text;
 }
 
-QString programFile(shell::TFormDazivid& hub, const QString& name) { return hub.inProgramFolder(name); }
+QString programFile(shell::HubContext& hub, const QString& name) { return hub.inProgramFolder(name); }
 
 } // namespace
 
@@ -261,7 +265,7 @@ bool writeMfdFlag(const QString& path, const QString& value)
 
 // ==================================================================== the front's routines
 
-FrontRoutines::FrontRoutines(shell::TFormDazivid& hub)
+FrontRoutines::FrontRoutines(shell::HubContext& hub)
     : hub_(hub), session_(std::make_unique<FiscalSession>(hub, *this, true))
 {
 }
@@ -320,7 +324,7 @@ void FrontRoutines::storeIdentification(const QString& serial)
     state().SerieFiscal = serial;
     hub_.setSetting(u"identificacaofiscal"_s, serial);
     db::Query row;
-    if (!hub_.OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, true) ||
+    if (!hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, true) ||
         row.isEmpty())
         return;
     try {
@@ -328,7 +332,7 @@ void FrontRoutines::storeIdentification(const QString& serial)
         row.fieldByName(u"IdentificacaoFiscal"_s).setAsString(serial);
         row.post();
     } catch (const db::Error& e) {
-        hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+        hub_.auditLog().WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
         row.cancel();
     }
 }
@@ -362,7 +366,7 @@ void FrontRoutines::AtivaImpressoraFiscal()
     state().filePrefix = row && *row->filePrefix ? QString::fromLatin1(row->filePrefix) : previousPrefix;
     if (branch == Branch::Daruma) {
         if (!VerificaImpressoraFiscal()) {
-            hub_.ShowStatusPanel(QString());
+            hub_.panels().ShowStatusPanel(QString());
             ui::quietAbort();
         }
         if (TDarumaImp* d = daruma(); d && d->firmwareLevel() >= 5 && d->CarregaChavePrivada())
@@ -579,7 +583,7 @@ void FrontRoutines::FechaPortaFiscal()
 
 bool FrontRoutines::VerificaImpressoraFiscal()
 {
-    hub_.ReadServerDate();
+    hub_.clock().ReadServerDate();
     switch (branchFor(Op::Check, model())) {
     case Branch::Mp20Fi:
         return !mp20() || sameSerial(mp20()->Mp20ReadFiscalIdentification(), state().SerieFiscal);
@@ -992,10 +996,10 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero)
     }
 
     db::Query lines;
-    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                           u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s +
-                               db::quote(company()) + u" order by recno"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                 u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s +
+                                     db::quote(company()) + u" order by recno"_s,
+                                 true);
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         if (lines.fieldByName(u"Codigo"_s).asString() != u"REPIQUE"_s) {
             status.show(u"Imprimindo Item "_s + lines.fieldByName(u"Descricao"_s).asString());
@@ -1080,10 +1084,10 @@ QString FrontRoutines::GetItemPosition(int recnoLinha, int largura, const QStrin
     // The lines sold, in the order they were printed: a REPIQUE line is not
     // printed and takes no item number.
     db::Query lines;
-    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                           u"select recno,codigo from vendadet where numero="_s + db::quote(numero) +
-                               u" and empresa="_s + db::quote(company()) + u" order by recno"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                 u"select recno,codigo from vendadet where numero="_s + db::quote(numero) +
+                                     u" and empresa="_s + db::quote(company()) + u" order by recno"_s,
+                                 true);
     qint64 position = 0;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         if (lines.field(1).asString() != u"REPIQUE"_s)
@@ -1099,10 +1103,10 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
 {
     StatusPanel status(hub_, u"Totalizando Cupom Fiscal"_s);
     db::Query sale;
-    hub_.OpenQueryRetrying(sale, hub_.ZivaraRede,
-                           u"select * from venda where Numero="_s + db::quote(numero) + u" and Empresa="_s +
-                               db::quote(company()),
-                           true);
+    hub_.sql().OpenQueryRetrying(sale, hub_.ZivaraRede,
+                                 u"select * from venda where Numero="_s + db::quote(numero) + u" and Empresa="_s +
+                                     db::quote(company()),
+                                 true);
     CouponClose close;
     close.forms = {forma1, forma2, forma3, forma4};
     if (sale.isOpen() && !sale.isEmpty()) {
@@ -1146,7 +1150,7 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
     default:
         break;
     }
-    hub_.WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + numero + u"]"_s);
+    hub_.auditLog().WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + numero + u"]"_s);
     // What a failed copy of the marker may have left; the marker itself is
     // the caller's to delete after its posting.
     QFile::remove(programFile(hub_, u"cupom.txt"_s));
@@ -1185,7 +1189,7 @@ QString FrontRoutines::LeInformacaoFiscal(const QString& nome)
 
 // ==================================================================== the screen
 
-TGrRotinaFiscal::TGrRotinaFiscal(shell::TFormDazivid& hub) : ui::Screen(nullptr), routines_(hub)
+TGrRotinaFiscal::TGrRotinaFiscal(shell::HubContext& hub) : ui::Screen(nullptr), routines_(hub)
 {
     setObjectName(u"GrRotinaFiscal"_s);
     setWindowTitle(u"Rotinas Genéricas Fiscais"_s);
@@ -1213,7 +1217,7 @@ namespace {
 // Runs an operation on the run's front, or on routines made for the hub's
 // configured model when no activation made one.
 template <class F>
-auto onFront(shell::TFormDazivid& hub, F operation)
+auto onFront(shell::HubContext& hub, F operation)
 {
     if (internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance())
         return operation(front->routines());
@@ -1245,42 +1249,42 @@ void registerScreens()
     });
 }
 
-bool CapturaSerial(shell::TFormDazivid& hub)
+bool CapturaSerial(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.CapturaSerial(); });
 }
 
-bool AbrePortaFiscal(shell::TFormDazivid& hub, const QString& operacao)
+bool AbrePortaFiscal(shell::HubContext& hub, const QString& operacao)
 {
     return onFront(hub, [&](internal::FrontRoutines& f) { return f.AbrePortaFiscal(operacao); });
 }
 
-void FechaPortaFiscal(shell::TFormDazivid& hub)
+void FechaPortaFiscal(shell::HubContext& hub)
 {
     onFront(hub, [](internal::FrontRoutines& f) { f.FechaPortaFiscal(); });
 }
 
-bool VerificaImpressoraFiscal(shell::TFormDazivid& hub)
+bool VerificaImpressoraFiscal(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.VerificaImpressoraFiscal(); });
 }
 
-bool IsFiscalPrinterOn(shell::TFormDazivid& hub)
+bool IsFiscalPrinterOn(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.IsFiscalPrinterOn(); });
 }
 
-int CheckFiscalPrinterStatus(shell::TFormDazivid& hub)
+int CheckFiscalPrinterStatus(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.CheckFiscalPrinterStatus(); });
 }
 
-bool IsSwedaModel(shell::TFormDazivid& hub)
+bool IsSwedaModel(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.IsSwedaModel(); });
 }
 
-bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo)
+bool AliquotaImpressora(shell::HubContext& hub, const QString& codigo)
 {
     return onFront(hub, [&](internal::FrontRoutines& f) { return f.AliquotaImpressora(codigo); });
 }
@@ -1289,7 +1293,7 @@ namespace {
 
 // tributo.codigofiscal of a tax situation, on the workstation database; no
 // tax situation names no row.
-QString storedTaxCode(shell::TFormDazivid& hub, const QString& taxCode)
+QString storedTaxCode(shell::HubContext& hub, const QString& taxCode)
 {
     if (taxCode.trimmed().isEmpty())
         return {};
@@ -1299,9 +1303,9 @@ QString storedTaxCode(shell::TFormDazivid& hub, const QString& taxCode)
             known != session->state.CodigosFiscais.constEnd())
             return *known;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                               u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) + u" limit 1"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select codigofiscal from tributo where codigo="_s + db::quote(taxCode) + u" limit 1"_s,
+                                     false))
         return {};
     const QString code = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
     if (session)
@@ -1325,7 +1329,7 @@ bool writtenAsRate(const QString& code)
 
 } // namespace
 
-QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode)
+QString ItemTaxRegister(shell::HubContext& hub, const QString& taxCode)
 {
     const QString stored = storedTaxCode(hub, taxCode);
     // A register code goes as it stands; only a rate needs the printer's table.
@@ -1337,7 +1341,7 @@ QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode)
     });
 }
 
-bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product)
+bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& product)
 {
     const QString stored = storedTaxCode(hub, taxCode);
     if (fixedRegister(stored))
@@ -1357,18 +1361,18 @@ bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString
     return false;
 }
 
-void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero)
+void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero)
 {
     onFront(hub, [&](internal::FrontRoutines& f) { f.ImprimeCupomVenda(numero); });
 }
 
-void TotalizaCupom(shell::TFormDazivid& hub, const QString& numero, const QString& forma1, const QString& forma2,
+void TotalizaCupom(shell::HubContext& hub, const QString& numero, const QString& forma1, const QString& forma2,
                    const QString& forma3, const QString& forma4)
 {
     onFront(hub, [&](internal::FrontRoutines& f) { f.TotalizaCupom(numero, forma1, forma2, forma3, forma4); });
 }
 
-QString GetItemPosition(shell::TFormDazivid& hub, int recnoLinha, int largura, const QString& numero)
+QString GetItemPosition(shell::HubContext& hub, int recnoLinha, int largura, const QString& numero)
 {
     return onFront(hub, [&](internal::FrontRoutines& f) { return f.GetItemPosition(recnoLinha, largura, numero); });
 }
@@ -1381,7 +1385,7 @@ QString PadWithZeros(const QString& texto, int largura)
     return text;
 }
 
-QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome)
+QString LeInformacaoFiscal(shell::HubContext& hub, const QString& nome)
 {
     return onFront(hub, [&](internal::FrontRoutines& f) { return f.LeInformacaoFiscal(nome); });
 }

@@ -26,13 +26,13 @@ class TUranoTermicaImp;
 // configured model.
 class FrontRoutines : public FiscalFront {
 public:
-    explicit FrontRoutines(shell::TFormDazivid& hub);
+    explicit FrontRoutines(shell::HubContext& hub);
     ~FrontRoutines() override;
 
     FiscalSession& session() { return *session_; }
     FiscalState& state() { return session_->state; }
     QString model() const { return session_->state.model; }
-    shell::TFormDazivid& hub() { return hub_; }
+    shell::HubContext& hub() { return hub_; }
 
     // The Bematech library's serial comparison is still due in this login.
     bool VerificarSerialFiscal = true;
@@ -112,7 +112,7 @@ private:
     // M3 in its first wording, or the second (variant B).
     bool clockCheck(const QString& printerTimeText, int hours, int minutes, int seconds = 0, bool variantB = false);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::unique_ptr<FiscalSession> session_;
     std::unique_ptr<TYancoImp> library_;
     std::unique_ptr<TElginImp> mecaf_;
@@ -123,7 +123,7 @@ private:
 class TGrRotinaFiscal : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TGrRotinaFiscal(shell::TFormDazivid& hub);
+    explicit TGrRotinaFiscal(shell::HubContext& hub);
     ~TGrRotinaFiscal() override;
 
     // The run's front (null before the first activation).

@@ -3,7 +3,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -26,7 +27,7 @@ QString rightTo(const QString& text, int n) { return text.rightJustified(n); }
 
 } // namespace
 
-TMp20Imp::TMp20Imp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Mp20fi32& library)
+TMp20Imp::TMp20Imp(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const ecf::Mp20fi32& library)
     : BasicDriver(hub, state, front), lib_(library)
 {
 }
@@ -225,10 +226,10 @@ void TMp20Imp::closingFailure(QWidget* grid) const { communicationFailure(hub_, 
 QString TMp20Imp::closingMessage(const QString& customer, const QString& seller, const QString& extra) const
 {
     db::Query q;
-    hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                           u"select endereco,bairro,uf,cidade,cgc,cpf from cliente where Fantasia="_s +
-                               db::quote(customer) + u" limit 0,1"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                 u"select endereco,bairro,uf,cidade,cgc,cpf from cliente where Fantasia="_s +
+                                     db::quote(customer) + u" limit 0,1"_s,
+                                 false);
     const bool found = q.isOpen() && !q.isEmpty();
     auto value = [&](const QString& name) { return found ? q.textOf(name) : QString(); };
     const QString address = fitTo(u"End:"_s + value(u"endereco"_s).trimmed(), 48);
@@ -309,8 +310,8 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
             if (amount <= 0)
                 continue;
             const QString code = ledgerRows->textOf(u"formapagamento"_s);
-            QString name = hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code,
-                                                 u"Descricao"_s);
+            QString name = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code,
+                                                       u"Descricao"_s);
             if (name.trimmed().isEmpty())
                 name = code;
             pay(name, amount);

@@ -14,7 +14,7 @@ namespace fiscal::internal {
 
 class TMp20Imp : public BasicDriver {
 public:
-    TMp20Imp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TMp20Imp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
              const ecf::Mp20fi32& library = ecf::mp20fi32());
 
     QString className() const override { return QStringLiteral("TMp20Imp"); }

@@ -8,7 +8,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/bemafi32.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 namespace fiscal {
@@ -25,16 +26,16 @@ using internal::numberText;
 const QString kRestaurantLine = u"Zivara Restaurante www.zivara.com.br"_s;
 QString productLine() { return internal::promotionLine().trimmed(); }
 
-QString taxRegister(shell::TFormDazivid& hub, const QString& taxCode)
+QString taxRegister(shell::HubContext& hub, const QString& taxCode)
 {
     static const QStringList known{u"FF"_s, u"II"_s, u"NN"_s, u"SF"_s, u"01"_s, u"02"_s,
                                    u"03"_s, u"04"_s, u"05"_s, u"06"_s};
     const QString reg =
-        hub.LookupFieldValue(u"tributo"_s, hub.ZivaraLocal, u"Codigo"_s, taxCode, u"CODIGOFISCAL"_s).trimmed();
+        hub.sql().LookupFieldValue(u"tributo"_s, hub.ZivaraLocal, u"Codigo"_s, taxCode, u"CODIGOFISCAL"_s).trimmed();
     return known.contains(reg) ? reg : u"II"_s;
 }
 
-bool itemCall(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line, bool cancel)
+bool itemCall(shell::HubContext& hub, const QString& table, const RestaurantLine& line, bool cancel)
 {
     const auto& lib = ecf::bemafi32Restaurant();
     const QByteArray t = libraryText(table), code = libraryText(line.code), description = libraryText(line.description.left(17)),
@@ -55,20 +56,20 @@ FiscalState* frontState()
 }
 
 // Opens the table's coupon, reads its number and stores the last sale.
-bool openTableCoupon(shell::TFormDazivid& hub, const QString& table)
+bool openTableCoupon(shell::HubContext& hub, const QString& table)
 {
     const QByteArray t = libraryText(table);
     const int code = ecf::bemafi32Restaurant().Bematech_FIR_AbreCupomRestaurante(t.constData(), nullptr);
     if (!ShowBemaRestError(hub, code) || !BemaRestCheckPrinterReturn())
         return false;
     BemaRestReadCouponNumber(hub);
-    hub.ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(hub.setting(u"LastBuy"_s)));
+    hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(hub.setting(u"LastBuy"_s)));
     return true;
 }
 
 } // namespace
 
-bool ShowBemaRestError(shell::TFormDazivid& hub, int code)
+bool ShowBemaRestError(shell::HubContext& hub, int code)
 {
     static const std::pair<int, const char*> texts[] = {
         {-1, ", Erro de Execução na Função. Verifique !!!"},
@@ -106,17 +107,17 @@ bool BemaRestCheckPrinterReturn()
     return !(ack == 6 && st2 != 0);
 }
 
-bool BemaRestRegisterTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line)
+bool BemaRestRegisterTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line)
 {
     return itemCall(hub, table, line, false);
 }
 
-bool BemaRestCancelTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line)
+bool BemaRestCancelTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line)
 {
     return itemCall(hub, table, line, true);
 }
 
-bool BemaRestPrintTableCheck(shell::TFormDazivid& hub, const QString& table, double descontoTotal)
+bool BemaRestPrintTableCheck(shell::HubContext& hub, const QString& table, double descontoTotal)
 {
     const QByteArray t = libraryText(table), amount = libraryText(numberText(descontoTotal, 2));
     const int code = ecf::bemafi32Restaurant().Bematech_FIR_ConferenciaMesa(
@@ -124,7 +125,7 @@ bool BemaRestPrintTableCheck(shell::TFormDazivid& hub, const QString& table, dou
     return ShowBemaRestError(hub, code) && BemaRestCheckPrinterReturn();
 }
 
-void BemaRestReadCouponNumber(shell::TFormDazivid& hub)
+void BemaRestReadCouponNumber(shell::HubContext& hub)
 {
     FiscalState* state = frontState();
     QString current = state ? state->NumeroCupom : QString();
@@ -138,7 +139,7 @@ void BemaRestReadCouponNumber(shell::TFormDazivid& hub)
         state->NumeroCupom = shell::FormatZeroPadded(ok ? n : 0, 6);
 }
 
-bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, RestaurantClose& close)
+bool BemaRestCloseTableCoupon(shell::HubContext& hub, const QString& table, RestaurantClose& close)
 {
     if (!openTableCoupon(hub, table))
         return false;
@@ -168,7 +169,7 @@ bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, Re
     return ShowBemaRestError(hub, lib.Bematech_FI_TerminaFechamentoCupom(m.constData()));
 }
 
-bool BemaRestCloseTableCouponSplit(shell::TFormDazivid& hub, const QString& table, const RestaurantClose& close)
+bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table, const RestaurantClose& close)
 {
     if (!openTableCoupon(hub, table))
         return false;

@@ -1,7 +1,8 @@
 #include "fiscal/schalter.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -9,7 +10,7 @@ namespace fiscal::internal {
 
 using namespace Qt::StringLiterals;
 
-TSchalterImp::TSchalterImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+TSchalterImp::TSchalterImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                            const ecf::Dll32Phi& library)
     : BasicDriver(hub, state, front), lib_(library)
 {
@@ -135,11 +136,11 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
     const auto& slot = state_.ValoresPagamento;
     QString exchange;
     if (state_.TotalItensTroca > 0) {
-        exchange = hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, u"TROCA"_s,
-                                         u"descricao"_s);
+        exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, u"TROCA"_s,
+                                               u"descricao"_s);
         if (exchange.isEmpty())
-            exchange = hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s,
-                                             u"DINHEIRO"_s, u"descricao"_s);
+            exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s,
+                                                   u"DINHEIRO"_s, u"descricao"_s);
     }
     const int d = decimals();
     if (slot[0] + slot[1] + slot[2] + slot[3] > 0) {

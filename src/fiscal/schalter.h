@@ -9,7 +9,7 @@ namespace fiscal::internal {
 
 class TSchalterImp : public BasicDriver {
 public:
-    TSchalterImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TSchalterImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                  const ecf::Dll32Phi& library = ecf::dll32phi());
 
     // The code of the last library call (0 = success).

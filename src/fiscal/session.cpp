@@ -16,7 +16,8 @@
 #include "fiscal/yanco.h"
 #include "platform/db/query.h"
 #include "platform/devices/ecf/engine.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <functional>
 
@@ -41,7 +42,7 @@ const QStringList& bematechLibraryModels()
 // and the printer's data are read.
 class BuiltInFront : public FiscalFront {
 public:
-    BuiltInFront(shell::TFormDazivid& hub, FiscalSession& session) : hub_(hub), session_(session) {}
+    BuiltInFront(shell::HubContext& hub, FiscalSession& session) : hub_(hub), session_(session) {}
     bool AbrePortaFiscal(const QString&) override { return true; }
     bool VerificaImpressoraFiscal() override { return true; }
     void PegaPagamentos() override { fiscal::PegaPagamentos(hub_, session_.state); }
@@ -57,7 +58,7 @@ public:
     }
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalSession& session_;
 };
 
@@ -65,7 +66,7 @@ private:
 
 bool IsBematechLibraryModel(const QString& model) { return bematechLibraryModels().contains(model); }
 
-void FiscalState::loadConfiguration(const shell::TFormDazivid& hub)
+void FiscalState::loadConfiguration(const shell::HubContext& hub)
 {
     model = hub.setting(u"ImpressoraFiscal"_s);
     SerieFiscal = hub.setting(u"identificacaofiscal"_s).trimmed();
@@ -79,20 +80,20 @@ void FiscalState::loadConfiguration(const shell::TFormDazivid& hub)
     UseCodigoFabricante = hub.HasLocalOption(u"UseCodigoFabricante"_s);
 }
 
-void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state)
+void PegaPagamentos(shell::HubContext& hub, FiscalState& state)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                               u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4,pagamento5,pagamento6,Pagamento7,"
-                               u"Pagamento8,Pagamento9,Pagamento10,Pagamento11,Pagamento12 from cfbalcao limit 0,1"_s,
-                               false) ||
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4,pagamento5,pagamento6,Pagamento7,"
+                                     u"Pagamento8,Pagamento9,Pagamento10,Pagamento11,Pagamento12 from cfbalcao limit 0,1"_s,
+                                     false) ||
         q.isEmpty())
         return;
     for (int i = 0; i < 12; ++i)
         state.ValoresPagamento[size_t(i)] = shell::ParseFloatText(q.field(i).asString());
 }
 
-FiscalSession::FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front)
+FiscalSession::FiscalSession(shell::HubContext& hub, std::unique_ptr<FiscalFront> front)
     : hub_(hub), ownFront_(std::move(front))
 {
     if (!ownFront_)
@@ -102,7 +103,7 @@ FiscalSession::FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFro
     createDriver(state.model);
 }
 
-FiscalSession::FiscalSession(shell::TFormDazivid& hub, FiscalFront& front, bool createNow)
+FiscalSession::FiscalSession(shell::HubContext& hub, FiscalFront& front, bool createNow)
     : hub_(hub), front_(&front)
 {
     state.loadConfiguration(hub);

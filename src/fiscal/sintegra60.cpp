@@ -9,7 +9,10 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -150,7 +153,7 @@ QString literal(const QString& column, const QVariant& v)
 }
 
 // Writes the row: inserted when `recno` is 0, else updated. Throws db::Error.
-int saveRow(shell::TFormDazivid& hub, const QString& table, int recno, const CaptureRow& row)
+int saveRow(shell::HubContext& hub, const QString& table, int recno, const CaptureRow& row)
 {
     QStringList names, values, sets;
     for (auto it = row.begin(); it != row.end(); ++it) {
@@ -173,13 +176,13 @@ int saveRow(shell::TFormDazivid& hub, const QString& table, int recno, const Cap
     return int(r.insertId);
 }
 
-void copyReport(shell::TFormDazivid& hub, const QString& target)
+void copyReport(shell::HubContext& hub, const QString& target)
 {
     const QString answer = os::mapWindowsPath(u"c:\\retorno.txt"_s);
-    hub.CopyFileReporting(answer, target);
+    hub.printers().CopyFileReporting(answer, target);
 }
 
-void uranoFit(shell::TFormDazivid& hub, FiscalSession& session, const QString& table, int& recno, CaptureRow& row)
+void uranoFit(shell::HubContext& hub, FiscalSession& session, const QString& table, int& recno, CaptureRow& row)
 {
     std::unique_ptr<TUranoTermicaImp> own;
     auto* running = dynamic_cast<TUranoTermicaImp*>(session.driver());
@@ -238,12 +241,12 @@ void uranoFit(shell::TFormDazivid& hub, FiscalSession& session, const QString& t
 } // namespace
 } // namespace internal
 
-bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table)
+bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
 {
     using namespace internal;
     if (table.isEmpty() || !table.at(0).isLetter())
         throw db::Error("sint60a: no table");
-    hub.ShowStatusPanel(u"Capturando Informações da Impressora Fiscal"_s);
+    hub.panels().ShowStatusPanel(u"Capturando Informações da Impressora Fiscal"_s);
     const QString analytic = hub.inProgramFolder(u"txt/analitico.txt"_s);
     const QString master = hub.inProgramFolder(u"txt/mestre.txt"_s);
     const QString summary = hub.inProgramFolder(u"txt/resumo.txt"_s);
@@ -276,10 +279,10 @@ bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table)
     int recno = 0;
     {
         db::Query q(&hub.ZivaraRede);
-        if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                   u"select recno from "_s + table + u" where datamovimento="_s + sqlDateOf(movement)
-                                       + u" order by recno limit 1"_s,
-                                   false))
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                         u"select recno from "_s + table + u" where datamovimento="_s + sqlDateOf(movement)
+                                             + u" order by recno limit 1"_s,
+                                         false))
             throw db::Error(hub.ZivaraRede.lastErrorText().toStdString());
         if (!q.isEmpty())
             recno = q.field(0).asInteger();
@@ -310,16 +313,16 @@ bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table)
     if (model == u"Urano FIT"_s && session)
         uranoFit(hub, *session, table, recno, row);
     saveRow(hub, table, recno, row);
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
     return true;
 }
 
-bool Sintegra60Click(shell::TFormDazivid& hub)
+bool Sintegra60Click(shell::HubContext& hub)
 {
     try {
         CapturaSintegra60(hub, u"sint60a"_s);
     } catch (const std::exception& e) {
-        hub.ShowStatusPanel(QString());
+        hub.panels().ShowStatusPanel(QString());
         ui::ShowMessageBox(QString::fromUtf8(e.what()), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }

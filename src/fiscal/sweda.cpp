@@ -8,7 +8,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QWidget>
@@ -27,7 +29,7 @@ const QString kVersionB = u"ZivaraF - Versao 4.50"_s.leftJustified(48);
 
 } // namespace
 
-TSwedaTermicaImp::TSwedaTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+TSwedaTermicaImp::TSwedaTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                                    const ecf::ConvEcf& library)
     : hub_(hub), state_(state), front_(front), lib_(library)
 {
@@ -100,7 +102,7 @@ bool TSwedaTermicaImp::FechaPorta()
 
 void TSwedaTermicaImp::DataHora()
 {
-    hub_.ReadServerDate();
+    hub_.clock().ReadServerDate();
     QByteArray date(6, ' '), time(6, ' ');
     lib_.ECF_DataHoraImpressora(date.data(), time.data());
     state_.DataImpressora = fromBuffer(date);
@@ -467,7 +469,7 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
         for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
             const QString code = rows.fieldByName(u"formapagamento"_s).asString();
             const QString form = shell::UseDefaultIfBlank(
-                hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code, u"Descricao"_s),
+                hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"CodigoFormaPagamento"_s, code, u"Descricao"_s),
                 code);
             const double value = rows.fieldByName(u"valorprevisto"_s).asFloat();
             if (value <= 0)
@@ -498,10 +500,10 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
 
     QString endereco, bairro, cidade, cgc, cpf;
     db::Query q;
-    hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                           u"select endereco,bairro,cidade,cgc,cpf from cliente where Fantasia="_s +
-                               db::quote(close.customer) + u" limit 0,1"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                 u"select endereco,bairro,cidade,cgc,cpf from cliente where Fantasia="_s +
+                                     db::quote(close.customer) + u" limit 0,1"_s,
+                                 false);
     if (q.isOpen() && !q.isEmpty()) {
         endereco = q.fieldByName(u"endereco"_s).asString();
         bairro = q.fieldByName(u"bairro"_s).asString();

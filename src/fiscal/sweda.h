@@ -10,7 +10,7 @@ namespace fiscal::internal {
 
 class TSwedaTermicaImp : public FiscalDriver {
 public:
-    TSwedaTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TSwedaTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                      const ecf::ConvEcf& library = ecf::convEcf());
 
     // The workstation's own clock (the date and clock test compares with it).
@@ -141,7 +141,7 @@ private:
     bool payChecked(const QString& form, double amount);
     QString closingMessage(const CouponClose& close);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalState& state_;
     FiscalFront& front_;
     const ecf::ConvEcf& lib_;

@@ -3,7 +3,7 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/pole/poledisplay.h"
 #include "platform/os/serialports.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 namespace fiscal {
 
@@ -13,7 +13,7 @@ void MostraTorre(int row, int column, const QString& text)
     devices::writePole(os::serialPortDevice(QStringLiteral("1")), devices::poleCommands(column, row, text));
 }
 
-void MostraTorreSeLigada(const shell::TFormDazivid& hub, const QString& text)
+void MostraTorreSeLigada(const shell::HubContext& hub, const QString& text)
 {
     if (hub.HasLocalOption(QStringLiteral("displaytorregertec")))
         MostraTorre(1, 1, text);

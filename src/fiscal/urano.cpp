@@ -1,7 +1,8 @@
 #include "fiscal/urano.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <map>
@@ -133,7 +134,7 @@ const std::map<int, const char*>& messages()
 
 } // namespace
 
-TUranoImp::TUranoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Dll1Efc3& library)
+TUranoImp::TUranoImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const ecf::Dll1Efc3& library)
     : BasicDriver(hub, state, front), lib_(library)
 {
 }
@@ -280,8 +281,8 @@ void TUranoImp::cashDocument(const QString& index, const QString& description, c
     lib_.EmiteNaoVinculado(libraryText(index).constData(), libraryText(description).constData(),
                            libraryText(amountField(amount, decimals(), 5)).constData());
     const QString code = shell::UseDefaultIfBlank(
-        hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
-                              u"CodigoFormaPagamento"_s),
+        hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
+                                    u"CodigoFormaPagamento"_s),
         u"00"_s);
     QString ignored;
     TrataRetornoECF(lib_.Pagamento(libraryText(code).constData(), "", libraryText(amountField(amount, payDecimals, 5)).constData(), "1"),

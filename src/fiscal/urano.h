@@ -9,7 +9,7 @@ namespace fiscal::internal {
 
 class TUranoImp : public BasicDriver {
 public:
-    TUranoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TUranoImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
               const ecf::Dll1Efc3& library = ecf::dll1efc3());
 
     void AbreCupom();

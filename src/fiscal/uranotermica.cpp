@@ -3,7 +3,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -22,7 +23,7 @@ QString afterEquals(const QString& answer)
 
 } // namespace
 
-TUranoTermicaImp::TUranoTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+TUranoTermicaImp::TUranoTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                                    const ecf::DllG2& library)
     : BasicDriver(hub, state, front), lib_(library)
 {
@@ -186,8 +187,8 @@ bool TUranoTermicaImp::CancelItem(int number)
 void TUranoTermicaImp::closeCoupon(const CouponClose& c)
 {
     const QString troca = shell::UseDefaultIfBlank(state_.FormaPagamentoTroca, u"DINHEIRO"_s);
-    const QString exchange = hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, troca,
-                                                   u"CodigoFormaPagamento"_s);
+    const QString exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, troca,
+                                                         u"CodigoFormaPagamento"_s);
     CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid, exchange);
 }
 
@@ -283,7 +284,7 @@ bool TUranoTermicaImp::withdrawCash(const QString& value)
 bool TUranoTermicaImp::supplyCash(const QString& value, const QString& form)
 {
     const QString code =
-        hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s);
+        hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s);
     return RegisterCashSupply(shell::UseDefaultIfBlank(hub_.setting(u"codigosuprimento"_s), u"00"_s), value,
                               u"Operador"_s, {}, code);
 }

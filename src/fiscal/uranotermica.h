@@ -17,7 +17,7 @@ struct tipo_parametro {
 
 class TUranoTermicaImp : public BasicDriver {
 public:
-    TUranoTermicaImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TUranoTermicaImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
                      const ecf::DllG2& library = ecf::dllG2());
 
     // The handle of the last start (kept for the run).

@@ -7,7 +7,11 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QWidget>
@@ -24,7 +28,7 @@ QString line42(const QString& text) { return text.left(42).leftJustified(42); }
 
 } // namespace
 
-TYancoImp::TYancoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front, const ecf::Bemafi32& library,
+TYancoImp::TYancoImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const ecf::Bemafi32& library,
                      const ecf::BemaMfd2& mfd)
     : hub_(hub), state_(state), front_(front), lib_(library), mfd_(mfd)
 {
@@ -127,7 +131,7 @@ void TYancoImp::FormClose() { FechaPorta(); }
 
 void TYancoImp::DataHora()
 {
-    hub_.ReadServerDate();
+    hub_.clock().ReadServerDate();
     QByteArray date(6, ' '), time(6, ' ');
     lib_.Bematech_FI_DataHoraImpressora(date.data(), time.data());
     state_.DataImpressora = fromBuffer(date);
@@ -199,8 +203,8 @@ bool TYancoImp::GravaNumeroSerie()
     front_.LeInformacaoFiscal(u"Crz"_s, crz);
 
     db::Query existing;
-    hub_.OpenQueryRetrying(existing, hub_.ZivaraRede,
-                           u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s, false);
+    hub_.sql().OpenQueryRetrying(existing, hub_.ZivaraRede,
+                                 u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s, false);
     if (existing.isOpen() && existing.isEmpty()) {
         QStringList values;
         for (const QString& v : {hub_.setting(u"EmpresaPadrao"_s), serial, serial, state_.EcfMfAdicional,
@@ -210,7 +214,7 @@ bool TYancoImp::GravaNumeroSerie()
         if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
                          u"Numero_Usuario,ContadorReinicio,GT) values ("_s +
                          values.join(u","_s) + u")"_s))
-            hub_.WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+            hub_.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
     }
     return true;
 }
@@ -221,8 +225,8 @@ void TYancoImp::storeInConfiguration(const std::vector<std::pair<QString, QStrin
     for (const auto& [column, value] : values)
         columns << column;
     db::Query config;
-    if (!hub_.OpenQueryRetrying(config, hub_.ZivaraLocal,
-                                u"select recno,"_s + columns.join(u","_s) + u" from configgrl"_s, false) ||
+    if (!hub_.sql().OpenQueryRetrying(config, hub_.ZivaraLocal,
+                                      u"select recno,"_s + columns.join(u","_s) + u" from configgrl"_s, false) ||
         config.isEmpty())
         return;
     config.edit();
@@ -231,7 +235,7 @@ void TYancoImp::storeInConfiguration(const std::vector<std::pair<QString, QStrin
     try {
         config.post();
     } catch (const db::Error& e) {
-        hub_.WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
+        hub_.auditLog().WriteAuditLog(u"Grava Numero Serie"_s, QString::fromUtf8(e.what()));
         config.cancel();
     }
 }
@@ -623,10 +627,10 @@ TYancoImp::Customer TYancoImp::lookUpCustomer(const QString& displayName) const
 {
     Customer c;
     db::Query q;
-    hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                           u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
-                               db::quote(displayName.trimmed()) + u" limit 0,1"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                 u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
+                                     db::quote(displayName.trimmed()) + u" limit 0,1"_s,
+                                 false);
     if (q.isOpen() && !q.isEmpty()) {
         c.endereco = q.fieldByName(u"endereco"_s).asString();
         c.bairro = q.fieldByName(u"bairro"_s).asString();
@@ -670,11 +674,11 @@ void TYancoImp::payLedgerRows(db::Query& rows, int cut, bool failOnError)
         if (amount <= 0)
             continue;
         const QString code = rows.fieldByName(u"formapagamento"_s).asString();
-        QString form = hub_.LookupFieldValue(u"formapag"_s, hub_.ZivaraRede, u"CodigoFormaPagamento"_s, code,
-                                             u"Descricao"_s);
+        QString form = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraRede, u"CodigoFormaPagamento"_s, code,
+                                                   u"Descricao"_s);
         if (form.isEmpty())
             form = code;
-        const double raised = hub_.AddAdministrationFee(form, u"rede"_s, amount);
+        const double raised = hub_.prices().AddAdministrationFee(form, u"rede"_s, amount);
         if (cut > 0)
             form = form.left(cut);
         if (!pay(form, raised) && failOnError)

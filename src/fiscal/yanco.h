@@ -9,7 +9,7 @@ namespace fiscal::internal {
 
 class TYancoImp : public FiscalDriver {
 public:
-    TYancoImp(shell::TFormDazivid& hub, FiscalState& state, FiscalFront& front,
+    TYancoImp(shell::HubContext& hub, FiscalState& state, FiscalFront& front,
               const ecf::Bemafi32& library = ecf::bemafi32(), const ecf::BemaMfd2& mfd = ecf::bemaMfd2());
 
     // ------------------------------------------------ the operations by their names
@@ -149,7 +149,7 @@ protected:
     // Writes columns of the workstation's configuration row.
     void storeInConfiguration(const std::vector<std::pair<QString, QString>>& values);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     FiscalState& state_;
     FiscalFront& front_;
     const ecf::Bemafi32& lib_;

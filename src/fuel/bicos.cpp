@@ -9,7 +9,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHeaderView>
 #include <QLineEdit>
@@ -25,12 +27,12 @@ namespace {
 const QString kAttention = u"Atenção"_s;
 
 // A column of the nozzle's row (empty when there is no such nozzle).
-QString nozzleField(shell::TFormDazivid& hub, const QString& nozzle, const QString& column)
+QString nozzleField(shell::HubContext& hub, const QString& nozzle, const QString& column)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select "_s + column + u" from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select "_s + column + u" from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                     false)
         || q.isEmpty())
         return {};
     return q.field(0).asString().trimmed();
@@ -66,12 +68,12 @@ void ForecourtTill::refuse(const QString& text, QWidget* focus, const QString& k
 
 void ForecourtTill::lookUpNozzle(const QString& nozzle)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     FuelNozzle& n = nozzle_;
     db::Query bomba;
-    if (!hub.OpenQueryRetrying(bomba, hub.ZivaraRede,
-                               u"select tanque, preco from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(bomba, hub.ZivaraRede,
+                                     u"select tanque, preco from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                     false)
         || bomba.isEmpty())
         refuse(u", Bico não Cadastrado !!!"_s, EdBico);
     n.TanqueBico = bomba.field(0).asString().trimmed();
@@ -80,10 +82,10 @@ void ForecourtTill::lookUpNozzle(const QString& nozzle)
         refuse(u", Preço do Bico está Zerado !!!"_s, EdBico);
     db::Query tanque;
     if (n.TanqueBico.isEmpty()
-        || !hub.OpenQueryRetrying(tanque, hub.ZivaraRede,
-                                  u"select material, codigo from tanque where nome="_s + db::quote(n.TanqueBico)
-                                      + u" limit 1"_s,
-                                  false)
+        || !hub.sql().OpenQueryRetrying(tanque, hub.ZivaraRede,
+                                        u"select material, codigo from tanque where nome="_s + db::quote(n.TanqueBico)
+                                            + u" limit 1"_s,
+                                        false)
         || tanque.isEmpty())
         refuse(u", Tanque Associado ao Bico não Cadastrado ou em Branco !!!"_s, EdBico);
     if (tanque.field(0).asString().trimmed().isEmpty())
@@ -97,11 +99,11 @@ void ForecourtTill::lookUpNozzle(const QString& nozzle)
 
 bool ForecourtTill::openProduct(db::Query& product)
 {
-    shell::TFormDazivid& hub = counter_.hub();
-    return hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                 u"select * from estoque where codigo="_s + db::quote(nozzle_.ProdutoBico)
-                                     + u" and empresa="_s + db::quote(company()) + u" limit 1"_s,
-                                 false)
+    shell::HubContext& hub = counter_.hub();
+    return hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                       u"select * from estoque where codigo="_s + db::quote(nozzle_.ProdutoBico)
+                                           + u" and empresa="_s + db::quote(company()) + u" limit 1"_s,
+                                       false)
            && !product.isEmpty();
 }
 
@@ -143,7 +145,7 @@ void ForecourtTill::showLines()
 
 void ForecourtTill::MontaVendaPetrax(const QString& nozzle)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     if (!counter_.hasSaleData())
         return;
     // 1.
@@ -151,9 +153,9 @@ void ForecourtTill::MontaVendaPetrax(const QString& nozzle)
     const QString number = db::quote(counter_.shownSaleNumber());
     // 2.
     db::Query& sale = counter_.workDataset(u"VendaX"_s);
-    hub.OpenQueryRetrying(sale, hub.ZivaraRede, u"select * from venda where numero="_s + number, false);
-    hub.OpenQueryRetrying(counter_.workDataset(u"VendaDetX"_s), hub.ZivaraRede,
-                          u"select * from vendadet where numero="_s + number + u" order by recno"_s, false);
+    hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede, u"select * from venda where numero="_s + number, false);
+    hub.sql().OpenQueryRetrying(counter_.workDataset(u"VendaDetX"_s), hub.ZivaraRede,
+                                u"select * from vendadet where numero="_s + number + u" order by recno"_s, false);
     // 3. A free nozzle shows the till's customer and seller, those its
     // first fuelling will open the sale with.
     const bool open = sale.isOpen() && !sale.isEmpty();
@@ -168,7 +170,7 @@ void ForecourtTill::MontaVendaPetrax(const QString& nozzle)
 
 void ForecourtTill::CriaVenda(const QString& nozzle)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     // 1. 2.
     if (shell::ParseIntegerText(nozzle) == 0) {
         ui::ShowMessageBox(nick(u", Defina o Bico !!!"_s), kAttention, u"?"_s, 0, ui::clRed);
@@ -187,7 +189,7 @@ void ForecourtTill::CriaVenda(const QString& nozzle)
     try {
         number = data::moduleOf(hub).GeraNumero(company(), data::kind::Sale, u"Venda"_s, counter_.tillNumber());
     } catch (const db::Error& e) {
-        hub.WriteAuditLog(u"Petrax"_s, QString::fromUtf8(e.what()));
+        hub.auditLog().WriteAuditLog(u"Petrax"_s, QString::fromUtf8(e.what()));
     }
     if (number.isEmpty()) {
         ui::ShowMessageBox(nick(u", não foi possível gerar o número da venda do Bico ["_s + nozzle
@@ -227,7 +229,7 @@ void ForecourtTill::CriaVenda(const QString& nozzle)
 
 void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, double price)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     // 1. A new sale takes the customer and seller the cashier chose for it
     // (showing the free nozzle's empty sale blanks them).
     const QString customer = counter_.customerName(), seller = counter_.sellerName();
@@ -281,13 +283,13 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
 
 void ForecourtTill::LimpaBico(const QString& nozzle)
 {
-    counter_.hub().ExecNetworkSql(u"update bomba set status='L',numerovenda='' where nome="_s + db::quote(nozzle));
+    counter_.hub().sql().ExecNetworkSql(u"update bomba set status='L',numerovenda='' where nome="_s + db::quote(nozzle));
     MontaVendaPetrax(nozzle);
 }
 
 void ForecourtTill::PetraxKeyPress(QObject* sender, int& key)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     // 1.
     hub.clock().restartIdleTimer();
     // 2.

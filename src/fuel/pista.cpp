@@ -7,7 +7,8 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -35,7 +36,7 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-bool atForecourt(const shell::TFormDazivid& hub)
+bool atForecourt(const shell::HubContext& hub)
 {
     return shell::cfg::get(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
 }
@@ -174,7 +175,7 @@ QString ForecourtTill::typedAmount() const { return EdValor->text(); }
 
 void ForecourtTill::openNozzleScreen()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     if (!shell::cfg::get(hub.settings, shell::cfg::ConcentradorModelo).isEmpty()) {
         // No concentrator dialogue is built: the litres and amount fields
         // stay for the cashier to type.
@@ -188,11 +189,11 @@ void ForecourtTill::openNozzleScreen()
     ListaBicos->clear();
     if (counter_.hasSaleData()) {
         db::Query& bomba = counter_.workDataset(u"Bomba"_s);
-        hub.OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba limit 0"_s, false);
-        hub.ExecNetworkSql(u"update bomba set marcalitros=0 where marcalitros is null"_s);
-        hub.ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
-        hub.ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
-        if (hub.OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba order by nome"_s, false))
+        hub.sql().OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba limit 0"_s, false);
+        hub.sql().ExecNetworkSql(u"update bomba set marcalitros=0 where marcalitros is null"_s);
+        hub.sql().ExecNetworkSql(u"update bomba set EncerranteInicial=0 where EncerranteInicial is null"_s);
+        hub.sql().ExecNetworkSql(u"update bomba set EncerranteFinal=0 where EncerranteFinal is null"_s);
+        if (hub.sql().OpenQueryRetrying(bomba, hub.ZivaraRede, u"select * from bomba order by nome"_s, false))
             for (bomba.first(); !bomba.eof(); bomba.next())
                 ListaBicos->addItem(bomba.fieldByName(u"nome"_s).asString());
     }

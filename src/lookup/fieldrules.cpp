@@ -5,7 +5,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
@@ -20,7 +22,7 @@ const QString kApostrophe = QStringLiteral(", não é permitido utilização de 
 
 bool applyTextRule(TTabela& module, db::Query& d, const LookupField& f, QString& text)
 {
-    shell::TFormDazivid& hub = module.hub();
+    shell::HubContext& hub = module.hub();
     const db::Field field = d.fieldByName(f.name);
     switch (f.rule) {
     case TextRule::None: return true;
@@ -91,7 +93,7 @@ struct ValidatorContext {
     QString field;
     bool& emptied;
 
-    shell::TFormDazivid& hub() const { return module.hub(); }
+    shell::HubContext& hub() const { return module.hub(); }
     QString value() const { return d.fieldByName(field).asString(); }
     QString text(const QString& name) const { return d.hasField(name) ? d.fieldByName(name).asString() : QString(); }
     bool found(const QString& table, const QString& column, const QString& v) const
@@ -173,10 +175,10 @@ void kitPrimaCodigo(ValidatorContext& c)
     if (code.isEmpty())
         return;
     db::Query q;
-    if (!c.hub().OpenQueryRetrying(q, c.hub().ZivaraRede,
-                                   QStringLiteral("select PrecoCusto, Descricao from estoque where Codigo=") + db::quote(code)
-                                       + QStringLiteral(" and TipoProduto='Matéria Prima'"),
-                                   false)
+    if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede,
+                                         QStringLiteral("select PrecoCusto, Descricao from estoque where Codigo=") + db::quote(code)
+                                             + QStringLiteral(" and TipoProduto='Matéria Prima'"),
+                                         false)
         || q.isEmpty())
         return;
     if (c.d.hasField(QStringLiteral("precocusto")))
@@ -191,8 +193,8 @@ void kitPrimaCodigoProduto(ValidatorContext& c)
     if (code.isEmpty())
         return;
     db::Query q;
-    if (c.hub().LocateFields(q, c.hub().ZivaraRede, QStringLiteral("Estoque"), QStringLiteral("empresa;codigo"),
-                             c.text(QStringLiteral("EMPRESA")) + QLatin1Char(';') + code, QStringLiteral("descricao"), QString()))
+    if (c.hub().sql().LocateFields(q, c.hub().ZivaraRede, QStringLiteral("Estoque"), QStringLiteral("empresa;codigo"),
+                                   c.text(QStringLiteral("EMPRESA")) + QLatin1Char(';') + code, QStringLiteral("descricao"), QString()))
         c.module.setFieldValue(c.d, QStringLiteral("DESCRICAO"), q.field(0).asString());
 }
 

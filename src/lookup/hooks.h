@@ -5,7 +5,7 @@
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace lookup::internal {
@@ -16,7 +16,7 @@ struct RowContext {
     db::Query& data;
     QString dataset;
 
-    shell::TFormDazivid& hub() const;
+    shell::HubContext& hub() const;
     QString text(const char* field) const;
     bool has(const char* field) const;
     void set(const char* field, const QString& value) const;
@@ -42,10 +42,10 @@ struct DeleteContext : RowContext {
 // Whether a row of table has column = value (an extra condition " and ..."
 // may follow); the value quoted by the db layer. A lookup that fails to run
 // counts as not found.
-bool rowExists(shell::TFormDazivid& hub, db::Connection& connection, const QString& table, const QString& column,
+bool rowExists(shell::HubContext& hub, db::Connection& connection, const QString& table, const QString& column,
                const QString& value, const QString& extra = QString());
 // The first row of table with column = value, left open in `q`.
-bool findRow(shell::TFormDazivid& hub, db::Query& q, db::Connection& connection, const QString& table,
+bool findRow(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table,
              const QString& column, const QString& value, const QString& columns = QStringLiteral("*"));
 
 // Save hooks.

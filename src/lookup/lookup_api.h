@@ -16,7 +16,7 @@ class Connection;
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace lookup {
@@ -66,14 +66,14 @@ public:
     // TabelaCreate: the datasets on their connections, the company columns
     // shown or hidden by MultiEmpresa, payment forms and tax codes on the
     // workstation database when this workstation keeps them.
-    explicit TTabela(shell::TFormDazivid& hub, LookupScreen* screen = nullptr);
+    explicit TTabela(shell::HubContext& hub, LookupScreen* screen = nullptr);
     ~TTabela();
     TTabela(const TTabela&) = delete;
     TTabela& operator=(const TTabela&) = delete;
 
     void setScreen(LookupScreen* screen) { screen_ = screen; }
     LookupScreen* screen() const { return screen_; }
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::HubContext& hub() const { return hub_; }
 
     // The datasets by name ("Cidade", "FormaPag" ...), case-insensitive.
     QStringList datasetNames() const;
@@ -142,7 +142,7 @@ private:
     bool runCascade(internal::DatasetRuntime& r, const QString& oldText, const QString& newText);
     void refreshRow(db::Query& d);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     LookupScreen* screen_ = nullptr;
     std::vector<std::unique_ptr<internal::DatasetRuntime>> datasets_;
     QHash<QString, internal::DatasetRuntime*> byName_;
@@ -165,7 +165,7 @@ QStringList checkDefinitions();
 // ("TTabelasAdmin.EditarCidade" ...).
 void registerScreens();
 // The shell's OpenLookupTableEditor opens the screen on this hub.
-void connectLookupTableEditor(shell::TFormDazivid& hub);
+void connectLookupTableEditor(shell::HubContext& hub);
 
 } // namespace lookup
 

@@ -7,7 +7,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
@@ -62,7 +66,7 @@ void TTabela::clearRunValues()
 
 // ------------------------------------------------------------------ creation
 
-TTabela::TTabela(shell::TFormDazivid& hub, LookupScreen* screen) : hub_(hub), screen_(screen)
+TTabela::TTabela(shell::HubContext& hub, LookupScreen* screen) : hub_(hub), screen_(screen)
 {
     const bool localTables = hub.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
     central_ = std::make_unique<db::Connection>(QStringLiteral("Central"));
@@ -258,7 +262,7 @@ bool TTabela::openDataset(const QString& name)
     if (!r)
         return false;
     if (r->def.base != Base::Central)
-        return hub_.OpenQueryRetrying(r->query, *r->query.connection(), r->sql, false);
+        return hub_.sql().OpenQueryRetrying(r->query, *r->query.connection(), r->sql, false);
     // The central database has no table builders of the program: a missing
     // table is made from the declared fields.
     db::Connection& c = centralConnection();
@@ -488,10 +492,10 @@ void TTabela::AntesScroll(db::Query& d)
             screen_->showWebPage(path);
     } else if (name == QLatin1String("SindicatoDsst") && !d.isEmpty()) {
         db::Query& programmes = dataset(QStringLiteral("SindicatoDstPrg"));
-        hub_.OpenQueryRetrying(programmes, hub_.ZivaraRede,
-                               QStringLiteral("select * from sindicatodsstprg where dsst=")
-                                   + db::quote(d.fieldByName(QStringLiteral("recno")).asString()),
-                               false);
+        hub_.sql().OpenQueryRetrying(programmes, hub_.ZivaraRede,
+                                     QStringLiteral("select * from sindicatodsstprg where dsst=")
+                                         + db::quote(d.fieldByName(QStringLiteral("recno")).asString()),
+                                     false);
         if (screen_)
             screen_->colorProgrammeGridTitles();
     }
@@ -535,7 +539,7 @@ void TTabela::AntesGravar(db::Query& d)
     // The change log of an edited row, keyed by the table's recno (read with
     // the row even where recno is not among the declared fields).
     if (d.state() == db::DatasetState::Edit && d.hasField(QStringLiteral("recno")))
-        hub_.LogRecordChanges(d, runtime(d).table, c.dataset, d.fieldByName(QStringLiteral("recno")).asString());
+        hub_.auditLog().LogRecordChanges(d, runtime(d).table, c.dataset, d.fieldByName(QStringLiteral("recno")).asString());
 }
 
 // ------------------------------------------------------------------ after post: carry-over values, cascade
@@ -603,7 +607,7 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
         // The row lives in another database (a tax code kept on the
         // workstation): the network cascade alone is one transaction.
         if (!net.execute(QStringLiteral("start transaction")).ok) {
-            hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), QStringLiteral("start transaction\r\n") + net.lastErrorText());
+            hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), QStringLiteral("start transaction\r\n") + net.lastErrorText());
             showMessage(nickname(hub_) + QStringLiteral(", não foi possível propagar a alteração de [") + oldText
                         + QStringLiteral("] para [") + newText + QStringLiteral("] nas tabelas relacionadas !!!"),
                         QStringLiteral("ERRO"));
@@ -618,9 +622,9 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
     QStringList skipped;
     for (const CascadeStep& step : def.steps) {
         if (step.guard == StepGuard::TableAtendesa
-            && !hub_.TableExists(net, QStringLiteral("select * from atendesa limit 0,0")))
+            && !hub_.sql().TableExists(net, QStringLiteral("select * from atendesa limit 0,0")))
             continue;
-        if (step.guard == StepGuard::ClicontFile && !hub_.TableExists(net, QStringLiteral("select * from clicont limit 0,0")))
+        if (step.guard == StepGuard::ClicontFile && !hub_.sql().TableExists(net, QStringLiteral("select * from clicont limit 0,0")))
             continue;
         if (step.guard == StepGuard::RefreshDataset) {
             if (r.query.connection() == &net)
@@ -631,7 +635,7 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
             const QString text = step.text ? QString::fromUtf8(step.text) : QString();
             if (!text.isEmpty())
                 lastProgress_ << text;
-            hub_.ShowStatusPanel(text);
+            hub_.panels().ShowStatusPanel(text);
             continue;
         }
         const QString target = QString::fromUtf8(step.target);
@@ -659,7 +663,7 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
         renameConnection_ = nullptr;
         if (net.execute(QStringLiteral("commit")).ok) {
             for (const QString& s : skipped)
-                hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), s);
+                hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), s);
             return true;
         }
         failed = QStringLiteral("commit");
@@ -668,8 +672,8 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
     // Nothing of the rename stays: the row and every table keep the old text.
     closePendingRename(false);
     net.execute(QStringLiteral("rollback"));
-    hub_.ShowStatusPanel(QString());
-    hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), failed + QStringLiteral("\r\n") + error);
+    hub_.panels().ShowStatusPanel(QString());
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), failed + QStringLiteral("\r\n") + error);
     if (r.query.connection() == &net)
         refreshRow(r.query);
     showMessage(nickname(hub_) + QStringLiteral(", não foi possível alterar [") + oldText + QStringLiteral("] para [") + newText
@@ -693,14 +697,14 @@ void TTabela::AntesExcluir(db::Query& d)
 
 namespace internal {
 
-QString nickname(shell::TFormDazivid& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
+QString nickname(shell::HubContext& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
 
 void showMessage(const QString& text, const QString& kind, const QString& caption, unsigned colour)
 {
     ui::ShowMessageBox(text, caption.isEmpty() ? QStringLiteral("Atenção") : caption, kind, 0, ui::TColor(colour), 0);
 }
 
-shell::TFormDazivid& RowContext::hub() const { return module.hub(); }
+shell::HubContext& RowContext::hub() const { return module.hub(); }
 
 bool RowContext::has(const char* field) const { return data.hasField(QString::fromUtf8(field)); }
 
@@ -756,21 +760,21 @@ void DeleteContext::refuse(const QString& message) const
     ui::quietAbort();
 }
 
-bool findRow(shell::TFormDazivid& hub, db::Query& q, db::Connection& connection, const QString& table,
+bool findRow(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table,
              const QString& column, const QString& value, const QString& columns)
 {
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + table + QStringLiteral(" where ") + column
         + QLatin1Char('=') + db::quote(value);
-    return hub.OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
 }
 
-bool rowExists(shell::TFormDazivid& hub, db::Connection& connection, const QString& table, const QString& column,
+bool rowExists(shell::HubContext& hub, db::Connection& connection, const QString& table, const QString& column,
                const QString& value, const QString& extra)
 {
     db::Query q;
     const QString sql = QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column + QLatin1Char('=')
         + db::quote(value) + extra + QStringLiteral(" limit 1");
-    return hub.OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
 }
 
 } // namespace internal

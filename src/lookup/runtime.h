@@ -46,6 +46,6 @@ bool knownValidator(const QString& name);
 // unless told.
 void showMessage(const QString& text, const QString& kind = QStringLiteral("OK"), const QString& caption = QString(),
                  unsigned colour = 255);
-QString nickname(shell::TFormDazivid& hub);
+QString nickname(shell::HubContext& hub);
 
 } // namespace lookup::internal

@@ -5,7 +5,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -134,8 +137,8 @@ void homologacaoFuncao(SaveContext& c)
 {
     const QString worker = c.text("trabalhador");
     if (!worker.isEmpty())
-        c.set("funcao", c.hub().LookupFieldValue(QStringLiteral("trabalhador"), c.hub().ZivaraRede, QStringLiteral("nome"), worker,
-                                                 QStringLiteral("funcao")));
+        c.set("funcao", c.hub().sql().LookupFieldValue(QStringLiteral("trabalhador"), c.hub().ZivaraRede, QStringLiteral("nome"), worker,
+                                                       QStringLiteral("funcao")));
 }
 
 void cidadeCodigo(SaveContext& c)
@@ -192,10 +195,10 @@ namespace {
 // The stock row of a company and code, left open in q.
 bool stockRow(SaveContext& c, db::Query& q, const QString& company, const QString& code)
 {
-    return c.hub().OpenQueryRetrying(q, c.hub().ZivaraRede,
-                                     QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=") + db::quote(company)
-                                         + QStringLiteral(" and Codigo=") + db::quote(code),
-                                     false)
+    return c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede,
+                                           QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=") + db::quote(company)
+                                               + QStringLiteral(" and Codigo=") + db::quote(code),
+                                           false)
         && !q.isEmpty();
 }
 
@@ -284,7 +287,7 @@ void sint60aUnico(SaveContext& c)
         + QStringLiteral(" or Empresa is null) and NumeroSerie=") + db::quote(c.text("NUMEROSERIE")) + QStringLiteral(" and Emissao=")
         + (issued.isValid() ? db::sqlDate(issued) : QStringLiteral("null"));
     db::Query q;
-    if (!c.hub().OpenQueryRetrying(q, c.hub().ZivaraRede, sql, false))
+    if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede, sql, false))
         return;
     for (q.first(); !q.eof(); q.next())
         if (q.fieldByName(QStringLiteral("Recno")).asString() != c.recno())
@@ -300,8 +303,8 @@ void rateioInicio(InsertContext& c)
     c.set("empresarateio", TTabela::carried(QStringLiteral("Rateio.empresarateio")));
     double used = 0;
     try {
-        used = c.hub().SumField(QStringLiteral("rateio"), QStringLiteral("percentual"),
-                                QStringLiteral(" where secundario=") + db::quote(account), QStringLiteral("rede"));
+        used = c.hub().sql().SumField(QStringLiteral("rateio"), QStringLiteral("percentual"),
+                                      QStringLiteral(" where secundario=") + db::quote(account), QStringLiteral("rede"));
     } catch (const db::Error&) {
         used = 0;
     }
@@ -339,9 +342,9 @@ void unidadeRelacionada(DeleteContext& c)
 void correioExclusao(DeleteContext& c)
 {
     const QString crlf = QStringLiteral("\r\n");
-    c.hub().WriteAuditLog(QStringLiteral("Exclusão"), QStringLiteral("Exclusão de Controle de Correpondência cliente=") + c.text("fantasia")
-                                                          + crlf + QStringLiteral("objeto=") + c.text("objeto") + crlf
-                                                          + QStringLiteral("documento=") + c.text("documento") + crlf);
+    c.hub().auditLog().WriteAuditLog(QStringLiteral("Exclusão"), QStringLiteral("Exclusão de Controle de Correpondência cliente=") + c.text("fantasia")
+                                                                     + crlf + QStringLiteral("objeto=") + c.text("objeto") + crlf
+                                                                     + QStringLiteral("documento=") + c.text("documento") + crlf);
 }
 
 } // namespace lookup::internal

@@ -4,7 +4,11 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/routines/office.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
 #include <QHash>
 #include <algorithm>
@@ -47,7 +51,7 @@ QStringList AgendaRules::salespeople() const
     for (const QString& sql : {u"select nome from vendedor where "_s + kShown + u" order by nome"_s,
                                u"select fantasia from revenda where "_s + kShown + u" order by fantasia"_s}) {
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
             continue;
         for (q.first(); !q.eof(); q.next()) {
             const QString name = shell::TrimText(q.field(0).asString());
@@ -62,8 +66,8 @@ QStringList AgendaRules::sectors() const
 {
     QStringList out;
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select distinct setor from vendedor where (demissao='' or demissao is null) order by setor"_s, false))
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select distinct setor from vendedor where (demissao='' or demissao is null) order by setor"_s, false))
         for (q.first(); !q.eof(); q.next())
             if (!shell::TrimText(q.field(0).asString()).isEmpty())
                 out << q.field(0).asString();
@@ -96,10 +100,10 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
     std::vector<WeekRow> rows;
     QHash<QString, size_t> at;  // salesperson + time
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select vendedor,datainicio,datahoraconfirmado,datafim,fantasia,recno from agenda"_s + where
-                                   + u" order by datainicio,recno"_s,
-                               false)) {
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select vendedor,datainicio,datahoraconfirmado,datafim,fantasia,recno from agenda"_s + where
+                                         + u" order by datainicio,recno"_s,
+                                     false)) {
         for (q.first(); !q.eof(); q.next()) {
             const QDateTime start = q.field(1).asDateTime();
             const QString vendedor = q.field(0).asString();
@@ -120,7 +124,7 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
     if (filter.picksVisits())
         return sortedWeek(std::move(rows));
     db::Query people(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(people, hub_.ZivaraRede, u"select nome,setor from vendedor where "_s + kShown, false)) {
+    if (hub_.sql().OpenQueryRetrying(people, hub_.ZivaraRede, u"select nome,setor from vendedor where "_s + kShown, false)) {
         const QString wantedSector = shell::TrimText(sector);
         for (people.first(); !people.eof(); people.next()) {
             const QString name = people.field(0).asString();
@@ -137,11 +141,11 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
 std::optional<Visit> AgendaRules::visit(qint64 recno) const
 {
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select recno,vendedor,fantasia,contato,vendagerada,observacao,conclusao,local,valor,datainicio,datafim,"
-                                u"quemmarcou,datahoramarcou,quemconfirmou,datahoraconfirmado from agenda where recno="_s
-                                    + QString::number(recno),
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno,vendedor,fantasia,contato,vendagerada,observacao,conclusao,local,valor,datainicio,datafim,"
+                                      u"quemmarcou,datahoramarcou,quemconfirmou,datahoraconfirmado from agenda where recno="_s
+                                          + QString::number(recno),
+                                      false)
         || q.isEmpty())
         return std::nullopt;
     auto when = [&](int i) { return q.field(i).isNull() ? QDateTime() : q.field(i).asDateTime(); };
@@ -167,10 +171,10 @@ std::optional<Visit> AgendaRules::visit(qint64 recno) const
 bool AgendaRules::activityActive() const
 {
     db::Query q(&hub_.ZivaraRede);
-    return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                  u"select recno from icatividade where nomeatividade="_s + db::quote(kActivity)
-                                      + u" and ativo='S' limit 0,1"_s,
-                                  false)
+    return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                        u"select recno from icatividade where nomeatividade="_s + db::quote(kActivity)
+                                            + u" and ativo='S' limit 0,1"_s,
+                                        false)
            && !q.isEmpty();
 }
 
@@ -190,9 +194,9 @@ std::optional<Refusal> AgendaRules::checkDocument(const QString& number) const
     if (table.isEmpty())
         return std::nullopt;
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select numero from "_s + table + u" where numero="_s + db::quote(shell::TrimText(number)) + u" limit 0,1"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select numero from "_s + table + u" where numero="_s + db::quote(shell::TrimText(number)) + u" limit 0,1"_s,
+                                     false)
         && !q.isEmpty())
         return std::nullopt;
     return Refusal{nick() + u", não foi encontrado Movimento com o número ["_s + number + u"]"_s, u"OK"_s, ui::clRed, u"Complemento"_s,
@@ -205,7 +209,7 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
     auto refuse = [](const QString& text, const char16_t* page, const char16_t* field) {
         return Refusal{text, u"OK"_s, ui::clRed, QString::fromUtf16(page), QString::fromUtf16(field)};
     };
-    if (!hub_.UserHasRight(u"agendavisitaincluir"_s))
+    if (!hub_.rights().UserHasRight(u"agendavisitaincluir"_s))
         return refuse(n + u" você não tem direito a inluir Agendanento !!!"_s, u"", u"");
     if (shell::TrimText(v.vendedor).isEmpty())
         return refuse(n + u", Nome do Funcionário não pode ficar em Branco !!!"_s, u"Complemento", u"Vendedor");
@@ -222,11 +226,11 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
         return refuse(n + u", Data Inválida !!!"_s, u"Complemento", u"DataInicio");
     {
         db::Query same(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
-                                   u"select recno from agenda where vendedor="_s + db::quote(v.vendedor) + u" and datainicio="_s
-                                       + db::sqlDateTime(v.inicio) + u" and recno<>"_s + QString::number(isNew ? 0 : v.recno)
-                                       + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
+                                         u"select recno from agenda where vendedor="_s + db::quote(v.vendedor) + u" and datainicio="_s
+                                             + db::sqlDateTime(v.inicio) + u" and recno<>"_s + QString::number(isNew ? 0 : v.recno)
+                                             + u" limit 0,1"_s,
+                                         false)
             && !same.isEmpty())
             return refuse(n + u", já existe Visita para ["_s + v.vendedor + u"] no dia ["_s + v.inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s)
                               + u"] não é possível Duplicar !!!"_s,
@@ -246,18 +250,18 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
     QString number;
     QString company, responsible;
     if (isNew && !v.concluded() && active) {
-        company = hub_.LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, v.vendedor, u"empresa"_s);
+        company = hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, v.vendedor, u"empresa"_s);
         if (company.isEmpty())
-            company = hub_.LookupFieldValue(u"revenda"_s, hub_.ZivaraRede, u"fantasia"_s, v.vendedor, u"empresa"_s);
-        responsible = hub_.LookupFieldValue(u"senhagr"_s, hub_.ZivaraRede, u"nome"_s, v.vendedor, u"apelido"_s);
+            company = hub_.sql().LookupFieldValue(u"revenda"_s, hub_.ZivaraRede, u"fantasia"_s, v.vendedor, u"empresa"_s);
+        responsible = hub_.sql().LookupFieldValue(u"senhagr"_s, hub_.ZivaraRede, u"nome"_s, v.vendedor, u"apelido"_s);
         if (responsible.isEmpty())
             responsible = n;
         db::Query open(&hub_.ZivaraRede);
-        const bool exists = hub_.OpenQueryRetrying(open, hub_.ZivaraRede,
-                                                   u"select recno from atendcli where ResumoProblema="_s + db::quote(kActivity)
-                                                       + u" and prazoconclusao="_s + db::sqlDateTime(v.inicio) + u" and Cliente="_s
-                                                       + db::quote(v.fantasia) + u" limit 0,1"_s,
-                                                   false)
+        const bool exists = hub_.sql().OpenQueryRetrying(open, hub_.ZivaraRede,
+                                                         u"select recno from atendcli where ResumoProblema="_s + db::quote(kActivity)
+                                                             + u" and prazoconclusao="_s + db::sqlDateTime(v.inicio) + u" and Cliente="_s
+                                                             + db::quote(v.fantasia) + u" limit 0,1"_s,
+                                                         false)
                             && !open.isEmpty();
         if (!exists) {
             try {
@@ -283,9 +287,9 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
                + u")"_s);
     } else if (isNew) {
         if (!number.isEmpty())
-            hub_.CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, money(v.valor), responsible, n,
-                                      v.inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s), v.vendaGerada, v.observacao, v.contato, v.fantasia,
-                                      u"9.99.999"_s, u"ZIVARA"_s);
+            hub_.office().CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, money(v.valor), responsible, n,
+                                                v.inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s), v.vendaGerada, v.observacao, v.contato, v.fantasia,
+                                                u"9.99.999"_s, u"ZIVARA"_s);
         if (document.isEmpty() && !number.isEmpty())
             v.vendaGerada = number;
         v.quemMarcou = n;
@@ -353,7 +357,7 @@ QString AgendaRules::remove(const Visit& v) const
         const QString open = u" from recpag where documento like "_s + db::quote(db::likeEscape(document) + u"%"_s)
                              + u" and tipo='2' and datapagamento is null"_s;
         db::Query found(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno"_s + open + u" limit 0,1"_s, false) && !found.isEmpty()) {
+        if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno"_s + open + u" limit 0,1"_s, false) && !found.isEmpty()) {
             w.exec(u"delete"_s + open);
             detail += u" inclusive Financeiro associado."_s;
             message = n + u", Exclusão de Agendamento realizado com sucesso inclusive Financeiro associado."_s;
@@ -362,7 +366,7 @@ QString AgendaRules::remove(const Visit& v) const
     w.exec(u"delete from agenda where recno="_s + QString::number(v.recno));
     if (!(tx.active() && w.ok() && tx.commit()))
         return {};
-    hub_.WriteAuditLog(u"Agenda Visita Exclusão"_s, detail);
+    hub_.auditLog().WriteAuditLog(u"Agenda Visita Exclusão"_s, detail);
     return message;
 }
 

@@ -66,7 +66,7 @@ struct WeekFilter {
 
 class AgendaRules {
 public:
-    explicit AgendaRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit AgendaRules(shell::HubContext& hub) : hub_(hub) {}
 
     // The salespeople and resellers shown in the agenda, each once.
     QStringList salespeople() const;
@@ -100,7 +100,7 @@ public:
 private:
     QString nick() const;
     std::optional<Refusal> checkDocument(const QString& number) const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace parties::internal

@@ -8,7 +8,10 @@
 #include "platform/ui/quietabort.h"
 #include "printing/printing_api.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
@@ -48,7 +51,7 @@ const std::pair<const char*, const char16_t*> kPartyBox[] = {
     {"EMAIL", u"Email"},      {"ATIVIDADE", u"Atividade"}, {"REFERENCIA", u"Referência"},      {"TIPOCLI", u"Tipo"}};
 constexpr int kRecnoRole = Qt::UserRole + 1;
 
-QDate workingDate(shell::TFormDazivid& hub)
+QDate workingDate(shell::HubContext& hub)
 {
     const QString today = hub.setting(u"DataDisplay"_s);
     QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
@@ -68,7 +71,7 @@ QString stampText(const QDateTime& at, const QString& who)
 
 } // namespace
 
-TAgendaVisita::TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub), rules_(hub)
+TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub), rules_(hub)
 {
     setObjectName(u"AgendaVisita"_s);
     setWindowTitle(u"Agenda de Visita"_s);
@@ -93,7 +96,7 @@ TAgendaVisita::TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     buildPanels();
     buildFilterPanel();
     resize(1000, 720);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TAgendaVisita::~TAgendaVisita() = default;
@@ -371,7 +374,7 @@ void TAgendaVisita::buildFilterPanel()
 
 // ------------------------------------------------------------------ opening
 
-void TAgendaVisita::EditarCliente(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
+void TAgendaVisita::EditarCliente(shell::HubContext& hub, const QString& name, QWidget* parent)
 {
     bool created = false;
     auto* screen = shell::Screens::openSingle<TAgendaVisita>(
@@ -402,7 +405,7 @@ void TAgendaVisita::prepare(const QString& name)
     const int at = CbVendedor->findText(shell::TrimText(name));
     CbVendedor->setCurrentIndex(at > 0 ? at : 0);
     DataInicial->setText(workingDate(hub_).toString(u"dd/MM/yyyy"_s));
-    const bool mayType = hub_.UserHasRight(u"agendavisitaalteradoc"_s);
+    const bool mayType = hub_.rights().UserHasRight(u"agendavisitaalteradoc"_s);
     DbDocumento->setReadOnly(!mayType);
     DbDocumento->setStyleSheet(mayType ? QString() : u"background: #C0C0C0"_s);
     BtMontarClick();
@@ -476,8 +479,8 @@ void TAgendaVisita::showParty(const QString& table, const QString& name, bool pr
         return;
     db::Query q(&hub_.ZivaraRede);
     const QString where = prefix ? u" like "_s + db::quote(db::likeEscape(name) + u"%"_s) : u"="_s + db::quote(name);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + table + u" where fantasia"_s + where + u" order by fantasia limit 0,1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + table + u" where fantasia"_s + where + u" order by fantasia limit 0,1"_s,
+                                      false)
         || q.isEmpty())
         return;
     for (auto it = partyLabels.begin(); it != partyLabels.end(); ++it)
@@ -506,14 +509,14 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
         current = *stored;
         changing_ = true;
         LbTitulo->setText(u"Alteração de Visita"_s);
-        Excluir->setEnabled(hub_.UserHasRight(u"agendavisitaexcluir"_s));
+        Excluir->setEnabled(hub_.rights().UserHasRight(u"agendavisitaexcluir"_s));
         IncluirNovo->setEnabled(true);
         Confirmado->setEnabled(true);
         db::Query q(&hub_.ZivaraRede);
-        const bool customer = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                                     u"select recno from cliente where fantasia="_s + db::quote(current.fantasia)
-                                                         + u" limit 0,1"_s,
-                                                     false)
+        const bool customer = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                           u"select recno from cliente where fantasia="_s + db::quote(current.fantasia)
+                                                               + u" limit 0,1"_s,
+                                                           false)
                               && !q.isEmpty();
         (customer ? EdCliente : EdClientePotencial)->setText(current.fantasia);
         showParty(customer ? u"cliente"_s : u"clipot"_s, current.fantasia, false);
@@ -595,7 +598,7 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
         return;
     readVisit();
     if (includeNew) {
-        if (!hub_.UserHasRight(u"agendavisitaincluir"_s)) {
+        if (!hub_.rights().UserHasRight(u"agendavisitaincluir"_s)) {
             ui::ShowMessageBox(nick() + u" você não tem direito a inluir Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             return;
         }
@@ -605,7 +608,7 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
             return;
     }
     const bool isNew = includeNew || !changing_;
-    if (!isNew && !hub_.UserHasRight(u"agendavisitaalterar"_s)) {
+    if (!isNew && !hub_.rights().UserHasRight(u"agendavisitaalterar"_s)) {
         ui::ShowMessageBox(nick() + u" você não tem direito a alterar Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
@@ -805,12 +808,12 @@ void TAgendaVisita::SigaImprimirClick()
                + u" from clipot where clipot.fantasia=a.fantasia limit 1),'')"_s;
     };
     db::Query rows(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede,
-                                u"select a.datainicio as Data,"_s + from("endereco") + u" as Endereco,"_s + from("bairro")
-                                    + u" as Bairro,a.fantasia as Cliente,"_s + from("fonecomercial")
-                                    + u" as Telefone from agenda a where a.vendedor="_s + db::quote(who)
-                                    + u" and a.datafim is null and a.datainicio is not null order by a.datainicio"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                      u"select a.datainicio as Data,"_s + from("endereco") + u" as Endereco,"_s + from("bairro")
+                                          + u" as Bairro,a.fantasia as Cliente,"_s + from("fonecomercial")
+                                          + u" as Telefone from agenda a where a.vendedor="_s + db::quote(who)
+                                          + u" and a.datafim is null and a.datainicio is not null order by a.datainicio"_s,
+                                      false))
         return;
     auto form = std::make_shared<printing::TGenerico01>(hub_);
     form->TituloPrincipal = u"Clientes Agendados"_s;

@@ -25,7 +25,7 @@ namespace report {
 class BandedReport;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -33,12 +33,12 @@ namespace parties::internal {
 class TAgendaVisita : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TAgendaVisita(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TAgendaVisita(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TAgendaVisita() override;
 
     // Opens the agenda (or brings the open one forward) on a salesperson's
     // week, the working date's.
-    static void EditarCliente(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+    static void EditarCliente(shell::HubContext& hub, const QString& name, QWidget* parent = nullptr);
     // The same on this screen without showing it.
     void prepare(const QString& name);
 
@@ -136,7 +136,7 @@ private:
     void showPanel(QFrame* panel, QWidget* focus);
     QString nick() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     AgendaRules rules_;
     QDate monday_;
     std::vector<WeekRow> rows_;

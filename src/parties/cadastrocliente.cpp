@@ -14,7 +14,12 @@
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -180,7 +185,7 @@ const T* findEntry(const T (&entries)[N], const QString& table, const QString& f
 
 // The open screen of the class, or a new one that frees itself when closed.
 template <class T>
-T* openScreen(shell::TFormDazivid& hub, QWidget* parent, bool* created)
+T* openScreen(shell::HubContext& hub, QWidget* parent, bool* created)
 {
     return shell::Screens::openSingle<T>(
         [&] {
@@ -214,7 +219,7 @@ ui::GridColumn moneyColumn(const QString& field, const QString& title)
 
 } // namespace
 
-TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
+TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), Revenda(&hub.ZivaraRede),
       Atividade(&hub.ZivaraRede), Rotina(&hub.ZivaraRede), hub_(hub),
       supplierRules_(hub), staffRules_(hub), resellerRules_(hub, true), customerRules_(hub)
@@ -244,7 +249,7 @@ TCadastroCliente::TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent)
         };
         q->events.afterCancel = [this](db::Query&) { oldName_.clear(); };
     }
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TCadastroCliente::~TCadastroCliente() = default;
@@ -649,10 +654,10 @@ void TCadastroCliente::showPersonLists()
             data->cancel();
         data->close();
         if (owner > 0)
-            hub_.OpenQueryRetrying(*data, hub_.ZivaraRede,
-                                   u"select * from "_s + (data == &Rotina ? u"vendedorrotina"_s : u"vendedoratividade"_s)
-                                       + u" where registro="_s + QString::number(owner) + u" order by recno"_s,
-                                   false);
+            hub_.sql().OpenQueryRetrying(*data, hub_.ZivaraRede,
+                                         u"select * from "_s + (data == &Rotina ? u"vendedorrotina"_s : u"vendedoratividade"_s)
+                                             + u" where registro="_s + QString::number(owner) + u" order by recno"_s,
+                                         false);
         model->reload();
     }
 }
@@ -817,7 +822,7 @@ void TCadastroCliente::buildObservationPanel()
 
 // ------------------------------------------------------------------ opening
 
-void TCadastroCliente::EditarFornecedor(shell::TFormDazivid& hub, const QString& company, const QString& name, const QString& mode,
+void TCadastroCliente::EditarFornecedor(shell::HubContext& hub, const QString& company, const QString& name, const QString& mode,
                                         QWidget* parent)
 {
     bool created = false;
@@ -826,7 +831,7 @@ void TCadastroCliente::EditarFornecedor(shell::TFormDazivid& hub, const QString&
         present(screen, created, !shell::TrimText(name).isEmpty() || mode == u"M"_s);
 }
 
-void TCadastroCliente::EditarFuncionario(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
+void TCadastroCliente::EditarFuncionario(shell::HubContext& hub, const QString& name, QWidget* parent)
 {
     bool created = false;
     TCadastroCliente* screen = openScreen<TCadastroCliente>(hub, parent, &created);
@@ -861,7 +866,7 @@ void TCadastroCliente::resetMode()
 
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
 {
-    if (!hub_.UserHasRight(u"FornecedorVer"_s)) {
+    if (!hub_.rights().UserHasRight(u"FornecedorVer"_s)) {
         ui::ShowMessageBox(nick() + u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s, u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
         close();
@@ -872,10 +877,10 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
     FiltroOff->setVisible(true);
     FiltroOn->setVisible(false);
     BotaoMalaDireta->setVisible(true);
-    Excluir->setVisible(hub_.UserHasRight(u"AeiExcluirFornec"_s));
-    Incluir->setVisible(hub_.UserHasRight(u"AeiIncluirFornec"_s));
-    Imprimir->setVisible(hub_.UserHasRight(u"AeiImprimirFornec"_s));
-    Alterar->setEnabled(hub_.UserHasRight(u"AeiAlterarFornec"_s));
+    Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirFornec"_s));
+    Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirFornec"_s));
+    Imprimir->setVisible(hub_.rights().UserHasRight(u"AeiImprimirFornec"_s));
+    Alterar->setEnabled(hub_.rights().UserHasRight(u"AeiAlterarFornec"_s));
     LbPesquisar->setText(u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
@@ -885,8 +890,8 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
     } else {
         setWindowTitle(u"Inclusão de Fornecedor"_s);
         db::Query known(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
-                                   u"select recno from fornec where fantasia="_s + db::quote(wanted) + u" limit 0,1"_s, false)
+        if (hub_.sql().OpenQueryRetrying(known, hub_.ZivaraRede,
+                                         u"select recno from fornec where fantasia="_s + db::quote(wanted) + u" limit 0,1"_s, false)
             && !known.isEmpty()) {
             load(u"select * from fornec where Fantasia="_s + db::quote(wanted));
         } else {
@@ -916,10 +921,10 @@ void TCadastroCliente::openStaff(const QString& name)
 {
     resetMode();
     mode_ = Mode::Staff;
-    Excluir->setVisible(hub_.UserHasRight(u"VendedorExcluir"_s));
-    Incluir->setVisible(hub_.UserHasRight(u"VendedorIncluir"_s));
-    Imprimir->setVisible(hub_.UserHasRight(u"VendedorImprimir"_s));
-    Alterar->setEnabled(hub_.UserHasRight(u"VendedorAlterar"_s));
+    Excluir->setVisible(hub_.rights().UserHasRight(u"VendedorExcluir"_s));
+    Incluir->setVisible(hub_.rights().UserHasRight(u"VendedorIncluir"_s));
+    Imprimir->setVisible(hub_.rights().UserHasRight(u"VendedorImprimir"_s));
+    Alterar->setEnabled(hub_.rights().UserHasRight(u"VendedorAlterar"_s));
     FiltroOff->setVisible(true);
     FiltroOn->setVisible(false);
     BotaoMalaDireta->setVisible(false);
@@ -986,7 +991,7 @@ void TCadastroCliente::load(const QString& sql)
 {
     Register& r = cur();
     loading_ = true;
-    hub_.OpenQueryRetrying(*r.data, hub_.ZivaraRede, sql, false);
+    hub_.sql().OpenQueryRetrying(*r.data, hub_.ZivaraRede, sql, false);
     rememberMarked();
     loading_ = false;
     r.model->reload();
@@ -1209,9 +1214,9 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
     }
     if (&q == &Revenda && key == u"cep"_s) {
         const QString cep = shell::TrimText(typed);
-        hub_.ShowStatusPanel(u"Localizando CEP"_s);
+        hub_.panels().ShowStatusPanel(u"Localizando CEP"_s);
         const std::optional<CepAddress> a = customerRules_.findCep(cep);
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         field.setAsString(cep);
         if (!a) {
             ui::ShowMessageBox(nick() + u", não encontrei o CEP ["_s + cep
@@ -1308,10 +1313,10 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         field.setAsString(value);
         db::Query state(&hub_.ZivaraRede);
         if (&q == &Fornec
-            && hub_.OpenQueryRetrying(state, hub_.ZivaraRede,
-                                      u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
-                                          + db::quote(value) + u" limit 0,1"_s,
-                                      false)
+            && hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
+                                            u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
+                                                + db::quote(value) + u" limit 0,1"_s,
+                                            false)
             && !state.isEmpty())
             Fornec.fieldByName(byName ? u"UF"_s : u"Estado"_s).setAsString(state.field(byName ? 1 : 0).asString());
         return done();
@@ -1411,8 +1416,8 @@ bool TCadastroCliente::GravarClick()
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         const QString what = resellers ? u"Revenda"_s : staff ? u"Funcionário"_s : u"Fornecedor"_s;
-        hub_.ShowStatusPanel(QString());
-        hub_.WriteAuditLog(u"Alteração "_s + what, u"Falha ao gravar "_s + newName + u": "_s + failure);
+        hub_.panels().ShowStatusPanel(QString());
+        hub_.auditLog().WriteAuditLog(u"Alteração "_s + what, u"Falha ao gravar "_s + newName + u": "_s + failure);
         ui::ShowMessageBox(nick() + u", não foi possível gravar o "_s + what + u", nada foi alterado: "_s + failure, u"Atenção"_s,
                            u"ERRO"_s, 0, ui::clRed);
         const QString keep = isNew ? QString() : oldName_;
@@ -1737,10 +1742,10 @@ void TCadastroCliente::openResellers(const QString& name)
 {
     resetMode();
     mode_ = Mode::Resellers;
-    Excluir->setVisible(hub_.UserHasRight(u"RevendaExcluir"_s));
-    Incluir->setVisible(hub_.UserHasRight(u"RevendaIncluir"_s));
-    Imprimir->setVisible(hub_.UserHasRight(u"RevendaImprimir"_s));
-    Alterar->setEnabled(hub_.UserHasRight(u"RevendaAlterar"_s));
+    Excluir->setVisible(hub_.rights().UserHasRight(u"RevendaExcluir"_s));
+    Incluir->setVisible(hub_.rights().UserHasRight(u"RevendaIncluir"_s));
+    Imprimir->setVisible(hub_.rights().UserHasRight(u"RevendaImprimir"_s));
+    Alterar->setEnabled(hub_.rights().UserHasRight(u"RevendaAlterar"_s));
     FiltroOff->setVisible(true);
     FiltroOn->setVisible(false);
     BotaoMalaDireta->setVisible(false);
@@ -1774,13 +1779,13 @@ void TCadastroCliente::openResellers(const QString& name)
     DbgRevenda->setFocus();
 }
 
-TZivaraRevenda::TZivaraRevenda(shell::TFormDazivid& hub, QWidget* parent) : TCadastroCliente(hub, parent)
+TZivaraRevenda::TZivaraRevenda(shell::HubContext& hub, QWidget* parent) : TCadastroCliente(hub, parent)
 {
     setObjectName(u"ZivaraRevenda"_s);
     setWindowTitle(u"Revendedores"_s);
 }
 
-void TZivaraRevenda::EditarRevenda(shell::TFormDazivid& hub, const QString& name, QWidget* parent)
+void TZivaraRevenda::EditarRevenda(shell::HubContext& hub, const QString& name, QWidget* parent)
 {
     bool created = false;
     TZivaraRevenda* screen = openScreen<TZivaraRevenda>(hub, parent, &created);
@@ -1898,7 +1903,7 @@ void TCadastroCliente::buildLogFilterPanel()
     PnFiltroLog->hide();
 }
 
-void TCadastroCliente::EditarLog(shell::TFormDazivid& hub, QWidget* parent)
+void TCadastroCliente::EditarLog(shell::HubContext& hub, QWidget* parent)
 {
     bool created = false;
     TCadastroCliente* screen = openScreen<TCadastroCliente>(hub, parent, &created);
@@ -1924,7 +1929,7 @@ void TCadastroCliente::openLog()
     for (const char16_t* name : {u"LogFiltroEmpresa", u"LbLogFiltroEmpresa"})
         PnFiltroLog->findChild<QWidget*>(QString::fromUtf16(name))->setVisible(multi);
     if (scratchTable.isEmpty())
-        scratchTable = hub_.NewTempTableName();
+        scratchTable = hub_.sql().NewTempTableName();
     setWindowTitle(u"Log de Atividades"_s);
     enableIcons();
     drawTitles();
@@ -2005,7 +2010,7 @@ void TCadastroCliente::lookupCaptionClick(const QString& field)
 bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() == QEvent::KeyPress)
         shell::ShowKeyboardLocks(StatusBar);
     if (event->type() == QEvent::MouseButtonPress && mode_ != Mode::None) {
@@ -2172,7 +2177,7 @@ void TCadastroCliente::closeEvent(QCloseEvent* event)
             q->close();
         }
         if (!scratchTable.isEmpty())
-            hub_.ExecNetworkSqlQuietly(u"drop table if exists "_s + scratchTable);
+            hub_.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + scratchTable);
         scratchTable.clear();
     });
     ui::Screen::closeEvent(event);

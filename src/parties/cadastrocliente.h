@@ -33,7 +33,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -41,17 +41,17 @@ namespace parties::internal {
 class TCadastroCliente : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TCadastroCliente(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TCadastroCliente(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TCadastroCliente() override;
 
     // Opens the screen (or takes the open one) on the supplier list, or on
     // one supplier by its trade name, registered anew when unknown; "M"
     // shows the list modal. A new supplier closes the screen when saved.
-    static void EditarFornecedor(shell::TFormDazivid& hub, const QString& company, const QString& name, const QString& mode,
+    static void EditarFornecedor(shell::HubContext& hub, const QString& company, const QString& name, const QString& mode,
                                  QWidget* parent = nullptr);
     // The same for staff: the active people, or one person by name,
     // registered anew (shown modal) when unknown.
-    static void EditarFuncionario(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+    static void EditarFuncionario(shell::HubContext& hub, const QString& name, QWidget* parent = nullptr);
     // The same on this screen, without showing it; false when the user may
     // not see suppliers (the screen is then closed).
     bool openSuppliers(const QString& company, const QString& name);
@@ -60,7 +60,7 @@ public:
     // (shown modal) when unknown.
     void openResellers(const QString& name);
     // The activity-log viewer: an empty list until the filter runs.
-    static void EditarLog(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void EditarLog(shell::HubContext& hub, QWidget* parent = nullptr);
     void openLog();
 
     // Toolbar, on the register of the mode.
@@ -260,7 +260,7 @@ private:
     void lookupCaptionClick(const QString& field);
     QString nick() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     SupplierRules supplierRules_;
     StaffRules staffRules_;
     StaffRules resellerRules_;
@@ -281,8 +281,8 @@ private:
 class TZivaraRevenda : public TCadastroCliente {
     Q_OBJECT
 public:
-    explicit TZivaraRevenda(shell::TFormDazivid& hub, QWidget* parent = nullptr);
-    static void EditarRevenda(shell::TFormDazivid& hub, const QString& name, QWidget* parent = nullptr);
+    explicit TZivaraRevenda(shell::HubContext& hub, QWidget* parent = nullptr);
+    static void EditarRevenda(shell::HubContext& hub, const QString& name, QWidget* parent = nullptr);
 };
 
 } // namespace parties::internal

@@ -11,7 +11,9 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include <QFrame>
 #include <QLabel>
@@ -96,7 +98,7 @@ struct GrowingColumn {
 const QString kAnalitica = u"Listagem Analítica"_s;
 const QString kSintetica = u"Listagem Sintética"_s;
 
-QImage companyLogo(shell::TFormDazivid& hub)
+QImage companyLogo(shell::HubContext& hub)
 {
     const QString file = hub.setting(u"LogoEmpresa"_s);
     return file.isEmpty() ? QImage() : QImage(file);
@@ -316,7 +318,7 @@ void TCadastroCliente::SigaMalaDiretaClick()
     writeLabelTable(hub_, labelRows(labels, layout.columnCount()));
     auto report = std::make_shared<printing::TMalaDireta>();
     db::Query etiqueta(&hub_.Tmp);
-    if (hub_.OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
+    if (hub_.sql().OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
         report->load(etiqueta);
     report->setLayout(layout);
     lastReport = report;

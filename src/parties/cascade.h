@@ -15,7 +15,7 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {

@@ -13,7 +13,12 @@
 #include "printing/printing_api.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QCloseEvent>
@@ -128,7 +133,7 @@ ui::GridColumn dateTimeColumn(const QString& field, const QString& title, const 
 
 } // namespace
 
-TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
+TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), CliPot(&hub.ZivaraRede), Agenda(&hub.ZivaraRede), hub_(hub), rules_(hub)
 {
     setObjectName(u"ClientePotencial"_s);
@@ -199,7 +204,7 @@ TClientePotencial::TClientePotencial(shell::TFormDazivid& hub, QWidget* parent)
     CliPot.events.afterCancel = [this](db::Query&) { oldName_.clear(); };
     Agenda.events.beforeInsert = [](db::Query&) { ui::quietAbort(); };
     resize(1000, 720);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TClientePotencial::~TClientePotencial() = default;
@@ -472,7 +477,7 @@ void TClientePotencial::buildPanels()
 
 // ------------------------------------------------------------------ opening
 
-void TClientePotencial::EditarCliente(shell::TFormDazivid& hub, const QString& mode, const QString& name, const QString& origin,
+void TClientePotencial::EditarCliente(shell::HubContext& hub, const QString& mode, const QString& name, const QString& origin,
                                       QWidget* parent)
 {
     bool created = false;
@@ -495,11 +500,11 @@ void TClientePotencial::EditarCliente(shell::TFormDazivid& hub, const QString& m
 void TClientePotencial::prepare(const QString& mode, const QString& name, const QString& origin)
 {
     mode_ = mode;
-    Excluir->setEnabled(hub_.UserHasRight(u"clientepotencialexcluir"_s));
-    Incluir->setEnabled(hub_.UserHasRight(u"clientepotencialincluir"_s));
-    Imprimir->setVisible(hub_.UserHasRight(u"clientepotencialimprimir"_s));
-    AgendaVisita->setEnabled(hub_.UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
-    Converter->setEnabled(hub_.UserHasRight(u"clientepotencialconverter"_s));
+    Excluir->setEnabled(hub_.rights().UserHasRight(u"clientepotencialexcluir"_s));
+    Incluir->setEnabled(hub_.rights().UserHasRight(u"clientepotencialincluir"_s));
+    Imprimir->setVisible(hub_.rights().UserHasRight(u"clientepotencialimprimir"_s));
+    AgendaVisita->setEnabled(hub_.rights().UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
+    Converter->setEnabled(hub_.rights().UserHasRight(u"clientepotencialconverter"_s));
     StandBy->setEnabled(origin != u"Movimento"_s);
     DbgCliente->setColumnHidden(2, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
 
@@ -508,7 +513,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
         auto* c = qobject_cast<QComboBox*>(edits.value(QString::fromLatin1(field)));
         c->clear();
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
             return;
         for (q.first(); !q.eof(); q.next())
             c->addItem(q.field(0).asString());
@@ -553,7 +558,7 @@ void TClientePotencial::MontaPrincipal()
 {
     ListState& s = listState();
     const ListLoad load = rules_.listLoad(s.condition, s.sortField);
-    hub_.OpenQueryRetrying(CliPot, hub_.ZivaraRede, load.sql, false);
+    hub_.sql().OpenQueryRetrying(CliPot, hub_.ZivaraRede, load.sql, false);
     cliPotModel->reload();
     total_ = load.caption.section(u' ', 0, 0).toInt();
     setWindowTitle(load.caption);
@@ -605,8 +610,8 @@ void TClientePotencial::showRow()
 void TClientePotencial::showVisits()
 {
     const QString name = CliPot.isOpen() && CliPot.currentRow() ? CliPot.textOf(u"Fantasia"_s) : QString();
-    hub_.OpenQueryRetrying(Agenda, hub_.ZivaraRede,
-                           u"select * from agenda where Fantasia="_s + db::quote(name) + u" order by DataInicio"_s, false);
+    hub_.sql().OpenQueryRetrying(Agenda, hub_.ZivaraRede,
+                                 u"select * from agenda where Fantasia="_s + db::quote(name) + u" order by DataInicio"_s, false);
     agendaModel->reload();
     MemoAgenda->setPlainText(Agenda.isOpen() && !Agenda.isEmpty() ? Agenda.textOf(u"Observacao"_s) : QString());
 }
@@ -635,7 +640,7 @@ bool TClientePotencial::beginEdit()
         return true;
     if (!CliPot.isOpen() || !CliPot.currentRow())
         return false;
-    if (!hub_.UserHasRight(u"clientepotencialalterar"_s)) {
+    if (!hub_.rights().UserHasRight(u"clientepotencialalterar"_s)) {
         ui::ShowMessageBox(nick() + u", você não tem direito a alterar este arquivo !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         showRow();
         ui::quietAbort();
@@ -681,10 +686,10 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
         f.setAsString(typed);
         db::Query state(&hub_.ZivaraRede);
         const bool byName = key == u"estado"_s;
-        if (hub_.OpenQueryRetrying(state, hub_.ZivaraRede,
-                                   u"select Codigo,Descricao from estado where "_s + (byName ? u"Descricao="_s : u"Codigo="_s)
-                                       + db::quote(typed) + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
+                                         u"select Codigo,Descricao from estado where "_s + (byName ? u"Descricao="_s : u"Codigo="_s)
+                                             + db::quote(typed) + u" limit 0,1"_s,
+                                         false)
             && !state.isEmpty())
             CliPot.fieldByName(byName ? u"UF"_s : u"Estado"_s).setAsString(state.field(byName ? 0 : 1).asString());
     } else if (key == u"cep"_s) {
@@ -693,14 +698,14 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
         if (!cep.isEmpty() && cep != u"-"_s) {
             db::Query any(&hub_.ZivaraRede);
             db::Query found(&hub_.ZivaraRede);
-            if (hub_.OpenQueryRetrying(any, hub_.ZivaraRede, u"select 1 from cep limit 0,1"_s, false) && any.isEmpty()) {
+            if (hub_.sql().OpenQueryRetrying(any, hub_.ZivaraRede, u"select 1 from cep limit 0,1"_s, false) && any.isEmpty()) {
                 ui::ShowMessageBox(nick() + u", a Tabela de CEP está vazia, você pode fazer o download dela no site da Zivara e facilitar "_s
                                        + u" o cadastramento de seus clientes, não existe custo para o download desta Tabela !!!"_s,
                                    u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-            } else if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
-                                              u"select Logradouro,Bairro,Uf,Cidade from cep where cep="_s + db::quote(typed)
-                                                  + u" limit 0,1"_s,
-                                              false)
+            } else if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
+                                                    u"select Logradouro,Bairro,Uf,Cidade from cep where cep="_s + db::quote(typed)
+                                                        + u" limit 0,1"_s,
+                                                    false)
                        && !found.isEmpty()) {
                 CliPot.fieldByName(u"Endereco"_s).setAsString(found.field(0).asString());
                 CliPot.fieldByName(u"Bairro"_s).setAsString(found.field(1).asString());
@@ -778,8 +783,8 @@ bool TClientePotencial::GravarClick()
     const QString failure = postWithCascade(hub_, CliPot, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        hub_.ShowStatusPanel(QString());
-        hub_.WriteAuditLog(u"Alteração Cliente Potencial"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
+        hub_.panels().ShowStatusPanel(QString());
+        hub_.auditLog().WriteAuditLog(u"Alteração Cliente Potencial"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
         ui::ShowMessageBox(nick() + u", não foi possível gravar o Cliente Potencial, nada foi alterado: "_s + failure, u"Atenção"_s,
                            u"ERRO"_s, 0, ui::clRed);
         const QString keep = isNew ? QString() : oldName_;
@@ -1001,9 +1006,9 @@ void TClientePotencial::BtEmailClick()
 {
     if (!CliPot.isOpen() || !CliPot.currentRow() || !postPending())
         return;
-    hub_.AskObservation(u"Digite sua Mensagem de Email"_s, ui::clYellow, 0);
+    hub_.panels().AskObservation(u"Digite sua Mensagem de Email"_s, ui::clYellow, 0);
     // The note panel's memo, where the message was typed.
-    const auto* memo = hub_.findChild<QPlainTextEdit*>(u"MemoDescricao"_s);
+    const auto* memo = hub_.hubWindow().findChild<QPlainTextEdit*>(u"MemoDescricao"_s);
     const QString body = memo ? memo->toPlainText().trimmed() : QString();
     if (body.isEmpty())
         return;

@@ -27,7 +27,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -35,7 +35,7 @@ namespace parties::internal {
 class TClientePotencial : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TClientePotencial(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TClientePotencial(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TClientePotencial() override;
 
     // Opens the register (or brings the open one forward) on a prospect's
@@ -43,7 +43,7 @@ public:
     // modal and hands every saved name back in "VidaCliente"; the origin
     // "Movimento" (the document screen) disables the stand-by and the
     // booking, "VidaCliente" (the customer account) the booking.
-    static void EditarCliente(shell::TFormDazivid& hub, const QString& mode, const QString& name, const QString& origin = {},
+    static void EditarCliente(shell::HubContext& hub, const QString& mode, const QString& name, const QString& origin = {},
                               QWidget* parent = nullptr);
     // The same on this screen without showing it.
     void prepare(const QString& mode, const QString& name, const QString& origin = {});
@@ -131,7 +131,7 @@ private:
     // The field after one on the data page.
     QWidget* nextField(const QString& field) const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     ProspectRules rules_;
     QString mode_;
     QString oldName_;

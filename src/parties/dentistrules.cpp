@@ -3,7 +3,8 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QHash>
@@ -94,9 +95,9 @@ std::optional<Refusal> DentistRules::checkBeforeSave(const db::Query& row) const
     const QString specialty = shell::TrimText(row.textOf(u"ESPECIALIDADE"_s));
     if (!specialty.isEmpty()) {
         db::Query found(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
-                                    u"select descricao from espdente where descricao="_s + db::quote(specialty) + u" limit 0,1"_s,
-                                    false)
+        if (!hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
+                                          u"select descricao from espdente where descricao="_s + db::quote(specialty) + u" limit 0,1"_s,
+                                          false)
             || found.isEmpty())
             pend(n + u", Especialidade não cadastrada na Tabela de Especialidade. Verifique !!!"_s, u"ESPECIALIDADE"_s);
     }
@@ -121,10 +122,10 @@ QString DentistRules::deletionRefusal(const QString& name) const
 {
     for (const Weekday& d : kWeekdays) {
         db::Query any(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(any, hub_.ZivaraRede,
-                                   u"select 1 from "_s + QLatin1String(d.table) + u" where Dentista="_s + db::quote(name)
-                                       + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(any, hub_.ZivaraRede,
+                                         u"select 1 from "_s + QLatin1String(d.table) + u" where Dentista="_s + db::quote(name)
+                                             + u" limit 0,1"_s,
+                                         false)
             && !any.isEmpty())
             return nick()
                 + u", Impossível Excluir, Pois existem dados em Marcação de Agenda, exclua primeiro estes depois volte e exclua o "

@@ -49,7 +49,7 @@ int minutesOf(const QString& time);
 
 class DentistRules {
 public:
-    explicit DentistRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit DentistRules(shell::HubContext& hub) : hub_(hub) {}
 
     // The checks before a save; the last failing one is reported.
     std::optional<Refusal> checkBeforeSave(const db::Query& row) const;
@@ -71,7 +71,7 @@ public:
 
 private:
     QString nick() const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace parties::internal

@@ -4,7 +4,7 @@
 
 namespace parties::internal {
 
-void openEntryList(shell::TFormDazivid& hub, const EntryList& list, QLineEdit* edit, QWidget* next)
+void openEntryList(shell::HubContext& hub, const EntryList& list, QLineEdit* edit, QWidget* next)
 {
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
     shell::OpenComboLookup(hub, QString::fromLatin1(list.table), QStringLiteral("zivararede"), QString::fromLatin1(list.column), {},

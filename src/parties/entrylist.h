@@ -8,7 +8,7 @@ class QLineEdit;
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -32,7 +32,7 @@ const EntryList* entryListOf(const EntryList (&lists)[N], const QString& field)
 
 // Opens the list under `edit`; a choice is written into the edit and the
 // focus goes to `next`. Ends the caller's handler with a quiet abort.
-[[noreturn]] void openEntryList(shell::TFormDazivid& hub, const EntryList& list, QLineEdit* edit, QWidget* next);
+[[noreturn]] void openEntryList(shell::HubContext& hub, const EntryList& list, QLineEdit* edit, QWidget* next);
 
 // Whether a focus that arrives for this reason enters the field anew: not
 // when it comes back from the list, a popup or another window.

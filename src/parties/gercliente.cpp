@@ -17,7 +17,14 @@
 #include "shell/dialogs/cursomenu.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -127,7 +134,7 @@ struct LookupLabel;
 // The lookup table a caption opens; null when it opens none.
 const LookupLabel* lookupLabelOf(const QString& field);
 
-TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
+TGerCliente::TGerCliente(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Cliente(&hub.ZivaraRede), Contat(&hub.ZivaraRede), VendedorSaude(&hub.ZivaraRede), hub_(hub), rules_(hub)
 {
     setObjectName(u"GerCliente"_s);
@@ -147,7 +154,7 @@ TGerCliente::TGerCliente(shell::TFormDazivid& hub, QWidget* parent)
     Cliente.events.afterInsert = [this](db::Query& q) { ClienteAfterInsert(q); };
     Cliente.events.afterScroll = [this](db::Query&) { ClienteAfterScroll(); };
     Cliente.events.afterCancel = [this](db::Query&) { clearOld(); };
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TGerCliente::~TGerCliente()
@@ -376,8 +383,8 @@ void TGerCliente::buildPages()
         CbVendedorExtra->setEditable(true);
         CbVendedorExtra->setInsertPolicy(QComboBox::NoInsert);
         CbVendedorExtra->setMinimumWidth(150);
-        hub_.FillComboFromTable(CbVendedorExtra, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s,
-                                u"tipo like 'VENDEDOR%' or tipo='REVENDEDOR'"_s, {}, false, true);
+        hub_.lists().FillComboFromTable(CbVendedorExtra, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s,
+                                        u"tipo like 'VENDEDOR%' or tipo='REVENDEDOR'"_s, {}, false, true);
         CbVendedorExtra->setCurrentIndex(-1);
         CbVendedorExtra->installEventFilter(this);
         auto* extra = new QPlainTextEdit(conditions);
@@ -624,8 +631,8 @@ void TGerCliente::loadEmployees()
     if (!Paginas->isTabVisible(Paginas->indexOf(PgFuncionario)))
         return;
     const QString name = Cliente.isOpen() && Cliente.currentRow() ? Cliente.textOf(u"FANTASIA"_s) : QString();
-    hub_.OpenQueryRetrying(VendedorSaude, hub_.ZivaraRede,
-                           u"select * from vendedor where Cliente="_s + db::quote(name) + u" order by Nome"_s, false);
+    hub_.sql().OpenQueryRetrying(VendedorSaude, hub_.ZivaraRede,
+                                 u"select * from vendedor where Cliente="_s + db::quote(name) + u" order by Nome"_s, false);
     vendedorModel->reload();
     Paginas->setTabText(Paginas->indexOf(PgFuncionario), u"Funcionário = "_s + QString::number(VendedorSaude.recordCount()));
 }
@@ -751,7 +758,7 @@ void TGerCliente::buildSearchPanel()
 
 // ------------------------------------------------------------------ opening
 
-void TGerCliente::EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+void TGerCliente::EditarCliente(shell::HubContext& hub, const QString& name, const QString& company, const QString& phone,
                                 const QString& mode, QWidget* parent)
 {
     bool created = false;
@@ -773,7 +780,7 @@ void TGerCliente::EditarCliente(shell::TFormDazivid& hub, const QString& name, c
 
 void TGerCliente::dropNamelessRows()
 {
-    hub_.ExecNetworkSql(u"delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"_s);
+    hub_.sql().ExecNetworkSql(u"delete from cliente where Fantasia='' or fantasia is null or fantasia='0'"_s);
 }
 
 QString TGerCliente::sortField() const { return u"FANTASIA"_s; }
@@ -783,21 +790,21 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     dropNamelessRows();
     DbgCliente->setColumnHidden(0, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
     clearOld();
-    Excluir->setVisible(hub_.UserHasRight(u"AeiExcluirCliente"_s));
-    Incluir->setVisible(hub_.UserHasRight(u"AeiIncluirCliente"_s));
+    Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirCliente"_s));
+    Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirCliente"_s));
     Clonar->setVisible(Incluir->isVisibleTo(this));
-    Preview->setVisible(hub_.UserHasRight(u"AeiImprimirCliente"_s));
+    Preview->setVisible(hub_.rights().UserHasRight(u"AeiImprimirCliente"_s));
     MalaDireta->setVisible(Preview->isVisibleTo(this));
-    Atividade->setEnabled(hub_.UserHasRight(u"clienteveratividadetipocli"_s));
-    mayAlter_ = hub_.UserHasRight(u"AeiAlterarCliente"_s);
-    mayAlterKeys_ = hub_.UserHasRight(u"ClienteAlterarCampos"_s);
+    Atividade->setEnabled(hub_.rights().UserHasRight(u"clienteveratividadetipocli"_s));
+    mayAlter_ = hub_.rights().UserHasRight(u"AeiAlterarCliente"_s);
+    mayAlterKeys_ = hub_.rights().UserHasRight(u"ClienteAlterarCampos"_s);
     if (restaurant_) {
-        hub_.FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
-        hub_.FillComboDistinct(CbFormaUsual, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, true);
-        hub_.FillComboFromTable(VendedorRuzavir, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s, {}, u"limit 0,500"_s, false, true);
+        hub_.lists().FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
+        hub_.lists().FillComboDistinct(CbFormaUsual, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, true);
+        hub_.lists().FillComboFromTable(VendedorRuzavir, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s, {}, u"limit 0,500"_s, false, true);
         Paginas->setCurrentWidget(PgRuzavir);
     }
-    edits.value(u"codigo"_s)->setVisible(hub_.UserHasRight(u"aeiclientevercodigo"_s));
+    edits.value(u"codigo"_s)->setVisible(hub_.rights().UserHasRight(u"aeiclientevercodigo"_s));
     findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(edits.value(u"codigo"_s)->isVisibleTo(this));
     createMode_ = false;
     const QString wanted = shell::TrimText(name);
@@ -807,10 +814,10 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
         return;
     }
     db::Query known(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(known, hub_.ZivaraRede,
-                               u"select recno from cliente where fantasia="_s + db::quote(wanted) + u" limit 0,1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(known, hub_.ZivaraRede,
+                                     u"select recno from cliente where fantasia="_s + db::quote(wanted) + u" limit 0,1"_s, false)
         && !known.isEmpty()) {
-        hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(wanted), false);
+        hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(wanted), false);
         model->reload();
         loadContacts();
         showRow();
@@ -818,7 +825,7 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
         setWindowTitle(u" Edição de Cliente Específico"_s);
         return;
     }
-    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente order by fantasia limit 0,0"_s, false);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente order by fantasia limit 0,0"_s, false);
     Filtro->setEnabled(false);
     FiltroAtivo->setEnabled(false);
     mayAlter_ = true;
@@ -842,7 +849,7 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
 void TGerCliente::loadList(const QString& orderField, bool capped)
 {
     const ListLoad load = rules_.listLoad(filter.condition, orderField, capped ? 100 : 0);
-    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, load.sql, false);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, load.sql, false);
     model->reload();
     setWindowTitle(filter.condition.isEmpty() ? load.caption : QString::number(Cliente.recordCount()) + u" Cliente(s)"_s);
     const int sorted = model->columnOf(orderField);
@@ -879,8 +886,8 @@ void TGerCliente::ClienteAfterScroll()
 void TGerCliente::loadContacts()
 {
     const QString name = Cliente.isOpen() && Cliente.currentRow() ? Cliente.textOf(u"FANTASIA"_s) : QString();
-    hub_.OpenQueryRetrying(Contat, hub_.ZivaraRede,
-                           u"select * from contat where Fantasia="_s + db::quote(name) + u" order by contato"_s, false);
+    hub_.sql().OpenQueryRetrying(Contat, hub_.ZivaraRede,
+                                 u"select * from contat where Fantasia="_s + db::quote(name) + u" order by contato"_s, false);
     contatModel->reload();
     if (Paginas->currentWidget() == PgFuncionario)
         loadEmployees();
@@ -1025,8 +1032,8 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
             return done();
         }
         db::Query same(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede, u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede, u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s,
+                                         false)
             && !same.isEmpty()) {
             ui::ShowMessageBox(u"Código já Cadastrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
             return done();
@@ -1092,15 +1099,15 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
     if (key == u"fantasia"_s && isNew && shell::TrimText(Cliente.textOf(u"NOME"_s)).isEmpty())
         Cliente.fieldByName(u"NOME"_s).setAsString(value);
     if (key == u"atividade"_s && !isNew)
-        hub_.WriteAuditLog(u"Alteração de Atividade"_s,
-                           u"Alteração de Atividade cliente "_s + Cliente.textOf(u"FANTASIA"_s) + u" para "_s + value);
+        hub_.auditLog().WriteAuditLog(u"Alteração de Atividade"_s,
+                                      u"Alteração de Atividade cliente "_s + Cliente.textOf(u"FANTASIA"_s) + u" para "_s + value);
     if (key == u"estado"_s || key == u"uf"_s) {
         db::Query state(&hub_.ZivaraRede);
         const bool byName = key == u"estado"_s;
-        if (hub_.OpenQueryRetrying(state, hub_.ZivaraRede,
-                                   u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
-                                       + db::quote(value) + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
+                                         u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
+                                             + db::quote(value) + u" limit 0,1"_s,
+                                         false)
             && !state.isEmpty())
             Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(state.field(byName ? 1 : 0).asString());
     }
@@ -1194,8 +1201,8 @@ bool TGerCliente::SalvarClick()
         }
     }
     if (!failure.isEmpty()) {
-        hub_.ShowStatusPanel(QString());
-        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
+        hub_.panels().ShowStatusPanel(QString());
+        hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
         ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         // The dataset may believe the row stored: read back what the server has.
@@ -1212,7 +1219,7 @@ bool TGerCliente::SalvarClick()
 
 void TGerCliente::reopenAt(const QString& fantasia)
 {
-    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, Cliente.sql, false);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, Cliente.sql, false);
     if (!fantasia.isEmpty())
         Cliente.locate(u"FANTASIA"_s, {fantasia});
     model->reload();
@@ -1234,23 +1241,23 @@ void TGerCliente::afterSave(bool isNew)
     const QString limit = Cliente.textOf(u"LIMITECREDITO"_s);
     const QString due = Cliente.textOf(u"VENCIMENTO"_s);
     if (isNew)
-        hub_.WriteAuditLog(u"Inclusão de Clientes"_s,
-                           u"Incluído cliente "_s + name + u" Vencimento="_s + due + u" Limite="_s + limit);
+        hub_.auditLog().WriteAuditLog(u"Inclusão de Clientes"_s,
+                                      u"Incluído cliente "_s + name + u" Vencimento="_s + due + u" Limite="_s + limit);
     if (remembered_ && !shell::TrimText(oldName_).isEmpty() && shell::TrimText(oldName_) != name)
-        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Nome Fantasia de ["_s + oldName_ + u"] para ["_s + name + u"] !!!!"_s);
+        hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Nome Fantasia de ["_s + oldName_ + u"] para ["_s + name + u"] !!!!"_s);
     if (limit != oldLimit_)
-        hub_.WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Limite de Crédito do Cliente ["_s + name + u"] de ["_s + oldLimit_
-                                                        + u"] para ["_s + limit + u"] !!!!"_s);
+        hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Alterado Limite de Crédito do Cliente ["_s + name + u"] de ["_s + oldLimit_
+                                                                   + u"] para ["_s + limit + u"] !!!!"_s);
     if (!isNew && due != oldDue_)
-        hub_.WriteAuditLog(u"Alteração Cliente"_s,
-                           u"Alterado Vencimento do Cliente ("_s + name + u") de ("_s + oldDue_ + u") para ("_s + due + u") !!!!"_s);
+        hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s,
+                                      u"Alterado Vencimento do Cliente ("_s + name + u") de ("_s + oldDue_ + u") para ("_s + due + u") !!!!"_s);
     clearOld();
     loadContacts();
     const QString head = Cliente.textOf(u"matriz"_s);
     if (!head.isEmpty()) {
         db::Query found(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
+                                         false)
             && found.isEmpty()) {
             refuse({hub_.setting(u"ApelidoUsuario"_s) + u", Empresa Matriz não existe !!!"_s, u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
             Status->clear();
@@ -1346,8 +1353,8 @@ void TGerCliente::PesquisarClick()
     // A tax number is looked up in the whole register, then in the list.
     auto byNumber = [&](const QString& column, const QString& number) {
         db::Query found(&hub_.ZivaraRede);
-        return hub_.OpenQueryRetrying(found, hub_.ZivaraRede,
-                                      u"select fantasia from cliente where "_s + column + u"="_s + db::quote(number) + u" limit 0,1"_s, false)
+        return hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
+                                            u"select fantasia from cliente where "_s + column + u"="_s + db::quote(number) + u" limit 0,1"_s, false)
             && !found.isEmpty() && byName(u"FANTASIA"_s, found.field(0).asString());
     };
     std::optional<bool> found;
@@ -1535,8 +1542,8 @@ void TGerCliente::ClonarClick()
         return;
     const QString nick = hub_.setting(u"ApelidoUsuario"_s);
     db::Query pending(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(pending, hub_.ZivaraRede,
-                               u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
+                                     u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
         && !pending.isEmpty()) {
         ui::ShowMessageBox(nick
                                + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
@@ -1545,7 +1552,7 @@ void TGerCliente::ClonarClick()
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
             // Not in the list shown: the list becomes the clone.
-            hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
+            hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
             model->reload();
         }
         loadContacts();
@@ -1570,10 +1577,10 @@ void TGerCliente::ClonarClick()
             values << u"`"_s + name + u"`"_s;
     }
     const QString recno = Cliente.textOf(u"RECNO"_s);
-    if (!hub_.ExecNetworkSql(u"insert into cliente ("_s + columns.join(u","_s) + u") select "_s + values.join(u","_s)
-                             + u" from cliente where recno="_s + db::quote(recno)))
+    if (!hub_.sql().ExecNetworkSql(u"insert into cliente ("_s + columns.join(u","_s) + u") select "_s + values.join(u","_s)
+                                   + u" from cliente where recno="_s + db::quote(recno)))
         return;
-    hub_.OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
     model->reload();
     loadContacts();
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
@@ -1717,7 +1724,7 @@ void TGerCliente::lookupLabelClick(const QString& field)
     QLineEdit* edit = edits.value(field);
     if (!l->table) {
         // The dentists have their own register.
-        if (!hub_.UserHasRight(u"dentistaver"_s)) {
+        if (!hub_.rights().UserHasRight(u"dentistaver"_s)) {
             ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s,
                                u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
             throw ui::QuietAbort();
@@ -1726,7 +1733,7 @@ void TGerCliente::lookupLabelClick(const QString& field)
     } else {
         shell::OpenLookupTableEditor(hub_, QString::fromLatin1(l->table), QString::fromUtf8(l->title), edit);
         if (field == u"tipocli"_s && restaurant_) {
-            hub_.FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
+            hub_.lists().FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
             showRow();
         }
     }
@@ -1737,7 +1744,7 @@ void TGerCliente::lookupLabelClick(const QString& field)
 bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() == QEvent::MouseButtonPress) {
         if (auto* l = qobject_cast<QLabel*>(watched); l && l->property("lookupField").isValid()) {
             ui::runGuarded([&] { lookupLabelClick(l->property("lookupField").toString()); });

@@ -31,7 +31,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -39,12 +39,12 @@ namespace parties::internal {
 class TGerCliente : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TGerCliente(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TGerCliente(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TGerCliente() override;
 
     // Opens the register (or brings the open one forward) on one named
     // customer, creating it when unknown, or on the whole list.
-    static void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+    static void EditarCliente(shell::HubContext& hub, const QString& name, const QString& company, const QString& phone,
                               const QString& mode, QWidget* parent = nullptr);
     // The same on this screen, without showing it.
     void prepare(const QString& name, const QString& company, const QString& phone);
@@ -214,7 +214,7 @@ private:
     void dropNamelessRows();
     QString sortField() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     CustomerRules rules_;
     bool mayAlter_ = false;
     bool mayAlterKeys_ = false;

@@ -1,7 +1,8 @@
 #include "parties/api/mailing.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
 #include <QDir>
 #include <QFile>
@@ -45,15 +46,15 @@ std::vector<LabelRow> remitterRows(const QString& label, int quantity, int colum
     return std::vector<LabelRow>(size_t(qMax(0, quantity)), row);
 }
 
-void writeLabelTable(shell::TFormDazivid& hub, const std::vector<LabelRow>& rows)
+void writeLabelTable(shell::HubContext& hub, const std::vector<LabelRow>& rows)
 {
-    hub.ClearWorkTable(u"Etiqueta"_s, u"Tmp"_s);
+    hub.sql().ClearWorkTable(u"Etiqueta"_s, u"Tmp"_s);
     for (const LabelRow& row : rows) {
         QStringList values;
         for (const QString& label : row)
             values << db::quote(label);
-        hub.ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values ("_s
-                       + values.join(u","_s) + u")"_s);
+        hub.sql().ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values ("_s
+                             + values.join(u","_s) + u")"_s);
     }
 }
 
@@ -63,9 +64,9 @@ QString emailListFile(const QString& typed)
     return name.contains(u".txt"_s) ? name : name + u".txt"_s;
 }
 
-QString emailListFolder(shell::TFormDazivid& hub) { return hub.programFolder() + u"/txt"_s; }
+QString emailListFolder(shell::HubContext& hub) { return hub.programFolder() + u"/txt"_s; }
 
-bool writeEmailList(shell::TFormDazivid& hub, const QString& typed, const QString& line, QString* error)
+bool writeEmailList(shell::HubContext& hub, const QString& typed, const QString& line, QString* error)
 {
     const QString folder = emailListFolder(hub);
     QDir().mkpath(folder);

@@ -11,7 +11,9 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -145,7 +147,7 @@ void TGerCliente::buildPrintPanel()
                               u"Listagem Sintética com Plano Saúde"_s, u"Listagem Sintética de Clientes"_s,
                               u"Nome + Cidade + Vendedor + Limite de Crédito"_s});
     db::Query config(&hub_.ZivaraRede);
-    const bool configured = hub_.OpenQueryRetrying(config, hub_.ZivaraRede, u"select * from configgr limit 0,1"_s, false)
+    const bool configured = hub_.sql().OpenQueryRetrying(config, hub_.ZivaraRede, u"select * from configgr limit 0,1"_s, false)
                             && !config.isEmpty();
     for (int n = 1; n <= 3; ++n)
         CbTipoListagem->addItem(u"Contrato %1 - "_s.arg(n) + (configured ? config.textOf(u"Contrato%1nome"_s.arg(n)) : QString()));
@@ -292,7 +294,7 @@ void TGerCliente::SigaImprimirClick()
         auto form = std::make_shared<printing::TContratoGeral>();
         form->setCustomer(Cliente);
         db::Query config(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(config, hub_.ZivaraRede, u"select * from configgr limit 0,1"_s, false) && !config.isEmpty()) {
+        if (hub_.sql().OpenQueryRetrying(config, hub_.ZivaraRede, u"select * from configgr limit 0,1"_s, false) && !config.isEmpty()) {
             const int picture = config.fieldIndex(u"logocontrato%1"_s.arg(n));
             if (picture >= 0)
                 form->picture = config.field(picture).asBytes();
@@ -362,7 +364,7 @@ void TGerCliente::SigaMalaDiretaClick()
     writeLabelTable(hub_, rows);
     auto report = std::make_shared<printing::TMalaDireta>();
     db::Query etiqueta(&hub_.Tmp);
-    if (hub_.OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
+    if (hub_.sql().OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
         report->load(etiqueta);
     report->setLayout(layout);
     lastReport = report;
@@ -393,7 +395,7 @@ void TGerCliente::ConfigurarEtiquetaClick()
     QStringList columns;
     for (const auto& [field, caption] : kFields)
         columns << QString::fromLatin1(field);
-    if (!hub_.OpenQueryRetrying(row, hub_.ZivaraLocal, u"select "_s + columns.join(u","_s) + u" from configgrl limit 0,1"_s, true)
+    if (!hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select "_s + columns.join(u","_s) + u" from configgrl limit 0,1"_s, true)
         || row.isEmpty())
         return;
     QDialog dialog(this);
@@ -418,7 +420,7 @@ void TGerCliente::ConfigurarEtiquetaClick()
         const double value = shell::ParseFloatText(edits[size_t(i)]->text());
         sets << columns[i] + u"="_s + db::quote(QString::number(i == 0 ? qBound(1.0, value, 6.0) : qMax(0.0, value)));
     }
-    hub_.ExecLocalSql(u"update configgrl set "_s + sets.join(u","_s));
+    hub_.sql().ExecLocalSql(u"update configgrl set "_s + sets.join(u","_s));
 }
 
 } // namespace parties::internal

@@ -3,7 +3,9 @@
 #include "parties/supplierrules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/routines/office.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
@@ -83,10 +85,10 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
         db::Query same(&hub_.ZivaraRede);
         const int recno = row.fieldIndex(u"Recno"_s);
         const QString self = recno >= 0 && !row.field(recno).isNull() ? row.field(recno).asString() : u"0"_s;
-        if (hub_.OpenQueryRetrying(same, hub_.ZivaraRede,
-                                   u"select recno from clipot where Fantasia="_s + db::quote(text(row, "Fantasia"))
-                                       + u" and recno<>"_s + db::quote(self) + u" limit 0,1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
+                                         u"select recno from clipot where Fantasia="_s + db::quote(text(row, "Fantasia"))
+                                             + u" and recno<>"_s + db::quote(self) + u" limit 0,1"_s,
+                                         false)
             && !same.isEmpty())
             return refuse(n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s, "Fantasia");
     }
@@ -124,7 +126,7 @@ ListLoad ProspectRules::listLoad(const QString& condition, const QString& orderF
 {
     db::Query count(&hub_.ZivaraRede);
     qint64 total = 0;
-    if (hub_.OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from clipot"_s, false) && !count.isEmpty())
+    if (hub_.sql().OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from clipot"_s, false) && !count.isEmpty())
         total = count.field(0).asInteger();
     const QString order = u" order by "_s + orderField;
     if (condition.isEmpty() && total > 100)
@@ -163,7 +165,7 @@ bool ProspectRules::convertToCustomer(db::Query& prospect, QString* failure) con
             *failure = tx.error();
         return false;
     }
-    if (!hub_.ConvertProspectToCustomer(prospect))
+    if (!hub_.office().ConvertProspectToCustomer(prospect))
         return false;  // refused: shown by the hub; the transaction rolls back
     tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
     if (tx.statements().ok() && tx.commit())

@@ -29,7 +29,7 @@ Filter buildProspectFilter(const ProspectFilterFields& fields);
 
 class ProspectRules {
 public:
-    explicit ProspectRules(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit ProspectRules(shell::HubContext& hub) : hub_(hub) {}
 
     // The checks before a save in their order; the first refusal (already
     // shown when a hub check spoke).
@@ -57,7 +57,7 @@ public:
 
 private:
     QString nick() const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace parties::internal

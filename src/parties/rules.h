@@ -18,7 +18,7 @@ class WriteStatements;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {

@@ -7,7 +7,12 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -77,7 +82,7 @@ ui::GridColumn dateColumn(const QString& field, const QString& title, const QStr
 
 } // namespace
 
-TTabelaDentista::TTabelaDentista(shell::TFormDazivid& hub, QWidget* parent)
+TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Dentista(&hub.ZivaraRede), Agenda(&hub.ZivaraRede), hub_(hub), rules_(hub)
 {
     setObjectName(u"TabelaDentista"_s);
@@ -160,7 +165,7 @@ TTabelaDentista::TTabelaDentista(shell::TFormDazivid& hub, QWidget* parent)
     };
     Agenda.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
     resize(1000, 720);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TTabelaDentista::~TTabelaDentista() = default;
@@ -345,7 +350,7 @@ void TTabelaDentista::buildPanels()
 
 // ------------------------------------------------------------------ opening
 
-void TTabelaDentista::EditarDentista(shell::TFormDazivid& hub, QWidget* parent)
+void TTabelaDentista::EditarDentista(shell::HubContext& hub, QWidget* parent)
 {
     bool created = false;
     auto* screen = shell::Screens::openSingle<TTabelaDentista>(
@@ -361,14 +366,14 @@ void TTabelaDentista::EditarDentista(shell::TFormDazivid& hub, QWidget* parent)
 
 bool TTabelaDentista::prepare()
 {
-    if (!hub_.UserHasRight(u"DentistaVer"_s) && !hub_.UserHasRight(u"doutorver"_s)) {
+    if (!hub_.rights().UserHasRight(u"DentistaVer"_s) && !hub_.rights().UserHasRight(u"doutorver"_s)) {
         ui::ShowMessageBox(nick() + u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         close();
         return false;
     }
-    Excluir->setEnabled(hub_.UserHasRight(u"DentistaExcluir"_s) || hub_.UserHasRight(u"DoutorExcluir"_s));
-    Incluir->setEnabled(hub_.UserHasRight(u"DentistaIncluir"_s) || hub_.UserHasRight(u"DoutorIncluir"_s));
-    Alterar->setEnabled(hub_.UserHasRight(u"DentistaAlterar"_s) || hub_.UserHasRight(u"DoutorAlterar"_s));
+    Excluir->setEnabled(hub_.rights().UserHasRight(u"DentistaExcluir"_s) || hub_.rights().UserHasRight(u"DoutorExcluir"_s));
+    Incluir->setEnabled(hub_.rights().UserHasRight(u"DentistaIncluir"_s) || hub_.rights().UserHasRight(u"DoutorIncluir"_s));
+    Alterar->setEnabled(hub_.rights().UserHasRight(u"DentistaAlterar"_s) || hub_.rights().UserHasRight(u"DoutorAlterar"_s));
     Gravar->setEnabled(Alterar->isEnabled() || Incluir->isEnabled());
     Imprimir->setEnabled(false);
     Imprimir->hide();
@@ -380,7 +385,7 @@ bool TTabelaDentista::prepare()
 
 void TTabelaDentista::reload()
 {
-    hub_.OpenQueryRetrying(Dentista, hub_.ZivaraRede, u"select * from dentista order by nome"_s, false);
+    hub_.sql().OpenQueryRetrying(Dentista, hub_.ZivaraRede, u"select * from dentista order by nome"_s, false);
     dentistaModel->reload();
     setCaption();
     Status->clear();
@@ -539,8 +544,8 @@ bool TTabelaDentista::GravarClick()
     const QString failure = postWithCascade(hub_, Dentista, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
-        hub_.ShowStatusPanel(QString());
-        hub_.WriteAuditLog(u"Alteração Dentista"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
+        hub_.panels().ShowStatusPanel(QString());
+        hub_.auditLog().WriteAuditLog(u"Alteração Dentista"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
         ui::ShowMessageBox(nick() + u", não foi possível gravar o Dentista, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0,
                            ui::clRed);
         const QString keep = isNew ? QString() : oldName_;
@@ -637,8 +642,8 @@ void TTabelaDentista::SemanaChange()
         return;
     const QString table = currentDayTable();
     const QString name = Dentista.isOpen() && Dentista.currentRow() ? Dentista.textOf(u"NOME"_s) : QString();
-    hub_.OpenQueryRetrying(Agenda, hub_.ZivaraRede,
-                           u"select * from "_s + table + u" where Dentista="_s + db::quote(name) + u" order by data"_s, false);
+    hub_.sql().OpenQueryRetrying(Agenda, hub_.ZivaraRede,
+                                 u"select * from "_s + table + u" where Dentista="_s + db::quote(name) + u" order by data"_s, false);
     agendaModel->reload();
     QTableView* grid = dayGrids.value(table);
     if (grid->model() != agendaModel)

@@ -19,7 +19,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties::internal {
@@ -27,11 +27,11 @@ namespace parties::internal {
 class TTabelaDentista : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TTabelaDentista(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TTabelaDentista(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TTabelaDentista() override;
 
     // Opens the screen (or brings the open one forward) on every dentist.
-    static void EditarDentista(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void EditarDentista(shell::HubContext& hub, QWidget* parent = nullptr);
     // The same on this screen, without showing it; false (and closed) when
     // the user may not see dentists.
     bool prepare();
@@ -99,7 +99,7 @@ private:
     QString currentDayTable() const;
     QString nick() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     DentistRules rules_;
     bool guardOpen_ = false;
     bool showingRow_ = false;

@@ -11,7 +11,7 @@
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -32,18 +32,18 @@ QString CodigoLiberacaoPagamento(const QString& challenge);
 // back from `seriecp`, the audit row "Exclusão". A quote ("OR-...") is
 // deleted without trail. `tillNumber` is the suffix of the "CV" number;
 // `fuelScreen` gives a fuel sale's litres back to its tank.
-bool ExcluirVenda(shell::TFormDazivid& hub, const QString& empresa, const QString& numero, const QString& motivo,
+bool ExcluirVenda(shell::HubContext& hub, const QString& empresa, const QString& numero, const QString& motivo,
                   const QString& tillNumber, bool fuelScreen = false);
 
 // Deletes a customer return ("DV", Tipo "7") that sale `referencia` used as
 // credit: its lines leave stock again (services excepted), its rows go and
 // the audit row "Exclusão Devolução" is written.
-bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QString& empresa,
+bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
                       const QString& referencia);
 
 // The raw materials of a till sale's products leave stock as internal-exit
 // documents ("SI", Tipo "5"), one per sale line with raw materials.
-bool BaixaMateriaPrima(shell::TFormDazivid& hub, const QString& empresa, const QString& numero);
+bool BaixaMateriaPrima(shell::HubContext& hub, const QString& empresa, const QString& numero);
 
 // Posts the returned items of the sale in progress (the workstation's
 // `itbalcao` rows of Tipo "D") as one "DV" return document, gives them back
@@ -61,7 +61,7 @@ struct ReturnPosting {
     double total = 0;        // ExchangeRunningTotal
     QString numeroDevolucao; // optional, drawn when empty
 };
-QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& posting);
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting);
 
 } // namespace pos
 

@@ -3,7 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "printing/notaform.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QRegularExpression>
 
@@ -11,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace printing {
 
-bool TCaixaSimplesA4::AbreDocumento(shell::TFormDazivid& hub, const QString& company, const QString& number,
+bool TCaixaSimplesA4::AbreDocumento(shell::HubContext& hub, const QString& company, const QString& number,
                                     const QString& order)
 {
     Documento = true;
@@ -21,11 +22,11 @@ bool TCaixaSimplesA4::AbreDocumento(shell::TFormDazivid& hub, const QString& com
     VendaDetX = std::make_shared<db::Query>(&hub.ZivaraRede);
     db::Query& linhas = *VendaDetX;
     const QString key = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
-    if (!hub.OpenQueryRetrying(venda, hub.ZivaraRede, u"select * from venda"_s + key + u" limit 0,1"_s, true))
+    if (!hub.sql().OpenQueryRetrying(venda, hub.ZivaraRede, u"select * from venda"_s + key + u" limit 0,1"_s, true))
         return false;
     // The order is a column of the item grid; anything else keeps the code order.
     const QString by = QRegularExpression(u"^[A-Za-z_][A-Za-z0-9_]*$"_s).match(order).hasMatch() ? order : u"Codigo"_s;
-    if (!hub.OpenQueryRetrying(linhas, hub.ZivaraRede, u"select * from vendadet"_s + key + u" order by "_s + by, true))
+    if (!hub.sql().OpenQueryRetrying(linhas, hub.ZivaraRede, u"select * from vendadet"_s + key + u" order by "_s + by, true))
         return false;
     if (venda.isEmpty())
         return true;
@@ -38,8 +39,8 @@ bool TCaixaSimplesA4::AbreDocumento(shell::TFormDazivid& hub, const QString& com
     descontoTotal = number_(venda, u"DESCONTOTOTAL"_s);
     observacao = text(venda, u"OBSERVACAO"_s);
     Fantasia = QrCliente;
-    if (hub.OpenQueryRetrying(cliente, hub.ZivaraRede,
-                              u"select * from cliente where fantasia="_s + db::quote(QrCliente) + u" limit 1"_s, true)
+    if (hub.sql().OpenQueryRetrying(cliente, hub.ZivaraRede,
+                                    u"select * from cliente where fantasia="_s + db::quote(QrCliente) + u" limit 1"_s, true)
         && !cliente.isEmpty()) {
         QrNome = text(cliente, u"NOME"_s);
         Endereco = text(cliente, u"ENDERECO"_s);

@@ -4,7 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QGuiApplication>
@@ -38,9 +38,9 @@ QString fieldOf(const TemplateValue& v, int column)
 
 } // namespace
 
-TGenerico01::TGenerico01(shell::TFormDazivid& hub) : hub_(hub) {}
+TGenerico01::TGenerico01(shell::HubContext& hub) : hub_(hub) {}
 
-TGenerico05::TGenerico05(shell::TFormDazivid& hub) : TGenerico01(hub) { orientation_ = QPageLayout::Landscape; }
+TGenerico05::TGenerico05(shell::HubContext& hub) : TGenerico01(hub) { orientation_ = QPageLayout::Landscape; }
 
 std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) const
 {

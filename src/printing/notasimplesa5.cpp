@@ -2,7 +2,7 @@
 #include "printing/api/notasimplesa5.h"
 #include "platform/db/query.h"
 #include "printing/notaform.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include <algorithm>
 
 namespace printing {

@@ -12,18 +12,18 @@
 
 namespace stock {
 
-void EditarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code, QWidget* parent)
+void EditarProduto(shell::HubContext& hub, const QString& company, const QString& code, QWidget* parent)
 {
     internal::TEstoqueCadastro::MostrarProduto(hub, company, code, parent);
 }
 
-void MostrarListaProdutos(shell::TFormDazivid& hub, const QString& company, const QString& moduleName,
+void MostrarListaProdutos(shell::HubContext& hub, const QString& company, const QString& moduleName,
                           const QString& condition, bool priceChoice, QWidget* parent)
 {
     internal::TListaProdutosCaixa::Mostrar(hub, company, moduleName, condition, priceChoice, parent);
 }
 
-int MontarKit(shell::TFormDazivid& hub, QWidget* parent)
+int MontarKit(shell::HubContext& hub, QWidget* parent)
 {
     internal::TKitTmpForm chooser(hub, parent);
     return chooser.MontarKit();

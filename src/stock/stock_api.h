@@ -7,7 +7,7 @@ class QWidget;
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock {
@@ -17,7 +17,7 @@ void registerScreens();
 
 // The kit chooser shown modally (TKitTmpForm.MontarKit): afterwards the hub's
 // `Produto` holds the chosen kit's code, empty when none was chosen.
-int MontarKit(shell::TFormDazivid& hub, QWidget* parent);
+int MontarKit(shell::HubContext& hub, QWidget* parent);
 
 }  // namespace stock
 

@@ -9,7 +9,9 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include <QDir>
@@ -27,7 +29,7 @@ const QString kConfirmation = u"CFOOOOTTTT00"_s;
 
 QString firstLine(const QString& windowsPath) { return os::readFirstLine(tefPath(windowsPath)).value_or(QString()); }
 
-bool onMp20(shell::TFormDazivid& hub)
+bool onMp20(shell::HubContext& hub)
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
     return fiscal::printerTraits(s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s)).isMp20();
@@ -94,12 +96,12 @@ void TefRoutines::ReimprimeBanese(bool fromButton)
         const bool printed = onMp20(hub_) && printBaneseCopies();
         if (!printed) {
             message(nick(u", Não foi possível Reimprimir !!!"_s), u"Atenção"_s, u"OK"_s, 255);
-            hub_.WriteAuditLog(u"Reimpressao Banese"_s, u"Não foi possivel reimprimir Cupom Banese"_s);
+            hub_.auditLog().WriteAuditLog(u"Reimpressao Banese"_s, u"Não foi possivel reimprimir Cupom Banese"_s);
         }
         return;
     }
     if (!fromButton) {
-        hub_.WriteAuditLog(u"Impressao Banese"_s, u"Não foi possivel Imprimir Cupom do Banese"_s);
+        hub_.auditLog().WriteAuditLog(u"Impressao Banese"_s, u"Não foi possivel Imprimir Cupom do Banese"_s);
         message(nick(u", Impressão do TEF não foi concluída !!!"_s), u"Atenção"_s, u"OK"_s, 255);
         fiscal::AbrePortaFiscal(hub_, u"Tef"_s);
         tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
@@ -112,12 +114,12 @@ bool TefRoutines::CancelaBanese(const QString& nsu)
     // The card data first.
     ApagaArquivosTEF();
     sendBanese(u"ODOOOOTTTT0"_s);
-    hub_.ShowStatusPanel(u"Conectando com o Banese"_s);
+    hub_.panels().ShowStatusPanel(u"Conectando com o Banese"_s);
     waitWhile([] { return !QFile::exists(tefPath(kStatus)); });
     QFile::remove(tefPath(kStatus));
-    hub_.ShowStatusPanel(u"Verifique no Visor do TEF"_s);
+    hub_.panels().ShowStatusPanel(u"Verifique no Visor do TEF"_s);
     waitWhile([] { return !QFile::exists(tefPath(kAnswer)); });
-    hub_.ShowStatusPanel(u"Conectando ao Banese"_s);
+    hub_.panels().ShowStatusPanel(u"Conectando ao Banese"_s);
     const QString card = firstLine(kAnswer).mid(17, 300).trimmed().leftJustified(40, u'0');
 
     // The cancellation. The card-data answer goes before the request, so
@@ -132,11 +134,11 @@ bool TefRoutines::CancelaBanese(const QString& nsu)
         waitWhile([] { return !QFile::exists(tefPath(kAnswer)); });
         storeBaneseVoucher(firstLine(kAnswer));
         sendBanese(kConfirmation);
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         if (onMp20(hub_) && !printBaneseCopies())
             ReimprimeBanese(false);
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     return approved;
 }
 
@@ -144,20 +146,20 @@ void TefRoutines::FechamentoBanese()
 {
     ApagaArquivosTEF();
     sendBanese(u"SPOOOOTTTTM"_s);
-    hub_.ShowStatusPanel(u"Conectando com o Banese"_s);
+    hub_.panels().ShowStatusPanel(u"Conectando com o Banese"_s);
     waitWhile([] { return !QFile::exists(tefPath(kStatus)); });
     QFile::remove(tefPath(kStatus));
     waitWhile([] { return !QFile::exists(tefPath(kAnswer)); });
-    hub_.ShowStatusPanel(u"Conectando ao Banese"_s);
+    hub_.panels().ShowStatusPanel(u"Conectando ao Banese"_s);
     const QString answer = firstLine(kAnswer);
     if (answer.mid(18, 2) == u"00"_s) {
         storeBaneseVoucher(answer);
         sendBanese(kConfirmation);
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         if (onMp20(hub_))
             printBaneseCopies();
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 } // namespace tef::internal

@@ -10,7 +10,8 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ namespace {
 
 const QString kSotechSeparator = u"\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/"_s;
 
-QString configuredModel(shell::TFormDazivid& hub)
+QString configuredModel(shell::HubContext& hub)
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
     return s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s);
@@ -52,7 +53,7 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
     while (!GerenciadorTEFAtivo()) {
     }
     if (administrativo) {
-        hub_.ShowStatusPanel(campos.msgoperador);
+        hub_.panels().ShowStatusPanel(campos.msgoperador);
         QCoreApplication::processEvents();
     }
     bool result = true;
@@ -181,7 +182,7 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
             panel_->hide();
     }
     if (administrativo) {
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         QCoreApplication::processEvents();
     }
     return result;

@@ -1,7 +1,7 @@
 // The counter's administrative TEF controls: the panels "Administrativas
 // de TEF" and "ADM. TEF Sotech" with their buttons, and Ctrl+F1 to Ctrl+F3.
 #include "tef/tef_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -44,16 +44,16 @@ void setTitle(QFrame* panel, const QString& text)
 
 } // namespace
 
-void installCounterTefControls(shell::TFormDazivid& hub, const CounterTefControls& c)
+void installCounterTefControls(shell::HubContext& hub, const CounterTefControls& c)
 {
     if (!c.window || c.window->property("tefControls").toBool())
         return;
     c.window->setProperty("tefControls", true);
-    shell::TFormDazivid* h = &hub;
+    shell::HubContext* h = &hub;
     QWidget* window = c.window;
     QFrame* sotech = c.PnAdmTefSotech;
     // A family runs at once, or with the TEF kind "Sotech" opens its panel.
-    auto family = [h, window, sotech](const char* kind, void (*run)(shell::TFormDazivid&)) {
+    auto family = [h, window, sotech](const char* kind, void (*run)(shell::HubContext&)) {
         return [h, window, sotech, kind, run] {
             if (h->setting(u"TipoTef"_s) == u"Sotech"_s) {
                 sotech->hide();

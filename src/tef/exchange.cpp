@@ -7,7 +7,9 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDir>
 #include <QFile>
@@ -164,7 +166,7 @@ QString TefRoutines::drawIdentification()
     qint64 id = r.ok ? qint64(r.insertId) : 0;
     if (id <= 0) {
         db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select Tef from contador limit 0,1"_s, false) && !q.isEmpty())
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Tef from contador limit 0,1"_s, false) && !q.isEmpty())
             id = shell::ParseIntegerText(q.field(0).asString());
     }
     sessao.IdentificacaoTef = QString::number(id);
@@ -294,7 +296,7 @@ void TefRoutines::ConfirmaTEF()
     if (sent)
         dropCurrentCard();
     ui::pause(1000);
-    hub_.WriteAuditLog(u"TEF Confirmação"_s, u"Gerando Arquivo de Retorno."_s + u"\r\n"_s + lines.join(u"\r\n"_s));
+    hub_.auditLog().WriteAuditLog(u"TEF Confirmação"_s, u"Gerando Arquivo de Retorno."_s + u"\r\n"_s + lines.join(u"\r\n"_s));
 }
 
 // The immediate confirmation copies the answer that the poll accepted; the

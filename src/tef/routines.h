@@ -83,12 +83,12 @@ private:
 class TefRoutines : public QObject {
     Q_OBJECT
 public:
-    explicit TefRoutines(shell::TFormDazivid& hub);
+    explicit TefRoutines(shell::HubContext& hub);
     ~TefRoutines() override;
-    static TefRoutines& of(shell::TFormDazivid& hub);
+    static TefRoutines& of(shell::HubContext& hub);
     static TefRoutines* current();
 
-    shell::TFormDazivid& hub() { return hub_; }
+    shell::HubContext& hub() { return hub_; }
     TefRecord sessao;
     TefFields campos;
     QStringList TEFBuffer;   // the raw answer
@@ -185,7 +185,7 @@ private:
     void publish();
     void runHiperTecbanAdmin(const QString& rede);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QTimer* timer_;
     QStringList acceptedLines_;   // the answer the poll accepted
     std::unique_ptr<CardPanel> panel_;

@@ -6,25 +6,25 @@ namespace tef {
 
 using internal::TefRoutines;
 
-TefRecord& SessaoTef(shell::TFormDazivid& hub) { return TefRoutines::of(hub).sessao; }
-TefFields& CamposTef(shell::TFormDazivid& hub) { return TefRoutines::of(hub).campos; }
+TefRecord& SessaoTef(shell::HubContext& hub) { return TefRoutines::of(hub).sessao; }
+TefFields& CamposTef(shell::HubContext& hub) { return TefRoutines::of(hub).campos; }
 
-bool TransacaoTEF(shell::TFormDazivid& hub, const QString& cupom, QWidget* formaCombo, double valor,
+bool TransacaoTEF(shell::HubContext& hub, const QString& cupom, QWidget* formaCombo, double valor,
                   const QString& formaPagamento)
 {
     return TefRoutines::of(hub).TransacaoTEF(cupom, formaCombo, valor, formaPagamento);
 }
 
-bool ImprimeComprovanteTEF(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& cupom,
+bool ImprimeComprovanteTEF(shell::HubContext& hub, const QString& formaPagamento, const QString& cupom,
                            double valor, bool administrativo)
 {
     return TefRoutines::of(hub).ImprimeComprovanteTEF(formaPagamento, cupom, valor, administrativo);
 }
 
-void SendTefNonConfirmation(shell::TFormDazivid& hub) { TefRoutines::of(hub).SendTefNonConfirmation(); }
-bool GerenciadorTEFAtivo(shell::TFormDazivid& hub) { return TefRoutines::of(hub).GerenciadorTEFAtivo(); }
-void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub) { TefRoutines::of(hub).EfetuarNaoConfirmacaoTEF(); }
-void ApagaArquivosTEF(shell::TFormDazivid& hub)
+void SendTefNonConfirmation(shell::HubContext& hub) { TefRoutines::of(hub).SendTefNonConfirmation(); }
+bool GerenciadorTEFAtivo(shell::HubContext& hub) { return TefRoutines::of(hub).GerenciadorTEFAtivo(); }
+void EfetuarNaoConfirmacaoTEF(shell::HubContext& hub) { TefRoutines::of(hub).EfetuarNaoConfirmacaoTEF(); }
+void ApagaArquivosTEF(shell::HubContext& hub)
 {
     TefRoutines& routines = TefRoutines::of(hub);
     if (!CardsPending(hub)) {
@@ -35,27 +35,27 @@ void ApagaArquivosTEF(shell::TFormDazivid& hub)
     routines.TEFBuffer.clear();
     routines.TEFCupom.clear();
 }
-void ClearTefPanel(shell::TFormDazivid& hub) { TefRoutines::of(hub).ClearTefPanel(); }
-void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld)
+void ClearTefPanel(shell::HubContext& hub) { TefRoutines::of(hub).ClearTefPanel(); }
+void ShowCancelledTransaction(shell::HubContext& hub, bool amountAsHeld)
 {
     TefRoutines::of(hub).ShowCancelledTransaction(amountAsHeld);
 }
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery)
+bool RecuperaTransacaoTEF(shell::HubContext& hub, TefRecovery* recovery)
 {
     return TefRoutines::of(hub).RecuperaTransacaoTEF(recovery);
 }
-bool CardsPending(shell::TFormDazivid& hub) { return !TefRoutines::of(hub).pendingCards().isEmpty(); }
-bool SettleLeftCards(shell::TFormDazivid& hub)
+bool CardsPending(shell::HubContext& hub) { return !TefRoutines::of(hub).pendingCards().isEmpty(); }
+bool SettleLeftCards(shell::HubContext& hub)
 {
     TefRoutines& routines = TefRoutines::of(hub);
     return routines.pendingCards().isEmpty() || routines.settlePendingCards(nullptr, true);
 }
-void RunVisanetAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
-void RunHipercardAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
-void RunTecbanAdminTransaction(shell::TFormDazivid& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }
-void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton) { TefRoutines::of(hub).ReimprimeBanese(fromButton); }
-bool CancelaBanese(shell::TFormDazivid& hub, const QString& nsu) { return TefRoutines::of(hub).CancelaBanese(nsu); }
-void FechamentoBanese(shell::TFormDazivid& hub) { TefRoutines::of(hub).FechamentoBanese(); }
-QWidget* PnVendaCartao(shell::TFormDazivid& hub) { return &TefRoutines::of(hub).panel(); }
+void RunVisanetAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
+void RunHipercardAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
+void RunTecbanAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }
+void ReimprimeBanese(shell::HubContext& hub, bool fromButton) { TefRoutines::of(hub).ReimprimeBanese(fromButton); }
+bool CancelaBanese(shell::HubContext& hub, const QString& nsu) { return TefRoutines::of(hub).CancelaBanese(nsu); }
+void FechamentoBanese(shell::HubContext& hub) { TefRoutines::of(hub).FechamentoBanese(); }
+QWidget* PnVendaCartao(shell::HubContext& hub) { return &TefRoutines::of(hub).panel(); }
 
 } // namespace tef

@@ -12,7 +12,7 @@ class QPushButton;
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace tef {
@@ -47,32 +47,32 @@ struct TefFields {
 };
 
 // The run's record and fields (made on first use).
-TefRecord& SessaoTef(shell::TFormDazivid& hub);
-TefFields& CamposTef(shell::TFormDazivid& hub);
+TefRecord& SessaoTef(shell::HubContext& hub);
+TefFields& CamposTef(shell::HubContext& hub);
 
 // One card transaction on the network in EdNomeRede; true when approved with
 // voucher lines in LinhasComprovante. `formaCombo` takes the focus when the
 // operator gives up a BANESE sale.
-bool TransacaoTEF(shell::TFormDazivid& hub, const QString& cupom, QWidget* formaCombo, double valor,
+bool TransacaoTEF(shell::HubContext& hub, const QString& cupom, QWidget* formaCombo, double valor,
                   const QString& formaPagamento);
 // Prints LinhasComprovante on the fiscal printer (linked voucher, or a
 // management report for an administrative receipt) and confirms a dial
 // transaction; false when there was nothing to print or the operator gave up.
-bool ImprimeComprovanteTEF(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& cupom,
+bool ImprimeComprovanteTEF(shell::HubContext& hub, const QString& formaPagamento, const QString& cupom,
                            double valor, bool administrativo);
 // The non-confirmation of the current network.
-void SendTefNonConfirmation(shell::TFormDazivid& hub);
+void SendTefNonConfirmation(shell::HubContext& hub);
 // Whether the manager of the current network runs (its message shown when not).
-bool GerenciadorTEFAtivo(shell::TFormDazivid& hub);
+bool GerenciadorTEFAtivo(shell::HubContext& hub);
 // Undoes the pending transaction (recovery mode): NCN with a new number.
-void EfetuarNaoConfirmacaoTEF(shell::TFormDazivid& hub);
+void EfetuarNaoConfirmacaoTEF(shell::HubContext& hub);
 // Clears the exchange folders and the voucher; the manager's answers stay
 // while a card kept for a sale is neither confirmed nor undone.
-void ApagaArquivosTEF(shell::TFormDazivid& hub);
+void ApagaArquivosTEF(shell::HubContext& hub);
 // Empties the panel's fields.
-void ClearTefPanel(shell::TFormDazivid& hub);
+void ClearTefPanel(shell::HubContext& hub);
 // The cancelled-transaction message ("Cancelada a transação: ...").
-void ShowCancelledTransaction(shell::TFormDazivid& hub, bool amountAsHeld);
+void ShowCancelledTransaction(shell::HubContext& hub, bool amountAsHeld);
 // A transaction the counter start's recovery undid, as its answer gave it.
 struct UndoneTransaction {
     QString network;   // 010
@@ -91,39 +91,39 @@ struct TefRecovery {
 // of the sale in progress is confirmed (its voucher printed) or undone.
 // False when a manager does not run (the counter then closes); the cards
 // then stay kept, with the manager's files.
-bool RecuperaTransacaoTEF(shell::TFormDazivid& hub, TefRecovery* recovery = nullptr);
+bool RecuperaTransacaoTEF(shell::HubContext& hub, TefRecovery* recovery = nullptr);
 // Whether a card of the sale in progress is neither confirmed nor undone:
 // the manager's answers are then kept.
-bool CardsPending(shell::TFormDazivid& hub);
+bool CardsPending(shell::HubContext& hub);
 // Before the cards of a new sale: the cards an earlier sale left kept are
 // confirmed or undone; false (its message shown) when their manager does
 // not run.
-bool SettleLeftCards(shell::TFormDazivid& hub);
+bool SettleLeftCards(shell::HubContext& hub);
 
 // The administrative operations, one per network family.
-void RunVisanetAdminTransaction(shell::TFormDazivid& hub);
-void RunHipercardAdminTransaction(shell::TFormDazivid& hub);
-void RunTecbanAdminTransaction(shell::TFormDazivid& hub);
+void RunVisanetAdminTransaction(shell::HubContext& hub);
+void RunHipercardAdminTransaction(shell::HubContext& hub);
+void RunTecbanAdminTransaction(shell::HubContext& hub);
 // The reprint of the last BANESE voucher.
-void ReimprimeBanese(shell::TFormDazivid& hub, bool fromButton);
+void ReimprimeBanese(shell::HubContext& hub, bool fromButton);
 // The cancellation of a BANESE card transaction by its NSU (six digits),
 // its voucher printed; false when the network did not approve it.
-bool CancelaBanese(shell::TFormDazivid& hub, const QString& nsu);
+bool CancelaBanese(shell::HubContext& hub, const QString& nsu);
 // The BANESE network's till-closing report, printed.
-void FechamentoBanese(shell::TFormDazivid& hub);
+void FechamentoBanese(shell::HubContext& hub);
 
 // The front's linked vouchers and management reports on the configured
 // model. VinculadoOk tells whether a linked voucher could be opened.
 bool& VinculadoOk();
-void AbreVinculado(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& numeroCupom, double valor);
-int ImprimeVinculado(shell::TFormDazivid& hub, const QString& linha);
-bool FechaVinculado(shell::TFormDazivid& hub);
-bool CloseLinkedVoucherIfFlagged(shell::TFormDazivid& hub, const QString& marca);
-void AbreGerencial(shell::TFormDazivid& hub);
-bool ImprimeGerencial(shell::TFormDazivid& hub, const QString& linha);
-void FechaGerencial(shell::TFormDazivid& hub);
-int IsLinkedVoucherOpen(shell::TFormDazivid& hub);
-int IsManagementReportOpen(shell::TFormDazivid& hub);
+void AbreVinculado(shell::HubContext& hub, const QString& formaPagamento, const QString& numeroCupom, double valor);
+int ImprimeVinculado(shell::HubContext& hub, const QString& linha);
+bool FechaVinculado(shell::HubContext& hub);
+bool CloseLinkedVoucherIfFlagged(shell::HubContext& hub, const QString& marca);
+void AbreGerencial(shell::HubContext& hub);
+bool ImprimeGerencial(shell::HubContext& hub, const QString& linha);
+void FechaGerencial(shell::HubContext& hub);
+int IsLinkedVoucherOpen(shell::HubContext& hub);
+int IsManagementReportOpen(shell::HubContext& hub);
 
 // The counter's administrative controls: PnAdmTEF gets its three buttons,
 // PnAdmTefSotech its reprint and cancellation, the window Ctrl+F1 to
@@ -134,9 +134,9 @@ struct CounterTefControls {
     QFrame* PnAdmTefSotech = nullptr;
     QPushButton* AdminCancHiperTEF = nullptr;
 };
-void installCounterTefControls(shell::TFormDazivid& hub, const CounterTefControls& controls);
+void installCounterTefControls(shell::HubContext& hub, const CounterTefControls& controls);
 
 // The card panel PnVendaCartao of the run (null before the first use).
-QWidget* PnVendaCartao(shell::TFormDazivid& hub);
+QWidget* PnVendaCartao(shell::HubContext& hub);
 
 } // namespace tef

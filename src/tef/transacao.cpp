@@ -9,7 +9,8 @@
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -112,7 +113,7 @@ bool InputBlock::active() { return blockDepth_ > 0; }
 
 // ------------------------------------------------------------------ the run's object
 
-TefRoutines::TefRoutines(shell::TFormDazivid& hub) : hub_(hub), timer_(new QTimer(this))
+TefRoutines::TefRoutines(shell::HubContext& hub) : hub_(hub), timer_(new QTimer(this))
 {
     connect(timer_, &QTimer::timeout, this, [this] { Timer2Timer(); });
     isProcessRunning = [this](const QString& nome) { return IsProcessRunning(nome); };
@@ -126,7 +127,7 @@ TefRoutines::~TefRoutines()
         instance_ = nullptr;
 }
 
-TefRoutines& TefRoutines::of(shell::TFormDazivid& hub)
+TefRoutines& TefRoutines::of(shell::HubContext& hub)
 {
     if (instance_ && &instance_->hub_ != &hub)
         delete instance_;
@@ -293,7 +294,7 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
             if (sessao.TipoRetorno != u"ADM"_s)
                 AtivaPnVendaCartao(u"NCN"_s);
             if (sessao.QuantidadeLinhasComprovante > 0)
-                hub_.ShowStatusPanel(campos.msgoperador);
+                hub_.panels().ShowStatusPanel(campos.msgoperador);
             return false;
         }
         sessao.LinhasComprovante = TEFCupom.isEmpty() ? TEFBuffer : TEFCupom;
@@ -360,14 +361,14 @@ bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
     for (;;) {
         ApagaArquivosTEF();
         sendBanese(baneseSaleRecord(valor));
-        hub_.ShowStatusPanel(u"Conectando com o Banese"_s);
+        hub_.panels().ShowStatusPanel(u"Conectando com o Banese"_s);
         waitWhile([&] { return !QFile::exists(status); });
         const QString first = os::readFirstLine(status).value_or(QString());
         QFile::remove(status);
         if (first.trimmed() != u"00"_s)
             continue;  // the next pass sends the request again
         waitWhile([&] { return !QFile::exists(answerPath); });
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         const QString answer = os::readFirstLine(answerPath).value_or(QString());
         bool again = false;
         if (answer.mid(18, 2) == u"00"_s) {
@@ -386,7 +387,7 @@ bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
         if (!again)
             break;
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     return result;
 }
 

@@ -3,7 +3,7 @@
 #include "tef/tef_api.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 
 namespace tef {
@@ -22,7 +22,7 @@ struct Target {
     fiscal::FiscalDriver* driver = nullptr;
 };
 
-Target target(shell::TFormDazivid& hub)
+Target target(shell::HubContext& hub)
 {
     Target t;
     fiscal::FiscalSession* s = fiscal::currentSession();
@@ -32,12 +32,12 @@ Target target(shell::TFormDazivid& hub)
     return t;
 }
 
-QString nick(shell::TFormDazivid& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+QString nick(shell::HubContext& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
 
 // Sweda prints a blank line as ten blanks.
 QString swedaLine(const QString& linha) { return linha.trimmed().isEmpty() ? QString(10, u' ') : linha; }
 
-bool closeVoucher(shell::TFormDazivid& hub, bool epsonToo)
+bool closeVoucher(shell::HubContext& hub, bool epsonToo)
 {
     const Target t = target(hub);
     bool answer = true;
@@ -75,7 +75,7 @@ bool& VinculadoOk()
     return ok;
 }
 
-void AbreVinculado(shell::TFormDazivid& hub, const QString& formaPagamento, const QString& numeroCupom, double valor)
+void AbreVinculado(shell::HubContext& hub, const QString& formaPagamento, const QString& numeroCupom, double valor)
 {
     if (!fiscal::AbrePortaFiscal(hub, u"Tef"_s))
         ui::ShowMessageBox(nick(hub, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
@@ -123,7 +123,7 @@ void AbreVinculado(shell::TFormDazivid& hub, const QString& formaPagamento, cons
     }
 }
 
-int ImprimeVinculado(shell::TFormDazivid& hub, const QString& linha)
+int ImprimeVinculado(shell::HubContext& hub, const QString& linha)
 {
     const Target t = target(hub);
     switch (t.doc) {
@@ -136,14 +136,14 @@ int ImprimeVinculado(shell::TFormDazivid& hub, const QString& linha)
     }
 }
 
-bool FechaVinculado(shell::TFormDazivid& hub) { return closeVoucher(hub, true); }
+bool FechaVinculado(shell::HubContext& hub) { return closeVoucher(hub, true); }
 
-bool CloseLinkedVoucherIfFlagged(shell::TFormDazivid& hub, const QString& marca)
+bool CloseLinkedVoucherIfFlagged(shell::HubContext& hub, const QString& marca)
 {
     return marca == u"S"_s ? closeVoucher(hub, true) : true;
 }
 
-void AbreGerencial(shell::TFormDazivid& hub)
+void AbreGerencial(shell::HubContext& hub)
 {
     const Target t = target(hub);
     if (t.doc == Doc::None)
@@ -154,7 +154,7 @@ void AbreGerencial(shell::TFormDazivid& hub)
     t.driver->openManagementReport();
 }
 
-bool ImprimeGerencial(shell::TFormDazivid& hub, const QString& linha)
+bool ImprimeGerencial(shell::HubContext& hub, const QString& linha)
 {
     const Target t = target(hub);
     switch (t.doc) {
@@ -172,14 +172,14 @@ bool ImprimeGerencial(shell::TFormDazivid& hub, const QString& linha)
     }
 }
 
-void FechaGerencial(shell::TFormDazivid& hub)
+void FechaGerencial(shell::HubContext& hub)
 {
     const Target t = target(hub);
     if (t.doc != Doc::None)
         t.driver->closeManagementReport();
 }
 
-int IsLinkedVoucherOpen(shell::TFormDazivid& hub)
+int IsLinkedVoucherOpen(shell::HubContext& hub)
 {
     const Target t = target(hub);
     switch (t.doc) {
@@ -196,7 +196,7 @@ int IsLinkedVoucherOpen(shell::TFormDazivid& hub)
     }
 }
 
-int IsManagementReportOpen(shell::TFormDazivid& hub)
+int IsManagementReportOpen(shell::HubContext& hub)
 {
     const Target t = target(hub);
     switch (t.doc) {

@@ -2,7 +2,8 @@
 // foundations (platform, shell, data) are layered downwards and include no
 // area; an area reaches another area only through the header it publishes
 // ("<area>/<area>_api.h" or its "api/" folder). Tests under tests/<dir>
-// follow the rules of src/<dir>.
+// follow the rules of src/<dir>. The hub's class header is included by the
+// hub's own files and a short, named list of others.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
@@ -120,6 +121,34 @@ TEST(Includes, AreasUseOnlyWhatOtherAreasPublish)
     ASSERT_TRUE(fs::is_directory(sourceRoot / "src" / "shell")) << sourceRoot;
     expectNoRefusedInclude("src", "app");
     expectNoRefusedInclude("tests", "data");
+}
+
+// The program's files (not the headers) besides the hub's own (src/shell/hub/)
+// that may include the hub's class: the frame, which makes the hub and hands
+// it on. Everything else takes the hub's context (shell/hub/context.h) and
+// the parts it calls, so that a change to the hub's class rebuilds these
+// files alone.
+const std::set<std::string> hubIncluders = {
+    "src/app/main.cpp",
+    "src/shell/menu/menuprincipal.cpp",
+};
+
+TEST(Includes, OnlyNamedFilesIncludeTheHubClass)
+{
+    const fs::path hubFolder = "src/shell/hub";
+    int includers = 0;
+    for (const Include& inc : quotedIncludes(sourceRoot / "src")) {
+        if (inc.target != fs::path("shell/hub/dazivid.h"))
+            continue;
+        ++includers;
+        const std::string file = inc.file.generic_string();
+        if (inc.file.parent_path() == hubFolder)
+            continue;
+        EXPECT_TRUE(inc.file.extension() == ".cpp" && hubIncluders.count(file))
+            << file << ":" << inc.line << ": includes the hub's class; take shell::HubContext (shell/hub/context.h) "
+            << "and call its parts, or name the file in hubIncluders";
+    }
+    EXPECT_GT(includers, 0) << "no file includes shell/hub/dazivid.h: is the rule still reading the right name?";
 }
 
 } // namespace

@@ -9,7 +9,13 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QBuffer>
@@ -125,7 +131,7 @@ public:
 
 // ---------------------------------------------------------------- screen
 
-TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
+TTabelaEmpresa::TTabelaEmpresa(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Empresa(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(QStringLiteral("TabelaEmpresa"));
@@ -302,7 +308,7 @@ TTabelaEmpresa::TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent)
     Empresa.events.beforeDelete = [this](db::Query& q) { EmpresaBeforeDelete(q); };
     Empresa.events.beforeClose = [this](db::Query& q) { EmpresaBeforeClose(q); };
 
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TTabelaEmpresa::~TTabelaEmpresa()
@@ -313,7 +319,7 @@ TTabelaEmpresa::~TTabelaEmpresa()
         ui::runGuarded([this] { FormClose(); });
 }
 
-void TTabelaEmpresa::Mostra(shell::TFormDazivid& hub, QWidget* parent)
+void TTabelaEmpresa::Mostra(shell::HubContext& hub, QWidget* parent)
 {
     std::optional<TTabelaEmpresa> form;
     bool created = false;
@@ -333,9 +339,9 @@ void TTabelaEmpresa::FormShow()
 {
     reopen();
     shell::ColorGridTitles(DbgEmpresa, ui::clNavy, ui::clWhite, 0);
-    Excluir->setVisible(hub_.UserHasRight(QStringLiteral("EmpresaExcluir")));
-    Incluir->setVisible(hub_.UserHasRight(QStringLiteral("EmpresaIncluir")));
-    SemDireitoAlterar = !hub_.UserHasRight(QStringLiteral("EmpresaAlterar"));
+    Excluir->setVisible(hub_.rights().UserHasRight(QStringLiteral("EmpresaExcluir")));
+    Incluir->setVisible(hub_.rights().UserHasRight(QStringLiteral("EmpresaIncluir")));
+    SemDireitoAlterar = !hub_.rights().UserHasRight(QStringLiteral("EmpresaAlterar"));
     adjustSize();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
@@ -352,7 +358,7 @@ void TTabelaEmpresa::reopen(const QString& keepName)
 {
     // A reopen is no close of the screen: the visible companies stay.
     const auto beforeClose = std::exchange(Empresa.events.beforeClose, {});
-    hub_.OpenQueryRetrying(Empresa, hub_.ZivaraRede, QStringLiteral("select * from empresa order by Descricao"), false);
+    hub_.sql().OpenQueryRetrying(Empresa, hub_.ZivaraRede, QStringLiteral("select * from empresa order by Descricao"), false);
     Empresa.events.beforeClose = beforeClose;
     if (!keepName.isEmpty())
         Empresa.locate(QStringLiteral("Descricao"), {keepName});
@@ -519,7 +525,7 @@ void TTabelaEmpresa::EmpresaBeforePost(db::Query& q)
                 }
         }
     }
-    if (hub_.IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("descricao"), QString())) {
+    if (hub_.sql().IsNetworkTableEmpty(QStringLiteral("Empresa"), QStringLiteral("descricao"), QString())) {
         const QString question =
             nick + QStringLiteral(", você está Preenchendo a Tabela de Multi-Empresa ")
             + QStringLiteral("ela foi criada para gerenciar varias empresas de um Mesmo Grupo, ou seja se você quer ")
@@ -545,7 +551,7 @@ void TTabelaEmpresa::cascade(const QString& name)
             throw db::Error(c.lastErrorText().toStdString());
     };
     for (int i = 0; i < 52; ++i) {
-        hub_.ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 1) + QStringLiteral("/52"));
+        hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 1) + QStringLiteral("/52"));
         const QString table = QLatin1String(kCascade[i].table);
         // A table this installation does not have is skipped.
         if (table.isEmpty() || !present.contains(table))
@@ -563,7 +569,7 @@ void TTabelaEmpresa::cascade(const QString& name)
                 + QStringLiteral(" where Empresa is null or Empresa=''"));
         }
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 void TTabelaEmpresa::EmpresaAfterPost(db::Query& q)
@@ -609,9 +615,9 @@ bool TTabelaEmpresa::post()
         return false;
     } catch (const db::Error& e) {
         c.execute(QStringLiteral("rollback"));
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         const QString why = QString::fromStdString(e.what());
-        hub_.WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + why);
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + why);
         ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
                                + QStringLiteral(", não foi possível gravar a Empresa, nada foi alterado: ") + why,
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
@@ -671,7 +677,7 @@ void TTabelaEmpresa::LocalizaEmpresa()
     // Every machine asks the server which of the tables exist.
     const QStringList present = db::existingTables(hub_.ZivaraRede);
     for (int i = 0; i < 9; ++i) {
-        hub_.ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QStringLiteral("/09"));
+        hub_.panels().ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QStringLiteral("/09"));
         const QString table = QLatin1String(kInUse[i].first);
         if (!present.contains(table))
             continue;
@@ -679,13 +685,13 @@ void TTabelaEmpresa::LocalizaEmpresa()
         if (used.open(QStringLiteral("Select empresa from ") + table + QStringLiteral(" where Empresa=") + hub_.ZivaraRede.quote(name)
                       + QStringLiteral(" limit 1"))
             && !used.isEmpty()) {
-            hub_.ShowStatusPanel(QString());
+            hub_.panels().ShowStatusPanel(QString());
             ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QString::fromUtf8(kInUse[i].second),
                                QStringLiteral("Atenção"), QStringLiteral("OK"));
             ui::quietAbort();
         }
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 // ------------------------------------------------------------------ logos
@@ -763,7 +769,7 @@ void TTabelaEmpresa::LogoBMPClick()
 bool TTabelaEmpresa::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -824,10 +830,10 @@ void TTabelaEmpresa::FormClose()
         return;
     closing_ = true;
     Empresa.cancel();
-    if (hub_.IsNetworkTableEmpty(QStringLiteral("empresa"), QStringLiteral("descricao"), QString())) {
+    if (hub_.sql().IsNetworkTableEmpty(QStringLiteral("empresa"), QStringLiteral("descricao"), QString())) {
         shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, QStringLiteral("N"));
         shell::cfg::set(hub_.settings, shell::cfg::EmpresaPadrao, QString());
-        hub_.ExecLocalSql(QStringLiteral("update configgrl set empresalocal=''"));
+        hub_.sql().ExecLocalSql(QStringLiteral("update configgrl set empresalocal=''"));
     } else {
         shell::cfg::setText(hub_.settings, shell::cfg::MultiEmpresa, QStringLiteral("S"));
     }

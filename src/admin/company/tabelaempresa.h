@@ -21,7 +21,7 @@ class QueryGridModel;
 }
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace admin::internal {
@@ -29,11 +29,11 @@ namespace admin::internal {
 class TTabelaEmpresa : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TTabelaEmpresa(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TTabelaEmpresa(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TTabelaEmpresa() override;
 
     // The open screen brought to the front, or a new one shown modally.
-    static void Mostra(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static void Mostra(shell::HubContext& hub, QWidget* parent = nullptr);
 
     void FormShow();
     void IncluirClick();
@@ -97,7 +97,7 @@ private:
     void storeLogo(const QImage& image);
     void FormClose();
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     bool guardStrict_ = false;   // AborteInclusao after the first "Ins"
     bool closing_ = false;
     bool showingRow_ = false;

@@ -16,7 +16,13 @@
 #include "shell/menu/screens.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/textfiles.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
@@ -157,7 +163,7 @@ QString TConfiguracaoGlobal::pageNameFor(const QString& entry)
     return (u"Pg"_s + shell::RemoveAccents(entry).remove(u' ')).trimmed();
 }
 
-TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* parent)
+TConfiguracaoGlobal::TConfiguracaoGlobal(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), ConfigGr(&hub.ZivaraRede), ConfigGrL(&hub.ZivaraLocal), Contador(&hub.ZivaraRede),
       Migratxt(&hub.ZivaraRede), hub_(hub),
       controls_(new DbControls(this))
@@ -171,7 +177,7 @@ TConfiguracaoGlobal::TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* pare
     buildForm();
     const int country = CbPais->findText(shell::cfg::get(hub_.settings, shell::cfg::GlobalPais));
     CbPais->setCurrentIndex(country);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     ConfigGr.events.beforePost = [this](db::Query& row) { BeforePostRede(row); };
     ConfigGrL.events.beforePost = [this](db::Query& row) { BeforePostLocal(row); };
 }
@@ -786,9 +792,9 @@ void TConfiguracaoGlobal::showEvent(QShowEvent* event)
 
 void TConfiguracaoGlobal::openRows()
 {
-    hub_.OpenQueryRetrying(ConfigGr, hub_.ZivaraRede, u"select * from configgr"_s, true);
-    hub_.OpenQueryRetrying(ConfigGrL, hub_.ZivaraLocal, u"select * from configgrl"_s, true);
-    hub_.OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select * from contador"_s, true);
+    hub_.sql().OpenQueryRetrying(ConfigGr, hub_.ZivaraRede, u"select * from configgr"_s, true);
+    hub_.sql().OpenQueryRetrying(ConfigGrL, hub_.ZivaraLocal, u"select * from configgrl"_s, true);
+    hub_.sql().OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select * from contador"_s, true);
     controls_->load();
 }
 
@@ -796,17 +802,17 @@ void TConfiguracaoGlobal::fillList()
 {
     for (int i = 2; i <= 4; ++i)
         if (auto* box = findChild<QComboBox*>(u"DbCaixaForma"_s + QString::number(i))) {
-            hub_.FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
+            hub_.lists().FillComboDistinct(box, hub_.ZivaraLocal, u"formapag"_s, u"descricao"_s, QString(), true);
             box->insertItem(0, QString());
         }
     fillTableLists(false);
     if (auto* nature = qobject_cast<QComboBox*>(controls_->controlOf(u"natureza"_s)))
-        hub_.FillComboDistinct(nature, hub_.ZivaraRede, u"natureza"_s, u"codigo"_s, QString(), true);
+        hub_.lists().FillComboDistinct(nature, hub_.ZivaraRede, u"natureza"_s, u"codigo"_s, QString(), true);
     if (auto* sector = findChild<QComboBox*>(u"DbRuzavirSetor"_s)) {
         sector->clear();
         db::Query q(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select distinct setor from mesas where setor<>'' and setor is not null"_s, false))
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select distinct setor from mesas where setor<>'' and setor is not null"_s, false))
             for (q.first(); !q.eof(); q.next())
                 sector->addItem(q.field(0).asString());
     }
@@ -939,7 +945,7 @@ bool TConfiguracaoGlobal::offlineTillAllowed(bool turningOn)
     const std::pair<const char*, const char*> tables[] = {
         {"caixa", "Fechamento de Caixa"}, {"venda", "Venda"}, {"recpag", "Financeiro"}};
     for (const auto& [table, what] : tables) {
-        if (hub_.IsTableEmptyIn(QLatin1String(table), u"local"_s, u"recno"_s))
+        if (hub_.sql().IsTableEmptyIn(QLatin1String(table), u"local"_s, u"recno"_s))
             continue;
         ui::ShowMessageBox(nickname() + u", Existem dados no seu arquivo Local de "_s + QString::fromUtf8(what)
                                + u", não é possível ativar esta Função !!!"_s,
@@ -969,7 +975,7 @@ void TConfiguracaoGlobal::TreeDirLocalDblClick(QTreeWidgetItem* node)
         if (QFile::exists(existing))
             QFile::remove(existing);
         if (t.on)
-            hub_.EscreveTxt(marker, u"CAIXA OFF"_s);
+            hub_.textFiles().EscreveTxt(marker, u"CAIXA OFF"_s);
     };
     if (ToggleStoredOption(*TreeDirLocal, node, store))
         controls_->load(&ConfigGrL);
@@ -1118,8 +1124,8 @@ void TConfiguracaoGlobal::validate(QLineEdit* edit)
     if (value.isEmpty())
         return;
     db::Query scratch(&hub_.ZivaraRede);
-    const bool found = hub_.LocateFields(scratch, hub_.ZivaraRede, rule.table.toLower(), rule.key, value, rule.fields,
-                                         rule.where);
+    const bool found = hub_.sql().LocateFields(scratch, hub_.ZivaraRede, rule.table.toLower(), rule.key, value, rule.fields,
+                                               rule.where);
     scratch.close();
     if (found)
         return;
@@ -1141,7 +1147,7 @@ bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
         auto* key = static_cast<QKeyEvent*>(event);
         auto* edit = qobject_cast<QLineEdit*>(watched);
         // A decimal point typed in the interest and the discount is a comma.

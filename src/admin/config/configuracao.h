@@ -29,7 +29,7 @@ class QToolButton;
 class QTreeWidgetItem;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 class TOptionTree;
 }
 
@@ -45,7 +45,7 @@ using printing::TContratoGeral;
 class TConfiguracaoGlobal : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TConfiguracaoGlobal(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TConfiguracaoGlobal(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TConfiguracaoGlobal() override;
 
     // The open screen (null when none).
@@ -296,7 +296,7 @@ private:
         QString filter;
     };
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     DbControls* controls_;
     QLabel* image_ = nullptr;
     QHash<QToolButton*, Lookup> lookups_;

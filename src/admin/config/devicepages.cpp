@@ -9,7 +9,7 @@
 #include "fiscal/api/traits.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QComboBox>

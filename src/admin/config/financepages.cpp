@@ -7,7 +7,9 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "platform/db/query.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -41,7 +43,7 @@ void TConfiguracaoGlobal::fillTableLists(bool later)
     for (const TableList& l : std::as_const(tableLists_)) {
         if (l.later != later)
             continue;
-        hub_.FillComboDistinct(l.box, hub_.ZivaraRede, l.table, l.column, QString(), true);
+        hub_.lists().FillComboDistinct(l.box, hub_.ZivaraRede, l.table, l.column, QString(), true);
         controls_->reload(l.box);
     }
 }

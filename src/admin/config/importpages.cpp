@@ -9,7 +9,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ void TConfiguracaoGlobal::buildImportPage()
 void TConfiguracaoGlobal::importPageShown()
 {
     if (!Migratxt.isOpen())
-        hub_.OpenQueryRetrying(Migratxt, hub_.ZivaraRede, u"select * from migratxt"_s, true);
+        hub_.sql().OpenQueryRetrying(Migratxt, hub_.ZivaraRede, u"select * from migratxt"_s, true);
     if (LxArquivo->currentRow() == 0)
         LxArquivoClick();
     else
@@ -119,8 +120,8 @@ void TConfiguracaoGlobal::LxArquivoClick()
         Migratxt.isOpen() && !Migratxt.isEmpty() && Migratxt.hasField(column) ? Migratxt.fieldByName(column).asString()
                                                                               : QString();
     db::Query columns(&hub_.ZivaraRede);
-    hub_.OpenQueryRetrying(columns, hub_.ZivaraRede,
-                           u"select * from "_s + QLatin1String(target->table) + u" limit 0,1"_s, true);
+    hub_.sql().OpenQueryRetrying(columns, hub_.ZivaraRede,
+                                 u"select * from "_s + QLatin1String(target->table) + u" limit 0,1"_s, true);
     {
         const QSignalBlocker block(CkCampo);
         for (int i = 0; i < columns.fieldCount(); ++i) {

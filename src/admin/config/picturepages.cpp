@@ -10,8 +10,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
-#include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "printing/api/preview.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -365,7 +366,7 @@ void TConfiguracaoGlobal::PreviewContratoClick(int n)
     auto report = std::make_shared<TContratoGeral>();
     // A sample customer: the first one.
     db::Query customer(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(customer, hub_.ZivaraRede, u"select * from cliente limit 0,1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(customer, hub_.ZivaraRede, u"select * from cliente limit 0,1"_s, false)
         && !customer.isEmpty())
         for (const char* column : {"nome", "fantasia", "endereco", "bairro", "cidade", "estado", "cep", "cgc", "ie"})
             if (customer.hasField(QLatin1String(column)))

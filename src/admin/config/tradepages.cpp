@@ -5,7 +5,7 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>

@@ -14,7 +14,13 @@
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/dialogs/liberasenha.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
@@ -83,7 +89,7 @@ QLabel* caption(const QString& text, QWidget* parent)
 
 } // namespace
 
-TDireitos::TDireitos(shell::TFormDazivid& hub, QWidget* parent)
+TDireitos::TDireitos(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), SenhaGr(&hub.ZivaraRede), SenhaFree(&hub.ZivaraRede), VisiEmp(&hub.ZivaraRede), hub_(hub),
       controls_(new DbControls(this))
 {
@@ -94,7 +100,7 @@ TDireitos::TDireitos(shell::TFormDazivid& hub, QWidget* parent)
     wire();
     // FormCreate: scaled, pictures loaded, the companies page only for a
     // group of companies.
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     const QString folder = hub_.programFolder();
     LoadGlyph(folder, CapturarFoto, u"camera.bmp"_s);
     LoadGlyph(folder, AdicionarImagem, u"pasta.bmp"_s);
@@ -417,13 +423,13 @@ void TDireitos::wire()
         w->installEventFilter(this);
 }
 
-TDireitos* TDireitos::EditarDireitosNovo(shell::TFormDazivid& hub, QWidget* parent)
+TDireitos* TDireitos::EditarDireitosNovo(shell::HubContext& hub, QWidget* parent)
 {
     bool created = false;
     TDireitos* editor = shell::Screens::openSingle<TDireitos>([&] { return new TDireitos(hub, parent); }, &created);
     if (!created)
         return editor;
-    hub.WriteAuditLog(u"Direitos"_s, u"Senhas e Direitos"_s);
+    hub.auditLog().WriteAuditLog(u"Direitos"_s, u"Senhas e Direitos"_s);
     editor->openUsers();
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
@@ -443,18 +449,18 @@ void TDireitos::refuse(const QString& text, QWidget* focus, const QString& capti
 {
     ui::ShowMessageBox(text, captionText, u"ERRO"_s, 0, ui::clRed);
     if (focus)
-        shell::TFormDazivid::FocusControlSafely(focus);
+        shell::DatasetLists::FocusControlSafely(focus);
     ui::quietAbort();
 }
 
 void TDireitos::openUsers(const QString& nickname)
 {
     SenhaGr.close();
-    hub_.OpenQueryRetrying(SenhaGr, hub_.ZivaraRede,
-                           u"select recno,apelido,senha,nome,tipousuario,algoritimo,emailassinatura,emailusuario,"
-                           "emailsenha,homepage,sexo,descontopercentual,setor,empresa,feriasinicio,feriasfim from senhagr "
-                           "order by apelido"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(SenhaGr, hub_.ZivaraRede,
+                                 u"select recno,apelido,senha,nome,tipousuario,algoritimo,emailassinatura,emailusuario,"
+                                 "emailsenha,homepage,sexo,descontopercentual,setor,empresa,feriasinicio,feriasfim from senhagr "
+                                 "order by apelido"_s,
+                                 true);
     setWindowTitle(u" Usuários e Direitos de Uso Qtde = "_s + QString::number(SenhaGr.recordCount()));
     fillList();
     int row = 0;
@@ -512,12 +518,12 @@ void TDireitos::Scroll()
     VisiEmp.close();
     if (hasUser) {
         const QString recno = SenhaGr.fieldByName(u"recno"_s).asString();
-        hub_.OpenQueryRetrying(SenhaFree, hub_.ZivaraRede,
-                               u"select recno,apelido,direitos,foto from senhagr where recno="_s + db::quote(recno), true);
-        hub_.OpenQueryRetrying(VisiEmp, hub_.ZivaraRede,
-                               u"select * from visiemp where apelido="_s + db::quote(selectedNickname())
-                                   + u" order by Descricao"_s,
-                               true);
+        hub_.sql().OpenQueryRetrying(SenhaFree, hub_.ZivaraRede,
+                                     u"select recno,apelido,direitos,foto from senhagr where recno="_s + db::quote(recno), true);
+        hub_.sql().OpenQueryRetrying(VisiEmp, hub_.ZivaraRede,
+                                     u"select * from visiemp where apelido="_s + db::quote(selectedNickname())
+                                         + u" order by Descricao"_s,
+                                     true);
     }
     const QString type = hasUser ? SenhaGr.fieldByName(u"tipousuario"_s).asString().trimmed().toUpper() : QString();
     const bool own = hasUser && selectedNickname().compare(hubNickname(), Qt::CaseInsensitive) == 0;
@@ -695,7 +701,7 @@ void TDireitos::storeUser()
     std::vector<const RightsCascadeStep*> present;
     if (renamed)
         for (const RightsCascadeStep& step : cascadeSteps())
-            if (hub_.TableExists(connection, u"select recno from "_s + QLatin1String(step.table) + u" limit 0"_s))
+            if (hub_.sql().TableExists(connection, u"select recno from "_s + QLatin1String(step.table) + u" limit 0"_s))
                 present.push_back(&step);
 
     QString error;
@@ -719,20 +725,20 @@ void TDireitos::storeUser()
             ++stepNumber;
             if (!renamed || std::find(present.begin(), present.end(), &step) == present.end())
                 continue;
-            hub_.ShowStatusPanel(u"Não Interrompa - [%1/07]"_s.arg(stepNumber, 2, 10, QLatin1Char('0')));
+            hub_.panels().ShowStatusPanel(u"Não Interrompa - [%1/07]"_s.arg(stepNumber, 2, 10, QLatin1Char('0')));
             for (const char* column : step.columns)
                 exec(u"update "_s + QLatin1String(step.table) + u" set "_s + QLatin1String(column) + u"="_s
                      + db::quote(nickname) + u" where "_s + QLatin1String(column) + u"="_s + db::quote(oldNickname));
         }
         if (renamed)
-            hub_.ShowStatusPanel(QString());
+            hub_.panels().ShowStatusPanel(QString());
         if (error.isEmpty() && !connection.execute(u"commit"_s).ok)
             error = connection.lastErrorText();
         if (!error.isEmpty())
             connection.execute(u"rollback"_s);
     }
     if (!error.isEmpty()) {
-        hub_.WriteAuditLog(u"Direitos"_s, u"Usuário "_s + nickname + u" não gravado: "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Direitos"_s, u"Usuário "_s + nickname + u" não gravado: "_s + error);
         // What the database holds is shown again.
         const bool stored = SenhaGr.state() == db::DatasetState::Browse;
         if (stored) {
@@ -806,10 +812,10 @@ void TDireitos::ExcluirSenhaClick()
     ok = ok && connection.execute(u"commit"_s).ok;
     if (!ok) {
         connection.execute(u"rollback"_s);
-        hub_.WriteAuditLog(u"Direitos"_s, u"Exclusão de "_s + nickname + u": "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Direitos"_s, u"Exclusão de "_s + nickname + u": "_s + error);
         refuse(hubNickname() + u", não foi possível excluir [ "_s + nickname + u" ]: "_s + error + u" !!!"_s, QuadroSenha);
     }
-    hub_.WriteAuditLog(u"Direitos"_s, u"Excluído Usuário "_s + nickname);
+    hub_.auditLog().WriteAuditLog(u"Direitos"_s, u"Excluído Usuário "_s + nickname);
     const int row = std::max(0, currentRow_ - 1);
     openUsers();
     if (row < QuadroSenha->count())
@@ -827,7 +833,7 @@ void TDireitos::ClonarClick()
         return;
     auto findClone = [this]() -> QString {
         db::Query q(&hub_.ZivaraRede);
-        if (hub_.LocateFields(q, hub_.ZivaraRede, u"senhagr"_s, u"nome"_s, kCloneName, u"apelido"_s, QString()))
+        if (hub_.sql().LocateFields(q, hub_.ZivaraRede, u"senhagr"_s, u"nome"_s, kCloneName, u"apelido"_s, QString()))
             return q.fieldByName(u"apelido"_s).asString();
         return {};
     };
@@ -842,7 +848,7 @@ void TDireitos::ClonarClick()
     const QString rights = SenhaFree.isOpen() && !SenhaFree.isEmpty() ? SenhaFree.fieldByName(u"direitos"_s).asString() : QString();
     // The clone's password is a word no typed password matches: it cannot
     // log in before a password is typed for it and saved.
-    const bool ok = hub_.ExecNetworkSql(
+    const bool ok = hub_.sql().ExecNetworkSql(
         u"insert into senhagr (apelido,senha,nome,tipousuario,EmailAssinatura,EmailUsuario,EmailSenha,HomePage,setor,"
         "empresa,sexo,direitos)   VALUES (' altere aqui','altere','altere',"_s
         + value("tipousuario") + u","_s + value("emailassinatura") + u","_s + value("emailusuario") + u","_s
@@ -1001,7 +1007,7 @@ bool TDireitos::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == QuadroSenha && key->key() == Qt::Key_Insert) {
             ui::runGuarded([this] { IncluirSenhaClick(); });

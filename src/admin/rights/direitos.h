@@ -22,7 +22,7 @@ class QFrame;
 class QTreeWidgetItem;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 class TOptionTree;
 }
 
@@ -33,12 +33,12 @@ class DbControls;
 class TDireitos : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TDireitos(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TDireitos(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TDireitos() override;
 
     // The open editor brought to the front, or a new one opened and shown
     // (not modal).
-    static TDireitos* EditarDireitosNovo(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static TDireitos* EditarDireitosNovo(shell::HubContext& hub, QWidget* parent = nullptr);
     // The open editor (null when none).
     static TDireitos* aberto();
 
@@ -153,7 +153,7 @@ private:
     void storePicture(const QImage& picture);
     void setAllRights(bool granted, bool withSender);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     DbControls* controls_;
     QString oldNickname_;
     bool newUserPending_ = false;

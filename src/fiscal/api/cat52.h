@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace fiscal {
@@ -12,7 +12,7 @@ namespace fiscal {
 // models that write one (into `folder` on the Bematech-library models), an
 // X reading on those that only print it, nothing on the others. False when
 // the printer's port does not open (nothing is asked of the printer then).
-bool GeraArquivoCat52(shell::TFormDazivid& hub, const QString& firstDate, const QString& lastDate,
+bool GeraArquivoCat52(shell::HubContext& hub, const QString& firstDate, const QString& lastDate,
                       const QString& folder);
 
 } // namespace fiscal

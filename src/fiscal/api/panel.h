@@ -5,7 +5,7 @@
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace fiscal {
@@ -14,7 +14,7 @@ namespace fiscal {
 // The cashier's panel "Rotinas Genéricas Fiscais" (PnCupom, keys F3 to F12) on
 // the fiscal front. EditarFuncoesFiscais prepares it by the configured model,
 // the module and the user's rights; the caller then shows the front.
-void EditarFuncoesFiscais(shell::TFormDazivid& hub);
+void EditarFuncoesFiscais(shell::HubContext& hub);
 // The panel's cancellation of the last coupon without its questions and
 // release: the printer's last coupon cancelled and, at the counters, the sale
 // `numero` behind it removed in one transaction (`removeSale` false: a sale
@@ -24,7 +24,7 @@ void EditarFuncoesFiscais(shell::TFormDazivid& hub);
 // message and answers false with every row, the marker and the last sale as
 // they were; a refusal of the database after the printer cancelled shows its
 // message and ends by the quiet abort.
-bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale = true);
+bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale = true);
 
 // What the panel asks of the counter. The counter registers its port when
 // it opens and withdraws it when it closes; with no port registered the
@@ -58,7 +58,7 @@ public:
 // fuellings of the pump table, the supervisor's release and the fiscal menu.
 class PanelDefaults : public CounterPort {
 public:
-    explicit PanelDefaults(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit PanelDefaults(shell::HubContext& hub) : hub_(hub) {}
     bool ExcluirVenda(const QString& table, const QString& company, const QString& number,
                       const QString& placa) override;
     bool VerificaBombaPendente() override;
@@ -66,7 +66,7 @@ public:
     void memoriaFiscal() override;
 
 protected:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // The port the panel asks (null: none). Registering replaces the one there

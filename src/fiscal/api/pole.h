@@ -3,7 +3,7 @@
 #include <QString>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace fiscal {
@@ -14,6 +14,6 @@ namespace fiscal {
 void MostraTorre(int row, int column, const QString& text);
 // The same at row 1, column 1, when the workstation has the display
 // (option "displaytorregertec").
-void MostraTorreSeLigada(const shell::TFormDazivid& hub, const QString& text);
+void MostraTorreSeLigada(const shell::HubContext& hub, const QString& text);
 
 } // namespace fiscal

@@ -4,7 +4,7 @@
 #include <array>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace fiscal {
@@ -26,15 +26,15 @@ struct RestaurantClose {
     QString DescontoPercentual;         // "0,00" when left empty
     QString seller;
 };
-bool BemaRestRegisterTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line);
-bool BemaRestCancelTableItem(shell::TFormDazivid& hub, const QString& table, const RestaurantLine& line);
-bool BemaRestPrintTableCheck(shell::TFormDazivid& hub, const QString& table, double descontoTotal);
-bool BemaRestCloseTableCoupon(shell::TFormDazivid& hub, const QString& table, RestaurantClose& close);
-bool BemaRestCloseTableCouponSplit(shell::TFormDazivid& hub, const QString& table, const RestaurantClose& close);
+bool BemaRestRegisterTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line);
+bool BemaRestCancelTableItem(shell::HubContext& hub, const QString& table, const RestaurantLine& line);
+bool BemaRestPrintTableCheck(shell::HubContext& hub, const QString& table, double descontoTotal);
+bool BemaRestCloseTableCoupon(shell::HubContext& hub, const QString& table, RestaurantClose& close);
+bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table, const RestaurantClose& close);
 // The coupon number into the fiscal front's NumeroCupom, six digits.
-void BemaRestReadCouponNumber(shell::TFormDazivid& hub);
+void BemaRestReadCouponNumber(shell::HubContext& hub);
 // The message of a failed return code; true when the code is 0 or more.
-bool ShowBemaRestError(shell::TFormDazivid& hub, int code);
+bool ShowBemaRestError(shell::HubContext& hub, int code);
 // False only when the printer acknowledged and reported an error.
 bool BemaRestCheckPrinterReturn();
 

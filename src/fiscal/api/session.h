@@ -15,7 +15,7 @@ namespace db {
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace fiscal {
@@ -75,7 +75,7 @@ struct FiscalState {
 
     // The values the configuration load keeps (model, serial, port, coupon
     // lines, exchange form) and the two workstation options.
-    void loadConfiguration(const shell::TFormDazivid& hub);
+    void loadConfiguration(const shell::HubContext& hub);
 };
 
 // What a driver asks of the fiscal front.
@@ -239,10 +239,10 @@ public:
     // A session for the configured model of the hub's settings, with the
     // front given (null: the built-in front, which reads the payments and
     // the printer's data and passes the checks).
-    FiscalSession(shell::TFormDazivid& hub, std::unique_ptr<FiscalFront> front = {});
+    FiscalSession(shell::HubContext& hub, std::unique_ptr<FiscalFront> front = {});
     // A session whose front is the caller's, which outlives it; the driver
     // is made now or left to createDriver.
-    FiscalSession(shell::TFormDazivid& hub, FiscalFront& front, bool createNow);
+    FiscalSession(shell::HubContext& hub, FiscalFront& front, bool createNow);
     ~FiscalSession();
 
     FiscalState state;
@@ -253,7 +253,7 @@ public:
     bool createDriver(const QString& model);
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::unique_ptr<FiscalFront> ownFront_;
     FiscalFront* front_ = nullptr;
     std::unique_ptr<FiscalDriver> driver_;
@@ -264,7 +264,7 @@ bool IsBematechLibraryModel(const QString& model);
 
 // ValoresPagamento from the workstation's cfbalcao row; the amounts keep
 // their values when the row cannot be read.
-void PegaPagamentos(shell::TFormDazivid& hub, FiscalState& state);
+void PegaPagamentos(shell::HubContext& hub, FiscalState& state);
 
 // ------------------------------------------------------------ the fiscal front
 // The screen "Rotinas Genéricas Fiscais" (TGrRotinaFiscal), one per run. The
@@ -277,20 +277,20 @@ void registerScreens();
 // The front's operations. They run on the run's front; called before any
 // activation, on the hub's configured model. A model that an operation does
 // not serve gets that operation's default answer.
-bool CapturaSerial(shell::TFormDazivid& hub);
+bool CapturaSerial(shell::HubContext& hub);
 // Opens the printer's port; for "Abrir Cupom" the identity and clock check
 // runs first (not with an empty stored serial).
-bool AbrePortaFiscal(shell::TFormDazivid& hub, const QString& operacao);
-void FechaPortaFiscal(shell::TFormDazivid& hub);
+bool AbrePortaFiscal(shell::HubContext& hub, const QString& operacao);
+void FechaPortaFiscal(shell::HubContext& hub);
 // The printer is the workstation's, and its date and clock agree.
-bool VerificaImpressoraFiscal(shell::TFormDazivid& hub);
-bool IsFiscalPrinterOn(shell::TFormDazivid& hub);
+bool VerificaImpressoraFiscal(shell::HubContext& hub);
+bool IsFiscalPrinterOn(shell::HubContext& hub);
 // The printer's extended status; 0 is a printer in error.
-int CheckFiscalPrinterStatus(shell::TFormDazivid& hub);
-bool IsSwedaModel(shell::TFormDazivid& hub);
+int CheckFiscalPrinterStatus(shell::HubContext& hub);
+bool IsSwedaModel(shell::HubContext& hub);
 // Whether a tax rate or register code is programmed in the printer (its
 // message shown when not).
-bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
+bool AliquotaImpressora(shell::HubContext& hub, const QString& codigo);
 // The printer's register for a product's tax situation `taxCode`: the tax
 // table's code for it (tributo.codigofiscal, workstation database), a
 // register of the printer's ("01", "TA", "FF") as it stands and a rate
@@ -298,23 +298,23 @@ bool AliquotaImpressora(shell::TFormDazivid& hub, const QString& codigo);
 // The counter's item check and the coupon's items read the tax code here,
 // so that the item prints on the register that was accepted. Empty when
 // the table gives none.
-QString ItemTaxRegister(shell::TFormDazivid& hub, const QString& taxCode);
+QString ItemTaxRegister(shell::HubContext& hub, const QString& taxCode);
 // Whether the printer holds the register of the tax situation (the fixed
 // FF, II, NN and SF always); when not, says so, naming the product and the
 // tax table.
-bool ItemTaxHeld(shell::TFormDazivid& hub, const QString& taxCode, const QString& product);
+bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& product);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.
-void ImprimeCupomVenda(shell::TFormDazivid& hub, const QString& numero);
-void TotalizaCupom(shell::TFormDazivid& hub, const QString& numero, const QString& forma1, const QString& forma2,
+void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero);
+void TotalizaCupom(shell::HubContext& hub, const QString& numero, const QString& forma1, const QString& forma2,
                    const QString& forma3, const QString& forma4);
 // The item number on the coupon of a sale line, zero-padded to the width.
-QString GetItemPosition(shell::TFormDazivid& hub, int recnoLinha, int largura, const QString& numero);
+QString GetItemPosition(shell::HubContext& hub, int recnoLinha, int largura, const QString& numero);
 // "0" for an empty text, then zeros in front up to the width.
 QString PadWithZeros(const QString& texto, int largura);
 // One printer datum by its name ("numeroserie", "gt", "crz" ...).
-QString LeInformacaoFiscal(shell::TFormDazivid& hub, const QString& nome);
+QString LeInformacaoFiscal(shell::HubContext& hub, const QString& nome);
 // The fiscal work of the run (null before the first activation).
 FiscalSession* currentSession();
 
@@ -323,20 +323,20 @@ FiscalSession* currentSession();
 // management reports of the fiscal edition, published in the screen table as
 // "TMenuFiscalPAF" for the counter's F12 and the restaurant's fiscal button.
 // One at a time; it frees itself when closed.
-QWidget* OpenMenuFiscal(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+QWidget* OpenMenuFiscal(shell::HubContext& hub, QWidget* parent = nullptr);
 // The menu's automatic runs, without showing it and without questions: the
 // fiscal-memory reading by date, the movement file of a period, the
 // meter-readings and the pending-fuellings reports. Dates "dd/mm/yyyy".
-void MemoriaFiscalAutomatica(shell::TFormDazivid& hub, const QString& first, const QString& last);
-void MovimentoEcfAutomatico(shell::TFormDazivid& hub, const QString& first, const QString& last);
-void EncerrantesAutomatico(shell::TFormDazivid& hub);
-void AbastecimentoPendenteAutomatico(shell::TFormDazivid& hub);
+void MemoriaFiscalAutomatica(shell::HubContext& hub, const QString& first, const QString& last);
+void MovimentoEcfAutomatico(shell::HubContext& hub, const QString& first, const QString& last);
+void EncerrantesAutomatico(shell::HubContext& hub);
+void AbastecimentoPendenteAutomatico(shell::HubContext& hub);
 // Whether this month's audit holds the fiscal-memory reading of the
 // printer's serial, in either spelling of its operation.
-bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial);
+bool MemoriaFiscalDoMesFeita(shell::HubContext& hub, const QString& serial);
 // The monthly run: the reading of the previous month, when this month has
 // none yet. True when it ran.
-bool MemoriaFiscalMensal(shell::TFormDazivid& hub);
+bool MemoriaFiscalMensal(shell::HubContext& hub);
 void registerMenuScreens();
 
 
@@ -345,7 +345,7 @@ void registerMenuScreens();
 // otherwise the last ones read in the run are kept. The tills pass "CC" and
 // the document of the cash-book row the record goes with, by which the
 // sale's cancellation finds it.
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,
                    const QString& documento = {});
 // The same in two halves, for a posting that asks the printer before its
 // transaction and writes the rows inside it: the counters (read from the
@@ -354,8 +354,8 @@ void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString
 struct CaixaPafReadings {
     QString coo, ccf, gnf, grg, cdc;
 };
-CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub);
-QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& readings, const QString& forma,
+CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub);
+QString CaixaPafInsert(shell::HubContext& hub, const CaixaPafReadings& readings, const QString& forma,
                        const QString& denominacao, double valor, const QString& documento = {});
 
 // ------------------------------------------------------------ fiscal edition
@@ -363,10 +363,10 @@ QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& reading
 // read from Md5Zivara.ini, Md5Zivara2.ini and LaudoZivara.ini of the program
 // folder (the last line of each); a missing file is shown and ends the
 // program. Outside the fiscal edition the files are not read.
-void ConfiguraVariaveis(shell::TFormDazivid& hub, FiscalState& state);
+void ConfiguraVariaveis(shell::HubContext& hub, FiscalState& state);
 // Signs a file the fiscal menu has just written (the models whose library
 // signs), between two waits of a second.
-void GeraAssinaturaPAF(shell::TFormDazivid& hub, const QString& folder, const QString& name);
+void GeraAssinaturaPAF(shell::HubContext& hub, const QString& folder, const QString& name);
 
 // ------------------------------------------------------------ record 60
 // The day totals of the printer's reduction into one row of `table` per
@@ -374,9 +374,9 @@ void GeraAssinaturaPAF(shell::TFormDazivid& hub, const QString& folder, const QS
 // of the day updates that row. Reports are read where the model's library
 // writes them. True at its end; a database error throws db::Error. On the
 // "Urano FIT" the capture prints the reduction itself.
-bool CapturaSintegra60(shell::TFormDazivid& hub, const QString& table);
+bool CapturaSintegra60(shell::HubContext& hub, const QString& table);
 // Runs the capture and shows its success; an error is shown as a message
 // and answers false.
-bool Sintegra60Click(shell::TFormDazivid& hub);
+bool Sintegra60Click(shell::HubContext& hub);
 
 } // namespace fiscal

@@ -5,7 +5,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
@@ -32,13 +33,13 @@ TMenuFiscalPAF::Company TMenuFiscalPAF::company()
     Company c;
     db::Query q;
     if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
-        if (hub_.LocateFields(q, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, hub_.setting(u"EmpresaPadrao"_s),
-                              u"razaosocial,inscricaoestadual,inscricaomunicipal,cnpj"_s, QString()))
+        if (hub_.sql().LocateFields(q, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, hub_.setting(u"EmpresaPadrao"_s),
+                                    u"razaosocial,inscricaoestadual,inscricaomunicipal,cnpj"_s, QString()))
             c = {text(q, "cnpj"), text(q, "inscricaoestadual"), text(q, "inscricaomunicipal"), text(q, "razaosocial")};
-    } else if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,InscricaoMunicipal "
-                                      u"from configgr"_s,
-                                      true) &&
+    } else if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,InscricaoMunicipal "
+                                            u"from configgr"_s,
+                                            true) &&
                !q.isEmpty()) {
         q.first();
         c = {text(q, "CNPJEmpresa"), text(q, "InscricaoEstadualEmpresa"), text(q, "InscricaoMunicipal"),
@@ -89,19 +90,19 @@ QStringList TMenuFiscalPAF::productRecords()
     QStringList records{companyHeader(u"P1"_s, c)};
     db::Query q;
     int count = 0;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               productQuery(u"recno,indic_producao,indic_arredondamento,codigo,descricao,PrecoVenda,"
-                                            u"unidade,CobrarIcms,CobrarIcmsSubstituicao,tributaria,Icms"_s,
-                                            hub_.setting(u"EmpresaPadrao"_s)),
-                               true)) {
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     productQuery(u"recno,indic_producao,indic_arredondamento,codigo,descricao,PrecoVenda,"
+                                                  u"unidade,CobrarIcms,CobrarIcmsSubstituicao,tributaria,Icms"_s,
+                                                  hub_.setting(u"EmpresaPadrao"_s)),
+                                     true)) {
         for (q.first(); !q.eof(); q.next()) {
             QString situation = u"I"_s;
             if (text(q, "CobrarIcms") == u"T"_s)
                 situation = u"T"_s;
             if (text(q, "CobrarIcmsSubstituicao") == u"T"_s)
                 situation = u"F"_s;
-            const QString rate = hub_.LookupFieldValue(u"tributo"_s, hub_.ZivaraRede, u"Codigo"_s, text(q, "tributaria"),
-                                                       u"Icms"_s);
+            const QString rate = hub_.sql().LookupFieldValue(u"tributo"_s, hub_.ZivaraRede, u"Codigo"_s, text(q, "tributaria"),
+                                                             u"Icms"_s);
             const qint64 rateDigits = rate.trimmed().isEmpty() ? 0 : qRound64(shell::ParseFloatText(rate) * 100.0);
             records << u"P2"_s + registration(c.cnpj) + fixedWidth(text(q, "codigo"), 14) +
                            FormatTextField(text(q, "descricao"), 50) + fixedWidth(text(q, "unidade"), 6) +
@@ -123,11 +124,11 @@ QStringList TMenuFiscalPAF::stockRecords()
     QStringList records{companyHeader(u"E1"_s, c)};
     db::Query q;
     int count = 0;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               productQuery(u"codigo,descricao,saldo,PrecoVenda,unidade,CobrarIcms,"
-                                            u"CobrarIcmsSubstituicao,tributaria,Icms"_s,
-                                            hub_.setting(u"EmpresaPadrao"_s)),
-                               true)) {
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     productQuery(u"codigo,descricao,saldo,PrecoVenda,unidade,CobrarIcms,"
+                                                  u"CobrarIcmsSubstituicao,tributaria,Icms"_s,
+                                                  hub_.setting(u"EmpresaPadrao"_s)),
+                                     true)) {
         for (q.first(); !q.eof(); q.next()) {
             const qint64 balance = hundredths(q.fieldByName(u"saldo"_s).asFloat());
             const QString quantity = balance < 0
@@ -190,7 +191,7 @@ bool TMenuFiscalPAF::davRecords(const QString& first, const QString& last, QStri
     for (const QString& sql : {u"select cupomfiscal,numero,data,tipo,total from os where tipo=3  and data>="_s + period,
                                u"select cupomfiscal,numero,data,tipo,total from dav  where data>="_s + period}) {
         db::Query q;
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, true))
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, true))
             continue;
         for (q.first(); !q.eof(); q.next()) {
             const int kind = int(shell::ParseIntegerText(text(q, "tipo")));

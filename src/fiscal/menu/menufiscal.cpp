@@ -12,7 +12,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/printers.h"
+#include "shell/routines/textfiles.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
@@ -86,14 +89,14 @@ QPixmap glyph(const QString& path)
 
 } // namespace
 
-TMenuFiscalPAF::TMenuFiscalPAF(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TMenuFiscalPAF::TMenuFiscalPAF(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"TMenuFiscalPAF"_s);
     setWindowTitle(u"Menu Fiscal"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     buildMainPanel();
     buildPanels();
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     // Glyphs of the installation, when present.
     const QPixmap exit = glyph(hub_.inProgramFolder(u"bmp/saida.bmp"_s));
     const QPixmap go = glyph(hub_.inProgramFolder(u"bmp/siga.bmp"_s));
@@ -507,13 +510,13 @@ void TMenuFiscalPAF::completeFile(const QString& source, const QString& name, bo
     const QString target = txtPath(name);
     if (!source.isEmpty()) {
         QFile::remove(target);
-        if (!hub_.CopyFileReporting(source, target))
+        if (!hub_.printers().CopyFileReporting(source, target))
             ui::quietAbort();
     }
     if (normalise) {
         if (waits)
             ui::pause(1000);
-        hub_.ReEscreveTxtSemFinal(target, QString(), QString());
+        hub_.textFiles().ReEscreveTxtSemFinal(target, QString(), QString());
         if (waits)
             ui::pause(1000);
     }
@@ -554,7 +557,7 @@ namespace {
 
 // A menu made for an automatic run: never shown, freed at the end.
 template <class Run>
-void hiddenRun(shell::TFormDazivid& hub, Run run)
+void hiddenRun(shell::HubContext& hub, Run run)
 {
     auto* menu = new internal::TMenuFiscalPAF(hub);
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -564,7 +567,7 @@ void hiddenRun(shell::TFormDazivid& hub, Run run)
 
 } // namespace
 
-QWidget* OpenMenuFiscal(shell::TFormDazivid& hub, QWidget* parent)
+QWidget* OpenMenuFiscal(shell::HubContext& hub, QWidget* parent)
 {
     if (internal::openMenu) {
         internal::openMenu->raise();
@@ -578,7 +581,7 @@ QWidget* OpenMenuFiscal(shell::TFormDazivid& hub, QWidget* parent)
     return menu;
 }
 
-void MemoriaFiscalAutomatica(shell::TFormDazivid& hub, const QString& first, const QString& last)
+void MemoriaFiscalAutomatica(shell::HubContext& hub, const QString& first, const QString& last)
 {
     hiddenRun(hub, [&](internal::TMenuFiscalPAF& m) {
         m.Memoria->setCurrentWidget(m.MemoriaData);
@@ -588,7 +591,7 @@ void MemoriaFiscalAutomatica(shell::TFormDazivid& hub, const QString& first, con
     });
 }
 
-void MovimentoEcfAutomatico(shell::TFormDazivid& hub, const QString& first, const QString& last)
+void MovimentoEcfAutomatico(shell::HubContext& hub, const QString& first, const QString& last)
 {
     hiddenRun(hub, [&](internal::TMenuFiscalPAF& m) {
         m.DtInicioArqEletMovimento->setText(first);
@@ -597,12 +600,12 @@ void MovimentoEcfAutomatico(shell::TFormDazivid& hub, const QString& first, cons
     });
 }
 
-void EncerrantesAutomatico(shell::TFormDazivid& hub)
+void EncerrantesAutomatico(shell::HubContext& hub)
 {
     hiddenRun(hub, [](internal::TMenuFiscalPAF& m) { m.BtnEncerranteClick(false); });
 }
 
-void AbastecimentoPendenteAutomatico(shell::TFormDazivid& hub)
+void AbastecimentoPendenteAutomatico(shell::HubContext& hub)
 {
     hiddenRun(hub, [](internal::TMenuFiscalPAF& m) { m.BtnAbastecimentoPendenteClick(false); });
 }

@@ -20,7 +20,7 @@ class TYancoImp;
 
 class TMenuFiscalPAF : public ui::Screen {
 public:
-    explicit TMenuFiscalPAF(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TMenuFiscalPAF(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TMenuFiscalPAF() override;
 
     // ------------------------------------------------ navigation
@@ -160,7 +160,7 @@ private:
     void printFuelReport(bool pending, bool withSender);
     void printTablesReport(bool transfers);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::unique_ptr<TYancoImp> bematech_;
     void (TMenuFiscalPAF::*restaurantEnter_)() = nullptr;
 };

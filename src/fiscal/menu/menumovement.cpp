@@ -6,7 +6,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <QLineEdit>
@@ -84,9 +85,9 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
             Progresso->setValue(int(i + 1));
             db::Query q;
             const QDate day = first.addDays(i);
-            if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                        u"select * from sint60a where emissao='"_s + day.toString(Qt::ISODate) + u"'"_s,
-                                        true) ||
+            if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                              u"select * from sint60a where emissao='"_s + day.toString(Qt::ISODate) + u"'"_s,
+                                              true) ||
                 q.isEmpty())
                 continue;
             q.first();
@@ -108,10 +109,10 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
 
     // The coupons, then all their items.
     db::Query sales;
-    if (hub_.OpenQueryRetrying(sales, hub_.ZivaraRede,
-                               u"select * from venda where (Tipo=1 or tipo='C') and data>="_s + sqlDate(first) +
-                                   u" and data<="_s + sqlDate(last),
-                               true) &&
+    if (hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
+                                     u"select * from venda where (Tipo=1 or tipo='C') and data>="_s + sqlDate(first) +
+                                         u" and data<="_s + sqlDate(last),
+                                     true) &&
         !sales.isEmpty()) {
         QStringList items;
         Progresso->setMaximum(sales.recordCount());
@@ -122,17 +123,17 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
             QString customerId;
             db::Query customer;
             if (!text(sales, "cliente").isEmpty() &&
-                hub_.LocateFields(customer, hub_.ZivaraRede, u"cliente"_s, u"fantasia"_s, text(sales, "cliente"),
-                                  u"cpf,cgc"_s, QString())) {
+                hub_.sql().LocateFields(customer, hub_.ZivaraRede, u"cliente"_s, u"fantasia"_s, text(sales, "cliente"),
+                                        u"cpf,cgc"_s, QString())) {
                 customerId = customer.fieldByName(u"cgc"_s).asString().trimmed();
                 if (FormatNumberField(customerId, 14) == QString(14, QLatin1Char('0')))
                     customerId = customer.fieldByName(u"cpf"_s).asString().trimmed();
             }
             db::Query lines;
-            if (hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                       u"select * from vendadet where numero = "_s + db::quote(text(sales, "numero")) +
-                                           u" order by recno"_s,
-                                       true)) {
+            if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                             u"select * from vendadet where numero = "_s + db::quote(text(sales, "numero")) +
+                                                 u" order by recno"_s,
+                                             true)) {
                 int n = 0;
                 for (lines.first(); !lines.eof(); lines.next()) {
                     ++n;
@@ -171,20 +172,20 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
 
     // The payments of the fiscal documents: R06, then R07.
     db::Query printer;
-    hub_.OpenQueryRetrying(printer, hub_.ZivaraRede,
-                           u"select * from impfiscal where numeroserie="_s + db::quote(s.SerieFiscal),
-                           true);
+    hub_.sql().OpenQueryRetrying(printer, hub_.ZivaraRede,
+                                 u"select * from impfiscal where numeroserie="_s + db::quote(s.SerieFiscal),
+                                 true);
     if (printer.isOpen() && !printer.isEmpty())
         printer.first();
     const QString letter = printer.isOpen() && !printer.isEmpty() ? text(printer, "mf_adicional") : QString();
     const QString printerModel = printer.isOpen() && !printer.isEmpty() ? text(printer, "modelo_ecf") : QString();
     const QString user = printer.isOpen() && !printer.isEmpty() ? text(printer, "numero_usuario") : QString();
     db::Query payments;
-    if (hub_.OpenQueryRetrying(payments, hub_.ZivaraRede,
-                               u"select * from caixapaf where dataemissao>="_s + sqlDate(first) +
-                                   u" and dataemissao<="_s + sqlDate(last) + u" and NumeroFabricacao="_s +
-                                   db::quote(s.SerieFiscal),
-                               true) &&
+    if (hub_.sql().OpenQueryRetrying(payments, hub_.ZivaraRede,
+                                     u"select * from caixapaf where dataemissao>="_s + sqlDate(first) +
+                                         u" and dataemissao<="_s + sqlDate(last) + u" and NumeroFabricacao="_s +
+                                         db::quote(s.SerieFiscal),
+                                     true) &&
         !payments.isEmpty()) {
         for (int pass = 0; pass < 2; ++pass) {
             Etapa->setValue(Etapa->value() + 1);

@@ -4,7 +4,9 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 namespace fiscal {
@@ -26,14 +28,14 @@ QString plain(const QString& text)
 
 } // namespace
 
-bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial)
+bool MemoriaFiscalDoMesFeita(shell::HubContext& hub, const QString& serial)
 {
     db::Query q;
     const QString escaped = db::likeEscape(serial.trimmed());
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select Operacao, Detalhe from "_s + hub.auditTableName() +
-                                   u" where Detalhe like '%"_s + escaped + u"%'"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select Operacao, Detalhe from "_s + hub.auditLog().auditTableName() +
+                                         u" where Detalhe like '%"_s + escaped + u"%'"_s,
+                                     false))
         return false;
     for (q.first(); !q.eof(); q.next())
         if (plain(q.fieldByName(u"Operacao"_s).asString()) == u"memoria fiscal"_s &&
@@ -42,7 +44,7 @@ bool MemoriaFiscalDoMesFeita(shell::TFormDazivid& hub, const QString& serial)
     return false;
 }
 
-bool MemoriaFiscalMensal(shell::TFormDazivid& hub)
+bool MemoriaFiscalMensal(shell::HubContext& hub)
 {
     FiscalSession* session = currentSession();
     const QString serial = session ? session->state.SerieFiscal : hub.setting(u"identificacaofiscal"_s);

@@ -17,7 +17,8 @@
 #include "platform/devices/ecf/libcall.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -99,7 +100,7 @@ void TMenuFiscalPAF::BtnPafLeituraXClick()
             if (auto* d = dynamic_cast<TEpsonTermicaImp*>(driver()))
                 d->PrintXReading();
     }
-    hub_.WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
 }
 
 // ==================================================================== fiscal memory
@@ -122,8 +123,8 @@ void TMenuFiscalPAF::MemoriaFiscalSigaClick(bool withSender)
             BtnSaidaParcialClick();
             return;
         }
-        hub_.WriteAuditLog(u"Memória Fiscal"_s, u"Relatório de Memória Fiscal por data de "_s + first + u" até "_s +
-                                                    last + u" "_s + state().SerieFiscal);
+        hub_.auditLog().WriteAuditLog(u"Memória Fiscal"_s, u"Relatório de Memória Fiscal por data de "_s + first + u" até "_s +
+                                                               last + u" "_s + state().SerieFiscal);
     } else {
         first = InicioReducao->text();
         last = FimReducao->text();
@@ -131,8 +132,8 @@ void TMenuFiscalPAF::MemoriaFiscalSigaClick(bool withSender)
             BtnSaidaParcialClick();
             return;
         }
-        hub_.WriteAuditLog(u"Memoria Fiscal por Redução"_s,
-                           u"Relatório de Memória Fiscal de "_s + first + u" até "_s + last);
+        hub_.auditLog().WriteAuditLog(u"Memoria Fiscal por Redução"_s,
+                                      u"Relatório de Memória Fiscal de "_s + first + u" até "_s + last);
         FechaPortaFiscal(hub_);
     }
     if (!AbrePortaFiscal(hub_, u"Memoria Fiscal"_s)) {
@@ -312,8 +313,8 @@ void TMenuFiscalPAF::EspelhoMfdSigaClick()
             BtnSaidaParcialClick();
             return;
         }
-        hub_.WriteAuditLog(u"Memoria Fiscal por Redução"_s,
-                           u"Relatório de Memória Fiscal de "_s + first + u" até "_s + last);
+        hub_.auditLog().WriteAuditLog(u"Memoria Fiscal por Redução"_s,
+                                      u"Relatório de Memória Fiscal de "_s + first + u" até "_s + last);
         FechaPortaFiscal(hub_);
     }
     if (!AbrePortaFiscal(hub_, QString())) {

@@ -8,7 +8,8 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QFile>
@@ -50,10 +51,10 @@ void TMenuFiscalPAF::BtnPafFormaPagamentoSigaClick()
     const QString start = shell::FormatSqlDate(InicioRelFormaPag->text());
     const QString end = shell::FormatSqlDate(FinalRelFormaPag->text());
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select * from caixapaf where dataemissao>="_s + start + u" and "_s +
-                                   u"dataemissao<="_s + end,
-                               true) &&
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select * from caixapaf where dataemissao>="_s + start + u" and "_s +
+                                         u"dataemissao<="_s + end,
+                                     true) &&
         !q.isEmpty()) {
         memo << u" "_s << u"             MEIOS DE PAGAMENTOS              "_s << u" "_s;
         for (q.first(); !q.eof(); q.next())
@@ -63,10 +64,10 @@ void TMenuFiscalPAF::BtnPafFormaPagamentoSigaClick()
     }
     memo << u" "_s << kAsterisks << u"     TOTALIZACAO DAS FORMAS DE PAGAMENTOS     "_s << u" "_s;
     db::Query totals;
-    if (hub_.OpenQueryRetrying(totals, hub_.ZivaraRede,
-                               u"select formapagamento,sum(valor) as total from caixapaf where  dataemissao>="_s +
-                                   start + u" and "_s + u"dataemissao<="_s + end + u" group by formapagamento"_s,
-                               true))
+    if (hub_.sql().OpenQueryRetrying(totals, hub_.ZivaraRede,
+                                     u"select formapagamento,sum(valor) as total from caixapaf where  dataemissao>="_s +
+                                         start + u" and "_s + u"dataemissao<="_s + end + u" group by formapagamento"_s,
+                                     true))
         for (totals.first(); !totals.eof(); totals.next())
             memo << text(totals, "formapagamento").leftJustified(20) + u" "_s + u"R$ "_s +
                         money(totals.fieldByName(u"total"_s).asFloat()).leftJustified(15);
@@ -104,7 +105,7 @@ void TMenuFiscalPAF::BtnGerarDavEmitidoSigaClick()
     QString title;
     auto section = [&](const QString& sql, const QString& heading) {
         db::Query q;
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, true) || q.isEmpty())
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, true) || q.isEmpty())
             return;
         memo << QString(46, QLatin1Char(' ')) << heading << QString(46, QLatin1Char(' '));
         for (q.first(); !q.eof(); q.next()) {
@@ -162,9 +163,9 @@ void TMenuFiscalPAF::printTablesReport(bool transfers)
     QStringList& memo = hub_.MemoApoio;
     memo.clear();
     db::Query tables;
-    if (hub_.OpenQueryRetrying(tables, hub_.ZivaraRede,
-                               u"select * from mesas where numerovenda<>'' and numerovenda is not null order by mesa"_s,
-                               true) &&
+    if (hub_.sql().OpenQueryRetrying(tables, hub_.ZivaraRede,
+                                     u"select * from mesas where numerovenda<>'' and numerovenda is not null order by mesa"_s,
+                                     true) &&
         !tables.isEmpty()) {
         memo << u" "_s
              << (transfers ? u"         TRANSFERENCIA ENTRE MESAS            "_s
@@ -175,14 +176,14 @@ void TMenuFiscalPAF::printTablesReport(bool transfers)
             if (!transfers) {
                 memo << u"Mesa:"_s + text(tables, "mesa") + u" "_s + u"Abertura:"_s + text(tables, "abertura") +
                             u" "_s + u"Valor:"_s +
-                            hub_.LookupFieldValue(u"venda"_s, hub_.ZivaraRede, u"numero"_s, sale, u"total"_s);
+                            hub_.sql().LookupFieldValue(u"venda"_s, hub_.ZivaraRede, u"numero"_s, sale, u"total"_s);
                 continue;
             }
             db::Query items;
-            if (!hub_.OpenQueryRetrying(items, hub_.ZivaraRede,
-                                        u"select * from vendadet where numero="_s + db::quote(sale) +
-                                            u" and mesaorigem<>'' and mesaorigem is not null"_s,
-                                        true))
+            if (!hub_.sql().OpenQueryRetrying(items, hub_.ZivaraRede,
+                                              u"select * from vendadet where numero="_s + db::quote(sale) +
+                                                  u" and mesaorigem<>'' and mesaorigem is not null"_s,
+                                              true))
                 continue;
             for (items.first(); !items.eof(); items.next()) {
                 memo << u"Mesa Origem:"_s + text(items, "mesaorigem") + u"   "_s + u"Mesa Destino:"_s +
@@ -210,11 +211,11 @@ void TMenuFiscalPAF::printFuelReport(bool pending, bool withSender)
     QStringList& memo = hub_.MemoApoio;
     memo.clear();
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               pending ? u"select * from bomba where numerovenda<>'' and numerovenda is not null "
-                                         u"order by nome"_s
-                                       : u"select * from bomba order by nome"_s,
-                               true) &&
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     pending ? u"select * from bomba where numerovenda<>'' and numerovenda is not null "
+                                               u"order by nome"_s
+                                             : u"select * from bomba order by nome"_s,
+                                     true) &&
         !q.isEmpty()) {
         memo << u" "_s
              << (pending ? u"            ABASTECIMENTO PENDENTE            "_s
@@ -223,8 +224,8 @@ void TMenuFiscalPAF::printFuelReport(bool pending, bool withSender)
         for (q.first(); !q.eof(); q.next()) {
             QString line = u"Bomba:"_s + text(q, "tanque") + u" "_s + u"Bico:"_s + text(q, "nome") + u" "_s;
             if (!pending)
-                line += hub_.LookupFieldValue(u"tanque"_s, hub_.ZivaraRede, u"nome"_s, text(q, "tanque"),
-                                              u"Material"_s) +
+                line += hub_.sql().LookupFieldValue(u"tanque"_s, hub_.ZivaraRede, u"nome"_s, text(q, "tanque"),
+                                                    u"Material"_s) +
                         u"  "_s;
             line += u"EI:"_s + text(q, "EncerranteInicial") + u" "_s + u"EF:"_s + text(q, "EncerranteFinal");
             if (!pending)

@@ -2,7 +2,8 @@
 // of the moment, for the fiscal edition's movement files.
 #include "fiscal/fiscal_api.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDateTime>
 
@@ -21,7 +22,7 @@ CaixaPafReadings& kept()
 
 } // namespace
 
-CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub)
+CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
 {
     CaixaPafReadings& c = kept();
     if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
@@ -34,7 +35,7 @@ CaixaPafReadings LeituraCaixaPAF(shell::TFormDazivid& hub)
     return c;
 }
 
-QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& c, const QString& forma,
+QString CaixaPafInsert(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma,
                        const QString& denominacao, double valor, const QString& documento)
 {
     const QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
@@ -60,10 +61,10 @@ QString CaixaPafInsert(shell::TFormDazivid& hub, const CaixaPafReadings& c, cons
         + values.join(QLatin1Char(',')) + u")"_s;
 }
 
-void GravaCaixaPAF(shell::TFormDazivid& hub, const QString& forma, const QString& denominacao, double valor,
+void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,
                    const QString& documento)
 {
-    hub.ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor, documento));
+    hub.sql().ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor, documento));
 }
 
 } // namespace fiscal

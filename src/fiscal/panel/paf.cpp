@@ -4,7 +4,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
 
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace fiscal {
 
-void ConfiguraVariaveis(shell::TFormDazivid& hub, FiscalState& state)
+void ConfiguraVariaveis(shell::HubContext& hub, FiscalState& state)
 {
     state.ForneceTroco = hub.HasLocalOption(u"ForneceTroco"_s);
     state.UseCodigoFabricante = hub.HasLocalOption(u"UseCodigoFabricante"_s);
@@ -39,7 +39,7 @@ void ConfiguraVariaveis(shell::TFormDazivid& hub, FiscalState& state)
     }
 }
 
-void GeraAssinaturaPAF(shell::TFormDazivid& hub, const QString& folder, const QString& name)
+void GeraAssinaturaPAF(shell::HubContext& hub, const QString& folder, const QString& name)
 {
     ui::pause(1000);
     const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();

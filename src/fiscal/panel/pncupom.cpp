@@ -14,7 +14,12 @@
 #include "platform/devices/ecf/dll32phi.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -38,12 +43,12 @@ CounterPort*& registeredPort()
     return port;
 }
 
-bool supervisorRelease(shell::TFormDazivid& hub, const QString& caption, const QString& key, const QString& detail)
+bool supervisorRelease(shell::HubContext& hub, const QString& caption, const QString& key, const QString& detail)
 {
-    return hub.AuthorizeBySupervisor(caption, key, detail, false, ui::clBlack, 0);
+    return hub.rights().AuthorizeBySupervisor(caption, key, detail, false, ui::clBlack, 0);
 }
 
-void openFiscalMemoryMenu(shell::TFormDazivid& hub)
+void openFiscalMemoryMenu(shell::HubContext& hub)
 {
     if (QWidget* menu = OpenMenuFiscal(hub, nullptr)) {
         menu->setWindowModality(Qt::ApplicationModal);
@@ -67,7 +72,7 @@ CounterPort* counterPort() { return registeredPort(); }
 // transaction: the goods back to stock (lines of services and excluded
 // items moved none), then its cash, fiscal cash, ledger rows, lines and
 // header.
-static bool removeCancelledSale(shell::TFormDazivid& hub, const QString& table, const QString& company, const QString& number)
+static bool removeCancelledSale(shell::HubContext& hub, const QString& table, const QString& company, const QString& number)
 {
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
     const QString like = db::quote(db::likeEscape(number) + u"%"_s);
@@ -78,15 +83,15 @@ static bool removeCancelledSale(shell::TFormDazivid& hub, const QString& table, 
         const QString kind = lines.fieldByName(u"tipo"_s).asString().trimmed();
         if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
             continue;
-        ok = hub.ExecNetworkSql(u"update estoque set saldo=saldo+"_s
-                                + QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) + u" where Empresa="_s
-                                + emp + u" and codigo="_s + db::quote(lines.fieldByName(u"codigo"_s).asString()));
+        ok = hub.sql().ExecNetworkSql(u"update estoque set saldo=saldo+"_s
+                                      + QString::number(lines.fieldByName(u"qtde"_s).asFloat(), 'f', 6) + u" where Empresa="_s
+                                      + emp + u" and codigo="_s + db::quote(lines.fieldByName(u"codigo"_s).asString()));
     }
-    return ok && hub.ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like)
-        && hub.ExecNetworkSql(u"delete from "_s + table + u"det"_s + where)
-        && hub.ExecNetworkSql(u"delete from "_s + table + where);
+    return ok && hub.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.sql().ExecNetworkSql(u"delete from caixapaf where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like)
+        && hub.sql().ExecNetworkSql(u"delete from "_s + table + u"det"_s + where)
+        && hub.sql().ExecNetworkSql(u"delete from "_s + table + where);
 }
 
 bool PanelDefaults::ExcluirVenda(const QString& table, const QString& company, const QString& number, const QString&)
@@ -103,13 +108,13 @@ bool PanelDefaults::authorize(const QString& caption, const QString& key, const 
 
 void PanelDefaults::memoriaFiscal() { openFiscalMemoryMenu(hub_); }
 
-void EditarFuncoesFiscais(shell::TFormDazivid& hub)
+void EditarFuncoesFiscais(shell::HubContext& hub)
 {
     if (auto* panel = internal::PnCupom::of(hub))
         panel->EditarFuncoesFiscais();
 }
 
-bool CancelaUltimoCupom(shell::TFormDazivid& hub, const QString& numero, bool removeSale)
+bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale)
 {
     return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
 }
@@ -160,7 +165,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 
 } // namespace
 
-PnCupom::PnCupom(shell::TFormDazivid& hub, QWidget* front) : QFrame(front), hub_(hub), front_(front)
+PnCupom::PnCupom(shell::HubContext& hub, QWidget* front) : QFrame(front), hub_(hub), front_(front)
 {
     setObjectName(u"PnCupom"_s);
     setFrameShape(QFrame::Box);
@@ -211,7 +216,7 @@ PnCupom::PnCupom(shell::TFormDazivid& hub, QWidget* front) : QFrame(front), hub_
         front->installEventFilter(this);
 }
 
-PnCupom* PnCupom::of(shell::TFormDazivid& hub)
+PnCupom* PnCupom::of(shell::HubContext& hub)
 {
     TGrRotinaFiscal* front = TGrRotinaFiscal::instance();
     if (!front)
@@ -300,9 +305,9 @@ void PnCupom::EditarFuncoesFiscais()
         BotaoLeituraX->setEnabled(true);
         CancelaCupomAberto->setEnabled(true);
         LeituraZ->setEnabled(true);
-        CancelaFiscal->setEnabled(hub_.UserHasRight(u"CaixaExcluir"_s));
+        CancelaFiscal->setEnabled(hub_.rights().UserHasRight(u"CaixaExcluir"_s));
         AdminCancTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() &&
-                                 hub_.UserHasRight(u"CaixaAdministrativaTef"_s));
+                                 hub_.rights().UserHasRight(u"CaixaAdministrativaTef"_s));
         ImprimeMemoriaFiscal->setEnabled(m != u"Mecaf"_s);
         const bool report = m == u"Bematech - MP20-FI"_s || isSweda(m) || IsBematechLibraryModel(m) ||
                             m == u"Daruma FS600"_s || m == u"Epson TM-T81FII"_s;
@@ -372,7 +377,7 @@ void PnCupom::BotaoLeituraXClick()
         SaidaCupomClick();
         ui::quietAbort();
     }
-    if (!hub_.UserHasRight(u"CaixaImprimeLeituraX"_s) &&
+    if (!hub_.rights().UserHasRight(u"CaixaImprimeLeituraX"_s) &&
         !authorize(u"Imprime Leitura X"_s, u"CaixaImprimeLeituraX"_s, u"Leitura X"_s))
         return;
     const QString m = model();
@@ -400,7 +405,7 @@ void PnCupom::BotaoLeituraXClick()
             ui::quietAbort();
         }
     }
-    hub_.WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Leitura X"_s);
 }
 
 void PnCupom::SangriaImpClick()
@@ -469,7 +474,7 @@ void PnCupom::AutenticaDocumentoClick()
         if (prints) {
             FiscalDriver* d = driver();
             if (d && d->authenticateDocument()) {
-                hub_.WriteAuditLog(u"Fiscal"_s, u"Autenticação de Documento"_s);
+                hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Autenticação de Documento"_s);
             } else {
                 alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
                 SaidaCupomClick();
@@ -488,7 +493,7 @@ void PnCupom::AdminCancTEFClick()
 
 // ------------------------------------------------------------------ Z reduction
 
-bool PnCupom::pendingFuelling(shell::TFormDazivid& hub)
+bool PnCupom::pendingFuelling(shell::HubContext& hub)
 {
     db::Query pending(&hub.ZivaraRede);
     if (!pending.open(u"select * from bomba where numerovenda<>''"_s) || pending.isEmpty())
@@ -518,14 +523,14 @@ void PnCupom::LeituraZClick()
             EncerrantesAutomatico(hub_);
             if (counterPort() ? !counterPort()->VerificaBombaPendente() : pendingFuelling(hub_))
                 ui::quietAbort();
-            hub_.ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
-            hub_.ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
+            hub_.sql().ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
+            hub_.sql().ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
         }
-        hub_.ShowStatusPanel(u"Verificando Memoria Fiscal"_s);
+        hub_.panels().ShowStatusPanel(u"Verificando Memoria Fiscal"_s);
         MemoriaFiscalMensal(hub_);
-        hub_.ShowStatusPanel(u"Gerando - Movimento por ECF"_s);
+        hub_.panels().ShowStatusPanel(u"Gerando - Movimento por ECF"_s);
         MovimentoEcfAutomatico(hub_, today, today);
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
     }
     const QString m = model();
     bool capture = false;
@@ -566,7 +571,7 @@ void PnCupom::LeituraZClick()
         if (!captured)
             ui::quietAbort();
     }
-    hub_.WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
 }
 
 // ------------------------------------------------------------------ coupon cancellations
@@ -581,7 +586,7 @@ void PnCupom::CancelaCupomAbertoClick()
                                 "essa função será excluído o último cupom fiscal e não será excluída a venda "
                                 "correspondente, tem certeza que quer efetuar essa operação ?"_s),
                            u"Confirma"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
-        hub_.WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
+        hub_.auditLog().WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
         SaidaCupomClick();
         ui::quietAbort();
     }
@@ -685,14 +690,14 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     // were.
     if (!cancelOnPrinter(false)) {
         fiscal::FechaPortaFiscal(hub_);
-        hub_.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado pela impressora, Venda ("_s + number
-                                            + u") mantida"_s);
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado pela impressora, Venda ("_s + number
+                                                       + u") mantida"_s);
         return false;
     }
     fiscal::FechaPortaFiscal(hub_);
     if (!removeSale) {
         // A sale never written: only the workstation's last sale goes.
-        hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+        hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
         hub_.setSetting(u"LastBuy"_s, QString());
         if (counterModule() && counterPort())
             counterPort()->LimparDados();
@@ -701,7 +706,7 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     } else if (module() == QLatin1String(kModuloRestaurante)) {
         cancelRestaurantSale(number);
     }
-    hub_.WriteAuditLog(u"Fiscal"_s, u"Sucesso no Cancelamento de Cupom Fiscal"_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Sucesso no Cancelamento de Cupom Fiscal"_s);
     shell::DeleteFileIfExists(hub_.inProgramFolder(u"txt/cupom.txt"_s));
     SaidaCupomClick();
     return true;
@@ -710,10 +715,10 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
 void PnCupom::commitCancellation(bool ok, const QString& number)
 {
     if (ok)
-        ok = hub_.ExecNetworkSql(u"commit"_s);
+        ok = hub_.sql().ExecNetworkSql(u"commit"_s);
     if (!ok) {
-        hub_.ExecNetworkSqlQuietly(u"rollback"_s);
-        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
+        hub_.sql().ExecNetworkSqlQuietly(u"rollback"_s);
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
         alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
         ui::quietAbort();
     }
@@ -728,25 +733,25 @@ void PnCupom::cancelCounterSale(const QString& number)
     if (!sale.open(u"select * from "_s + table + where) || sale.isEmpty()) {
         alert(u"A Última Venda de Número "_s + number +
               u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não foi Excluída."_s);
-        hub_.WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não encontrada"_s);
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não encontrada"_s);
         ui::quietAbort();
     }
-    hub_.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.fieldByName(u"CupomFiscal"_s).asString() +
-                                        u"] Referente a Venda ["_s + sale.fieldByName(u"Numero"_s).asString() + u"]."_s);
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.fieldByName(u"CupomFiscal"_s).asString() +
+                                                   u"] Referente a Venda ["_s + sale.fieldByName(u"Numero"_s).asString() + u"]."_s);
 
     // The sale leaves the database whole or not at all. A table is built by
     // its first open, which would end the transaction: the fiscal cash
     // records are opened before it.
     db::Query records;
-    hub_.OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
-    bool ok = hub_.ExecNetworkSql(u"start transaction"_s);
+    hub_.sql().OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
+    bool ok = hub_.sql().ExecNetworkSql(u"start transaction"_s);
     if (ok)
         ok = counterPort() ? counterPort()->ExcluirVenda(table, company, number,
                                                         sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString()
                                                                                   : QString())
                            : removeCancelledSale(hub_, table, company, number);
     commitCancellation(ok, number);
-    hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+    hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     hub_.setSetting(u"LastBuy"_s, QString());
     if (counterPort())
         counterPort()->LimparDados();
@@ -754,7 +759,7 @@ void PnCupom::cancelCounterSale(const QString& number)
 
 void PnCupom::cancelRestaurantSale(const QString& number)
 {
-    hub_.ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
+    hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
     const QString emp = db::quote(company);
     const QString like = db::quote(db::likeEscape(number) + u"%"_s);
@@ -762,14 +767,14 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     try {
         cancelled = data::moduleOf(hub_).GeraNumero(company, data::kind::CancelledSale, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));
     } catch (const db::Error& e) {
-        hub_.WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
     }
     // The sale becomes a cancelled sale keeping its old number in Placa; its
     // goods go back to stock once. A document made from the sale (its Placa
     // beginning with the number, as a raw-material issue) goes too, its goods
     // back; the cancelled sale itself is not that document.
-    bool ok = !cancelled.isEmpty() && hub_.ExecNetworkSql(u"start transaction"_s);
-    auto exec = [&](const QString& sql) { ok = ok && hub_.ExecNetworkSql(sql); };
+    bool ok = !cancelled.isEmpty() && hub_.sql().ExecNetworkSql(u"start transaction"_s);
+    auto exec = [&](const QString& sql) { ok = ok && hub_.sql().ExecNetworkSql(sql); };
     auto giveBack = [&](const QString& saleNumber) {
         db::Query lines(&hub_.ZivaraRede);
         ok = ok && lines.open(u"select codigo,qtde from vendadet where Empresa="_s + emp + u" and Numero="_s

@@ -15,10 +15,10 @@ namespace fiscal::internal {
 class PnCupom : public QFrame {
     Q_OBJECT
 public:
-    PnCupom(shell::TFormDazivid& hub, QWidget* front);
+    PnCupom(shell::HubContext& hub, QWidget* front);
 
     // The panel on the run's fiscal front, made at the first call.
-    static PnCupom* of(shell::TFormDazivid& hub);
+    static PnCupom* of(shell::HubContext& hub);
 
     void EditarFuncoesFiscais();
     // F3 to F12: the key's operation when its button is enabled. True when
@@ -55,7 +55,7 @@ public:
 
     // Fuellings still waiting for their sale: the report printed and the
     // reduction refused with a message.
-    static bool pendingFuelling(shell::TFormDazivid& hub);
+    static bool pendingFuelling(shell::HubContext& hub);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,7 +83,7 @@ private:
     void commitCancellation(bool ok, const QString& number);
     void uranoReturn(int code) const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QPointer<QWidget> front_;
 };
 

@@ -6,7 +6,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/routines/office.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QTableView>
 
 namespace lookup::internal {
@@ -61,8 +65,8 @@ void TTabelasAdmin::blockUser(const QString& flag)
     if (!q || !q->isOpen() || q->isEmpty())
         return;
     const QString recno = text(*q, "RECNO");
-    hub_.ExecNetworkSql(QStringLiteral("update usuario set bloqueio=") + db::quote(flag) + QStringLiteral(" where recno=")
-                        + db::quote(recno));
+    hub_.sql().ExecNetworkSql(QStringLiteral("update usuario set bloqueio=") + db::quote(flag) + QStringLiteral(" where recno=")
+                              + db::quote(recno));
     relocate(QStringLiteral("RECNO"), recno);
 }
 
@@ -81,8 +85,8 @@ void TTabelasAdmin::BtClonarClick()
         return;
     if (q->state() != db::DatasetState::Browse)
         q->cancel();
-    hub_.CopyRecordsToTable(*q, hub_.ZivaraRede, QStringLiteral("kitprima"), QStringLiteral("codigoproduto"), QString(),
-                            QStringLiteral("descricao"), QString(), QStringLiteral("1"));
+    hub_.lists().CopyRecordsToTable(*q, hub_.ZivaraRede, QStringLiteral("kitprima"), QStringLiteral("codigoproduto"), QString(),
+                                    QStringLiteral("descricao"), QString(), QStringLiteral("1"));
     RefreshClick();
 }
 
@@ -103,10 +107,10 @@ void TTabelasAdmin::BtCapturaClick()
     const QString empresa = text(*q, "empresa");
     const QString codigo = text(*q, "codigo");
     const QString condition = QStringLiteral("empresa=") + db::quote(empresa) + QStringLiteral(" and Codigo=") + db::quote(codigo);
-    hub_.CopyRowToConnection(*q, hub_.ZivaraRede, QStringLiteral("estoque"), condition);
-    hub_.WriteAuditLog(QStringLiteral("Capturar Preço"),
-                       QStringLiteral("Empresa=") + empresa + QStringLiteral("\r\n") + QStringLiteral("Codigo=") + codigo);
-    hub_.ExecNetworkSql(QStringLiteral("delete from precos where ") + condition);
+    hub_.lists().CopyRowToConnection(*q, hub_.ZivaraRede, QStringLiteral("estoque"), condition);
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Capturar Preço"),
+                                  QStringLiteral("Empresa=") + empresa + QStringLiteral("\r\n") + QStringLiteral("Codigo=") + codigo);
+    hub_.sql().ExecNetworkSql(QStringLiteral("delete from precos where ") + condition);
     RefreshClick();
     ui::ShowMessageBox(nick + QStringLiteral(", Produto Capturado para Cadastro de Estoque !!!"), QStringLiteral("Atenção"),
                        QStringLiteral("ERRO"), 0, ui::clRed);
@@ -136,7 +140,7 @@ void TTabelasAdmin::BtDuredivClick()
         object = QStringLiteral("Dss=") + recno + tail, name = text(*q, "data");
     else
         return;
-    hub_.OpenActivityForObject(object, name);
+    hub_.office().OpenActivityForObject(object, name);
 }
 
 void TTabelasAdmin::Grid1DblClick()

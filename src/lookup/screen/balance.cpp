@@ -8,7 +8,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -151,7 +154,7 @@ void TTabelasAdmin::DadosEntradaSaldo()
     nomeTabela_ = QStringLiteral("Saldo");
     campoOrdem_ = QStringLiteral("clienteconta");
     // 2.
-    const bool investments = hub_.UserHasRight(QStringLiteral("cpracessoinvestimento"));
+    const bool investments = hub_.rights().UserHasRight(QStringLiteral("cpracessoinvestimento"));
     CkInvestimento->setChecked(false);
     CkInvestimento->setEnabled(investments);
     // 3.
@@ -173,8 +176,8 @@ void TTabelasAdmin::DadosEntradaSaldo()
     InicioSaldo->setText(QStringLiteral("01/") + today.toString(QStringLiteral("MM/yyyy")));
     FimSaldo->setText(today.toString(QStringLiteral("dd/MM/yyyy")));
     // 5.
-    hub_.FillComboFromTable(DblConta, hub_.ZivaraRede, QStringLiteral("conta"), QStringLiteral("clienteconta"),
-                            investments ? QString() : QStringLiteral("where tipo<>'I' and tipo<>'S'"), QString(), true, true);
+    hub_.lists().FillComboFromTable(DblConta, hub_.ZivaraRede, QStringLiteral("conta"), QStringLiteral("clienteconta"),
+                                    investments ? QString() : QStringLiteral("where tipo<>'I' and tipo<>'S'"), QString(), true, true);
     DblConta->setCurrentIndex(0);
     Etapa->setValue(0);
     // 6.
@@ -183,7 +186,7 @@ void TTabelasAdmin::DadosEntradaSaldo()
     PNSaldo->raise();
     if (!isVisible())
         show();
-    shell::TFormDazivid::FocusControlSafely(InicioSaldo);
+    shell::DatasetLists::FocusControlSafely(InicioSaldo);
 }
 
 void TTabelasAdmin::SigaSaldoClick()
@@ -197,7 +200,7 @@ void TTabelasAdmin::SigaSaldoClick()
     for (const auto& d : dates)
         if (!periodDateValid(d.field->text())) {
             ui::ShowMessageBox(QString::fromUtf8(d.message), QStringLiteral("Atenção"), QStringLiteral("Erro"), 0, ui::clRed);
-            shell::TFormDazivid::FocusControlSafely(d.field);
+            shell::DatasetLists::FocusControlSafely(d.field);
             ui::quietAbort();
         }
     ProcessaSaldoNovo(DblConta->currentText());
@@ -217,8 +220,8 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
 
     // The per-step table lives on the network database under a name of this
     // workstation; it is dropped whichever way the computation ends.
-    const QString temp = hub_.NewTempTableName();
-    const auto dropTemp = [this, temp] { hub_.ExecNetworkSqlQuietly(QStringLiteral("drop table if exists ") + temp); };
+    const QString temp = hub_.sql().NewTempTableName();
+    const auto dropTemp = [this, temp] { hub_.sql().ExecNetworkSqlQuietly(QStringLiteral("drop table if exists ") + temp); };
     struct DropAtEnd {
         std::function<void()> drop;
         ~DropAtEnd() { if (drop) drop(); }
@@ -228,7 +231,7 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
     {
         // The scratch table is built when this workstation has none yet.
         db::Query probe;
-        hub_.OpenQueryRetrying(probe, hub_.Tmp, QStringLiteral("select * from saldo limit 0"), false);
+        hub_.sql().OpenQueryRetrying(probe, hub_.Tmp, QStringLiteral("select * from saldo limit 0"), false);
     }
     // The archive opens the rows.
     data::moduleOf(hub_).CalculaSaldoHistorico(account, QString());
@@ -239,11 +242,11 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
     for (const BalanceStep& step : kSteps) {
         dropTemp();
         const QString amount = QLatin1String(step.amount);
-        hub_.ExecNetworkSql(QStringLiteral("create table ") + temp + QStringLiteral(" ENGINE=MyISAM select clienteconta, SUM(")
-                            + amount + QStringLiteral(") as ") + amount + QStringLiteral(" from recpag where ")
-                            + QString::fromUtf8(step.where).replace(QLatin1String("%1"), start).replace(QLatin1String("%2"), end)
-                            + QStringLiteral(" and (TipoLancamento is null or TipoLancamento<>'DISTRIBUIDO')") + accountWhere
-                            + QStringLiteral(" group by clienteconta"));
+        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + temp + QStringLiteral(" ENGINE=MyISAM select clienteconta, SUM(")
+                                  + amount + QStringLiteral(") as ") + amount + QStringLiteral(" from recpag where ")
+                                  + QString::fromUtf8(step.where).replace(QLatin1String("%1"), start).replace(QLatin1String("%2"), end)
+                                  + QStringLiteral(" and (TipoLancamento is null or TipoLancamento<>'DISTRIBUIDO')") + accountWhere
+                                  + QStringLiteral(" group by clienteconta"));
         db::Query sums(&hub_.ZivaraRede);
         if (!sums.open(QStringLiteral("select * from ") + temp))
             continue;
@@ -256,23 +259,23 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
                                            + QStringLiteral(" limit 0,1"))
                 && !found.isEmpty();
             if (!exists)
-                hub_.ExecTmpSql(QStringLiteral("insert into saldo (clienteconta,") + column + QStringLiteral(") VALUES (")
-                                + db::quote(name) + QLatin1Char(',') + value + QLatin1Char(')'));
+                hub_.sql().ExecTmpSql(QStringLiteral("insert into saldo (clienteconta,") + column + QStringLiteral(") VALUES (")
+                                      + db::quote(name) + QLatin1Char(',') + value + QLatin1Char(')'));
             else if (step.apply == Apply::Set)
-                hub_.ExecTmpSql(QStringLiteral("update saldo set ") + column + QLatin1Char('=') + value
-                                + QStringLiteral(" where clienteconta=") + db::quote(name));
+                hub_.sql().ExecTmpSql(QStringLiteral("update saldo set ") + column + QLatin1Char('=') + value
+                                      + QStringLiteral(" where clienteconta=") + db::quote(name));
             else
-                hub_.ExecTmpSql(QStringLiteral("update saldo set ") + column + QStringLiteral("=coalesce(") + column
-                                + QStringLiteral(",0)+(") + value + QStringLiteral(") where clienteconta=") + db::quote(name));
+                hub_.sql().ExecTmpSql(QStringLiteral("update saldo set ") + column + QStringLiteral("=coalesce(") + column
+                                      + QStringLiteral(",0)+(") + value + QStringLiteral(") where clienteconta=") + db::quote(name));
         }
         Etapa->setValue(Etapa->value() + 1);
     }
 
     // The balances of each row, its limit, and the investment accounts.
-    hub_.ExecTmpSql(QStringLiteral(
-        "update saldo set saldo=coalesce(entradaconciliada,0)+coalesce(saidaconciliada,0), "
-        "saldorealizado=coalesce(entradanaoconciliada,0)+coalesce(saidanaoconciliada,0)"));
-    hub_.ExecTmpSql(QStringLiteral("update saldo set saldonaoconciliado=coalesce(saldonaoconciliado,0)+saldorealizado"));
+    hub_.sql().ExecTmpSql(QStringLiteral(
+              "update saldo set saldo=coalesce(entradaconciliada,0)+coalesce(saidaconciliada,0), "
+              "saldorealizado=coalesce(entradanaoconciliada,0)+coalesce(saidanaoconciliada,0)"));
+    hub_.sql().ExecTmpSql(QStringLiteral("update saldo set saldonaoconciliado=coalesce(saldonaoconciliado,0)+saldorealizado"));
     {
         db::Query rows(&hub_.Tmp);
         QStringList names;
@@ -287,23 +290,23 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
                 && !conta.isEmpty()) {
                 const QString kind = conta.field(1).asString().trimmed().toUpper();
                 if ((kind == QLatin1String("I") || kind == QLatin1String("S")) && !CkInvestimento->isChecked()) {
-                    hub_.ExecTmpSql(QStringLiteral("delete from saldo where clienteconta=") + db::quote(name));
+                    hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where clienteconta=") + db::quote(name));
                     continue;
                 }
                 limit = conta.field(0).asFloat();
             }
-            hub_.ExecTmpSql(QStringLiteral("update saldo set saldorealcomlimite=saldo+(") + db::sqlNumber(limit, 2)
-                            + QStringLiteral("), saldofuturocomlimite=saldonaoconciliado+(") + db::sqlNumber(limit, 2)
-                            + QStringLiteral(") where clienteconta=") + db::quote(name));
+            hub_.sql().ExecTmpSql(QStringLiteral("update saldo set saldorealcomlimite=saldo+(") + db::sqlNumber(limit, 2)
+                                  + QStringLiteral("), saldofuturocomlimite=saldonaoconciliado+(") + db::sqlNumber(limit, 2)
+                                  + QStringLiteral(") where clienteconta=") + db::quote(name));
         }
     }
     Etapa->setValue(Etapa->value() + 1);
 
     dropAtEnd.now();
-    hub_.ExecTmpSql(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"));
+    hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"));
     if (!CkContaZerada->isChecked())
-        hub_.ExecTmpSql(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
-                                       "or clienteconta=' ' or clienteconta is null"));
+        hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
+                                             "or clienteconta=' ' or clienteconta is null"));
 
     // The total row over the rows that remain.
     const char* totals[] = {"entrada", "saida", "entradaconciliada", "saidaconciliada", "saldonaoconciliado",
@@ -311,10 +314,10 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
     QStringList columns{QStringLiteral("clienteconta")}, values{db::quote(kTotalRow)};
     for (const char* c : totals) {
         columns << QLatin1String(c);
-        values << db::sqlNumber(hub_.SumField(QStringLiteral("saldo"), QLatin1String(c), QString(), QStringLiteral("Tmp")), 2);
+        values << db::sqlNumber(hub_.sql().SumField(QStringLiteral("saldo"), QLatin1String(c), QString(), QStringLiteral("Tmp")), 2);
     }
-    hub_.ExecTmpSql(QStringLiteral("insert into saldo (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                    + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+    hub_.sql().ExecTmpSql(QStringLiteral("insert into saldo (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                          + values.join(QLatin1Char(',')) + QLatin1Char(')'));
 
     Etapa->setValue(0);
     EditarSaldo();
@@ -327,7 +330,7 @@ void TTabelasAdmin::EditarSaldo()
     Geral();
     campoOrdem_ = QStringLiteral("clienteconta");
     // 2.
-    Imprimir->setVisible(hub_.UserHasRight(QStringLiteral("CprImprimirSaldo")));
+    Imprimir->setVisible(hub_.rights().UserHasRight(QStringLiteral("CprImprimirSaldo")));
     for (QToolButton* b : {Excluir, Incluir, Gravar})
         b->hide();
     Alterar->setEnabled(false);

@@ -11,7 +11,8 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -446,8 +447,8 @@ void TTabelasAdmin::MontaPickup()
     if (table == QLatin1String("promocao")) {
         pickLists_.insert(QStringLiteral("diasemana"), weekdays);
         QComboBox categories;
-        hub_.FillComboFromTable(&categories, hub_.ZivaraRede, QStringLiteral("Categoria"), QStringLiteral("Categoria"),
-                                QString(), QString(), false, true);
+        hub_.lists().FillComboFromTable(&categories, hub_.ZivaraRede, QStringLiteral("Categoria"), QStringLiteral("Categoria"),
+                                        QString(), QString(), false, true);
         QStringList names;
         for (int i = 0; i < categories.count(); ++i)
             names << categories.itemText(i);
@@ -789,10 +790,10 @@ void TTabelasAdmin::DentalEscolheImagem()
     const int row = q->recNo();
     if (q->state() != db::DatasetState::Browse)
         q->cancel();
-    shell::TFormDazivid::SuspendQueryEvents(*q);
+    shell::DatasetLists::SuspendQueryEvents(*q);
     struct Restore {
         db::Query* q;
-        ~Restore() { shell::TFormDazivid::RestoreQueryEvents(*q); }
+        ~Restore() { shell::DatasetLists::RestoreQueryEvents(*q); }
     } restore{q};
     q->edit();
     q->fieldByName(QStringLiteral("SIMBOLO")).setAsBytes(bytes);

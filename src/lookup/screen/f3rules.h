@@ -11,7 +11,7 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace lookup {

@@ -9,7 +9,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
@@ -30,7 +33,7 @@ namespace {
 
 const char* const kHelpPages[] = {"PgBordero", "PgCep", "PgCorreio", "PgGeraNumero", "PgPerfil", "PgSintegra"};
 
-QString themed(const shell::TFormDazivid& hub)
+QString themed(const shell::HubContext& hub)
 {
     return QStringLiteral("background-color: %1; color: %2;")
         .arg(ui::toQColor(hub.panels().CorSolidaColor).name(), ui::toQColor(hub.panels().CorSolidaFontColor).name());
@@ -214,7 +217,7 @@ void TTabelasAdmin::filterSelect(const FilterRule* rule, bool quiet)
         sql += QStringLiteral(" order by ") + campoOrdem_;
     q->close();
     q->sql = sql;
-    hub_.OpenQueryRetrying(*q, *q->connection(), sql, !quiet);
+    hub_.sql().OpenQueryRetrying(*q, *q->connection(), sql, !quiet);
     model_->reload();
     if (q->recNo() > 0)
         selectCell(q->recNo() - 1, 0);
@@ -251,7 +254,7 @@ void TTabelasAdmin::SigaFiltrarClick()
             shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, 0);
             colunaOrdem_ = 0;
             if (!(rule->flags & ff::TitlesOnly))
-                setWindowTitle(QString::fromUtf8(rule->title) + QString::number(hub_.GetLastRecno(tabelaAtual_, QString(), QString()))
+                setWindowTitle(QString::fromUtf8(rule->title) + QString::number(hub_.schema().GetLastRecno(tabelaAtual_, QString(), QString()))
                                + QStringLiteral(" Registro(s)"));
         }
     }
@@ -281,7 +284,7 @@ void TTabelasAdmin::BtCancelarClick()
     filterSelect(nullptr, true);
     shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, colunaOrdem_);
     setWindowTitle(QStringLiteral("Tabela de ") + nomeTabela_ + QStringLiteral(" - ")
-                   + QString::number(hub_.GetLastRecno(tabelaAtual_, QString(), QString())) + QStringLiteral(" Registro(s)"));
+                   + QString::number(hub_.schema().GetLastRecno(tabelaAtual_, QString(), QString())) + QStringLiteral(" Registro(s)"));
     SaidaFiltrarClick();
 }
 
@@ -334,17 +337,17 @@ void TTabelasAdmin::geraNumeracao()
     db::Query scratch;
     for (qint64 n = inicial; n <= final; ++n) {
         const QString number = QString::number(n);
-        if (hub_.LocateFields(scratch, hub_.ZivaraRede, QStringLiteral("envelope"), QStringLiteral("numero"), number,
-                              QStringLiteral("numero"), QString()))
+        if (hub_.sql().LocateFields(scratch, hub_.ZivaraRede, QStringLiteral("envelope"), QStringLiteral("numero"), number,
+                                    QStringLiteral("numero"), QString()))
             LbExistentes->addItem(number);
         else
-            hub_.ExecNetworkSql(QStringLiteral("insert into envelope (numero,usado) VALUES (") + db::quote(number)
-                                + QStringLiteral(",'N')"));
+            hub_.sql().ExecNetworkSql(QStringLiteral("insert into envelope (numero,usado) VALUES (") + db::quote(number)
+                                      + QStringLiteral(",'N')"));
     }
     scratch.close();
-    hub_.WriteAuditLog(QStringLiteral("Númeração de Envelope"),
-                       QStringLiteral("Geração de Numeração de ") + QString::number(inicial) + QStringLiteral(" até ")
-                           + QString::number(final));
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Númeração de Envelope"),
+                                  QStringLiteral("Geração de Numeração de ") + QString::number(inicial) + QStringLiteral(" até ")
+                                      + QString::number(final));
     RefreshClick();
     ui::ShowMessageBox(nick + QStringLiteral(", Geração de Números concluída com sucesso !!!"), QStringLiteral("Atenção"),
                        QStringLiteral("Erro"), 0, ui::clGreen);

@@ -9,7 +9,9 @@
 #include "printing/printing_api.h"
 #include "platform/ui/color.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -283,7 +285,7 @@ ShortLayout shortLayout(const QString& name, const QString& currency)
 
 // Four entries, or two pairs, a line into `imptab`, in the order of the
 // table's rows; a cell keeps at most 35 characters.
-static void fillImpTab(shell::TFormDazivid& hub, db::Query& rows, const ShortListing& listing)
+static void fillImpTab(shell::HubContext& hub, db::Query& rows, const ShortListing& listing)
 {
     const int decimals = int(shell::ParseIntegerText(hub.setting(QStringLiteral("Decimais"))));
     const QString currency = hub.setting(QStringLiteral("GlobalMoeda"));
@@ -295,9 +297,9 @@ static void fillImpTab(shell::TFormDazivid& hub, db::Query& rows, const ShortLis
         QStringList values{QString::number(++recno)};
         for (int c = i; c < i + 4; ++c)
             values << (c < cells.size() ? db::quote(cells[c].left(35)) : QStringLiteral("null"));
-        hub.ExecTmpSql(QStringLiteral("insert into imptab (recno,custosecundario1,custosecundario2,custosecundario3,"
-                                      "custosecundario4) values (")
-                       + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        hub.sql().ExecTmpSql(QStringLiteral("insert into imptab (recno,custosecundario1,custosecundario2,custosecundario3,"
+                                            "custosecundario4) values (")
+                             + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     }
     rows.first();
 }
@@ -372,9 +374,9 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
         form->Soma[0].field = QStringLiteral("Imp17");
         form->Soma[1].field = QStringLiteral("ImpSubs");
         form->Soma[2].field = QStringLiteral("VendaBruta");
-        const double net = hub_.SumField(QStringLiteral("sint60a"), QStringLiteral("vendabruta"), filter, QString())
-            - hub_.SumField(QStringLiteral("sint60a"), QStringLiteral("ImpDesconto"), filter, QString())
-            - hub_.SumField(QStringLiteral("sint60a"), QStringLiteral("ImpCancelamento"), filter, QString());
+        const double net = hub_.sql().SumField(QStringLiteral("sint60a"), QStringLiteral("vendabruta"), filter, QString())
+            - hub_.sql().SumField(QStringLiteral("sint60a"), QStringLiteral("ImpDesconto"), filter, QString())
+            - hub_.sql().SumField(QStringLiteral("sint60a"), QStringLiteral("ImpCancelamento"), filter, QString());
         form->SomaLabel[1] = br.toString(net, 'f', decimals);
     } else if (layout == QLatin1String("KitPrima")) {
         form->Soma[0].field = QStringLiteral("precocusto");
@@ -385,7 +387,7 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
     } else if (layout == QLatin1String("SindicatoHomologacao")) {
         form->Soma[0].field = QStringLiteral("valor");
         form->SomaLabel[0] = QStringLiteral("Qtde= ") + QString::number(rows.recordCount()) + QStringLiteral(" Total = ")
-            + br.toString(hub_.SumField(QStringLiteral("SindicatoHomologacao"), QStringLiteral("valor"), filter, QString()), 'f', 2);
+            + br.toString(hub_.sql().SumField(QStringLiteral("SindicatoHomologacao"), QStringLiteral("valor"), filter, QString()), 'f', 2);
     }
     if (layout == QLatin1String("SindicatoDsstAnalitico"))
         // The report of the follow-up under each row and the union's opinion.
@@ -530,8 +532,8 @@ void TTabelasAdmin::SigaImprimirClick()
         auto form = std::make_shared<printing::TPapelTimbrado>();
         form->RlTexto = current->hasField(letterhead) ? current->fieldByName(letterhead).asString() : QString();
         db::Query pictures;
-        if (hub_.OpenQueryRetrying(pictures, hub_.ZivaraRede,
-                                   QStringLiteral("select sindicatologotop,sindicatologobot from configgr"), false)
+        if (hub_.sql().OpenQueryRetrying(pictures, hub_.ZivaraRede,
+                                         QStringLiteral("select sindicatologotop,sindicatologobot from configgr"), false)
             && !pictures.isEmpty()) {
             form->QrTopo.loadFromData(pictures.field(0).asBytes());
             form->QrRodape.loadFromData(pictures.field(1).asBytes());
@@ -551,7 +553,7 @@ void TTabelasAdmin::SigaImprimirClick()
     printing::PreVisualizaNovo(this, report, QStringLiteral("V"), QString(), QStringLiteral("N"), current);
 }
 
-void TTabelasAdmin::DefineImpressoraClick() { hub_.ShowPrinterChoice(); }
+void TTabelasAdmin::DefineImpressoraClick() { hub_.printers().ShowPrinterChoice(); }
 
 void TTabelasAdmin::SaidaImprimirClick()
 {
@@ -585,9 +587,9 @@ void TTabelasAdmin::ImprimirClick()
     } restore{this};
     {
         db::Query probe;
-        hub_.OpenQueryRetrying(probe, hub_.Tmp, QStringLiteral("select * from imptab limit 0"), false);
+        hub_.sql().OpenQueryRetrying(probe, hub_.Tmp, QStringLiteral("select * from imptab limit 0"), false);
     }
-    hub_.ClearWorkTable(QStringLiteral("ImpTab"), QStringLiteral("Tmp"));
+    hub_.sql().ClearWorkTable(QStringLiteral("ImpTab"), QStringLiteral("Tmp"));
 
     const QString dataset = tabela_->nameOf(*current);
     if (printedByPanel(dataset) && CbTipoListagem->count() > 0) {
@@ -604,7 +606,7 @@ void TTabelasAdmin::ImprimirClick()
     for (const ShortListing& s : shortListings())
         if (dataset == QLatin1String(s.dataset)) {
             fillImpTab(hub_, *current, s);
-            if (!hub_.OpenQueryRetrying(impTab, hub_.Tmp, QStringLiteral("select * from imptab order by recno"), false))
+            if (!hub_.sql().OpenQueryRetrying(impTab, hub_.Tmp, QStringLiteral("select * from imptab order by recno"), false))
                 return;
             report = listing(QLatin1String(s.layout), impTab);
         }

@@ -21,7 +21,7 @@ void registerScreens()
     });
 }
 
-void connectLookupTableEditor(shell::TFormDazivid& hub)
+void connectLookupTableEditor(shell::HubContext& hub)
 {
     shell::setLookupTableScreenOpener([&hub](const QString& operation, const QString& mode, const QString& title) {
         internal::TTabelasAdmin::instance(hub).Editar(operation, title.isEmpty() ? mode : title);

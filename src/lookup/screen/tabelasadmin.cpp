@@ -9,7 +9,12 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -192,7 +197,7 @@ void LookupGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
 
 // ------------------------------------------------------------------ the screen
 
-TTabelasAdmin::TTabelasAdmin(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TTabelasAdmin::TTabelasAdmin(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("TabelasAdmin"));
     setWindowTitle(QStringLiteral("Adminitração de Tabelas"));
@@ -213,7 +218,7 @@ TTabelasAdmin::~TTabelasAdmin()
     tabela_->setScreen(nullptr);
 }
 
-TTabelasAdmin& TTabelasAdmin::instance(shell::TFormDazivid& hub, QWidget* parent)
+TTabelasAdmin& TTabelasAdmin::instance(shell::HubContext& hub, QWidget* parent)
 {
     // A screen still closing is left to its end: a new one opens.
     return *shell::Screens::openSingle<TTabelasAdmin>([&] { return new TTabelasAdmin(hub, parent); },
@@ -457,7 +462,7 @@ bool TTabelasAdmin::offer(const char* rule) const
         return false;
     if (r == QLatin1String(kSupervisor))
         return hub_.setting(QStringLiteral("TipoUsuario")) == QLatin1String("SUPERVISOR");
-    return hub_.UserHasRight(r);
+    return hub_.rights().UserHasRight(r);
 }
 
 bool TTabelasAdmin::Editar(const QString& entry, const QString& parameter)
@@ -472,7 +477,7 @@ bool TTabelasAdmin::Editar(const QString& entry, const QString& parameter)
 void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
 {
     const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
-    if ((def.flags & ef::SetorRight) && !hub_.UserHasRight(QStringLiteral("tabelassetorver"))) {
+    if ((def.flags & ef::SetorRight) && !hub_.rights().UserHasRight(QStringLiteral("tabelassetorver"))) {
         ui::ShowMessageBox(nick + QStringLiteral(", você não tem direito a ver a tabela de Setor, fale com seu SUPERVISOR !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
         close();
@@ -500,10 +505,10 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     BtCaptura->setVisible(def.flags & ef::Captura);
     if (def.flags & ef::GeraNumero) {
         BtGeraNumero->show();
-        BtGeraNumero->setEnabled(hub_.UserHasRight(QStringLiteral("caixaenvelopegerarnumeracao")));
+        BtGeraNumero->setEnabled(hub_.rights().UserHasRight(QStringLiteral("caixaenvelopegerarnumeracao")));
     }
     BtDurediv->setVisible((def.flags & ef::Durediv)
-                          || ((def.flags & ef::DuredivByRight) && hub_.UserHasRight(QString::fromUtf8(def.nomeTabela) + QStringLiteral("durediv"))));
+                          || ((def.flags & ef::DuredivByRight) && hub_.rights().UserHasRight(QString::fromUtf8(def.nomeTabela) + QStringLiteral("durediv"))));
     if (def.flags & ef::DentalPicture)
         gridDoubleClick_ = [this] { DentalEscolheImagem(); };
     if (def.flags & ef::ClearPicture)
@@ -572,8 +577,8 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     }
     if (def.order) {
         campoOrdem_ = QString::fromUtf8(def.order);
-        hub_.OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from ") + tableOf(*datasetDef(QString::fromUtf8(def.dataset)))
-                                                        + QStringLiteral(" order by ") + campoOrdem_, false);
+        hub_.sql().OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from ") + tableOf(*datasetDef(QString::fromUtf8(def.dataset)))
+                                                              + QStringLiteral(" order by ") + campoOrdem_, false);
     }
 
     QString title = QString::fromUtf8(def.title);
@@ -606,11 +611,11 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     if (def.param == Param::Account) {
         // The bank names the account's bank is checked against.
         db::Query& banks = tabela_->dataset(QStringLiteral("Banco"));
-        hub_.OpenQueryRetrying(banks, *banks.connection(), QStringLiteral("select * from banco order by codigo"), false);
+        hub_.sql().OpenQueryRetrying(banks, *banks.connection(), QStringLiteral("select * from banco order by codigo"), false);
     }
     if (def.param == Param::Account && !parameter.isEmpty()) {
         campoOrdem_ = QStringLiteral("clienteconta");
-        hub_.OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from conta order by clienteconta"), false);
+        hub_.sql().OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from conta order by clienteconta"), false);
         tabelaAtual_ = &q;
         auto guard = std::move(q.events.beforeInsert);
         q.events.beforeInsert = nullptr;
@@ -706,12 +711,12 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
         tabela_->openDataset(tabela_->nameOf(dataset));
     if (withCount) {
         if (!keepInsert)
-            hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
+            hub_.sql().OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
         setWindowTitle(QStringLiteral(" ") + title + QStringLiteral(" - ")
-                       + QString::number(hub_.GetLastRecno(&dataset, QString(), QString())) + QStringLiteral(" Registro(s)"));
+                       + QString::number(hub_.schema().GetLastRecno(&dataset, QString(), QString())) + QStringLiteral(" Registro(s)"));
     } else {
         if (!dataset.isOpen())
-            hub_.OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
+            hub_.sql().OpenQueryRetrying(dataset, *dataset.connection(), dataset.sql, true);
         setWindowTitle(QStringLiteral(" ") + title);
     }
     // 7. The grid.
@@ -757,7 +762,7 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
         } else {
             show();
         }
-        shell::TFormDazivid::FocusControlSafely(Grid1);
+        shell::DatasetLists::FocusControlSafely(Grid1);
     }
 }
 
@@ -986,7 +991,7 @@ void TTabelasAdmin::RefreshClick()
         return;
     if (q->state() != db::DatasetState::Browse)
         q->cancel();
-    hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
+    hub_.sql().OpenQueryRetrying(*q, *q->connection(), q->sql, true);
     model_->reload();
     if (q->recNo() > 0)
         selectCell(q->recNo() - 1, 0);
@@ -1047,7 +1052,7 @@ void TTabelasAdmin::Grid1TitleClick(int column)
     campoOrdem_ = model_->fieldName(column);
     q->close();
     q->sql = rebuiltSelect();
-    hub_.OpenQueryRetrying(*q, *q->connection(), q->sql, true);
+    hub_.sql().OpenQueryRetrying(*q, *q->connection(), q->sql, true);
     model_->reload();
     shell::ColorGridTitles(Grid1, hub_.panels().CorSolidaColor, hub_.panels().CorSolidaFontColor, colunaOrdem_);
     MontaPickup();
@@ -1076,7 +1081,7 @@ void TTabelasAdmin::focusGrid(const QString& fieldName, bool takeFocus)
             selectCell(tabelaAtual_->recNo() - 1, c);
     }
     if (takeFocus)
-        shell::TFormDazivid::FocusControlSafely(Grid1);
+        shell::DatasetLists::FocusControlSafely(Grid1);
 }
 
 void TTabelasAdmin::showWebPage(const QString& path)
@@ -1125,7 +1130,7 @@ bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     if (event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() == QEvent::Resize)
         for (int r = 0; r < 4; ++r)
             if (watched == Pn[r])
@@ -1139,7 +1144,7 @@ bool TTabelasAdmin::eventFilter(QObject* watched, QEvent* event)
 
 bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     shell::ShowKeyboardLocks(Status);
     db::Query* q = tabelaAtual_;
     const bool inEditor = watched != Grid1 && qobject_cast<QWidget*>(watched) && Grid1->isAncestorOf(static_cast<QWidget*>(watched));

@@ -73,11 +73,11 @@ std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths
 class TTabelasAdmin : public ui::Screen, public LookupScreen {
     Q_OBJECT
 public:
-    explicit TTabelasAdmin(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TTabelasAdmin(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TTabelasAdmin() override;
 
     // The open screen, created when none is.
-    static TTabelasAdmin& instance(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    static TTabelasAdmin& instance(shell::HubContext& hub, QWidget* parent = nullptr);
     static TTabelasAdmin* openScreen();
     // Tests: run instead of the modal loop (the screen is shown, the
     // function drives it and closes it).
@@ -178,7 +178,7 @@ public:
     void setWaitCursor(bool on) override;
 
     TTabela& data() { return *tabela_; }
-    shell::TFormDazivid& hub() { return hub_; }
+    shell::HubContext& hub() { return hub_; }
     ui::QueryGridModel& model() { return *model_; }
     // The field of each grid column, in order.
     const std::vector<const LookupField*>& gridFields() const { return gridFields_; }
@@ -303,7 +303,7 @@ private:
     void filterSelect(const FilterRule* rule, bool quiet);
     void geraNumeracao();
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::unique_ptr<TTabela> tabela_;
     db::Query* tabelaAtual_ = nullptr;
     ui::QueryGridModel* model_ = nullptr;

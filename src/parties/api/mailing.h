@@ -11,7 +11,7 @@ namespace db {
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace parties {
@@ -32,14 +32,14 @@ std::vector<LabelRow> labelRows(const QStringList& labels, int columns);
 std::vector<LabelRow> remitterRows(const QString& label, int quantity, int columns);
 
 // Rewrites the scratch table `etiqueta` with the rows, in order.
-void writeLabelTable(shell::TFormDazivid& hub, const std::vector<LabelRow>& rows);
+void writeLabelTable(shell::HubContext& hub, const std::vector<LabelRow>& rows);
 
 // "name.txt" for a typed name (kept as typed, trimmed, when it holds ".txt").
 QString emailListFile(const QString& typed);
 // The folder of the e-mail lists: the program folder's "txt".
-QString emailListFolder(shell::TFormDazivid& hub);
+QString emailListFolder(shell::HubContext& hub);
 // Writes the list (one line of `name<mail>;` entries) to the file of the
 // typed name in that folder, anew; false with the reason when it cannot.
-bool writeEmailList(shell::TFormDazivid& hub, const QString& typed, const QString& line, QString* error = nullptr);
+bool writeEmailList(shell::HubContext& hub, const QString& typed, const QString& line, QString* error = nullptr);
 
 } // namespace parties

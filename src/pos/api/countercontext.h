@@ -18,7 +18,7 @@ namespace db {
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -29,7 +29,7 @@ class CounterContext {
 public:
     virtual ~CounterContext() = default;
 
-    virtual shell::TFormDazivid& hub() const = 0;
+    virtual shell::HubContext& hub() const = 0;
     // The counter's window: the parent of the features' panels.
     virtual QWidget& counterWindow() = 0;
     virtual const QWidget& counterWindow() const = 0;

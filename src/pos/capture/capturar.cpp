@@ -3,8 +3,6 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
-#include "pos/counter/teclas.h"
-#include "pos/common/counterhelpers.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -14,7 +12,10 @@
 #include "platform/ui/pacing.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <tuple>
+#include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +62,7 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
 
 namespace {
 
-bool workstationHasItems(shell::TFormDazivid& hub)
+bool workstationHasItems(shell::HubContext& hub)
 {
     db::Query q(&hub.ZivaraLocal);
     return q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
@@ -81,7 +84,7 @@ QPlainTextEdit* memoPanel(CounterContext& counter)
 }
 
 // One line of a service order's ledger row in the memo.
-QString ledgerLine(shell::TFormDazivid& hub, const QString& form, double paid, double due, const QString& dueDate)
+QString ledgerLine(shell::HubContext& hub, const QString& form, double paid, double due, const QString& dueDate)
 {
     const QString name = form.trimmed().left(20);
     const QString dots = QString(std::max<qsizetype>(0, 20 - form.left(20).size()), u'.');
@@ -369,7 +372,7 @@ bool TCapturar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        counter_.hub().restartIdleTimer();
+        counter_.hub().clock().restartIdleTimer();
         bool taken = false;
         ui::runGuarded([&] { taken = keyPress(watched, k->key()); });
         if (taken)
@@ -447,7 +450,7 @@ bool TCapturar::keyPress(QObject* watched, int key)
 
 void TCapturar::enterNumber(QLineEdit* field)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const bool serviceOrder = field == OrdemServicoNumero;
     const QString number =
@@ -456,13 +459,13 @@ void TCapturar::enterNumber(QLineEdit* field)
     CounterContext& d = counter_;
     if (field == BalcaoNumero) {
         db::Query& tr = d.workDataset(u"Transito"_s);
-        if (!hub.LocateRow(tr, u"Transito"_s, u"Empresa;Numero"_s, company + u";"_s + number)) {
+        if (!hub.sql().LocateRow(tr, u"Transito"_s, u"Empresa;Numero"_s, company + u";"_s + number)) {
             ui::ShowMessageBox(nick(hub, u", Número: "_s + number + u" não foi Encontrado !!!"_s), u"Atenção"_s, u"OK"_s,
                                0, ui::clRed);
-            hub.OpenQueryRetrying(tr, hub.ZivaraRede,
-                                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company)
-                                      + u" order by numero"_s,
-                                  false);
+            hub.sql().OpenQueryRetrying(tr, hub.ZivaraRede,
+                                        u"select * from transito where Origem='B' and empresa="_s + db::quote(company)
+                                            + u" order by numero"_s,
+                                        false);
             loadGrid(DbgCapturarBalcao, tr);
             field->setFocus();
             return;
@@ -482,10 +485,10 @@ void TCapturar::enterNumber(QLineEdit* field)
     const QString table = (serviceOrder || kind_ != u"Pré-Pedido"_s) ? u"Os"_s : u"Venda"_s;
     db::Query& vx = d.workDataset(u"VendaX"_s);
     const QString kindCondition = serviceOrder ? u"0"_s : (kind_ == u"Pré-Pedido"_s ? u"D"_s : u"3"_s);
-    if (!hub.OpenQueryRetrying(vx, hub.ZivaraRede,
-                               u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
-                                   + u" and Numero="_s + db::quote(number) + u" and Tipo="_s + db::quote(kindCondition),
-                               false)
+    if (!hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
+                                     u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
+                                         + u" and Numero="_s + db::quote(number) + u" and Tipo="_s + db::quote(kindCondition),
+                                     false)
         || vx.isEmpty()) {
         ui::ShowMessageBox(nick(hub, u", Número: "_s + company + u" "_s + number + u" não foi Encontrado !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -511,7 +514,7 @@ void TCapturar::enterNumber(QLineEdit* field)
 
 void TCapturar::filterServiceOrders()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     const QString number = OrdemServicoNumero->text().trimmed();
     const QString client = OrdemServicoCliente->text().trimmed();
     if (number.isEmpty() && client.isEmpty()) {
@@ -538,7 +541,7 @@ void TCapturar::filterServiceOrders()
     }
     const QString sql = u"select * from os where "_s + filter + u" order by numero"_s;
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
-    hub.OpenQueryRetrying(vx, hub.ZivaraRede, sql, false);
+    hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, sql, false);
     hub.setSetting(u"Filtro"_s, sql);
     loadGrid(DbgCapturarOrdemServico, vx);
     if (!vx.isOpen() || vx.isEmpty())
@@ -566,19 +569,19 @@ bool TCapturar::postItem(const std::function<void(db::Query&)>& fill)
 
 void TCapturar::stockRefused(const QString& description, const QString& number, const QString& operation)
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     ui::ShowMessageBox(nick(hub, u", Saldo insuficiente no Produto ["_s + description + u"] não será lançado na Venda !!!"_s),
                        u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-    hub.WriteAuditLog(operation, u"Informado ao Operador que Produto ["_s + description
-                                     + u"] não foi lançado na venda por motivo de saldo insuficiente documento número ["_s
-                                     + number + u"]!!!"_s);
+    hub.auditLog().WriteAuditLog(operation, u"Informado ao Operador que Produto ["_s + description
+                                                + u"] não foi lançado na venda por motivo de saldo insuficiente documento número ["_s
+                                                + number + u"]!!!"_s);
 }
 
 void TCapturar::reopenItems(const QString& condition)
 {
-    shell::TFormDazivid& hub = counter_.hub();
-    hub.OpenQueryRetrying(counter_.saleItems(), hub.ZivaraLocal,
-                          u"select * from itbalcao where "_s + condition + u" order by recno"_s, false);
+    shell::HubContext& hub = counter_.hub();
+    hub.sql().OpenQueryRetrying(counter_.saleItems(), hub.ZivaraLocal,
+                                u"select * from itbalcao where "_s + condition + u" order by recno"_s, false);
 }
 
 void TCapturar::pauseForPrinter(int ms)
@@ -596,10 +599,10 @@ void TCapturar::showCustomer(const QString& customer, const QString& seller)
 namespace {
 
 // The payment block of the sale in progress, in edit.
-db::Query& editPaymentBlock(shell::TFormDazivid& hub, CounterContext& d)
+db::Query& editPaymentBlock(shell::HubContext& hub, CounterContext& d)
 {
     db::Query& cf = d.saleHeader();
-    hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, false);
     if (cf.isEmpty())
         cf.append();
     else
@@ -612,7 +615,7 @@ struct ProductCheck {
     QString kind;
     double balance = 0;
 };
-ProductCheck product(shell::TFormDazivid& hub, const QString& code, const QString& company)
+ProductCheck product(shell::HubContext& hub, const QString& code, const QString& company)
 {
     db::Query q(&hub.ZivaraRede);
     ProductCheck p;
@@ -626,7 +629,7 @@ ProductCheck product(shell::TFormDazivid& hub, const QString& code, const QStrin
     return p;
 }
 
-bool serialControlled(shell::TFormDazivid& hub, const QString& code)
+bool serialControlled(shell::HubContext& hub, const QString& code)
 {
     db::Query q(&hub.ZivaraRede);
     return q.open(u"select recno from serie where Codigo="_s + db::quote(code) + u" and Empresa="_s
@@ -634,13 +637,13 @@ bool serialControlled(shell::TFormDazivid& hub, const QString& code)
            && !q.isEmpty();
 }
 
-bool pafMode(shell::TFormDazivid& hub) { return hub.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+bool pafMode(shell::HubContext& hub) { return hub.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
 
 } // namespace
 
 void TCapturar::CapturarBalcaoSigaClick()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     CounterContext& d = counter_;
     db::Query& tr = d.workDataset(u"Transito"_s);
     if (!tr.isOpen() || tr.isEmpty())
@@ -660,7 +663,7 @@ void TCapturar::CapturarBalcaoSigaClick()
     captureValues().NumeroPreVenda = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada = number;
-    hub.WriteAuditLog(u"Capturar Balcão"_s, u"ORÇAMENTO NÚMERO = "_s + number);
+    hub.auditLog().WriteAuditLog(u"Capturar Balcão"_s, u"ORÇAMENTO NÚMERO = "_s + number);
 
     db::Query& cf = editPaymentBlock(hub, d);
     for (const char* name : {"TIPOVENDA", "OBSERVACOES", "DESCONTO", "FORMA2", "FORMA3", "FORMA4", "PAGAMENTO1",
@@ -675,7 +678,7 @@ void TCapturar::CapturarBalcaoSigaClick()
     memo->setPlainText(fieldText(tr, "FORMAPAGAMENTO"));
 
     db::Query items(&hub.ZivaraRede);
-    hub.OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
+    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
     const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
@@ -715,12 +718,12 @@ void TCapturar::CapturarBalcaoSigaClick()
 
     if (pafMode(hub) && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()) {
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
-        hub.ExecNetworkSql(u"insert into pv (Numero,Data,Empresa,Cliente,total,Vendedor,FormaPagamento,CupomFiscal)  VALUES ("_s
-                           + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(tr, "DATA")), db::quote(fieldText(tr, "EMPRESA")),
-                                         db::quote(customer), db::quote(shell::FormatSqlFloat(fieldNumber(tr, "TOTAL"))),
-                                         db::quote(fieldText(tr, "VENDEDOR")), db::quote(fieldText(tr, "FORMAPAGAMENTO")), db::quote(coo)}
-                                 .join(u',')
-                           + u")"_s);
+        hub.sql().ExecNetworkSql(u"insert into pv (Numero,Data,Empresa,Cliente,total,Vendedor,FormaPagamento,CupomFiscal)  VALUES ("_s
+                                 + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(tr, "DATA")), db::quote(fieldText(tr, "EMPRESA")),
+                                               db::quote(customer), db::quote(shell::FormatSqlFloat(fieldNumber(tr, "TOTAL"))),
+                                               db::quote(fieldText(tr, "VENDEDOR")), db::quote(fieldText(tr, "FORMAPAGAMENTO")), db::quote(coo)}
+                                       .join(u',')
+                                 + u")"_s);
         for (items.first(); items.isOpen() && !items.eof(); items.next()) {
             QStringList v;
             for (const char* n : {"NUMERO", "CODIGO", "DESCRICAO"})
@@ -731,14 +734,14 @@ void TCapturar::CapturarBalcaoSigaClick()
             for (const char* n : {"UNIDADE", "SITTRIB", "VENDEDOR", "EMPRESA", "classificacaofiscal"})
                 v << db::quote(fieldText(items, n));
             v << db::quote(shell::FormatSqlFloat(fieldNumber(items, "basereducao")));
-            hub.ExecNetworkSql(u"insert into pvdet (Numero,codigo,Descricao,precovenda,codigofornecedor,icms,qtde,total,"
-                               u"vlacrescimo,vldesconto,unidade,sittrib,Vendedor,Empresa,ClassificacaoFiscal,BaseReducao)  VALUES ("_s
-                               + v.join(u',') + u")"_s);
+            hub.sql().ExecNetworkSql(u"insert into pvdet (Numero,codigo,Descricao,precovenda,codigofornecedor,icms,qtde,total,"
+                                     u"vlacrescimo,vldesconto,unidade,sittrib,Vendedor,Empresa,ClassificacaoFiscal,BaseReducao)  VALUES ("_s
+                                     + v.join(u',') + u")"_s);
         }
     }
 
-    hub.ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
-    hub.ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
+    hub.sql().ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
+    hub.sql().ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
     reopenItems(u"Tipo='C' or Tipo='D'"_s);
     counter_.refreshSaleGrid();
     counter_.recountTotals();
@@ -747,7 +750,7 @@ void TCapturar::CapturarBalcaoSigaClick()
 
 void TCapturar::CapturarOrcamentoSigaClick()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     CounterContext& d = counter_;
     db::Query& vx = d.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
@@ -774,7 +777,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     captureValues().NumeroDav = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroDavCapturado = number;
-    hub.WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
+    hub.auditLog().WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
 
     db::Query& cf = editPaymentBlock(hub, d);
     setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
@@ -794,10 +797,10 @@ void TCapturar::CapturarOrcamentoSigaClick()
     const bool deleteItems = (quote && !c.convorcsemapagar) || pafMode(hub);
 
     db::Query items(&hub.ZivaraRede);
-    hub.OpenQueryRetrying(items, hub.ZivaraRede,
-                          u"select * from "_s + itemTable + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
-                              + db::quote(company) + u" order by recno"_s,
-                          true);
+    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede,
+                                u"select * from "_s + itemTable + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
+                                    + db::quote(company) + u" order by recno"_s,
+                                true);
     bool firstRead = true;
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
         double quantity = shell::ParseFloatText(fieldText(items, "Qtde"));
@@ -856,7 +859,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
         pauseForPrinter(firstRead ? 4000 : 1000);
         firstRead = false;
         if (deleteItems)
-            hub.ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(fieldText(items, "recno")));
+            hub.sql().ExecNetworkSql(u"delete from "_s + itemTable + u" where recno="_s + db::quote(fieldText(items, "recno")));
     }
 
     const QString headerTable = quote ? u"os"_s : u"venda"_s;
@@ -867,7 +870,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     } else if (pafMode(hub) && mode == u"Caixa"_s) {
         const QString ccf = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
-        hub.ExecNetworkSql(
+        hub.sql().ExecNetworkSql(
             u"insert into dav (Numero,data,tipo,total,NumeroFabricacao,Numero_Usuario,mf_adicional,ccf_cvc_cbp,coo,"
             u"Modelo_ecf,cupomfiscal)  VALUES ("_s
             + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(vx, "DATA")), db::quote(fieldText(vx, "TIPO")),
@@ -878,9 +881,9 @@ void TCapturar::CapturarOrcamentoSigaClick()
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"modelo"_s)), db::quote(coo)}
                   .join(u',')
             + u")"_s);
-        hub.ExecNetworkSql(deleteHeader);
+        hub.sql().ExecNetworkSql(deleteHeader);
     } else if (!c.convorcsemapagar) {
-        hub.ExecNetworkSql(deleteHeader);
+        hub.sql().ExecNetworkSql(deleteHeader);
     }
     vx.close();
     reopenItems(u"Tipo='C' or Tipo='B' or Tipo='D'"_s);
@@ -891,7 +894,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
 
 void TCapturar::CapturarOrdemServicoClick()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     CounterContext& d = counter_;
     db::Query& vx = d.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
@@ -909,10 +912,10 @@ void TCapturar::CapturarOrdemServicoClick()
         const QString number = fieldText(vx, "NUMERO");
         const QString company = fieldText(vx, "EMPRESA");
         db::Query items(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(items, hub.ZivaraRede,
-                              u"select * from osdet where Numero="_s + db::quote(number) + u" and Empresa="_s
-                                  + db::quote(company) + u" order by recno"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(items, hub.ZivaraRede,
+                                    u"select * from osdet where Numero="_s + db::quote(number) + u" and Empresa="_s
+                                        + db::quote(company) + u" order by recno"_s,
+                                    false);
         if (!items.isOpen() || items.isEmpty()) {
             ui::ShowMessageBox(nick(hub, u", não existem itens na Ordem de Serviço Número = ["_s + number + u"] !!!"_s),
                                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
@@ -929,7 +932,7 @@ void TCapturar::CapturarOrdemServicoClick()
             break;
         }
         showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
-        hub.WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
+        hub.auditLog().WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
         db::Query& cf = editPaymentBlock(hub, d);
         setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
         set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
@@ -967,7 +970,7 @@ void TCapturar::CapturarOrdemServicoClick()
                 pauseForPrinter(firstRead ? 4000 : 1000);
             firstRead = false;
         }
-        hub.ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
+        hub.sql().ExecNetworkSql(u"update os set CupomFiscal='OK' where recno="_s + db::quote(fieldText(vx, "recno")));
         pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
     setServiceOrderMark(counter_, u"Capturando OS"_s);
@@ -985,14 +988,14 @@ void TCapturar::CapturarOrdemServicoClick()
         if (!o.nf.isEmpty())
             documents = u"( "_s + documents + u" or Documento like '"_s + db::likeEscape(o.nf) + u"%')"_s;
         db::Query ledger(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
-                              u"Select * from recpag where Empresa="_s + db::quote(o.empresa) + u" and Cliente="_s
-                                  + db::quote(o.cliente) + u" and "_s + documents + u" Order by Documento"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                    u"Select * from recpag where Empresa="_s + db::quote(o.empresa) + u" and Cliente="_s
+                                        + db::quote(o.cliente) + u" and "_s + documents + u" Order by Documento"_s,
+                                    false);
         for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
             lines << ledgerLine(hub, fieldText(ledger, "FORMAPAGAMENTO"), fieldNumber(ledger, "VALORREAL"), fieldNumber(ledger, "VALORPREVISTO"),
                                 fieldText(ledger, "DATAVENCIMENTO"));
-            hub.ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(fieldText(ledger, "recno")));
+            hub.sql().ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(fieldText(ledger, "recno")));
         }
     }
     memo->setPlainText(lines.join(u'\n'));
@@ -1008,8 +1011,8 @@ namespace {
 // Reads a capture list; false (after its message) when it is empty.
 bool readList(CounterContext& counter, db::Query& data, const QString& sql, const QString& emptyText, ui::TColor colour)
 {
-    shell::TFormDazivid& hub = counter.hub();
-    hub.OpenQueryRetrying(data, hub.ZivaraRede, sql, true);
+    shell::HubContext& hub = counter.hub();
+    hub.sql().OpenQueryRetrying(data, hub.ZivaraRede, sql, true);
     if (data.isOpen() && !data.isEmpty())
         return true;
     ui::ShowMessageBox(nick(hub, emptyText), u"Atenção"_s, u"OK"_s, 0, colour);
@@ -1029,7 +1032,7 @@ void closeCapture(CounterContext& counter)
 
 void captureBalcao(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     if (readList(counter, counter.workDataset(u"Transito"_s),
                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company) + u" order by numero"_s,
@@ -1043,7 +1046,7 @@ void captureBalcao(CounterContext& counter)
 
 void captureQuote(CounterContext& counter, bool preOrder)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     if (!preOrder && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return;
@@ -1069,7 +1072,7 @@ void captureQuote(CounterContext& counter, bool preOrder)
 
 void captureServiceOrders(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (readList(counter, counter.workDataset(u"VendaX"_s),
                  u"select * from os where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
                      + u" and Tipo='0' and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,

@@ -1,8 +1,6 @@
 // The cash-book browser: the newest rows, the filter, the sort, and a
 // supervisor's corrections.
 #include "pos/cash/apuracaocaixa.h"
-#include "pos/cash/cash.h"
-#include "pos/common/counterhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "pos/cash/toolbar.h"
@@ -11,7 +9,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "pos/cash/cash.h"
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +59,7 @@ public:
 
 } // namespace
 
-TApuracaoCaixa::TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent)
+TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"ApuracaoCaixa"_s);
@@ -249,7 +252,7 @@ void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
     Gravar->setEnabled(supervisor);
     CbForma->clear();
     db::Query forms;
-    if (hub_.OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
+    if (hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
         for (forms.first(); !forms.eof(); forms.next())
             CbForma->addItem(forms.field(0).asString());
     list(u"select * from "_s + table_ + u" where Documento not like 'CV(%' or Documento is null "_s
@@ -441,9 +444,9 @@ void TApuracaoCaixa::ExcluirClick()
         return;
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;
-    hub_.WriteAuditLog(u"Arquivo Caixa"_s, u"Excluido Doc:"_s + Caixa.textOf(u"Documento"_s) + u"\r\n"_s + u"Forma:"_s
-                                               + Caixa.textOf(u"FormaPagamento"_s) + u"\r\n"_s + u"Valor:"_s
-                                               + shell::FormatNumberText(Caixa.fieldByName(u"Valor"_s).asFloat(), 2));
+    hub_.auditLog().WriteAuditLog(u"Arquivo Caixa"_s, u"Excluido Doc:"_s + Caixa.textOf(u"Documento"_s) + u"\r\n"_s + u"Forma:"_s
+                                                          + Caixa.textOf(u"FormaPagamento"_s) + u"\r\n"_s + u"Valor:"_s
+                                                          + shell::FormatNumberText(Caixa.fieldByName(u"Valor"_s).asFloat(), 2));
     Caixa.remove();
     model_->reload();
     showForm();

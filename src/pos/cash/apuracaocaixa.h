@@ -17,7 +17,7 @@ class QStatusBar;
 class QTableView;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace ui {
 class QueryGridModel;
@@ -28,7 +28,7 @@ namespace pos::internal {
 class TApuracaoCaixa : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TApuracaoCaixa(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TApuracaoCaixa(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Lists the 50 newest rows of the table ("Caixa"), cancelled sales left
     // out; `show` runs the screen modally.
@@ -85,7 +85,7 @@ private:
     void showForm();
     bool mayChange() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     ui::QueryGridModel* model_ = nullptr;
     QString table_ = QStringLiteral("caixa");
     QString filter_;

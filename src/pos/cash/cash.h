@@ -9,7 +9,7 @@
 #include <map>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -31,7 +31,7 @@ inline QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Br
 QString tillFormOf(const QString& formaPagamento, const QString& vendedor);
 
 // What one till of one operator holds on a day, summed per form.
-std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day, const QString& operador,
+std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
                                       const QString& numeroCaixa);
 
 // The withdrawal and entry panels' fields and keys (once, when the counter
@@ -51,7 +51,7 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation);
 
 // A withdrawal or entry that the printer registered and a kill kept from
 // its rows: written now (the counter's start).
-void retryCashMovement(shell::TFormDazivid& hub);
+void retryCashMovement(shell::HubContext& hub);
 
 // The receipt lines of a withdrawal or an entry (52 columns).
 struct CashReceipt {

@@ -2,8 +2,6 @@
 // detail, the panel that starts it and the closing screen of the operator
 // and the supervisor.
 #include "pos/cash/fechamento.h"
-#include "pos/cash/cash.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -15,7 +13,11 @@
 #include "pos/utilities/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "pos/receipts/rawreceipt.h"
@@ -38,6 +40,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <map>
+#include "pos/cash/cash.h"
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -101,13 +105,13 @@ bool differenceShown(double diferencaValor)
     return std::llround(std::fabs(diferencaValor) * 100) > 300;
 }
 
-ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
+ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
 {
     const QString key = closingKey(day, operador, numeroCaixa);
     {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select count(*) from apurado where "_s + key + u" and Fechamento > '1980-01-01'"_s, false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select count(*) from apurado where "_s + key + u" and Fechamento > '1980-01-01'"_s, false)
             && q.field(0).asInteger() > 0)
             return ClosingRun::AlreadyClosed;
     }
@@ -120,7 +124,7 @@ ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString&
     QString opening;
     {
         db::Query q;
-        if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                    u"select FormaPagamento, Vendedor, Valor, DataHoraEmissao from caixa where DataEmissao="_s
                                        + quotedSqlDate(day) + u" and Operador="_s + db::quote(operador)
                                        + u" and NumeroCaixa="_s + db::quote(numeroCaixa)
@@ -207,8 +211,7 @@ ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString&
     return written ? ClosingRun::Done : ClosingRun::Failed;
 }
 
-
-int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& last)
+int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& last)
 {
     const QString period = u"Data between "_s + quotedSqlDate(first) + u" and "_s + quotedSqlDate(last);
     int closings = 0;
@@ -284,7 +287,6 @@ int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& l
     return written ? closings : -1;
 }
 
-
 QString closingScopeCondition(const ClosingScope& scope)
 {
     QString sql = u"DataEmissao="_s + quotedSqlDate(scope.day);
@@ -296,17 +298,17 @@ QString closingScopeCondition(const ClosingScope& scope)
     return sql;
 }
 
-std::vector<std::pair<QString, double>> balanceByForm(shell::TFormDazivid& hub, const ClosingScope& scope)
+std::vector<std::pair<QString, double>> balanceByForm(shell::HubContext& hub, const ClosingScope& scope)
 {
     // One grouped read: the rows whose text starts with "(" or a blank count
     // under the form they keep in Vendedor.
     std::vector<std::pair<QString, double>> out;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select if(left(FormaPagamento,1) in ('(',' '), Vendedor, FormaPagamento) as forma, "
-                               u"sum(Valor) as valor from caixa where "_s
-                                   + closingScopeCondition(scope) + u" group by forma order by valor"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select if(left(FormaPagamento,1) in ('(',' '), Vendedor, FormaPagamento) as forma, "
+                                     u"sum(Valor) as valor from caixa where "_s
+                                         + closingScopeCondition(scope) + u" group by forma order by valor"_s,
+                                     false))
         return out;
     for (q.first(); !q.eof(); q.next())
         out.emplace_back(q.field(0).asString(), std::round(q.field(1).asFloat() * 10000) / 10000);
@@ -418,7 +420,7 @@ void BtFechamentoOperadoraClick(CounterContext& counter)
 void FechamentoSigaClick(CounterContext& counter)
 {
     TillPanels& c = tillPanels(counter);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const QDate day = shell::ParseDateText(closingDate(c)->text());
     const QString operador = c.FechamentoOperador->currentText();
     const QString till = closingTill(c)->text().trimmed();
@@ -458,7 +460,7 @@ void BtFechamentoSupervisorClick(CounterContext& counter)
 
 // ------------------------------------------------------------ the closing screen
 
-TFechandoCaixa::TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent)
+TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Apurado(&hub.ZivaraRede), ApuradoDet(&hub.ZivaraRede), Caixa(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"FechandoCaixa"_s);
@@ -1181,7 +1183,7 @@ void TFechandoCaixa::showCashList(CashList which)
         if (!CbForma->isVisible() && listShown_ != CashList::Forma) {
             // First the group of the detail row when it is a payment form.
             if (CbForma->count() == 0)
-                hub_.FillComboFromTable(CbForma, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, {}, false, true);
+                hub_.lists().FillComboFromTable(CbForma, hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, {}, {}, false, true);
             const QString group = ApuradoDet.isOpen() && ApuradoDet.currentRow() ? ApuradoDet.textOf(u"FormaPagamento"_s) : u"DINHEIRO"_s;
             CbForma->setCurrentIndex(CbForma->findText(group));
         }
@@ -1345,7 +1347,7 @@ void TFechandoCaixa::ImprimirClick()
 bool TFechandoCaixa::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

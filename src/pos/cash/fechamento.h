@@ -20,7 +20,7 @@ class QTableView;
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace ui {
 class QueryGridModel;
@@ -51,13 +51,13 @@ enum class ClosingRun { Done, AlreadyClosed, NoRows, Failed };
 // Sums the day's rows of the till and operator into the closing and its
 // detail, in one write: the counts already typed stay, detail rows nobody
 // counted are made again from the rows.
-ClosingRun runClosing(shell::TFormDazivid& hub, const QDate& day, const QString& operador, const QString& numeroCaixa);
+ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa);
 
 // Consolidates the till closings of the period into the mother closings,
 // one per company and day and one "TOTAL" per day, in one write: approved
 // company rows stay as they are, the others and every "TOTAL" are made anew.
 // Answers how many till closings the period held (-1: the write failed).
-int buildMotherTill(shell::TFormDazivid& hub, const QDate& first, const QDate& last);
+int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& last);
 
 // The cash-book rows behind the current closing (a till closing's till,
 // operator and day; a mother row's company and day, every company's on
@@ -71,7 +71,7 @@ QString closingScopeCondition(const ClosingScope& scope);
 // The balance per payment form of the scope: entries, withdrawals,
 // exchanges and the opening balance counted under their form; ordered by
 // the balance.
-std::vector<std::pair<QString, double>> balanceByForm(shell::TFormDazivid& hub, const ClosingScope& scope);
+std::vector<std::pair<QString, double>> balanceByForm(shell::HubContext& hub, const ClosingScope& scope);
 
 // A till closing on the roll printer: the operator's figures only.
 struct ClosingPrint {
@@ -100,7 +100,7 @@ void BtFechamentoSupervisorClick(CounterContext& counter);
 class TFechandoCaixa : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TFechandoCaixa(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TFechandoCaixa(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TFechandoCaixa() override;
 
     // The operator's open closings, counted blind.
@@ -197,7 +197,7 @@ private:
     void colourDetail();
     void setColumnsShown();
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     ui::QueryGridModel* closingModel_ = nullptr;
     ui::QueryGridModel* detailModel_ = nullptr;
     bool supervisor_ = false;

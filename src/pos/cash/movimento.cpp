@@ -4,7 +4,6 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -17,7 +16,9 @@
 #include "pos/receipts/rawreceipt.h"
 #include "pos/utilities/tillpanels.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 #include <cmath>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -171,7 +173,7 @@ const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicia
 // The withdrawal on the configured printer.
 Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
@@ -217,7 +219,7 @@ Step fiscalWithdrawal(TillPanels& c, const QString& value, const QString& form, 
 // for an amount above zero, then the ones that register any amount.
 Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QString& form, const QString& purpose)
 {
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const fiscal::PrinterTraits& t = fiscal::printerTraits(model(c));
     fiscal::FiscalDriver* d = driver();
     using F = fiscal::PrinterFamily;
@@ -280,7 +282,7 @@ Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QStr
 
 void printReceipt(TillPanels& c, CashReceipt r)
 {
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     r.company = hub.setting(u"NomeEmpresa"_s);
     r.date = hub.setting(u"DataDisplay"_s);
     r.time = c.counter.clockText();
@@ -292,7 +294,7 @@ void printReceipt(TillPanels& c, CashReceipt r)
 }
 
 // The ledger's operator: the nickname and the workstation's till.
-QString ledgerOperator(shell::TFormDazivid& hub, const QString& till)
+QString ledgerOperator(shell::HubContext& hub, const QString& till)
 {
     return hub.setting(u"ApelidoUsuario"_s) + (till.trimmed().isEmpty() ? QString() : u"("_s + till.trimmed() + u")"_s);
 }
@@ -302,7 +304,7 @@ QString ledgerOperator(shell::TFormDazivid& hub, const QString& till)
 // The movement laid out before the printer registers it: kept until its
 // rows are written, so that a kill between the printer and the write leaves
 // the rows to the next start instead of losing them.
-QString markPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/caixapendente.txt"_s); }
+QString markPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/caixapendente.txt"_s); }
 
 QJsonObject movementRecord(const data::RowValues& cashRow, const std::vector<data::RowValues>& ledger)
 {
@@ -314,7 +316,7 @@ QJsonObject movementRecord(const data::RowValues& cashRow, const std::vector<dat
 
 // The rows of a movement in one write; a row already stored (a kill after
 // the commit, before the mark went) is not written again.
-bool postMovement(shell::TFormDazivid& hub, const QString& audit, const QJsonObject& record, const char* step)
+bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObject& record, const char* step)
 {
     const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
     return data::WriteTransaction::run(data::moduleOf(hub), audit, [&](data::WriteStatements& w) {
@@ -345,7 +347,7 @@ QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
     return formaPagamento;
 }
 
-std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day, const QString& operador,
+std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
                                       const QString& numeroCaixa)
 {
     QString sql = u"select vendedor, formapagamento, sum(valor) from caixa where DataEmissao="_s
@@ -356,7 +358,7 @@ std::map<QString, double> tillContent(shell::TFormDazivid& hub, const QDate& day
     sql += u" group by vendedor, formapagamento"_s;
     std::map<QString, double> sums;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
         return sums;
     for (q.first(); !q.eof(); q.next())
         sums[tillFormOf(q.field(1).asString(), q.field(0).asString())] += q.field(2).asFloat();
@@ -478,7 +480,7 @@ void BtRecebimentoClick(CounterContext& counter)
 void RetiradaSigaClick(CounterContext& counter)
 {
     TillPanels& c = tillPanels(counter);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     QLineEdit* valueEdit = withdrawalValue(c);
     QLineEdit* purposeEdit = withdrawalPurpose(c);
     const int places = decimals(hub);
@@ -608,9 +610,9 @@ void RetiradaSigaClick(CounterContext& counter)
         ui::ShowMessageBox(nick(c, u", Sangria Efetivada, Doc Financeiro Saída = "_s + exitNumber + u" Doc Entrada = "_s
                                        + entryNumber),
                            u"Atençaão"_s, u"OK"_s, 0, ui::clYellow);
-        hub.WriteAuditLog(u"SANGRIA"_s, u"Sangria Caixa = "_s + till + u" Operadora="_s + nickname + u" Valor = "_s
-                                            + shell::FormatNumberText(amount, places) + u" "_s + u"Doc Saída = "_s
-                                            + exitNumber + u" Doc Entrada = "_s + entryNumber);
+        hub.auditLog().WriteAuditLog(u"SANGRIA"_s, u"Sangria Caixa = "_s + till + u" Operadora="_s + nickname + u" Valor = "_s
+                                                       + shell::FormatNumberText(amount, places) + u" "_s + u"Doc Saída = "_s
+                                                       + exitNumber + u" Doc Entrada = "_s + entryNumber);
     }
     focusTillEntry(c);
     c.PnRetirada->hide();
@@ -621,7 +623,7 @@ void TillPanels::receive(bool opening) { ReceberSigaClick(counter, opening); }
 void ReceberSigaClick(CounterContext& counter, bool firstActivation)
 {
     TillPanels& c = tillPanels(counter);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const int places = decimals(hub);
     checkTypedAmount(c);
     double amount = shell::ParseFloatText(c.ValorReceber->text());
@@ -694,7 +696,7 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     focusTillEntry(c);
 }
 
-void retryCashMovement(shell::TFormDazivid& hub)
+void retryCashMovement(shell::HubContext& hub)
 {
     const data::PendingMark mark(markPath(hub));
     QJsonObject record;
@@ -705,10 +707,10 @@ void retryCashMovement(shell::TFormDazivid& hub)
     if (phase != u"posting"_s) {
         // Ended while the printer was registering it: whether the printer
         // did is not known here, so the supervisor is told through the log.
-        hub.WriteAuditLog(u"Movimento de Caixa"_s,
-                          u"Não gravado, a impressora não confirmou: "_s + row.value(u"FormaPagamento"_s).toString()
-                              + u" Valor: "_s + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2)
-                              + u" Forma: "_s + row.value(u"Vendedor"_s).toString());
+        hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s,
+                                     u"Não gravado, a impressora não confirmou: "_s + row.value(u"FormaPagamento"_s).toString()
+                                         + u" Valor: "_s + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2)
+                                         + u" Forma: "_s + row.value(u"Vendedor"_s).toString());
         mark.remove();
         return;
     }

@@ -15,7 +15,9 @@
 #include "pos/devices/tefhooks.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/tabelaformas.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -49,10 +51,10 @@ void TBalcao::openItems(const QString& condition)
     itemCondition_ = condition;
     if (!caixaDb_)
         return;
-    hub_.OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal,
-                           u"select * from itbalcao where "_s + condition + u" order by "_s
-                               + settings_.OrdemProdutos,
-                           true);
+    hub_.sql().OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal,
+                                 u"select * from itbalcao where "_s + condition + u" order by "_s
+                                     + settings_.OrdemProdutos,
+                                 true);
     refreshGrid();
 }
 
@@ -86,8 +88,8 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     // 2. The two tables are rebuilt here when they are missing.
     {
         db::Query probe;
-        hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select fantasia from cliente limit 0,1"_s, false);
-        hub_.OpenQueryRetrying(probe, hub_.ZivaraRede, u"select descricao from estado limit 0,1"_s, false);
+        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, u"select fantasia from cliente limit 0,1"_s, false);
+        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, u"select descricao from estado limit 0,1"_s, false);
     }
     fillOpeningCombos();
     readOpeningState(modeCode);
@@ -185,7 +187,7 @@ void TBalcao::readOpeningState(const QString& modeCode)
     TCaixaDb& d = *caixaDb_;
     // 4. The user and the payment block's one row.
     NomeUsuario->setText(hub_.setting(u"ApelidoUsuario"_s));
-    hub_.OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    hub_.sql().OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
     if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
         d.CfBalcao.append();
         d.CfBalcao.fieldByName(u"Cliente"_s).setAsString(QString());
@@ -196,8 +198,8 @@ void TBalcao::readOpeningState(const QString& modeCode)
     // 5. Pictures, option flags, the next item's quantity.
     auto hasPicture = [this](const QString& table) {
         db::Query q;
-        return hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select * from "_s + table + u" where jpeg<>'' and jpeg is not null limit 1"_s, false)
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select * from "_s + table + u" where jpeg<>'' and jpeg is not null limit 1"_s, false)
                && !q.isEmpty();
     };
     CounterOptions& o = options_;
@@ -280,8 +282,8 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
     TCaixaDb& d = *caixaDb_;
     if (fiscalPrinter) {
         db::Query taxes;
-        if (!hub_.OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
-                                    false)
+        if (!hub_.sql().OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
+                                          false)
             || taxes.isEmpty())
             failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + hub_.setting(u"ImpressoraFiscal"_s)
                              + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
@@ -306,10 +308,10 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
             if (checked) {
                 const QString serial = hub_.setting(u"identificacaofiscal"_s).trimmed();
                 db::Query gt;
-                const bool known = hub_.OpenQueryRetrying(gt, hub_.ZivaraRede,
-                                                          u"select GT from impfiscal where NumeroSerie="_s
-                                                              + db::quote(serial) + u" and GT<>''"_s,
-                                                          false)
+                const bool known = hub_.sql().OpenQueryRetrying(gt, hub_.ZivaraRede,
+                                                                u"select GT from impfiscal where NumeroSerie="_s
+                                                                    + db::quote(serial) + u" and GT<>''"_s,
+                                                                false)
                                    && !gt.isEmpty();
                 fiscal::FiscalSession* session = fiscal::currentSession();
                 if (!known && session && session->driver())
@@ -378,7 +380,7 @@ void TBalcao::checkCompanyAndTill()
 {
     TCaixaDb& d = *caixaDb_;
     // 17. The company.
-    hub_.OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
+    hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
     if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
         const QString company = hub_.setting(u"EmpresaPadrao"_s);
         if (company.isEmpty())
@@ -404,7 +406,7 @@ void TBalcao::applyRights()
     CounterRights& r = rights_;
     const QString mode = counterModule().ModoAtendimento;
     const bool cashier = mode == u"CAIXA"_s;
-    auto has = [this](const char* key) { return hub_.UserHasRight(QString::fromLatin1(key)); };
+    auto has = [this](const char* key) { return hub_.rights().UserHasRight(QString::fromLatin1(key)); };
     r.BalcaoAlterarQtde = has("BalcaoAlterarQtde");
     r.MovimentoVer = has("MovimentoVer");
     r.CaixaTrocaProduto = has("CaixaTrocaProduto");
@@ -488,10 +490,10 @@ void TBalcao::FormShow()
     {
         db::Query q;
         m.FormasRestritas =
-            hub_.OpenQueryRetrying(q, *caixaDb_->FormaPag.connection(),
-                                   u"select descricao from formapag where Avista='S' or Avista='N' or Promocao='N' or "
-                                   u"Revenda='N' or PromocaoRevenda='N' limit 1"_s,
-                                   false)
+            hub_.sql().OpenQueryRetrying(q, *caixaDb_->FormaPag.connection(),
+                                         u"select descricao from formapag where Avista='S' or Avista='N' or Promocao='N' or "
+                                         u"Revenda='N' or PromocaoRevenda='N' limit 1"_s,
+                                         false)
             && !q.isEmpty();
     }
     // 4.
@@ -552,14 +554,14 @@ void TBalcao::FormActivate()
     const QDate today = serverDate(hub_);
     db::Query q;
     const bool found =
-        hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select recno from caixa where Empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
-                                   + u" and (NumeroCaixa="_s + db::quote(NumCaixa->text())
-                                   + u" or NumeroCaixa is null) and Operador="_s
-                                   + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u" and DataEmissao="_s
-                                   + db::quote(today.toString(u"yyyy-MM-dd"_s))
-                                   + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
-                               false)
+        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select recno from caixa where Empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                         + u" and (NumeroCaixa="_s + db::quote(NumCaixa->text())
+                                         + u" or NumeroCaixa is null) and Operador="_s
+                                         + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u" and DataEmissao="_s
+                                         + db::quote(today.toString(u"yyyy-MM-dd"_s))
+                                         + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                     false)
         && !q.isEmpty();
     if (found)
         return;

@@ -16,7 +16,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -155,9 +156,8 @@ std::function<QTime()>& workstationClock()
     return clock;
 }
 
-QString postingPendingMarkPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
-QString openCouponMarkerPath(const shell::TFormDazivid& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
-
+QString postingPendingMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/vendapendente.txt"_s); }
+QString openCouponMarkerPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
 
 TBalcao* Balcao() { return theCounter; }
 
@@ -167,13 +167,13 @@ const CounterSettings& counterSettings()
     return theCounter ? theCounter->settings() : defaults;
 }
 
-QDate serverDate(const shell::TFormDazivid& hub)
+QDate serverDate(const shell::HubContext& hub)
 {
     const QString text = hub.setting(u"DataDisplay"_s).trimmed();
     return text.isEmpty() ? QDate::currentDate() : shell::ParseDateText(text);
 }
 
-void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
+void openCounter(shell::HubContext& hub, const QString& mode, const QString& title, const QString& caption,
                  QWidget* parent)
 {
     TBalcao* counter = theCounter ? theCounter : new TBalcao(hub, parent);
@@ -187,7 +187,7 @@ void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& t
 
 // ============================================================ creation
 
-TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     theCounter = this;
     setObjectName(u"Balcao"_s);
@@ -214,7 +214,7 @@ TBalcao::TBalcao(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent)
     installKeys();
 
     // 4. 5.
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     counterModule().EmpresaAnterior = hub_.setting(u"EmpresaPadrao"_s);
 
     // 6. The logo by the width of the screen.
@@ -575,7 +575,7 @@ TBalcao::~TBalcao()
 
     // 3. 4.
     if (caixaDb_)
-        hub_.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+        hub_.sql().ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
     CloseArquivos();
     Relogio->stop();
 
@@ -600,7 +600,7 @@ TBalcao::~TBalcao()
 
     // 9. 10. Every row of the sale in progress goes.
     if (caixaDb_)
-        hub_.ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+        hub_.sql().ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
     CloseArquivos();
     caixaDb_.reset();
     if (theCounter == this)
@@ -820,7 +820,7 @@ void TBalcao::setCustomerName(const QString& name) { NomeCliente->setText(name);
 
 void TBalcao::reloadSale()
 {
-    hub_.OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    hub_.sql().OpenQueryRetrying(caixaDb_->ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
     refreshGrid();
     SomaTotal();
 }

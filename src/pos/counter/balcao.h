@@ -57,12 +57,12 @@ TBalcao* Balcao();
 class TBalcao : public ui::Screen, public CounterView, public CounterContext {
     Q_OBJECT
 public:
-    explicit TBalcao(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TBalcao(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TBalcao() override;
 
     // The data module (null when its creation failed).
     TCaixaDb* CaixaDb() const { return caixaDb_.get(); }
-    shell::TFormDazivid& hub() const override { return hub_; }
+    shell::HubContext& hub() const override { return hub_; }
 
     // ------------------------------------------------ opening
     // Sets the screen up for the mode and shows it; false when the opening
@@ -390,7 +390,7 @@ private:
     mutable CouponTables couponTables_;
     const CouponTables& couponTables() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::unique_ptr<TCaixaDb> caixaDb_;
     // The panels the features made, and the features (destroyed before the
     // widgets, which outlive them as children of the window).

@@ -7,7 +7,8 @@
 #include "platform/os/drive.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
@@ -23,7 +24,7 @@ QString TCaixaDb::PendingCancelNumber;
 
 namespace {
 
-QString withNickname(const shell::TFormDazivid& hub, const QString& text)
+QString withNickname(const shell::HubContext& hub, const QString& text)
 {
     return hub.setting(u"ApelidoUsuario"_s) + text;
 }
@@ -42,7 +43,7 @@ db::Query& TCaixaDb::add(const QString& name, const QString& table, db::Connecti
     return ref;
 }
 
-TCaixaDb::TCaixaDb(shell::TFormDazivid& hub, CounterView* view)
+TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
     : hub_(hub),
       view_(view),
       ItBalcao(add(u"ItBalcao"_s, u"itbalcao"_s, hub.ZivaraLocal)),
@@ -63,7 +64,7 @@ TCaixaDb::TCaixaDb(shell::TFormDazivid& hub, CounterView* view)
         throw CaixaDbError("the workstation database is not connected");
     for (const QString& table : {u"itbalcao"_s, u"cfbalcao"_s}) {
         db::Query probe;
-        if (!hub.OpenQueryRetrying(probe, hub.ZivaraLocal, u"select * from "_s + table + u" limit 0"_s, false))
+        if (!hub.sql().OpenQueryRetrying(probe, hub.ZivaraLocal, u"select * from "_s + table + u" limit 0"_s, false))
             throw CaixaDbError(("the table " + table + " cannot be opened").toStdString());
     }
 
@@ -220,8 +221,8 @@ void TCaixaDb::PagarTmpBeforePost()
     if (form == u"DINHEIRO"_s)
         return;
     db::Query q;
-    if (!hub_.OpenQueryRetrying(q, *FormaPag.connection(),
-                                u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+    if (!hub_.sql().OpenQueryRetrying(q, *FormaPag.connection(),
+                                      u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
         || q.isEmpty())
         return;
     const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
@@ -248,23 +249,23 @@ void TCaixaDb::SerialTmpBeforeDelete()
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
     const QString serial = SerialTmp.fieldByName(u"CodigoFornecedor"_s).asString();
     db::Query inStock;
-    if (!hub_.OpenQueryRetrying(inStock, hub_.ZivaraRede,
-                                u"select recno from serie where codigobarra="_s + db::quote(serial)
-                                    + u" and empresa="_s + db::quote(company),
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(inStock, hub_.ZivaraRede,
+                                      u"select recno from serie where codigobarra="_s + db::quote(serial)
+                                          + u" and empresa="_s + db::quote(company),
+                                      false)
         || !inStock.isEmpty())
         return;
     db::Query bought;
-    if (!hub_.OpenQueryRetrying(bought, hub_.ZivaraRede,
-                                u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
-                                    + u" and empresa="_s + db::quote(company),
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(bought, hub_.ZivaraRede,
+                                      u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                          + u" and empresa="_s + db::quote(company),
+                                      false)
         || bought.isEmpty())
         return;
-    hub_.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s
-                        + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s + db::quote(serial) + u","_s
-                        + db::quote(SerialTmp.fieldByName(u"Codigo"_s).asString()) + u","_s
-                        + db::quote(bought.fieldByName(u"numero"_s).asString()) + u")"_s);
+    hub_.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s
+                              + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s + db::quote(serial) + u","_s
+                              + db::quote(SerialTmp.fieldByName(u"Codigo"_s).asString()) + u","_s
+                              + db::quote(bought.fieldByName(u"numero"_s).asString()) + u")"_s);
 }
 
 void TCaixaDb::VendaBalcaoBeforePost()
@@ -309,10 +310,10 @@ void TCaixaDb::SangriaBeforeScroll()
     if (!sangria.isOpen() || sangria.isEmpty())
         return;
     const QString document = db::quote(sangria.fieldByName(u"DOCUMENTO"_s).asString());
-    hub_.OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp, u"Select * from moviment Where Documento="_s + document,
-                           false);
-    hub_.OpenQueryRetrying(dataset(u"ReceTmp"_s), hub_.Tmp,
-                           u"Select * from recetmp Where CustoPrincipal="_s + document, false);
+    hub_.sql().OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp, u"Select * from moviment Where Documento="_s + document,
+                                 false);
+    hub_.sql().OpenQueryRetrying(dataset(u"ReceTmp"_s), hub_.Tmp,
+                                 u"Select * from recetmp Where CustoPrincipal="_s + document, false);
 }
 
 void TCaixaDb::MoviTotScroll()
@@ -320,10 +321,10 @@ void TCaixaDb::MoviTotScroll()
     db::Query& total = dataset(u"MoviTot"_s);
     if (!total.isOpen() || total.isEmpty())
         return;
-    hub_.OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp,
-                           u"select * from moviment where Descricao="_s
-                               + db::quote(total.fieldByName(u"DESCRICAO"_s).asString()) + u" order by Grupo"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(dataset(u"Moviment"_s), hub_.Tmp,
+                                 u"select * from moviment where Descricao="_s
+                                     + db::quote(total.fieldByName(u"DESCRICAO"_s).asString()) + u" order by Grupo"_s,
+                                 false);
 }
 
 void TCaixaDb::MostraLimite(double amount)

@@ -15,7 +15,7 @@ class Connection;
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos::internal {
@@ -46,7 +46,7 @@ struct DataSource {
 
 class TCaixaDb {
     // Declared first: the dataset references below are bound to them.
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     CounterView* view_;
     std::map<QString, std::unique_ptr<db::Query>> datasets_;  // key: lower-case name
     QHash<QString, QString> databases_;
@@ -57,7 +57,7 @@ class TCaixaDb {
 public:
     // The creation steps. Throws CaixaDbError when the workstation's sale
     // tables cannot be opened (the counter then fails its opening).
-    TCaixaDb(shell::TFormDazivid& hub, CounterView* view);
+    TCaixaDb(shell::HubContext& hub, CounterView* view);
     ~TCaixaDb();
     TCaixaDb(const TCaixaDb&) = delete;
     TCaixaDb& operator=(const TCaixaDb&) = delete;

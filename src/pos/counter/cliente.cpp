@@ -8,7 +8,8 @@
 #include "pos/items/exclusaoitem.h"
 #include "pos/payment/pagamento.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -20,7 +21,6 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-
 
 QString defaultCustomer(const TBalcao& counter)
 {
@@ -34,13 +34,13 @@ QString defaultCustomer(const TBalcao& counter)
 // What the account window leaves for the sale when it takes a customer:
 // the code, the activity and the credit, from the customer register. A
 // name not registered leaves no credit.
-void takeCustomerValues(shell::TFormDazivid& hub, const QString& name)
+void takeCustomerValues(shell::HubContext& hub, const QString& name)
 {
     db::Query q;
-    const bool found = hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                             u"select Codigo,Atividade from cliente where Fantasia="_s
-                                                 + db::quote(name) + u" limit 1"_s,
-                                             false)
+    const bool found = hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                                   u"select Codigo,Atividade from cliente where Fantasia="_s
+                                                       + db::quote(name) + u" limit 1"_s,
+                                                   false)
                        && !q.isEmpty();
     hub.setSetting(u"ClienteCodigo"_s, found ? q.field(0).asString().trimmed() : QString());
     hub.setSetting(u"AtividadeCliente"_s, found ? q.field(1).asString().trimmed() : QString());
@@ -57,7 +57,7 @@ void takeCustomerValues(shell::TFormDazivid& hub, const QString& name)
 // until then a pick from the customer list, which tells no credit.
 void pickCustomer(TBalcao& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     hub.setSetting(u"VidaCliente"_s, QString());
     const QStringList args = {counter.customerName().trimmed(), hub.setting(u"EmpresaPadrao"_s),
                               hub.setting(u"VendaContaCliente"_s), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
@@ -91,7 +91,7 @@ void VerClienteClick(TBalcao& counter) { counter.chooseCustomer(); }
 void TBalcao::chooseCustomer()
 {
     TBalcao& counter = *this;
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (!counter.CaixaDb())
         return;
     counter.setCursor(Qt::WaitCursor);
@@ -111,10 +111,10 @@ void TBalcao::chooseCustomer()
     counter.IcmsVendaCliente = 0;
     const CounterSettings& config = counter.settings();
     db::Query customer;
-    if (hub.OpenQueryRetrying(customer, hub.ZivaraRede,
-                              u"select preco,CGC,INSCRICAOESTADUAL,UF from cliente where Fantasia="_s
-                                  + db::quote(counter.NomeCliente->text().trimmed()) + u" limit 1"_s,
-                              false)
+    if (hub.sql().OpenQueryRetrying(customer, hub.ZivaraRede,
+                                    u"select preco,CGC,INSCRICAOESTADUAL,UF from cliente where Fantasia="_s
+                                        + db::quote(counter.NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                    false)
         && !customer.isEmpty()) {
         bool number = false;
         const int priceType = customer.field(0).asString().trimmed().toInt(&number);
@@ -131,9 +131,9 @@ void TBalcao::chooseCustomer()
         const QString uf = customer.field(3).asString().trimmed();
         db::Query state;
         if (!uf.isEmpty() && !cgc.isEmpty() && !customer.field(2).asString().trimmed().isEmpty()
-            && hub.OpenQueryRetrying(state, hub.ZivaraRede,
-                                     u"select ICMSVENDA from estado where codigo="_s + db::quote(uf) + u" limit 1"_s,
-                                     false)
+            && hub.sql().OpenQueryRetrying(state, hub.ZivaraRede,
+                                           u"select ICMSVENDA from estado where codigo="_s + db::quote(uf) + u" limit 1"_s,
+                                           false)
             && !state.isEmpty())
             counter.IcmsVendaCliente = state.field(0).asFloat();
     }
@@ -166,7 +166,7 @@ void TBalcao::chooseCustomer()
 
 void VendedorClick(TBalcao& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (!counter.CaixaDb())
         return;
     db::Query& cf = counter.CaixaDb()->CfBalcao;
@@ -206,7 +206,7 @@ bool salePartiesChosen(TBalcao& counter)
 
 bool sellerRegistered(TBalcao& counter, double* percent)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString seller = counter.sellerName().trimmed();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     double found = 0;

@@ -8,7 +8,8 @@
 #include "pos/api/tilltools.h"
 #include "pos/counter/balcao.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -56,13 +57,13 @@ void TBalcao::AssimilaConfiguracao()
     // 1. Several companies: the company's texts for the printed documents.
     if (cfg::get(settings, cfg::MultiEmpresa)) {
         db::Query networkRow, company;
-        if (hub_.OpenQueryRetrying(networkRow, hub_.ZivaraRede,
-                                   u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s, false)
+        if (hub_.sql().OpenQueryRetrying(networkRow, hub_.ZivaraRede,
+                                         u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s, false)
             && !networkRow.isEmpty()) {
-            hub_.OpenQueryRetrying(company, hub_.ZivaraRede,
-                                   u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
-                                       + hub_.ZivaraRede.quote(cfg::get(settings, cfg::EmpresaPadrao)),
-                                   false);
+            hub_.sql().OpenQueryRetrying(company, hub_.ZivaraRede,
+                                         u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
+                                             + hub_.ZivaraRede.quote(cfg::get(settings, cfg::EmpresaPadrao)),
+                                         false);
             auto pick = [&](const QString& col, const QString& fallback) {
                 const QString v = company.isOpen() && !company.isEmpty() ? company.fieldByName(col).asString() : QString();
                 return v.isEmpty() ? networkRow.fieldByName(fallback).asString() : v;
@@ -74,7 +75,7 @@ void TBalcao::AssimilaConfiguracao()
     }
 
     // 2. Serial numbers.
-    c.SerieEmUso = !hub_.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
+    c.SerieEmUso = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
     if (auto* serials = findChild<QWidget*>(u"PnExibirSerie"_s))
         serials->setVisible(c.SerieEmUso);
     c.caixanumeroenvelopeobriga = local(cfg::localOption::caixanumeroenvelopeobriga);
@@ -83,7 +84,7 @@ void TBalcao::AssimilaConfiguracao()
     // 3. The workstation row.
     PnCarga->hide();
     db::Query q;
-    hub_.OpenQueryRetrying(
+    hub_.sql().OpenQueryRetrying(
         q, hub_.ZivaraLocal,
         u"select LeitorPorta,LeitorBaudrate,LeitorDataBits,LeitorStopBits,CaixaVendedor,LeitorSerial,titulocaixa,"
         u"titulobalcao,tituloexpedicao,numerocaixa,CaixaCliente,CaixaVendedor,balcaopapel,caixapapel,"
@@ -243,16 +244,16 @@ void TBalcao::AssimilaConfiguracao()
                                 + cfg::get(settings, cfg::EmpresaPadrao) + u"] "_s
                                 + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
-        hub_.ExecLocalSql(u"update configgrl set empresalocal=''"_s);
+        hub_.sql().ExecLocalSql(u"update configgrl set empresalocal=''"_s);
     }
 
     // 9. The card network of the TEF.
     if (caixaDb_) {
         db::Query tef;
-        if (hub_.OpenQueryRetrying(tef, *caixaDb_->FormaPag.connection(),
-                                   u"select TefRedeCartao from formapag where Tefredecartao='REDECARD' or "
-                                   u"Tefredecartao='VISANET' or Tefredecartao='AMEX'"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(tef, *caixaDb_->FormaPag.connection(),
+                                         u"select TefRedeCartao from formapag where Tefredecartao='REDECARD' or "
+                                         u"Tefredecartao='VISANET' or Tefredecartao='AMEX'"_s,
+                                         false)
             && !tef.isEmpty())
             if (fiscal::FiscalSession* session = fiscal::currentSession())
                 session->state.EdNomeRede = tef.field(0).asString();
@@ -316,9 +317,9 @@ void TBalcao::AssimilaConfiguracao()
     c.FormasComDias.clear();
     {
         db::Query days;
-        if (hub_.OpenQueryRetrying(days, hub_.ZivaraLocal,
-                                   u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
-                                   false))
+        if (hub_.sql().OpenQueryRetrying(days, hub_.ZivaraLocal,
+                                         u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
+                                         false))
             for (days.first(); !days.eof(); days.next())
                 c.FormasComDias += u"("_s + days.field(0).asString() + u")"_s;
     }

@@ -1,6 +1,8 @@
 #include "pos/counter/confirmaproduto.h"
 #include "platform/ui/form.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
 #include "shell/menu/screens.h"
 #include <QEvent>
 #include <QFrame>
@@ -39,7 +41,7 @@ QLabel* caption(QWidget* parent, const QString& text, const QString& name = {})
 }
 } // namespace
 
-TConfirmaProduto::TConfirmaProduto(shell::TFormDazivid& hub, QWidget* parent)
+TConfirmaProduto::TConfirmaProduto(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , hub_(hub)
 {
@@ -108,7 +110,7 @@ TConfirmaProduto::TConfirmaProduto(shell::TFormDazivid& hub, QWidget* parent)
 
 void TConfirmaProduto::FormCreate()
 {
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     // The panel fills the window; the window's frame adds its title bar.
     resize(PnEscolha->sizeHint());
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
@@ -149,7 +151,7 @@ void TConfirmaProduto::PnEscolhaOkClick()
 bool TConfirmaProduto::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     return ui::Screen::eventFilter(watched, event);
 }
 

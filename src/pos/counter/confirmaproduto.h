@@ -11,7 +11,7 @@ class QLabel;
 class QPushButton;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos::internal {
@@ -19,7 +19,7 @@ namespace pos::internal {
 class TConfirmaProduto : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TConfirmaProduto(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TConfirmaProduto(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Shows the product: company, description, internal code, maker code
     // (hidden when empty) and the price text, each as the hub gives them.
@@ -47,7 +47,7 @@ protected:
 
 private:
     void FormCreate();
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     bool aceito_ = false;
 };
 

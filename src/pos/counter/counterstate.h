@@ -10,7 +10,7 @@
 class QWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos::internal {
@@ -32,15 +32,15 @@ const CounterSettings& counterSettings();
 
 // The file that marks a coupon closed on the printer whose sale is not
 // posted yet: the next opening leaves that coupon to the posting's retry.
-QString postingPendingMarkPath(const shell::TFormDazivid& hub);
+QString postingPendingMarkPath(const shell::HubContext& hub);
 // The open-coupon marker.
-QString openCouponMarkerPath(const shell::TFormDazivid& hub);
+QString openCouponMarkerPath(const shell::HubContext& hub);
 
 // The working date: the database server's, as the hub holds it.
-QDate serverDate(const shell::TFormDazivid& hub);
+QDate serverDate(const shell::HubContext& hub);
 
 // Creates the counter (or takes the open one) and opens it in the mode.
-void openCounter(shell::TFormDazivid& hub, const QString& mode, const QString& title, const QString& caption,
+void openCounter(shell::HubContext& hub, const QString& mode, const QString& title, const QString& caption,
                  QWidget* parent);
 
 } // namespace pos::internal

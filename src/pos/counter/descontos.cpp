@@ -1,11 +1,11 @@
 // Item discounts and surcharges of the item edit panel.
 #include "pos/counter/descontos.h"
-#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include "shell/routines/conversions.h"
 #include <QEvent>
 #include <QFrame>
@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +61,7 @@ bool released(TBalcao& counter, const QString& discount, double percent)
                            + items(counter).fieldByName(u"CODIGO"_s).asString() + u" Desconto de "_s + discount
                            + u" sobre Preço Venda:"_s
                            + shell::FormatNumberText(itemValue(counter, "PRECOVENDA"), decimals(counter.hub()));
-    return counter.hub().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
+    return counter.hub().rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, detail, false, kTeal,
                                                percent);
 }
 

@@ -8,7 +8,8 @@
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -57,10 +58,10 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
                                                                            : f("Empresa").asString();
     db::Query product;
-    hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
-                           u"select * from estoque where codigo="_s + db::quote(f("Codigo").asString())
-                               + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                 u"select * from estoque where codigo="_s + db::quote(f("Codigo").asString())
+                                     + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                 false);
     const bool found = product.isOpen() && !product.isEmpty();
     const double registered = found ? product.fieldByName(u"PRECOVENDA"_s).asFloat() : 0;
     const double minimum = found && product.hasField(u"precominimo"_s) ? product.fieldByName(u"precominimo"_s).asFloat()
@@ -191,10 +192,10 @@ void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
     }
     const QString unit = shell::UpperCaseNoQuotes(text).trimmed();
     db::Query u;
-    if (!hub_.OpenQueryRetrying(u, hub_.ZivaraRede,
-                                u"select Relacao,Unidade from unidade where descricao="_s + db::quote(unit)
-                                    + u" limit 1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(u, hub_.ZivaraRede,
+                                      u"select Relacao,Unidade from unidade where descricao="_s + db::quote(unit)
+                                          + u" limit 1"_s,
+                                      false)
         || u.isEmpty()) {
         ui::ShowMessageBox(u"Unidade não Cadastrada na Tabela de Unidades !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
                            ui::clRed);
@@ -205,11 +206,11 @@ void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
                                 : it.fieldByName(u"Empresa"_s).asString();
     db::Query product;
     QString own;
-    if (hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
-                               u"select UNIDADE from estoque where codigo="_s
-                                   + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and empresa="_s
-                                   + db::quote(company) + u" limit 1"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                     u"select UNIDADE from estoque where codigo="_s
+                                         + db::quote(it.fieldByName(u"Codigo"_s).asString()) + u" and empresa="_s
+                                         + db::quote(company) + u" limit 1"_s,
+                                     false)
         && !product.isEmpty())
         own = product.field(0).asString().trimmed();
     else
@@ -235,8 +236,8 @@ void TBalcao::ItBalcaoSITTRIBValidate()
     if (code.isEmpty())
         return;
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select recno from tributo where Codigo="_s + db::quote(code) + u" limit 1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                     u"select recno from tributo where Codigo="_s + db::quote(code) + u" limit 1"_s, false)
         && !q.isEmpty())
         return;
     ui::ShowMessageBox(u"Situação Tributária do Produto não existe na tabela de Tributos, Verifique !!!"_s,
@@ -359,10 +360,10 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
     db::Query& est = caixaDb_->dataset(u"Estoque"_s);
     auto find = [&](const QString& column, const QString& value) {
-        return hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
-                                      u"select * from estoque where empresa="_s + db::quote(company) + u" and "_s
-                                          + column + u"="_s + db::quote(value) + u" limit 1"_s,
-                                      false)
+        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                            u"select * from estoque where empresa="_s + db::quote(company) + u" and "_s
+                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                            false)
                && !est.isEmpty();
     };
     bool found = false;

@@ -11,7 +11,9 @@
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -55,12 +57,12 @@ const TBalcao::CouponTables& TBalcao::couponTables() const
         return t;
     t = CouponTables();
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false) && !q.isEmpty()) {
         const QStringList names = q.fieldNames();
         for (int i = 0; i < names.size(); ++i)
             t.workstation.insert(names.at(i).toLower(), q.field(i).asString());
     }
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select codigo,ICMS,REDUCAO from tributo"_s, false))
         for (q.first(); !q.eof(); q.next()) {
             const QString key = compared(q.field(0).asString());
             if (!t.taxes.contains(key))
@@ -79,11 +81,11 @@ bool TBalcao::registeredSeller(const QString& seller, const QString& company, do
         return true;
     }
     db::Query v;
-    if (!hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
-                                u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
-                                    + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
-                                    + db::quote(company) + u" desc limit 1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                      u"select PERCENTUAL from vendedor where Nome="_s + db::quote(seller) + u" and (Empresa="_s
+                                          + db::quote(company) + u" or Empresa is null or Empresa='') order by Empresa="_s
+                                          + db::quote(company) + u" desc limit 1"_s,
+                                      false)
         || v.isEmpty())
         return false;
     percent = v.field(0).asFloat();
@@ -263,10 +265,10 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 
     // 4. The code.
     auto find = [&](const QString& column, const QString& value) {
-        return hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
-                                      u"select * from estoque where empresa="_s + db::quote(empresaItem) + u" and "_s
-                                          + column + u"="_s + db::quote(value) + u" limit 1"_s,
-                                      false)
+        return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                            u"select * from estoque where empresa="_s + db::quote(empresaItem) + u" and "_s
+                                                + column + u"="_s + db::quote(value) + u" limit 1"_s,
+                                            false)
                && !est.isEmpty();
     };
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
@@ -302,11 +304,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
             variants << db::quote(pad + entry);
         const QString list = variants.join(u',');
         QString hit;
-        if (hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
-                                   u"select * from estoque where empresa="_s + db::quote(empresaItem)
-                                       + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
-                                       + u") limit 1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                         u"select * from estoque where empresa="_s + db::quote(empresaItem)
+                                             + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
+                                             + u") limit 1"_s,
+                                         false)
             && !est.isEmpty()) {
             const QString stored = compared(field("CODIGO").asString());
             hit = entry;
@@ -324,11 +326,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
             if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
                 && !hub_.HasNetworkOption(u"caixavendasemserial"_s)) {
                 db::Query serie;
-                if (hub_.OpenQueryRetrying(serie, hub_.ZivaraRede,
-                                           u"select recno from serie where codigo="_s + db::quote(hit)
-                                               + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
-                                               + u" limit 1"_s,
-                                           false)
+                if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
+                                                 u"select recno from serie where codigo="_s + db::quote(hit)
+                                                     + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                                     + u" limit 1"_s,
+                                                 false)
                     && !serie.isEmpty()) {
                     attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
                     return false;
@@ -341,9 +343,9 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 return true;
         } else {
             db::Query q;
-            if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                       u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
-                                       false)
+            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                             u"select recno from kit where KitCodigo="_s + db::quote(entry) + u" limit 1"_s,
+                                             false)
                 && !q.isEmpty()) {
                 if (auto* kit = featureAs<KitEntry>(*this, kKitFeature))
                     kit->enterKit();
@@ -354,10 +356,10 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                     serials->enterRange(entry.section(u'-', 0, 0), entry.section(u'-', 1).left(20));
                 return true;
             }
-            if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                       u"select recno,Codigo from serie where Empresa="_s + db::quote(empresaItem)
-                                           + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
-                                       false)
+            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                             u"select recno,Codigo from serie where Empresa="_s + db::quote(empresaItem)
+                                                 + u" and CodigoBarra="_s + db::quote(entry) + u" limit 1"_s,
+                                             false)
                 && !q.isEmpty()) {
                 const QString code = q.fieldByName(u"Codigo"_s).asString();
                 if (!find(u"CODIGO"_s, code))
@@ -441,10 +443,10 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     double dollar = 0;
     if (!converterDolar) {
         db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select VALOR from dolar where Data="_s
-                                       + db::quote(serverDate(hub_).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s,
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select VALOR from dolar where Data="_s
+                                             + db::quote(serverDate(hub_).toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s,
+                                         false)
             && !q.isEmpty())
             dollar = q.field(0).asFloat();
     }
@@ -456,9 +458,9 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     if (priceByForm && !hub_.setting(u"PrecoVenda"_s).trimmed().isEmpty())
         PrecoItem = shell::ParseFloatText(hub_.setting(u"PrecoVenda"_s));
     if (hub_.HasLocalOption(u"caixaexigeconfirmacao"_s)
-        && hub_.ConfirmProduct(field("CODIGO").asString(), field("DESCRICAO").asString(),
-                               field("CODIGOFORNECEDOR").asString(), shell::FormatNumberText(PrecoItem, 2),
-                               hub_.setting(u"EmpresaCaptura"_s))
+        && hub_.prices().ConfirmProduct(field("CODIGO").asString(), field("DESCRICAO").asString(),
+                                        field("CODIGOFORNECEDOR").asString(), shell::FormatNumberText(PrecoItem, 2),
+                                        hub_.setting(u"EmpresaCaptura"_s))
                != 1) {
         DEntrada->setFocus();
         return false;
@@ -490,7 +492,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     setF("ICMS", IcmsItem);
     setF("reducaobase", ReducaoItem);
     if (serialBarcode)
-        hub_.ExecNetworkSql(u"delete from serie where recno="_s + QString::number(serialRow));
+        hub_.sql().ExecNetworkSql(u"delete from serie where recno="_s + QString::number(serialRow));
 
     // 10. Quantity and total.
     setF("PRECOVENDA", PrecoItem);
@@ -564,7 +566,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     if (!LancamentoInterno && !priceByForm
         && (field("PRECOPROMOCAO").asFloat() > 0 || field("PRECOREVENDA").asFloat() > 0
             || field("PRECOPROMOCAOREVENDA").asFloat() > 0)) {
-        hub_.ChoosePrice(est, CbTipoPreco->currentText());
+        hub_.prices().ChoosePrice(est, CbTipoPreco->currentText());
         setF("PRECOVENDA", shell::ParseFloatText(hub_.setting(u"PrecoEscolhido"_s)) * CotacaoDolar);
     }
 
@@ -602,11 +604,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
 bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade)
 {
     db::Query q;
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
-                                    + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
-                                    + u" limit 1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
+                                          + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                          + u" limit 1"_s,
+                                      false)
         || q.isEmpty())
         return true;
     // A return row being changed is never short of stock.
@@ -614,9 +616,9 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
         db::Query& it = caixaDb_->ItBalcao;
         if (recno != 0) {
             db::Query row;
-            if (hub_.OpenQueryRetrying(row, hub_.ZivaraLocal,
-                                       u"select tipo from itbalcao where recno="_s + db::quote(QString::number(recno)),
-                                       false)
+            if (hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal,
+                                             u"select tipo from itbalcao where recno="_s + db::quote(QString::number(recno)),
+                                             false)
                 && !row.isEmpty() && row.field(0).asString() == u"D"_s)
                 return true;
         } else if (it.isOpen() && it.state() == db::DatasetState::Insert

@@ -12,7 +12,10 @@
 #include "pos/api/forecourt.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "tef/tef_api.h"
 #include <QDir>
@@ -165,10 +168,10 @@ void TBalcao::ItBalcaoBeforePost()
         if (!est.isOpen() || est.isEmpty() || est.fieldByName(u"CODIGO"_s).asString() != code) {
             const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
                                                                                    : f("Empresa").asString();
-            hub_.OpenQueryRetrying(est, hub_.ZivaraRede,
-                                   u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
-                                       + db::quote(company) + u" limit 1"_s,
-                                   false);
+            hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                         u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                             + db::quote(company) + u" limit 1"_s,
+                                         false);
         }
         const bool product = est.isOpen() && !est.isEmpty();
         // 2. The minimum price.
@@ -178,8 +181,8 @@ void TBalcao::ItBalcaoBeforePost()
             const QString detail = u"Preço de Venda do Produto ["_s + code + u" "_s + f("Descricao").asString()
                                    + u"] Menor Preço ["_s + shell::FormatNumberText(minimum, 2) + u"] Preço de Venda ["_s
                                    + shell::FormatNumberText(std::min(price - discount, price), decimals) + u"]"_s;
-            if (!hub_.AuthorizeBySupervisor(u"Preço abaixo do Mínimo"_s, u"CaixaLiberaPrecoMenorMinimo"_s, detail, false,
-                                            ui::clRed, 0)) {
+            if (!hub_.rights().AuthorizeBySupervisor(u"Preço abaixo do Mínimo"_s, u"CaixaLiberaPrecoMenorMinimo"_s, detail, false,
+                                                     ui::clRed, 0)) {
                 it.cancel();
                 ui::quietAbort();
             }
@@ -286,36 +289,36 @@ void TBalcao::ItBalcaoBeforeDelete()
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
     // 1. A serial that left the stock goes back with its purchase document.
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from serie limit 1"_s, false) && !q.isEmpty()) {
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from serie limit 1"_s, false) && !q.isEmpty()) {
         db::Query inStock;
-        const bool there = hub_.OpenQueryRetrying(inStock, hub_.ZivaraRede,
-                                                  u"select recno from serie where empresa="_s + db::quote(company)
-                                                      + u" and codigo="_s + db::quote(code) + u" and codigobarra="_s
-                                                      + db::quote(serial) + u" limit 1"_s,
-                                                  false)
+        const bool there = hub_.sql().OpenQueryRetrying(inStock, hub_.ZivaraRede,
+                                                        u"select recno from serie where empresa="_s + db::quote(company)
+                                                            + u" and codigo="_s + db::quote(code) + u" and codigobarra="_s
+                                                            + db::quote(serial) + u" limit 1"_s,
+                                                        false)
                            && !inStock.isEmpty();
         db::Query bought;
         if (!there
-            && hub_.OpenQueryRetrying(bought, hub_.ZivaraRede,
-                                      u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
-                                          + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                      false)
+            && hub_.sql().OpenQueryRetrying(bought, hub_.ZivaraRede,
+                                            u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                                + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                            false)
             && !bought.isEmpty())
-            hub_.ExecNetworkSql(u"insert into serie (empresa,numero,codigobarra,codigo) values ("_s
-                                + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s
-                                + db::quote(bought.fieldByName(u"numero"_s).asString()) + u","_s + db::quote(serial)
-                                + u","_s + db::quote(code) + u")"_s);
+            hub_.sql().ExecNetworkSql(u"insert into serie (empresa,numero,codigobarra,codigo) values ("_s
+                                      + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s
+                                      + db::quote(bought.fieldByName(u"numero"_s).asString()) + u","_s + db::quote(serial)
+                                      + u","_s + db::quote(code) + u")"_s);
     }
     // 2. Its serial lines.
     const QString recno = it.fieldByName(u"Recno"_s).asString();
-    hub_.ExecTmpSqlQuietly(u"delete from serialtmp where codigo="_s + db::quote(code) + u" and registro="_s
-                           + db::quote(recno));
+    hub_.sql().ExecTmpSqlQuietly(u"delete from serialtmp where codigo="_s + db::quote(code) + u" and registro="_s
+                                 + db::quote(recno));
     caixaDb_->SerialTmp.close();
     // 3. 4.
     if (PnSaldo->isVisible())
         caixaDb_->MostraLimite(it.fieldByName(u"Total"_s).asFloat());
-    hub_.WriteAuditLog(u"Excluir Ítem"_s,
-                       u"Códido:"_s + code + u"\r\n"_s + u"Descrição:"_s + it.fieldByName(u"Descricao"_s).asString());
+    hub_.auditLog().WriteAuditLog(u"Excluir Ítem"_s,
+                                  u"Códido:"_s + code + u"\r\n"_s + u"Descrição:"_s + it.fieldByName(u"Descricao"_s).asString());
 }
 
 void TBalcao::AntesScroll()
@@ -332,11 +335,11 @@ void TBalcao::AntesScroll()
     QString serials;
     {
         db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.Tmp,
-                                   u"select codigofornecedor from serialtmp where codigo="_s
-                                       + db::quote(f("Codigo").asString()) + u" and registro="_s
-                                       + db::quote(f("Recno").asString()),
-                                   false))
+        if (hub_.sql().OpenQueryRetrying(q, hub_.Tmp,
+                                         u"select codigofornecedor from serialtmp where codigo="_s
+                                             + db::quote(f("Codigo").asString()) + u" and registro="_s
+                                             + db::quote(f("Recno").asString()),
+                                         false))
             for (q.first(); !q.eof(); q.next())
                 serials += u"("_s + q.field(0).asString() + u")"_s;
     }
@@ -370,11 +373,11 @@ void TBalcao::MostraFigura()
         const QString code = caixaDb_->ItBalcao.fieldByName(u"Codigo"_s).asString();
         db::Query q;
         if (!code.trimmed().isEmpty()
-            && hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select fotoproduto,LocalFotoProduto from estoque where codigo="_s
-                                          + db::quote(code) + u" and empresa="_s
-                                          + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
-                                      false)
+            && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select fotoproduto,LocalFotoProduto from estoque where codigo="_s
+                                                + db::quote(code) + u" and empresa="_s
+                                                + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                            false)
             && !q.isEmpty()) {
             QPixmap stored;
             if (!q.field(0).asBytes().isEmpty() && stored.loadFromData(q.field(0).asBytes()))
@@ -480,10 +483,10 @@ bool TBalcao::ImpressaoConcumitante()
                                        ? u"fantasia,endereco,bairro,cidade,cgc,cpf,uf"_s
                                        : u"endereco,bairro,cidade,cgc,cpf,uf"_s;
             db::Query q;
-            const bool found = hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                                      u"select "_s + fields + u" from cliente where fantasia="_s
-                                                          + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
-                                                      false)
+            const bool found = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                            u"select "_s + fields + u" from cliente where fantasia="_s
+                                                                + db::quote(NomeCliente->text().trimmed()) + u" limit 1"_s,
+                                                            false)
                                && !q.isEmpty();
             auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
             if (found) {
@@ -544,10 +547,10 @@ bool TBalcao::ImpressaoConcumitante()
         if (est.isOpen() && !est.isEmpty() && est.hasField(u"codigoimpfiscal"_s)
             && est.fieldByName(u"CODIGO"_s).asString() == item.code && est.fieldByName(u"EMPRESA"_s).asString() == company)
             item.forcedRegister = est.fieldByName(u"codigoimpfiscal"_s).asString().trimmed();
-        else if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
-                                       + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                   false)
+        else if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select codigoimpfiscal from estoque where codigo="_s + db::quote(item.code)
+                                             + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                         false)
             && !q.isEmpty())
             item.forcedRegister = q.field(0).asString().trimmed();
     }
@@ -571,11 +574,11 @@ bool TBalcao::ImpressaoConcumitante()
     // The printer's grand total, in the text form it is kept in.
     if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s && cashierMode()) {
         const QString serial = session->state.SerieFiscal;
-        const double sum = grandTotalValue(hub_.LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
-                                                                 serial, u"GT"_s))
+        const double sum = grandTotalValue(hub_.sql().LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
+                                                                       serial, u"GT"_s))
                            + f("Total").asFloat();
-        hub_.ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
-                            + u" where numeroserie="_s + db::quote(serial));
+        hub_.sql().ExecNetworkSql(u"update impfiscal set gt="_s + db::quote(shell::FormatNumberText(sum, 2))
+                                  + u" where numeroserie="_s + db::quote(serial));
     }
     DbgVenda->viewport()->update();
     return true;
@@ -588,16 +591,16 @@ QString TBalcao::PosicaoReferente(int recno, int largura)
     if (!caixaDb_)
         return {};
     db::Query q;
-    if (recno != 0 && hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                             u"select numero_item from itbalcao where recno="_s
-                                                 + db::quote(QString::number(recno)),
-                                             false)
+    if (recno != 0 && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                                   u"select numero_item from itbalcao where recno="_s
+                                                       + db::quote(QString::number(recno)),
+                                                   false)
         && !q.isEmpty() && !q.field(0).asString().trimmed().isEmpty())
         return shell::FormatZeroPadded(q.field(0).asString().trimmed().toLongLong(), largura);
     const QString upTo = recno != 0 ? u" and recno<="_s + db::quote(QString::number(recno)) : QString();
     qint64 count = 0;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select count(*) from itbalcao where (imprimiu='*' or imprimiu='E')"_s + upTo, false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                     u"select count(*) from itbalcao where (imprimiu='*' or imprimiu='E')"_s + upTo, false)
         && !q.isEmpty())
         count = q.field(0).asInteger();
     // recno 0: the row being printed now, after those already on the coupon.

@@ -13,7 +13,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/calculadora.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
@@ -286,25 +289,25 @@ void registerCounterOperations()
 
 bool putSerialBack(TBalcao& counter, const QString& serial, const QString& company)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select recno from serie where codigobarra="_s + db::quote(serial) + u" and empresa="_s
-                                   + db::quote(company) + u" limit 1"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select recno from serie where codigobarra="_s + db::quote(serial) + u" and empresa="_s
+                                         + db::quote(company) + u" limit 1"_s,
+                                     false))
         return false;
     if (!q.isEmpty())
         return true;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select codigo,numero from seriecp where codigobarra="_s + db::quote(serial)
-                                   + u" and empresa="_s + db::quote(company) + u" order by recno limit 1"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select codigo,numero from seriecp where codigobarra="_s + db::quote(serial)
+                                         + u" and empresa="_s + db::quote(company) + u" order by recno limit 1"_s,
+                                     false))
         return false;
     if (q.isEmpty())
         return true;
-    return hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company)
-                              + u","_s + db::quote(serial) + u","_s + db::quote(q.field(0).asString()) + u","_s
-                              + db::quote(q.field(1).asString()) + u")"_s);
+    return hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company)
+                                    + u","_s + db::quote(serial) + u","_s + db::quote(q.field(0).asString()) + u","_s
+                                    + db::quote(q.field(1).asString()) + u")"_s);
 }
 
 namespace {
@@ -319,11 +322,11 @@ void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
 // out of it again.
 void giveSerialsBack(TBalcao& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query rows;
-    if (!hub.OpenQueryRetrying(rows, hub.ZivaraLocal,
-                               u"select tipo,codigofornecedor from itbalcao where codigofornecedor<>''"_s, false))
+    if (!hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
+                                     u"select tipo,codigofornecedor from itbalcao where codigofornecedor<>''"_s, false))
         return;
     for (rows.first(); !rows.eof(); rows.next()) {
         const QString serial = rows.field(1).asString().trimmed();
@@ -332,7 +335,7 @@ void giveSerialsBack(TBalcao& counter)
         if (rows.field(0).asString() != u"D"_s)
             putSerialBack(counter, serial, company);
         else
-            hub.ExecNetworkSql(u"delete from Serie where CodigoBarra="_s + db::quote(serial));
+            hub.sql().ExecNetworkSql(u"delete from Serie where CodigoBarra="_s + db::quote(serial));
     }
 }
 
@@ -340,7 +343,7 @@ void giveSerialsBack(TBalcao& counter)
 // again, when nothing of it was delivered yet.
 void withdrawDispatch(TBalcao& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString sale = captureValues().DocumentoCapturado.trimmed();
     db::Query& items = counter.CaixaDb()->ItBalcao;
     QString company = items.hasField(u"EMPRESA"_s) ? items.fieldByName(u"EMPRESA"_s).asString().trimmed() : QString();
@@ -350,30 +353,30 @@ void withdrawDispatch(TBalcao& counter)
         return;
     const QString ofCompany = u" and empresa="_s + db::quote(company);
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select numero from venda where tipo='E' and placa="_s + db::quote(sale) + ofCompany
-                                   + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select numero from venda where tipo='E' and placa="_s + db::quote(sale) + ofCompany
+                                         + u" limit 1"_s,
+                                     false)
         || q.isEmpty())
         return;
     const QString document = q.field(0).asString();
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select coalesce(sum(lucropresumido),0) from vendadet where numero="_s
-                                   + db::quote(document) + ofCompany,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select coalesce(sum(lucropresumido),0) from vendadet where numero="_s
+                                         + db::quote(document) + ofCompany,
+                                     false)
         || q.isEmpty() || q.field(0).asFloat() != 0)
         return;
-    hub.ExecNetworkSql(u"delete from vendadet where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
-    hub.ExecNetworkSql(u"delete from venda where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
-    hub.ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
-    hub.WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
+    hub.sql().ExecNetworkSql(u"delete from vendadet where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
+    hub.sql().ExecNetworkSql(u"delete from venda where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
+    hub.sql().ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
+    hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }
 
 } // namespace
 
 void leaveCounter(TBalcao& counter, const QString& question)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     counter.unsetCursor();
     if (question == u"?"_s && counter.CaixaDb()) {
         db::Query& items = counter.CaixaDb()->ItBalcao;
@@ -416,7 +419,7 @@ void leaveCounter(TBalcao& counter, const QString& question)
             withdrawDispatch(counter);
         }
     }
-    hub.ExecTmpSqlQuietly(u"delete from serialtmp"_s);
+    hub.sql().ExecTmpSqlQuietly(u"delete from serialtmp"_s);
     counter.SomePanel();
 }
 

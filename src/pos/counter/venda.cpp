@@ -7,7 +7,10 @@
 #include "platform/ui/quietabort.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -55,7 +58,7 @@ void TBalcao::LimparDados()
 
     // 4. The payment block: always at the till, at the counter only when it
     // came with a sale from the counter.
-    hub_.OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    hub_.sql().OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
     if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
         d.CfBalcao.append();
         d.CfBalcao.post();
@@ -76,7 +79,7 @@ void TBalcao::LimparDados()
     }
 
     // 5. The items.
-    hub_.ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+    hub_.sql().ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
 
     // 6.
     SaleRunningTotal = 0;
@@ -127,8 +130,8 @@ void TBalcao::LimparDados()
     if (!itemCondition_.isEmpty())
         openItems(itemCondition_);
     else {
-        hub_.OpenQueryRetrying(d.ItBalcao, hub_.ZivaraLocal,
-                               u"select * from itbalcao order by "_s + c.OrdemProdutos, true);
+        hub_.sql().OpenQueryRetrying(d.ItBalcao, hub_.ZivaraLocal,
+                                     u"select * from itbalcao order by "_s + c.OrdemProdutos, true);
         refreshGrid();
     }
     DbgVenda->setEnabled(true);
@@ -145,12 +148,12 @@ void TBalcao::SomaTotal()
     db::Query q;
     // The items sold (not returned, not excluded) and the goods returned in
     // exchange, in one read.
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                               u"select sum(case when tipo<>'D' and imprimiu<>'E' then qtde end) as qtde,"
-                               u"sum(case when tipo<>'D' and imprimiu<>'E' then total end) as total,"
-                               u"sum(case when tipo<>'D' and imprimiu<>'E' then vldesconto*qtde end) as vldesconto,"
-                               u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                     u"select sum(case when tipo<>'D' and imprimiu<>'E' then qtde end) as qtde,"
+                                     u"sum(case when tipo<>'D' and imprimiu<>'E' then total end) as total,"
+                                     u"sum(case when tipo<>'D' and imprimiu<>'E' then vldesconto*qtde end) as vldesconto,"
+                                     u"sum(case when tipo='D' then total end) as troca from itbalcao"_s,
+                                     false)
         && !q.isEmpty()) {
         TotalItens->setText(shell::FormatGeneral(q.fieldByName(u"qtde"_s).asFloat()));
         SaleRunningTotal = q.fieldByName(u"total"_s).asFloat();
@@ -190,14 +193,14 @@ void TBalcao::CancelaCupomAbertoClick()
                  u"efetuar essa operação ?"_s),
             u"Confirma"_s, u"?"_s, 0, ui::clYellow);
         if (answer != u"SIM"_s) {
-            hub_.WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
+            hub_.auditLog().WriteAuditLog(u"Cancela Cupom Aberto"_s, u"Cancelamento de cupom aberto sem itens pendentes."_s);
             ui::quietAbort();
         }
     }
     // 3.
-    if (!hub_.AuthorizeBySupervisor(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
-                                    u"Cancelamento de Cupom Aberto Caixa ["_s + NumCaixa->text() + u"]"_s, false,
-                                    ui::clRed, 0))
+    if (!hub_.rights().AuthorizeBySupervisor(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
+                                             u"Cancelamento de Cupom Aberto Caixa ["_s + NumCaixa->text() + u"]"_s, false,
+                                             ui::clRed, 0))
         ui::quietAbort();
     // 4. The model's driver cancels; a refusal (its message shown) keeps the
     // sale in progress.
@@ -219,10 +222,10 @@ void TBalcao::takeCustomerStateRate(const QString& customer)
     if (customer.trimmed().isEmpty())
         return;
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
-                                   + db::quote(customer.trimmed()) + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select e.ICMSVENDA from cliente c join estado e on e.Codigo=c.UF where c.Fantasia="_s
+                                         + db::quote(customer.trimmed()) + u" and c.CGC<>'' and c.InscricaoEstadual<>'' limit 1"_s,
+                                     false)
         && !q.isEmpty())
         IcmsVendaCliente = q.field(0).asFloat();
 }

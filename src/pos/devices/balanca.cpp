@@ -7,7 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/form.h"
 #include "pos/api/itemfeatures.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +102,7 @@ void CounterScale::attention(const QString& text, bool withNickname)
 
 devices::SerialLine CounterScale::serialLine() const
 {
-    const shell::TFormDazivid& hub = b_.hub();
+    const shell::HubContext& hub = b_.hub();
     devices::SerialLine l;
     l.device = os::serialPortDevice(QString::number(shell::ParseIntegerText(hub.setting(u"PortaBalanca"_s))));
     if (model_ == Model::CfP15) {

@@ -10,7 +10,9 @@
 #include "pos/api/countercontext.h"
 #include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
 #include <QApplication>
@@ -134,9 +136,9 @@ void registerFiscalFunctions()
 
 void BtPafClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query q;
-    if (hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false) && !q.isEmpty()) {
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false) && !q.isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Nao e possivel abrir o Menu Fiscal pois existe um cupom em andamento !!!"_s),
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         ui::quietAbort();
@@ -169,13 +171,13 @@ void BtNotaFiscalPaulistaClick(CounterContext& b)
 
 void BtCatSigaClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const Cat52Fields f = cat52Fields(b);
     if (!fiscal::GeraArquivoCat52(hub, f.edtDataInicio->text(), f.edtDataFinal->text(), f.edtPathCat52->text())) {
         ui::ShowMessageBox(nick(b, u", Erro ao Inicializar Porta da Impressora !!!"_s), u"Atenção"_s, u"OK"_s);
         QApplication::restoreOverrideCursor();
     }
-    hub.WriteAuditLog(u"Fiscal"_s, u"Cat52"_s);
+    hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cat52"_s);
     QFrame* panel = b.counterWindow().findChild<QFrame*>(u"pnCat52"_s);
     panel->hide();
     panel->setEnabled(false);

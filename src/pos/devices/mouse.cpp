@@ -7,7 +7,8 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/cursomenu.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -42,7 +43,7 @@ public:
         if (!w || (w != &counter_.counterWindow() && !counter_.counterWindow().isAncestorOf(w)))
             return false;
         if (type == QEvent::MouseMove) {
-            counter_.hub().restartIdleTimer();
+            counter_.hub().clock().restartIdleTimer();
             return false;
         }
         QWidget* control = namedControl(w, &counter_.counterWindow());

@@ -8,7 +8,9 @@
 #include "pos/api/countercontext.h"
 #include "pos/posting/documentoexistente.h"
 #include "pos/posting/lancamento.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/devices/fiscalfuncoes.h"
 #include "pos/counter/teclas.h"
@@ -42,7 +44,7 @@ const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& un
 // posting says yes; otherwise the sale's header is there, or, for a document
 // that existed before its payment (a forecourt sale, captured orders), its
 // cash or ledger rows.
-bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const QString& phase)
+bool paymentCommitted(shell::HubContext& hub, const SalePosting& sale, const QString& phase)
 {
     // A "closing" mark outlives its sale's commit when the machine stopped
     // before the later marks reached the disk.
@@ -55,7 +57,7 @@ bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const Q
     if (probe.isEmpty())
         return false;
     db::Query q;
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, probe, false) && !q.isEmpty();
 }
 
 // A card undone after its sale's coupon closed (the sale posted, or its
@@ -66,7 +68,7 @@ bool paymentCommitted(shell::TFormDazivid& hub, const SalePosting& sale, const Q
 // database refuses (their message shown), the sale is finished as it stands.
 void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTransaction>& undone)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     SalePosting sale;
     QString phase;
     if (undone.isEmpty() || !readPendingMark(hub, sale, phase))
@@ -75,8 +77,8 @@ void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTran
     if (!card)
         return;
     const QString amount = shell::FormatNumberText(card->amount, 2);
-    hub.WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
-                                    + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
+    hub.auditLog().WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
+                                               + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
     ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a transação do cartão da Venda ["_s + sale.numero
                            + u"] no valor de R$ "_s + amount
                            + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
@@ -86,8 +88,8 @@ void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTran
     if (!ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }) || !cancelled)
         return;
     if (!posted)
-        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s
-                                           + sale.numero + u"]."_s);
+        hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s
+                                                      + sale.numero + u"]."_s);
     removePendingMark(hub);
 }
 

@@ -10,7 +10,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/rawprinter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QAbstractButton>
@@ -52,7 +53,7 @@ QString plainNumber(double v) { return QString::number(v, 'g', 15).replace(u'.',
 
 void BtImprimeClick(CounterContext& c)
 {
-    shell::TFormDazivid& hub = c.hub();
+    shell::HubContext& hub = c.hub();
     db::Query grid(&hub.ZivaraLocal);
     grid.open(u"select Numero, Checado from itbalcao order by recno"_s);
     if (!grid.isOpen() || grid.isEmpty()) {
@@ -85,7 +86,7 @@ void BtImprimeClick(CounterContext& c)
 
 void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number, bool print)
 {
-    shell::TFormDazivid& hub = c.hub();
+    shell::HubContext& hub = c.hub();
     const bool delivery = kind == u"Expedição"_s;
     const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
     const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
@@ -106,10 +107,10 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     auto readLines = [&] {
         lines.clear();
         db::Query q;
-        hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select recno, Codigo, Descricao, Unidade, Qtde, LucroPresumido from vendadet where "_s + ofCompany
-                                  + u"Numero="_s + db::quote(number) + u" order by "_s + order,
-                              false);
+        hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select recno, Codigo, Descricao, Unidade, Qtde, LucroPresumido from vendadet where "_s + ofCompany
+                                        + u"Numero="_s + db::quote(number) + u" order by "_s + order,
+                                    false);
         if (q.isOpen())
             for (q.first(); !q.eof(); q.next())
                 lines.push_back({q.field(0).asInteger(), q.textOf(u"Codigo"_s), q.textOf(u"Descricao"_s),
@@ -117,10 +118,10 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     };
 
     db::Query doc;
-    hub.OpenQueryRetrying(doc, hub.ZivaraRede,
-                          u"select Numero, Placa from venda where "_s + ofCompany + u"Numero="_s + db::quote(number)
-                              + u" limit 1"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(doc, hub.ZivaraRede,
+                                u"select Numero, Placa from venda where "_s + ofCompany + u"Numero="_s + db::quote(number)
+                                    + u" limit 1"_s,
+                                false);
     const bool found = doc.isOpen() && !doc.isEmpty();
     QString w;
     double delivered = 0;
@@ -156,20 +157,20 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     }
     if (w.contains(u"EX"_s)) {
         db::Query sale;
-        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                              u"select numero from venda where "_s + ofCompany + u"tipo='1' and placa="_s + db::quote(w)
-                                  + u" limit 1"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                    u"select numero from venda where "_s + ofCompany + u"tipo='1' and placa="_s + db::quote(w)
+                                        + u" limit 1"_s,
+                                    false);
         if (sale.isOpen() && !sale.isEmpty())
             w = sale.field(0).asString();
     }
     QString s;
     {
         db::Query sale;
-        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                              u"select numero from venda where "_s + ofCompany + u"tipo='1' and numero="_s + db::quote(w)
-                                  + u" limit 1"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                    u"select numero from venda where "_s + ofCompany + u"tipo='1' and numero="_s + db::quote(w)
+                                        + u" limit 1"_s,
+                                    false);
         if (sale.isOpen() && !sale.isEmpty()) {
             s = sale.field(0).asString();
             if (delivery)
@@ -178,10 +179,10 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
         }
     }
     db::Query expedition;
-    hub.OpenQueryRetrying(expedition, hub.ZivaraRede,
-                          u"select recno from venda where "_s + ofCompany + u"tipo='E' and numero="_s + db::quote(number)
-                              + u" limit 1"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(expedition, hub.ZivaraRede,
+                                u"select recno from venda where "_s + ofCompany + u"tipo='E' and numero="_s + db::quote(number)
+                                    + u" limit 1"_s,
+                                false);
     if (expedition.isOpen() && !expedition.isEmpty())
         updates << u"update venda set Data="_s + db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)))
                        + u", Serie="_s + db::quote(delivery ? u"OK"_s : u"CT"_s) + u", Vendedor="_s + db::quote(seller)
@@ -207,10 +208,10 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
         out << QString(std::max<qsizetype>(0, (62 - title.size()) / 2), u' ') + title << kRule;
         out << (delivery ? u"Cliente :"_s : u"Cliente:"_s) + shell::RemoveAccents(clipped(customer, 53)).trimmed();
         db::Query client;
-        hub.OpenQueryRetrying(client, hub.ZivaraRede,
-                              u"select endereco,referencia,bairro,cidade,uf,apelido,fonecomercial,foneresidencial from cliente "
-                              u"where fantasia="_s + db::quote(customer) + u" limit 1"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(client, hub.ZivaraRede,
+                                    u"select endereco,referencia,bairro,cidade,uf,apelido,fonecomercial,foneresidencial from cliente "
+                                    u"where fantasia="_s + db::quote(customer) + u" limit 1"_s,
+                                    false);
         auto field = [&client](const char* name) {
             return client.isOpen() && !client.isEmpty() ? client.textOf(QLatin1String(name)) : QString();
         };
@@ -230,17 +231,17 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                            + right(plainNumber(l.qtde), 10);
             out << kRule << u"Total de Itens: "_s + amount(delivered, 2) << kRule;
             db::Query sale;
-            hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                                  u"select numero,total,empresa,nf,cliente from venda where numero="_s + db::quote(s)
-                                      + u" limit 1"_s,
-                                  false);
+            hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                        u"select numero,total,empresa,nf,cliente from venda where numero="_s + db::quote(s)
+                                            + u" limit 1"_s,
+                                        false);
             const bool hasSale = sale.isOpen() && !sale.isEmpty();
             out << u"Total da Venda: "_s + amount(hasSale ? sale.field(1).asFloat() : 0, decimals) << kRule
                 << u"Forma de Pagamento"_s;
             if (hasSale) {
                 const QString nf = sale.textOf(u"nf"_s).trimmed();
                 db::Query ledger;
-                hub.OpenQueryRetrying(
+                hub.sql().OpenQueryRetrying(
                     ledger, hub.ZivaraRede,
                     u"select FormaPagamento, ValorPrevisto from recpag where cliente="_s + db::quote(sale.textOf(u"cliente"_s))
                         + u" and (documento like "_s + db::quote(db::likeEscape(sale.textOf(u"numero"_s)) + u"%"_s)

@@ -1,6 +1,4 @@
 #include "pos/dispatch/expedicaobalcao.h"
-#include "pos/counter/teclas.h"
-#include "pos/common/counterhelpers.h"
 #include "pos/dispatch/entrega.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -13,7 +11,10 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/capture/capturar.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,6 +29,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include "pos/counter/teclas.h"
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +44,7 @@ DispatchState& dispatchState()
 
 namespace {
 
-void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
+void say(shell::HubContext& hub, const QString& text, ui::TColor colour)
 {
     ui::ShowMessageBox(nick(hub, text), kAttention, u"OK"_s, 0, colour);
 }
@@ -52,20 +55,20 @@ void say(shell::TFormDazivid& hub, const QString& text, ui::TColor colour)
 void reopenLines(CounterContext& counter, int position = 1)
 {
     db::Query& it = counter.saleItems();
-    counter.hub().OpenQueryRetrying(it, counter.hub().ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+    counter.hub().sql().OpenQueryRetrying(it, counter.hub().ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
     counter.refreshSaleGrid();
     if (it.isOpen() && !it.isEmpty())
         it.moveTo(std::clamp(position, 1, it.recordCount()));
 }
 
-bool hasLines(shell::TFormDazivid& hub)
+bool hasLines(shell::HubContext& hub)
 {
     db::Query q(&hub.ZivaraLocal);
     return q.open(u"select recno from itbalcao limit 1"_s) && !q.isEmpty();
 }
 
 // One dispatch line of the sale grid from a document line.
-void appendLine(shell::TFormDazivid& hub, const db::Query& line, const QString& number, double delivered,
+void appendLine(shell::HubContext& hub, const db::Query& line, const QString& number, double delivered,
                 const QString& checked)
 {
     QStringList values{db::quote(fieldText(line, "Codigo")),      db::quote(fieldText(line, "CodigoFornecedor")),
@@ -75,9 +78,9 @@ void appendLine(shell::TFormDazivid& hub, const db::Query& line, const QString& 
                        db::quote(fieldText(line, "ClassificacaoFiscal")), db::sqlNumber(fieldNumber(line, "Qtde")),
                        u"'E'"_s,                           db::quote(number),
                        db::sqlNumber(delivered),           db::quote(checked)};
-    hub.ExecLocalSql(u"insert into itbalcao (Codigo,CodigoFornecedor,Descricao,Detalhada,Unidade,PrecoVenda,Total,"
-                     u"Empresa,ClassificacaoFiscal,Qtde,Tipo,Numero,Altura,Checado) values ("_s
-                     + values.join(u',') + u")"_s);
+    hub.sql().ExecLocalSql(u"insert into itbalcao (Codigo,CodigoFornecedor,Descricao,Detalhada,Unidade,PrecoVenda,Total,"
+                           u"Empresa,ClassificacaoFiscal,Qtde,Tipo,Numero,Altura,Checado) values ("_s
+                           + values.join(u',') + u")"_s);
 }
 
 QString saleListSql(const QString& company)
@@ -93,15 +96,15 @@ QString saleListSql(const QString& company)
 
 void CapturarCaixaClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query& vx = counter.workDataset(u"VendaX"_s);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    hub.OpenQueryRetrying(vx, hub.ZivaraRede, saleListSql(company), true);
+    hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, saleListSql(company), true);
     if (!vx.isOpen() || vx.isEmpty()) {
-        hub.OpenQueryRetrying(vx, hub.ZivaraRede,
-                              u"select * from venda where Empresa="_s + db::quote(company)
-                                  + u" and Tipo='E' and Placa like 'EX%'"_s,
-                              true);
+        hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
+                                    u"select * from venda where Empresa="_s + db::quote(company)
+                                        + u" and Tipo='E' and Placa like 'EX%'"_s,
+                                    true);
         if (!vx.isOpen() || vx.isEmpty()) {
             say(hub, u", Não existe Nenhuma Nota de Expedição Pendente para Capturar !!!"_s, ui::clRed);
             focusEntry(counter);
@@ -152,16 +155,16 @@ void TCapturar::CapturarCaixa(bool showList)
 
 void TCapturar::BtCustodiaClick()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
     if (BtCustodia->text() == u"&Custódia Pendente"_s) {
-        hub.OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where Tipo='E' and Serie='CT'"_s, true);
+        hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where Tipo='E' and Serie='CT'"_s, true);
         BtCustodia->setText(u"&Vendas do Caixa"_s);
     } else {
-        hub.OpenQueryRetrying(vx, hub.ZivaraRede,
-                              u"select * from venda where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
-                                  + u" and Tipo='1' and ( Placa like 'VN-%' or    Placa Like 'OR-%')"_s,
-                              true);
+        hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
+                                    u"select * from venda where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                        + u" and Tipo='1' and ( Placa like 'VN-%' or    Placa Like 'OR-%')"_s,
+                                    true);
         BtCustodia->setText(u"&Custódia Pendente"_s);
     }
     if (vx.isOpen())
@@ -173,7 +176,7 @@ void TCapturar::BtCustodiaClick()
 
 void TCapturar::enterDispatchNumber()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const QString number =
         completeDocumentNumber(CaixaNumero->text(), u"VN"_s, counter_.tillNumber(), QDate::currentDate());
@@ -181,11 +184,11 @@ void TCapturar::enterDispatchNumber()
     // A sale whose Serie is not "OK", by its dispatch number, else by its own.
     db::Query found(&hub.ZivaraRede);
     for (const char* column : {"Placa", "Numero"}) {
-        hub.OpenQueryRetrying(found, hub.ZivaraRede,
-                              u"select cliente,total,numero,empresa from venda where Empresa="_s + db::quote(company)
-                                  + u" and "_s + QLatin1String(column) + u"="_s + db::quote(number)
-                                  + u" and coalesce(Serie,'')<>'OK'"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(found, hub.ZivaraRede,
+                                    u"select cliente,total,numero,empresa from venda where Empresa="_s + db::quote(company)
+                                        + u" and "_s + QLatin1String(column) + u"="_s + db::quote(number)
+                                        + u" and coalesce(Serie,'')<>'OK'"_s,
+                                    false);
         if (found.isOpen() && !found.isEmpty())
             break;
     }
@@ -204,10 +207,10 @@ void TCapturar::enterDispatchNumber()
         return;
     }
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
-    hub.OpenQueryRetrying(vx, hub.ZivaraRede,
-                          u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
-                              + db::quote(fieldText(found, "numero")),
-                          true);
+    hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
+                                u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
+                                    + db::quote(fieldText(found, "numero")),
+                                true);
     CapturarCaixaSigaClick();
 }
 
@@ -215,7 +218,7 @@ void TCapturar::enterDispatchNumber()
 
 void TCapturar::CapturarCaixaSigaClick()
 {
-    shell::TFormDazivid& hub = counter_.hub();
+    shell::HubContext& hub = counter_.hub();
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
     if (!vx.isOpen() || vx.isEmpty())
         return;
@@ -239,15 +242,15 @@ void TCapturar::CapturarCaixaSigaClick()
                 lineCompany = first.field(0).asString();
         }
         db::Query doc(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(doc, hub.ZivaraRede,
-                              u"select numero from venda where Empresa="_s + db::quote(lineCompany) + u" and placa="_s
-                                  + db::quote(st.NumeroVendaExpedicao) + u" and tipo='E'"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(doc, hub.ZivaraRede,
+                                    u"select numero from venda where Empresa="_s + db::quote(lineCompany) + u" and placa="_s
+                                        + db::quote(st.NumeroVendaExpedicao) + u" and tipo='E'"_s,
+                                    false);
         if (doc.isOpen() && !doc.isEmpty()) {
             const QString n = doc.field(0).asString();
             const QString where = u" and Numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany);
-            if (hub.SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
-                             u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
+            if (hub.sql().SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
+                                   u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
                 == 0) {
                 data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& w) {
                     w.exec(u"delete from vendadet where tipo='E'"_s + where);
@@ -255,11 +258,11 @@ void TCapturar::CapturarCaixaSigaClick()
                     w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
                            + u" and Empresa="_s + db::quote(lineCompany));
                 });
-                hub.WriteAuditLog(u"Expedição"_s,
-                                  u"Desistência de Expedição da Nota de Venda "_s + st.NumeroVendaExpedicao);
+                hub.auditLog().WriteAuditLog(u"Expedição"_s,
+                                             u"Desistência de Expedição da Nota de Venda "_s + st.NumeroVendaExpedicao);
             }
         }
-        hub.ExecLocalSql(u"delete from itbalcao"_s);
+        hub.sql().ExecLocalSql(u"delete from itbalcao"_s);
         reopenLines(counter_);
     }
     st.empresa = fieldText(vx, "EMPRESA");
@@ -271,7 +274,7 @@ void TCapturar::CapturarCaixaSigaClick()
             number = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
                                                   counter_.tillNumber());
         } catch (const db::Error& e) {
-            hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
+            hub.auditLog().WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
             ui::quietAbort();
         }
     }
@@ -285,45 +288,45 @@ void TCapturar::CapturarCaixaSigaClick()
 void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QString& numeroVenda,
                      const QString& numeroExpedicao)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query& vx = counter.workDataset(u"VendaX"_s);
-    const bool found = hub.LocateRow(vx, u"Venda"_s, u"Empresa;Placa"_s, empresa + u";"_s + numeroExpedicao);
+    const bool found = hub.sql().LocateRow(vx, u"Venda"_s, u"Empresa;Placa"_s, empresa + u";"_s + numeroExpedicao);
     QString customer, seller;
     if (found && !numeroExpedicao.contains(u"VN"_s) && !numeroExpedicao.contains(u"OR"_s)) {
         // A dispatch under way: its lines with what was delivered.
         customer = fieldText(vx, "CLIENTE");
         seller = fieldText(vx, "VENDEDOR");
         db::Query lines(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
-                                  + db::quote(numeroExpedicao) + u" order by recno"_s,
-                              true);
+        hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                        + db::quote(numeroExpedicao) + u" order by recno"_s,
+                                    true);
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
             const double delivered = fieldNumber(lines, "LUCROPRESUMIDO");
             appendLine(hub, lines, numeroExpedicao, delivered, fieldNumber(lines, "QTDE") == delivered ? u"OK"_s : u"N"_s);
         }
     } else {
         const QString kindFound = found ? fieldText(vx, "TIPO") : QString();
-        hub.WriteAuditLog(u"Envio Expedição"_s, u"NÚMERO = "_s + numeroExpedicao);
+        hub.auditLog().WriteAuditLog(u"Envio Expedição"_s, u"NÚMERO = "_s + numeroExpedicao);
         db::Query sale(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                              u"select * from venda where Empresa="_s + db::quote(empresa) + u" and Numero="_s
-                                  + db::quote(numeroVenda),
-                              true);
+        hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                    u"select * from venda where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                        + db::quote(numeroVenda),
+                                    true);
         customer = fieldText(sale, "CLIENTE");
         seller = fieldText(sale, "VENDEDOR");
         const double total = fieldNumber(sale, "TOTAL");
         db::Query lines(&hub.ZivaraRede);
-        hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
-                                  + db::quote(numeroVenda) + u" order by recno"_s,
-                              true);
+        hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
+                                        + db::quote(numeroVenda) + u" order by recno"_s,
+                                    true);
         QString document = numeroVenda;
         if (kindFound != u"E"_s) {
             try {
                 document = data::moduleOf(hub).GeraNumero(empresa, data::kind::Dispatch, u"Venda"_s, counter.tillNumber());
             } catch (const db::Error& e) {
-                hub.WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
+                hub.auditLog().WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
                 ui::quietAbort();
             }
             seller = counter.operatorName().trimmed();
@@ -364,7 +367,7 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
             ui::quietAbort();
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
             appendLine(hub, lines, document, 0, u"N"_s);
-        hub.LocateRow(vx, u"Venda"_s, u"Empresa;Numero"_s, empresa + u";"_s + document);
+        hub.sql().LocateRow(vx, u"Venda"_s, u"Empresa;Numero"_s, empresa + u";"_s + document);
     }
 
     // The counter set up for the dispatch.
@@ -382,7 +385,7 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
 
 void ExpedicaoKeyPress(CounterContext& counter, int& key)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (counter.customerName().trimmed().isEmpty()) {
         say(hub, u", é necessário Capturar o Caixa para usar a Expedição !!!"_s, ui::clRed);
         key = 0;
@@ -440,19 +443,19 @@ void ExpedicaoKeyPress(CounterContext& counter, int& key)
 
 void CheckClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query& it = counter.saleItems();
     if (!it.isOpen() || it.isEmpty())
         return;
     const QString code = fieldText(it, "CODIGO");
     {
         db::Query serial(&hub.ZivaraRede);
-        if (hub.OpenQueryRetrying(serial, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
+        if (hub.sql().OpenQueryRetrying(serial, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
             && !serial.isEmpty()) {
             db::Query bought(&hub.ZivaraRede);
-            if (hub.OpenQueryRetrying(bought, hub.ZivaraRede,
-                                      u"select recno from seriecp where codigo="_s + db::quote(code) + u" limit 1"_s,
-                                      false)
+            if (hub.sql().OpenQueryRetrying(bought, hub.ZivaraRede,
+                                            u"select recno from seriecp where codigo="_s + db::quote(code) + u" limit 1"_s,
+                                            false)
                 && !bought.isEmpty()) {
                 say(hub, u", obrigatório lançar pelo serial !!!"_s, ui::clRed);
                 return;
@@ -483,9 +486,9 @@ void CheckClick(CounterContext& counter)
         return;
     }
     const double now = delivered + quantity;
-    hub.ExecLocalSql(u"update itbalcao set Altura="_s + db::sqlNumber(now) + u",Checado="_s
-                     + (std::abs(now - due) < 1e-9 ? u"'OK'"_s : u"'N'"_s) + u" where recno="_s
-                     + QString::number(it.fieldByName(u"recno"_s).asInteger()));
+    hub.sql().ExecLocalSql(u"update itbalcao set Altura="_s + db::sqlNumber(now) + u",Checado="_s
+                           + (std::abs(now - due) < 1e-9 ? u"'OK'"_s : u"'N'"_s) + u" where recno="_s
+                           + QString::number(it.fieldByName(u"recno"_s).asInteger()));
     reopenLines(counter, position);
     counter.setEntryText(QString());
     if (hub.HasLocalOption(u"ExpedicaoPedeCodFab"_s)) {
@@ -521,9 +524,9 @@ public:
     // mode of several companies.
     void configured() override
     {
-        shell::TFormDazivid& hub = counter_.hub();
-        hub.FillComboFromTable(company, hub.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false,
-                               true);
+        shell::HubContext& hub = counter_.hub();
+        hub.lists().FillComboFromTable(company, hub.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false,
+                                       true);
         const bool shown = counter_.modeTitle() == u"Expedição"_s && hub.setting(u"MultiEmpresa"_s) == u"S"_s;
         if (shown)
             company->setCurrentText(hub.setting(u"EmpresaPadrao"_s));

@@ -12,7 +12,8 @@
 #include "shell/components/rawprinter.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/printers.h"
 #include "shell/menu/screens.h"
@@ -75,7 +76,7 @@ void enterInGrid(CounterContext& counter)
 // F2: the product list chooses the row's product.
 void chooseProduct(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     QTableView* grid = glassPanel(counter).DbgVidro;
     db::Query& v = pieces(counter);
     if (v.isEmpty())
@@ -271,11 +272,11 @@ std::unique_ptr<CounterFeature> installGlass(CounterContext& counter)
 
 void BtVidroClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     GlassPanel& p = glassPanel(counter);
     // 1. 2.
     counter.hidePanel(u"PnDesconto"_s);
-    hub.OpenQueryRetrying(pieces(counter), hub.Tmp, u"select * from vidro order by codigo"_s, true);
+    hub.sql().OpenQueryRetrying(pieces(counter), hub.Tmp, u"select * from vidro order by codigo"_s, true);
     refreshGlassGrid(counter);
     // 3. The titles in the theme's colours.
     const QColor back = ui::toQColor(hub.panels().CorSolidaColor);
@@ -318,7 +319,7 @@ void VidroLimparClick(CounterContext& counter)
     db::Query& v = pieces(counter);
     v.cancel();
     v.close();
-    counter.hub().ClearWorkTable(u"vidro"_s, u"Tmp"_s);
+    counter.hub().sql().ClearWorkTable(u"vidro"_s, u"Tmp"_s);
     BtVidroClick(counter);
 }
 
@@ -339,7 +340,7 @@ void VidroExcluirClick(CounterContext& counter)
 
 void VidroImprimirClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query& v = pieces(counter);
     if (!v.isOpen())
         return;
@@ -389,7 +390,7 @@ void VidroImprimirClick(CounterContext& counter)
 
 void VidroTransferirClick(CounterContext& counter, bool merge)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     GlassPanel& p = glassPanel(counter);
     db::Query& v = pieces(counter);
     db::Query& it = counter.saleItems();
@@ -425,10 +426,10 @@ void VidroTransferirClick(CounterContext& counter, bool merge)
         const QString code = v.fieldByName(u"Codigo"_s).asString();
         codes << code;
         db::Query product;
-        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                   u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
-                                       + db::quote(company) + u" limit 1"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                         u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                             + db::quote(company) + u" limit 1"_s,
+                                         false)
             || product.isEmpty()) {
             ui::ShowMessageBox(nick(counter, u", Produto ["_s + code + u"] não encontrado !!!"_s), u"Atenção"_s,
                                u"ERRO"_s, 0, ui::clRed);

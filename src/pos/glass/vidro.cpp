@@ -9,7 +9,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/counter/caixadb.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QHeaderView>
@@ -66,10 +68,10 @@ void selectColumn(CounterContext& counter, const char* field)
 // The rounding code of a product ("10", "5", "05" or anything else).
 QString roundingCode(CounterContext& counter, const QString& code)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     return hub
-        .LookupFieldValue(u"estoque"_s, hub.ZivaraRede, u"Codigo;Empresa"_s,
-                          code + u";"_s + hub.setting(u"EmpresaPadrao"_s), u"estoqueextra3"_s)
+        .sql().LookupFieldValue(u"estoque"_s, hub.ZivaraRede, u"Codigo;Empresa"_s,
+                                code + u";"_s + hub.setting(u"EmpresaPadrao"_s), u"estoqueextra3"_s)
         .trimmed();
 }
 
@@ -156,14 +158,14 @@ void VidroAfterInsert(CounterContext& counter)
 
 void VidrocodigoValidate(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query& v = pieces(counter);
     const QString code = v.fieldByName(u"Codigo"_s).asString().trimmed();
     db::Query& product = counter.workDataset(u"Estoque"_s);
-    if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                               u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
-                                   + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                     u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                         + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                     false)
         || product.isEmpty()) {
         ui::ShowMessageBox(nick(counter, u", Produto não encontrado !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         v.cancel();
@@ -172,7 +174,7 @@ void VidrocodigoValidate(CounterContext& counter)
         ui::quietAbort();
     }
     v.fieldByName(u"Descricao"_s).setAsString(product.fieldByName(u"DESCRICAO"_s).asString());
-    hub.ChoosePrice(product, QString::number(std::max(0, counter.priceListIndex())));
+    hub.prices().ChoosePrice(product, QString::number(std::max(0, counter.priceListIndex())));
     v.fieldByName(u"Unitario"_s).setAsFloat(shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)));
 }
 

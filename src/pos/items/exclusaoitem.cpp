@@ -1,6 +1,5 @@
 // Item deletion at the counter and the release panel PnExcluir.
 #include "pos/items/exclusaoitem.h"
-#include "pos/common/counterhelpers.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -8,7 +7,10 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/passwords.h"
@@ -25,6 +27,7 @@
 #include <QRandomGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -238,7 +241,7 @@ void ExcluirSaidaClick(CounterContext& counter)
 
 void AutorizacaoExcluir(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const ReleasePanel p = releasePanel(counter);
     const QString title = p.TipoSenha->text();
     const QString name = p.ApelidoExclusao->text().trimmed();
@@ -254,10 +257,10 @@ void AutorizacaoExcluir(CounterContext& counter)
         if (expected.isEmpty() || typed.trimmed() != expected)
             refuse(name + u", Senha de Liberação Incorreta !!!"_s, p.SenhaExclusao);
         p.panel->hide();
-        hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.customerName() + u" Forma:("_s
-                                              + comboText(counter, u"Forma2"_s) + u","_s
-                                              + comboText(counter, u"Forma3"_s) + u","_s
-                                              + comboText(counter, u"Forma4"_s) + u"), Liberado por:"_s + name);
+        hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberado Pagamento Cliente:"_s + counter.customerName() + u" Forma:("_s
+                                                         + comboText(counter, u"Forma2"_s) + u","_s
+                                                         + comboText(counter, u"Forma3"_s) + u","_s
+                                                         + comboText(counter, u"Forma4"_s) + u"), Liberado por:"_s + name);
         ui::runGuarded([&] {
             shell::ScreenRequest request{hub, u"TBalcao.ExecutarPagamentoClick"_s, {}, &counter.counterWindow()};
             request.modeless = true;
@@ -269,10 +272,10 @@ void AutorizacaoExcluir(CounterContext& counter)
 
     db::Query user;
     if (name.isEmpty()
-        || !hub.OpenQueryRetrying(user, hub.ZivaraRede,
-                                  u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
-                                      + u" limit 1"_s,
-                                  false)
+        || !hub.sql().OpenQueryRetrying(user, hub.ZivaraRede,
+                                        u"select Senha,Direitos,TipoUsuario from senhagr where Apelido="_s + db::quote(name)
+                                            + u" limit 1"_s,
+                                        false)
         || user.isEmpty())
         refuse(name + u", Nome do Operador não Encontrado !!!"_s, p.ApelidoExclusao);
     const shell::PasswordCheck check = shell::CheckPassword(typed.trimmed().toUpper(), user.field(0).asString(), typed);
@@ -281,7 +284,7 @@ void AutorizacaoExcluir(CounterContext& counter)
     if (check.replace) {
         const QString hash = shell::HashPassword(typed.trimmed().toUpper());
         if (!hash.isEmpty())
-            hub.ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
+            hub.sql().ExecNetworkSql(u"update senhagr set senha="_s + db::quote(hash) + u" where apelido="_s + db::quote(name));
     }
     if (title == QStringView(kLiberarPessoaFisica)) {
         if (!holdsNaturalPersonRelease(user.field(1).asString(), user.field(2).asString())) {
@@ -291,8 +294,8 @@ void AutorizacaoExcluir(CounterContext& counter)
         } else {
             p.panel->hide();
             paymentReleaseFlags().PagamentoPessoaFisicaLiberado = true;
-            hub.WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
-                                                  + counter.customerName() + u" Liberado por:"_s + name);
+            hub.auditLog().WriteAuditLog(u"LIBERAÇÃO"_s, u"Liberação de Forma de Pagamento para Cliente "_s
+                                                             + counter.customerName() + u" Liberado por:"_s + name);
         }
         focusByName(counter, shownByName(counter, u"PnForma"_s) ? u"Forma2"_s : u"PreviaForma2"_s);
         return;
@@ -304,7 +307,7 @@ void AutorizacaoExcluir(CounterContext& counter)
 
 void ExcluirClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (!counter.hasSaleData())
         return;
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
@@ -329,9 +332,9 @@ void ExcluirClick(CounterContext& counter)
         const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
         const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
                              + u"] ["_s + shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), decimals);
-        if (!hub.AuthorizeBySupervisor(u"Excluir Ítem"_s,
-                                       mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s, text,
-                                       false, ui::clTeal, 0))
+        if (!hub.rights().AuthorizeBySupervisor(u"Excluir Ítem"_s,
+                                                mode == u"Balcão"_s ? u"BalcaoExcluirItem"_s : u"CaixaExcluirItem"_s, text,
+                                                false, ui::clTeal, 0))
             return;
     }
     // 4.
@@ -380,7 +383,7 @@ void ExcluirClick(CounterContext& counter)
         // The row stays, so that the positions after it stay those the
         // printer knows; its stock, serial and credit go back as a deletion's.
         counter.releaseCurrentItem();
-        hub.ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
+        hub.sql().ExecLocalSql(u"update itbalcao set imprimiu='E' where recno="_s + QString::number(recno));
         it.open();
     }
     counter.refreshSaleGrid();

@@ -4,7 +4,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractButton>
@@ -41,18 +42,18 @@ private:
 
 // The price of a component whose kit row names none: the product's price
 // column chosen by the row's price type; nothing for an unknown type.
-bool registerPrice(shell::TFormDazivid& hub, const QString& code, const QString& priceType, double& price)
+bool registerPrice(shell::HubContext& hub, const QString& code, const QString& priceType, double& price)
 {
     static const char* const columns[] = {"PRECOVENDA", "PRECOPROMOCAO", "PRECOREVENDA", "PRECOPROMOCAOREVENDA"};
     const int n = priceType.left(1).toInt();
     if (n < 1 || n > 4)
         return false;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select "_s + QLatin1String(columns[n - 1]) + u" from estoque where codigo="_s
-                                   + db::quote(code) + u" and empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
-                                   + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select "_s + QLatin1String(columns[n - 1]) + u" from estoque where codigo="_s
+                                         + db::quote(code) + u" and empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                         + u" limit 1"_s,
+                                     false)
         || q.isEmpty())
         return false;
     price = q.field(0).asFloat();
@@ -81,7 +82,7 @@ std::unique_ptr<CounterFeature> installKit(CounterContext& counter)
 
 void LancarKit(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (!counter.hasSaleData())
         return;
     db::Query& items = counter.saleItems();
@@ -89,10 +90,10 @@ void LancarKit(CounterContext& counter)
     const double multiplier = shell::ParseFloatText(counter.quantityText());
     const QString kitCode = counter.entryText().trimmed();
     db::Query kit;
-    if (!hub.OpenQueryRetrying(kit, hub.ZivaraRede,
-                               u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
-                                   + db::quote(kitCode) + u" order by recno"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
+                                     u"select CODIGOPRODUTO,KITQTDE,VALOR,tipopreco from kit where KitCodigo="_s
+                                         + db::quote(kitCode) + u" order by recno"_s,
+                                     false))
         return;
     {
         ComponentEntry entry(counter);
@@ -118,14 +119,14 @@ void LancarKit(CounterContext& counter)
             } else if (fiscalPrinter) {
                 priced = registerPrice(hub, code, u"1"_s, price);
             } else {
-                hub.ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
-                                 + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
+                hub.sql().ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
+                                       + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
             }
             if (priced) {
                 const double quantity = multiplier * kitQuantity;
-                hub.ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
-                                 + u",total="_s + db::quote(shell::FormatSqlFloat(quantity * price)) + u",qtde="_s
-                                 + db::quote(shell::FormatSqlFloat(quantity)) + u" where recno="_s + db::quote(recno));
+                hub.sql().ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
+                                       + u",total="_s + db::quote(shell::FormatSqlFloat(quantity * price)) + u",qtde="_s
+                                       + db::quote(shell::FormatSqlFloat(quantity)) + u" where recno="_s + db::quote(recno));
             }
             items.open();
             items.last();
@@ -152,7 +153,7 @@ void LancarKit(CounterContext& counter)
 
 void KitClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     QWidget& window = counter.counterWindow();
     hub.setSetting(u"Produto"_s, QString());
     window.setCursor(Qt::WaitCursor);

@@ -13,7 +13,8 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/dispatch/expedicaobalcao.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -144,7 +145,7 @@ void hidePanel(CounterContext& b)
 // Enter in the counter and cashier modes: a serial in stock joins the list.
 void gatherSerial(CounterContext& b, const QString& serial)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (listCount(b, u"codigofornecedor="_s + db::quote(serial)) > 0) {
         warn(b, u", Sérial já foi Lançado, Verifique !!!"_s);
         focusCode(b);
@@ -164,10 +165,10 @@ void gatherSerial(CounterContext& b, const QString& serial)
     if (product.open(u"select Codigo,Descricao,Unidade from estoque where Codigo="_s + db::quote(code)
                      + u" and Empresa="_s + db::quote(company) + u" limit 1"_s)
         && !product.isEmpty())
-        hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,descricao,unidade,qtde) values ("_s
-                       + db::quote(serial) + u","_s + db::quote(product.field(0).asString()) + u","_s
-                       + db::quote(product.field(1).asString()) + u","_s + db::quote(product.field(2).asString())
-                       + u",1)"_s);
+        hub.sql().ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,descricao,unidade,qtde) values ("_s
+                             + db::quote(serial) + u","_s + db::quote(product.field(0).asString()) + u","_s
+                             + db::quote(product.field(1).asString()) + u","_s + db::quote(product.field(2).asString())
+                             + u",1)"_s);
     reloadList(b);
     focusCode(b);
 }
@@ -175,7 +176,7 @@ void gatherSerial(CounterContext& b, const QString& serial)
 // Enter in the dispatch mode: the serial belongs to the current item.
 void gatherDispatchSerial(CounterContext& b, const QString& serial)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const QString code = itemText(b, "Codigo");
     if (shell::ParseIntegerText(countLabel(b, u"SerialLancar"_s)->text()) == 0) {
         warn(b,
@@ -198,10 +199,10 @@ void gatherDispatchSerial(CounterContext& b, const QString& serial)
         warn(b, u", serial já está sendo utilizado nesta expedição, impossível duplicar !!!"_s, u"ERRO"_s);
         stop(b);
     }
-    hub.ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
-                   + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                   + db::quote(dispatchCompany(b)) + u",'',"_s
-                   + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
+    hub.sql().ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
+                         + db::quote(serial) + u","_s + db::quote(code) + u","_s
+                         + db::quote(dispatchCompany(b)) + u",'',"_s
+                         + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
     reloadList(b);
     focusCode(b);
 }
@@ -251,7 +252,7 @@ void refreshSerialCounts(CounterContext& b)
 
 void BtSerieClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (!dispatchMode(b)) {
         if (b.customerName().trimmed().isEmpty()) {
             openScreen(b, u"TBalcao.VerClienteClick"_s);
@@ -274,10 +275,10 @@ void BtSerieClick(CounterContext& b)
                       + db::quote(hub.setting(u"NumeroDocumento"_s)) + u" and codigo="_s
                       + db::quote(itemText(b, "Codigo"))))
             for (left.first(); !left.eof(); left.next())
-                hub.ExecTmpSql(u"insert into serialtmp (Numero,Empresa,codigo,lancado,codigofornecedor)  VALUES ("_s
-                               + db::quote(left.field(2).asString()) + u","_s + db::quote(itemText(b, "Empresa"))
-                               + u","_s + db::quote(left.field(0).asString()) + u",'*',"_s
-                               + db::quote(left.field(1).asString()) + u")"_s);
+                hub.sql().ExecTmpSql(u"insert into serialtmp (Numero,Empresa,codigo,lancado,codigofornecedor)  VALUES ("_s
+                                     + db::quote(left.field(2).asString()) + u","_s + db::quote(itemText(b, "Empresa"))
+                                     + u","_s + db::quote(left.field(0).asString()) + u",'*',"_s
+                                     + db::quote(left.field(1).asString()) + u")"_s);
     }
     reloadList(b);
     if (QFrame* panel = panelOf(b))
@@ -300,7 +301,7 @@ void CodigoSerialEnter(CounterContext& b)
 
 void SerieSairClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (listCount(b) == 0) {
         hidePanel(b);
         return;
@@ -310,7 +311,7 @@ void SerieSairClick(CounterContext& b)
         if (listCount(b, notEntered) > 0
             && !ask(b, nick(b, u", os seriais ainda não foram transferidos se você sair agora todos serão apagados, confirma ?"_s)))
             stop(b);
-        hub.ExecTmpSql(u"delete from serialtmp"_s);
+        hub.sql().ExecTmpSql(u"delete from serialtmp"_s);
         hidePanel(b);
         return;
     }
@@ -342,8 +343,8 @@ void SerieSairClick(CounterContext& b)
             // The product's serials point at the sale line just entered.
             const qint64 row = lastRow();
             if (row > before)
-                hub.ExecTmpSql(u"update serialtmp set lancado='S',registro="_s + db::quote(QString::number(row))
-                               + u" where codigo="_s + db::quote(line.code) + u" and registro is null"_s);
+                hub.sql().ExecTmpSql(u"update serialtmp set lancado='S',registro="_s + db::quote(QString::number(row))
+                                     + u" where codigo="_s + db::quote(line.code) + u" and registro is null"_s);
         }
         b.saleRowChanged();
     }
@@ -352,7 +353,7 @@ void SerieSairClick(CounterContext& b)
 
 void SigaSerialClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (listCount(b) == 0) {
         warn(b, u", não existem seriais para transferir, Verifique !!!"_s);
         stop(b);
@@ -362,11 +363,11 @@ void SigaSerialClick(CounterContext& b)
     if (rows.open(u"select recno,numero,empresa,codigo,codigofornecedor from serialtmp where lancado is null or lancado=''"_s))
         for (rows.first(); !rows.eof(); rows.next()) {
             const QString code = rows.field(3).asString(), serial = rows.field(4).asString();
-            hub.ExecNetworkSql(u"insert into serievn (Numero,Empresa,codigo,codigobarra)  VALUES ("_s
-                               + db::quote(rows.field(1).asString()) + u","_s + db::quote(rows.field(2).asString())
-                               + u","_s + db::quote(code) + u","_s + db::quote(serial) + u")"_s);
-            hub.ExecNetworkSql(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s
-                               + db::quote(serial));
+            hub.sql().ExecNetworkSql(u"insert into serievn (Numero,Empresa,codigo,codigobarra)  VALUES ("_s
+                                     + db::quote(rows.field(1).asString()) + u","_s + db::quote(rows.field(2).asString())
+                                     + u","_s + db::quote(code) + u","_s + db::quote(serial) + u")"_s);
+            hub.sql().ExecNetworkSql(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s
+                                     + db::quote(serial));
             if (it.isOpen() && !it.isEmpty()) {
                 it.edit();
                 const double count = it.fieldByName(u"Altura"_s).asFloat() + 1;
@@ -375,9 +376,9 @@ void SigaSerialClick(CounterContext& b)
                     it.fieldByName(u"Checado"_s).setAsString(u"OK"_s);
                 it.post();
             }
-            hub.ExecTmpSql(u"delete from serialtmp where recno="_s + db::quote(rows.field(0).asString()));
+            hub.sql().ExecTmpSql(u"delete from serialtmp where recno="_s + db::quote(rows.field(0).asString()));
         }
-    hub.ExecTmpSql(u"delete from serialtmp"_s);
+    hub.sql().ExecTmpSql(u"delete from serialtmp"_s);
     hidePanel(b);
     b.refreshSaleGrid();
 }

@@ -2,7 +2,6 @@
 // back join the sale in progress as returned items (Tipo "D", never printed),
 // whose value pays part of the new goods.
 #include "platform/db/query.h"
-#include "pos/common/counterhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -10,7 +9,11 @@
 #include "pos/items/troca.h"
 #include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractButton>
 #include <QFrame>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,14 +43,14 @@ struct Product {
     std::shared_ptr<db::Query> row;
 };
 
-Product findProduct(shell::TFormDazivid& hub, const QString& column, const QString& code)
+Product findProduct(shell::HubContext& hub, const QString& column, const QString& code)
 {
     auto q = std::make_shared<db::Query>(&hub.ZivaraRede);
     Product p;
-    if (!hub.OpenQueryRetrying(*q, hub.ZivaraRede,
-                               u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
-                                   + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(*q, hub.ZivaraRede,
+                                     u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
+                                         + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                     false)
         || q->isEmpty())
         return p;
     auto s = [&q](const char* n) { return q->textOf(QString::fromLatin1(n)); };
@@ -74,7 +78,7 @@ Product findProduct(shell::TFormDazivid& hub, const QString& column, const QStri
 
 // By product code, else manufacturer code, else (typed codes) the code with
 // one to four zeros in front.
-Product lookUp(shell::TFormDazivid& hub, const QString& code, bool zeroTries)
+Product lookUp(shell::HubContext& hub, const QString& code, bool zeroTries)
 {
     Product p = findProduct(hub, u"Codigo"_s, code);
     if (!p.found)
@@ -88,9 +92,9 @@ Product lookUp(shell::TFormDazivid& hub, const QString& code, bool zeroTries)
     return p;
 }
 
-bool serialControl(shell::TFormDazivid& hub)
+bool serialControl(shell::HubContext& hub)
 {
-    return !hub.IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
+    return !hub.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
 }
 
 // The exchange panel and its fields, kept by the feature.
@@ -120,7 +124,7 @@ bool scaleLabel(CounterContext& b, const QString& code)
 // `handled` is false when the prefixes leave the code to no scale.
 Product labelProduct(CounterContext& b, const QString& code)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const CounterSettings& c = b.settings();
     const bool filizola = !c.CodigoFilizola.isEmpty();
     const QString product = code.left(filizola ? 5 : 7);
@@ -179,7 +183,7 @@ Amounts labelAmounts(CounterContext& b, const Product& p, const QString& code)
 // the counter times the dollar rate), the next quantity and the discount.
 Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool fromButton)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     Amounts a;
     a.preco = p.precoArredondado;
     if (hub.HasLocalOption(u"pagamentoprecopercentual"_s)) {
@@ -198,7 +202,7 @@ Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool f
                                               : u"Data sem Valor do Dolar não Cadastrada !!!"_s,
                                    u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         }
-        hub.ChoosePrice(*p.row, b.priceChoice());
+        hub.prices().ChoosePrice(*p.row, b.priceChoice());
         a.preco = shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)) * rate;
     }
     const double quantity = shell::ParseFloatText(b.quantityText());
@@ -255,7 +259,7 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
 // product is returned and the serial goes back to stock under this till.
 void returnSerial(CounterContext& b, const QString& serial)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query q(&hub.ZivaraRede);
     if (q.open(u"select recno from serie where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
@@ -279,9 +283,9 @@ void returnSerial(CounterContext& b, const QString& serial)
         return;
     }
     // Written only once its product is found.
-    hub.ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
-                       + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                       + db::quote(u"caixa-"_s + b.tillNumber()) + u")"_s);
+    hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
+                             + db::quote(serial) + u","_s + db::quote(code) + u","_s
+                             + db::quote(u"caixa-"_s + b.tillNumber()) + u")"_s);
     const double quantity = shell::ParseFloatText(b.quantityText());
     Amounts a;
     a.preco = p.precoArredondado;
@@ -305,8 +309,8 @@ void LancarSerialDevolucao(CounterContext& b, const QString& first, const QStrin
 // too, clears the payment block's sale type and resets the next quantity.
 void enterReturned(CounterContext& b, bool fromButton)
 {
-    shell::TFormDazivid& hub = b.hub();
-    hub.restartIdleTimer();
+    shell::HubContext& hub = b.hub();
+    hub.clock().restartIdleTimer();
     QLineEdit* codeEdit = exchangeCodeField(b);
     const QString code = codeEdit->text().trimmed();
     if (code.isEmpty())
@@ -366,7 +370,7 @@ void enterReturned(CounterContext& b, bool fromButton)
 // the returned one.
 void exchangeProductList(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     hub.setSetting(u"Produto"_s, QString());
     shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b.counterWindow()};
     request.modeless = true;
@@ -387,7 +391,7 @@ void DevolucaoSigaClick(CounterContext& b) { enterReturned(b, true); }
 
 void BtCaixaTrocaClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     b.setExchangeTotal(0);
     b.hidePanel(u"PnUtil"_s);
     exchangeCodeField(b)->clear();
@@ -399,8 +403,8 @@ void BtCaixaTrocaClick(CounterContext& b)
         return;
     }
     if (!b.rights().CaixaTrocaProduto
-        && !hub.AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
-                                      u"Troca de Produtos para Cliente:"_s + b.customerName(), false, ui::clBlack, 0))
+        && !hub.rights().AuthorizeBySupervisor(u"Troca de Produtos"_s, u"CaixaTrocaProduto"_s,
+                                               u"Troca de Produtos para Cliente:"_s + b.customerName(), false, ui::clBlack, 0))
         return;
     b.showPanel(*exchangeOf(b).panel);
     exchangeCodeField(b)->setFocus();
@@ -479,9 +483,9 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
             before(q);
         const QString serial = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
         if (q.fieldByName(u"Tipo"_s).asString() == u"D"_s && !serial.isEmpty())
-            b.hub().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
-                                   + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
-                                   + db::quote(b.hub().setting(u"EmpresaPadrao"_s)));
+            b.hub().sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
+                                         + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
+                                         + db::quote(b.hub().setting(u"EmpresaPadrao"_s)));
     };
     return feature;
 }

@@ -2,20 +2,21 @@
 // fiscal printer's limits and the release above the maximum) and the
 // promotion switch of the payment panel.
 #include "pos/payment/pagamento.h"
-#include "pos/common/counterhelpers.h"
-#include "pos/common/queryfields.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +61,7 @@ void DescontoPercentualChange(CounterContext& b)
 void DbDescontoExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
@@ -100,7 +101,7 @@ void DbDescontoExit(CounterContext& b)
 void DescontoPercentualExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
@@ -189,7 +190,7 @@ void DescontoPercentualExit(CounterContext& b)
 
 void applyPromotionPrices(CounterContext& b, bool toPromotion)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& it = b.saleItems();
     const int places = decimals(hub);
     const QString company = hub.setting(u"EmpresaPadrao"_s);
@@ -199,15 +200,15 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
     // Each line by its row, straight on the table: the counter's posting
     // rules are for typed items, not for a repricing.
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s, true);
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
         db::Query product;
-        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                   u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
-                                       + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
-                                       + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                         u"select PrecoVenda,PrecoPromocao from estoque where Codigo="_s
+                                             + db::quote(lines.fieldByName(u"codigo"_s).asString()) + u" and Empresa="_s
+                                             + db::quote(lineCompany.isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                                         false)
             || product.isEmpty())
             continue;
         const double price = shell::ParseFloatText(shell::FormatNumberText(
@@ -218,10 +219,10 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
                       + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
         if (commission > 0)
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
-        hub.ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
+        hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
     }
-    hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
-                          true);
+    hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
+                                true);
     b.recountTotals();
     b.refreshSaleGrid();
     b.setSaleGridEnabled(true);
@@ -230,7 +231,7 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
 
 void DescontoEspecialCaixaClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
     const bool toPromotion = paymentPanel(b).DescontoEspecialCaixa->text() == u"&Desconto"_s;
     applyPromotionPrices(b, toPromotion);

@@ -1,18 +1,19 @@
 // The rules of the payment forms at the till: which price kinds a form may
 // pay for, and the customer's credit limit with its supervisor release.
 #include "pos/payment/pagamento.h"
-#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -20,21 +21,21 @@ namespace pos::internal {
 
 namespace {
 
-db::Connection& formsDatabase(shell::TFormDazivid& hub)
+db::Connection& formsDatabase(shell::HubContext& hub)
 {
     return hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal;
 }
 
 } // namespace
 
-PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao)
+PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao)
 {
     PaymentForm f;
     db::Query q;
     if (descricao.isEmpty()
-        || !hub.OpenQueryRetrying(q, formsDatabase(hub),
-                                  u"select * from formapag where Descricao="_s + db::quote(descricao) + u" limit 1"_s,
-                                  false)
+        || !hub.sql().OpenQueryRetrying(q, formsDatabase(hub),
+                                        u"select * from formapag where Descricao="_s + db::quote(descricao) + u" limit 1"_s,
+                                        false)
         || q.isEmpty())
         return f;
     auto text = [&q](const QString& name) { return q.hasField(name) ? q.fieldByName(name).asString() : QString(); };
@@ -53,7 +54,7 @@ PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao)
 
 void PermiteForma(CounterContext& b, const QString& forma)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // A form not registered (or no form registered at all) passes.
     const PaymentForm f = paymentForm(hub, forma);
     if (!f.found)
@@ -64,8 +65,8 @@ void PermiteForma(CounterContext& b, const QString& forma)
     };
     auto hasLines = [&](const QString& condition) {
         db::Query q;
-        return hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
-                                     false)
+        return hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
+                                           false)
                && !q.isEmpty();
     };
     const struct {
@@ -85,35 +86,35 @@ void PermiteForma(CounterContext& b, const QString& forma)
     if (!hasLines(u"FormaPagamento="_s + db::quote(forma)))
         refuse(u", a Forma de Pagamento ["_s + forma + u"] não foi encontrada em Nenhum dos Produtos da Venda !!!"_s);
     db::Query other;
-    if (hub.OpenQueryRetrying(other, hub.ZivaraLocal,
-                              u"select FormaPagamento,Descricao from itbalcao where coalesce(FormaPagamento,'')<>"_s
-                                  + db::quote(forma) + u" order by recno limit 1"_s,
-                              false)
+    if (hub.sql().OpenQueryRetrying(other, hub.ZivaraLocal,
+                                    u"select FormaPagamento,Descricao from itbalcao where coalesce(FormaPagamento,'')<>"_s
+                                        + db::quote(forma) + u" order by recno limit 1"_s,
+                                    false)
         && !other.isEmpty())
         refuse(u", Forma de Pagamento ["_s + other.field(0).asString() + u"] foi encontrada no Produto ["_s
                + other.field(1).asString() + u"] só é possível uma única Forma de Pagamento nos Produtos !!!"_s);
 }
 
-CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer)
+CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
 {
     CustomerCredit c;
     db::Query q;
     const QString name = db::quote(customer.trimmed());
     if (!customer.trimmed().isEmpty()
-        && hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                 u"select LimiteCredito,Vencimento,Fantasia from cliente where Fantasia="_s + name
-                                     + u" or Nome="_s + name + u" order by Fantasia="_s + name + u" desc limit 1"_s,
-                                 false)
+        && hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                       u"select LimiteCredito,Vencimento,Fantasia from cliente where Fantasia="_s + name
+                                           + u" or Nome="_s + name + u" order by Fantasia="_s + name + u" desc limit 1"_s,
+                                       false)
         && !q.isEmpty()) {
         c.registered = true;
         c.limite = q.field(0).asFloat();
         c.vencimento = int(q.field(1).asInteger());
         double open = 0;
         db::Query owed;
-        if (hub.OpenQueryRetrying(owed, hub.ZivaraRede,
-                                  u"select sum(ValorPrevisto) from recpag where Tipo='2' and Cliente="_s
-                                      + db::quote(q.field(2).asString()),
-                                  false)
+        if (hub.sql().OpenQueryRetrying(owed, hub.ZivaraRede,
+                                        u"select sum(ValorPrevisto) from recpag where Tipo='2' and Cliente="_s
+                                            + db::quote(q.field(2).asString()),
+                                        false)
             && !owed.isEmpty())
             open = owed.field(0).asFloat();
         c.disponivel = c.limite - open;
@@ -130,7 +131,7 @@ CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer)
 
 void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, double amount)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     PaymentPanel* p = PaymentPanel::of(b);
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
     const double limit = credit.limite, available = credit.disponivel;

@@ -2,8 +2,6 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
-#include "pos/common/counterhelpers.h"
-#include "pos/common/queryfields.h"
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "data/genericodb.h"
@@ -19,7 +17,10 @@
 #include "pos/payment/previa.h"
 #include "pos/payment/tabelaformas.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -37,6 +38,8 @@
 #include <QRubberBand>
 #include <QVBoxLayout>
 #include <tuple>
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +48,6 @@ namespace pos::internal {
 namespace {
 
 bool fuelScreen(const CounterContext& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
-
 
 
 // The fields a key moves through, in the panel's tab order.
@@ -87,7 +89,7 @@ void storePaymentAmount(CounterContext& b, QLineEdit* field)
     storeBlockAmount(b, field, column);
 }
 
-void restartIdleTimer(CounterContext& b) { b.hub().restartIdleTimer(); }
+void restartIdleTimer(CounterContext& b) { b.hub().clock().restartIdleTimer(); }
 
 } // namespace
 
@@ -186,7 +188,7 @@ PaymentPanel::PaymentPanel(CounterContext& c) : QObject(&c.counterWindow()), cou
 {
     setObjectName(u"PaymentPanel"_s);
     authorize = [this](const QString& title, const QString& key, const QString& log, bool reason, double discount) {
-        return counter.hub().AuthorizeBySupervisor(title, key, log, reason, ui::TColor(0x808000), discount);
+        return counter.hub().rights().AuthorizeBySupervisor(title, key, log, reason, ui::TColor(0x808000), discount);
     };
     build();
 }
@@ -518,7 +520,7 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
                 if (auto* line = qobject_cast<QLineEdit*>(w))
                     storePaymentAmount(b, line);
                 db::Query& cf = block(b);
-                b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+                b.hub().sql().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
                 const double desconto = blockValue(b, u"Desconto"_s);
                 if (w == DescontoPercentual || w == DbDesconto) {
                     if (desconto > 0)
@@ -633,12 +635,12 @@ void CascataPagamento(CounterContext& b, int slot)
         return;
     if (cf.fieldByName(u"TipoVenda"_s).asString() == u"Balcão"_s && !previewPanel(b).PnPrevia->isVisible())
         return;
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (slot == 1) {
         cf.post();
     } else {
         cf.cancel();
-        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
         if (cf.isEmpty())
             return;
     }
@@ -711,7 +713,7 @@ void freezeGrid(CounterContext& b, bool frozen) { b.setSaleGridEnabled(!frozen);
 
 bool profitAndPrinterChecked(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return false;
     if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
@@ -723,7 +725,7 @@ bool profitAndPrinterChecked(CounterContext& b)
 QString configgrl(CounterContext& b, const QString& column)
 {
     db::Query q;
-    if (!b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select "_s + column + u" from configgrl limit 0,1"_s, false)
+    if (!b.hub().sql().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select "_s + column + u" from configgrl limit 0,1"_s, false)
         || q.isEmpty())
         return {};
     return q.field(0).asString();
@@ -764,10 +766,10 @@ void ComoPagarClick(CounterContext& b)
 void ComoPagarProdutos(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty()) {
-        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
         if (cf.isEmpty()) {
             cf.append();
             cf.post();
@@ -784,10 +786,10 @@ void ComoPagarProdutos(CounterContext& b)
     p->ObservaBalcao->clear();
     if (hub.HasLocalOption(u"Delivery"_s)) {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select Referencia from cliente where Fantasia="_s
-                                      + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select Referencia from cliente where Fantasia="_s
+                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
+                                        false)
             && !q.isEmpty())
             paymentPanel(b).ObservacaoCupom->setText(q.field(0).asString());
     }
@@ -816,7 +818,7 @@ void ComoPagarProdutos(CounterContext& b)
         for (int slot = 2; slot <= 4; ++slot)
             cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
         cf.post();
-        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
         cf.edit();
         cf.fieldByName(u"Pagamento1"_s).setAsFloat(netTotal(b));
         cf.post();
@@ -830,7 +832,7 @@ void ComoPagarProdutos(CounterContext& b)
     }
     db::Query& items = b.saleItems();
     db::Query lines;
-    if (!hub.OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
+    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
         || lines.isEmpty()) {
         ui::ShowMessageBox(nick(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s), u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
@@ -844,10 +846,10 @@ void ComoPagarProdutos(CounterContext& b)
     // 8.
     {
         db::Query q;
-        p->DescontoNosItens = hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                                                    u"select recno from itbalcao where VlDesconto>0 or VlAcrescimo>0 "
-                                                    u"limit 1"_s,
-                                                    false)
+        p->DescontoNosItens = hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                                          u"select recno from itbalcao where VlDesconto>0 or VlAcrescimo>0 "
+                                                          u"limit 1"_s,
+                                                          false)
                               && !q.isEmpty();
     }
     p->percentageAttached = false;
@@ -866,10 +868,10 @@ void ComoPagarProdutos(CounterContext& b)
         b.counterWindow().unsetCursor();
         if (ui::ShowMessageBox(nick(b, question), u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s) {
             b.recountTotals();
-            hub.OpenQueryRetrying(items, hub.ZivaraLocal,
-                                  u"select * from itbalcao where Tipo='C' order by "_s
-                                      + b.settings().OrdemProdutos,
-                                  true);
+            hub.sql().OpenQueryRetrying(items, hub.ZivaraLocal,
+                                        u"select * from itbalcao where Tipo='C' order by "_s
+                                            + b.settings().OrdemProdutos,
+                                        true);
             b.refreshSaleGrid();
             paymentPanel(b).ExecutarPagamentoNormal->click();
         } else {
@@ -931,7 +933,7 @@ void ComoPagarPetrax(CounterContext& b)
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty())
-        b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+        b.hub().sql().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
     const double shown = shell::ParseFloatText(b.displayedTotal());
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s).setAsFloat(shown);
@@ -962,8 +964,8 @@ void SaidaFormaClick(CounterContext& b)
         db::Query& cf = block(b);
         if (cf.state() == db::DatasetState::Edit || cf.state() == db::DatasetState::Insert)
             cf.cancel();
-        b.hub().ExecLocalSql(u"update cfbalcao set desconto=0"_s);
-        b.hub().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
+        b.hub().sql().ExecLocalSql(u"update cfbalcao set desconto=0"_s);
+        b.hub().sql().OpenQueryRetrying(cf, b.hub().ZivaraLocal, u"select * from cfbalcao"_s, true);
     }
     freezeGrid(b, false);
     b.focusEntry();

@@ -35,7 +35,7 @@ struct CaixaPafReadings;
 }
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -235,7 +235,7 @@ struct CustomerCredit {
     int vencimento = 0;  // day of the month, 0 when none
     bool registered = false;
 };
-CustomerCredit creditoCliente(shell::TFormDazivid& hub, const QString& customer);
+CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer);
 
 // ------------------------------------------------------------ payment forms
 struct PaymentForm {
@@ -246,7 +246,7 @@ struct PaymentForm {
     QString avista, promocao, revenda, promocaoRevenda;
 };
 // The `formapag` row of a form, from the counter's database of forms.
-PaymentForm paymentForm(shell::TFormDazivid& hub, const QString& descricao);
+PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao);
 
 // ------------------------------------------------------------ instalments
 struct InstalmentSlot {
@@ -332,7 +332,7 @@ struct CashBookPosting {
 // printer's counters `paf`, read before), on the network database through
 // the caller's open transaction (or in one of its own). Asks nothing. False
 // when a statement failed.
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
+bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
 // The same with the counter's values: its payment block, combos, customer,
 // seller, till, totals and change; `LastBuy` from the hub.
 bool LancarCaixa(CounterContext& counter, const QString& kind, double total, double valeTroca = 0);

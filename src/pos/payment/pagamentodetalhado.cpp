@@ -6,7 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +14,7 @@ namespace pos::internal {
 
 void PagamentoMostrar(CounterContext& b, const QString& numero, const QString& cliente, const QString& vendedor)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     finance::PagamentoChamada c;
     c.documentSql = u"select * from "_s + (numero.contains(u"OS"_s) ? u"os"_s : u"venda"_s) + u" where Numero="_s
         + db::quote(numero) + u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));

@@ -11,7 +11,8 @@
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -296,7 +297,7 @@ namespace {
 // the customer has none.
 int storeCreditDueDay(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
     if (credit.vencimento > 0)
         return credit.vencimento;
@@ -313,7 +314,7 @@ int storeCreditDueDay(CounterContext& b)
     }
     const int day = serverDate(hub).day();
     const QString name = db::quote(b.customerName().trimmed());
-    hub.ExecNetworkSql(u"update cliente set Vencimento="_s + QString::number(day) + u" where Fantasia="_s + name);
+    hub.sql().ExecNetworkSql(u"update cliente set Vencimento="_s + QString::number(day) + u" where Fantasia="_s + name);
     hub.setSetting(u"VencimentoFidelidade"_s, shell::FormatZeroPadded(day, 2));
     return day;
 }
@@ -322,10 +323,10 @@ int storeCreditDueDay(CounterContext& b)
 
 void writeInstalmentTable(CounterContext& b, const std::vector<InstalmentRow>& rows)
 {
-    shell::TFormDazivid& hub = b.hub();
-    hub.ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
+    shell::HubContext& hub = b.hub();
+    hub.sql().ClearWorkTable(u"pagartmp"_s, u"tmp"_s);
     db::Query& table = b.workDataset(u"PagarTmp"_s);
-    hub.OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
+    hub.sql().OpenQueryRetrying(table, hub.Tmp, u"select * from pagartmp"_s, true);
     for (const InstalmentRow& r : rows) {
         table.append();
         auto f = [&table](const char* name) { return table.fieldByName(QString::fromLatin1(name)); };
@@ -360,7 +361,7 @@ void writeInstalmentTable(CounterContext& b, const std::vector<InstalmentRow>& r
 void PagarAVistaClick(CounterContext& b, bool preview)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     db::Query& cf = b.saleHeader();
     // 4. The typed amounts are stored.
     storeTypedAmounts(b);

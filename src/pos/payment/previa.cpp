@@ -2,7 +2,6 @@
 // counter mode, its discount fields, the promotion switch, and the plan
 // "&Fazer Prévia" writes into `pagartmp` and shows as text.
 #include "pos/payment/previa.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -15,7 +14,10 @@
 #include "pos/presale/prevenda.h"
 #include "pos/counter/teclas.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <tuple>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -139,7 +142,6 @@ void setBlock(CounterContext& b, const QString& field, double value)
     cf.fieldByName(field).setAsFloat(value);
     cf.post();
 }
-
 
 QLabel* display(QWidget* parent, const QString& name)
 {
@@ -436,7 +438,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
-        b.hub().restartIdleTimer();
+        b.hub().clock().restartIdleTimer();
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         switch (k->key()) {
@@ -479,7 +481,7 @@ void PreviaClick(CounterContext& b)
     if (!b.hasSaleData())
         return;
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1.
     if (b.saleItems().isOpen())
         b.saleItems().post();
@@ -498,7 +500,7 @@ void PreviaClick(CounterContext& b)
     // 4.
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty()) {
-        hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
         if (cf.isEmpty()) {
             cf.append();
             cf.post();
@@ -512,10 +514,10 @@ void PreviaClick(CounterContext& b)
     // 5.
     if (hub.HasLocalOption(u"Delivery"_s)) {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select Referencia from cliente where Fantasia="_s
-                                      + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select Referencia from cliente where Fantasia="_s
+                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
+                                        false)
             && !q.isEmpty()) {
             const QString reference = q.field(0).asString();
             previewPanel(b).EdObsBalcao->setText(previewPanel(b).EdObsBalcao->text().trimmed().isEmpty() ? reference
@@ -533,8 +535,8 @@ void PreviaClick(CounterContext& b)
     for (int slot = 2; slot <= 4; ++slot) {
         db::Query q;
         QString name;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                                  u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                        u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
             && !q.isEmpty())
             name = q.field(0).asString();
         p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(name));
@@ -594,7 +596,7 @@ void PreviaForma2Exit(CounterContext& b)
 void PreviaDescontoPercentualExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1.
     const double percent = shell::ParseFloatText(p->PreviaDescontoPercentual->text());
     p->PreviaDescontoPercentual->setText(percentText(b, percent));
@@ -630,7 +632,7 @@ void PreviaDescontoPercentualExit(CounterContext& b)
 void PreviaDescontoRealExit(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const double total = previewTotal(b);
     const double desconto = blockValue(b, u"Desconto"_s);
     auto showPercent = [&] {
@@ -692,7 +694,7 @@ void DescontoEspecialClick(CounterContext& b)
 void SigaPreviaClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const CounterSettings& config = b.settings();
     const QDate today = serverDate(hub);
     storeAll(b);
@@ -759,8 +761,8 @@ void SigaPreviaClick(CounterContext& b)
     // 7.
     auto linesPriced = [&](const QString& condition) {
         db::Query q;
-        return hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
-                                     false)
+        return hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where "_s + condition + u" limit 1"_s,
+                                           false)
                && !q.isEmpty();
     };
     if (desconto > 0 && config.PromocaoDesconto && linesPriced(u"TipoPreco in ('P','R')"_s))
@@ -822,7 +824,7 @@ void SigaPreviaClick(CounterContext& b)
 void SigaPreviaCaixaClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // 1. 2.
     p->PnFormaBalcao->setText(u"Prévia do Pagamento"_s);
     PagarAVistaClick(b, true);
@@ -832,7 +834,7 @@ void SigaPreviaCaixaClick(CounterContext& b)
     QStringList lines;
     for (table.first(); !table.eof(); table.next()) {
         const QString forma = table.fieldByName(u"FormaPagamento"_s).asString();
-        const double due = hub.AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
+        const double due = hub.prices().AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
         lines << hub.setting(u"GlobalMoeda"_s) + u" "_s + shell::FormatNumberText(due, decimals(hub)) + u" -  "_s
                      + shell::FormatDateText(table.fieldByName(u"DataVencimento"_s).asDate()) + u" "_s
                      + table.fieldByName(u"Documento"_s).asString() + u" - "_s + forma;

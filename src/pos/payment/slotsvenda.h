@@ -5,7 +5,8 @@
 #include "platform/db/query.h"
 #include "pos/api/countercontext.h"
 #include "pos/payment/pagamento.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,11 +23,11 @@ struct PaymentBlock {
     double sum() const { return pagamento[0] + pagamento[1] + pagamento[2] + pagamento[3]; }
 };
 
-inline PaymentBlock readPaymentBlock(shell::TFormDazivid& hub)
+inline PaymentBlock readPaymentBlock(shell::HubContext& hub)
 {
     PaymentBlock b;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal, QStringLiteral("select * from cfbalcao"), false) || q.isEmpty())
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, QStringLiteral("select * from cfbalcao"), false) || q.isEmpty())
         return b;
     for (int slot = 1; slot <= 4; ++slot)
         b.pagamento[size_t(slot - 1)] = shell::TruncateToDecimals(
@@ -51,20 +52,20 @@ inline double panelAmount(const CounterContext& counter, int slot)
     return field ? shell::ParseFloatText(field->text()) : 0;
 }
 
-inline bool tefConfigured(const shell::TFormDazivid& hub) { return !hub.setting(QStringLiteral("TipoTef")).isEmpty(); }
+inline bool tefConfigured(const shell::HubContext& hub) { return !hub.setting(QStringLiteral("TipoTef")).isEmpty(); }
 
 // The card network of a payment form; empty for a form not paid by card.
-inline QString cardNetwork(shell::TFormDazivid& hub, const QString& form)
+inline QString cardNetwork(shell::HubContext& hub, const QString& form)
 {
-    return hub.LookupFieldValue(QStringLiteral("formapag"), hub.ZivaraLocal, QStringLiteral("descricao"), form,
-                                QStringLiteral("TefRedeCartao"))
+    return hub.sql().LookupFieldValue(QStringLiteral("formapag"), hub.ZivaraLocal, QStringLiteral("descricao"), form,
+                                      QStringLiteral("TefRedeCartao"))
         .trimmed();
 }
 
 // Slot 2 to 4 is paid by card through the TEF manager.
 inline bool paidByCard(CounterContext& counter, int slot)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString form = slotForm(counter, slot);
     return tefConfigured(hub) && !form.isEmpty() && panelAmount(counter, slot) > 0 && !cardNetwork(hub, form).isEmpty();
 }

@@ -4,7 +4,8 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
@@ -43,17 +44,17 @@ private:
 
 } // namespace
 
-void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo)
+void fillPaymentFormCombo(shell::HubContext& hub, QComboBox* combo)
 {
     const bool local = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
-    hub.FillComboFromTable(combo, local ? hub.ZivaraLocal : hub.ZivaraRede, u"FormaPag"_s, u"Descricao"_s,
-                           u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s,
-                           QString(), false, true);
+    hub.lists().FillComboFromTable(combo, local ? hub.ZivaraLocal : hub.ZivaraRede, u"FormaPag"_s, u"Descricao"_s,
+                                   u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s,
+                                   QString(), false, true);
 }
 
 void ImFormaClick(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     shell::OpenLookupTableEditor(hub, u"FormaPagamento"_s, QString(), paymentPanel(counter).Forma2);
     for (QComboBox* combo : {paymentPanel(counter).Forma2, paymentPanel(counter).Forma3, paymentPanel(counter).Forma4}) {
         combo->clear();

@@ -6,7 +6,7 @@ class QHBoxLayout;
 class QComboBox;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -25,6 +25,6 @@ void ImFormaClick(CounterContext& counter);
 // The payment forms a slot may take (every form but cash, exchange and the
 // withdrawals), from the workstation's database when a fiscal printer is
 // configured and from the network's otherwise.
-void fillPaymentFormCombo(shell::TFormDazivid& hub, QComboBox* combo);
+void fillPaymentFormCombo(shell::HubContext& hub, QComboBox* combo);
 
 } // namespace pos::internal

@@ -4,7 +4,7 @@
 #include "fiscal/fiscal_api.h"
 #include "pos/api/countercontext.h"
 #include "shell/components/rawprinter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QLineEdit>
@@ -41,7 +41,7 @@ QByteArray changeSlip(const QString& companyName, const QString& workingDate, co
 void TrocoOkClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     fiscal::MostraTorreSeLigada(hub, u" Caixa Livre"_s);
     // The change row is the posting's (with the sale's other cash rows);
     // here the slip is printed and the counter goes back to item entry.

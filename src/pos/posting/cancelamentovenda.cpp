@@ -5,13 +5,15 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "pos/common/queryfields.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
+#include "pos/common/queryfields.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +21,7 @@ namespace pos {
 
 namespace {
 
-QString nickname(shell::TFormDazivid& hub) { return hub.setting(u"ApelidoUsuario"_s).trimmed(); }
+QString nickname(shell::HubContext& hub) { return hub.setting(u"ApelidoUsuario"_s).trimmed(); }
 
 // The line columns a cancellation line copies from the deleted line.
 const QStringList kCopiedLineColumns = {
@@ -81,7 +83,7 @@ void removeRawMaterialIssues(data::WriteStatements& w, const QString& empresa, c
 
 namespace internal {
 
-QString PendingCancelNumberFor(shell::TFormDazivid& hub, const QString& empresa, const QString& tillNumber,
+QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, const QString& tillNumber,
                                QString& pending)
 {
     if (pending.isEmpty())
@@ -137,7 +139,7 @@ void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, con
                + u" order by recno limit 1"_s);
 }
 
-void CancelaVenda(shell::TFormDazivid& hub, data::WriteStatements& w, const db::Query& header,
+void CancelaVenda(shell::HubContext& hub, data::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo)
 {
     QStringList values;
@@ -149,15 +151,15 @@ void CancelaVenda(shell::TFormDazivid& hub, data::WriteStatements& w, const db::
            + db::quote(fieldText(header, "Observacao") + motivo) + u",'C',"_s + values.join(u',') + u")"_s);
 }
 
-void auditSaleDeletion(shell::TFormDazivid& hub, const db::Query& header)
+void auditSaleDeletion(shell::HubContext& hub, const db::Query& header)
 {
-    hub.WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + fieldText(header, "Numero") + u"\rData   ==>"_s
+    hub.auditLog().WriteAuditLog(u"Exclusão"_s, u"Excluída Venda ==>"_s + fieldText(header, "Numero") + u"\rData   ==>"_s
                                          + fieldText(header, "Data") + u"\rCliente==>"_s + fieldText(header, "Cliente")
                                          + u"\rVendedor=>"_s + fieldText(header, "Vendedor") + u"\rN.Fiscal=>"_s
                                          + fieldText(header, "NF") + u"\rTotal====>"_s + fieldText(header, "Total"));
 }
 
-bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
+bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
     const QString table = d.table.isEmpty() ? u"venda"_s : d.table;
@@ -165,7 +167,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
         return false;
     const QString where = u" where Empresa="_s + db::quote(d.empresa) + u" and Numero="_s + db::quote(d.numero);
     db::Query header(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + table + where, false))
+    if (!hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + table + where, false))
         return false;
     const bool quote = d.numero.startsWith(u"OR"_s);
 
@@ -175,7 +177,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
         try {
             PendingCancelNumberFor(hub, d.empresa, d.tillNumber, cancelNumber);
         } catch (const db::Error& e) {
-            hub.WriteAuditLog(u"Exclusão"_s, QString::fromUtf8(e.what()));
+            hub.auditLog().WriteAuditLog(u"Exclusão"_s, QString::fromUtf8(e.what()));
             return false;
         }
     }
@@ -184,7 +186,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
         // A table is built by its first open, which would end the write's
         // transaction: the fiscal cash records are opened before it.
         db::Query records;
-        hub.OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
+        hub.sql().OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     }
 
     const bool written = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
@@ -237,7 +239,7 @@ bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& d)
     return true;
 }
 
-void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterView* view)
+void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterView* view)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
     // The counter's till number when the row goes (the suffix of the number).
@@ -284,7 +286,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterV
     };
 }
 
-bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, const QString& headerTable,
+bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, const QString& headerTable,
                            const QString& tillNumber)
 {
     if (!data::isPlainTableName(headerTable))
@@ -296,7 +298,7 @@ bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, co
         try {
             PendingCancelNumberFor(hub, fieldText(header, "Empresa"), tillNumber, cancelNumber);
         } catch (const db::Error& e) {
-            hub.WriteAuditLog(u"Exclusão"_s, QString::fromUtf8(e.what()));
+            hub.auditLog().WriteAuditLog(u"Exclusão"_s, QString::fromUtf8(e.what()));
             return false;
         }
     }
@@ -314,7 +316,7 @@ bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, co
 
 } // namespace internal
 
-bool ExcluirVenda(shell::TFormDazivid& hub, const QString& empresa, const QString& numero, const QString& motivo,
+bool ExcluirVenda(shell::HubContext& hub, const QString& empresa, const QString& numero, const QString& motivo,
                   const QString& tillNumber, bool fuelScreen)
 {
     internal::SaleDeletion d;
@@ -326,7 +328,7 @@ bool ExcluirVenda(shell::TFormDazivid& hub, const QString& empresa, const QStrin
     return internal::deleteSale(hub, d);
 }
 
-bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QString& empresa,
+bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
                       const QString& referencia)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
@@ -350,13 +352,13 @@ bool ExcluirDevolucao(shell::TFormDazivid& hub, const QString& numero, const QSt
         w.exec(u"delete from venda"_s + (empresa.isEmpty() ? byNumber : where));
     });
     if (written)
-        hub.WriteAuditLog(u"Exclusão Devolução"_s,
-                          u"Exclusão "_s + numero + (empresa.isEmpty() ? QString() : u" Empresa:"_s + empresa)
-                              + u" Exclusão Referente a Venda "_s + referencia);
+        hub.auditLog().WriteAuditLog(u"Exclusão Devolução"_s,
+                                     u"Exclusão "_s + numero + (empresa.isEmpty() ? QString() : u" Empresa:"_s + empresa)
+                                         + u" Exclusão Referente a Venda "_s + referencia);
     return written;
 }
 
-bool BaixaMateriaPrima(shell::TFormDazivid& hub, const QString& empresa, const QString& numero)
+bool BaixaMateriaPrima(shell::HubContext& hub, const QString& empresa, const QString& numero)
 {
     return data::moduleOf(hub).BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
 }

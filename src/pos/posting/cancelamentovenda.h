@@ -11,7 +11,7 @@ namespace data {
 class WriteStatements;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos::internal {
@@ -31,21 +31,21 @@ struct SaleDeletion {
 // Lines (each with its "C" line, stock and serial back), then the header
 // (its "CV" header), in one write joining the caller's transaction. The
 // raw-material issues made from a sale go too, their materials back.
-bool deleteSale(shell::TFormDazivid& hub, const SaleDeletion& deletion);
+bool deleteSale(shell::HubContext& hub, const SaleDeletion& deletion);
 
 // The "CV" number of the deletion in progress: drawn into `pending` the
 // first time (throws db::Error when the counter cannot be advanced).
-QString PendingCancelNumberFor(shell::TFormDazivid& hub, const QString& empresa, const QString& tillNumber,
+QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, const QString& tillNumber,
                                QString& pending);
 // The cancellation line of line `recno` of `lineTable`: stock and serial back.
 // Quote and dispatch lines, and lines of unknown products, have no effect.
 void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, const QString& recno,
                          const QString& cancelNumber, const QString& currentCompany);
 // The cancellation header of the deleted header row.
-void CancelaVenda(shell::TFormDazivid& hub, data::WriteStatements& w, const db::Query& header,
+void CancelaVenda(shell::HubContext& hub, data::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo);
 // The audit row "Exclusão" of a deleted sale header.
-void auditSaleDeletion(shell::TFormDazivid& hub, const db::Query& header);
+void auditSaleDeletion(shell::HubContext& hub, const db::Query& header);
 
 } // namespace pos::internal
 
@@ -58,12 +58,12 @@ class CounterView;
 // line leaves its "C" line (stock and serial back) under the pending "CV"
 // number, a deleted header its "CV" header and the audit row "Exclusão"
 // (a quote neither). A write that fails stops the delete (db::Error).
-void installSaleDeleteRules(TCaixaDb& module, shell::TFormDazivid& hub, CounterView* view);
+void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterView* view);
 
 // Deletes a header row whose lines stay or are gone already (a captured
 // pre-order): its "CV" header, the row and the audit row "Exclusão"; a
 // quote is only deleted.
-bool deleteHeaderWithTrail(shell::TFormDazivid& hub, const db::Query& header, const QString& headerTable,
+bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, const QString& headerTable,
                            const QString& tillNumber);
 
 } // namespace pos::internal

@@ -14,6 +14,10 @@
 #include "pos/payment/slotsvenda.h"
 #include "pos/payment/previa.h"
 #include "tef/tef_api.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,14 +45,14 @@ private:
                              const QString& kind = u"OK"_s)
     {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + text, caption, kind, 0, ui::clRed);
-        shell::TFormDazivid::FocusControlSafely(focus);
+        shell::DatasetLists::FocusControlSafely(focus);
         ui::quietAbort();
     }
     bool hasLine(const QString& condition)
     {
         db::Query q;
-        return hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                                     u"select recno from itbalcao where "_s + condition + u" limit 1"_s, false)
+        return hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                           u"select recno from itbalcao where "_s + condition + u" limit 1"_s, false)
                && !q.isEmpty();
     }
     void fuelLines(fiscal::FiscalState* state);
@@ -62,7 +66,7 @@ private:
 
     CounterContext& b;
     FinishingRun& run;
-    shell::TFormDazivid& hub;
+    shell::HubContext& hub;
     PaymentPanel& p;
     PaymentBlock block;
     QString model;
@@ -81,17 +85,17 @@ void Checks::fuelLines(fiscal::FiscalState* state)
     const Forecourt* forecourt = forecourtOf(b);
     const QString nozzle = forecourt ? forecourt->currentNozzle() : QString();
     db::Query q;
-    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select * from cliente where fantasia="_s + db::quote(b.customerName().trimmed())
-                                  + u" limit 1"_s,
-                              false)
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select * from cliente where fantasia="_s + db::quote(b.customerName().trimmed())
+                                        + u" limit 1"_s,
+                                    false)
         && !q.isEmpty() && !q.fieldByName(u"cgc"_s).asString().isEmpty()) {
         state->Fiscal01 = u"R.Social:"_s + q.fieldByName(u"nome"_s).asString();
         state->Fiscal02 = u"CNPJ:"_s + q.fieldByName(u"cgc"_s).asString() + u"  I.E.:"_s
                           + q.fieldByName(u"InscricaoEstadual"_s).asString();
     }
-    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              u"select * from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s, false)
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select * from bomba where nome="_s + db::quote(nozzle) + u" limit 1"_s, false)
         && !q.isEmpty())
         state->Fiscal03 = u"Bomba:"_s + q.fieldByName(u"tanque"_s).asString() + u" Bico:"_s
                           + q.fieldByName(u"nome"_s).asString() + u" EI:"_s
@@ -110,10 +114,10 @@ void Checks::envelope()
         return;
     }
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select usado, numeroorcamento from envelope where numero="_s + db::quote(text)
-                                   + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select usado, numeroorcamento from envelope where numero="_s + db::quote(text)
+                                         + u" limit 1"_s,
+                                     false)
         || q.isEmpty())
         refuse(u", Número do Envelope não encontrado na Tabela de Envelopes !!!"_s, p.ObservaBalcao);
     if (q.field(0).asString() == u"S"_s && q.field(1).asString().contains(u"VN"_s))
@@ -143,10 +147,10 @@ void Checks::usualForm()
         broken = block.used(slot) && PaymentPanel::of(b)->formaCombo(slot)->currentText() != usual;
     if (!broken)
         return;
-    if (!hub.AuthorizeBySupervisor(u"Libera Forma Pagamento"_s, u"LiberaFormaPagamentoCliente"_s,
-                                   u"Liberação de Forma de Pagamento Diferente da usual para o Cliente(a) "_s
-                                       + b.customerName().trimmed(),
-                                   false, ui::clRed, 0))
+    if (!hub.rights().AuthorizeBySupervisor(u"Libera Forma Pagamento"_s, u"LiberaFormaPagamentoCliente"_s,
+                                            u"Liberação de Forma de Pagamento Diferente da usual para o Cliente(a) "_s
+                                                + b.customerName().trimmed(),
+                                            false, ui::clRed, 0))
         refuse(u", Forma de Pagamento do Cliente só pode ser ["_s + usual + u"] !!!"_s, paymentPanel(b).Valor1);
 }
 
@@ -191,7 +195,7 @@ void Checks::dates()
 
 QString Checks::printerCode(const QString& form)
 {
-    return hub.LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s).trimmed();
+    return hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s).trimmed();
 }
 
 void Checks::slotCodes()
@@ -268,7 +272,7 @@ void Checks::run_()
             refuse(u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                    p.DbDesconto, u"Alerta"_s, u"ERRO"_s);
         if (const ReleasePanel r = releasePanel(b); r.panel && r.panel->isVisible()) {
-            shell::TFormDazivid::FocusControlSafely(r.TipoSenha->text() == QStringView(kLiberarFormaPagamento)
+            shell::DatasetLists::FocusControlSafely(r.TipoSenha->text() == QStringView(kLiberarFormaPagamento)
                                                         ? r.SenhaExclusao
                                                         : r.ApelidoExclusao);
             ui::quietAbort();
@@ -296,8 +300,8 @@ void Checks::run_()
         if (state)
             state->MensagemCupom4 = paymentPanel(b).ObservacaoCupom->text();
         if (hub.HasLocalOption(u"Delivery"_s) && !b.customerName().trimmed().isEmpty())
-            hub.ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(paymentPanel(b).ObservacaoCupom->text().left(50))
-                               + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
+            hub.sql().ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(paymentPanel(b).ObservacaoCupom->text().left(50))
+                                     + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
     }
     p.PnMemoBalcao->clear();
     b.counterWindow().repaint();

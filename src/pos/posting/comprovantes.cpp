@@ -11,7 +11,8 @@
 #include "pos/posting/finalizar.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/rawreceipt.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
@@ -29,7 +30,7 @@ std::function<void(const QByteArray& bytes)>& rawRollSink()
 
 namespace {
 
-void printRaw(shell::TFormDazivid& hub, const QStringList& lines)
+void printRaw(shell::HubContext& hub, const QStringList& lines)
 {
     RawReceiptPrinter printer(hub);
     printer.takeDefaultPrinter();
@@ -41,7 +42,7 @@ struct Voucher {
     QString numero, cliente, vencimento, valor, creditoRestante, forma;
 };
 
-QStringList fiscalVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
+QStringList fiscalVoucherLines(const shell::HubContext& hub, const Voucher& v)
 {
     const QString blank = u"  "_s;
     return {u"Numero:"_s + v.numero,
@@ -64,7 +65,7 @@ QStringList fiscalVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
             blank};
 }
 
-QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
+QStringList rollVoucherLines(const shell::HubContext& hub, const Voucher& v)
 {
     const QString indent(7, u' ');
     QStringList lines{u" "_s,
@@ -92,7 +93,7 @@ QStringList rollVoucherLines(const shell::TFormDazivid& hub, const Voucher& v)
 // it (a model that prints none refuses nothing).
 bool PagamentoComprovante(CounterContext& counter, const Voucher& v, const QString& model)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (model == u"BEMATECH - MP20MI"_s) {
         printRaw(hub, rollVoucherLines(hub, v));
         return true;
@@ -121,7 +122,7 @@ bool PagamentoComprovante(CounterContext& counter, const Voucher& v, const QStri
 
 void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString forms = counter.settings().FormaPagamentoComprovante;
     if (forms.isEmpty())
         return;
@@ -130,7 +131,7 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
     const QString model = hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? counter.settings().caixapapel
                                                                        : hub.setting(u"ImpressoraFiscal"_s);
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
     QStringList missed;
     for (q.first(); !q.eof(); q.next()) {
@@ -167,7 +168,7 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
 
 void NotaVenda(CounterContext& counter, FinishingRun&)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const bool prints = counter.serviceMode() == u"EXPEDICAO"_s ? counter.options().ExpedicaoImprimeNota : counter.settings().BalcaoImprimeNota;
     if (!prints || !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
         return;
@@ -183,7 +184,7 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
 {
     if (!counter.settings().ImprimirDelivery)
         return;
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     auto plain = [](const QString& t) { return shell::RemoveAccents(t); };
     auto centred = [&](const QString& t) {
@@ -192,13 +193,13 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
     };
     const QString rule(48, u'-');
     db::Query sale, customer, lines;
-    hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                          u"select * from venda where Empresa="_s + db::quote(company) + u" and Numero="_s
-                              + db::quote(run.numero) + u" limit 1"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                u"select * from venda where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                    + db::quote(run.numero) + u" limit 1"_s,
+                                false);
     const QString customerName = sale.isOpen() && !sale.isEmpty() ? sale.fieldByName(u"Cliente"_s).asString() : QString();
-    hub.OpenQueryRetrying(customer, hub.ZivaraRede,
-                          u"select * from cliente where fantasia="_s + db::quote(customerName) + u" limit 1"_s, false);
+    hub.sql().OpenQueryRetrying(customer, hub.ZivaraRede,
+                                u"select * from cliente where fantasia="_s + db::quote(customerName) + u" limit 1"_s, false);
     auto c = [&customer](const char* n) {
         return customer.isOpen() && !customer.isEmpty() ? customer.fieldByName(QString::fromLatin1(n)).asString()
                                                         : QString();
@@ -214,10 +215,10 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
                     u"Cidade:"_s + plain(c("CidadeCob").left(44)),
                     u"Estado:"_s + plain(c("UFCob")) + u" Cep:"_s + c("CEPCob") + u" Fon:"_s + c("FoneCobranca"), rule,
                     u"QTDE                  DESCRICAO                 "_s, rule};
-    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select Qtde, Descricao from vendadet where Empresa="_s + db::quote(company)
-                                  + u" and Numero="_s + db::quote(run.numero) + u" order by recno"_s,
-                              false))
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select Qtde, Descricao from vendadet where Empresa="_s + db::quote(company)
+                                        + u" and Numero="_s + db::quote(run.numero) + u" order by recno"_s,
+                                    false))
         for (lines.first(); !lines.eof(); lines.next()) {
             const QString description = lines.fieldByName(u"Descricao"_s).asString().left(40);
             const QString quantity = shell::FormatGeneral(lines.fieldByName(u"Qtde"_s).asFloat()).left(4);

@@ -14,6 +14,10 @@
 #include "pos/payment/slotsvenda.h"
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QFile>
 #include <QLabel>
 #include <QTableView>
@@ -39,7 +43,7 @@ std::array<std::optional<ApprovedCard>, 3>& approvedCards()
     return cards;
 }
 
-void restore(shell::TFormDazivid& hub, const ApprovedCard& card)
+void restore(shell::HubContext& hub, const ApprovedCard& card)
 {
     tef::SessaoTef(hub) = card.record;
     tef::CamposTef(hub) = card.fields;
@@ -51,7 +55,7 @@ QString couponNumber()
     return s ? s->state.NumeroCupom : QString();
 }
 
-void cleanTefFiles(shell::TFormDazivid& hub)
+void cleanTefFiles(shell::HubContext& hub)
 {
     QFile::remove(os::mapWindowsPath(u"\\tef_dial\\req\\intpos.001"_s));
     tef::ApagaArquivosTEF(hub);
@@ -61,7 +65,7 @@ void cleanTefFiles(shell::TFormDazivid& hub)
 // as cancelled when `show`.
 void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     for (int i = 2; i >= 0; --i) {
         std::optional<ApprovedCard>& card = approvedCards()[size_t(i)];
         if (!card)
@@ -82,13 +86,13 @@ void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 using CloseKind = fiscal::CouponCloseKind;
 CloseKind closeKind(const QString& model) { return fiscal::printerTraits(model).couponClose; }
 
-bool fuelEdition(const shell::TFormDazivid& hub) { return hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+bool fuelEdition(const shell::HubContext& hub) { return hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
 
 } // namespace
 
 bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     for (auto& card : approvedCards())
         card.reset();
     run.cartaoAprovado = {};
@@ -132,12 +136,12 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
                                    u"Atenção"_s);
             cleanTefFiles(hub);
             undoApproved(counter, run, false);
-            shell::TFormDazivid::FocusControlSafely(combo);
+            shell::DatasetLists::FocusControlSafely(combo);
             return false;
         }
         const tef::TefRecord& record = tef::SessaoTef(hub);
         if (record.QuantidadeLinhasComprovante > 0)
-            hub.ShowStatusPanel(tef::CamposTef(hub).msgoperador);
+            hub.panels().ShowStatusPanel(tef::CamposTef(hub).msgoperador);
         else if (!tef::CamposTef(hub).msgoperador.trimmed().isEmpty())
             ui::ShowMessageBox(tef::CamposTef(hub).msgoperador, u"Atenção"_s);
         approvedCards()[size_t(slot - 2)] = ApprovedCard{record, tef::CamposTef(hub), amount};
@@ -148,13 +152,13 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
 
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     while (!fiscal::IsFiscalPrinterOn(hub)) {
         if (ui::ShowMessageBox(u"IMPRESSORA FISCAL NÃO RESPONDE, TENTAR NOVAMENTE? SIM ou NÃO"_s, u"RESPONDA"_s, u"?"_s)
             == u"SIM"_s)
             continue;
         undoApproved(counter, run, true);
-        hub.ShowStatusPanel({});
+        hub.panels().ShowStatusPanel({});
         return false;
     }
     return true;
@@ -162,7 +166,7 @@ bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 
 bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     const auto& code = run.CodigoFiscalForma;
     try {
@@ -189,10 +193,10 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
         // exchange form.
         if (fiscal::printerTraits(model).paysExchangeForm
             && std::all_of(code.begin(), code.end(), [](const QString& c) { return c.isEmpty(); }))
-            close.exchangeForm = hub.LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s,
-                                                      shell::UseDefaultIfBlank(hub.setting(u"FormaPagamentoTroca"_s),
-                                                                               u"DINHEIRO"_s),
-                                                      u"CodigoFormaPagamento"_s);
+            close.exchangeForm = hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s,
+                                                            shell::UseDefaultIfBlank(hub.setting(u"FormaPagamentoTroca"_s),
+                                                                                     u"DINHEIRO"_s),
+                                                            u"CodigoFormaPagamento"_s);
         if (kind == CloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub, {});
         driver->closeCoupon(close);
@@ -206,7 +210,7 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
 
 bool ComprovantesCartao(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     bool slot2 = true;
     for (int slot = 2; slot <= 4; ++slot) {
         std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 2)];
@@ -220,7 +224,7 @@ bool ComprovantesCartao(CounterContext& counter, FinishingRun& run)
         card.reset();
         run.cartaoAprovado[size_t(slot - 2)] = false;
     }
-    hub.ShowStatusPanel({});
+    hub.panels().ShowStatusPanel({});
     return slot2;
 }
 

@@ -8,7 +8,9 @@
 #include "pos/counter/counterstate.h"
 #include "pos/posting/lancamento.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDateTime>
 #include <QJsonArray>
@@ -20,13 +22,13 @@ namespace pos {
 
 namespace internal {
 
-QJsonArray returnedLines(shell::TFormDazivid& hub)
+QJsonArray returnedLines(shell::HubContext& hub)
 {
     QJsonArray lines;
     db::Query q(&hub.ZivaraLocal);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal,
-                               u"select * from itbalcao where Tipo='D' order by "_s + counterSettings().OrdemProdutos,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select * from itbalcao where Tipo='D' order by "_s + counterSettings().OrdemProdutos,
+                                     false))
         throw db::Error("itbalcao: the returned lines cannot be read");
     for (q.first(); !q.eof(); q.next()) {
         QJsonObject line;
@@ -42,7 +44,7 @@ QJsonArray returnedLines(shell::TFormDazivid& hub)
     return lines;
 }
 
-QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const QJsonArray& lines)
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
     const QString company = p.empresa;
@@ -66,7 +68,7 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const 
     bool serialControl = false;
     {
         db::Query q(&hub.ZivaraRede);
-        serialControl = hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
+        serialControl = hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select recno from serie limit 1"_s, false)
                         && !q.isEmpty();
     }
 
@@ -75,7 +77,7 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const 
         try {
             number = dm.GeraNumero(company, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
         } catch (const db::Error& e) {
-            hub.WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
+            hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
             return {};
         }
         if (number.isEmpty())
@@ -137,7 +139,7 @@ QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p, const 
 
 } // namespace internal
 
-QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& p)
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p)
 {
     QJsonArray lines;
     try {

@@ -9,7 +9,8 @@
 #include "pos/posting/finalizar.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -38,17 +39,17 @@ void markExisting(SalePosting& s, const QString& table, const QStringList& docum
 
 // A table is built by its first open, which would end the posting's
 // transaction: it is opened once before.
-void ensureTable(shell::TFormDazivid& hub, const QString& table)
+void ensureTable(shell::HubContext& hub, const QString& table)
 {
     db::Query q;
-    hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false);
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false);
 }
 
 } // namespace
 
 SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // The sale's header and lines are stored: the record holds the
     // receivables and the cash book of its payment.
     SalePosting s;
@@ -78,7 +79,7 @@ SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
 
 void asCapturedOrdersEnding(CounterContext& b, SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // The orders the sale's lines came from (a capture by customer gathers
     // several); the capture marked them "OK", so its query finds them no more.
     QStringList orders;

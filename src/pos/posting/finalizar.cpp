@@ -29,7 +29,9 @@
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
 #include "pos/payment/pagamentodetalhado.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +61,7 @@ std::optional<FinishingRun>& heldRun()
 // sale's ledger rows. False while it was left without them.
 bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     hub.setSetting(u"PagamentoLancado"_s, u"N"_s);
     PagamentoMostrar(b, s.numero, s.cliente, s.vendedor);
     if (hub.setting(u"PagamentoLancado"_s) != u"N"_s)
@@ -78,15 +80,15 @@ bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 // start only clears the counter of the posted sale.
 void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     hub.setSetting(u"LastBuy"_s, s.numero);
     // The workstation's last sale is a sale: a paid service order is not one
     // (the reprint looks for it among the sales).
     if (s.tabelaDocumento != u"os"_s)
-        hub.ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
-    hub.ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
+        hub.sql().ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
+    hub.sql().ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
     for (const QString& serial : s.series)
-        hub.ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
+        hub.sql().ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
     QFile::remove(openCouponMarkerPath(hub));
     writePendingMark(hub, s, u"vouchers"_s);
 
@@ -111,7 +113,7 @@ void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
 // pending (the failure shown).
 bool postAndFinish(CounterContext& b, SalePosting& s, const QString& phase, FinishingRun* run)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (phase != u"payment"_s) {
         QString error;
         if (!postSale(hub, s, &error)) {
@@ -156,7 +158,7 @@ void takeCouponNumber(SalePosting& s)
 }
 
 // The printer's counters of the coupon just closed, in the fiscal edition.
-void takeClosedCouponCounters(shell::TFormDazivid& hub, SalePosting& s)
+void takeClosedCouponCounters(shell::HubContext& hub, SalePosting& s)
 {
     if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
         s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
@@ -178,7 +180,7 @@ enum class CouponEnd { Closed, Open, Unknown };
 // then the cashier, who has the paper in hand.
 CouponEnd couponEnd(CounterContext& b, const SalePosting& s, bool askCashier)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     // No fiscal printer: nothing was left to close.
     if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
         return CouponEnd::Closed;
@@ -211,7 +213,7 @@ enum class ClosingMark { Posting, Cancelled, Kept };
 // the cancellation, so that a paid coupon is never taken for an open one.
 ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     switch (couponEnd(b, s, true)) {
     case CouponEnd::Closed:
         takeCouponNumber(s);
@@ -221,8 +223,8 @@ ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
     case CouponEnd::Open:
         if (!ui::runGuarded([&] { b.cancelOpenCoupon(); }))
             return ClosingMark::Kept;
-        hub.WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
-                                           + s.numero + u"], não fechado."_s);
+        hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + s.cupom + u"] aberto da Venda ["_s
+                                                      + s.numero + u"], não fechado."_s);
         QFile::remove(openCouponMarkerPath(hub));
         removePendingMark(hub);
         return ClosingMark::Cancelled;
@@ -294,7 +296,7 @@ bool finishPendingSale(CounterContext& b, bool atStart)
 
 void ExecutarPagamentoClick(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
     // A sale whose coupon is closed and whose posting did not end is written
     // first, with its own number and coupon.

@@ -13,7 +13,9 @@
 #include "pos/posting/finalizar.h"
 #include "pos/posting/documentoexistente.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "fiscal/fiscal_api.h"
 #include <QCheckBox>
@@ -40,7 +42,7 @@ QJsonValue dateValue(const QDate& date)
     return date.isValid() ? QJsonValue(date.toString(u"yyyy-MM-dd"_s)) : QJsonValue(QJsonValue::Null);
 }
 
-QString workingMoment(const shell::TFormDazivid& hub)
+QString workingMoment(const shell::HubContext& hub)
 {
     const QString stamp = hub.setting(u"DataHoraDisplay"_s).trimmed();
     const QDateTime moment = stamp.isEmpty() ? QDateTime(serverDate(hub), QTime::currentTime())
@@ -216,7 +218,7 @@ SalePosting salePostingFromJson(const QJsonObject& o)
 
 // ============================================================ the header
 
-void LancarVenda(shell::TFormDazivid& hub, const FinishingRun& run, SalePosting& s)
+void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s)
 {
     const CounterReading& r = s.lido;
     const double desconto = r.desconto;
@@ -394,7 +396,7 @@ void LancarVenda(shell::TFormDazivid& hub, const FinishingRun& run, SalePosting&
 
 // ============================================================ the lines
 
-void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& s)
+void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 {
     const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
@@ -491,7 +493,7 @@ void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& s)
 
 // ============================================================ the receivables
 
-void LancarRecPag(shell::TFormDazivid& hub, SalePosting& s)
+void LancarRecPag(shell::HubContext& hub, SalePosting& s)
 {
     const bool allRows = s.lido.enviarPagamentosAvista;
     const QString cardAccount = hub.setting(u"CartaoPrincipal"_s).trimmed();
@@ -499,7 +501,7 @@ void LancarRecPag(shell::TFormDazivid& hub, SalePosting& s)
     const QJsonValue day = dateValue(serverDate(hub));
     const QString moment = workingMoment(hub);
     db::Query q(&hub.Tmp);
-    if (!hub.OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
     for (q.first(); !q.eof(); q.next()) {
         const double real = shell::ParseFloatText(q.textOf(u"ValorReal"_s));
@@ -598,7 +600,7 @@ CashBookPosting cashBookPosting(const SalePosting& s, const QString& kind, doubl
 
 SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     b.recountTotals();
     SalePosting s;
     s.lido = readCounter(b);
@@ -645,7 +647,7 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 
 // ============================================================ writing
 
-bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
+bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
     // A table is built by its first open, which ends any transaction: the
@@ -658,7 +660,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
         if (ready.contains(key))
             continue;
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
             ready.insert(key);
     }
     // What asks the printer or draws a number goes before the transaction:
@@ -676,7 +678,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             returned = returnedLines(hub);
     } catch (const db::Error& e) {
         dm.lastWriteError = QString::fromUtf8(e.what());
-        hub.WriteAuditLog(u"VENDA"_s, dm.lastWriteError);
+        hub.auditLog().WriteAuditLog(u"VENDA"_s, dm.lastWriteError);
         if (error)
             *error = dm.lastWriteError;
         return false;
@@ -820,7 +822,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
             w.exec(stockUpdate(s.estoque));
         if (!w.ok())
             return;
-        hub.WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + s.numero + u"]"_s);
+        hub.auditLog().WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + s.numero + u"]"_s);
         db::crashPoint("venda.commit");
     });
     if (error)
@@ -830,7 +832,7 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& s, QString* error)
 
 // ============================================================ the pending mark
 
-bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& s, const QString& phase)
+bool writePendingMark(shell::HubContext& hub, const SalePosting& s, const QString& phase)
 {
     // The mark reaches the disk before an act that its retry could neither
     // take back nor tell from the mark before it: the printer's close, and a
@@ -842,7 +844,7 @@ bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& s, const QStr
     return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase, durability);
 }
 
-bool readPendingMark(shell::TFormDazivid& hub, SalePosting& s, QString& phase)
+bool readPendingMark(shell::HubContext& hub, SalePosting& s, QString& phase)
 {
     QJsonObject record;
     if (!data::PendingMark(postingPendingMarkPath(hub)).read(record, phase) || record[u"numero"_s].toString().isEmpty())
@@ -851,6 +853,6 @@ bool readPendingMark(shell::TFormDazivid& hub, SalePosting& s, QString& phase)
     return true;
 }
 
-void removePendingMark(shell::TFormDazivid& hub) { data::PendingMark(postingPendingMarkPath(hub)).remove(); }
+void removePendingMark(shell::HubContext& hub) { data::PendingMark(postingPendingMarkPath(hub)).remove(); }
 
 } // namespace pos::internal

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace pos {
 class CounterContext;
@@ -116,11 +116,11 @@ SalePosting salePostingFromJson(const QJsonObject& json);
 CounterReading readCounter(CounterContext& counter);
 // The sale header and the inter-company documents (the numbers these need
 // are drawn here, before any transaction), from the record's reading.
-void LancarVenda(shell::TFormDazivid& hub, const FinishingRun& run, SalePosting& posting);
+void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& posting);
 // The sale lines, stock, serials and fuel rows.
-void LancarDetalhe(shell::TFormDazivid& hub, SalePosting& posting);
+void LancarDetalhe(shell::HubContext& hub, SalePosting& posting);
 // The receivables of the instalment table and the card fees.
-void LancarRecPag(shell::TFormDazivid& hub, SalePosting& posting);
+void LancarRecPag(shell::HubContext& hub, SalePosting& posting);
 // The whole posting of the sale in progress: the totals summed again, the
 // counter read once, the record laid out.
 SalePosting prepareSalePosting(CounterContext& counter, const FinishingRun& run);
@@ -130,16 +130,16 @@ CashBookPosting cashBookPosting(const SalePosting& posting, const QString& kind,
 
 // The returned lines of the sale in progress (`itbalcao` Tipo "D"), in the
 // counter's order; throws db::Error when they cannot be read.
-QJsonArray returnedLines(shell::TFormDazivid& hub);
+QJsonArray returnedLines(shell::HubContext& hub);
 // The return of those lines: the "DV" document, its stock and cash row
 // (pos::LancarDevolucao over lines laid out before).
-QString LancarDevolucao(shell::TFormDazivid& hub, const ReturnPosting& posting, const QJsonArray& lines);
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting, const QJsonArray& lines);
 
 // ------------------------------------------------------------ writing
 // Writes the record in one transaction (one retry after a deadlock); a
 // sale already stored under the number is not written again. A failure is
 // audited after the rollback and returned (the reason in `error`).
-bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* error = nullptr);
+bool postSale(shell::HubContext& hub, const SalePosting& posting, QString* error = nullptr);
 
 // ------------------------------------------------------------ the pending mark
 // The mark holds the record of a sale whose coupon is being closed or was
@@ -148,9 +148,9 @@ bool postSale(shell::TFormDazivid& hub, const SalePosting& posting, QString* err
 // (coupon closed, not committed yet), "payment" (posted, the detailed
 // payment still to be given) or "vouchers" (posted and paid; the card
 // vouchers, prints and clearing of the counter follow).
-bool writePendingMark(shell::TFormDazivid& hub, const SalePosting& posting, const QString& phase);
-bool readPendingMark(shell::TFormDazivid& hub, SalePosting& posting, QString& phase);
-void removePendingMark(shell::TFormDazivid& hub);
+bool writePendingMark(shell::HubContext& hub, const SalePosting& posting, const QString& phase);
+bool readPendingMark(shell::HubContext& hub, SalePosting& posting, QString& phase);
+void removePendingMark(shell::HubContext& hub);
 
 // Writes the sale of a pending mark and clears the counter; false when there
 // is no mark. A "closing" mark is settled first: posted when the printer

@@ -9,7 +9,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -24,7 +24,7 @@ namespace {
 
 } // namespace
 
-bool LancarCaixa(shell::TFormDazivid& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
+bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
     const bool voucher = in.kind == u"VALE TROCA"_s;
     const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));

@@ -1,7 +1,6 @@
 // The expedition note of a till sale on the fiscal printer, and the
 // management report that carries it (or any text of the hub's MemoApoio).
 #include "pos/posting/notaexpedicao.h"
-#include "pos/receipts/rawreceipt.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -10,11 +9,14 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
 #include "pos/posting/finalizar.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QLabel>
+#include "pos/receipts/rawreceipt.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,12 +41,12 @@ QString centred(const QString& text, int width)
 
 void ImprimeDocumentoNaoFiscal(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     QStringList& memo = hub.MemoApoio;
     auto portFailed = [&] {
-        hub.WriteAuditLog(u"Impressão"_s, u"Relatório gerencial não impresso: a porta da impressora "_s + model
-                                               + u" não abriu"_s);
+        hub.auditLog().WriteAuditLog(u"Impressão"_s, u"Relatório gerencial não impresso: a porta da impressora "_s + model
+                                                          + u" não abriu"_s);
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s);
     };
@@ -79,7 +81,7 @@ void ImprimeDocumentoNaoFiscal(CounterContext& counter)
 
 void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     if (!fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).printsDispatchNote)
         return;
     // The printer finishes the coupon's paper first.
@@ -94,11 +96,11 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     const QString rule(48, u'-');
 
     db::Query sale;
-    hub.OpenQueryRetrying(sale, hub.ZivaraRede,
-                          u"select Numero, Vendedor, Cliente, Total from venda where Empresa="_s
-                              + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and Numero="_s + db::quote(run.numero)
-                              + u" limit 1"_s,
-                          true);
+    hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
+                                u"select Numero, Vendedor, Cliente, Total from venda where Empresa="_s
+                                    + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and Numero="_s + db::quote(run.numero)
+                                    + u" limit 1"_s,
+                                true);
     const bool found = sale.isOpen() && !sale.isEmpty();
     auto header = [&](const char* name) {
         return found ? sale.fieldByName(QString::fromLatin1(name)).asString() : QString();
@@ -110,8 +112,8 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     // customer.
     QStringList items, payments;
     db::Query lines;
-    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select * from vendadet where numero="_s + db::quote(numero) + u" order by recno"_s, true))
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select * from vendadet where numero="_s + db::quote(numero) + u" order by recno"_s, true))
         for (lines.first(); !lines.eof(); lines.next()) {
             auto f = [&lines](const char* name) { return lines.fieldByName(QString::fromLatin1(name)); };
             const double net = f("PrecoVenda").asFloat() - f("VlDesconto").asFloat();
@@ -121,10 +123,10 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
                          + money(f("Total").asFloat());
         }
     db::Query ledger;
-    if (hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
-                              u"select * from recpag where documento like "_s + db::quote(numero + u"%"_s)
-                                  + u" order by recno"_s,
-                              true))
+    if (hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                    u"select * from recpag where documento like "_s + db::quote(numero + u"%"_s)
+                                        + u" order by recno"_s,
+                                    true))
         for (ledger.first(); !ledger.eof(); ledger.next())
             payments << u"  Em "_s + plain(ledger.fieldByName(u"FormaPagamento"_s).asString()) + u" "_s + currency
                             + u":"_s + money(ledger.fieldByName(u"ValorPrevisto"_s).asFloat());

@@ -1,7 +1,6 @@
 // The budget and the pre-sale of the counter: the sale in progress and its
 // payment plan stored for later, the header and its lines in one write.
 #include "pos/presale/prevenda.h"
-#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
@@ -16,7 +15,8 @@
 #include "pos/payment/previa.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/counter/teclas.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QJsonValue>
@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +50,7 @@ void stopForReleasePanel(CounterContext& b)
 bool exists(CounterContext& b, const QString& sql)
 {
     db::Query q;
-    return b.hub().OpenQueryRetrying(q, b.hub().ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
+    return b.hub().sql().OpenQueryRetrying(q, b.hub().ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
 }
 
 bool budgetExists(CounterContext& b, const QString& number)
@@ -67,13 +68,13 @@ struct ItemRow {
 
 std::vector<ItemRow> saleItems(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     if (b.saleItems().isOpen() && (b.saleItems().state() == db::DatasetState::Edit
                                            || b.saleItems().state() == db::DatasetState::Insert))
         b.saleItems().post();
     std::vector<ItemRow> rows;
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
         return rows;
     const QStringList names = q.fieldNames();
     for (q.first(); !q.eof(); q.next()) {
@@ -97,14 +98,14 @@ std::vector<ItemRow> saleItems(CounterContext& b)
 // The counter after a stored document: the next sale, the entry field.
 void nextSale(CounterContext& b)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     b.clearSale();
     const QString mode = b.modeTitle();
     if (mode.startsWith(u'B') || mode.startsWith(u'C'))
-        hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
-                              u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
-                                  + b.settings().OrdemProdutos,
-                              true);
+        hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
+                                    u"select * from itbalcao where Tipo='"_s + mode.left(1) + u"' order by "_s
+                                        + b.settings().OrdemProdutos,
+                                    true);
     b.refreshSaleGrid();
     focusEntry(b);
 }
@@ -127,7 +128,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
 {
     if (!b.hasSaleData())
         return;
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     PaymentPanel* pay = PaymentPanel::of(b);
     PreviewPanel* preview = PreviewPanel::of(b);
     const CounterSettings& config = b.settings();
@@ -173,10 +174,10 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
     double commission = 0;
     if (!commissionPerLine) {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select Percentual from vendedor where Empresa="_s + db::quote(company(b))
-                                      + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select Percentual from vendedor where Empresa="_s + db::quote(company(b))
+                                            + u" and Nome="_s + db::quote(seller) + u" limit 1"_s,
+                                        false)
             && !q.isEmpty())
             commission = q.field(0).asFloat();
     }
@@ -277,7 +278,7 @@ void EnviarCaixaClick(CounterContext& b)
 {
     if (!b.hasSaleData())
         return;
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     PreviewPanel* p = PreviewPanel::of(b);
     const CounterSettings& config = b.settings();
     db::Query& cf = b.saleHeader();
@@ -296,18 +297,18 @@ void EnviarCaixaClick(CounterContext& b)
             envelope = note.toInt(&numeric);
             db::Query q;
             if (!numeric
-                || !hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                          u"select usado from envelope where numero="_s + QString::number(envelope)
-                                              + u" limit 1"_s,
-                                          false)
+                || !hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                                u"select usado from envelope where numero="_s + QString::number(envelope)
+                                                    + u" limit 1"_s,
+                                                false)
                 || q.isEmpty())
                 refuse(b, u", Número do Envelope não encontrado na Tabela de Envelopes !!!"_s, p->PreviaObserva);
             if (q.field(0).asString() == u"S"_s)
                 refuse(b, u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p->PreviaObserva);
         } else {
             db::Query q;
-            if (hub.OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where tipoproduto='S' limit 1"_s,
-                                      false)
+            if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select recno from itbalcao where tipoproduto='S' limit 1"_s,
+                                            false)
                 && !q.isEmpty())
                 refuse(b, u", Informe qual o número do Envelope !!!"_s, p->PreviaObserva);
         }

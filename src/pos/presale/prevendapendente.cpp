@@ -17,7 +17,10 @@
 #include "pos/posting/finalizar.h"
 #include "pos/devices/fiscalfuncoes.h"
 #include "pos/payment/pagamento.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
@@ -33,7 +36,7 @@ namespace {
 int itemRows(CounterContext& b)
 {
     db::Query q;
-    return b.hub().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select count(*) from itbalcao"_s, false) && !q.isEmpty()
+    return b.hub().sql().OpenQueryRetrying(q, b.hub().ZivaraLocal, u"select count(*) from itbalcao"_s, false) && !q.isEmpty()
                ? int(q.field(0).asInteger())
                : 0;
 }
@@ -43,23 +46,23 @@ void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)
 {
     QString coupon;
     db::Query q;
-    if (b.hub().OpenQueryRetrying(q, b.hub().ZivaraRede,
-                                  u"select CupomFiscal from venda where Empresa="_s
-                                      + db::quote(b.hub().setting(u"EmpresaPadrao"_s)) + u" and Numero="_s
-                                      + db::quote(sale) + u" limit 1"_s,
-                                  false)
+    if (b.hub().sql().OpenQueryRetrying(q, b.hub().ZivaraRede,
+                                        u"select CupomFiscal from venda where Empresa="_s
+                                            + db::quote(b.hub().setting(u"EmpresaPadrao"_s)) + u" and Numero="_s
+                                            + db::quote(sale) + u" limit 1"_s,
+                                        false)
         && !q.isEmpty())
         coupon = q.field(0).asString();
     const QString text = u"Pré-Venda ["_s + preSale + u"]: a Venda ["_s + sale + u"] e o Cupom Fiscal ["_s + coupon
                          + u"] continuam lançados."_s;
-    b.hub().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, text);
+    b.hub().auditLog().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, text);
     ui::ShowMessageBox(nick(b, u", "_s + text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
 // One pre-sale: false ends the run.
 bool cancelPreSale(CounterContext& b, db::Query& list)
 {
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     const QString number = list.fieldByName(u"Numero"_s).asString();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
 
@@ -75,7 +78,7 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     captureValues().NumeroPreVenda = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada = number;
-    hub.WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, u"Pre-Venda Numero = "_s + number);
+    hub.auditLog().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, u"Pre-Venda Numero = "_s + number);
 
     // 5. The pre-sale in the counter: its customer, seller, plan and payment.
     b.setCustomerName(u" "_s + list.fieldByName(u"Cliente"_s).asString());
@@ -83,7 +86,7 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     if (PaymentPanel* p = PaymentPanel::of(b))
         p->PnMemoBalcao->setPlainText(list.fieldByName(u"FormaPagamento"_s).asString());
     db::Query& cf = b.saleHeader();
-    hub.OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+    hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
     if (cf.isEmpty())
         cf.append();
     else
@@ -100,10 +103,10 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
 
     // 6. Each line through item entry, printed on the coupon.
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                          u"select Qtde,Codigo,Recno from ittrans where Numero="_s + db::quote(number)
-                              + u" order by Recno"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                u"select Qtde,Codigo,Recno from ittrans where Numero="_s + db::quote(number)
+                                    + u" order by Recno"_s,
+                                false);
     int expected = 0;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         b.setNextItemQuantity(lines.fieldByName(u"Qtde"_s).asFloat());
@@ -123,8 +126,8 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     });
 
     // 7. The payment with the pre-sale's plan.
-    hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
-                          true);
+    hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
+                                true);
     b.layOutSaleGrid();
     const QString before = hub.setting(u"LastBuy"_s);
     ComoPagarClick(b);
@@ -140,10 +143,10 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
         leftPosted(b, number, sale);
         return false;
     }
-    hub.OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
-                          u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
-                              + b.settings().OrdemProdutos,
-                          true);
+    hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
+                                u"select * from itbalcao where Tipo='C' or Tipo='D' order by "_s
+                                    + b.settings().OrdemProdutos,
+                                true);
     b.refreshSaleGrid();
     return true;
 }
@@ -154,32 +157,32 @@ void VerificaPreVendaPendentes(CounterContext& b)
 {
     if (!b.hasSaleData())
         return;
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     ui::runGuarded([&] {
         // 1.
         const QDate limit = QDate::currentDate().addDays(-2);
         db::Query list;
-        if (!hub.OpenQueryRetrying(list, hub.ZivaraRede,
-                                   u"select * from transito where origem='B' and empresa="_s
-                                       + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and data<="_s
-                                       + db::quote(limit.toString(u"yyyy-MM-dd"_s))
-                                       + u" and (cupomfiscal is null or cupomfiscal='') order by numero"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(list, hub.ZivaraRede,
+                                         u"select * from transito where origem='B' and empresa="_s
+                                             + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and data<="_s
+                                             + db::quote(limit.toString(u"yyyy-MM-dd"_s))
+                                             + u" and (cupomfiscal is null or cupomfiscal='') order by numero"_s,
+                                         false)
             || list.isEmpty())
             return;
         // 2.
         const int total = list.recordCount();
         int n = 0;
         for (list.first(); !list.eof(); list.next()) {
-            hub.ShowStatusPanel(u"Cancelando Pré-Venda ("_s + list.fieldByName(u"Numero"_s).asString() + u") "_s
-                                + QString::number(++n) + u"/"_s + QString::number(total));
+            hub.panels().ShowStatusPanel(u"Cancelando Pré-Venda ("_s + list.fieldByName(u"Numero"_s).asString() + u") "_s
+                                         + QString::number(++n) + u"/"_s + QString::number(total));
             bool goOn = false;
             if (!ui::runGuarded([&] { goOn = cancelPreSale(b, list); }) || !goOn)
                 break;
         }
     });
     // 3.
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
     captureValues().NumeroPreVenda.clear();
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada.clear();

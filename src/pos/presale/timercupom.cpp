@@ -10,7 +10,8 @@
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
 #include "pos/presale/prevendapendente.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -29,7 +30,7 @@ namespace {
 const QString kBudget = QStringLiteral("3");
 const QString kClaimed = QStringLiteral("T");
 
-bool claim(shell::TFormDazivid& hub, const QString& recno, const QString& from, const QString& to)
+bool claim(shell::HubContext& hub, const QString& recno, const QString& from, const QString& to)
 {
     bool taken = false;
     data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
@@ -46,7 +47,7 @@ void TimerCupomTimer(CounterContext& b)
 {
     if (!b.hasSaleData())
         return;
-    shell::TFormDazivid& hub = b.hub();
+    shell::HubContext& hub = b.hub();
     QTimer* timer = couponTimer(b);
     // 1.
     if (timer)
@@ -59,10 +60,10 @@ void TimerCupomTimer(CounterContext& b)
     // 2. The oldest budget, claimed by one conditional statement.
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query budget;
-    if (!hub.OpenQueryRetrying(budget, hub.ZivaraRede,
-                               u"select recno,cliente,vendedor,numero from os where Empresa="_s + db::quote(company)
-                                   + u" and Tipo='3' order by recno limit 0,1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(budget, hub.ZivaraRede,
+                                     u"select recno,cliente,vendedor,numero from os where Empresa="_s + db::quote(company)
+                                         + u" and Tipo='3' order by recno limit 0,1"_s,
+                                     false)
         || budget.isEmpty()) {
         finished = true;
         return;
@@ -83,7 +84,7 @@ void TimerCupomTimer(CounterContext& b)
     b.setSellerName(u" "_s + budget.field(2).asString());
     // 4.
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from osdet where numero="_s + db::quote(number), false);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from osdet where numero="_s + db::quote(number), false);
     // 5. 7. The posting check is off while the rows are stored here, and on
     // again however the tick ends.
     db::Query& it = b.saleItems();
@@ -91,7 +92,7 @@ void TimerCupomTimer(CounterContext& b)
     it.events.beforePost = nullptr;
     const auto attachAgain = qScopeGuard([&] { it.events.beforePost = check; });
     if (!it.isOpen())
-        hub.OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
+        hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, true);
     // 6.
     static const char* const copied[] = {"Codigo", "CodigoFornecedor", "Descricao", "Detalhada", "Unidade", "ICMS",
                                          "ClassificacaoFiscal", "PrecoVenda", "VlDesconto", "VlAcrescimo", "SitTrib",
@@ -102,10 +103,10 @@ void TimerCupomTimer(CounterContext& b)
         const QString lineCompany = lines.fieldByName(u"Empresa"_s).asString();
         // The product positioned for its printer register and kind.
         db::Query& product = b.workDataset(u"Estoque"_s);
-        hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                              u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
-                                  + db::quote(lineCompany.trimmed().isEmpty() ? company : lineCompany) + u" limit 1"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                    u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
+                                        + db::quote(lineCompany.trimmed().isEmpty() ? company : lineCompany) + u" limit 1"_s,
+                                    false);
         it.append();
         for (const char* name : copied) {
             const QString column = QString::fromLatin1(name);
@@ -135,7 +136,7 @@ void TimerCupomTimer(CounterContext& b)
         return;
     // 9.
     db::Query payments;
-    hub.OpenQueryRetrying(payments, hub.Tmp, u"select formapagamento,valorprevisto from recpagtp"_s, false);
+    hub.sql().OpenQueryRetrying(payments, hub.Tmp, u"select formapagamento,valorprevisto from recpagtp"_s, false);
     ComoPagarProdutos(b);
     db::Query& cf = b.saleHeader();
     cf.edit();
@@ -168,7 +169,7 @@ void TimerCupomTimer(CounterContext& b)
     // 11.
     p->PnMemoBalcao->setFocus(Qt::OtherFocusReason);
     ExecutarPagamentoClick(b);
-    hub.ExecTmpSql(u"delete from recpagtp"_s);
+    hub.sql().ExecTmpSql(u"delete from recpagtp"_s);
     // 12.
     finished = true;
 }

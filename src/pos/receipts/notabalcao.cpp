@@ -7,9 +7,11 @@
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/pageforms.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "pos/receipts/rawreceipt.h"
 #include "pos/receipts/receiptdocument.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
@@ -51,7 +53,7 @@ std::vector<ReceiptAction> noteActions(const QString& paperType)
 
 void NotaBalcao(CounterContext& counter, const QString& number)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const QString paperType = counter.settings().balcaopapel;
     counter.counterWindow().setCursor(Qt::WaitCursor);
     struct CursorBack {

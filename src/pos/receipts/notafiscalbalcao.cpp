@@ -6,7 +6,9 @@
 #include "platform/ui/quietabort.h"
 #include "pos/utilities/tillpanels.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -31,7 +33,7 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
     return kind + shell::FormatZeroPadded(shell::ParseIntegerText(typed), 8) + u"/"_s + suffix;
 }
 
-InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal)
+InvoiceTaxes CalculaIcms(shell::HubContext& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal)
 {
     InvoiceTaxes t;
     double firstRate = 0;
@@ -47,11 +49,11 @@ InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxL
             oneRate = false;
         taxed = true;
         db::Query product;
-        if (!hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                   u"select basecalculoicmsfixa, reducaobase from estoque where Empresa="_s
-                                       + db::quote(line.empresa) + u" and Codigo="_s + db::quote(line.codigo)
-                                       + u" limit 1"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                         u"select basecalculoicmsfixa, reducaobase from estoque where Empresa="_s
+                                             + db::quote(line.empresa) + u" and Codigo="_s + db::quote(line.codigo)
+                                             + u" limit 1"_s,
+                                         false)
             || product.isEmpty())
             continue;
         const double fixed = shell::ParseFloatText(product.fieldByName(u"basecalculoicmsfixa"_s).asString());
@@ -63,10 +65,10 @@ InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxL
         }
         if (reduction <= 0) {
             db::Query tax;
-            if (hub.OpenQueryRetrying(tax, hub.ZivaraLocal,
-                                      u"select Reducao from tributo where Codigo="_s + db::quote(line.sitTrib)
-                                          + u" limit 1"_s,
-                                      false)
+            if (hub.sql().OpenQueryRetrying(tax, hub.ZivaraLocal,
+                                            u"select Reducao from tributo where Codigo="_s + db::quote(line.sitTrib)
+                                                + u" limit 1"_s,
+                                            false)
                 && !tax.isEmpty())
                 reduction = tax.fieldByName(u"Reducao"_s).asFloat();
         }
@@ -89,31 +91,31 @@ namespace {
 void refuseInvoice(TillPanels& counter, const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(counter.counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
-    shell::TFormDazivid::FocusControlSafely(focus);
+    shell::DatasetLists::FocusControlSafely(focus);
     ui::quietAbort();
 }
 
 void issue(TillPanels& counter, const QString& table, const QString& numero, QWidget* focus)
 {
-    shell::TFormDazivid& hub = counter.counter.hub();
+    shell::HubContext& hub = counter.counter.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     if (numero.trimmed().isEmpty())
         refuseInvoice(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
     db::Query header;
-    hub.OpenQueryRetrying(header, hub.ZivaraRede,
-                          u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
-                              + db::quote(numero) + u" limit 1"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(header, hub.ZivaraRede,
+                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                    + db::quote(numero) + u" limit 1"_s,
+                                false);
     if (!header.isOpen() || header.isEmpty())
         refuseInvoice(counter, u" Número da ("_s + table + u") [ "_s + numero + u" ] não foi encontrada !!!"_s, focus);
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                          u"select * from "_s + table + u"det where Empresa="_s + db::quote(company) + u" and Numero="_s
-                              + db::quote(numero) + u" order by recno"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                u"select * from "_s + table + u"det where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                    + db::quote(numero) + u" order by recno"_s,
+                                false);
     counter.PnEstornar->hide();
-    hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
-    hub.ClearWorkTable(u"servico"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"servico"_s, u"tmp"_s);
 
     const bool shortDescription = hub.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
     double discount = header.fieldByName(u"DescontoTotal"_s).asFloat();
@@ -129,53 +131,53 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
         if (f("Tipo") == u"D"_s || f("Tipo") == u"E"_s)
             continue;
         db::Query product;
-        hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                              u"select TipoProduto, Peso from estoque where Codigo="_s + db::quote(f("Codigo"))
-                                  + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                    u"select TipoProduto, Peso from estoque where Codigo="_s + db::quote(f("Codigo"))
+                                        + u" and Empresa="_s + db::quote(company) + u" limit 1"_s,
+                                    false);
         const bool found = product.isOpen() && !product.isEmpty();
         const QString description = shortDescription ? f("Descricao") : f("Detalhada");
         if (found && product.fieldByName(u"TipoProduto"_s).asString() == u"Serviço"_s) {
-            hub.ExecTmpSql(u"insert into servico (CODIGO,DESCRICAO,PRECOVENDA,TOTAL) values ("_s + db::quote(f("Codigo"))
-                           + u","_s + db::quote(description) + u","_s + db::sqlNumber(v("PrecoVenda")) + u","_s
-                           + db::sqlNumber(v("Total")) + u")"_s);
+            hub.sql().ExecTmpSql(u"insert into servico (CODIGO,DESCRICAO,PRECOVENDA,TOTAL) values ("_s + db::quote(f("Codigo"))
+                                 + u","_s + db::quote(description) + u","_s + db::sqlNumber(v("PrecoVenda")) + u","_s
+                                 + db::sqlNumber(v("Total")) + u")"_s);
             continue;
         }
-        hub.ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,"_s
-                       u"classificacaofiscal,acrescimo,desconto,icms,precounitario,ipi,vlipi,empresa,numero) values ("_s
-                       + QStringList{db::quote(f("Codigo")), db::quote(description), db::quote(f("SitTrib")),
-                                     db::quote(f("Unidade")), db::sqlNumber(v("Qtde")), db::sqlNumber(v("PrecoVenda")),
-                                     db::sqlNumber(v("Total")), db::quote(f("ClassificacaoFiscal")),
-                                     db::sqlNumber(v("Acrescimo")), db::sqlNumber(v("Desconto")),
-                                     db::sqlNumber(v("ICMS")), db::sqlNumber(v("IcmsSubstituicao")),
-                                     db::sqlNumber(v("IPI")), db::sqlNumber(v("VlIPI")), db::quote(f("Empresa")),
-                                     db::quote(f("Numero"))}
-                             .join(u',')
-                       + u")"_s);
+        hub.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,"_s
+                             u"classificacaofiscal,acrescimo,desconto,icms,precounitario,ipi,vlipi,empresa,numero) values ("_s
+                             + QStringList{db::quote(f("Codigo")), db::quote(description), db::quote(f("SitTrib")),
+                                           db::quote(f("Unidade")), db::sqlNumber(v("Qtde")), db::sqlNumber(v("PrecoVenda")),
+                                           db::sqlNumber(v("Total")), db::quote(f("ClassificacaoFiscal")),
+                                           db::sqlNumber(v("Acrescimo")), db::sqlNumber(v("Desconto")),
+                                           db::sqlNumber(v("ICMS")), db::sqlNumber(v("IcmsSubstituicao")),
+                                           db::sqlNumber(v("IPI")), db::sqlNumber(v("VlIPI")), db::quote(f("Empresa")),
+                                           db::quote(f("Numero"))}
+                                   .join(u',')
+                             + u")"_s);
         discount += v("Qtde") * v("VlDesconto");
         if (found)
             weight += v("Qtde") * product.fieldByName(u"Peso"_s).asFloat();
         quantity += v("Qtde");
     }
     if (discount > 0)
-        hub.ExecTmpSql(u"insert into detalhe (detalhada) values ("_s
-                       + db::quote(u"Desconto Especial...:  "_s + shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s)
-                                   + u" "_s + shell::FormatNumberText(discount, shell::MoneyDecimals()))
-                       + u")"_s);
+        hub.sql().ExecTmpSql(u"insert into detalhe (detalhada) values ("_s
+                             + db::quote(u"Desconto Especial...:  "_s + shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s)
+                                         + u" "_s + shell::FormatNumberText(discount, shell::MoneyDecimals()))
+                             + u")"_s);
     const InvoiceTaxes taxes = CalculaIcms(hub, taxLines, header.fieldByName(u"DescontoTotal"_s).asFloat());
 
     const QString nf = header.fieldByName(u"NF"_s).asString();
     db::Query counterRow;
     qint64 invoiceCounter = 0;
-    if (nf.trimmed().isEmpty() && hub.OpenQueryRetrying(counterRow, hub.ZivaraRede,
-                                                        u"select NumNotaFiscal from contador limit 1"_s, false)
+    if (nf.trimmed().isEmpty() && hub.sql().OpenQueryRetrying(counterRow, hub.ZivaraRede,
+                                                              u"select NumNotaFiscal from contador limit 1"_s, false)
         && !counterRow.isEmpty())
         invoiceCounter = shell::ParseIntegerText(counterRow.fieldByName(u"NumNotaFiscal"_s).asString());
     bool ok = true;
     const QString invoice = proposedInvoiceNumber(nf, invoiceCounter, &ok);
     if (!ok)
         refuseInvoice(counter, u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, focus);
-    hub.ExecLocalSqlQuietly(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight))
+    hub.sql().ExecLocalSqlQuietly(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight))
                             + u", TRANSPESOLIQUIDO="_s + db::quote(shell::FormatGeneral(weight)) + u", TRANSQTDE="_s
                             + db::quote(shell::FormatGeneral(quantity)));
     // The invoice dialog completes, prints and records the invoice.

@@ -9,7 +9,7 @@
 class QLineEdit;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos {
@@ -39,7 +39,7 @@ struct InvoiceTaxLine {
 // or its total less the product's or the tax code's reduction), the
 // header's discount taken from the base; the value follows the discounted
 // base only when every taxed line has the same rate.
-InvoiceTaxes CalculaIcms(shell::TFormDazivid& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal);
+InvoiceTaxes CalculaIcms(shell::HubContext& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal);
 
 // The "&Nota Fiscal" button of the utilities: the number panel asks for the
 // document ("Emitir Nota Fiscal").

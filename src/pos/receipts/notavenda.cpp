@@ -7,6 +7,8 @@
 #include "pos/receipts/letters.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/pageforms.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "pos/receipts/rawreceipt.h"
 #include "pos/receipts/receiptdocument.h"
 #include "pos/receipts/rolls.h"
@@ -134,7 +136,7 @@ void previewA5(CounterContext& counter, const ReceiptDocument& d)
 void NotaVenda(CounterContext& counter, const QString& paperType, const QString& title, const QString& headerTable,
                const QString& detailTable)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     counter.counterWindow().setCursor(Qt::WaitCursor);
     // The cursor comes back however the printing ends (a refused invoice
     // ends it quietly).

@@ -4,7 +4,8 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/receipts/receiptdocument.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
@@ -13,7 +14,7 @@ namespace pos::internal {
 
 printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptDocument& d, const QString& paperType)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const int decimals = shell::MoneyDecimals();
     printing::TCaixaSimplesA4 a4;
     a4.decimals = decimals;
@@ -48,10 +49,10 @@ printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptD
         if (paperType != u"PERSONALIZADO"_s)
             continue;
         db::Query product;
-        if (hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                  u"select Peso from estoque where Empresa="_s + db::quote(it.empresa) + u" and Codigo="_s
-                                      + db::quote(it.codigo) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                        u"select Peso from estoque where Empresa="_s + db::quote(it.empresa) + u" and Codigo="_s
+                                            + db::quote(it.codigo) + u" limit 1"_s,
+                                        false)
             && !product.isEmpty())
             weight += it.qtde * product.fieldByName(u"Peso"_s).asFloat();
     }
@@ -62,7 +63,7 @@ printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptD
 
 void fillNoteA5(TNSimplesA5& note, CounterContext& counter, const ReceiptDocument& d)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     note.QrNumero = d.numero;
     note.DataVenda = d.data;
     const QString cpf = d.customerField(u"CPF"_s);

@@ -1,6 +1,6 @@
 #pragma once
 // The page forms of the sale receipts: the A4 note filled from a document.
-#include "printing/printing_api.h"
+#include "printing/api/caixasimplesa4.h"
 #include <QString>
 
 namespace pos {

@@ -6,7 +6,7 @@
 #include "pos/receipts/notavenda.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>

@@ -5,7 +5,8 @@
 #include "pos/posting/comprovantes.h"
 #include "pos/receipts/receiptdocument.h"
 #include "shell/components/rawprinter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/printers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-RawReceiptPrinter::RawReceiptPrinter(shell::TFormDazivid& hub) : hub_(hub) {}
+RawReceiptPrinter::RawReceiptPrinter(shell::HubContext& hub) : hub_(hub) {}
 
 void RawReceiptPrinter::takeDefaultPrinter()
 {
@@ -86,8 +87,8 @@ bool RawReceiptPrinter::print(const QStringList& lines, LineEnd end)
     }
     failed_ = true;
     const QString printer = raw && !raw->PrinterName.isEmpty() ? raw->PrinterName : u"(nenhuma)"_s;
-    hub_.WriteAuditLog(u"Impressão"_s, u"Comprovante não impresso na impressora ["_s + printer + u"] do documento ["_s
-                                           + hub_.setting(u"LastBuy"_s) + u"]: "_s + reason);
+    hub_.auditLog().WriteAuditLog(u"Impressão"_s, u"Comprovante não impresso na impressora ["_s + printer + u"] do documento ["_s
+                                                      + hub_.setting(u"LastBuy"_s) + u"]: "_s + reason);
     ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível imprimir o Comprovante na Impressora ["_s
                            + printer + u"], a Venda está gravada !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace pos::internal {
@@ -21,7 +21,7 @@ class RawReceiptPrinter {
 public:
     enum class LineEnd { LfCr, CrLf };
 
-    explicit RawReceiptPrinter(shell::TFormDazivid& hub);
+    explicit RawReceiptPrinter(shell::HubContext& hub);
     // The raw printer takes the program's current printer (the receipt
     // routines do so once per call; the 10-cm receipt keeps the one held).
     void takeDefaultPrinter();
@@ -37,12 +37,12 @@ public:
     // The documents handed over whole by this printer.
     int printed() const { return printed_; }
 
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::HubContext& hub() const { return hub_; }
 
     static QByteArray encode(const QStringList& lines, LineEnd end);
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     bool failed_ = false;
     int printed_ = 0;
     int dropped_ = 0;

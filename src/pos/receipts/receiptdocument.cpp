@@ -1,14 +1,15 @@
 #include "pos/receipts/receiptdocument.h"
-#include "pos/common/counterhelpers.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
-#include "pos/common/queryfields.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +81,7 @@ QString editText(CounterContext& counter, const char* name)
 ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& headerTable, const QString& detailTable,
                                     const QString& title, const QString& wantedNumber)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     ReceiptDocument d;
     d.headerTable = headerTable.toLower();
     const QString detail = detailTable.toLower();
@@ -89,7 +90,7 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(wanted);
 
     db::Query header;
-    if (hub.OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + d.headerTable + where, false)
+    if (hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + d.headerTable + where, false)
         && !header.isEmpty()) {
         d.found = true;
         d.numero = fieldText(header, "Numero");
@@ -102,40 +103,40 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     }
     // A pre-sale's lines carry the company of each item, often none.
     db::Query lines;
-    if (hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                              u"select * from "_s + detail
-                                  + (d.headerTable == u"transito"_s ? u" where Numero="_s + db::quote(wanted) : where)
-                                  + u" order by "_s + itemOrder(counter),
-                              false))
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                    u"select * from "_s + detail
+                                        + (d.headerTable == u"transito"_s ? u" where Numero="_s + db::quote(wanted) : where)
+                                        + u" order by "_s + itemOrder(counter),
+                                    false))
         for (lines.first(); !lines.eof(); lines.next())
             d.items.push_back(readItem(lines));
     db::Query customer;
-    if (hub.OpenQueryRetrying(customer, hub.ZivaraRede,
-                              u"select * from cliente where Fantasia="_s + db::quote(d.cliente), false)
+    if (hub.sql().OpenQueryRetrying(customer, hub.ZivaraRede,
+                                    u"select * from cliente where Fantasia="_s + db::quote(d.cliente), false)
         && !customer.isEmpty())
         for (const QString& name : customer.fieldNames())
             d.customer.insert(name.toLower(), customer.fieldByName(name).asString());
     db::Query ledger;
-    if (hub.OpenQueryRetrying(ledger, hub.ZivaraRede,
-                              u"select * from recpag where Documento like "_s
-                                  + u"'"_s + db::likeEscape(wanted) + u"%'"_s + u" and empresa="_s
-                                  + db::quote(d.empresa) + u" order by recno"_s,
-                              false))
+    if (hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                    u"select * from recpag where Documento like "_s
+                                        + u"'"_s + db::likeEscape(wanted) + u"%'"_s + u" and empresa="_s
+                                        + db::quote(d.empresa) + u" order by recno"_s,
+                                    false))
         d.ledger = readLedger(ledger);
 
     // The counter shows the document's customer, and its payment block
     // takes the name.
     counter.setCustomerName(d.customerField(u"Fantasia"_s));
-    hub.ExecLocalSqlQuietly(u"update cfbalcao set cliente="_s + db::quote(counter.customerName().trimmed()));
+    hub.sql().ExecLocalSqlQuietly(u"update cfbalcao set cliente="_s + db::quote(counter.customerName().trimmed()));
     db::Query block;
-    if (hub.OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !block.isEmpty()) {
+    if (hub.sql().OpenQueryRetrying(block, hub.ZivaraLocal, u"select * from cfbalcao limit 1"_s, false) && !block.isEmpty()) {
         for (int slot = 0; slot < 4; ++slot)
             d.pagamentos[size_t(slot)] = fieldNumber(block, QByteArray("Pagamento" + QByteArray::number(slot + 1)).constData());
         d.descontoBalcao = fieldNumber(block, "Desconto");
         d.observacoes = fieldText(block, "Observacoes");
     }
     db::Query inProgress;
-    if (hub.OpenQueryRetrying(inProgress, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
+    if (hub.sql().OpenQueryRetrying(inProgress, hub.ZivaraLocal, u"select * from itbalcao order by recno"_s, false))
         for (inProgress.first(); !inProgress.eof(); inProgress.next())
             d.saleInProgress.push_back(readItem(inProgress));
     d.totalDisplay = counter.displayedTotal();
@@ -169,13 +170,13 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
 
 std::vector<ReceiptLedgerRow> ledgerByCustomer(CounterContext& counter, const QString& numero, const QString& cliente)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select * from recpag where documento like "_s
-                                   + u"'"_s + db::likeEscape(numero) + u"%'"_s + u" and cliente="_s
-                                   + db::quote(cliente) + u" order by recno"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select * from recpag where documento like "_s
+                                         + u"'"_s + db::likeEscape(numero) + u"%'"_s + u" and cliente="_s
+                                         + db::quote(cliente) + u" order by recno"_s,
+                                     false))
         return {};
     return readLedger(q);
 }
@@ -186,13 +187,13 @@ namespace pos::internal {
 
 void fillLocations(CounterContext& counter, ReceiptDocument& d)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     for (ReceiptItem& it : d.items) {
         db::Query q;
-        if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                                  u"select Localizacao from estoque where Empresa="_s + db::quote(it.empresa)
-                                      + u" and Codigo="_s + db::quote(it.codigo) + u" limit 1"_s,
-                                  false)
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        u"select Localizacao from estoque where Empresa="_s + db::quote(it.empresa)
+                                            + u" and Codigo="_s + db::quote(it.codigo) + u" limit 1"_s,
+                                        false)
             && !q.isEmpty())
             it.localizacao = q.fieldByName(u"Localizacao"_s).asString();
     }
@@ -204,11 +205,11 @@ namespace pos::internal {
 
 double addAdministrationFee(CounterContext& counter, const QString& form, double value)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select Administracao from formapag where Descricao="_s + db::quote(form) + u" limit 1"_s,
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select Administracao from formapag where Descricao="_s + db::quote(form) + u" limit 1"_s,
+                                     false)
         || q.isEmpty())
         return value;
     const double fee = q.fieldByName(u"Administracao"_s).asFloat();

@@ -9,7 +9,9 @@
 #include "platform/ui/quietabort.h"
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <QHash>
@@ -113,7 +115,7 @@ QString tillOf(const QString& numero) { return numero.mid(12, 2); }
 TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     TillFigures f;
     WorkTable table;
     const bool cashier = c.counter.serviceMode() == u"CAIXA"_s;
@@ -124,12 +126,12 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
     auto documentOk = [](const QString& d) { return !d.startsWith(u"TR-"_s) && !d.startsWith(u"CV("_s); };
 
-    hub.ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     db::Query cash;
-    hub.OpenQueryRetrying(cash, hub.ZivaraRede,
-                          u"select * from caixa where DataEmissao>="_s + start + u" and DataEmissao<="_s + end
-                              + u" order by DataEmissao,Documento"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
+                                u"select * from caixa where DataEmissao>="_s + start + u" and DataEmissao<="_s + end
+                                    + u" order by DataEmissao,Documento"_s,
+                                false);
     auto counted = [&](const db::Query& q) {
         return companyOk(movementText(q, u"Empresa"_s)) && documentOk(movementText(q, u"Documento"_s)) && operatorOk(movementText(q, u"Operador"_s))
                && tillOk(movementText(q, u"NumeroCaixa"_s).trimmed());
@@ -187,12 +189,12 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     if (documents) {
         reportStep(c, 3, 0);
         db::Query docs;
-        hub.OpenQueryRetrying(docs, hub.ZivaraRede,
-                              u"select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
-                                  + u" and Data<="_s + end
-                                  + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
-                                  + u" order by Data,Numero"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
+                                    u"select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
+                                        + u" and Data<="_s + end
+                                        + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
+                                        + u" order by Data,Numero"_s,
+                                    false);
         QHash<QString, bool> services;
         auto isService = [&](const QString& code, const QString& company) {
             const QString key = code + u'\x1f' + company;
@@ -200,10 +202,10 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             if (it != services.end())
                 return *it;
             db::Query p;
-            hub.OpenQueryRetrying(p, hub.ZivaraRede,
-                                  u"select TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
-                                      + db::quote(company) + u" limit 1"_s,
-                                  false);
+            hub.sql().OpenQueryRetrying(p, hub.ZivaraRede,
+                                        u"select TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
+                                            + db::quote(company) + u" limit 1"_s,
+                                        false);
             const bool service = p.isOpen() && !p.isEmpty() && p.field(0).asString() == u"Serviço"_s;
             services.insert(key, service);
             return service;
@@ -235,10 +237,10 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                 if (o.dispatch && companyOk(company) && tipo == u"E"_s)
                     header(docs);
                 db::Query lines;
-                hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                                      u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s
-                                          + db::quote(company),
-                                      false);
+                hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                            u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s
+                                                + db::quote(company),
+                                            false);
                 if (!lines.isOpen())
                     continue;
                 for (lines.first(); !lines.eof(); lines.next()) {
@@ -286,18 +288,18 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         // The paid service orders of the cashier.
         if (o.serviceOrders && cashier) {
             db::Query orders;
-            hub.OpenQueryRetrying(orders, hub.ZivaraRede,
-                                  u"select * from os where Tipo=0  and Data>="_s + start + u" and Data<="_s + end
-                                      + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
-                                      + u" order by Data,Numero"_s,
-                                  false);
+            hub.sql().OpenQueryRetrying(orders, hub.ZivaraRede,
+                                        u"select * from os where Tipo=0  and Data>="_s + start + u" and Data<="_s + end
+                                            + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
+                                            + u" order by Data,Numero"_s,
+                                        false);
             if (orders.isOpen())
                 for (orders.first(); !orders.eof(); orders.next()) {
                     const QString numero = movementText(orders, u"Numero"_s);
                     const QString company = movementText(orders, u"Empresa"_s);
                     const QString nf = movementText(orders, u"NF"_s).trimmed();
                     db::Query paid;
-                    hub.OpenQueryRetrying(
+                    hub.sql().OpenQueryRetrying(
                         paid, hub.ZivaraRede,
                         u"select recno from recpag where Empresa="_s + db::quote(company) + u" and (Documento like "_s
                             + db::quote(db::likeEscape(numero) + u"%"_s)
@@ -313,10 +315,10 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                     if (!o.products)
                         continue;
                     db::Query lines;
-                    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                                          u"select * from osdet where Numero="_s + db::quote(numero) + u" and Empresa="_s
-                                              + db::quote(company),
-                                          false);
+                    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                                u"select * from osdet where Numero="_s + db::quote(numero) + u" and Empresa="_s
+                                                    + db::quote(company),
+                                                false);
                     if (lines.isOpen())
                         for (lines.first(); !lines.eof(); lines.next()) {
                             WorkLine i{u"I"_s, {}, true, 0, {}};
@@ -344,7 +346,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
 std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, const TillReportOptions& o, const TillFigures& f)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     auto r = std::make_shared<report::BandedReport>();
     bool ok = false;
     const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
@@ -589,7 +591,7 @@ std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, co
     }
 
     db::Query rows;
-    hub.OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
+    hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
     r->load(rows);
     return r;
 }
@@ -597,15 +599,15 @@ std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, co
 void SangriaTelaClick(CounterContext& context, QWidget* sender)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     if (sender != c.Sangria)
         SangriaTelaFiscal(c);
     // A user without the right gets today's report of this till only.
     if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !c.counter.rights().RelatorioCaixaTela) {
-        if (!hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
-                                       u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
-                                           + c.counter.tillNumber().trimmed() + u"]"_s,
-                                       false, ui::clTeal, 0))
+        if (!hub.rights().AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
+                                                u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
+                                                    + c.counter.tillNumber().trimmed() + u"]"_s,
+                                                false, ui::clTeal, 0))
             ui::quietAbort();
         resetReportOptions(c);
     }

@@ -12,7 +12,8 @@
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -69,7 +70,7 @@ QString amount(double value, int decimals)
 void SangriaTelaFiscal(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     QPlainTextEdit* text = memo(c);
     c.PnSangria->hide();
@@ -79,7 +80,7 @@ void SangriaTelaFiscal(CounterContext& context)
         const int decimals = ok ? d : 2;
         const QString today = db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)));
         text->clear();
-        hub.ClearWorkTable(u"totpri"_s, u"Tmp"_s);
+        hub.sql().ClearWorkTable(u"totpri"_s, u"Tmp"_s);
         // Each key's litres and amount, summed in the work table.
         std::vector<std::pair<QString, std::pair<double, double>>> totals;
         auto add = [&totals](const QString& key, double litres, double value) {
@@ -94,11 +95,11 @@ void SangriaTelaFiscal(CounterContext& context)
         QStringList lines;
         if (c.counter.nozzleScreenShown()) {
             db::Query sales;
-            hub.OpenQueryRetrying(sales, hub.ZivaraRede,
-                                  u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
-                                  u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
-                                      + today + u" and moviment.Tipo='1'"_s,
-                                  false);
+            hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
+                                        u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
+                                        u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
+                                            + today + u" and moviment.Tipo='1'"_s,
+                                        false);
             if (sales.isOpen())
                 for (sales.first(); !sales.eof(); sales.next())
                     add(sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat());
@@ -108,11 +109,11 @@ void SangriaTelaFiscal(CounterContext& context)
             if (company.isEmpty())
                 company = hub.setting(u"EmpresaPadrao"_s).trimmed();
             db::Query cash;
-            hub.OpenQueryRetrying(cash, hub.ZivaraRede,
-                                  u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
-                                      + u" and DataEmissao="_s + today + u" and NumeroCaixa="_s
-                                      + db::quote(c.counter.tillNumber().trimmed()),
-                                  false);
+            hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
+                                        u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
+                                            + u" and DataEmissao="_s + today + u" and NumeroCaixa="_s
+                                            + db::quote(c.counter.tillNumber().trimmed()),
+                                        false);
             if (cash.isOpen())
                 for (cash.first(); !cash.eof(); cash.next())
                     add(cash.field(0).asString(), 0, cash.field(1).asFloat());
@@ -123,8 +124,8 @@ void SangriaTelaFiscal(CounterContext& context)
         if (!values.isEmpty())
             hub.Tmp.execute(u"insert into totpri (CustoPrincipal,ValorPrevisto,ValorReal) values "_s + values.join(u','));
         db::Query rows;
-        hub.OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
+                                    false);
         if (c.counter.nozzleScreenShown()) {
             const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
             lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
@@ -162,7 +163,7 @@ void SangriaTelaFiscal(CounterContext& context)
 void SangriaImpClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const QString model = hub.setting(u"ImpressoraFiscal"_s);
     const QString text = memo(c)->toPlainText();
     if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,

@@ -9,7 +9,8 @@
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "shell/components/rawprinter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -110,7 +111,7 @@ QString plainKeepingIndent(const QString& line)
 void SangriaTotalizador(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const TillReportOptions o = reportOptions(c);
     bool ok = false;
     const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
@@ -121,15 +122,15 @@ void SangriaTotalizador(CounterContext& context)
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
     auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till.trimmed() == o.till; };
 
-    hub.ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     for (int i = 0; i < 7; ++i)
         s.line(i + 1, kTitles[i]);
 
     db::Query cash;
-    hub.OpenQueryRetrying(cash, hub.ZivaraRede,
-                          u"select * from caixa where DataEmissao>="_s + db::sqlDate(first) + u" and DataEmissao<="_s
-                              + db::sqlDate(last) + u" order by recno"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
+                                u"select * from caixa where DataEmissao>="_s + db::sqlDate(first) + u" and DataEmissao<="_s
+                                    + db::sqlDate(last) + u" order by recno"_s,
+                                false);
     double opening = 0, exchanges = 0, entries = 0, expenses = 0, gross = 0, discounts = 0;
     // Section 3: what came in, per payment form, seller and entry.
     reportStep(c, 1, 0, cash.isOpen() ? cash.recordCount() : 0);
@@ -173,10 +174,10 @@ void SangriaTotalizador(CounterContext& context)
     expenses = -expenses;
 
     db::Query sales;
-    hub.OpenQueryRetrying(sales, hub.ZivaraRede,
-                          u"select * from venda where data>="_s + db::sqlDate(first) + u" and data<="_s + db::sqlDate(last)
-                              + u" order by data"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
+                                u"select * from venda where data>="_s + db::sqlDate(first) + u" and data<="_s + db::sqlDate(last)
+                                    + u" order by data"_s,
+                                false);
     auto saleOk = [&](const db::Query& v) {
         return (o.till.isEmpty() || rowText(v, u"Numero"_s).mid(12, 2) == o.till) && companyOk(rowText(v, u"Empresa"_s));
     };
@@ -240,10 +241,10 @@ void SangriaTotalizador(CounterContext& context)
     s.line(6, countLine(u"Numero de Vendas = "_s, n, 19, g, d, t));
     // Section 5: receivables still open, cards left out.
     db::Query pending;
-    hub.OpenQueryRetrying(pending, hub.ZivaraRede,
-                          u"select * from recpag where DataDocumento>="_s + db::sqlDate(first) + u" and DataDocumento<="_s
-                              + db::sqlDate(last) + u" order by DataDocumento"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(pending, hub.ZivaraRede,
+                                u"select * from recpag where DataDocumento>="_s + db::sqlDate(first) + u" and DataDocumento<="_s
+                                    + db::sqlDate(last) + u" order by DataDocumento"_s,
+                                false);
     s.line(5, u"    Numero    -        Cliente         - Forma Pag - Emiss  - Venci. - "_s + currency + u" Valor "_s);
     double total = 0;
     n = 0;
@@ -292,7 +293,7 @@ void SangriaTotalizador(CounterContext& context)
 
     c.PnSangria->hide();
     db::Query rows;
-    hub.OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
+    hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select * from fimdia order by Tipo,Forma,Recno"_s, false);
     if (o.straightToPrinter) {
         shell::TRAWPrinter raw;
         raw.DocumentTitle = u"Demonstrativo de Venda"_s;

@@ -6,7 +6,9 @@
 #include "pos/reports/tillreports.h"
 #include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -29,12 +31,12 @@ QProgressBar* reportBar(TillPanels& c, const QString& name) { return reportContr
 void SangriaAcessoClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     if (!c.counter.rights().RelatorioCaixaTela
-        && !hub.AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
-                                      u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s
-                                          + c.counter.tillNumber().trimmed() + u"]"_s,
-                                      false, ui::clTeal, 0))
+        && !hub.rights().AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
+                                               u"Liberação de Para Emitir Relatório de Caixa, Local Caixa ["_s
+                                                   + c.counter.tillNumber().trimmed() + u"]"_s,
+                                               false, ui::clTeal, 0))
         ui::quietAbort();
     SangriaClick(c);
 }
@@ -54,12 +56,12 @@ void SangriaClick(CounterContext& context)
 void SangriaSigaClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     QLineEdit* start = reportField(c, u"DataInicioSangria"_s);
     QLineEdit* end = reportField(c, u"DataFimSangria"_s);
     shell::ValidateDateText(start->text(), u"a data Início da Sangria do Caixa"_s, start);
     shell::ValidateDateText(end->text(), u"a data Fim da Sangria do Caixa"_s, end);
-    hub.WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
+    hub.auditLog().WriteAuditLog(u"RELATÓRIO"_s, u"Relatório de Caixa"_s);
     if (reportChoice(c, u"CkTotalIndependente"_s)->isChecked())
         ui::runGuarded([&c] { SangriaTotalizador(c); });
     if (reportChoice(c, u"CkCaixaTela"_s)->isChecked() || c.counter.serviceMode() == u"EXPEDICAO"_s)

@@ -8,7 +8,8 @@
 #include "pos/utilities/tillpanels.h"
 #include "pos/reports/tillreports.h"
 #include "printing/api/impgenerico02.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QFile>
@@ -21,16 +22,16 @@ namespace pos::internal {
 std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, const TillReportOptions& o)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
-    hub.ClearWorkTable(u"movitot"_s, u"Tmp"_s);
-    hub.ClearWorkTable(u"moviment"_s, u"Tmp"_s);
+    shell::HubContext& hub = c.counter.hub();
+    hub.sql().ClearWorkTable(u"movitot"_s, u"Tmp"_s);
+    hub.sql().ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
-    hub.OpenQueryRetrying(cash, hub.ZivaraRede,
-                          u"select * from caixa where NumeroCaixa="_s + db::quote(o.till) + u" and DataEmissao>="_s
-                              + db::sqlDate(shell::ParseDateText(o.start)) + u" and DataEmissao<="_s
-                              + db::sqlDate(shell::ParseDateText(o.end)) + u" and Operador="_s + db::quote(o.operatorName)
-                              + u" order by recno"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
+                                u"select * from caixa where NumeroCaixa="_s + db::quote(o.till) + u" and DataEmissao>="_s
+                                    + db::sqlDate(shell::ParseDateText(o.start)) + u" and DataEmissao<="_s
+                                    + db::sqlDate(shell::ParseDateText(o.end)) + u" and Operador="_s + db::quote(o.operatorName)
+                                    + u" order by recno"_s,
+                                false);
     // The forms in the order met, with their totals; each row's detail.
     QHash<QString, double> totals;
     QStringList forms;
@@ -96,12 +97,12 @@ std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, co
     form.Soma1Width = 90;
     db::Query master;
     db::Query detail;
-    hub.OpenQueryRetrying(master, hub.Tmp, u"select * from movitot order by descricao"_s, false);
+    hub.sql().OpenQueryRetrying(master, hub.Tmp, u"select * from movitot order by descricao"_s, false);
     return form.PrImpGenerico(master, detail, [&hub, &detail](db::Query& m) {
-        hub.OpenQueryRetrying(detail, hub.Tmp,
-                              u"select * from moviment where Descricao="_s + db::quote(m.textOf(u"Descricao"_s))
-                                  + u" order by Grupo,Recno"_s,
-                              false);
+        hub.sql().OpenQueryRetrying(detail, hub.Tmp,
+                                    u"select * from moviment where Descricao="_s + db::quote(m.textOf(u"Descricao"_s))
+                                        + u" order by Grupo,Recno"_s,
+                                    false);
     });
 }
 

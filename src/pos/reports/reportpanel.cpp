@@ -7,7 +7,7 @@
 #include "pos/reports/tillreports.h"
 #include "pos/reports/reportcontrols.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -282,7 +282,7 @@ void resetReportOptions(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     const QString today = hub.setting(u"DataDisplay"_s);
     reportField(c, u"DataInicioSangria"_s)->setText(today);
     reportField(c, u"DataFimSangria"_s)->setText(today);

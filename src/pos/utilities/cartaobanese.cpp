@@ -3,7 +3,7 @@
 #include "pos/utilities/tillpanels.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "tef/tef_api.h"
 #include <QEvent>

@@ -4,7 +4,9 @@
 #include "platform/ui/quietabort.h"
 #include "pos/utilities/tillpanels.h"
 #include "pos/utilities/pnutil.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QFile>
@@ -18,7 +20,7 @@ namespace pos::internal {
 void BtRivunaClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
-    shell::TFormDazivid& hub = c.counter.hub();
+    shell::HubContext& hub = c.counter.hub();
     if (!QFile::exists(hub.inProgramFolder(u"rivuna.exe"_s))) {
         ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
                                + u", foi clicado no ícone do programa de intercâmbio de dados via Internet, mas o "
@@ -36,9 +38,9 @@ void BtRivunaClick(CounterContext& context)
     shell::Screens::open(hub, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, &c.tillWindow());
     c.tillWindow().update();
     if (QFile::exists(received) && hub.HasLocalOption(u"ZerarEstoque"_s)) {
-        hub.ShowStatusPanel(u"Zerando Saldo de Arquivo de Estoque"_s);
-        hub.ExecNetworkSql(u"update Estoque set Saldo=0"_s);
-        hub.ShowStatusPanel({});
+        hub.panels().ShowStatusPanel(u"Zerando Saldo de Arquivo de Estoque"_s);
+        hub.sql().ExecNetworkSql(u"update Estoque set Saldo=0"_s);
+        hub.panels().ShowStatusPanel({});
     }
     focusTillEntry(c);
     // The counter closes after every exchange.

@@ -12,7 +12,8 @@
 #include "pos/utilities/tillpanels.h"
 #include "pos/utilities/vendas.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include "shell/menu/screens.h"
 #include <QAbstractButton>
 #include <QEvent>
@@ -179,11 +180,11 @@ void buildUtilPanel(TillPanels& counter)
 
 void applyUtilRights(CounterContext& counter)
 {
-    shell::TFormDazivid& hub = counter.hub();
+    shell::HubContext& hub = counter.hub();
     const bool cashier = counter.serviceMode() == u"CAIXA"_s;
     TillPanels& c = tillPanels(counter);
-    c.BtCaixaRetirada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasangria"_s));
-    c.BtCaixaEntrada->setEnabled(cashier && hub.UserHasRight(u"caixaexefetivasuprimento"_s));
+    c.BtCaixaRetirada->setEnabled(cashier && hub.rights().UserHasRight(u"caixaexefetivasangria"_s));
+    c.BtCaixaEntrada->setEnabled(cashier && hub.rights().UserHasRight(u"caixaexefetivasuprimento"_s));
 }
 
 void UtilClick(CounterContext& context)

@@ -7,7 +7,9 @@
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
 #include "shell/menu/screens.h"
 #include <QComboBox>
 #include <QEvent>
@@ -110,20 +112,20 @@ int TillPanels::tillHeight() const { return tillWindow().height(); }
 
 void TillPanels::fillLists()
 {
-    shell::TFormDazivid& h = counter.hub();
-    h.FillComboFromTable(CbOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
-    h.FillComboFromTable(FechamentoOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
-    h.FillComboFromTable(CbEmpresa, h.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
-    h.FillComboFromTable(FormaRetirada, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
-    h.FillComboFromTable(FormaReceber, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    shell::HubContext& h = counter.hub();
+    h.lists().FillComboFromTable(CbOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
+    h.lists().FillComboFromTable(FechamentoOperador, h.ZivaraRede, u"senhagr"_s, u"Apelido"_s, QString(), QString(), false, true);
+    h.lists().FillComboFromTable(CbEmpresa, h.ZivaraRede, u"Empresa"_s, u"Descricao"_s, QString(), QString(), true, true);
+    h.lists().FillComboFromTable(FormaRetirada, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
+    h.lists().FillComboFromTable(FormaReceber, h.ZivaraLocal, u"formapag"_s, u"Descricao"_s, QString(), QString(), false, true);
     FormaRetirada->setCurrentIndex(FormaRetirada->count() ? 0 : -1);
     FormaReceber->setCurrentIndex(FormaReceber->count() ? 0 : -1);
 }
 
 void TillPanels::modeShown(const QString& modeCode)
 {
-    BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && counter.hub().UserHasRight(u"caixaexefetivasangria"_s));
-    BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && counter.hub().UserHasRight(u"caixaexefetivasuprimento"_s));
+    BtCaixaRetirada->setEnabled(modeCode == u"CAIXA"_s && counter.hub().rights().UserHasRight(u"caixaexefetivasangria"_s));
+    BtCaixaEntrada->setEnabled(modeCode == u"CAIXA"_s && counter.hub().rights().UserHasRight(u"caixaexefetivasuprimento"_s));
 }
 
 void TillPanels::showDispatchTexts()

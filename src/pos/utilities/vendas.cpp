@@ -1,8 +1,6 @@
 // Deleting, reversing and reprinting a posted sale. Every check comes
 // before the write, and each operation's rows go in one transaction.
 #include "pos/utilities/vendas.h"
-#include "pos/common/counterhelpers.h"
-#include "pos/common/queryfields.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -17,7 +15,11 @@
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include <QEvent>
@@ -28,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "pos/common/counterhelpers.h"
+#include "pos/common/queryfields.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,11 +53,11 @@ QString numberSuffix(TillPanels& counter)
 // The header row of the document into `q`; false when there is none.
 bool header(TillPanels& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
 {
-    shell::TFormDazivid& hub = counter.counter.hub();
-    hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                          u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
-                              + db::quote(numero) + u" limit 1"_s,
-                          false);
+    shell::HubContext& hub = counter.counter.hub();
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                    + db::quote(numero) + u" limit 1"_s,
+                                false);
     return q.isOpen() && !q.isEmpty();
 }
 
@@ -61,7 +65,7 @@ void refuseWithoutNickname(const QString& text, QWidget* focus = nullptr)
 {
     ui::ShowMessageBox(text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     if (focus)
-        shell::TFormDazivid::FocusControlSafely(focus);
+        shell::DatasetLists::FocusControlSafely(focus);
     ui::quietAbort();
 }
 
@@ -147,7 +151,7 @@ QString invoiceLedgerCondition(const QString& nf)
 bool removeDocument(TillPanels& counter, const QString& table, const QString& company, const QString& numero,
                     const QString& nf, const QString& reason, bool withReturn)
 {
-    shell::TFormDazivid& hub = counter.counter.hub();
+    shell::HubContext& hub = counter.counter.hub();
     SaleDeletion d;
     d.table = table;
     d.empresa = company;
@@ -161,11 +165,11 @@ bool removeDocument(TillPanels& counter, const QString& table, const QString& co
         // transaction: building one would end it.
         db::Query q;
         for (const char* t : {"caixapaf", "recpag", "caixa"})
-            hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
+            hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
     }
     data::WriteTransaction tx(hub.ZivaraRede);
     if (!tx.active()) {
-        hub.WriteAuditLog(u"Exclusão"_s, tx.error());
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
         return false;
     }
     if (!nf.trimmed().isEmpty())
@@ -173,12 +177,12 @@ bool removeDocument(TillPanels& counter, const QString& table, const QString& co
                              + invoiceLedgerCondition(nf.trimmed()));
     if (!tx.statements().ok() || !deleteSale(hub, d)) {
         tx.rollback();
-        hub.WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
-                                                               : tx.statements().error());
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
+                                                                          : tx.statements().error());
         return false;
     }
     if (!tx.commit()) {
-        hub.WriteAuditLog(u"Exclusão"_s, tx.error());
+        hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
         return false;
     }
     return true;
@@ -203,7 +207,7 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 void SigaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::TFormDazivid& hub = counter.counter.hub();
+    shell::HubContext& hub = counter.counter.hub();
     DeletePanel p = deletePanel(counter);
     if (p.MemoExcluir->toPlainText().trimmed().isEmpty())
         refuseWithoutNickname(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
@@ -233,7 +237,7 @@ void SigaExcluirVendaClick(CounterContext& context)
                         placa.startsWith(u"DV"_s, Qt::CaseInsensitive)))
         refuseWithoutNickname(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
                                  + data::moduleOf(hub).lastWriteError));
-    hub.WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);
+    hub.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);
     ui::ShowMessageBox(u"A Operação de Número "_s + numero + u" foi Excluída com Sucesso."_s, u"Sucesso"_s, u"OK"_s, 0,
                        ui::clYellow);
     TCaixaDb::PendingCancelNumber.clear();
@@ -253,7 +257,7 @@ void EstornoClick(CounterContext& context)
 void SigaEstornarVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::TFormDazivid& hub = counter.counter.hub();
+    shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     QString typed = number->text().trimmed().toUpper();
@@ -280,21 +284,21 @@ void SigaEstornarVendaClick(CounterContext& context)
 
     // The lines, read before they go, each with its own product's kind.
     db::Query lines;
-    hub.OpenQueryRetrying(lines, hub.ZivaraRede,
-                          u"select d.*, e.TipoProduto as TipoProdutoEstoque from vendadet d left join estoque e on "
-                          u"e.Codigo=d.Codigo and e.Empresa=d.Empresa where d.Empresa="_s
-                              + db::quote(company) + u" and d.Numero="_s + db::quote(full) + u" order by d.recno"_s,
-                          false);
+    hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                u"select d.*, e.TipoProduto as TipoProdutoEstoque from vendadet d left join estoque e on "
+                                u"e.Codigo=d.Codigo and e.Empresa=d.Empresa where d.Empresa="_s
+                                    + db::quote(company) + u" and d.Numero="_s + db::quote(full) + u" order by d.recno"_s,
+                                false);
     db::Query columns;
-    hub.OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
+    hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
     if (!removeDocument(counter, u"venda"_s, company, full, fieldText(sale, "NF"), u"Estorno"_s, false))
         refuseWithoutNickname(nick(counter, u", a Venda de Número "_s + full + u" não foi Estornada: "_s
                                  + data::moduleOf(hub).lastWriteError));
 
     counter.counter.setCustomerName(u" "_s + cliente);
     counter.counter.setSellerName(u" "_s + vendedor);
-    hub.ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
-                     + db::quote(cliente.trimmed()));
+    hub.sql().ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
+                           + db::quote(cliente.trimmed()));
     static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
                                          "Unidade",  "Total",            "ICMS",                "ReducaoBase",
                                          "PrecoVenda", "VlDesconto",     "VlAcrescimo",         "Qtde",
@@ -320,10 +324,10 @@ void SigaEstornarVendaClick(CounterContext& context)
         names << u"Tipo"_s << u"TipoProduto"_s << u"Imprimiu"_s;
         values << db::quote(tipo) << db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))
                << u"'N'"_s;
-        hub.ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+        hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
     }
     counter.counter.reloadSale();
-            hub.WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
+            hub.auditLog().WriteAuditLog(u"ESTORNO"_s, u"Estorno de Venda ["_s + full + u"]"_s);
     SaidaClick(counter);
 }
 
@@ -332,9 +336,9 @@ void SigaEstornarVendaClick(CounterContext& context)
 void BtCaixaReimprimirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::TFormDazivid& hub = counter.counter.hub();
-    if (!hub.AuthorizeBySupervisor(u"Reimpressão Venda"_s, u"CaixaLiberaReimpressao"_s, u"Reimpressão Venda"_s, false,
-                                   ui::clRed, 0))
+    shell::HubContext& hub = counter.counter.hub();
+    if (!hub.rights().AuthorizeBySupervisor(u"Reimpressão Venda"_s, u"CaixaLiberaReimpressao"_s, u"Reimpressão Venda"_s, false,
+                                            ui::clRed, 0))
         ui::quietAbort();
     counter.PnUtil->hide();
     const QString last = hub.setting(u"LastBuy"_s);
@@ -346,7 +350,7 @@ void BtCaixaReimprimirVendaClick(CounterContext& context)
 void SigaReImprimirClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::TFormDazivid& hub = counter.counter.hub();
+    shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     const QString full = u"VN-"_s + number->text().trimmed();
@@ -359,11 +363,11 @@ void SigaReImprimirClick(CounterContext& context)
         ui::quietAbort();
     hub.setSetting(u"LastBuy"_s, full);
     if (!counter.counter.rights().CaixaLiberaReimpressao
-        && !hub.AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
-                                      u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
+        && !hub.rights().AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
+                                               u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
         ui::quietAbort();
     NotaVenda(counter, counter.counter.settings().caixapapel, receiptTitle(counter), u"Venda"_s, u"VendaDet"_s);
-    hub.WriteAuditLog(u"Reimpressão"_s, u"Reimpressão de Venda ["_s + full + u"]"_s);
+    hub.auditLog().WriteAuditLog(u"Reimpressão"_s, u"Reimpressão de Venda ["_s + full + u"]"_s);
     const CounterSettings& c = counter.counter.settings();
     counter.counter.setCustomerName(u" "_s + (counter.counter.serviceMode() == u"CAIXA"_s ? c.caixacliente : c.balcaocliente));
     SaidaClick(counter);

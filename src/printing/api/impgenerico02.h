@@ -18,7 +18,7 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace printing {

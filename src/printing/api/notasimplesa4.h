@@ -17,7 +17,7 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace printing {

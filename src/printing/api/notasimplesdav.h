@@ -13,7 +13,7 @@
 
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace printing {

@@ -19,7 +19,7 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace printing {

@@ -1,7 +1,9 @@
 #include "shell/components/calculadora.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
 #include <QGuiApplication>
@@ -40,7 +42,7 @@ const QString kErrorText = QStringLiteral("Erro");
 
 } // namespace
 
-TCalculadora::TCalculadora(TFormDazivid& hub, QWidget* parent)
+TCalculadora::TCalculadora(HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(QStringLiteral("Calculadora"));
@@ -164,7 +166,7 @@ TCalculadora::TCalculadora(TFormDazivid& hub, QWidget* parent)
     connect(HpOff, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
 
     setMouseTracking(true);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     setFixedSize(sizeHint().expandedTo(QSize(470, 300)));
 }
 
@@ -211,7 +213,7 @@ void TCalculadora::updateTapeScrollBar()
 
 void TCalculadora::HPClick(const QString& hint)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     MostraDisplay(hint);
     Edit1->setFocus();
 }
@@ -377,7 +379,7 @@ void TCalculadora::HpClearClick()
 
 bool TCalculadora::HpKeyPress(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     switch (event->key()) {
     case Qt::Key_Escape:
         close();
@@ -416,7 +418,7 @@ bool TCalculadora::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     if (event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     return ui::Screen::eventFilter(watched, event);
 }
 
@@ -435,7 +437,7 @@ void TCalculadora::closeEvent(QCloseEvent* event)
     ui::Screen::closeEvent(event);
 }
 
-void ShowCalculator(TFormDazivid& hub, const QString& mode)
+void ShowCalculator(HubContext& hub, const QString& mode)
 {
     if (Calculadora && ActivateFormIfOpen(Calculadora)) {
         Calculadora->HpClearClick();

@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // The calculator's state, kept for the whole run.
 struct CalculatorState {
@@ -31,7 +31,7 @@ CalculatorState& calculatorState();
 class TCalculadora : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TCalculadora(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TCalculadora(HubContext& hub, QWidget* parent = nullptr);
     ~TCalculadora() override;
 
     // The key routine: a digit, ",", or one of "+", "-", "*", "/", "=", "%".
@@ -61,7 +61,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TFormDazivid& hub_;
+    HubContext& hub_;
     void HPClick(const QString& hint);
     // The operator routines; false when the key ends early (the percent
     // key settled by the pending operator).
@@ -77,7 +77,7 @@ private:
 
 // Opens the calculator (or brings it to the front), cleared; "N" shows it
 // without waiting, any other mode modally.
-void ShowCalculator(TFormDazivid& hub, const QString& mode);
+void ShowCalculator(HubContext& hub, const QString& mode);
 
 // Registers ShowCalculator as the screen "ShowCalculator" (its one
 // argument the mode) for the main menu's launch table.

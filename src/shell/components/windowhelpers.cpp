@@ -2,7 +2,7 @@
 #include "shell/menu/screens.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/cfg.h"
 #include <QApplication>
 #include <QGuiApplication>
@@ -91,7 +91,7 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
     return found;
 }
 
-void ConnectHelpTopics(QWidget* form, TFormDazivid& hub)
+void ConnectHelpTopics(QWidget* form, HubContext& hub)
 {
     QList<QWidget*> controls = form->findChildren<QWidget*>();
     controls << form;
@@ -104,7 +104,7 @@ void ConnectHelpTopics(QWidget* form, TFormDazivid& hub)
     }
 }
 
-void ShowHelpTopic(TFormDazivid& hub, const QString& topic)
+void ShowHelpTopic(HubContext& hub, const QString& topic)
 {
     Screens::open(hub, QStringLiteral("THelpZivara.MontaHelp"), {topic}, QApplication::activeWindow(), QStringLiteral("F1 - Help"));
 }
@@ -139,7 +139,7 @@ void ShowKeyboardLocks(QStatusBar* bar)
     statusPanel(bar, "PainelNum")->setText(ledOn("numlock") ? QStringLiteral("NUM") : QString());
 }
 
-void PlaceUnderTopBar(QWidget* form, TFormDazivid& hub, int minimumWidth)
+void PlaceUnderTopBar(QWidget* form, HubContext& hub, int minimumWidth)
 {
     form->adjustSize();
     const QScreen* screen = QGuiApplication::primaryScreen();

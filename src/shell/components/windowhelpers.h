@@ -9,7 +9,7 @@ class QStatusBar;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // Centres one of a screen's panels in an area and, with `show`, shows it and
 // focuses `focus` (errors of a hidden control ignored).
@@ -24,10 +24,10 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
 
 // Opens the help window on a topic ("THelpZivara.MontaHelp" in the screen
 // table; its stand-in while the help is not part of the program).
-void ShowHelpTopic(TFormDazivid& hub, const QString& topic);
+void ShowHelpTopic(HubContext& hub, const QString& topic);
 // A right click on the form or on any of its named controls shows the help
 // topic named after the control. Controls made later are not included.
-void ConnectHelpTopics(QWidget* form, TFormDazivid& hub);
+void ConnectHelpTopics(QWidget* form, HubContext& hub);
 
 // Centres the grid's column titles in the given colours; the highlighted
 // column (when >= 0) gets green with white text.
@@ -35,7 +35,7 @@ void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleF
 
 // A register's place: centred under the hub's top bar (its height is the
 // setting "Altura"), at least `minimumWidth` wide, inside the screen.
-void PlaceUnderTopBar(QWidget* form, TFormDazivid& hub, int minimumWidth = 0);
+void PlaceUnderTopBar(QWidget* form, HubContext& hub, int minimumWidth = 0);
 
 // Status panel 1: "MAIÚSCULAS" or "minúsculas"; panel 2: "NUM" or nothing.
 void ShowKeyboardLocks(QStatusBar* bar);

@@ -1,9 +1,11 @@
 #include "shell/dialogs/calendario.h"
-#include "platform/ui/screenfit.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QApplication>
@@ -17,12 +19,13 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "platform/ui/screenfit.h"
 
 namespace shell {
 
 namespace {
 
-QIcon picture(const TFormDazivid& hub, const char* name)
+QIcon picture(const HubContext& hub, const char* name)
 {
     const QString path = hub.inProgramFolder(QStringLiteral("bmp/") + QLatin1String(name));
     return QFile::exists(path) ? QIcon(path) : QIcon();
@@ -87,7 +90,7 @@ void TMesPainel::mouseDoubleClickEvent(QMouseEvent* event)
 
 // ------------------------------------------------------------------ the calendar
 
-TCalendario::TCalendario(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, QWidget* parent)
+TCalendario::TCalendario(HubContext& hub, QLineEdit* box, const FieldTarget& field, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hub_(hub), box_(box), field_(field)
 {
     setObjectName(QStringLiteral("Calendario"));
@@ -152,7 +155,7 @@ TCalendario::TCalendario(TFormDazivid& hub, QLineEdit* box, const FieldTarget& f
     connect(CalendarioData, &QCalendarWidget::activated, this, ui::guarded([this] { BtOkClick(); }));
     connect(AnoCalendario, &QSpinBox::valueChanged, this, ui::guarded([this](int year) { AnoCalendarioChange(year); }));
 
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     setFixedSize(sizeHint());
 
     // The hub's working date, its year and its month marked.
@@ -214,7 +217,7 @@ void TCalendario::BtOkClick()
 
 void TCalendario::keyPressEvent(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     ui::Screen::keyPressEvent(event);
 }
 
@@ -223,7 +226,7 @@ void TCalendario::closeEvent(QCloseEvent* event)
     ui::Screen::closeEvent(event);
 }
 
-int ShowCalendarPopup(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, int top, int left)
+int ShowCalendarPopup(HubContext& hub, QLineEdit* box, const FieldTarget& field, int top, int left)
 {
     TCalendario form(hub, box, field);
     const QSize panel = form.size();
@@ -320,7 +323,7 @@ struct BusyCursor {
 
 void setLookupTableScreenOpener(LookupTableScreenOpener opener) { lookupOpener() = std::move(opener); }
 
-void OpenLookupTableEditor(TFormDazivid& hub, const QString& table, const QString& title, QWidget* control)
+void OpenLookupTableEditor(HubContext& hub, const QString& table, const QString& title, QWidget* control)
 {
     const QString name = table.trimmed().toLower();
     const LookupTable* entry = nullptr;
@@ -330,7 +333,7 @@ void OpenLookupTableEditor(TFormDazivid& hub, const QString& table, const QStrin
     BusyCursor busy;
     if (!entry)
         return;
-    if (*entry->right && !(hub.UserHasRight(QLatin1String(entry->right)))) {
+    if (*entry->right && !(hub.rights().UserHasRight(QLatin1String(entry->right)))) {
         ui::ShowMessageBox(cfg::get(hub.settings, cfg::ApelidoUsuario) + QString::fromUtf8(entry->refusal), QStringLiteral("Atenção"),
                            QLatin1String(entry->kind), 0, entry->colour);
         if (control && control->isEnabled() && control->isVisible())

@@ -11,7 +11,7 @@ class QSpinBox;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // One month panel of the calendar ("JAN" ... "DEZ").
 class TMesPainel : public QLabel {
@@ -38,7 +38,7 @@ class TCalendario : public ui::Screen {
     Q_OBJECT
 public:
     // One of the two targets, or neither (the calendar is only read).
-    TCalendario(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, QWidget* parent = nullptr);
+    TCalendario(HubContext& hub, QLineEdit* box, const FieldTarget& field, QWidget* parent = nullptr);
 
     // Marks a month panel and moves the calendar to that month.
     void MudaMes(int month);
@@ -61,7 +61,7 @@ protected:
 private:
     void moveTo(int day, int month, int year);
 
-    TFormDazivid& hub_;
+    HubContext& hub_;
     QPointer<QLineEdit> box_;
     FieldTarget field_;
 };
@@ -69,7 +69,7 @@ private:
 // Shows the calendar modally: top 0 centres it on the screen, else it goes
 // at (left + 5, top), pushed back inside the screen. Returns the dialog's
 // result; callers read the choice from their box or field.
-int ShowCalendarPopup(TFormDazivid& hub, QLineEdit* box, const FieldTarget& field, int top, int left);
+int ShowCalendarPopup(HubContext& hub, QLineEdit* box, const FieldTarget& field, int top, int left);
 
 // The lookup-table screen belongs to the lookup-tables area: it registers
 // how to open one of its tables. `operation` names the screen's operation
@@ -83,6 +83,6 @@ void setLookupTableScreenOpener(LookupTableScreenOpener opener);
 // opens the lookup-table screen on it. A missing right is refused with its
 // message, the focus goes back to `control` and the caller's handler ends
 // with a quiet abort. Names not handled here do nothing.
-void OpenLookupTableEditor(TFormDazivid& hub, const QString& table, const QString& title, QWidget* control);
+void OpenLookupTableEditor(HubContext& hub, const QString& table, const QString& title, QWidget* control);
 
 } // namespace shell

@@ -2,7 +2,9 @@
 #include "platform/ui/controltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/networklocation.h"
+#include "shell/hub/panels.h"
 #include "shell/settings.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/components/windowhelpers.h"
@@ -60,14 +62,14 @@ void ConexaoProvedor(const QString& host, const QString& user, const QString& pa
     QApplication::restoreOverrideCursor();
 }
 
-double ExisteArquivoInternet(TFormDazivid& hub, const QString& remoteName, bool showStatus)
+double ExisteArquivoInternet(HubContext& hub, const QString& remoteName, bool showStatus)
 {
     if (showStatus)
-        hub.ShowStatusPanel(QStringLiteral("Verificando existência ") + remoteName
-                                     + QStringLiteral(" na Internet, por favor aguarde !!!"));
+        hub.panels().ShowStatusPanel(QStringLiteral("Verificando existência ") + remoteName
+                                              + QStringLiteral(" na Internet, por favor aguarde !!!"));
     auto hideStatus = [&] {
         if (showStatus)
-            hub.ShowStatusPanel(QString());
+            hub.panels().ShowStatusPanel(QString());
     };
     FtpClient& ftp = hubFtpClient();
     if (!ftp.Connected()) {
@@ -97,7 +99,7 @@ void InternetReceber(const QString&) {}
 
 // ------------------------------------------------------------------ the menu
 
-TCursoMenu::TCursoMenu(TFormDazivid& hub, QWidget* parent) : QMenu(parent), hub_(hub)
+TCursoMenu::TCursoMenu(HubContext& hub, QWidget* parent) : QMenu(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("CursoMenu"));
     auto item = [this](const char* name, const QString& caption, void (TCursoMenu::*handler)()) {
@@ -160,7 +162,7 @@ void TCursoMenu::Cursoaudiovisual1Click()
 
 void TCursoMenu::DownloadversonovadoCursoudiovisual1Click()
 {
-    if (!hub_.IsInternetReachable()) {
+    if (!hub_.networkLocation().IsInternetReachable()) {
         ui::ShowMessageBox(currentNickname() + QStringLiteral(" curso áudio visual não disponível no momento se você estiver conectado a internet ")
                                + QStringLiteral("posso fazer o download deste curso se estiver disponível na internet da Morvek, se conecte e volte a tentar ouvir o curso !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
@@ -204,9 +206,9 @@ void TCursoMenu::Vertodososcursos1Click()
 
 void TCursoMenu::ManualZivaraFi1Click() {}
 
-TCursoMenu* CursoMenu(TFormDazivid& hub)
+TCursoMenu* CursoMenu(HubContext& hub)
 {
-    return ui::single<TCursoMenu>([&] { return new TCursoMenu(hub, &hub); });
+    return ui::single<TCursoMenu>([&] { return new TCursoMenu(hub, &hub.hubWindow()); });
 }
 
 } // namespace shell

@@ -8,7 +8,7 @@
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 class FtpClient;
 
@@ -25,7 +25,7 @@ void setCourseWindowOpener(CourseWindowOpener opener);
 class TCursoMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit TCursoMenu(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TCursoMenu(HubContext& hub, QWidget* parent = nullptr);
 
     // Names the help topic and the lesson after the control and takes the
     // lesson caption from it; then pops the menu up at `globalPosition`.
@@ -49,11 +49,11 @@ public:
     QAction* ManualZivaraFi1 = nullptr;
 
 private:
-    TFormDazivid& hub_;
+    HubContext& hub_;
 };
 
 // The hub's course menu (created at the first call).
-TCursoMenu* CursoMenu(TFormDazivid& hub);
+TCursoMenu* CursoMenu(HubContext& hub);
 
 // The hub's FTP client to the course server.
 FtpClient& hubFtpClient();
@@ -61,7 +61,7 @@ FtpClient& hubFtpClient();
 void ConexaoProvedor(const QString& host, const QString& user, const QString& password);
 // The size of a remote file on the course server in bytes; 0 when it cannot
 // be found or reached (after a message).
-double ExisteArquivoInternet(TFormDazivid& hub, const QString& remoteName, bool showStatus);
+double ExisteArquivoInternet(HubContext& hub, const QString& remoteName, bool showStatus);
 // Does nothing.
 void InternetReceber(const QString& text);
 

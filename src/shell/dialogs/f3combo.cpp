@@ -3,7 +3,10 @@
 #include "platform/db/connection.h"
 #include "platform/ui/controltext.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/components/windowhelpers.h"
 #include <QFrame>
 #include <QHeaderView>
@@ -21,7 +24,7 @@ namespace {
 constexpr int kHeaderHeight = 28;
 } // namespace
 
-TF3ComboSql::TF3ComboSql(TFormDazivid& hub, QWidget* parent)
+TF3ComboSql::TF3ComboSql(HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       hub_(hub), Query(&hub.ZivaraRede)
 {
@@ -88,7 +91,7 @@ TF3ComboSql::TF3ComboSql(TFormDazivid& hub, QWidget* parent)
     connect(BtFechar, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
     connect(Lista, &QTableView::doubleClicked, this, ui::guarded([this] { DbgF3DblClick(); }));
 
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TF3ComboSql::~TF3ComboSql()
@@ -114,8 +117,8 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     const QString sql = QStringLiteral("select ") + column + QStringLiteral(" from ") + table_ + QLatin1Char(' ')
         + where + (ordered ? QString() : QStringLiteral(" order by ") + column) + QStringLiteral(" limit 0,100");
     Query.close();
-    Query.setConnection(&hub_.connectionFor(database));
-    hub_.OpenQueryRetrying(Query, *Query.connection(), sql, true);
+    Query.setConnection(&hub_.sql().connectionFor(database));
+    hub_.sql().OpenQueryRetrying(Query, *Query.connection(), sql, true);
     DsQuery->load(Query);
 
     const QString current = targetField_ ? targetField_.field().asString() : ui::controlText(targetControl_);
@@ -188,15 +191,15 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
 
 void TF3ComboSql::search(const QString& text)
 {
-    hub_.OpenQueryRetrying(Query, *Query.connection(),
-                                   prefixSearchSql(column_, table_, where_, column_, text, 50), true);
+    hub_.sql().OpenQueryRetrying(Query, *Query.connection(),
+                                         prefixSearchSql(column_, table_, where_, column_, text, 50), true);
     DsQuery->load(Query);
     showList();
 }
 
 bool TF3ComboSql::F2Press(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape) {
@@ -248,7 +251,7 @@ void TF3ComboSql::enterInBox()
 
 bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     if (event->key() == Qt::Key_Escape) {
         close();
         return true;
@@ -310,12 +313,12 @@ bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
             handled = watched == EditF2 ? F2Press(key) : watched == Lista ? ListaKeyDown(key) : false;
         });
     } else if (event->type() == QEvent::MouseMove) {
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     }
     return handled || ui::Screen::eventFilter(watched, event);
 }
 
-void OpenComboLookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& column, const QString& where,
+void OpenComboLookup(HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& where,
                      int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
                      const FieldTarget& targetField, QWidget* focusAfter)
 {

@@ -14,14 +14,14 @@ class QToolButton;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 class TF3ComboSql : public ui::Screen {
     Q_OBJECT
-    TFormDazivid& hub_;
+    HubContext& hub_;
 
 public:
-    explicit TF3ComboSql(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TF3ComboSql(HubContext& hub, QWidget* parent = nullptr);
     ~TF3ComboSql() override;
 
     // Builds and opens the list, places the window and shows it.
@@ -72,7 +72,7 @@ private:
 // Opens the drop-down list (see TF3ComboSql) and then ends the caller's
 // event handler with a quiet abort: nothing after the call runs. Exactly one
 // of the target control and the target field is given.
-[[noreturn]] void OpenComboLookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& column,
+[[noreturn]] void OpenComboLookup(HubContext& hub, const QString& table, const QString& database, const QString& column,
                                   const QString& where, int width, int left, int top, int height,
                                   QWidget* targetControl, bool listOnly, const FieldTarget& targetField,
                                   QWidget* focusAfter);

@@ -5,7 +5,10 @@
 #include "platform/ui/controltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/components/windowhelpers.h"
 #include <QApplication>
 #include <QFrame>
@@ -78,7 +81,7 @@ constexpr int kGridTop = 84;
 constexpr int kGridHeight = 320;
 constexpr int kButtonHeight = 30;
 
-QIcon pictureIcon(const TFormDazivid& hub, const QString& name)
+QIcon pictureIcon(const HubContext& hub, const QString& name)
 {
     const QString path = hub.inProgramFolder(QStringLiteral("bmp/") + name);
     return QFile::exists(path) ? QIcon(path) : QIcon();
@@ -98,7 +101,7 @@ QString plainColumnName(const QString& name)
 
 // ------------------------------------------------------------------ the window
 
-TF3AjudaSql::TF3AjudaSql(TFormDazivid& hub, QWidget* parent)
+TF3AjudaSql::TF3AjudaSql(HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       hub_(hub), Query(&hub.ZivaraRede)
 {
@@ -210,7 +213,7 @@ TF3AjudaSql::TF3AjudaSql(TFormDazivid& hub, QWidget* parent)
                     DbgF3DblClick();
             }));
 
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TF3AjudaSql::~TF3AjudaSql()
@@ -272,8 +275,8 @@ void TF3AjudaSql::MontaSqlF3(const QString& table, const QString& database, cons
     EditF2->show();
 
     Query.close();
-    Query.setConnection(&hub_.connectionFor(database));
-    hub_.OpenQueryRetrying(Query, *Query.connection(), initialSql_, false);
+    Query.setConnection(&hub_.sql().connectionFor(database));
+    hub_.sql().OpenQueryRetrying(Query, *Query.connection(), initialSql_, false);
     DsQuery->load(Query);
 
     setWindowTitle(caption);
@@ -373,7 +376,7 @@ void TF3AjudaSql::closeEvent(QCloseEvent* event)
 
 void TF3AjudaSql::openList(const QString& sql, int searched)
 {
-    hub_.OpenQueryRetrying(Query, *Query.connection(), sql, false);
+    hub_.sql().OpenQueryRetrying(Query, *Query.connection(), sql, false);
     DsQuery->load(Query);
     MontaTelaSql(searched);
 }
@@ -403,7 +406,7 @@ int TF3AjudaSql::currentRow() const
 
 bool TF3AjudaSql::F2Press(QLineEdit* box, QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape) {
@@ -454,7 +457,7 @@ bool TF3AjudaSql::F2Press(QLineEdit* box, QKeyEvent* event)
 
 bool TF3AjudaSql::DbgF3KeyDown(QKeyEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     if (event->key() == Qt::Key_Up && currentRow() <= 0) {
         EditF2->setFocus();
         return true;
@@ -545,7 +548,7 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
             return;
         }
         if (type == QEvent::MouseMove) {
-            hub_.restartIdleTimer();
+            hub_.clock().restartIdleTimer();
             if (watched == LbTitulo && dragging_)
                 move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragStart_);
             return;
@@ -564,7 +567,7 @@ bool TF3AjudaSql::eventFilter(QObject* watched, QEvent* event)
     return handled || ui::Screen::eventFilter(watched, event);
 }
 
-void OpenF3Lookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& firstColumn,
+void OpenF3Lookup(HubContext& hub, const QString& table, const QString& database, const QString& firstColumn,
                   const QString& secondColumn, const QString& thirdColumn, const QString& caption, int width1,
                   int width2, int width3, int gridWidth, const FieldTarget& targetField, const QString& returnColumn,
                   const QString& where, QWidget* targetControl, const QString& extraColumn, bool doubleClickChooses)

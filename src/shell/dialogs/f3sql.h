@@ -19,7 +19,7 @@ class QToolButton;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // A string field of a dataset that receives a chosen value.
 struct FieldTarget {
@@ -46,10 +46,10 @@ QString prefixSearchSql(const QString& columns, const QString& table, const QStr
 
 class TF3AjudaSql : public ui::Screen {
     Q_OBJECT
-    TFormDazivid& hub_;
+    HubContext& hub_;
 
 public:
-    explicit TF3AjudaSql(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TF3AjudaSql(HubContext& hub, QWidget* parent = nullptr);
     ~TF3AjudaSql() override;
 
     // Builds the statements, opens the list, lays the window out and shows
@@ -127,7 +127,7 @@ private:
 // The F3 look-up (see TF3AjudaSql). Exactly one of the target field and the
 // target control is given; a target field's dataset must already be in edit
 // or insert state.
-void OpenF3Lookup(TFormDazivid& hub, const QString& table, const QString& database, const QString& firstColumn,
+void OpenF3Lookup(HubContext& hub, const QString& table, const QString& database, const QString& firstColumn,
                   const QString& secondColumn, const QString& thirdColumn, const QString& caption, int width1,
                   int width2, int width3, int gridWidth, const FieldTarget& targetField, const QString& returnColumn,
                   const QString& where, QWidget* targetControl, const QString& extraColumn, bool doubleClickChooses);

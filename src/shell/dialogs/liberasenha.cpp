@@ -1,7 +1,9 @@
 // The release dialog of a refused operation.
 #include "shell/dialogs/liberasenha.h"
-#include "platform/ui/screenfit.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/dialogs/editexp.h"
 #include "shell/routines/passwords.h"
 #include "shell/routines/text.h"
@@ -23,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "platform/ui/screenfit.h"
 
 namespace shell {
 
@@ -51,7 +54,7 @@ QString TLiberaSenha::FormulaAnswer(const QString& formula, const QString& chall
     return whole ? QString::number(number) : QString();
 }
 
-TLiberaSenha::TLiberaSenha(TFormDazivid& hub, QWidget* parent) : QDialog(parent), hub_(hub)
+TLiberaSenha::TLiberaSenha(HubContext& hub, QWidget* parent) : QDialog(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("LiberaSenha"));
     setWindowTitle(QStringLiteral("Libera Senha"));
@@ -134,7 +137,7 @@ TLiberaSenha::TLiberaSenha(TFormDazivid& hub, QWidget* parent) : QDialog(parent)
 
     // FormCreate: scaled to the display, the last releaser forgotten, a new
     // challenge drawn, the fields cleared, the button pictures loaded.
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     cfg::set(hub_.settings, cfg::UsuarioLiberadorSenha, QString());
     const QPixmap siga(hub_.inProgramFolder(QStringLiteral("bmp/siga.bmp")));
     if (!siga.isNull())
@@ -187,7 +190,7 @@ void TLiberaSenha::refuse(const QString& text, QWidget* focus)
 
 void TLiberaSenha::AutorizacaoSenhaSigaClick()
 {
-    TFormDazivid& hub = hub_;
+    HubContext& hub = hub_;
     if (reasonShown_ && MemoLiberacao->toPlainText().isEmpty())
         refuse(QStringLiteral("tem que preencher o Motivo !!!."), MemoLiberacao);
     // The password is compared in capitals, as every entry of the program;
@@ -198,8 +201,8 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
         refuse(QStringLiteral("Senha não pode ficar em Branco !!! por favor Verifique."), SenhaAutorizacaoSenha);
     const QString nickname = ApelidoAutorizacaoSenha->currentText();
     if (nickname.isEmpty()
-        || !hub.LocateFields(FreeDb, hub.ZivaraRede, QStringLiteral("senhagr"), QStringLiteral("apelido"), nickname,
-                             QStringLiteral("algoritimo,senha,tipousuario"), QString()))
+        || !hub.sql().LocateFields(FreeDb, hub.ZivaraRede, QStringLiteral("senhagr"), QStringLiteral("apelido"), nickname,
+                                   QStringLiteral("algoritimo,senha,tipousuario"), QString()))
         refuse(QStringLiteral("Usuário Incorreto !!! por favor Verifique."), ApelidoAutorizacaoSenha);
     const QString formula = FreeDb.fieldByName(QStringLiteral("algoritimo")).asString();
     const QString stored = FreeDb.fieldByName(QStringLiteral("senha")).asString();
@@ -222,8 +225,8 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
         if (check.replace) {
             const QString hash = HashPassword(typed);
             if (!hash.isEmpty())
-                hub.ExecNetworkSql(QStringLiteral("update senhagr set senha=") + db::quote(hash)
-                                   + QStringLiteral(" where apelido=") + db::quote(nickname));
+                hub.sql().ExecNetworkSql(QStringLiteral("update senhagr set senha=") + db::quote(hash)
+                                         + QStringLiteral(" where apelido=") + db::quote(nickname));
         }
     }
     released = true;
@@ -236,7 +239,7 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             reject();
@@ -254,7 +257,7 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseMove:
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
         break;
     case QEvent::FocusIn:
         // The nickname list opens by itself while it has the focus.
@@ -273,7 +276,7 @@ bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
 
 void TLiberaSenha::mouseMoveEvent(QMouseEvent* event)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     QDialog::mouseMoveEvent(event);
 }
 

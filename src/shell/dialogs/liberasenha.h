@@ -12,16 +12,16 @@ class QPushButton;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // The release dialog: another user who holds the right chooses his nickname
 // and types his password, or the answer of his formula to the challenge
-// number on the screen. TFormDazivid::AuthorizeBySupervisor creates it for
+// number on the screen. Rights::AuthorizeBySupervisor creates it for
 // one release.
 class TLiberaSenha : public QDialog {
     Q_OBJECT
 public:
-    explicit TLiberaSenha(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TLiberaSenha(HubContext& hub, QWidget* parent = nullptr);
 
     // The challenge: five digits, none of them 0.
     QString challenge() const;
@@ -67,7 +67,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    TFormDazivid& hub_;
+    HubContext& hub_;
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
     void drawChallenge();
     bool reasonShown_ = false;

@@ -2,7 +2,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -207,7 +208,7 @@ struct TransferCallbacks {
     }
 };
 
-TTransferir::TTransferir(TFormDazivid& hub, QWidget* parent)
+TTransferir::TTransferir(HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(QStringLiteral("Transferir"));
@@ -286,7 +287,7 @@ TTransferir::TTransferir(TFormDazivid& hub, QWidget* parent)
 
     // FormCreate: scaled, the clock pictures, sized to the panel (30 pixels
     // taller) at the left edge of the screen.
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     const QString clock = hub_.inProgramFolder(QStringLiteral("bmp/relogio19.bmp"));
     if (QFile::exists(clock)) {
         ImRelogio->setPixmap(QPixmap(clock));

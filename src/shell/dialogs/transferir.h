@@ -19,7 +19,7 @@ class QTimer;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // Where a server is reached: a host name ("ftp.example.com", taken as FTP)
 // or a URL base ("ftp://host", "http://host:8080", "file:///folder").
@@ -69,7 +69,7 @@ void prepareCurlHandle(void* curl, const FtpClient& client, char* errorBuffer);
 class TTransferir : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TTransferir(TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TTransferir(HubContext& hub, QWidget* parent = nullptr);
     ~TTransferir() override;
 
     // Shows the window and connects the client to a server.
@@ -109,7 +109,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TFormDazivid& hub_;
+    HubContext& hub_;
     enum class Direction { Download, Upload };
     void addLog(const QString& line);
     bool startTransfer(Direction direction, const QString& remotePath, const QString& localPath);

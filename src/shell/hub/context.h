@@ -3,6 +3,11 @@
 #include "shell/settings.h"
 #include <QString>
 #include <QStringList>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+class QWidget;
 
 namespace shell {
 
@@ -16,6 +21,9 @@ class Rights;
 class Printers;
 class Prices;
 class NetworkLocation;
+class TextFiles;
+class OfficeRoutines;
+class LostServerWatch;
 class TFormDazivid;
 
 // What most of the program takes from the hub: the settings, the database
@@ -39,6 +47,20 @@ public:
     Printers& printers() const { return *parts_.printers; }
     Prices& prices() const { return *parts_.prices; }
     NetworkLocation& networkLocation() const { return *parts_.networkLocation; }
+    TextFiles& textFiles() const { return *parts_.textFiles; }
+    OfficeRoutines& office() const { return *parts_.office; }
+    // The hub's own window, where its panels show (title, repaint ...).
+    QWidget& hubWindow() const { return *hubWindow_; }
+
+    // Services that live as long as the hub (made by the areas above it, such
+    // as a data module made on first use): they go, last adopted first, before
+    // anything of the hub does.
+    void adopt(std::unique_ptr<QObject> service) { adopted_.push_back(std::move(service)); }
+
+    // The database server stopped answering: one notice, no table repair or
+    // creation and the audit rows kept until a retry finds it back.
+    LostServerWatch* lostServer = nullptr;
+    bool serverAway() const;
 
     Settings settings;
     QString setting(const QString& name) const { return settings.value(name); }
@@ -51,6 +73,13 @@ public:
     QString baseName() const { return baseName_; }
     // The scratch-table qualifier: the scratch database's name and a point.
     QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
+    // The session marker of the login: program folder + module name without
+    // blanks + ".txt".
+    QString sessionMarkerPath() const;
+    // The country profile (Perfil.ini in the program folder) into the
+    // currency settings; a missing profile is written for Brazil first.
+    void LoadCountryProfile();
+    void WriteCountryProfile(const QString& country);
 
     db::Connection ZivaraRede{QStringLiteral("ZivaraRede")};
     db::Connection ZivaraLocal{QStringLiteral("ZivaraLocal")};
@@ -90,14 +119,26 @@ protected:
         Printers* printers = nullptr;
         Prices* prices = nullptr;
         NetworkLocation* networkLocation = nullptr;
+        TextFiles* textFiles = nullptr;
+        OfficeRoutines* office = nullptr;
     };
 
     HubContext(const QString& programFolder, const QString& baseName);
     ~HubContext();
 
     Parts parts_;
+    QWidget* hubWindow_ = nullptr;
+    std::vector<std::unique_ptr<QObject>> adopted_;
     QString programFolder_;
     QString baseName_;
 };
+
+// The program folder shared by the family's modules installed below one
+// "dove50" folder.
+QString AdjustProgramFolder(const QString& folder);
+// Position of a module name in the module table (23 when unknown) and the
+// short code of a position.
+int ModuleNumber(const QString& name);
+QString ModuleCode(int number);
 
 } // namespace shell

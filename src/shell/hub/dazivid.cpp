@@ -40,10 +40,13 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
       rights_(std::make_unique<Rights>(*this)),
       printers_(std::make_unique<Printers>(*this)),
       prices_(std::make_unique<Prices>(*this)),
-      networkLocation_(std::make_unique<NetworkLocation>(*this))
+      networkLocation_(std::make_unique<NetworkLocation>(*this)),
+      textFiles_(std::make_unique<TextFiles>(*this)),
+      office_(std::make_unique<OfficeRoutines>(*this))
 {
     parts_ = {auditLog_.get(), sql_.get(),     clock_.get(),  panels_.get(), schema_.get(), lists_.get(),
-              rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get()};
+              rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get(), textFiles_.get(), office_.get()};
+    hubWindow_ = this;
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     makeSettingsCurrent(&settings);
@@ -83,8 +86,6 @@ TFormDazivid::~TFormDazivid()
     releaseCurrentSettings(&settings);
     ui::setMessageBoxHooks({});
 }
-
-bool TFormDazivid::serverAway() const { return lostServer && lostServer->away(); }
 
 bool TFormDazivid::FormCreate()
 {
@@ -263,13 +264,6 @@ void TFormDazivid::showPanelWindow(QWidget* panel, const QString& caption, bool 
         show();
         repaint();
     }
-}
-
-void TFormDazivid::closeHubWindow()
-{
-    if (isVisible())
-        done(0);
-    FormClose();
 }
 
 void TFormDazivid::FormClose()

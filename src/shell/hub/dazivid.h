@@ -13,6 +13,8 @@
 #include "shell/hub/printers.h"
 #include "shell/hub/prices.h"
 #include "shell/hub/networklocation.h"
+#include "shell/routines/office.h"
+#include "shell/routines/textfiles.h"
 #include "platform/ui/color.h"
 #include <QDialog>
 #include <QSet>
@@ -56,25 +58,16 @@ public:
     // Whether the set-up window wrote a new network-location file.
     bool networkSetupSaved() const { return this->networkLocation().networkSetupSaved(); }
 
-    // Services that live as long as the hub (made by the areas above it, such
-    // as a data module made on first use): they go, last adopted first, before
-    // anything of the hub does.
-    void adopt(std::unique_ptr<QObject> service) { adopted_.push_back(std::move(service)); }
-
     // The one-character columns of the selected workstation row into
     // `MemoApoio`, each with "[T]" or "[F]".
     void ListLocalFlags(const QString& table, const QString& condition);
 
-    // Scales a screen to the display; every screen calls it at its creation.
-    void TipoVideo(QWidget* form);
-    void LoadCountryProfile();
-    void WriteCountryProfile(const QString& country);
-    void ShowSystemNotice(const QString& text, const QString& kind);
+    // Panels (panels.h): scales a screen to the display; every screen calls
+    // it at its creation.
+    void TipoVideo(QWidget* form) { return this->panels().TipoVideo(form); }
+    void ShowSystemNotice(const QString& text, const QString& kind) { return this->panels().ShowSystemNotice(text, kind); }
     QString ComputeMachineIdentification() const;
     void CreateWorkingFolders();
-    // The session marker of the login: program folder + module name without
-    // blanks + ".txt".
-    QString sessionMarkerPath() const;
 
     // NetworkLocation (networklocation.h)
     void ShowNetworkSetup(int top, const QString& mode) { return this->networkLocation().ShowNetworkSetup(top, mode); }
@@ -118,10 +111,6 @@ public:
     void AskExitBackup() { return this->clock().AskExitBackup(); }
     bool runBackup(int mode, const QString& caption, bool modeless = false) { return this->clock().runBackup(mode, caption, modeless); }
 
-    // The database server stopped answering: one notice, no table repair or
-    // creation and the audit rows kept until a retry finds it back.
-    LostServerWatch* lostServer = nullptr;
-    bool serverAway() const;
 
     // SqlHelpers (sqlhelpers.h)
     bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError) { return this->sql().OpenQueryRetrying(query, connection, sql, showError); }
@@ -176,8 +165,7 @@ public:
     void ShowRepairProgressWindow(const QString& subject, const QString& action, int top) { return this->panels().ShowRepairProgressWindow(subject, action, top); }
     void PlaySoundFile(const QString& path) { return this->panels().PlaySoundFile(path); }
     void runStockCount() { return this->panels().runStockCount(); }
-    // Closes the hub window and hides every panel.
-    void closeHubWindow();
+    void closeHubWindow() { return this->panels().closeHubWindow(); }
 
     // Rights (rights.h)
     bool UserHasRight(const QString& key) const { return this->rights().UserHasRight(key); }
@@ -229,47 +217,20 @@ public:
     static int IndexOfTextIgnoreCase(const QString& text, const QStringList& items) { return DatasetLists::IndexOfTextIgnoreCase(text, items); }
     static void FocusControlSafely(QWidget* control) { return DatasetLists::FocusControlSafely(control); }
 
-    // Mode "N": every line into `MemoApoio`, the last line returned; any
-    // other mode: the first line. A file that cannot be read throws
-    // FileError.
-    QString LerTxt(const QString& fileName, const QString& mode);
-    // Rewrites the file with the text as its only line.
-    void EscreveTxt(const QString& fileName, const QString& text);
-    // Rewrites the file with the lines of `MemoApoio`.
-    void EscreveTxtMemoApoio(const QString& fileName);
-    // Rewrites the file with the two texts appended to its trimmed last
-    // line (the signature line of fiscal files).
-    void ReEscreveTxt(const QString& fileName, const QString& first, const QString& second);
-    // The same without a line break after the last line, with a pause of
-    // half a second before and after.
-    void ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second);
-    // Mode "1" encodes the fiscal printer's grand total and serial in table
-    // impfiscal; any other mode restores them.
-    void ProtectFiscalTotals(const QString& mode);
+    // TextFiles (shell/routines/textfiles.h)
+    QString LerTxt(const QString& fileName, const QString& mode) { return this->textFiles().LerTxt(fileName, mode); }
+    void EscreveTxt(const QString& fileName, const QString& text) { return this->textFiles().EscreveTxt(fileName, text); }
+    void EscreveTxtMemoApoio(const QString& fileName) { return this->textFiles().EscreveTxtMemoApoio(fileName); }
+    void ReEscreveTxt(const QString& fileName, const QString& first, const QString& second) { return this->textFiles().ReEscreveTxt(fileName, first, second); }
+    void ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second) { return this->textFiles().ReEscreveTxtSemFinal(fileName, first, second); }
+    void ProtectFiscalTotals(const QString& mode) { return this->textFiles().ProtectFiscalTotals(mode); }
 
-    // Activity alerts of the logged user into the workstation's alert list
-    // (steps unread, due, unacknowledged; activities overdue or awaiting
-    // conclusion).
-    void GenerateActivityAlerts();
-    // Registers an activity with its creation step, the responsible's step
-    // and a step for each follower of its type.
-    void CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
-                              const QString& company, const QString& total, const QString& responsible,
-                              const QString& registeringUser, const QString& deadline, const QString& object,
-                              const QString& problem, const QString& contact, const QString& customer,
-                              const QString& version, const QString& system);
-    // Opens the activity register on the activity of a document or record,
-    // or on a new activity for it; always 1.
-    int OpenActivityForObject(const QString& object, const QString& customer);
-    // The register is the published operation "TAtendimento.AbreAtividade"
-    // {recno; object; customer}: it shows the activity `recno`, or with "0"
-    // starts a new one prefilled with object and customer.
-    // A prospect (the dataset's current row) becomes a customer after the
-    // mandatory-field and duplicate checks; true when the customer was inserted.
-    bool ConvertProspectToCustomer(db::Query& prospect);
-    // The time-clock rows of every day of the working month for an employee
-    // who has no row on `date` ("dd/mm/yyyy").
-    void PrepareTimeClockMonth(const QString& nickname, const QString& date);
+    // OfficeRoutines (shell/routines/office.h)
+    void GenerateActivityAlerts() { return this->office().GenerateActivityAlerts(); }
+    void CreateActivityTicket(const QString& number, const QString& title, const QString& priority, const QString& company, const QString& total, const QString& responsible, const QString& registeringUser, const QString& deadline, const QString& object, const QString& problem, const QString& contact, const QString& customer, const QString& version, const QString& system) { return this->office().CreateActivityTicket(number, title, priority, company, total, responsible, registeringUser, deadline, object, problem, contact, customer, version, system); }
+    int OpenActivityForObject(const QString& object, const QString& customer) { return this->office().OpenActivityForObject(object, customer); }
+    bool ConvertProspectToCustomer(db::Query& prospect) { return this->office().ConvertProspectToCustomer(prospect); }
+    void PrepareTimeClockMonth(const QString& nickname, const QString& date) { return this->office().PrepareTimeClockMonth(nickname, date); }
     // Prices (prices.h)
     void ChoosePrice(db::Query& product, const QString& priceCode) { return this->prices().ChoosePrice(product, priceCode); }
     bool DbgPrecoKeyPress(QKeyEvent* event) { return this->prices().DbgPrecoKeyPress(event); }
@@ -294,7 +255,6 @@ private:
     friend class Printers;
     friend class Prices;
     friend class NetworkLocation;
-    std::vector<std::unique_ptr<QObject>> adopted_;
     std::unique_ptr<AuditLog> auditLog_;
     std::unique_ptr<SqlHelpers> sql_;
     std::unique_ptr<Clock> clock_;
@@ -305,6 +265,8 @@ private:
     std::unique_ptr<Printers> printers_;
     std::unique_ptr<Prices> prices_;
     std::unique_ptr<NetworkLocation> networkLocation_;
+    std::unique_ptr<TextFiles> textFiles_;
+    std::unique_ptr<OfficeRoutines> office_;
 
     void buildPanels();
     void loadButtonGlyphs();
@@ -316,15 +278,5 @@ private:
 
     bool created_ = false;
 };
-
-// The program folder shared by the family's modules installed below one
-// "dove50" folder.
-QString AdjustProgramFolder(const QString& folder);
-// Position of a module name in the module table (23 when unknown) and the
-// short code of a position.
-int ModuleNumber(const QString& name);
-QString ModuleCode(int number);
-// The scale factor of the screens on a display of the given size.
-double TipoVideoFactor(const QSize& screen);
 
 } // namespace shell

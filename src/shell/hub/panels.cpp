@@ -1,7 +1,6 @@
 // The hub's small windows: notes, progress, stock count, the status line and
 // the table repair window.
 #include "shell/hub/panels.h"
-#include "platform/ui/screenfit.h"
 #include "shell/hub/dazivid.h"
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -21,12 +20,99 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <cmath>
+#include "platform/ui/screenfit.h"
 
 namespace shell {
 
+namespace {
+QSize screenSize()
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        return s->geometry().size();
+    return {1024, 768};
+}
+
+void scaleWidget(QWidget* form, double factor)
+{
+    if (qFuzzyCompare(factor, 1.0))
+        return;
+    auto scaleFont = [factor](QWidget* w) {
+        QFont f = w->font();
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * factor);
+        else if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, int(f.pixelSize() * factor)));
+        w->setFont(f);
+    };
+    scaleFont(form);
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (w->testAttribute(Qt::WA_SetFont))
+            scaleFont(w);
+        if (w->minimumSize() == w->maximumSize() && w->minimumWidth() > 0)
+            w->setFixedSize(w->minimumSize() * factor);
+        else if (!w->parentWidget() || !w->parentWidget()->layout())
+            w->setGeometry(int(w->x() * factor), int(w->y() * factor), int(w->width() * factor), int(w->height() * factor));
+    }
+    if (form->minimumSize() == form->maximumSize() && form->minimumWidth() > 0)
+        form->setFixedSize(form->minimumSize() * factor);
+    else
+        form->resize(form->size() * factor);
+}
+} // namespace
+
 Panels::Panels(TFormDazivid& hub) : hub_(hub) {}
 Panels::~Panels() = default;
-Panels& Panels::of(TFormDazivid& hub) { return hub.panels(); }
+Panels& Panels::of(HubContext& hub) { return hub.panels(); }
+
+double TipoVideoFactor(const QSize& screen)
+{
+    const double w = screen.width();
+    const double h = screen.height() > 0 ? screen.height() : 1;
+    if (screen == QSize(1280, 720))
+        return 100.0 / 90.0;
+    if (w / h > 1.7)
+        return 62.0 / 70.0;
+    if (w / h > 1.4 && w / h < 1.43)
+        return 62.0 / 70.0;
+    if (screen.width() == 640)
+        return 1.0;
+    if (screen.width() > 1024)
+        return 128.0 / 100.0;
+    return std::round(w / 800.0 * 100.0) / 100.0;
+}
+
+void Panels::TipoVideo(QWidget* form)
+{
+    if (!form)
+        return;
+    const QSize screen = screenSize();
+    if (screen.width() == 640) {
+        form->setFont(QFont(QStringLiteral("Sans Serif"), 7));
+        return;
+    }
+    scaleWidget(form, TipoVideoFactor(screen));
+}
+
+void Panels::closeHubWindow()
+{
+    if (hub_.isVisible())
+        hub_.done(0);
+    hub_.FormClose();
+}
+
+void Panels::ShowSystemNotice(const QString& text, const QString& kind)
+{
+    if (kind != QLatin1String("Primeiro"))
+        return;
+    ui::ShowMessageBox(QStringLiteral("  Bem Vindo ao ") + text
+                           + QStringLiteral(" da Zivara Software Company , este é seu primeiro acesso ao Sistema. É necessário criar uma senha inicial, "
+                                            "digite o Usuário e a (Senha com 10 digitos no máximo) , esta será sua chave de acesso. Antes de começar a "
+                                            "usar o programa olhe o Help ele mostra como funciona tudo no Sistema. Para Acionar o Help click com o Botão direito do "
+                                            "mouse sobre aquilo que deseja saber explicações."),
+                       QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, ui::clYellow);
+}
+
 
 void Panels::build()
 {

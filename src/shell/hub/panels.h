@@ -11,9 +11,12 @@ class QObject;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSize;
+class QWidget;
 
 namespace shell {
 
+class HubContext;
 class TFormDazivid;
 
 // The hub's small windows: notes, progress, stock count, the status line,
@@ -26,7 +29,15 @@ public:
     Panels(const Panels&) = delete;
     Panels& operator=(const Panels&) = delete;
     // The panels of a hub, for code that includes this header alone.
-    static Panels& of(TFormDazivid& hub);
+    static Panels& of(HubContext& hub);
+
+    // Scales a screen to the display; every screen calls it at its creation.
+    void TipoVideo(QWidget* form);
+    // Closes the hub window and hides every panel.
+    void closeHubWindow();
+    // The welcome note of a first access ("Primeiro"); other kinds show
+    // nothing.
+    void ShowSystemNotice(const QString& text, const QString& kind);
 
     void AskObservation(const QString& caption, ui::TColor colour, int top);
     void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition);
@@ -127,5 +138,8 @@ private:
     QPushButton* CheckBoxSiga = nullptr;
     QPushButton* CheckBoxSaida = nullptr;
 };
+
+// The scale factor of the screens on a display of the given size.
+double TipoVideoFactor(const QSize& screen);
 
 } // namespace shell

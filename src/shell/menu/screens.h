@@ -8,12 +8,12 @@
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // A request to open a screen of another part of the program (or to run one
 // of its published operations): "TBalcao.FormaAtende" with its arguments.
 struct ScreenRequest {
-    TFormDazivid& hub;     // the hub of the program the screen opens in
+    HubContext& hub;     // the hub of the program the screen opens in
     QString key;           // "Screen.Operation" or "Screen"
     QStringList args;
     QWidget* parent = nullptr;
@@ -38,7 +38,7 @@ public:
     static Opener opener(const QString& key);
     // Runs the registered operation, or shows the stand-in.
     static void open(const ScreenRequest& request);
-    static void open(TFormDazivid& hub, const QString& key, const QStringList& args = {}, QWidget* parent = nullptr,
+    static void open(HubContext& hub, const QString& key, const QStringList& args = {}, QWidget* parent = nullptr,
                      const QString& caption = {})
     {
         open(ScreenRequest{hub, key, args, parent, nullptr, caption});
@@ -47,7 +47,7 @@ public:
     // otherwise (for the services a screen offers to the hub's timers and
     // routines, where a missing screen is no fault). True when it ran.
     static bool openIfPublished(const ScreenRequest& request);
-    static bool openIfPublished(TFormDazivid& hub, const QString& key, const QStringList& args = {},
+    static bool openIfPublished(HubContext& hub, const QString& key, const QStringList& args = {},
                                 QWidget* parent = nullptr)
     {
         return openIfPublished(ScreenRequest{hub, key, args, parent});

@@ -1,7 +1,11 @@
 // Activity tickets and alerts: the logged user's pending activities become
 // rows of the workstation's alert list, other screens open activities, and
 // the activity register is opened on a document's activity.
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -14,7 +18,7 @@ namespace shell {
 namespace {
 
 // The working date and time of the server.
-QDateTime workingMoment(const TFormDazivid& hub)
+QDateTime workingMoment(const HubContext& hub)
 {
     return QDateTime::fromString(cfg::get(hub.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
 }
@@ -24,13 +28,13 @@ struct Activity {
     QString cliente, resumo, responsavel, numero;
 };
 
-bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
+bool findActivity(HubContext& hub, const QString& number, Activity& out)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               QStringLiteral("select cliente,resumoproblema,responsavel,numero from atendcli where numero=")
-                                   + db::quote(number),
-                               false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select cliente,resumoproblema,responsavel,numero from atendcli where numero=")
+                                         + db::quote(number),
+                                     false)
         || q.isEmpty())
         return false;
     out = {q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString()};
@@ -41,12 +45,12 @@ bool findActivity(TFormDazivid& hub, const QString& number, Activity& out)
 
 // ================================================================== alerts
 
-void TFormDazivid::GenerateActivityAlerts()
+void OfficeRoutines::GenerateActivityAlerts()
 {
-    clock().Ativador->stop();
-    const QString user = cfg::get(settings, cfg::ApelidoUsuario);
-    const QString now = FormatSqlDateTime(cfg::get(settings, cfg::DataHoraDisplay));
-    const QDateTime moment = workingMoment(*this);
+    hub_.clock().Ativador->stop();
+    const QString user = cfg::get(hub_.settings, cfg::ApelidoUsuario);
+    const QString now = FormatSqlDateTime(cfg::get(hub_.settings, cfg::DataHoraDisplay));
+    const QDateTime moment = workingMoment(hub_);
 
     // Whether the alert list already has a row for this responsible and
     // related record. Steps and activities are numbered apart, so a step's
@@ -56,7 +60,7 @@ void TFormDazivid::GenerateActivityAlerts()
     const QString activityAlerts = QStringLiteral(" and situacao in ('Atrasado','Pendente Conclusão')");
     auto alerted = [&](const QString& responsible, const QString& related, const QString& kinds) {
         db::Query q;
-        return TryOpenQuery(q, ZivaraLocal,
+        return TryOpenQuery(q, hub_.ZivaraLocal,
                             QStringLiteral("select recno from sinaloalerta where responsavel=") + db::quote(responsible)
                                 + QStringLiteral(" and recnorelacionado=") + db::quote(related) + kinds
                                 + QStringLiteral(" limit 0,1"))
@@ -64,25 +68,25 @@ void TFormDazivid::GenerateActivityAlerts()
     };
     auto insertAlert = [&](const QString& kind, const Activity& a, const QString& application, const QString& related,
                            const QString& alertTime) {
-        ExecLocalSql(QStringLiteral("insert into sinaloalerta (situacao,clienteassunto,atividade,responsavel,usuario,"
-                                    "aplicativorelacionado,recnorelacionado,Documento,datahoraaviso,datahoracriacao) VALUES (")
-                     + db::quote(kind) + QLatin1Char(',') + db::quote(a.cliente) + QLatin1Char(',') + db::quote(a.resumo)
-                     + QLatin1Char(',') + db::quote(a.responsavel) + QLatin1Char(',') + db::quote(user) + QLatin1Char(',')
-                     + db::quote(application) + QLatin1Char(',') + db::quote(related) + QLatin1Char(',')
-                     + db::quote(a.numero) + QLatin1Char(',') + alertTime + QLatin1Char(',') + now + QLatin1Char(')'));
+        hub_.sql().ExecLocalSql(QStringLiteral("insert into sinaloalerta (situacao,clienteassunto,atividade,responsavel,usuario,"
+                                               "aplicativorelacionado,recnorelacionado,Documento,datahoraaviso,datahoracriacao) VALUES (")
+                                + db::quote(kind) + QLatin1Char(',') + db::quote(a.cliente) + QLatin1Char(',') + db::quote(a.resumo)
+                                + QLatin1Char(',') + db::quote(a.responsavel) + QLatin1Char(',') + db::quote(user) + QLatin1Char(',')
+                                + db::quote(application) + QLatin1Char(',') + db::quote(related) + QLatin1Char(',')
+                                + db::quote(a.numero) + QLatin1Char(',') + alertTime + QLatin1Char(',') + now + QLatin1Char(')'));
     };
     // The steps addressed to the user that a condition selects, each with
     // its activity.
     auto forSteps = [&](const QString& condition, const std::function<void(const Activity&, const QString& recno)>& each) {
         db::Query steps;
-        if (!OpenQueryRetrying(steps, ZivaraRede,
-                               QStringLiteral("select numero,recno from andamat where atendente=") + db::quote(user)
-                                   + QStringLiteral(" and ") + condition,
-                               false))
+        if (!hub_.sql().OpenQueryRetrying(steps, hub_.ZivaraRede,
+                                          QStringLiteral("select numero,recno from andamat where atendente=") + db::quote(user)
+                                              + QStringLiteral(" and ") + condition,
+                                          false))
             return;
         for (steps.first(); !steps.eof(); steps.next()) {
             Activity a;
-            if (findActivity(*this, steps.field(0).asString(), a))
+            if (findActivity(hub_, steps.field(0).asString(), a))
                 each(a, steps.field(1).asString());
         }
     };
@@ -105,11 +109,11 @@ void TFormDazivid::GenerateActivityAlerts()
 
     // Overdue activities of the user, alerted from their alert time on.
     db::Query overdue;
-    if (OpenQueryRetrying(overdue, ZivaraRede,
-                          QStringLiteral("select cliente,resumoproblema,responsavel,numero,alerta,recno from atendcli where responsavel=")
-                              + db::quote(user) + QStringLiteral(" and prazoconclusao<") + now
-                              + QStringLiteral(" and (fim='' or fim is null)"),
-                          false)) {
+    if (hub_.sql().OpenQueryRetrying(overdue, hub_.ZivaraRede,
+                                     QStringLiteral("select cliente,resumoproblema,responsavel,numero,alerta,recno from atendcli where responsavel=")
+                                         + db::quote(user) + QStringLiteral(" and prazoconclusao<") + now
+                                         + QStringLiteral(" and (fim='' or fim is null)"),
+                                     false)) {
         for (overdue.first(); !overdue.eof(); overdue.next()) {
             const Activity a{overdue.field(0).asString(), overdue.field(1).asString(), overdue.field(2).asString(),
                              overdue.field(3).asString()};
@@ -130,14 +134,14 @@ void TFormDazivid::GenerateActivityAlerts()
     // Activities with the customer's answer on which the user has a read,
     // unfinished step.
     db::Query waiting;
-    if (OpenQueryRetrying(waiting, ZivaraRede,
-                          QStringLiteral("select cliente,resumoproblema,responsavel,atendcli.numero,atendcli.recno from atendcli "
-                                         "inner join andamat  on andamat.atendente=")
-                              + db::quote(user)
-                              + QStringLiteral(" and  andamat.numero=atendcli.numero where atendcli.retornocliente is not null and "
-                                               " atendcli.retornocliente<>'' and  andamat.lido is not null and "
-                                               " andamat.lido<>'' and (andamat.fim is null or andamat.fim='')"),
-                          false)) {
+    if (hub_.sql().OpenQueryRetrying(waiting, hub_.ZivaraRede,
+                                     QStringLiteral("select cliente,resumoproblema,responsavel,atendcli.numero,atendcli.recno from atendcli "
+                                                    "inner join andamat  on andamat.atendente=")
+                                         + db::quote(user)
+                                         + QStringLiteral(" and  andamat.numero=atendcli.numero where atendcli.retornocliente is not null and "
+                                                          " atendcli.retornocliente<>'' and  andamat.lido is not null and "
+                                                          " andamat.lido<>'' and (andamat.fim is null or andamat.fim='')"),
+                                     false)) {
         for (waiting.first(); !waiting.eof(); waiting.next()) {
             const Activity a{waiting.field(0).asString(), waiting.field(1).asString(), waiting.field(2).asString(),
                              waiting.field(3).asString()};
@@ -147,35 +151,35 @@ void TFormDazivid::GenerateActivityAlerts()
         }
     }
 
-    clock().Ativador->start();
-    if (!IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
-        clock().TempoAlerta->setInterval(5000);
+    hub_.clock().Ativador->start();
+    if (!hub_.sql().IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
+        hub_.clock().TempoAlerta->setInterval(5000);
 }
 
 // ================================================================== tickets
 
-void TFormDazivid::CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
+void OfficeRoutines::CreateActivityTicket(const QString& number, const QString& title, const QString& priority,
                                         const QString& company, const QString& total, const QString& responsible,
                                         const QString& registeringUser, const QString& deadline, const QString& object,
                                         const QString& problem, const QString& contact, const QString& customer,
                                         const QString& version, const QString& system)
 {
     static const QString kDefaultResponsible = QStringLiteral("OSVANTE");
-    MemoApoio.clear();
+    hub_.MemoApoio.clear();
 
     // The activity type: its responsible and its followers; a type not
     // registered yet is registered with the default responsible.
     QString typeResponsible;
     {
         db::Query type;
-        if (LocateFields(type, ZivaraRede, QStringLiteral("icatividade"), QStringLiteral("nomeatividade"), title,
-                         QStringLiteral("responsavel,acompanhamento"), QString())) {
+        if (hub_.sql().LocateFields(type, hub_.ZivaraRede, QStringLiteral("icatividade"), QStringLiteral("nomeatividade"), title,
+                                    QStringLiteral("responsavel,acompanhamento"), QString())) {
             typeResponsible = type.field(0).asString().trimmed();
             for (const QString& line : type.field(1).asString().split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
-                MemoApoio << line;
+                hub_.MemoApoio << line;
         } else {
-            ExecNetworkSql(QStringLiteral("insert into icatividade (nomeatividade,responsavel) VALUES (") + db::quote(title)
-                           + QLatin1Char(',') + db::quote(kDefaultResponsible) + QLatin1Char(')'));
+            hub_.sql().ExecNetworkSql(QStringLiteral("insert into icatividade (nomeatividade,responsavel) VALUES (") + db::quote(title)
+                                      + QLatin1Char(',') + db::quote(kDefaultResponsible) + QLatin1Char(')'));
         }
     }
     QString owner = responsible.trimmed();
@@ -184,42 +188,42 @@ void TFormDazivid::CreateActivityTicket(const QString& number, const QString& ti
     if (owner.isEmpty())
         owner = kDefaultResponsible;
 
-    QString department = LookupFieldValue(QStringLiteral("senhagr"), ZivaraRede, QStringLiteral("apelido"), owner,
-                                          QStringLiteral("setor"));
+    QString department = hub_.sql().LookupFieldValue(QStringLiteral("senhagr"), hub_.ZivaraRede, QStringLiteral("apelido"), owner,
+                                                     QStringLiteral("setor"));
     if (department.isEmpty())
         department = QStringLiteral("Indefinido");
 
-    const QString now = FormatSqlDateTime(cfg::get(settings, cfg::DataHoraDisplay));
+    const QString now = FormatSqlDateTime(cfg::get(hub_.settings, cfg::DataHoraDisplay));
     const QString due = FormatSqlDateTime(deadline);
-    const QString virtualEmployee = cfg::get(settings, cfg::FuncionarioVirtual);
-    const QString company_ = company.isEmpty() ? cfg::get(settings, cfg::EmpresaPadrao) : company;
+    const QString virtualEmployee = cfg::get(hub_.settings, cfg::FuncionarioVirtual);
+    const QString company_ = company.isEmpty() ? cfg::get(hub_.settings, cfg::EmpresaPadrao) : company;
     const QString registrar = registeringUser.isEmpty() ? virtualEmployee : registeringUser;
 
-    ExecNetworkSql(QStringLiteral("insert into atendcli (empresa,Setor,numero,inicio,atendente,resumoproblema,prioridade,sistema,"
-                                  "versao,cliente,contato,problema,responsavel,objeto,PrazoConclusao,total) VALUES (")
-                   + QStringList{db::quote(company_), db::quote(department), db::quote(number), now, db::quote(registrar),
-                                 db::quote(title.trimmed()), db::quote(priority), db::quote(system.trimmed()),
-                                 db::quote(version.trimmed()), db::quote(customer.trimmed()), db::quote(contact.trimmed()),
-                                 db::quote(problem.trimmed()), db::quote(owner), db::quote(object.trimmed()), due,
-                                 db::quote(FormatSqlFloat(ParseFloatText(total)))}
-                         .join(QLatin1Char(','))
-                   + QLatin1Char(')'));
+    hub_.sql().ExecNetworkSql(QStringLiteral("insert into atendcli (empresa,Setor,numero,inicio,atendente,resumoproblema,prioridade,sistema,"
+                                             "versao,cliente,contato,problema,responsavel,objeto,PrazoConclusao,total) VALUES (")
+                              + QStringList{db::quote(company_), db::quote(department), db::quote(number), now, db::quote(registrar),
+                                            db::quote(title.trimmed()), db::quote(priority), db::quote(system.trimmed()),
+                                            db::quote(version.trimmed()), db::quote(customer.trimmed()), db::quote(contact.trimmed()),
+                                            db::quote(problem.trimmed()), db::quote(owner), db::quote(object.trimmed()), due,
+                                            db::quote(FormatSqlFloat(ParseFloatText(total)))}
+                                    .join(QLatin1Char(','))
+                              + QLatin1Char(')'));
 
     // The creation step of the virtual employee, already read, acknowledged
     // and finished.
-    ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,Lido,ciente,Fim,Andamento) VALUES (")
-                   + db::quote(number) + QLatin1Char(',') + db::quote(virtualEmployee) + QLatin1Char(',') + now
-                   + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',')
-                   + db::quote(QStringLiteral("<- Criado ->\r\n") + title.trimmed()) + QLatin1Char(')'));
+    hub_.sql().ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,Lido,ciente,Fim,Andamento) VALUES (")
+                              + db::quote(number) + QLatin1Char(',') + db::quote(virtualEmployee) + QLatin1Char(',') + now
+                              + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',')
+                              + db::quote(QStringLiteral("<- Criado ->\r\n") + title.trimmed()) + QLatin1Char(')'));
 
     auto step = [&](const QString& who, const QString& marker) {
-        ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,prazo,Andamento) VALUES (")
-                       + db::quote(number) + QLatin1Char(',') + db::quote(who) + QLatin1Char(',') + now + QLatin1Char(',')
-                       + due + QLatin1Char(',') + db::quote(marker + QStringLiteral("\r\n") + title.trimmed())
-                       + QLatin1Char(')'));
+        hub_.sql().ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,prazo,Andamento) VALUES (")
+                                  + db::quote(number) + QLatin1Char(',') + db::quote(who) + QLatin1Char(',') + now + QLatin1Char(',')
+                                  + due + QLatin1Char(',') + db::quote(marker + QStringLiteral("\r\n") + title.trimmed())
+                                  + QLatin1Char(')'));
     };
     step(owner, QStringLiteral("<- Resolva ->"));
-    for (const QString& line : MemoApoio) {
+    for (const QString& line : hub_.MemoApoio) {
         const QString follower = line.trimmed();
         if (!follower.isEmpty() && follower.compare(owner, Qt::CaseInsensitive) != 0)
             step(follower, QStringLiteral("<- Acompanhe ->"));
@@ -228,7 +232,7 @@ void TFormDazivid::CreateActivityTicket(const QString& number, const QString& ti
 
 // ================================================================== the activity of a record
 
-int TFormDazivid::OpenActivityForObject(const QString& object, const QString& customer)
+int OfficeRoutines::OpenActivityForObject(const QString& object, const QString& customer)
 {
     // The name part: from the fifth character up to the first "[".
     const qsizetype bracket = object.indexOf(QLatin1Char('['));
@@ -239,10 +243,10 @@ int TFormDazivid::OpenActivityForObject(const QString& object, const QString& cu
         if (candidate.isEmpty())
             continue;
         db::Query q;
-        if (OpenQueryRetrying(q, ZivaraRede,
-                              QStringLiteral("select recno from atendcli where objeto=") + db::quote(candidate)
-                                  + QStringLiteral(" limit 0,1"),
-                              false)
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         QStringLiteral("select recno from atendcli where objeto=") + db::quote(candidate)
+                                             + QStringLiteral(" limit 0,1"),
+                                         false)
             && !q.isEmpty()) {
             recno = q.field(0).asString();
             break;
@@ -250,7 +254,7 @@ int TFormDazivid::OpenActivityForObject(const QString& object, const QString& cu
     }
     const QStringList args = recno.isEmpty() ? QStringList{QStringLiteral("0"), object, customer}
                                              : QStringList{recno, QString(), QString()};
-    Screens::openIfPublished(*this, QStringLiteral("TAtendimento.AbreAtividade"), args);
+    Screens::openIfPublished(hub_, QStringLiteral("TAtendimento.AbreAtividade"), args);
     return 1;
 }
 

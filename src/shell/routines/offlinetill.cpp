@@ -4,7 +4,11 @@
 #include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 #include <QFrame>
 #include <QGuiApplication>
@@ -35,7 +39,7 @@ QString rowValue(db::Connection& target, const db::FieldDef& def, const db::Valu
 // "recno=n", or every column's value where the table has no `recno`.
 class RowCopier {
 public:
-    RowCopier(TFormDazivid& hub, db::Query& source, db::Connection& target, const QString& table)
+    RowCopier(HubContext& hub, db::Query& source, db::Connection& target, const QString& table)
         : hub_(hub), source_(source), target_(target), table_(table)
     {
     }
@@ -44,7 +48,7 @@ public:
     bool prepare()
     {
         db::Query probe;
-        if (!hub_.OpenQueryRetrying(probe, target_, QStringLiteral("select * from ") + table_ + QStringLiteral(" limit 0,1"), true))
+        if (!hub_.sql().OpenQueryRetrying(probe, target_, QStringLiteral("select * from ") + table_ + QStringLiteral(" limit 0,1"), true))
             return false;
         QStringList names;
         for (int i = 0; i < probe.fieldCount(); ++i) {
@@ -125,13 +129,13 @@ private:
     {
         if (target_.execute(prefix_ + rows.join(QLatin1Char(','))).ok)
             return true;
-        hub_.WriteAuditLog(QStringLiteral("Caixa Off"), QStringLiteral("Falha ao copiar [") + table_ + QStringLiteral("] ")
-                               + QString::number(rows.size()) + QStringLiteral(" registro(s)") + crlf()
-                               + target_.lastErrorText());
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Caixa Off"), QStringLiteral("Falha ao copiar [") + table_ + QStringLiteral("] ")
+                                          + QString::number(rows.size()) + QStringLiteral(" registro(s)") + crlf()
+                                          + target_.lastErrorText());
         return false;
     }
 
-    TFormDazivid& hub_;
+    HubContext& hub_;
     db::Query& source_;
     db::Connection& target_;
     QString table_;
@@ -143,27 +147,27 @@ private:
 // Deletes rows of a workstation table found by the conditions of
 // RowCopier: by their numbers, or one row per condition of a table without
 // `recno`.
-void deleteLocalRows(TFormDazivid& hub, const QString& table, const QStringList& keys)
+void deleteLocalRows(HubContext& hub, const QString& table, const QStringList& keys)
 {
     QStringList numbers;
     for (const QString& key : keys) {
         if (key.startsWith(QLatin1String("recno=")))
             numbers << key.mid(6);
         else
-            hub.ExecLocalSql(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + key + QStringLiteral(" limit 1"));
+            hub.sql().ExecLocalSql(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + key + QStringLiteral(" limit 1"));
     }
     for (qsizetype at = 0; at < numbers.size(); at += 500)
-        hub.ExecLocalSql(QStringLiteral("delete from ") + table + QStringLiteral(" where recno in (")
-                         + numbers.mid(at, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
+        hub.sql().ExecLocalSql(QStringLiteral("delete from ") + table + QStringLiteral(" where recno in (")
+                               + numbers.mid(at, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
-QDate workingDate(const TFormDazivid& hub)
+QDate workingDate(const HubContext& hub)
 {
     const QDate d = QDate::fromString(cfg::get(hub.settings, cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
     return d.isValid() ? d : QDate::currentDate();
 }
 
-QString tillNumber(TFormDazivid& hub)
+QString tillNumber(HubContext& hub)
 {
     QString number = cfg::get(hub.settings, cfg::NumeroCaixa).trimmed();
     if (number.isEmpty()) {
@@ -176,7 +180,7 @@ QString tillNumber(TFormDazivid& hub)
 
 // The ledger rows this till changed in the seven days before the working
 // date: the rows the unload sends in mode "Caixa".
-QString pendingLedgerCondition(TFormDazivid& hub)
+QString pendingLedgerCondition(HubContext& hub)
 {
     const QString since = workingDate(hub).addDays(-7).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01");
     return QStringLiteral("datahoraatualizado is not null and datahoraatualizado>") + db::quote(since)
@@ -195,18 +199,18 @@ void giveFocusBack(QWidget* focusBack)
 // Sends every row of a workstation table to the server and deletes the rows
 // that reached it. Tables without rows are skipped unless `evenEmpty`.
 // True when the table held rows.
-bool sendTable(TFormDazivid& hub, const QString& table, const QString& caption, int step, bool showError, bool evenEmpty)
+bool sendTable(HubContext& hub, const QString& table, const QString& caption, int step, bool showError, bool evenEmpty)
 {
     db::Query rows;
     const QString sql = QStringLiteral("select * from ") + table;
-    const bool opened = showError ? hub.OpenQueryRetrying(rows, hub.ZivaraLocal, sql, true)
+    const bool opened = showError ? hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal, sql, true)
                                   : TryOpenQuery(rows, hub.ZivaraLocal, sql);
     if (!opened)
         return false;
     const bool any = !rows.isEmpty();
     if (!any && !evenEmpty)
         return false;
-    hub.ShowProgressWindow(caption, rows.recordCount(), 16, step);
+    hub.panels().ShowProgressWindow(caption, rows.recordCount(), 16, step);
     RowCopier copier(hub, rows, hub.ZivaraRede, table);
     if (any && copier.prepare())
         copier.copyAll([&](const QStringList& written) { deleteLocalRows(hub, table, written); });
@@ -218,9 +222,9 @@ bool sendTable(TFormDazivid& hub, const QString& table, const QString& caption, 
 
 // ================================================================== load
 
-void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
+void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
 {
-    hub.WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa estava trabalhando em OFF e agora ficou em ON"));
+    hub.auditLog().WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa estava trabalhando em OFF e agora ficou em ON"));
     const bool fullSet = mode == QLatin1String("Caixa");
 
     struct Load {
@@ -251,12 +255,12 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
         if (load.tillOnly && !fullSet)
             continue;
         if (load.table == QLatin1String("estoque"))
-            hub.ShowProgressWindow(load.caption, 0, 16, 1);
+            hub.panels().ShowProgressWindow(load.caption, 0, 16, 1);
         db::Query server;
         // The local copy is replaced only after the server's rows were read.
-        if (!hub.OpenQueryRetrying(server, hub.ZivaraRede, load.select, true))
+        if (!hub.sql().OpenQueryRetrying(server, hub.ZivaraRede, load.select, true))
             continue;
-        hub.ShowProgressWindow(load.caption, server.recordCount(), 16, load.step);
+        hub.panels().ShowProgressWindow(load.caption, server.recordCount(), 16, load.step);
 
         // Ledger rows of this till not yet sent stay; the unload sends them.
         QString keep;
@@ -265,31 +269,31 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack)
 
         // One transaction: a copy that fails gives the local table back.
         // Without a transaction the local table is not touched at all.
-        if (!hub.ExecLocalSql(QStringLiteral("start transaction")))
+        if (!hub.sql().ExecLocalSql(QStringLiteral("start transaction")))
             continue;
-        bool ok = hub.ExecLocalSql(QStringLiteral("delete from ") + load.table + keep);
+        bool ok = hub.sql().ExecLocalSql(QStringLiteral("delete from ") + load.table + keep);
         if (ok && !server.isEmpty()) {
             RowCopier copier(hub, server, hub.ZivaraLocal, load.table);
             ok = copier.prepare() && copier.copyAll({});
         }
-        hub.ExecLocalSql(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
+        hub.sql().ExecLocalSql(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
         server.close();
     }
 
-    hub.ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
-                     + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
+    hub.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
+                           + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
     hub.panels().hideProgressWindow();
-    hub.closeHubWindow();
-    hub.move(hub.x(), -20000);
+    hub.panels().closeHubWindow();
+    hub.hubWindow().move(hub.hubWindow().x(), -20000);
     giveFocusBack(focusBack);
 }
 
 // ================================================================== unload
 
-void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, const std::function<void()>& recountStock)
+void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, const std::function<void()>& recountStock)
 {
-    hub.WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema estava trabalhando em OFF e agora ficou em ON"));
-    hub.ShowProgressWindow(QStringLiteral("Descarregando Dados no Servidor"), 0, 16, 6);
+    hub.auditLog().WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema estava trabalhando em OFF e agora ficou em ON"));
+    hub.panels().ShowProgressWindow(QStringLiteral("Descarregando Dados no Servidor"), 0, 16, 6);
     const bool till = mode == QLatin1String("Caixa");
     auto hidePanels = [&] {
         hub.panels().hideProgressWindow();
@@ -308,7 +312,7 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenHeight = screen ? screen->geometry().height() : 768;
         const int panelHeight = hub.panels().repairWindowHeight();
-        hub.ShowRepairProgressWindow(QStringLiteral("Descarga Caixa OFF"), QString(), (screenHeight - panelHeight) / 2);
+        hub.panels().ShowRepairProgressWindow(QStringLiteral("Descarga Caixa OFF"), QString(), (screenHeight - panelHeight) / 2);
         if (recountStock)
             recountStock();
         hub.panels().hideStockCountWindow();
@@ -317,10 +321,10 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
     // Ledger rows.
     if (till) {
         db::Query rows;
-        if (hub.OpenQueryRetrying(rows, hub.ZivaraLocal,
-                                  QStringLiteral("select * from recpag where ") + pendingLedgerCondition(hub), false)
+        if (hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
+                                        QStringLiteral("select * from recpag where ") + pendingLedgerCondition(hub), false)
             && !rows.isEmpty()) {
-            hub.ShowProgressWindow(QStringLiteral("Enviando Financeiro para o Servidor"), rows.recordCount(), 16, 3);
+            hub.panels().ShowProgressWindow(QStringLiteral("Enviando Financeiro para o Servidor"), rows.recordCount(), 16, 3);
             RowCopier copier(hub, rows, hub.ZivaraRede, QStringLiteral("recpag"));
             QStringList sent;
             if (copier.prepare()) {
@@ -339,14 +343,14 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
                                ? QStringLiteral("null")
                                : db::sqlDate(rows.fieldByName(QStringLiteral("datadocumento")).asDate()))
                         + QStringLiteral(" and Cliente=") + db::quote(rows.fieldByName(QStringLiteral("Cliente")).asString());
-                    if (hub.OpenQueryRetrying(match, hub.ZivaraRede, lookup, false) && !match.isEmpty()
+                    if (hub.sql().OpenQueryRetrying(match, hub.ZivaraRede, lookup, false) && !match.isEmpty()
                         && match.fieldByName(QStringLiteral("valorreal")).asFloat() == 0)
                         openItem = match.fieldByName(QStringLiteral("recno")).asString();
                     match.close();
                     if (copier.copyCurrent()) {
                         sent << copier.sourceKey();
                         if (!openItem.isEmpty())
-                            hub.ExecNetworkSql(QStringLiteral("delete from recpag where recno=") + db::quote(openItem));
+                            hub.sql().ExecNetworkSql(QStringLiteral("delete from recpag where recno=") + db::quote(openItem));
                     }
                     hub.panels().setProgressPosition(rows.recNo());
                 }
@@ -360,10 +364,10 @@ void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack, c
     }
 
     sendTable(hub, QStringLiteral("caixa"), QStringLiteral("Enviando Movimento de Caixa para o Servidor"), 4, true, true);
-    sendTable(hub, hub.auditTableName(), QStringLiteral("Enviando Log para o Servidor"), 5, false, true);
+    sendTable(hub, hub.auditLog().auditTableName(), QStringLiteral("Enviando Log para o Servidor"), 5, false, true);
 
     hidePanels();
-    hub.closeHubWindow();
+    hub.panels().closeHubWindow();
     giveFocusBack(focusBack);
 }
 

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace shell {
 
-class TFormDazivid;
+class HubContext;
 
 // Load: refreshes the workstation's copies of the reference tables from the
 // server. Mode "Caixa" loads the full set (stock, passwords, company,
@@ -18,7 +18,7 @@ class TFormDazivid;
 // after its rows were read from the server; a copy that fails leaves the
 // local table as it was. Ledger rows of this till still waiting to be sent
 // are kept. `focusBack` gets the focus when the load ends.
-void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack = nullptr);
+void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack = nullptr);
 
 // Unload: sends the movements recorded on this workstation to the server
 // (service orders in mode "Caixa", sales, ledger rows, cash-book rows, the
@@ -27,7 +27,7 @@ void CargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack = nul
 // days, each replacing the server's matching open item; any other mode
 // sends every ledger row. `recountStock` recounts the server's stock
 // balances after sales were sent.
-void DescargaDados(TFormDazivid& hub, const QString& mode, QWidget* focusBack = nullptr,
+void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack = nullptr,
                    const std::function<void()>& recountStock = {});
 
 } // namespace shell

@@ -1,6 +1,10 @@
 // Prospect conversion: a potential customer becomes a customer after the
 // customer register's mandatory-field rules and the duplicate checks.
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
@@ -27,7 +31,7 @@ bool hasDigitValue(const QString& value) { return KeepDigits(value).toLongLong()
 
 } // namespace
 
-bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
+bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect)
 {
     auto refuse = [](const QString& message) {
         ui::ShowMessageBox(withNickname(message), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
@@ -40,11 +44,11 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
     // Every mandatory field is checked; each failing one shows its message.
     bool valid = true;
     if (!hasDigitValue(text(prospect, "Cpf")) && !hasDigitValue(text(prospect, "Cgc"))) {
-        if (HasNetworkOption(QStringLiteral("ClienteCpfObriga"))) {
+        if (hub_.HasNetworkOption(QStringLiteral("ClienteCpfObriga"))) {
             refuse(mandatory(QStringLiteral("CPF")));
             valid = false;
         }
-        if (HasNetworkOption(QStringLiteral("ClienteCnpjObriga"))) {
+        if (hub_.HasNetworkOption(QStringLiteral("ClienteCnpjObriga"))) {
             refuse(mandatory(QStringLiteral("CNPJ")));
             valid = false;
         }
@@ -65,7 +69,7 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
         {"Atividade", "clienteatividadeobriga", "Atividade"},
     };
     for (const Required& r : required) {
-        if (text(prospect, r.field).isEmpty() && HasNetworkOption(QLatin1String(r.option))) {
+        if (text(prospect, r.field).isEmpty() && hub_.HasNetworkOption(QLatin1String(r.option))) {
             refuse(mandatory(QString::fromUtf8(r.label)));
             valid = false;
         }
@@ -79,7 +83,7 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
     const QString cgc = text(prospect, "Cgc");
     auto exists = [&](const QString& column, const QString& value) {
         db::Query q;
-        return LocateFields(q, ZivaraRede, QStringLiteral("cliente"), column, value, QStringLiteral("recno"), QString());
+        return hub_.sql().LocateFields(q, hub_.ZivaraRede, QStringLiteral("cliente"), column, value, QStringLiteral("recno"), QString());
     };
     std::optional<QString> duplicate;
     if (exists(QStringLiteral("fantasia"), fantasia))
@@ -109,7 +113,7 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
     add(text(prospect, "Historico"));
     add(text(prospect, "Identidade"));
     add(cpf);
-    values << FormatSqlDate(cfg::get(settings, cfg::DataDisplay));  // clientedesde
+    values << FormatSqlDate(cfg::get(hub_.settings, cfg::DataDisplay));  // clientedesde
     values << dateLiteral(prospect, "Nascimento");
     add(text(prospect, "Aniversario"));
     add(cgc);
@@ -126,15 +130,15 @@ bool TFormDazivid::ConvertProspectToCustomer(db::Query& prospect)
     add(text(prospect, "Email"));
     add(text(prospect, "Vendedor"));
     add(text(prospect, "InscricaoMunicipal"));
-    const bool inserted = ExecNetworkSql(
+    const bool inserted = hub_.sql().ExecNetworkSql(
         QStringLiteral("insert into cliente (fantasia,nome,atividade,extra1,extra2,ciente,empresa,apelido,tipocli,planosaude,"
                        "Indicacao,historico,Identidade,cpf,clientedesde,nascimento,aniversario,cgc,inscricaoestadual,endereco,"
                        "bairro,cidade,uf,estado,cep,foneresidencial,fonecomercial,fax,email,vendedor,inscricaomunicipal)   VALUES (")
         + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     if (!inserted)
         return false;
-    WriteAuditLog(QStringLiteral("Cenversão"),
-                  QStringLiteral("Conversão de Cliente Potencial [") + fantasia + QStringLiteral("] em Cliente Definitivo."));
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Cenversão"),
+                                  QStringLiteral("Conversão de Cliente Potencial [") + fantasia + QStringLiteral("] em Cliente Definitivo."));
     return true;
 }
 

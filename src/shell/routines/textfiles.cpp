@@ -6,7 +6,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QFile>
@@ -122,7 +123,7 @@ QList<QByteArray> SplitFileLines(const QByteArray& bytes)
 
 // ------------------------------------------------------------------ text files
 
-QString TFormDazivid::LerTxt(const QString& fileName, const QString& mode)
+QString TextFiles::LerTxt(const QString& fileName, const QString& mode)
 {
     const QString path = ResolveProgramPath(fileName);
     {
@@ -132,23 +133,23 @@ QString TFormDazivid::LerTxt(const QString& fileName, const QString& mode)
                             + probe.errorString());
     }
     if (mode == QLatin1String("N")) {
-        MemoApoio = os::readLines(path);
-        return MemoApoio.isEmpty() ? QString() : MemoApoio.last();
+        hub_.MemoApoio = os::readLines(path);
+        return hub_.MemoApoio.isEmpty() ? QString() : hub_.MemoApoio.last();
     }
     return os::readFirstLine(path).value_or(QString());
 }
 
-void TFormDazivid::EscreveTxt(const QString& fileName, const QString& text)
+void TextFiles::EscreveTxt(const QString& fileName, const QString& text)
 {
     const QString path = ResolveProgramPath(fileName);
     if (!os::writeLines(path, {text}))
         throw FileError(QStringLiteral("Não foi possível gravar o arquivo [") + path + QStringLiteral("]"));
 }
 
-void TFormDazivid::EscreveTxtMemoApoio(const QString& fileName)
+void TextFiles::EscreveTxtMemoApoio(const QString& fileName)
 {
     const QString path = ResolveProgramPath(fileName);
-    if (!os::writeLines(path, MemoApoio))
+    if (!os::writeLines(path, hub_.MemoApoio))
         throw FileError(QStringLiteral("Não foi possível gravar o arquivo [") + path + QStringLiteral("]"));
 }
 
@@ -174,13 +175,13 @@ QByteArray withSignature(const QByteArray& original, const QString& first, const
 
 } // namespace
 
-void TFormDazivid::ReEscreveTxt(const QString& fileName, const QString& first, const QString& second)
+void TextFiles::ReEscreveTxt(const QString& fileName, const QString& first, const QString& second)
 {
     const QString path = ResolveProgramPath(fileName);
     writeWholeFile(path, withSignature(readWholeFile(path), first, second, true));
 }
 
-void TFormDazivid::ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second)
+void TextFiles::ReEscreveTxtSemFinal(const QString& fileName, const QString& first, const QString& second)
 {
     // The fiscal printer's library may still be closing the file.
     ui::pause(500);
@@ -191,11 +192,11 @@ void TFormDazivid::ReEscreveTxtSemFinal(const QString& fileName, const QString& 
 
 // ------------------------------------------------------------------ fiscal totals
 
-void TFormDazivid::ProtectFiscalTotals(const QString& mode)
+void TextFiles::ProtectFiscalTotals(const QString& mode)
 {
-    if (cfg::get(settings, cfg::ImpressoraFiscal).trimmed().isEmpty())
+    if (cfg::get(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty())
         return;
-    const QString serial = cfg::get(settings, cfg::identificacaofiscal).trimmed();
+    const QString serial = cfg::get(hub_.settings, cfg::identificacaofiscal).trimmed();
     const QString encodedSerial = EncodeFiscalText(serial);
     // A serial the encoding cannot mark would leave encoded rows looking
     // plain: nothing is touched then.
@@ -219,7 +220,7 @@ void TFormDazivid::ProtectFiscalTotals(const QString& mode)
     std::vector<Row> rows;
     {
         db::Query q;
-        if (!OpenQueryRetrying(q, ZivaraRede,
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                QStringLiteral("select recno, gt, numerofabricacao from impfiscal where binary numeroserie = ")
                                    + db::quote(from),
                                true))
@@ -236,7 +237,7 @@ void TFormDazivid::ProtectFiscalTotals(const QString& mode)
             sql += QStringLiteral(",numerofabricacao=") + db::quote(convert(row.fabrication));
         sql += QStringLiteral(" where recno=") + QString::number(row.recno) + QStringLiteral(" and binary numeroserie = ")
             + db::quote(from);
-        ExecNetworkSql(sql);
+        hub_.sql().ExecNetworkSql(sql);
     }
 }
 

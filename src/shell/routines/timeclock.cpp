@@ -1,6 +1,10 @@
 // Time-clock month preparation: the rows of every day of the working month
 // for one employee, with the expected times of his weekly schedule.
-#include "shell/hub/dazivid.h"
+#include "shell/routines/office.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
@@ -18,22 +22,22 @@ QString weekdayPrefix(const QDate& date)
 
 } // namespace
 
-void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString& date)
+void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QString& date)
 {
     auto rowExists = [&](const QDate& day) {
         db::Query q;
-        return LocateFields(q, ZivaraRede, QStringLiteral("ponto"), QStringLiteral("usuario;data"),
-                            nickname + QLatin1Char(';') + day.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("recno"),
-                            QString());
+        return hub_.sql().LocateFields(q, hub_.ZivaraRede, QStringLiteral("ponto"), QStringLiteral("usuario;data"),
+                                       nickname + QLatin1Char(';') + day.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("recno"),
+                                       QString());
     };
     if (rowExists(ParseDateText(date)))
         return;
-    ShowStatusPanel(QStringLiteral("Montando Arquivo de Ponto Eletrônico"));
+    hub_.panels().ShowStatusPanel(QStringLiteral("Montando Arquivo de Ponto Eletrônico"));
 
-    const QDate working = ParseDateText(cfg::get(settings, cfg::DataDisplay));
+    const QDate working = ParseDateText(cfg::get(hub_.settings, cfg::DataDisplay));
     const QString monthYear = QLatin1Char('/') + working.toString(QStringLiteral("MM/yyyy"));
-    const bool scheduled = LookupFieldValue(QStringLiteral("vendedor"), ZivaraRede, QStringLiteral("apelido"), nickname,
-                                            QStringLiteral("RegistraPontoEletronico"))
+    const bool scheduled = hub_.sql().LookupFieldValue(QStringLiteral("vendedor"), hub_.ZivaraRede, QStringLiteral("apelido"), nickname,
+                                                       QStringLiteral("RegistraPontoEletronico"))
         == QLatin1String("S");
 
     static const char* const shifts[] = {"Entradaturnoum", "Saidaturnoum", "Entradaturnodois", "Saidaturnodois"};
@@ -44,10 +48,10 @@ void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString&
         for (const char* day : {"Seg", "Ter", "Qua", "Qui", "Sex", "Sab", "Dom"})
             for (const char* shift : shifts)
                 columns << QLatin1String(day) + QLatin1String(shift);
-        OpenQueryRetrying(schedule, ZivaraRede,
-                          QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral("  from vendedor where apelido=")
-                              + db::quote(nickname),
-                          false);
+        hub_.sql().OpenQueryRetrying(schedule, hub_.ZivaraRede,
+                                     QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral("  from vendedor where apelido=")
+                                         + db::quote(nickname),
+                                     false);
     }
 
     for (int dayNumber = 1; dayNumber <= 31; ++dayNumber) {
@@ -63,7 +67,7 @@ void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString&
                     ? schedule.fieldIndex(weekdayPrefix(day) + QLatin1String(shifts[i])) : -1;
                 if (column >= 0)
                     value = schedule.field(column).asString().trimmed();
-                setSetting(QLatin1String(settingsOfShifts[i]), value.isEmpty() ? QStringLiteral("0") : value);
+                hub_.setSetting(QLatin1String(settingsOfShifts[i]), value.isEmpty() ? QStringLiteral("0") : value);
             }
         }
         QString sql;
@@ -75,12 +79,12 @@ void TFormDazivid::PrepareTimeClockMonth(const QString& nickname, const QString&
                                  "entradaprevistaturnodois,saidaprevistaturnodois)  VALUES (")
                 + db::quote(nickname) + QLatin1Char(',') + db::sqlDate(day);
             for (const char* name : settingsOfShifts)
-                sql += QLatin1Char(',') + db::quote(setting(QLatin1String(name)));
+                sql += QLatin1Char(',') + db::quote(hub_.setting(QLatin1String(name)));
             sql += QLatin1Char(')');
         }
-        ExecNetworkSql(sql);
+        hub_.sql().ExecNetworkSql(sql);
     }
-    ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 } // namespace shell

@@ -21,7 +21,7 @@ class Field;
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 namespace data {
 class WriteStatements;
@@ -189,12 +189,12 @@ public:
 
     // EstoqueArqCreate: the datasets on their connections with their
     // design-time selects and handlers.
-    TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen);
+    TEstoqueArq(shell::HubContext& hub, MovementScreen& screen);
     ~TEstoqueArq();
     TEstoqueArq(const TEstoqueArq&) = delete;
     TEstoqueArq& operator=(const TEstoqueArq&) = delete;
 
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::HubContext& hub() const { return hub_; }
     MovementScreen& screen() const { return screen_; }
     MovementState state;
     RememberedValues remembered;
@@ -424,7 +424,7 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> p_;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     MovementScreen& screen_;
 
     friend class Suspended;
@@ -529,7 +529,7 @@ bool writeProductCost(data::WriteStatements& w, const QString& code, const QStri
 // name, type "BOM", the company and phone given, the company's state and the
 // default city) unless one exists. The published screen is used when there
 // is one.
-void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+void EditarCliente(shell::HubContext& hub, const QString& name, const QString& company, const QString& phone,
                    const QString& mode);
 
 } // namespace stock

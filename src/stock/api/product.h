@@ -11,7 +11,7 @@ namespace db {
 class Query;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 class QWidget;
 
@@ -24,7 +24,7 @@ const QStringList& productColumns();
 // The four selling prices as the shop names them (configgr.NomePrecoVenda
 // ...; the currency symbol and " Venda" ... when not named).
 enum class SellingPrice { Venda, Promocao, Revenda, PromocaoRevenda };
-QString priceDisplayName(const shell::TFormDazivid& hub, SellingPrice price);
+QString priceDisplayName(const shell::HubContext& hub, SellingPrice price);
 
 // The code offered to a new product of `company`. `width` is the code width
 // of the register (0: not known yet) and comes back as the width used.
@@ -32,7 +32,7 @@ QString priceDisplayName(const shell::TFormDazivid& hub, SellingPrice price);
 // codes are sought among the rows it shows. With the product counter of
 // `contador` in use, the next counter value. Never a code that `company`
 // already has.
-QString suggestProductCode(shell::TFormDazivid& hub, const QString& company, const QString& where, int& width);
+QString suggestProductCode(shell::HubContext& hub, const QString& company, const QString& where, int& width);
 
 // Where the focus goes after a refused check.
 struct ProductFocus {
@@ -66,11 +66,11 @@ struct ProductCheckScreen {
 // another row) refuses last. The row, in edit or insert state, also gets the
 // values the save fills on its own (an empty ATIVO "S", a zero cost the
 // purchase price, an empty balance 0). Nothing when the row may be saved.
-std::optional<ProductRefusal> checkProduct(shell::TFormDazivid& hub, db::Query& row, const ProductCheckScreen& screen);
+std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& row, const ProductCheckScreen& screen);
 
 // Whether another row of `estoque` has the company and code (`recno` the
 // row's own, "0" or empty for a new row).
-bool productCodeTaken(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& recno);
+bool productCodeTaken(shell::HubContext& hub, const QString& company, const QString& code, const QString& recno);
 
 } // namespace stock
 
@@ -125,7 +125,7 @@ QString normalizedPriceFormula(const QString& typed);
 // a company, modal on the tab "5 - Calcular Preço" with the cost focused;
 // by code alone, modeless. A register already open reloads its list and
 // comes to the front instead.
-void EditarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code, QWidget* parent = nullptr);
+void EditarProduto(shell::HubContext& hub, const QString& company, const QString& code, QWidget* parent = nullptr);
 
 // ------------------------------------------------ the product search list
 // TListaProdutosCaixa.Mostrar: the active products of `company` (every
@@ -133,7 +133,7 @@ void EditarProduto(shell::TFormDazivid& hub, const QString& company, const QStri
 // columns of `estoque`, or empty), shown modally; the chosen product's code
 // is left in the hub's field "Produto" (empty when none was chosen).
 // `priceChoice` offers the price by payment form.
-void MostrarListaProdutos(shell::TFormDazivid& hub, const QString& company, const QString& moduleName,
+void MostrarListaProdutos(shell::HubContext& hub, const QString& company, const QString& moduleName,
                           const QString& condition, bool priceChoice = false, QWidget* parent = nullptr);
 
 } // namespace stock

@@ -6,9 +6,11 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +37,7 @@ const QString kListSql = u"select recno,empresa,lote,numero,codigo,descricao,pre
 
 } // namespace
 
-TCodigoBarra::TCodigoBarra(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TCodigoBarra::TCodigoBarra(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"TCodigoBarra"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -171,7 +173,7 @@ void TCodigoBarra::CargaConfiguracaoEtiqueta()
 void TCodigoBarra::openList(const QString& order)
 {
     CpEtiqueta.close();
-    hub_.OpenQueryRetrying(CpEtiqueta, hub_.Tmp, kListSql + u" order by "_s + order, true);
+    hub_.sql().OpenQueryRetrying(CpEtiqueta, hub_.Tmp, kListSql + u" order by "_s + order, true);
     CpEtiqueta.events.beforePost = [this](db::Query&) { beforePost(); };
     model->reload();
 }
@@ -180,7 +182,7 @@ void TCodigoBarra::prepare()
 {
     ui::WaitCursor wait;
     CargaConfiguracaoEtiqueta();
-    hub_.ExecTmpSql(u"delete from detalhe where descricao='' or descricao is null"_s);
+    hub_.sql().ExecTmpSql(u"delete from detalhe where descricao='' or descricao is null"_s);
     openList();
     shell::ColorGridTitles(DbgCpEtiqueta, ui::clGreen, ui::clWhite, 0);
 }
@@ -224,10 +226,10 @@ void TCodigoBarra::setLineText(const QString& field, const QString& text)
     if (f == u"codigo"_s || f == u"codigofornecedor"_s) {
         const bool byCode = f == u"codigo"_s;
         db::Query p(&hub_.ZivaraRede);
-        hub_.OpenQueryRetrying(p, hub_.ZivaraRede,
-                               u"select codigo,codigofornecedor,descricao,precovenda from estoque where "_s + f + u"="_s
-                                   + db::quote(text.trimmed()) + u" limit 1"_s,
-                               true);
+        hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                     u"select codigo,codigofornecedor,descricao,precovenda from estoque where "_s + f + u"="_s
+                                         + db::quote(text.trimmed()) + u" limit 1"_s,
+                                     true);
         if (!p.isOpen() || p.isEmpty()) {
             ui::ShowMessageBox(nick() + (byCode ? u" código não encontrado !!!"_s : u" código fornecedor não encontrado !!!"_s),
                                u"Atenção"_s, u"OK"_s);
@@ -291,7 +293,7 @@ void TCodigoBarra::BtEtiquetaLimparClick()
         return;
     if (editing(CpEtiqueta))
         CpEtiqueta.cancel();
-    hub_.ExecTmpSql(u"delete from detalhe"_s);
+    hub_.sql().ExecTmpSql(u"delete from detalhe"_s);
     openList();
 }
 
@@ -309,17 +311,17 @@ void TCodigoBarra::BtEtiquetaSerialClick()
                              CpEtiqueta.textOf(u"codigo"_s)});
     for (const Line& line : lines) {
         db::Query product(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
-                                    u"select descricao,precovenda from estoque where codigo="_s + db::quote(line.codigo)
-                                        + u" and empresa="_s + db::quote(line.empresa) + u" limit 1"_s,
-                                    true)
+        if (!hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                          u"select descricao,precovenda from estoque where codigo="_s + db::quote(line.codigo)
+                                              + u" and empresa="_s + db::quote(line.empresa) + u" limit 1"_s,
+                                          true)
             || product.isEmpty())
             continue;
         db::Query serials(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(serials, hub_.ZivaraRede,
-                                    u"select Numero,CodigoBarra from seriecp where Empresa="_s + db::quote(line.empresa)
-                                        + u" and Numero="_s + db::quote(line.numero) + u" and Codigo="_s + db::quote(line.codigo),
-                                    true))
+        if (!hub_.sql().OpenQueryRetrying(serials, hub_.ZivaraRede,
+                                          u"select Numero,CodigoBarra from seriecp where Empresa="_s + db::quote(line.empresa)
+                                              + u" and Numero="_s + db::quote(line.numero) + u" and Codigo="_s + db::quote(line.codigo),
+                                          true))
             continue;
         QStringList rows;
         for (serials.first(); !serials.eof(); serials.next()) {
@@ -330,9 +332,9 @@ void TCodigoBarra::BtEtiquetaSerialClick()
         }
         if (rows.isEmpty())
             continue;
-        hub_.ExecTmpSql(u"insert into detalhe (numero,empresa,codigo,codigofornecedor,descricao,precovenda,lote,qtde) values "_s
-                        + rows.join(u','));
-        hub_.ExecTmpSql(u"delete from detalhe where recno="_s + db::quote(line.recno));
+        hub_.sql().ExecTmpSql(u"insert into detalhe (numero,empresa,codigo,codigofornecedor,descricao,precovenda,lote,qtde) values "_s
+                              + rows.join(u','));
+        hub_.sql().ExecTmpSql(u"delete from detalhe where recno="_s + db::quote(line.recno));
     }
     openList();
     CpEtiqueta.first();
@@ -350,7 +352,7 @@ void TCodigoBarra::BtEtiquetaSigaClick()
         CpEtiqueta.post();
     ui::WaitCursor wait;
     if (CkCodigoFabrica->isChecked())
-        hub_.ExecTmpSql(u"update detalhe set codigo=codigofornecedor"_s);
+        hub_.sql().ExecTmpSql(u"update detalhe set codigo=codigofornecedor"_s);
     openList();
     const LabelOptions o = options();
     writeSheetRows(hub_, packLabels(readLabelLines(hub_), settings.ImpressoraBarra, int(shell::ParseIntegerText(settings.QtdeColunas)),
@@ -368,7 +370,7 @@ void TCodigoBarra::SigaCpTeste()
 void TCodigoBarra::printSheet()
 {
     db::Query rows(&hub_.Tmp);
-    if (!hub_.OpenQueryRetrying(rows, hub_.Tmp, u"select * from codbarra"_s, true))
+    if (!hub_.sql().OpenQueryRetrying(rows, hub_.Tmp, u"select * from codbarra"_s, true))
         return;
     lastSheet = buildSheet(settings, options(), rows);
     if (lastSheet)
@@ -378,36 +380,36 @@ void TCodigoBarra::printSheet()
 
 // ------------------------------------------------------------ from the register
 
-QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const QString& productColumns,
+QString gerarEtiquetas(shell::HubContext& hub, const LabelGeneration& g, const QString& productColumns,
                        const QString& registerSql, const std::function<void(const QString&)>& selected)
 {
-    hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
-    hub.ClearWorkTable(u"codbarra"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
     if (g.compras || g.entradas) {
         QString condition = g.compras && g.entradas ? u"(v.Tipo=4 or v.Tipo=2)"_s : g.compras ? u"(v.Tipo=2)"_s : u"(v.Tipo=4)"_s;
         if (shell::ParseIntegerText(g.inicio.left(2)) != 0)
             condition += u" and v.Data>="_s + shell::FormatSqlDate(g.inicio);
         if (shell::ParseIntegerText(g.fim.left(2)) != 0)
             condition += u" and v.Data<="_s + shell::FormatSqlDate(g.fim);
-        hub.ExecNetworkSql(u"update estoque set codbarra=0"_s);
+        hub.sql().ExecNetworkSql(u"update estoque set codbarra=0"_s);
         // Every document of the period adds its quantities.
-        hub.ExecNetworkSql(u"update estoque e join (select d.codigo,d.empresa,sum(truncate(d.qtde,0)) q from vendadet d "
-                           "join venda v on v.Numero=d.Numero and v.Empresa=d.Empresa where "_s
-                           + condition + u" group by d.codigo,d.empresa) s on s.codigo=e.codigo and s.empresa=e.empresa "
-                                         "set e.codbarra=s.q"_s);
+        hub.sql().ExecNetworkSql(u"update estoque e join (select d.codigo,d.empresa,sum(truncate(d.qtde,0)) q from vendadet d "
+                                 "join venda v on v.Numero=d.Numero and v.Empresa=d.Empresa where "_s
+                                 + condition + u" group by d.codigo,d.empresa) s on s.codigo=e.codigo and s.empresa=e.empresa "
+                                               "set e.codbarra=s.q"_s);
     }
     if (g.umaPorProduto)
-        hub.ExecNetworkSql(u"update estoque set codbarra=1"_s);
+        hub.sql().ExecNetworkSql(u"update estoque set codbarra=1"_s);
     QString selection = u"select "_s + productColumns + u" from estoque where CodBarra>0"_s;
     const qsizetype where = registerSql.indexOf(u"where "_s, 0, Qt::CaseInsensitive);
     if (where >= 0)
         selection += u" and "_s + registerSql.mid(where + 6, 300);
     db::Query products(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(products, hub.ZivaraRede, selection, true))
+    if (!hub.sql().OpenQueryRetrying(products, hub.ZivaraRede, selection, true))
         return selection;
     if (selected)
         selected(selection);
-    hub.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     QStringList rows, zeroed;
     const QString company = hub.setting(u"NomeEmpresa"_s);
     for (products.first(); !products.eof(); products.next()) {
@@ -426,11 +428,11 @@ QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const
             zeroed << db::quote(products.textOf(u"RECNO"_s));
     }
     for (qsizetype at = 0; at < rows.size(); at += 500)
-        hub.ExecTmpSql(u"insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,precovenda,qtde) "
-                       "values "_s
-                       + rows.mid(at, 500).join(u','));
+        hub.sql().ExecTmpSql(u"insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,precovenda,qtde) "
+                             "values "_s
+                             + rows.mid(at, 500).join(u','));
     if (!zeroed.isEmpty())
-        hub.ExecNetworkSql(u"update estoque set codbarra=0 where recno in ("_s + zeroed.join(u',') + u")"_s);
+        hub.sql().ExecNetworkSql(u"update estoque set codbarra=0 where recno in ("_s + zeroed.join(u',') + u")"_s);
     return selection;
 }
 

@@ -28,7 +28,7 @@ namespace stock::internal {
 class TCodigoBarra : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TCodigoBarra(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TCodigoBarra(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Prepares the list and the settings, then shows the generator modally
     // (`modal` false: shown without waiting, for tests).
@@ -77,7 +77,7 @@ private:
     void printSheet();
     QString nick() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // The register's generation ("Geração de Código de Barras"): the choices of
@@ -94,7 +94,7 @@ struct LabelGeneration {
 // query text `registerSql` keeps its filter) and answers the product
 // selection; `selected` runs on it once read, before any count is zeroed
 // (the register shows those products).
-QString gerarEtiquetas(shell::TFormDazivid& hub, const LabelGeneration& g, const QString& productColumns,
+QString gerarEtiquetas(shell::HubContext& hub, const LabelGeneration& g, const QString& productColumns,
                        const QString& registerSql, const std::function<void(const QString&)>& selected = {});
 
 } // namespace stock::internal

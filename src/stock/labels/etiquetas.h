@@ -15,7 +15,7 @@ class BandedReport;
 }
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {

@@ -5,9 +5,10 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/registerforms.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "stock/labels/codigobarra.h"
 #include <QCheckBox>
@@ -48,7 +49,7 @@ QString numeric(const QString& text)
 
 // ------------------------------------------------------------ "Barra"
 
-PnCodigoBarra::PnCodigoBarra(shell::TFormDazivid& hub, QWidget* screen, QString productColumns,
+PnCodigoBarra::PnCodigoBarra(shell::HubContext& hub, QWidget* screen, QString productColumns,
                              std::function<QString()> registerSql, std::function<void(const QString&)> reopen)
     : QFrame(screen), hub_(hub), columns_(std::move(productColumns)), registerSql_(std::move(registerSql)),
       reopen_(std::move(reopen))
@@ -80,7 +81,7 @@ PnCodigoBarra::PnCodigoBarra(shell::TFormDazivid& hub, QWidget* screen, QString 
         .attachTo(this);
 }
 
-PnCodigoBarra* PnCodigoBarra::mostrar(shell::TFormDazivid& hub, QWidget* screen, const QString& productColumns,
+PnCodigoBarra* PnCodigoBarra::mostrar(shell::HubContext& hub, QWidget* screen, const QString& productColumns,
                                       std::function<QString()> registerSql, std::function<void(const QString&)> reopen)
 {
     auto* panel = screen->findChild<PnCodigoBarra*>();
@@ -136,7 +137,7 @@ const SettingField kBarcodeFlags[] = {{"Imprima o Preço", "ImprimePreco"},
 
 } // namespace
 
-PnConfigEstoque::PnConfigEstoque(shell::TFormDazivid& hub, QWidget* screen, std::function<void()> assimilate)
+PnConfigEstoque::PnConfigEstoque(shell::HubContext& hub, QWidget* screen, std::function<void()> assimilate)
     : QFrame(screen), hub_(hub), assimilate_(std::move(assimilate))
 {
     frame(this, u"PnConfigEstoque"_s);
@@ -187,7 +188,7 @@ PnConfigEstoque::PnConfigEstoque(shell::TFormDazivid& hub, QWidget* screen, std:
         .attachTo(this);
 }
 
-PnConfigEstoque* PnConfigEstoque::mostrar(shell::TFormDazivid& hub, QWidget* screen, std::function<void()> assimilate)
+PnConfigEstoque* PnConfigEstoque::mostrar(shell::HubContext& hub, QWidget* screen, std::function<void()> assimilate)
 {
     auto* panel = screen->findChild<PnConfigEstoque*>();
     if (!panel)
@@ -204,7 +205,7 @@ void PnConfigEstoque::load()
     QStringList columns = fields.keys();
     columns << flags.keys() << u"ImpressoraBarra"_s;
     db::Query q(&hub_.ZivaraLocal);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select "_s + columns.join(u',') + u" from configgrl limit 1"_s, true)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select "_s + columns.join(u',') + u" from configgrl limit 1"_s, true)
         || q.isEmpty())
         return;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -240,7 +241,7 @@ bool PnConfigEstoque::save()
         sets << it.key() + u"="_s + db::quote(it.value()->isChecked() ? u"T"_s : off);
     }
     sets << u"ImpressoraBarra="_s + db::quote(CbTermica->currentText());
-    return hub_.ExecLocalSql(u"update configgrl set "_s + sets.join(u','));
+    return hub_.sql().ExecLocalSql(u"update configgrl set "_s + sets.join(u','));
 }
 
 void PnConfigEstoque::GravarConfigClick()
@@ -254,7 +255,7 @@ void PnConfigEstoque::GravarConfigClick()
 void PnConfigEstoque::GeraCodigoTesteClick(bool modal)
 {
     save();
-    hub_.ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub_.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     auto* generator = new TCodigoBarra(hub_, window());
     generator->testRun = true;
     generator->MostraCpEtiqueta(modal);
@@ -273,7 +274,7 @@ const SettingField kMailingFields[] = {
 
 } // namespace
 
-TConfiguracaoEtiqueta::TConfiguracaoEtiqueta(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TConfiguracaoEtiqueta::TConfiguracaoEtiqueta(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"TAutoria"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -308,7 +309,7 @@ TConfiguracaoEtiqueta::TConfiguracaoEtiqueta(shell::TFormDazivid& hub, QWidget* 
     load();
 }
 
-void TConfiguracaoEtiqueta::ConfigurarEtiqueta(shell::TFormDazivid& hub, QWidget* parent)
+void TConfiguracaoEtiqueta::ConfigurarEtiqueta(shell::HubContext& hub, QWidget* parent)
 {
     auto* form = new TConfiguracaoEtiqueta(hub, parent);
     form->adjustSize();
@@ -322,7 +323,7 @@ void TConfiguracaoEtiqueta::ConfigurarEtiqueta(shell::TFormDazivid& hub, QWidget
 void TConfiguracaoEtiqueta::load()
 {
     db::Query q(&hub_.ZivaraLocal);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraLocal, u"select "_s + fields.keys().join(u',') + u" from configgrl limit 1"_s, true)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select "_s + fields.keys().join(u',') + u" from configgrl limit 1"_s, true)
         || q.isEmpty())
         return;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
@@ -334,7 +335,7 @@ bool TConfiguracaoEtiqueta::GravarClick()
     QStringList sets;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         sets << it.key() + u"="_s + numeric(it.value()->text());
-    return hub_.ExecLocalSql(u"update configgrl set "_s + sets.join(u','));
+    return hub_.sql().ExecLocalSql(u"update configgrl set "_s + sets.join(u','));
 }
 
 void TConfiguracaoEtiqueta::ImprimirMalaDiretaClick()
@@ -346,11 +347,11 @@ void TConfiguracaoEtiqueta::ImprimirMalaDiretaClick()
         labels << db::quote(QString::number(k)
                             + u" - Nome Cliente\rRua do Cliente\rBairro do Cliente\rCidade + Estado do Cliente\rCEP do Cliente"_s);
     const QString row = u"("_s + labels.join(u',') + u")"_s;
-    hub_.ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values "_s
-                    + QStringList{row, row, row, row}.join(u','));
+    hub_.sql().ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values "_s
+                          + QStringList{row, row, row, row}.join(u','));
     auto report = std::make_shared<printing::TMalaDireta>();
     db::Query etiqueta(&hub_.Tmp);
-    if (hub_.OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
+    if (hub_.sql().OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
         report->load(etiqueta);
     report->setLayout(printing::LabelLayout::fromWorkstation(hub_));
     printing::PreVisualizaNovo(this, report, u"V"_s);

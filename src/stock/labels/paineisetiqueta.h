@@ -17,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -27,10 +27,10 @@ class PnCodigoBarra : public QFrame {
 public:
     // `reopen` shows the register's products on a query text; `productColumns`
     // is the register's column list.
-    PnCodigoBarra(shell::TFormDazivid& hub, QWidget* screen, QString productColumns,
+    PnCodigoBarra(shell::HubContext& hub, QWidget* screen, QString productColumns,
                   std::function<QString()> registerSql, std::function<void(const QString&)> reopen);
     // The panel of the register (made on first use), reset and shown.
-    static PnCodigoBarra* mostrar(shell::TFormDazivid& hub, QWidget* screen, const QString& productColumns,
+    static PnCodigoBarra* mostrar(shell::HubContext& hub, QWidget* screen, const QString& productColumns,
                                   std::function<QString()> registerSql, std::function<void(const QString&)> reopen);
     // "Siga": the list filled and the generator opened (`modal` false: shown
     // without waiting, for tests).
@@ -47,7 +47,7 @@ public:
     QProgressBar* Gauge = nullptr;
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QString columns_;
     std::function<QString()> registerSql_;
     std::function<void(const QString&)> reopen_;
@@ -57,8 +57,8 @@ private:
 class PnConfigEstoque : public QFrame {
     Q_OBJECT
 public:
-    PnConfigEstoque(shell::TFormDazivid& hub, QWidget* screen, std::function<void()> assimilate);
-    static PnConfigEstoque* mostrar(shell::TFormDazivid& hub, QWidget* screen, std::function<void()> assimilate);
+    PnConfigEstoque(shell::HubContext& hub, QWidget* screen, std::function<void()> assimilate);
+    static PnConfigEstoque* mostrar(shell::HubContext& hub, QWidget* screen, std::function<void()> assimilate);
 
     void load();
     // The visibility rule of the sheet kind.
@@ -76,7 +76,7 @@ public:
     QComboBox* CbTermica = nullptr;       // ImpressoraBarra
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::function<void()> assimilate_;
 };
 
@@ -84,8 +84,8 @@ private:
 class TConfiguracaoEtiqueta : public ui::Screen {
     Q_OBJECT
 public:
-    TConfiguracaoEtiqueta(shell::TFormDazivid& hub, QWidget* parent = nullptr);
-    static void ConfigurarEtiqueta(shell::TFormDazivid& hub, QWidget* parent);
+    TConfiguracaoEtiqueta(shell::HubContext& hub, QWidget* parent = nullptr);
+    static void ConfigurarEtiqueta(shell::HubContext& hub, QWidget* parent);
 
     void load();
     bool GravarClick();
@@ -96,7 +96,7 @@ public:
     QHash<QString, QLineEdit*> fields;  // by column
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace stock::internal

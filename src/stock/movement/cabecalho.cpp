@@ -7,7 +7,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -132,8 +135,8 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
             screen_.focusGrid(MovementScreen::Grid::Header, QString(), true);
             ui::quietAbort();
         }
-        hub_.WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Foi informado para o usuário que deveria ser cadastrado o clien [")
-                                                        + name + QStringLiteral("] porém ele não fez o cadastro !!!"));
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Foi informado para o usuário que deveria ser cadastrado o clien [")
+                                                                   + name + QStringLiteral("] porém ele não fez o cadastro !!!"));
         return;
     }
     hub_.setSetting(QStringLiteral("PrecoCliente"), txt(customer, QStringLiteral("preco")).trimmed());
@@ -145,8 +148,8 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
 
     const qint64 days = shell::ParseIntegerText(hub_.setting(QStringLiteral("DiasAtrasoBloqueio")));
     const auto release = [&](const QString& detail) {
-        return hub_.AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), QStringLiteral("Supervisor"), detail, true,
-                                          ui::clTeal, 0);
+        return hub_.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), QStringLiteral("Supervisor"), detail, true,
+                                                   ui::clTeal, 0);
     };
     const QString releaseText = QStringLiteral("Liberada Venda / Pedido para o Cliente(a) ") + name;
     if (days > 0 && hub_.setting(QStringLiteral("ClienteLiberado")) != QLatin1String("T") && kind != Kind::Orcamento) {
@@ -349,7 +352,7 @@ void TEstoqueArq::AlteraLivre(db::Query& d, const QString& field, const QString&
 
 void TEstoqueArq::VendaOBSERVACAOChange(db::Query& d)
 {
-    if (screen_.kind() != Kind::Venda || d.state() != db::DatasetState::Edit || hub_.UserHasRight(QStringLiteral("vendaalteralivre")))
+    if (screen_.kind() != Kind::Venda || d.state() != db::DatasetState::Edit || hub_.rights().UserHasRight(QStringLiteral("vendaalteralivre")))
         return;
     say(nickname(hub_) + QStringLiteral(", você não tem direito a alterar esse campo, a alteração será cancelada !!!"),
         QStringLiteral("Atenção"), ui::clRed);
@@ -376,7 +379,7 @@ void TEstoqueArq::VendaDescontoTotalSetText(db::Query& d, const QString& field, 
                     + shell::FormatNumberText(maximum, 2)
                     + QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
                 QStringLiteral("Liberação de Desconto !!!"), ui::clYellow);
-            if (!hub_.AuthorizeBySupervisor(
+            if (!hub_.rights().AuthorizeBySupervisor(
                     QStringLiteral("Liberação de Desconto"), QStringLiteral("Supervisor"),
                     QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ") + txt(d, QStringLiteral("CLIENTE"))
                         + QStringLiteral(" Número:") + txt(d, QStringLiteral("NUMERO")) + QStringLiteral(" Desconto de ")

@@ -9,7 +9,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -95,7 +99,7 @@ void TEstoqueArq::VendaBeforeEdit(db::Query& d)
     const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
     const QString column = screen_.selectedColumn(MovementScreen::Grid::Header).toUpper();
-    const bool objectRight = column == u"PLACA"_s && hub_.UserHasRight(u"movimentoobjetoaltera"_s);
+    const bool objectRight = column == u"PLACA"_s && hub_.rights().UserHasRight(u"movimentoobjetoaltera"_s);
     if (kind == Kind::DevolucaoConsignada && txt(d, u"PLACA"_s).contains(u"VN"_s))
         refuse(nick + u" não é possível alterar uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (!state.DireitoAlterar && !objectRight
@@ -103,8 +107,8 @@ void TEstoqueArq::VendaBeforeEdit(db::Query& d)
         && !state.CancelamentoEmCurso)
         refuse(nick + u" você não tem direito a Alterar esse Lançamento !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     const db::Query& ledger = dataset(u"RecPag"_s);
-    if (ledger.isOpen() && !ledger.isEmpty() && !hub_.UserHasRight(u"VendaMudaVendaPaga"_s) && !objectRight
-        && !(kind == Kind::Venda && screen_.notesFocused() && hub_.UserHasRight(u"vendaalteralivre"_s)))
+    if (ledger.isOpen() && !ledger.isEmpty() && !hub_.rights().UserHasRight(u"VendaMudaVendaPaga"_s) && !objectRight
+        && !(kind == Kind::Venda && screen_.notesFocused() && hub_.rights().UserHasRight(u"vendaalteralivre"_s)))
         refuse(nick + u" não é possível "_s + u"alterar uma Nota que já tenha pagamentos associados a ela, "_s
                    + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + txt(d, u"NUMERO"_s)
                    + u"] no Módulo Financeiro."_s,
@@ -226,8 +230,8 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
         if (number.isEmpty())
             stop(nick + u", não foi possível gerar o número do documento !!!"_s, u"NUMERO"_s);
         d.fieldByName(u"NUMERO"_s).setAsString(number);
-        hub_.WriteAuditLog(u"Inclusão "_s + number, u"Inclusão de "_s + number + u" Fornecedor/Cliente="_s + party
-                                                        + u" Nota Fiscal="_s + txt(d, u"NF"_s));
+        hub_.auditLog().WriteAuditLog(u"Inclusão "_s + number, u"Inclusão de "_s + number + u" Fornecedor/Cliente="_s + party
+                                                                   + u" Nota Fiscal="_s + txt(d, u"NF"_s));
     }
     // 12. The commission on the goods without IPI.
     if (d.hasField(u"VLCOMISSAO"_s)) {
@@ -294,14 +298,14 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     db::Query& ledger = dataset(u"RecPag"_s);
     // The rows the ledger grid holds, read again as they stand.
     if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen())
-        hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
+        hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
     QStringList audits;
     const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
     bool linesMoved = false;
     const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
         audits.clear();
         linesMoved = false;
-        if (sellerChanged && stored == u"1"_s && hub_.TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s))
+        if (sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s))
             w.exec(u"update caixa set Vendedor="_s + db::quote(seller(d)) + u" where Documento like '"_s + db::likeEscape(number)
                    + u"%'"_s + (several ? u" and Empresa="_s + db::quote(company) : QString()));
         if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen()) {
@@ -350,7 +354,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     });
     if (written)
         for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
-            hub_.WriteAuditLog(audits[i], audits[i + 1]);
+            hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     if (linesMoved) {
         screen_.MontaDetalhe();
         remembered.EmpresaAnterior = company;
@@ -381,7 +385,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     // 9. A consignment's link to its returns, then the list on this row.
     if (kind == Kind::VendaConsignada && screen_.CriaRelacaoDevolucaoConsignacao(company, number, u"x"_s)
         && d.isOpen() && d.state() == db::DatasetState::Browse) {
-        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
         if (!recno.isEmpty())
             d.locate(u"RECNO"_s, {recno});
     }
@@ -396,11 +400,11 @@ void TEstoqueArq::recostPurchase(bool apportionment)
         return;
     const QString number = txt(venda, u"NUMERO"_s), company = txt(venda, u"EMPRESA"_s);
     db::Query lines(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
-                                u"total,icms,data from vendadet where empresa="_s
-                                    + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                      u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
+                                      u"total,icms,data from vendadet where empresa="_s
+                                          + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s,
+                                      false))
         return;
     double goods = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -449,8 +453,8 @@ void TEstoqueArq::recostPurchase(bool apportionment)
         }
     });
     for (const QString& code : skipped)
-        hub_.WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
-                                               + u" sem relação cadastrada"_s);
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
+                                                          + u" sem relação cadastrada"_s);
 }
 
 } // namespace stock

@@ -11,7 +11,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
@@ -106,8 +109,8 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
 
     // The guards of every line whose stock goes back.
     db::Query rows(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, u"select * from "_s + lineTable + u" where "_s + ofLines + u" order by codigo,recno"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede, u"select * from "_s + lineTable + u" where "_s + ofLines + u" order by codigo,recno"_s,
+                                      false))
         refuse(nick + u", não foi possível ler os produtos de "_s + oldNumber + u" !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     std::vector<std::unique_ptr<db::Query>> products;
     std::vector<double> quantities;
@@ -210,15 +213,15 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
     if (!failure.isEmpty()) {
         p_->deletionAudits.clear();
         p_->itemWarnings.clear();
-        hub_.WriteAuditLog(u"Cancelamento de Movimento"_s, u"Falha ao cancelar "_s + oldNumber + u": "_s + failure);
+        hub_.auditLog().WriteAuditLog(u"Cancelamento de Movimento"_s, u"Falha ao cancelar "_s + oldNumber + u": "_s + failure);
         refuse(nick + u", não foi possível cancelar, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed, u"ERRO"_s);
     }
-    hub_.WriteAuditLog(u"Cancelamento de Movimento"_s, u"Cancelado "_s + oldNumber + u" Empresa:"_s + company + u" Nota Fiscal:"_s
-                                                           + txt(v, u"NF"_s) + u" Cancelamento:"_s + cancelled
-                                                           + (kept.isEmpty() ? QString() : u" Mantido em:"_s + kept));
+    hub_.auditLog().WriteAuditLog(u"Cancelamento de Movimento"_s, u"Cancelado "_s + oldNumber + u" Empresa:"_s + company + u" Nota Fiscal:"_s
+                                                                      + txt(v, u"NF"_s) + u" Cancelamento:"_s + cancelled
+                                                                      + (kept.isEmpty() ? QString() : u" Mantido em:"_s + kept));
     const QStringList audits = std::exchange(p_->deletionAudits, {});
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
-        hub_.WriteAuditLog(audits[i], audits[i + 1]);
+        hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& warning : std::exchange(p_->itemWarnings, {}))
         say(warning, u"Atenção"_s, ui::clRed);
     return {cancelled, kept};

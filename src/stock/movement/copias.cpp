@@ -9,7 +9,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -182,7 +184,7 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
                 u.workingDate = today;
                 u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
                 u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
-                writeProductCost(w, code, stockCompany, u, hub_.TableExists(hub_.ZivaraRede, u"select recno from kitprima limit 0"_s));
+                writeProductCost(w, code, stockCompany, u, hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from kitprima limit 0"_s));
             }
         }
     }

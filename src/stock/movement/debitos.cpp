@@ -2,7 +2,9 @@
 // follows the cursor from one document to the next.
 #include "stock/movement/internal.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,7 +38,7 @@ void TEstoqueArq::Debitos(const QString& orderField)
     const QString number = header ? internal::txt(v, u"NUMERO"_s) : QString();
     p_->ledgerFromHistory = false;
     if (number.isEmpty()) {
-        hub_.OpenQueryRetrying(r, hub_.ZivaraRede, u"select * from recpag limit 0,0"_s, false);
+        hub_.sql().OpenQueryRetrying(r, hub_.ZivaraRede, u"select * from recpag limit 0,0"_s, false);
         screen_.ledgerOpened();
         return;
     }
@@ -45,8 +47,8 @@ void TEstoqueArq::Debitos(const QString& orderField)
     const QString company = u"Empresa="_s + db::quote(internal::txt(v, u"EMPRESA"_s)) + u" and "_s;
     const QString nf = internal::txt(v, u"NF"_s);
     const auto found = [&](const QString& table, const QString& condition) {
-        return hub_.OpenQueryRetrying(r, hub_.ZivaraRede,
-                                      u"select * from "_s + table + u" where "_s + condition + u" order by "_s + order, false)
+        return hub_.sql().OpenQueryRetrying(r, hub_.ZivaraRede,
+                                            u"select * from "_s + table + u" where "_s + condition + u" order by "_s + order, false)
                && !r.isEmpty();
     };
     if (screen_.historyShown()) {

@@ -4,12 +4,14 @@
 #include "stock/api/movement.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 
 namespace stock {
 
-void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString& company, const QString& phone,
+void EditarCliente(shell::HubContext& hub, const QString& name, const QString& company, const QString& phone,
                    const QString& mode)
 {
     if (shell::Screens::openIfPublished(hub, parties::screens::GerClienteEditarCliente, {name, company, phone, mode}))
@@ -17,15 +19,15 @@ void EditarCliente(shell::TFormDazivid& hub, const QString& name, const QString&
     if (name.trimmed().isEmpty())
         return;
     db::Query q(&hub.ZivaraRede);
-    if (hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                              QStringLiteral("select recno from cliente where Fantasia=") + db::quote(name) + QStringLiteral(" limit 0,1"),
-                              false)
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    QStringLiteral("select recno from cliente where Fantasia=") + db::quote(name) + QStringLiteral(" limit 0,1"),
+                                    false)
         && !q.isEmpty())
         return;
-    hub.ExecNetworkSql(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Empresa,FoneResidencial,Estado,Cidade) values (")
-                       + db::quote(name) + QLatin1Char(',') + db::quote(name) + QStringLiteral(",'BOM',") + db::quote(company)
-                       + QLatin1Char(',') + db::quote(phone) + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("EstadoEmpresa")))
-                       + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("CidadePadrao"))) + QLatin1Char(')'));
+    hub.sql().ExecNetworkSql(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Empresa,FoneResidencial,Estado,Cidade) values (")
+                             + db::quote(name) + QLatin1Char(',') + db::quote(name) + QStringLiteral(",'BOM',") + db::quote(company)
+                             + QLatin1Char(',') + db::quote(phone) + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("EstadoEmpresa")))
+                             + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("CidadePadrao"))) + QLatin1Char(')'));
 }
 
 } // namespace stock

@@ -6,7 +6,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -63,7 +66,7 @@ bool isCustomerKind(Kind kind) { return infoOf(kind).customer; }
 
 namespace internal {
 
-QString nickname(shell::TFormDazivid& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
+QString nickname(shell::HubContext& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
 
 void say(const QString& text, const QString& caption, ui::TColor colour, const QString& kind)
 {
@@ -105,19 +108,19 @@ double num(const db::Query& d, const QString& field)
 
 QString txt(const db::Query& d, const QString& field) { return d.textOf(field); }
 
-bool firstRow(shell::TFormDazivid& hub, db::Query& q, const QString& sql)
+bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql)
 {
     q.setConnection(&hub.ZivaraRede);
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
 }
 
-QString firstValue(shell::TFormDazivid& hub, const QString& sql)
+QString firstValue(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     return firstRow(hub, q, sql) ? q.field(0).asString().trimmed() : QString();
 }
 
-bool locateProduct(shell::TFormDazivid& hub, db::Query& estoque, const QString& column, const QString& value,
+bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
                    const QString& company)
 {
     if (value.isEmpty() && company.isEmpty())
@@ -133,7 +136,7 @@ bool isService(const db::Query& estoque)
     return estoque.isOpen() && !estoque.isEmpty() && txt(estoque, QStringLiteral("TIPOPRODUTO")) == QStringLiteral("Serviço");
 }
 
-QString typedSalesperson(shell::TFormDazivid& hub, db::Query& d, const QString& text, bool& registered)
+QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& text, bool& registered)
 {
     registered = false;
     if (text.trimmed().isEmpty()) {
@@ -150,7 +153,7 @@ QString typedSalesperson(shell::TFormDazivid& hub, db::Query& d, const QString& 
     return name;
 }
 
-std::vector<double> lineSums(shell::TFormDazivid& hub, const QString& table, const QString& number,
+std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions)
 {
     std::vector<double> out(size_t(expressions.size()), 0.0);
@@ -340,7 +343,7 @@ constexpr FieldWiring kOwnFields[] = {
 
 // ------------------------------------------------------------------ creation
 
-TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
+TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
     : p_(std::make_unique<Private>()), hub_(hub), screen_(screen)
 {
     remembered.SequenciaItem.clear();
@@ -405,9 +408,9 @@ TEstoqueArq::TEstoqueArq(shell::TFormDazivid& hub, MovementScreen& screen)
             wireField(QString::fromUtf8(items), w);
     for (const FieldWiring& w : kOwnFields)
         wireField(QString::fromUtf8(w.dataset), w);
-    if (!hub.UserHasRight(QStringLiteral("movimentoemissaoalterar")))
+    if (!hub.rights().UserHasRight(QStringLiteral("movimentoemissaoalterar")))
         setOnSetText(Venda(), QStringLiteral("emissao"), QStringLiteral("ReadOnly"));
-    remembered.KitPrimaVazia = hub.IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString());
+    remembered.KitPrimaVazia = hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString());
     state.DetalheAtual = &dataset(QStringLiteral("VendaDet"));
     state.TabelaAtiva = &Venda();
 }
@@ -669,7 +672,7 @@ void TEstoqueArq::Cancel(db::Query&)
     // Only on the select the screen gave the item dataset: the design-time
     // one would read every item of every document.
     if (!detalhe1.isOpen() && Detalhe().isOpen())
-        hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, Detalhe().sql, false);
+        hub_.sql().OpenQueryRetrying(detalhe1, hub_.ZivaraRede, Detalhe().sql, false);
     screen_.setStatusText(0, QString());
     remembered.VendedorAnterior.clear();
     remembered.NFAnterior.clear();

@@ -9,7 +9,12 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -224,10 +229,10 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     db::Query& lines = Detalhe();
     const QString table = tableOf(lines, state.TabelaDetalhe);
     db::Query rows(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraRede,
-                                u"select * from "_s + table + u" where numero="_s + db::quote(number) + u" and (empresa="_s
-                                    + db::quote(company) + u" or empresa is null or empresa='') order by codigo,recno"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                      u"select * from "_s + table + u" where numero="_s + db::quote(number) + u" and (empresa="_s
+                                          + db::quote(company) + u" or empresa is null or empresa='') order by codigo,recno"_s,
+                                      false))
         refuse(nick + u", não foi possível ler os produtos de "_s + number + u" !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     std::vector<std::unique_ptr<db::Query>> products;
     std::vector<double> quantities;
@@ -255,10 +260,10 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
             ui::quietAbort();
     }
     state.ExcluindoDocumento =
-        hub_.AuthorizeBySupervisor(u"Exclusão de Movimento"_s, state.DireitoExcluir,
-                                   u"Movimento Excluído Número:"_s + number + u" Fornecedor/Cliente:"_s + txt(d, u"CLIENTE"_s)
-                                       + u" Nota Fiscal:"_s + txt(d, u"NF"_s),
-                                   true, ui::clTeal, 0);
+        hub_.rights().AuthorizeBySupervisor(u"Exclusão de Movimento"_s, state.DireitoExcluir,
+                                            u"Movimento Excluído Número:"_s + number + u" Fornecedor/Cliente:"_s + txt(d, u"CLIENTE"_s)
+                                                + u" Nota Fiscal:"_s + txt(d, u"NF"_s),
+                                            true, ui::clTeal, 0);
     if (!state.ExcluindoDocumento)
         ui::quietAbort();
 
@@ -266,7 +271,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     // return, and the header row that the dataset deletes last.
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
-    hub_.ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
+    hub_.panels().ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
     auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active()) {
         data::WriteStatements& w = tx->statements();
@@ -284,7 +289,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         if (hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s)
             ExcluirDevolucao(w, returnNumber, company, number);
     }
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     state.ExcluindoDocumento = false;
     if (!tx->active() || !tx->statements().ok())
         deletionFailed(number, tx->active() ? tx->statements().error() : tx->error());
@@ -297,7 +302,7 @@ void TEstoqueArq::deletionFailed(const QString& what, const QString& error)
 {
     p_->deleteWrite.reset();
     p_->deletionAudits.clear();
-    hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + what + u": "_s + error);
+    hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + what + u": "_s + error);
     say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
     ui::quietAbort();
 }
@@ -312,13 +317,13 @@ bool TEstoqueArq::commitDeletion()
         const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
         tx.reset();
         p_->deletionAudits.clear();
-        hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
         say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
         return false;
     }
     const QStringList audits = std::exchange(p_->deletionAudits, {});
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
-        hub_.WriteAuditLog(audits[i], audits[i + 1]);
+        hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& w : std::exchange(p_->itemWarnings, {}))
         say(w, u"Atenção"_s, ui::clRed);
     return true;
@@ -329,7 +334,7 @@ void TEstoqueArq::VendaAfterDelete(db::Query& d)
     const bool committed = commitDeletion();
     screen_.MontaDetalhe();
     if (!committed) {
-        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
         ui::quietAbort();
     }
     screen_.focusGrid(MovementScreen::Grid::Header, QString(), true);
@@ -353,11 +358,11 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
     db::Query product(&hub_.ZivaraRede);
     double quantity = 0;
     lineDeletionGuards(d, product, quantity);
-    if (!hub_.UserHasRight(u"MovimentoExcluirItem"_s) && !state.ExcluindoDocumento && !state.CancelamentoEmCurso
-        && !hub_.AuthorizeBySupervisor(u"Exclusão de Ítem"_s, u"MovimentoExcluirItem"_s,
-                                       u"Liberada Exclusão do ítem"_s + txt(d, u"CODIGO"_s) + u" do Movimento="_s
-                                           + txt(d, u"NUMERO"_s) + u" Cliente / Fornecedor = "_s + txt(venda, u"CLIENTE"_s),
-                                       true, ui::clTeal, 0))
+    if (!hub_.rights().UserHasRight(u"MovimentoExcluirItem"_s) && !state.ExcluindoDocumento && !state.CancelamentoEmCurso
+        && !hub_.rights().AuthorizeBySupervisor(u"Exclusão de Ítem"_s, u"MovimentoExcluirItem"_s,
+                                                u"Liberada Exclusão do ítem"_s + txt(d, u"CODIGO"_s) + u" do Movimento="_s
+                                                    + txt(d, u"NUMERO"_s) + u" Cliente / Fornecedor = "_s + txt(venda, u"CLIENTE"_s),
+                                                true, ui::clTeal, 0))
         ui::quietAbort();
     const QString table = tableOf(d, state.TabelaDetalhe);
     p_->deletionAudits.clear();
@@ -374,7 +379,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
         p_->deleteWrite = std::move(tx);
         p_->deleteWhat = what;
         const bool committed = commitDeletion();
-        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
         if (committed)
             VendaDetAfterDelete(d);
         ui::quietAbort();
@@ -387,7 +392,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
 void TEstoqueArq::VendaDetAfterDelete(db::Query& d)
 {
     if (!commitDeletion()) {
-        hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
+        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
         screen_.MontaDetalhe();
         ui::quietAbort();
     }

@@ -10,7 +10,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCoreApplication>
@@ -46,7 +49,7 @@ bool isDeadlock(int number) { return number == 1213 || number == 1205; }
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
 // already stands at that price with a previous cost recorded.
-QStringList consignedRentalCost(shell::TFormDazivid& hub, const db::Query& product)
+QStringList consignedRentalCost(shell::HubContext& hub, const db::Query& product)
 {
     const double price = num(product, u"PRECOVENDA"_s);
     const double target = shell::TruncateToDecimals(price - price * num(product, u"MARGEMLUCRO"_s) / 100);
@@ -98,11 +101,11 @@ bool moveStock(data::WriteStatements& w, const QString& recno, double change)
                   + QString::number(shell::MoneyDecimals()) + u") where recno="_s + recno);
 }
 
-BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QString& company, const QString& code,
+BatchMove moveBatch(shell::HubContext& hub, data::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change)
 {
     if (productType == u"Locação"_s || batch.trimmed().isEmpty()
-        || hub.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+        || hub.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
         return BatchMove::Skipped;
     const QString where = u" where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code) + u" and lote="_s
                           + db::quote(batch);
@@ -148,7 +151,7 @@ PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& li
 
 QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
 
-QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch)
+QString missingBatchText(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch)
 {
     return nickname(hub) + u" Não foi encontrado o Registro de Validade para ["_s + company + u","_s + code + u","_s + batch
            + u"] !!!"_s;
@@ -514,7 +517,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
 void TEstoqueArq::itemWriteFailed(const QString& what, const QString& error)
 {
     p_->itemWrite.reset();
-    hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + what + u": "_s + error);
+    hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + what + u": "_s + error);
     say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed,
         u"ERRO"_s);
     ui::quietAbort();
@@ -539,12 +542,12 @@ void TEstoqueArq::dropAbandonedWrites()
     if (p_->itemWrite) {
         p_->itemWrite.reset();
         p_->itemWarnings.clear();
-        hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
     }
     if (p_->deleteWrite) {
         p_->deleteWrite.reset();
         p_->deletionAudits.clear();
-        hub_.WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
     }
 }
 
@@ -561,7 +564,7 @@ bool TEstoqueArq::commitItemWrite()
         const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
         tx.reset();
         p_->itemWarnings.clear();
-        hub_.WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
         say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s,
             ui::clRed, u"ERRO"_s);
         return false;
@@ -614,12 +617,12 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     const Kind kind = screen_.kind();
     const QString table = tableOf(d, state.TabelaDetalhe);
     db::Query lines(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,"
-                                u"vldesconto from "_s
-                                    + table + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s
-                                    + db::quote(txt(venda, u"EMPRESA"_s)) + u" or empresa is null or empresa='')"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                      u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,"
+                                      u"vldesconto from "_s
+                                          + table + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s
+                                          + db::quote(txt(venda, u"EMPRESA"_s)) + u" or empresa is null or empresa='')"_s,
+                                      false))
         return;
     const bool retained = hub_.HasNetworkOption(u"calcularicmsretido"_s);
     double total = 0, ipi = 0, quantity = 0, delivered = 0, itemDiscounts = 0;

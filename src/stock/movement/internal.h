@@ -48,7 +48,7 @@ struct TEstoqueArq::Private {
 
 namespace internal {
 
-QString nickname(shell::TFormDazivid& hub);
+QString nickname(shell::HubContext& hub);
 // A message box with one Ok button (kind "OK" unless told).
 void say(const QString& text, const QString& caption, ui::TColor colour, const QString& kind = QStringLiteral("OK"));
 // A question; true when answered "SIM".
@@ -67,12 +67,12 @@ QString txt(const db::Query& d, const QString& field);
 
 // Opens `sql` on the network connection; false when it failed or found no
 // row. The query stands on the first row.
-bool firstRow(shell::TFormDazivid& hub, db::Query& q, const QString& sql);
+bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql);
 // The first column of the first row as text, empty when none.
-QString firstValue(shell::TFormDazivid& hub, const QString& sql);
+QString firstValue(shell::HubContext& hub, const QString& sql);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",
 // "Descricao"), left current in `estoque`.
-bool locateProduct(shell::TFormDazivid& hub, db::Query& estoque, const QString& column, const QString& value,
+bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
                    const QString& company);
 bool isService(const db::Query& estoque);
 
@@ -80,12 +80,12 @@ bool isService(const db::Query& estoque);
 // salesperson and both commission columns and gives an empty name; a
 // dismissed one is refused. Otherwise the name in capitals, `registered`
 // telling whether the staff table has it.
-QString typedSalesperson(shell::TFormDazivid& hub, db::Query& d, const QString& text, bool& registered);
+QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& text, bool& registered);
 
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
 // company or null.
-std::vector<double> lineSums(shell::TFormDazivid& hub, const QString& table, const QString& number,
+std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions);
 
 // Purchase and consigned purchase: totals as typed, taxes on top.
@@ -106,7 +106,7 @@ bool moveStock(data::WriteStatements& w, const QString& recno, double change);
 // for rentals, a blank batch or while no batch is recorded at all; Missing
 // when the batch has no row.
 enum class BatchMove { Skipped, Moved, Missing };
-BatchMove moveBatch(shell::TFormDazivid& hub, data::WriteStatements& w, const QString& company, const QString& code,
+BatchMove moveBatch(shell::HubContext& hub, data::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change);
 // The table a dataset's select reads (`fallback` when it is not a plain
 // table name).
@@ -118,7 +118,7 @@ PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& li
 
 // What the server said of a failed write, without the statement.
 QString serverText(const QString& error);
-QString missingBatchText(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& batch);
+QString missingBatchText(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch);
 
 // The number kind a header of the kind draws and the table it must be new
 // in, by the conversion chosen and the fiscal edition; empty for a

@@ -7,7 +7,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -33,7 +37,7 @@ double TEstoqueArq::dollarRate(bool& found)
 
 namespace {
 
-[[noreturn]] void noDollarRate(shell::TFormDazivid& hub, const db::Query& venda)
+[[noreturn]] void noDollarRate(shell::HubContext& hub, const db::Query& venda)
 {
     refuse(nickname(hub) + QStringLiteral(" não foi encontrada a Data [") + txt(venda, QStringLiteral("DATA"))
                + QStringLiteral("] na Tabela de Conversão do Dolar Operação Abortada !!!"),
@@ -111,11 +115,11 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         const double kitValue = num(kit, QStringLiteral("valor"));
         const bool service = isService(product);
         const double iss = shell::PickFirstPositiveAmount(hub_.setting(QStringLiteral("IssPadrao")), QStringLiteral("5,00"));
-        hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede,
-                               QStringLiteral("select * from ") + table + QStringLiteral(" where empresa=") + db::quote(company)
-                                   + QStringLiteral(" and codigo=") + db::quote(component) + QStringLiteral(" and numero=")
-                                   + db::quote(number),
-                               false);
+        hub_.sql().OpenQueryRetrying(detalhe1, hub_.ZivaraRede,
+                                     QStringLiteral("select * from ") + table + QStringLiteral(" where empresa=") + db::quote(company)
+                                         + QStringLiteral(" and codigo=") + db::quote(component) + QStringLiteral(" and numero=")
+                                         + db::quote(number),
+                                     false);
         if (!detalhe1.isEmpty()) {
             detalhe1.first();
             const double old = num(detalhe1, QStringLiteral("QTDE"));
@@ -168,7 +172,7 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         moveStock(tx.statements(), txt(product, QStringLiteral("RECNO")), moved);
         if (!tx.commit()) {
             const QString error = tx.statements().ok() ? tx.error() : tx.statements().error();
-            hub_.WriteAuditLog(QStringLiteral("Movimento"), QStringLiteral("Falha ao gravar o kit ") + code + QStringLiteral(": ") + error);
+            hub_.auditLog().WriteAuditLog(QStringLiteral("Movimento"), QStringLiteral("Falha ao gravar o kit ") + code + QStringLiteral(": ") + error);
             screen_.MontaDetalhe();
             refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ") + error,
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
@@ -282,7 +286,7 @@ void TEstoqueArq::VendaDetCODIGOFORNECEDORSetText(db::Query& d, const QString& f
         return;
     }
     if (d.state() == db::DatasetState::Edit
-        && !hub_.IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
+        && !hub_.sql().IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
         db::Query serial(&hub_.ZivaraRede);
         if (!firstRow(hub_, serial, QStringLiteral("select Codigo from seriecp where CodigoBarra=") + db::quote(typed) + QStringLiteral(" limit 0,1"))
             || serial.field(0).asString() != txt(d, QStringLiteral("CODIGO")))
@@ -303,7 +307,7 @@ void TEstoqueArq::splitBySerial(db::Query& d, const QString& serial)
     p_->serialEntry = true;
     Suspended quiet(*this, d);
     d.fieldByName(QStringLiteral("CODIGOFORNECEDOR")).setAsString(serial);
-    hub_.ExecNetworkSql(QStringLiteral("delete from serie where recno=") + db::quote(stocked));
+    hub_.sql().ExecNetworkSql(QStringLiteral("delete from serie where recno=") + db::quote(stocked));
     const int units = int(std::floor(num(d, QStringLiteral("QTDE"))));
     if (num(d, QStringLiteral("QTDE")) > 1) {
         d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(num(d, QStringLiteral("PRECOVENDA")) - num(d, QStringLiteral("VLDESCONTO")));
@@ -521,7 +525,7 @@ namespace {
 bool paymentsLock(TEstoqueArq& m)
 {
     db::Query& recpag = m.dataset(QStringLiteral("RecPag"));
-    if (!recpag.isOpen() || recpag.isEmpty() || m.hub().UserHasRight(QStringLiteral("VendaMudaVendaPaga")))
+    if (!recpag.isOpen() || recpag.isEmpty() || m.hub().rights().UserHasRight(QStringLiteral("VendaMudaVendaPaga")))
         return false;
     say(nickname(m.hub()) + QStringLiteral(" não é possível ") + QStringLiteral("alterar uma Nota que já tenha pagamentos associados a ela, ")
             + QStringLiteral("para tal é necessário excluir todos os pagamentos referentes a [") + txt(m.Venda(), QStringLiteral("NUMERO"))

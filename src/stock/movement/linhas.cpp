@@ -6,7 +6,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
@@ -183,20 +185,20 @@ namespace {
 // supervisor; true when it may stay.
 bool lineDiscountAllowed(TEstoqueArq& m, double percent, const QString& typed)
 {
-    shell::TFormDazivid& hub = m.hub();
+    shell::HubContext& hub = m.hub();
     const double maximum = shell::ParseFloatText(hub.setting(QStringLiteral("DescontoMaximo")));
     if (!codeIn(kindCode(m.screen().kind()), "106DA35") || maximum <= 0 || percent <= maximum)
         return true;
     say(nickname(hub) + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") + shell::FormatNumberText(maximum, 2)
             + QStringLiteral(" %). Será necessário entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
         QStringLiteral("Liberação de Desconto !!!"), ui::clYellow);
-    return hub.AuthorizeBySupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("Supervisor"),
-                                     QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ")
-                                         + txt(m.Venda(), QStringLiteral("CLIENTE")) + QStringLiteral(" Número:")
-                                         + txt(m.Venda(), QStringLiteral("NUMERO")) + QStringLiteral(" Produto:")
-                                         + txt(m.Detalhe(), QStringLiteral("CODIGO")) + QStringLiteral(" Desconto de ") + typed
-                                         + QLatin1Char('%'),
-                                     false, ui::clTeal, 0);
+    return hub.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Desconto"), QStringLiteral("Supervisor"),
+                                              QStringLiteral("Liberada Desconto superior ao Configurado o Cliente(a) ")
+                                                  + txt(m.Venda(), QStringLiteral("CLIENTE")) + QStringLiteral(" Número:")
+                                                  + txt(m.Venda(), QStringLiteral("NUMERO")) + QStringLiteral(" Produto:")
+                                                  + txt(m.Detalhe(), QStringLiteral("CODIGO")) + QStringLiteral(" Desconto de ") + typed
+                                                  + QLatin1Char('%'),
+                                              false, ui::clTeal, 0);
 }
 
 } // namespace

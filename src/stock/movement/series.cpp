@@ -8,7 +8,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -178,7 +180,7 @@ void TEstoqueArq::ValidadeBeforePost(db::Query& d)
 bool TEstoqueArq::SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
                                 const QString& factoryCode, const QString& batch, const QString& code)
 {
-    if (productType == u"Locação"_s || batch.trimmed().isEmpty() || hub_.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+    if (productType == u"Locação"_s || batch.trimmed().isEmpty() || hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
         return false;
     bool missing = false;
     const QString decimals = QString::number(shell::MoneyDecimals());

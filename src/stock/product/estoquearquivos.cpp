@@ -4,7 +4,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -38,7 +42,7 @@ QString canonical(const QString& field) { return field.toUpper(); }
 
 } // namespace
 
-TEstoqueArquivos::TEstoqueArquivos(shell::TFormDazivid& hub, ProductScreen* screen)
+TEstoqueArquivos::TEstoqueArquivos(shell::HubContext& hub, ProductScreen* screen)
     : Estoque(&hub.ZivaraRede), EstoqueAjuste(&hub.ZivaraRede), Cotacao(&hub.ZivaraRede), VendedorCom(&hub.ZivaraRede),
       Serie(&hub.ZivaraRede), hub_(hub), screen_(screen)
 {
@@ -99,7 +103,7 @@ bool TEstoqueArquivos::openProducts(const QString& sql)
 {
     if (!sql.isEmpty())
         Estoque.sql = sql;
-    return hub_.OpenQueryRetrying(Estoque, hub_.ZivaraRede, Estoque.sql, true);
+    return hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede, Estoque.sql, true);
 }
 
 // ------------------------------------------------------------ helpers
@@ -237,7 +241,7 @@ bool TEstoqueArquivos::applyTextRule(const QString& field, QString& text)
         const QString sql = u"select recno from estoque where CodigoFornecedor="_s + db::quote(text) + u" and Empresa="_s
             + db::quote(this->text(u"EMPRESA"_s)) + u" and recno<>"_s + db::quote(recno.isEmpty() ? u"0"_s : recno)
             + u" limit 1"_s;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) && !q.isEmpty()) {
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) && !q.isEmpty()) {
             Estoque.fieldByName(field).setNull();
             refuse(u"Código de Fornecedor já Cadastrado !!!"_s, u"ERRO"_s);
         }
@@ -249,9 +253,9 @@ bool TEstoqueArquivos::applyTextRule(const QString& field, QString& text)
         if (text != u"N"_s || value(u"SALDO"_s) == 0)
             return true;
         const QString code = this->text(u"CODIGO"_s);
-        if (hub_.AuthorizeBySupervisor(u"Produto Desativado"_s, u"Supervisor"_s,
-                                       u"Foi Desativado produto ["_s + code + u"] saldo = "_s + this->text(u"SALDO"_s), true,
-                                       hub_.panels().CorSolidaColor, 0))
+        if (hub_.rights().AuthorizeBySupervisor(u"Produto Desativado"_s, u"Supervisor"_s,
+                                                u"Foi Desativado produto ["_s + code + u"] saldo = "_s + this->text(u"SALDO"_s), true,
+                                                hub_.panels().CorSolidaColor, 0))
             return true;
         refuse(nickname() + u", só é possível Desativar um Produto com o Saldo Zerado !!!"_s);
     }
@@ -297,8 +301,8 @@ void TEstoqueArquivos::validate(const QString& field)
         if (code.isEmpty())
             return;
         db::Query q;
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                   u"select 1 from natureza where codigo="_s + db::quote(code) + u" limit 1"_s, false)
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select 1 from natureza where codigo="_s + db::quote(code) + u" limit 1"_s, false)
             && !q.isEmpty())
             return;
         ui::ShowMessageBox(nickname() + u" Natureza da Operação incorreta !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed, 0);
@@ -422,7 +426,7 @@ void TEstoqueArquivos::EstoqueBeforeDelete(db::Query& d)
     db::Query q;
     const QString sql = u"select 1 from vendadet where empresa="_s + db::quote(d.textOf(u"EMPRESA"_s)) + u" and codigo="_s
         + db::quote(d.textOf(u"CODIGO"_s)) + u" limit 1"_s;
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) || q.isEmpty())
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) || q.isEmpty())
         return;
     if (ask(nickname() + u", Registro Usado em Movimentação de Estoque, "_s + u"Deseja Realmente Excluir ?"_s,
             u"Operação Perigosa"_s))
@@ -515,8 +519,8 @@ bool TEstoqueArquivos::FiltroMinimo(const db::Query& row) const
 
 void TEstoqueArquivos::MontaCotacao()
 {
-    hub_.OpenQueryRetrying(Cotacao, hub_.ZivaraRede,
-                           u"select * from cotacao where Codigo="_s + db::quote(text(u"CODIGO"_s)), false);
+    hub_.sql().OpenQueryRetrying(Cotacao, hub_.ZivaraRede,
+                                 u"select * from cotacao where Codigo="_s + db::quote(text(u"CODIGO"_s)), false);
 }
 
 void TEstoqueArquivos::CotacaoBeforeInsert(db::Query&)
@@ -550,8 +554,8 @@ void TEstoqueArquivos::VendedorComAfterInsert(db::Query& d)
 void TEstoqueArquivos::VendedorComBeforePost(db::Query& d)
 {
     db::Query q;
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                               u"select 1 from vendedor where nome="_s + db::quote(d.textOf(u"nome"_s)) + u" limit 1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select 1 from vendedor where nome="_s + db::quote(d.textOf(u"nome"_s)) + u" limit 1"_s, false)
         && !q.isEmpty())
         return;
     ui::ShowMessageBox(u"Nome de Vendedor não Existe !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed, 0);
@@ -566,7 +570,7 @@ void TEstoqueArquivos::MontaComissao()
     if (screen_ && screen_->columnShown(u"EMPRESA"_s))
         sql += u"Empresa="_s + db::quote(text(u"EMPRESA"_s)) + u" and "_s;
     sql += u"Codigo="_s + db::quote(text(u"CODIGO"_s)) + u" order by nome"_s;
-    hub_.OpenQueryRetrying(VendedorCom, hub_.ZivaraRede, sql, true);
+    hub_.sql().OpenQueryRetrying(VendedorCom, hub_.ZivaraRede, sql, true);
 }
 
 } // namespace stock::internal

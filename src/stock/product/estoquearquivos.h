@@ -9,7 +9,7 @@
 #include <QStringList>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -85,12 +85,12 @@ class TEstoqueArquivos {
 public:
     // EstoqueArquivosCreate: the datasets on the network connection, the
     // money format of the prices, the option "estoquealterardetalhada".
-    explicit TEstoqueArquivos(shell::TFormDazivid& hub, ProductScreen* screen = nullptr);
+    explicit TEstoqueArquivos(shell::HubContext& hub, ProductScreen* screen = nullptr);
     ~TEstoqueArquivos();
     TEstoqueArquivos(const TEstoqueArquivos&) = delete;
     TEstoqueArquivos& operator=(const TEstoqueArquivos&) = delete;
 
-    shell::TFormDazivid& hub() const { return hub_; }
+    shell::HubContext& hub() const { return hub_; }
     void setScreen(ProductScreen* screen) { screen_ = screen; }
 
     // The product dataset and the second cursor of the look-ups.
@@ -201,7 +201,7 @@ private:
     bool ask(const QString& question, const QString& caption = QStringLiteral("Atenção"));
     void wire();
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     ProductScreen* screen_ = nullptr;
     bool byAlterar_ = false;
     bool quietCancel_ = false;

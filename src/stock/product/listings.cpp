@@ -2,7 +2,10 @@
 #include "platform/db/sqltext.h"
 #include "printing/printing_api.h"
 #include "printing/api/registerforms.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include <QRegularExpression>
 
 namespace stock::internal {
@@ -229,7 +232,7 @@ QStringList listingCatalogue(const QHash<QString, QString>& captions)
     return list;
 }
 
-ProductListings::ProductListings(shell::TFormDazivid& hub, db::Query& products) : hub_(hub), products_(products)
+ProductListings::ProductListings(shell::HubContext& hub, db::Query& products) : hub_(hub), products_(products)
 {
     Moviment.setConnection(&hub_.Tmp);
     MoviTot.setConnection(&hub_.Tmp);
@@ -250,7 +253,7 @@ void ProductListings::appendRows(const QString& table, const QStringList& column
         for (qsizetype i = from; i < std::min(values.size(), from + kBatch); ++i)
             tuples << u'(' + values[i].join(u',') + u')';
         if (!hub_.Tmp.execute(u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values "_s + tuples.join(u',')).ok)
-            hub_.WriteAuditLog(u"listagem de estoque"_s, table + u": "_s + hub_.Tmp.lastErrorText());
+            hub_.auditLog().WriteAuditLog(u"listagem de estoque"_s, table + u": "_s + hub_.Tmp.lastErrorText());
     }
 }
 
@@ -269,7 +272,7 @@ BuiltListing ProductListings::build(const QString& code, const ListingContext& c
 
 void ProductListings::fillCountRows()
 {
-    hub_.ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
     QList<QStringList> rows;
     if (setMaximum)
         setMaximum(products_.recordCount());
@@ -281,12 +284,12 @@ void ProductListings::fillCountRows()
         step(products_.recNo());
     }
     appendRows(u"moviment"_s, {u"Grupo"_s, u"Codigo"_s, u"CodigoFornecedor"_s, u"Descricao"_s}, rows);
-    hub_.OpenQueryRetrying(Moviment, hub_.Tmp, u"select * from moviment order by recno"_s, false);
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.Tmp, u"select * from moviment order by recno"_s, false);
 }
 
 void ProductListings::fillTaxRows(bool codes)
 {
-    hub_.ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
     // The tax codes read once: a product whose code has no row takes
     // blanks, never another product's values.
     struct Tax {
@@ -295,7 +298,7 @@ void ProductListings::fillTaxRows(bool codes)
     QHash<QString, Tax> taxes;
     {
         db::Query t(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(t, hub_.ZivaraRede, u"select Codigo,Icms,CodigoFiscal from tributo"_s, false))
+        if (hub_.sql().OpenQueryRetrying(t, hub_.ZivaraRede, u"select Codigo,Icms,CodigoFiscal from tributo"_s, false))
             for (t.first(); !t.eof(); t.next())
                 taxes.insert(t.textOf(u"CODIGO"_s), {t.textOf(u"ICMS"_s), t.textOf(u"CODIGOFISCAL"_s)});
     }
@@ -315,12 +318,12 @@ void ProductListings::fillTaxRows(bool codes)
         step(products_.recNo());
     }
     appendRows(u"moviment"_s, {u"Codigo"_s, u"Descricao"_s, u"PrecoVenda"_s, u"TotalVenda"_s, u"Unidade"_s, u"Grupo"_s}, rows);
-    hub_.OpenQueryRetrying(Moviment, hub_.Tmp, u"select * from moviment order by recno"_s, false);
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.Tmp, u"select * from moviment order by recno"_s, false);
 }
 
 void ProductListings::fillSerialRows()
 {
-    hub_.ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
     if (setMaximum)
         setMaximum(products_.recordCount());
     QList<QStringList> rows;
@@ -328,20 +331,20 @@ void ProductListings::fillSerialRows()
     db::Query validity(&hub_.ZivaraRede);
     for (products_.first(); !products_.eof(); products_.next()) {
         step(products_.recNo());
-        if (!hub_.OpenQueryRetrying(serials, hub_.ZivaraRede,
-                                    u"select CodigoBarra from serie where Codigo="_s + db::quote(products_.textOf(u"CODIGO"_s))
-                                        + u" and Empresa="_s + db::quote(products_.textOf(u"EMPRESA"_s)) + u" order by recno"_s,
-                                    false)
+        if (!hub_.sql().OpenQueryRetrying(serials, hub_.ZivaraRede,
+                                          u"select CodigoBarra from serie where Codigo="_s + db::quote(products_.textOf(u"CODIGO"_s))
+                                              + u" and Empresa="_s + db::quote(products_.textOf(u"EMPRESA"_s)) + u" order by recno"_s,
+                                          false)
             || serials.isEmpty())
             continue;
         QString detail;
         for (serials.first(); !serials.eof(); serials.next()) {
             const QString serial = serials.textOf(u"CODIGOBARRA"_s);
             QString date;
-            if (hub_.OpenQueryRetrying(validity, hub_.ZivaraRede,
-                                       u"select validade from validade where numeroserie="_s + db::quote(serial)
-                                           + u" limit 1"_s,
-                                       false)
+            if (hub_.sql().OpenQueryRetrying(validity, hub_.ZivaraRede,
+                                             u"select validade from validade where numeroserie="_s + db::quote(serial)
+                                                 + u" limit 1"_s,
+                                             false)
                 && !validity.isEmpty() && !validity.field(0).isNull()) {
                 const QDate d = validity.field(0).asDate();
                 date = d.isValid() ? d.toString(u"dd/MM/yy"_s) : validity.textOf(u"VALIDADE"_s);
@@ -354,7 +357,7 @@ void ProductListings::fillSerialRows()
                             db::sqlNumber(balance), db::sqlNumber(cost), db::sqlNumber(balance * cost), db::quote(detail)};
     }
     appendRows(u"vendadet"_s, {u"Codigo"_s, u"Descricao"_s, u"Qtde"_s, u"PrecoVenda"_s, u"Total"_s, u"Detalhada"_s}, rows);
-    hub_.OpenQueryRetrying(ImpTmp, hub_.Tmp, u"select * from vendadet order by recno"_s, false);
+    hub_.sql().OpenQueryRetrying(ImpTmp, hub_.Tmp, u"select * from vendadet order by recno"_s, false);
 }
 
 BuiltListing ProductListings::columnListing(const QString& code, const ListingContext& context)

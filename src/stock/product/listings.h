@@ -13,7 +13,7 @@
 #include <memory>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -73,7 +73,7 @@ class ProductListings {
 public:
     // `products` is the register's list; its position and its scroll
     // handlers are kept while the listings walk it.
-    ProductListings(shell::TFormDazivid& hub, db::Query& products);
+    ProductListings(shell::HubContext& hub, db::Query& products);
     // The gauge: its maximum, then each row reached.
     std::function<void(int maximum)> setMaximum;
     std::function<void(int position)> setPosition;
@@ -100,7 +100,7 @@ private:
     void appendRows(const QString& table, const QStringList& columns, const QList<QStringList>& values);
     void step(int at);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     db::Query& products_;
 };
 

@@ -1,7 +1,9 @@
 #include "stock/product/listings.h"
 #include "platform/db/sqltext.h"
 #include "printing/api/impgenerico02.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include <QHash>
 
 namespace stock::internal {
@@ -57,14 +59,14 @@ BuiltListing ProductListings::groupedListing(const QString& code, const ListingC
     const int keyWidth = supplier ? 60 : 30;
     {
         StillList still(products_);
-        hub_.ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
-        hub_.ClearWorkTable(u"MoviTot"_s, u"Tmp"_s);
+        hub_.sql().ClearWorkTable(u"Moviment"_s, u"Tmp"_s);
+        hub_.sql().ClearWorkTable(u"MoviTot"_s, u"Tmp"_s);
         // The tax codes of "Tipo 30", read once: a code without its row
         // leaves the rate blank, never another product's.
         QHash<QString, QString> rates;
         if (code == u"Tipo 30"_s) {
             db::Query t(&hub_.ZivaraRede);
-            if (hub_.OpenQueryRetrying(t, hub_.ZivaraRede, u"select Codigo,Icms from tributo"_s, false))
+            if (hub_.sql().OpenQueryRetrying(t, hub_.ZivaraRede, u"select Codigo,Icms from tributo"_s, false))
                 for (t.first(); !t.eof(); t.next())
                     rates.insert(t.textOf(u"CODIGO"_s), t.textOf(u"ICMS"_s));
         }
@@ -127,15 +129,15 @@ BuiltListing ProductListings::groupedListing(const QString& code, const ListingC
         appendRows(u"movitot"_s, {u"Descricao"_s, u"Saldo"_s, u"QtdeEntrada"_s, u"QtdeSaida"_s, u"SaldoHistorico"_s, u"Peso"_s},
                    totals);
     }
-    hub_.OpenQueryRetrying(MoviTot, hub_.Tmp,
-                           g->byKey ? u"select * from movitot order by descricao"_s : u"select * from movitot order by recno"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(MoviTot, hub_.Tmp,
+                                 g->byKey ? u"select * from movitot order by descricao"_s : u"select * from movitot order by recno"_s,
+                                 true);
     // Each block reads its products, by code; the key is bound as a value.
     const auto openBlock = [this, keyColumn](db::Query& master) {
-        hub_.OpenQueryRetrying(Moviment, hub_.Tmp,
-                               u"select * from moviment where "_s + keyColumn + u'=' + db::quote(master.textOf(u"DESCRICAO"_s))
-                                   + u" order by codigo"_s,
-                               false);
+        hub_.sql().OpenQueryRetrying(Moviment, hub_.Tmp,
+                                     u"select * from moviment where "_s + keyColumn + u'=' + db::quote(master.textOf(u"DESCRICAO"_s))
+                                         + u" order by codigo"_s,
+                                     false);
     };
     const QString venda = context.captions.value(u"LbVenda"_s);
     BuiltListing built;

@@ -4,7 +4,7 @@
 #include "stock/product/estoquearquivos.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -5,7 +5,9 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +30,7 @@ const QStringList& productColumns()
     return columns;
 }
 
-QString priceDisplayName(const shell::TFormDazivid& hub, SellingPrice price)
+QString priceDisplayName(const shell::HubContext& hub, SellingPrice price)
 {
     static const struct {
         const char* setting;
@@ -42,12 +44,12 @@ QString priceDisplayName(const shell::TFormDazivid& hub, SellingPrice price)
     return named.isEmpty() ? hub.setting(u"GlobalMoeda"_s) + QString::fromUtf8(n.fallback) : named;
 }
 
-bool productCodeTaken(shell::TFormDazivid& hub, const QString& company, const QString& code, const QString& recno)
+bool productCodeTaken(shell::HubContext& hub, const QString& company, const QString& code, const QString& recno)
 {
     db::Query q;
     const QString sql = u"select recno from estoque where empresa="_s + db::quote(company) + u" and codigo="_s
         + db::quote(code) + u" and recno<>"_s + db::quote(recno.isEmpty() ? u"0"_s : recno) + u" limit 1"_s;
-    return hub.OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
 }
 
 namespace {
@@ -64,11 +66,11 @@ bool digitsOnly(const QString& text)
 
 // The highest code made only of digits of every company, by its number,
 // plus one.
-qint64 nextAfterHighestCode(shell::TFormDazivid& hub)
+qint64 nextAfterHighestCode(shell::HubContext& hub)
 {
     db::Query q;
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede,
-                               u"select max(cast(codigo as unsigned)) from estoque where codigo regexp '^[0-9]+$'"_s, false)
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select max(cast(codigo as unsigned)) from estoque where codigo regexp '^[0-9]+$'"_s, false)
         || q.isEmpty())
         return 1;
     return q.field(0).asInteger() + 1;
@@ -76,12 +78,12 @@ qint64 nextAfterHighestCode(shell::TFormDazivid& hub)
 
 } // namespace
 
-QString suggestProductCode(shell::TFormDazivid& hub, const QString& company, const QString& where, int& width)
+QString suggestProductCode(shell::HubContext& hub, const QString& company, const QString& where, int& width)
 {
     if (shell::ParseIntegerText(hub.setting(u"ContadorEstoque"_s)) > 0)
         return data::moduleOf(hub).GeraNumero(company, u"ES"_s, u"estoque"_s);
 
-    hub.ShowStatusPanel(u"Tentando Sugerir Código"_s);
+    hub.panels().ShowStatusPanel(u"Tentando Sugerir Código"_s);
     const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
     QString sql = u"select codigo from estoque "_s;
     if (!where.trimmed().isEmpty())
@@ -95,7 +97,7 @@ QString suggestProductCode(shell::TFormDazivid& hub, const QString& company, con
         width = 5;
     qint64 next = 1;
     db::Query list;
-    if (hub.OpenQueryRetrying(list, hub.ZivaraRede, sql, false) && !list.isEmpty()) {
+    if (hub.sql().OpenQueryRetrying(list, hub.ZivaraRede, sql, false) && !list.isEmpty()) {
         list.first();
         while (!digitsOnly(list.field(0).asString()) && list.recNo() < list.recordCount())
             list.next();
@@ -108,7 +110,7 @@ QString suggestProductCode(shell::TFormDazivid& hub, const QString& company, con
     }
     if (next <= 0 || productCodeTaken(hub, company, shell::FormatZeroPadded(next, width), QString()))
         next = nextAfterHighestCode(hub);
-    hub.ShowStatusPanel(QString());
+    hub.panels().ShowStatusPanel(QString());
     return shell::FormatZeroPadded(next, width);
 }
 
@@ -129,7 +131,7 @@ ProductFocus edit(const QString& control, const QString& tab = {}) { return {Pro
 
 } // namespace
 
-std::optional<ProductRefusal> checkProduct(shell::TFormDazivid& hub, db::Query& row, const ProductCheckScreen& screen)
+std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& row, const ProductCheckScreen& screen)
 {
     const QString nick = hub.setting(u"ApelidoUsuario"_s);
     for (const QString& field : {u"DESCRICAO"_s, u"DETALHADA"_s, u"CODIGO"_s, u"CODIGOFORNECEDOR"_s})
@@ -176,8 +178,8 @@ std::optional<ProductRefusal> checkProduct(shell::TFormDazivid& hub, db::Query& 
     const QString tax = row.textOf(u"TRIBUTARIA"_s);
     if (!tax.isEmpty()) {
         db::Query q;
-        if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select 1 from tributo where codigo="_s + db::quote(tax) + u" limit 1"_s,
-                                   false)
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select 1 from tributo where codigo="_s + db::quote(tax) + u" limit 1"_s,
+                                         false)
             || q.isEmpty())
             fail(u"Situação Tributaria não Cadastrada !!!"_s, edit(u"DbCodigoTributario"_s));
     }

@@ -10,7 +10,11 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/auditlog.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -239,7 +243,7 @@ void TEstoqueArquivos::Gravar()
         };
         const auto status = [&](const QString& text) {
             lastProgress_ << text;
-            hub_.ShowStatusPanel(text);
+            hub_.panels().ShowStatusPanel(text);
         };
         // A table the network database lacks holds no row naming the
         // product.
@@ -329,7 +333,7 @@ void TEstoqueArquivos::Gravar()
 
     ProductWaitCursor wait(screen_);
     const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Estoque"_s, body);
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     if (!written) {
         // Nothing of the save stays; the product stays in its edit.
         if (duplicate)
@@ -341,7 +345,7 @@ void TEstoqueArquivos::Gravar()
         ui::quietAbort();
     }
     if (!changes.isEmpty())
-        hub_.WriteAuditLog(u"Alteração Arquivo"_s, changes);
+        hub_.auditLog().WriteAuditLog(u"Alteração Arquivo"_s, changes);
 
     TamanhoCodigo = int(code.size());
     if (insert)
@@ -361,7 +365,7 @@ void TEstoqueArquivos::Gravar()
     quietCancel_ = true;
     d.cancel();
     quietCancel_ = false;
-    if (hub_.OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, true) && !keep.isEmpty())
+    if (hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, true) && !keep.isEmpty())
         d.locate(u"RECNO"_s, {keep});
     if (screen_)
         screen_->focusGridColumn(QString(), true);

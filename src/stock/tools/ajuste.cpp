@@ -4,7 +4,9 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "stock/tools/textfile.h"
 #include <QFile>
@@ -60,10 +62,10 @@ AdjustProduct Adjustment::lookup(const QString& company, const QString& column, 
 {
     AdjustProduct p;
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select Codigo,CodigoFornecedor,Descricao,Saldo,Unidade,Ativo,PrecoVenda from estoque where "_s
-                                    + column + u"="_s + db::quote(value) + companyCondition(company) + u" limit 1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select Codigo,CodigoFornecedor,Descricao,Saldo,Unidade,Ativo,PrecoVenda from estoque where "_s
+                                          + column + u"="_s + db::quote(value) + companyCondition(company) + u" limit 1"_s,
+                                      false)
         || q.isEmpty())
         return p;
     p.found = true;
@@ -91,16 +93,16 @@ bool Adjustment::countReading(const QString& company, const QString& text)
 {
     db::Query listed(&hub_.ZivaraLocal);
     QString listedCode;
-    if (hub_.OpenQueryRetrying(listed, hub_.ZivaraLocal,
-                               u"select Codigo from ajuste where Codigo="_s + db::quote(text) + u" or CodigoFornecedor="_s
-                                   + db::quote(text) + u" order by Codigo<>"_s + db::quote(text) + u" limit 1"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(listed, hub_.ZivaraLocal,
+                                     u"select Codigo from ajuste where Codigo="_s + db::quote(text) + u" or CodigoFornecedor="_s
+                                         + db::quote(text) + u" order by Codigo<>"_s + db::quote(text) + u" limit 1"_s,
+                                     false)
         && !listed.isEmpty())
         listedCode = listed.field(0).asString();
     if (!listedCode.isNull() && !listed.isEmpty()) {
-        hub_.ExecLocalSql(u"update ajuste set SaldoDesejado=coalesce(SaldoDesejado,0)+1,"
-                          "SaldoDiferenca=coalesce(SaldoDiferenca,0)+1 where Codigo="_s
-                          + db::quote(listedCode));
+        hub_.sql().ExecLocalSql(u"update ajuste set SaldoDesejado=coalesce(SaldoDesejado,0)+1,"
+                                "SaldoDiferenca=coalesce(SaldoDiferenca,0)+1 where Codigo="_s
+                                + db::quote(listedCode));
         return true;
     }
     AdjustProduct p = byCode(company, text);
@@ -110,13 +112,13 @@ bool Adjustment::countReading(const QString& company, const QString& text)
         ui::ShowMessageBox(u"Código não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
-    hub_.ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoDesejado,SaldoAtual,"
-                      "SaldoDiferenca,Unidade,Valor) values ("_s
-                      + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
-                                    db::sqlNumber(p.balance + 1), db::sqlNumber(p.balance), u"1"_s, db::quote(p.unit),
-                                    db::sqlNumber(p.price)}
-                            .join(u',')
-                      + u")"_s);
+    hub_.sql().ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoDesejado,SaldoAtual,"
+                            "SaldoDiferenca,Unidade,Valor) values ("_s
+                            + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
+                                          db::sqlNumber(p.balance + 1), db::sqlNumber(p.balance), u"1"_s, db::quote(p.unit),
+                                          db::sqlNumber(p.price)}
+                                  .join(u',')
+                            + u")"_s);
     return true;
 }
 
@@ -140,17 +142,17 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
             continue;
         }
         const double difference = counted - p.balance;
-        hub_.ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
-                          "SaldoDiferenca,Unidade,Valor) values ("_s
-                          + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
-                                        db::sqlNumber(p.balance), db::sqlNumber(counted), db::sqlNumber(difference),
-                                        db::quote(p.unit), db::sqlNumber(p.price * difference)}
-                                .join(u',')
-                          // A product listed already (the list holds one row a
-                          // product) adds this count to the one it has.
-                          + u") on duplicate key update SaldoDesejado=coalesce(SaldoDesejado,0)+values(SaldoDesejado),"
-                            "SaldoDiferenca=SaldoDesejado-coalesce(SaldoAtual,0),Valor=SaldoDiferenca*"_s
-                          + db::sqlNumber(p.price));
+        hub_.sql().ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
+                                "SaldoDiferenca,Unidade,Valor) values ("_s
+                                + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
+                                              db::sqlNumber(p.balance), db::sqlNumber(counted), db::sqlNumber(difference),
+                                              db::quote(p.unit), db::sqlNumber(p.price * difference)}
+                                      .join(u',')
+                                // A product listed already (the list holds one row a
+                                // product) adds this count to the one it has.
+                                + u") on duplicate key update SaldoDesejado=coalesce(SaldoDesejado,0)+values(SaldoDesejado),"
+                                  "SaldoDiferenca=SaldoDesejado-coalesce(SaldoAtual,0),Valor=SaldoDiferenca*"_s
+                                + db::sqlNumber(p.price));
     }
     return true;
 }
@@ -161,12 +163,12 @@ void Adjustment::capture(const QString& company, const QString& supplier)
     if (!supplier.isEmpty())
         where += u" and Fornecedor="_s + db::quote(supplier);
     else
-        hub_.ClearWorkTable(u"ajuste"_s, u"local"_s);
+        hub_.sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select Codigo,CodigoFornecedor,Unidade,Descricao,Saldo from estoque"_s + where
-                                    + u" order by Codigo"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select Codigo,CodigoFornecedor,Unidade,Descricao,Saldo from estoque"_s + where
+                                          + u" order by Codigo"_s,
+                                      false))
         return;
     QStringList values;
     for (q.first(); !q.eof(); q.next())
@@ -179,8 +181,8 @@ void Adjustment::capture(const QString& company, const QString& supplier)
     // A product already listed keeps its row and what was typed into it.
     constexpr int kChunk = 500;
     for (qsizetype at = 0; at < values.size(); at += kChunk)
-        hub_.ExecLocalSql(u"insert ignore into ajuste (Empresa,Codigo,CodigoFornecedor,Unidade,Descricao,SaldoAtual) values "_s
-                          + values.mid(at, kChunk).join(u','));
+        hub_.sql().ExecLocalSql(u"insert ignore into ajuste (Empresa,Codigo,CodigoFornecedor,Unidade,Descricao,SaldoAtual) values "_s
+                                + values.mid(at, kChunk).join(u','));
 }
 
 AdjustPosting Adjustment::post()
@@ -190,10 +192,10 @@ AdjustPosting Adjustment::post()
     std::vector<ListRow> rows;
     {
         db::Query q(&hub_.ZivaraLocal);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                    u"select Codigo,Descricao,CodigoFornecedor,Unidade,Empresa,SaldoDiferenca from ajuste "
-                                    "where SaldoDiferenca<>0 order by Codigo"_s,
-                                    false)) {
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                          u"select Codigo,Descricao,CodigoFornecedor,Unidade,Empresa,SaldoDiferenca from ajuste "
+                                          "where SaldoDiferenca<>0 order by Codigo"_s,
+                                          false)) {
             result.error = q.lastErrorText();
             return result;
         }
@@ -218,7 +220,7 @@ AdjustPosting Adjustment::post()
             result.exitNumber = dm.GeraNumero(exitCompany, data::kind::InternalExit, u"venda"_s);
     } catch (const db::Error& e) {
         result.error = QString::fromUtf8(e.what());
-        hub_.WriteAuditLog(u"Ajuste de Estoque"_s, result.error);
+        hub_.auditLog().WriteAuditLog(u"Ajuste de Estoque"_s, result.error);
         return result;
     }
     if ((rising && result.entryNumber.isEmpty()) || (falling && result.exitNumber.isEmpty())) {
@@ -263,7 +265,7 @@ AdjustPosting Adjustment::post()
         result.error = dm.lastWriteError;
         return result;
     }
-    hub_.ClearWorkTable(u"ajuste"_s, u"local"_s);
+    hub_.sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     return result;
 }
 

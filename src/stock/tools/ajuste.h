@@ -7,7 +7,7 @@
 #include <QStringList>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -34,7 +34,7 @@ struct AdjustPosting {
 
 class Adjustment {
 public:
-    explicit Adjustment(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit Adjustment(shell::HubContext& hub) : hub_(hub) {}
 
     // The product of a company by its code or its manufacturer's code; an
     // empty company matches the code alone. A failed read counts as not found.
@@ -66,7 +66,7 @@ public:
 
 private:
     AdjustProduct lookup(const QString& company, const QString& column, const QString& value) const;
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 // The rows of the list whose difference is on one side: 1 rising, -1 falling.

@@ -10,7 +10,12 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "stock/tools/ajuste.h"
@@ -66,7 +71,7 @@ private:
 
 } // namespace
 
-TAutoria::TAutoria(shell::TFormDazivid& hub, QWidget* parent)
+TAutoria::TAutoria(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                              | Qt::WindowCloseButtonHint),
       Ajuste(&hub.ZivaraLocal), Transfere(&hub.ZivaraRede), hub_(hub)
@@ -79,7 +84,7 @@ TAutoria::TAutoria(shell::TFormDazivid& hub, QWidget* parent)
     footer_ = ui::label(this, u"Rodape"_s);
     footer_->setAlignment(Qt::AlignCenter);
     footer_->hide();
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TAutoria::~TAutoria() = default;
@@ -274,7 +279,7 @@ QString TAutoria::empresaAjuste() const { return multiCompany() && CbEmpresa ? C
 
 void TAutoria::openAjuste(const QString& sql)
 {
-    if (!hub_.OpenQueryRetrying(Ajuste, hub_.ZivaraLocal, sql, false))
+    if (!hub_.sql().OpenQueryRetrying(Ajuste, hub_.ZivaraLocal, sql, false))
         return;
     ajusteModel->reload();
     shell::ColorGridTitles(Pg->currentIndex() == 0 ? DbgAjuste : DbgEspecial, ui::clGreen, ui::clWhite, sortColumn_);
@@ -290,12 +295,12 @@ void TAutoria::prepareAjuste()
                                     "do produto a ser ajustado. Deseja Fazer a Contagem Agora ?"_s,
                            u"Lembrete !!!"_s, u"?"_s, 0, ui::clYellow)
         == u"SIM"_s)
-        hub_.ShowStockCount(u"NORMAL"_s, 0);
+        hub_.panels().ShowStockCount(u"NORMAL"_s, 0);
     sortColumn_ = 0;
     openAjuste(u"select * from ajuste order by Codigo"_s);
     if (multiCompany()) {
         const QSignalBlocker block(CbEmpresa);
-        hub_.FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+        hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
         const QString company = Ajuste.isEmpty() ? hub_.setting(u"EmpresaPadrao"_s) : Ajuste.textOf(u"EMPRESA"_s);
         CbEmpresa->setCurrentIndex(CbEmpresa->findText(company));
     } else {
@@ -309,7 +314,7 @@ void TAutoria::prepareAjuste()
     DbgAjuste->setFocus();
 }
 
-void TAutoria::runForm(shell::TFormDazivid& hub, QWidget* parent, void (TAutoria::*prepare)())
+void TAutoria::runForm(shell::HubContext& hub, QWidget* parent, void (TAutoria::*prepare)())
 {
     auto* form = new TAutoria(hub, parent);
     if (!ui::runGuarded([form, prepare] { (form->*prepare)(); })) {
@@ -319,7 +324,7 @@ void TAutoria::runForm(shell::TFormDazivid& hub, QWidget* parent, void (TAutoria
     form->exec();
 }
 
-void TAutoria::MostraAjuste(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareAjuste); }
+void TAutoria::MostraAjuste(shell::HubContext& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareAjuste); }
 
 void TAutoria::CbEmpresaChange()
 {
@@ -327,7 +332,7 @@ void TAutoria::CbEmpresaChange()
     if (chosen == ajusteCompany_)
         return;
     db::Query rows(&hub_.ZivaraLocal);
-    if (hub_.OpenQueryRetrying(rows, hub_.ZivaraLocal, u"select Empresa from ajuste limit 1"_s, false) && !rows.isEmpty()) {
+    if (hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraLocal, u"select Empresa from ajuste limit 1"_s, false) && !rows.isEmpty()) {
         ui::ShowMessageBox(u"Não é Permitido alterar a empresa enquanto não for feita a conclusão do Ajuste para a empresa "
                            "definida. !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -599,7 +604,7 @@ void TAutoria::CapturarEstoqueClick()
 {
     if (editing(Ajuste))
         Ajuste.cancel();
-    hub_.FillComboFromTable(CbFornecedor, hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(CbFornecedor, hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), true, true);
     EscolherFornecedor->adjustSize();
     EscolherFornecedor->move((PnAjuste->width() - EscolherFornecedor->width()) / 2,
                              (PnAjuste->height() - EscolherFornecedor->height()) / 2);
@@ -677,7 +682,7 @@ void TAutoria::PreviewClick()
     form->Soma[0].field = u"Valor"_s;
     form->SomaLabel[0] = u"Total...:"_s;
     db::Query rows(&hub_.ZivaraLocal);
-    if (!hub_.OpenQueryRetrying(rows, hub_.ZivaraLocal, Ajuste.sql, false))
+    if (!hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraLocal, Ajuste.sql, false))
         return;
     printing::PreVisualizaNovo(this, form->PrGenerico(rows), u"V"_s, u"S"_s);
 }
@@ -706,7 +711,7 @@ void TAutoria::AjusteSaidaClick()
         Transfere.cancel();
     Ajuste.close();
     Transfere.close();
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     close();
 }
 

@@ -20,7 +20,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -28,18 +28,18 @@ namespace stock::internal {
 class TAutoria : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TAutoria(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TAutoria(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TAutoria() override;
 
     // The entry operations: each makes a form, shows its panel modally and
     // frees the form when it closes.
-    static void MostraAjuste(shell::TFormDazivid& hub, QWidget* parent);
-    static void MostraTransfere(shell::TFormDazivid& hub, QWidget* parent);
-    static void MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent);
-    static void MostraCapturarTxt(shell::TFormDazivid& hub, QWidget* parent);
-    static void Lob(shell::TFormDazivid& hub, QWidget* parent);
+    static void MostraAjuste(shell::HubContext& hub, QWidget* parent);
+    static void MostraTransfere(shell::HubContext& hub, QWidget* parent);
+    static void MontarUnirVendas(shell::HubContext& hub, QWidget* parent);
+    static void MostraCapturarTxt(shell::HubContext& hub, QWidget* parent);
+    static void Lob(shell::HubContext& hub, QWidget* parent);
     // The message of the day after a login, placed below the vertical offset.
-    static void DefineProverbios(shell::TFormDazivid& hub, int offset, QWidget* parent);
+    static void DefineProverbios(shell::HubContext& hub, int offset, QWidget* parent);
 
     // The same panels prepared on this form without showing it (tests).
     void prepareAjuste();
@@ -148,7 +148,7 @@ private:
     [[noreturn]] void refuseMissingProduct(const QString& company);
     [[noreturn]] void refuseInactiveProduct();
     // Makes a form, prepares one panel on it and shows it modally.
-    static void runForm(shell::TFormDazivid& hub, QWidget* parent, void (TAutoria::*prepare)());
+    static void runForm(shell::HubContext& hub, QWidget* parent, void (TAutoria::*prepare)());
     void lookupDescription();
     bool multiCompany() const;
     QString nick() const;
@@ -156,7 +156,7 @@ private:
     void openTransfere();
     void fillCheckList(QListWidget* list, const QString& table, const QString& field);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QLabel* footer_ = nullptr;
     QString ajusteCompany_;  // the company the list was last shown for
     int sortColumn_ = 0;

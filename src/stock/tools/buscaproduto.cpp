@@ -5,7 +5,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <QGuiApplication>
@@ -34,7 +36,7 @@ QPixmap pictureOf(const QString& path, int height)
 
 } // namespace
 
-TBuscaProduto::TBuscaProduto(shell::TFormDazivid& hub, QWidget* parent)
+TBuscaProduto::TBuscaProduto(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), hub_(hub)
 {
     setObjectName(u"BuscaProduto"_s);
@@ -118,12 +120,12 @@ TBuscaProduto::TBuscaProduto(shell::TFormDazivid& hub, QWidget* parent)
     Limpeza->setObjectName(u"Limpeza"_s);
     Limpeza->setInterval(kClearingMs);
     connect(Limpeza, &QTimer::timeout, this, [this] { ui::runGuarded([this] { LimpezaTimer(); }); });
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TBuscaProduto::~TBuscaProduto() = default;
 
-void TBuscaProduto::Mostrar(shell::TFormDazivid& hub, QWidget* parent)
+void TBuscaProduto::Mostrar(shell::HubContext& hub, QWidget* parent)
 {
     auto* screen = new TBuscaProduto(hub, parent);
     screen->exec();
@@ -195,11 +197,11 @@ void TBuscaProduto::Procurar()
         return;
     }
     db::Query product(&hub_.ZivaraRede);
-    const bool found = hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
-                                              u"select DESCRICAO,PRECOPROMOCAO,precovenda,GRUPO from estoque where Empresa="_s
-                                                  + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" and CodigoFornecedor="_s
-                                                  + db::quote(text) + u" limit 1"_s,
-                                              false)
+    const bool found = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                                    u"select DESCRICAO,PRECOPROMOCAO,precovenda,GRUPO from estoque where Empresa="_s
+                                                        + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" and CodigoFornecedor="_s
+                                                        + db::quote(text) + u" limit 1"_s,
+                                                    false)
                        && !product.isEmpty();
     Escolha->clear();
     Escolha->setFocus();
@@ -212,9 +214,9 @@ void TBuscaProduto::Procurar()
     }
     Figura->hide();
     db::Query group(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(group, hub_.ZivaraRede,
-                               u"select jpeg from grupo where descricao="_s + db::quote(product.field(3).asString()) + u" limit 1"_s,
-                               false)
+    if (hub_.sql().OpenQueryRetrying(group, hub_.ZivaraRede,
+                                     u"select jpeg from grupo where descricao="_s + db::quote(product.field(3).asString()) + u" limit 1"_s,
+                                     false)
         && !group.isEmpty()) {
         QPixmap picture;
         if (picture.loadFromData(group.field(0).asBytes())) {

@@ -11,7 +11,7 @@ class QLineEdit;
 class QTimer;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -19,11 +19,11 @@ namespace stock::internal {
 class TBuscaProduto : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TBuscaProduto(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TBuscaProduto(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TBuscaProduto() override;
 
     // Opens the screen modally and frees it when it closes.
-    static void Mostrar(shell::TFormDazivid& hub, QWidget* parent);
+    static void Mostrar(shell::HubContext& hub, QWidget* parent);
 
     // Enter in the search field.
     void Procurar();
@@ -47,7 +47,7 @@ protected:
 
 private:
     void clearPrice();
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace stock::internal

@@ -9,7 +9,7 @@
 
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {

@@ -4,7 +4,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "stock/tools/autoria.h"
 #include "stock/tools/importacao.h"
 #include "stock/tools/textfile.h"
@@ -55,7 +56,7 @@ void TAutoria::prepareCapturarTxt()
     CkFilial->setFocus();
 }
 
-void TAutoria::MostraCapturarTxt(shell::TFormDazivid& hub, QWidget* parent)
+void TAutoria::MostraCapturarTxt(shell::HubContext& hub, QWidget* parent)
 {
     runForm(hub, parent, &TAutoria::prepareCapturarTxt);
 }
@@ -68,7 +69,7 @@ void TAutoria::ImportarTxtSiga()
     QString definition;
     {
         db::Query q(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select estoque from migratxt limit 1"_s, false) && !q.isEmpty())
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select estoque from migratxt limit 1"_s, false) && !q.isEmpty())
             definition = q.field(0).asString();
     }
     if (definition.trimmed().isEmpty()) {
@@ -120,7 +121,7 @@ void TAutoria::prepareLob()
     showPanel(PnAutor, u" Autoria"_s);
 }
 
-void TAutoria::Lob(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareLob); }
+void TAutoria::Lob(shell::HubContext& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareLob); }
 
 // ------------------------------------------------------------ the message of the day
 
@@ -143,7 +144,7 @@ void TAutoria::prepareProverbios(int offset)
 {
     buildPapiro();
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, u"select Descricao from biblia order by rand() limit 1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Descricao from biblia order by rand() limit 1"_s, false)
         && !q.isEmpty())
         LbPapiro->setText(q.field(0).asString());
     // The label's own size: one line up to 520 wide, then as many as it takes.
@@ -161,7 +162,7 @@ void TAutoria::prepareProverbios(int offset)
     enter->setFocus();
 }
 
-void TAutoria::DefineProverbios(shell::TFormDazivid& hub, int offset, QWidget* parent)
+void TAutoria::DefineProverbios(shell::HubContext& hub, int offset, QWidget* parent)
 {
     auto* form = new TAutoria(hub, parent);
     form->prepareProverbios(offset);

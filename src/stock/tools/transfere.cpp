@@ -5,7 +5,12 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "stock/tools/autoria.h"
 #include "stock/tools/grid.h"
@@ -117,8 +122,8 @@ void TAutoria::buildTransfere()
             if (editing(Transfere) && !SalvarTransfereClick())
                 return;
             sortColumn_ = column;
-            if (hub_.OpenQueryRetrying(Transfere, hub_.ZivaraRede,
-                                       u"select * from transfere order by "_s + transfereModel->fieldName(column), false))
+            if (hub_.sql().OpenQueryRetrying(Transfere, hub_.ZivaraRede,
+                                             u"select * from transfere order by "_s + transfereModel->fieldName(column), false))
                 transfereModel->reload();
             shell::ColorGridTitles(DbgOrigem, ui::clGreen, ui::clWhite, column);
         });
@@ -188,12 +193,12 @@ void TAutoria::buildTransfere()
 
 void TAutoria::fillCheckList(QListWidget* list, const QString& table, const QString& field)
 {
-    hub_.FillCheckListDistinct(list, hub_.ZivaraRede, table, field, QString(), true);
+    hub_.lists().FillCheckListDistinct(list, hub_.ZivaraRede, table, field, QString(), true);
 }
 
 void TAutoria::openTransfere()
 {
-    if (hub_.OpenQueryRetrying(Transfere, hub_.ZivaraRede, u"select * from transfere order by transfere desc"_s, false))
+    if (hub_.sql().OpenQueryRetrying(Transfere, hub_.ZivaraRede, u"select * from transfere order by transfere desc"_s, false))
         transfereModel->reload();
     shell::ColorGridTitles(DbgOrigem, ui::clGreen, ui::clWhite, 9);
 }
@@ -204,13 +209,13 @@ void TAutoria::prepareTransfere()
                                     "do produto a ser ajustado. Deseja Fazer a Contagem Agora ?"_s,
                            u"Lembrete !!!"_s, u"?"_s, 0, ui::clYellow)
         == u"SIM"_s)
-        hub_.ShowStockCount(u"NORMAL"_s, 0);
+        hub_.panels().ShowStockCount(u"NORMAL"_s, 0);
     buildTransfere();
     sortColumn_ = 0;
     // What fails while preparing leaves the panel usable all the same.
     ui::runGuarded([this] {
         for (QComboBox* box : {CbCapOrigem, CbCapDestino, CbDestino})
-            hub_.FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+            hub_.lists().FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
         CbDestino->setCurrentIndex(-1);
         openTransfere();
         fillCheckList(CkGrupo, u"grupo"_s, u"descricao"_s);
@@ -223,7 +228,7 @@ void TAutoria::prepareTransfere()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TAutoria::MostraTransfere(shell::TFormDazivid& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareTransfere); }
+void TAutoria::MostraTransfere(shell::HubContext& hub, QWidget* parent) { runForm(hub, parent, &TAutoria::prepareTransfere); }
 
 void TAutoria::CapturarTransfereClick()
 {
@@ -385,14 +390,14 @@ void TAutoria::buildUnirVenda()
 void TAutoria::prepareUnirVendas()
 {
     buildUnirVenda();
-    hub_.FillComboFromTable(CbUniaoEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
+    hub_.lists().FillComboFromTable(CbUniaoEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     showPanel(PnUnirVenda, u" Unir vendas gerando um Pré-Pedido Único"_s, u"Ao final da verificação Click em Siga para efetivar a União"_s);
     resize(std::max(width(), 900), std::max(height(), 500));
     EdUnirVendaCliente->setFocus();
 }
 
-void TAutoria::MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent)
+void TAutoria::MontarUnirVendas(shell::HubContext& hub, QWidget* parent)
 {
     runForm(hub, parent, &TAutoria::prepareUnirVendas);
 }
@@ -400,9 +405,9 @@ void TAutoria::MontarUnirVendas(shell::TFormDazivid& hub, QWidget* parent)
 void TAutoria::BtUnirVendaCapturaClick()
 {
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                u"select recno from cliente where fantasia="_s + db::quote(EdUnirVendaCliente->text()) + u" limit 1"_s,
-                                false)
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno from cliente where fantasia="_s + db::quote(EdUnirVendaCliente->text()) + u" limit 1"_s,
+                                      false)
         || q.isEmpty()) {
         ui::ShowMessageBox(nick() + u", Cliente não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         EdUnirVendaCliente->setFocus();

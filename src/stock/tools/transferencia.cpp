@@ -3,7 +3,10 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDateTime>
 #include <QLocale>
 #include <vector>
@@ -35,33 +38,33 @@ void Transfer::capture(const QString& origin, const QString& destination, const 
 {
     const QString where = u" where estoque.empresa="_s + db::quote(origin) + checkedCondition(suppliers, u"fornecedor"_s)
                           + checkedCondition(groups, u"grupo"_s) + checkedCondition(subgroups, u"subgrupo"_s);
-    hub_.ShowStatusPanel(u"Criando Arquivo de Transferência"_s);
-    hub_.ExecNetworkSql(u"drop table if exists transfere"_s);
-    hub_.ExecNetworkSql(u"create table transfere engine=MyISAM select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
-                        "unidade,fornecedor,precocusto,minimo as minimoorigem,saldo as saldoorigem,saldo as disponivelorigem,"
-                        "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso from estoque"_s
-                        + where);
-    hub_.ExecNetworkSql(u"update transfere set disponivelorigem=saldoorigem-minimoorigem,saldodestino=0,sugestao=0"_s);
-    hub_.ExecNetworkSql(u"update transfere set saldoorigem=0 where saldoorigem is null"_s);
-    hub_.ExecNetworkSql(u"update transfere set minimoorigem=0 where minimoorigem is null"_s);
-    hub_.ExecNetworkSql(u"update transfere set disponivelorigem=0 where disponivelorigem is null"_s);
-    hub_.ShowStatusPanel(u"Excluindo não Disponível"_s);
-    hub_.ExecNetworkSql(u"delete from transfere where saldoorigem<=0"_s);
-    hub_.ShowStatusPanel(u"Ajustando Saldo"_s);
-    hub_.ExecNetworkSql(u"update transfere set saldodestino=0,minimodestino=0,sugestao=0"_s);
-    hub_.ExecNetworkSql(u"update transfere inner join estoque on transfere.codigo=estoque.codigo set "
-                        "transfere.saldodestino=estoque.saldo,transfere.minimodestino=estoque.minimo where estoque.empresa="_s
-                        + db::quote(destination));
-    hub_.ExecNetworkSql(u"update transfere set sugestao=minimodestino-saldodestino"_s);
-    hub_.ExecNetworkSql(u"update transfere set sugestao=saldoorigem where sugestao>saldoorigem"_s);
-    hub_.ExecNetworkSql(u"delete from transfere where sugestao<=0 or minimodestino is null"_s);
-    hub_.ExecNetworkSql(u"update transfere set transfere='N' where disponivelorigem<0 or sugestao<=0"_s);
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(u"Criando Arquivo de Transferência"_s);
+    hub_.sql().ExecNetworkSql(u"drop table if exists transfere"_s);
+    hub_.sql().ExecNetworkSql(u"create table transfere engine=MyISAM select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
+                              "unidade,fornecedor,precocusto,minimo as minimoorigem,saldo as saldoorigem,saldo as disponivelorigem,"
+                              "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso from estoque"_s
+                              + where);
+    hub_.sql().ExecNetworkSql(u"update transfere set disponivelorigem=saldoorigem-minimoorigem,saldodestino=0,sugestao=0"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set saldoorigem=0 where saldoorigem is null"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set minimoorigem=0 where minimoorigem is null"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set disponivelorigem=0 where disponivelorigem is null"_s);
+    hub_.panels().ShowStatusPanel(u"Excluindo não Disponível"_s);
+    hub_.sql().ExecNetworkSql(u"delete from transfere where saldoorigem<=0"_s);
+    hub_.panels().ShowStatusPanel(u"Ajustando Saldo"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set saldodestino=0,minimodestino=0,sugestao=0"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere inner join estoque on transfere.codigo=estoque.codigo set "
+                              "transfere.saldodestino=estoque.saldo,transfere.minimodestino=estoque.minimo where estoque.empresa="_s
+                              + db::quote(destination));
+    hub_.sql().ExecNetworkSql(u"update transfere set sugestao=minimodestino-saldodestino"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set sugestao=saldoorigem where sugestao>saldoorigem"_s);
+    hub_.sql().ExecNetworkSql(u"delete from transfere where sugestao<=0 or minimodestino is null"_s);
+    hub_.sql().ExecNetworkSql(u"update transfere set transfere='N' where disponivelorigem<0 or sugestao<=0"_s);
+    hub_.panels().ShowStatusPanel(QString());
 }
 
 double Transfer::weight() const
 {
-    return hub_.SumField(u"transfere"_s, u"peso*sugestao"_s, u"transfere='S'"_s, u"rede"_s);
+    return hub_.sql().SumField(u"transfere"_s, u"peso*sugestao"_s, u"transfere='S'"_s, u"rede"_s);
 }
 
 TransferPosting Transfer::confirm(const QString& origin, const QString& destination)
@@ -75,10 +78,10 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
     std::vector<Row> rows;
     {
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                    u"select codigo,descricao,codigofornecedor,unidade,sugestao,precocusto from transfere "
-                                    "where transfere='S' and sugestao>0 order by transfere desc"_s,
-                                    false)) {
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                          u"select codigo,descricao,codigofornecedor,unidade,sugestao,precocusto from transfere "
+                                          "where transfere='S' and sugestao>0 order by transfere desc"_s,
+                                          false)) {
             result.error = q.lastErrorText();
             return result;
         }
@@ -91,7 +94,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         result.entryNumber = dm.GeraNumero(destination, data::kind::InternalEntry, u"Venda"_s);
     } catch (const db::Error& e) {
         result.error = QString::fromUtf8(e.what());
-        hub_.WriteAuditLog(u"Transferência"_s, result.error);
+        hub_.auditLog().WriteAuditLog(u"Transferência"_s, result.error);
         return result;
     }
     if (result.exitNumber.isEmpty() || result.entryNumber.isEmpty()) {
@@ -146,7 +149,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         result.error = dm.lastWriteError;
         return result;
     }
-    hub_.ExecNetworkSql(u"delete from transfere"_s);
+    hub_.sql().ExecNetworkSql(u"delete from transfere"_s);
     return result;
 }
 

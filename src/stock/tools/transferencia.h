@@ -8,7 +8,7 @@
 #include <optional>
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -26,7 +26,7 @@ struct TransferPosting {
 
 class Transfer {
 public:
-    explicit Transfer(shell::TFormDazivid& hub) : hub_(hub) {}
+    explicit Transfer(shell::HubContext& hub) : hub_(hub) {}
 
     // Rebuilds the list from the origin's products of the suppliers, groups
     // and subgroups given (a filter with nothing checked gives an empty list).
@@ -40,7 +40,7 @@ public:
     TransferPosting confirm(const QString& origin, const QString& destination);
 
 private:
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
 };
 
 } // namespace stock::internal

@@ -8,7 +8,8 @@
 #include "platform/ui/color.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include <QAbstractButton>
@@ -374,7 +375,7 @@ void TEstoqueSaida::loadElectronicInvoices()
     invoiceDocuments_.clear();
     invoiceNumbers_.clear();
     db::Query& v = module->Venda();
-    if (!v.isOpen() || v.isEmpty() || hub_.IsNetworkTableEmpty(u"danfe"_s, u"recno"_s, QString()))
+    if (!v.isOpen() || v.isEmpty() || hub_.sql().IsNetworkTableEmpty(u"danfe"_s, u"recno"_s, QString()))
         return;
     listInvoices_ = rowValues(v, {u"NUMERO"_s, u"NF"_s});
     QStringList numbers, notes;

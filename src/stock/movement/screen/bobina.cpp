@@ -4,7 +4,9 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/rawtext.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -121,7 +123,7 @@ QStringList TEstoqueSaida::rollReceiptLines(bool wide)
         out << (wide ? u"------------------------------- Pagamentos ------------------------------------"_s
                      : u"--------------------------- Pagamentos --------------------------"_s);
         for (const QStringList& r : payments) {
-            const QString paid = cur + u':' + amount(hub_.AddAdministrationFee(r[2], u"rede"_s, shell::ParseFloatText(r[1])));
+            const QString paid = cur + u':' + amount(hub_.prices().AddAdministrationFee(r[2], u"rede"_s, shell::ParseFloatText(r[1])));
             if (shell::ParseFloatText(r[0]) > 0)
                 out << u"    Pago em "_s + plain(r[2]) + u' ' + paid;
             else

@@ -6,7 +6,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include <QDate>
 #include <QFrame>
@@ -56,7 +57,7 @@ void TEstoqueSaida::BtBoletoClick()
     // The ledger rows the user marked, by record number.
     QSet<QString> marked;
     db::Query marks(&hub_.Tmp);
-    if (hub_.OpenQueryRetrying(marks, hub_.Tmp, u"select * from marca"_s, false))
+    if (hub_.sql().OpenQueryRetrying(marks, hub_.Tmp, u"select * from marca"_s, false))
         for (marks.first(); !marks.eof(); marks.next())
             marked.insert(marks.field(0).asString().trimmed());
 
@@ -86,11 +87,11 @@ void TEstoqueSaida::BtBoletoClick()
         }
         ledger.first();
     }
-    hub_.ClearWorkTable(u"boleto"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"boleto"_s, u"Tmp"_s);
     if (!rows.isEmpty())
-        hub_.ExecTmpSql(u"insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,ValorPrevisto,Documento,nf,Cliente,"
-                        "ClienteConta,Complemento) values "_s
-                        + rows.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into boleto (DataDocumento,NumeroDocumento,DataVencimento,ValorPrevisto,Documento,nf,Cliente,"
+                              "ClienteConta,Complemento) values "_s
+                              + rows.join(u','));
 
     showMinimized();
     shell::Screens::open(hub_, u"TBoletoBancario.Mostrar"_s, {}, this, u"Emitir Boleto Bancário"_s);

@@ -11,7 +11,8 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include <QButtonGroup>
 #include <QFrame>
 #include <QLabel>
@@ -110,10 +111,10 @@ void TEstoqueSaida::BtCancelaVendaClick()
     if (number.trimmed().isEmpty())
         refuse(nick() + u", não existe nada para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     module->state.CancelamentoEmCurso =
-        hub_.AuthorizeBySupervisor(u"Cancelamento de Movimento"_s, DireitoCancelar,
-                                   u"Cancelamento Número:"_s + number + u" Fornecedor/Cliente:"_s + v.textOf(u"CLIENTE"_s)
-                                       + u" Nota Fiscal:"_s + v.textOf(u"NF"_s),
-                                   true, ui::clTeal, 0);
+        hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Movimento"_s, DireitoCancelar,
+                                            u"Cancelamento Número:"_s + number + u" Fornecedor/Cliente:"_s + v.textOf(u"CLIENTE"_s)
+                                                + u" Nota Fiscal:"_s + v.textOf(u"NF"_s),
+                                            true, ui::clTeal, 0);
     if (!module->state.CancelamentoEmCurso)
         ui::quietAbort();
     findChild<QLabel*>(u"LbCancelarNota"_s)->setText(nf.isEmpty() ? u"Cancelar Número ["_s + number + u"]"_s
@@ -160,7 +161,7 @@ bool TEstoqueSaida::ExclusaoPermitida(db::Query& q)
 {
     db::Query& v = module->Venda();
     const db::Query& ledger = module->dataset(u"RecPag"_s);
-    if (&q == &module->Detalhe() && ledger.isOpen() && !ledger.isEmpty() && !hub_.UserHasRight(u"VendaMudaVendaPaga"_s)) {
+    if (&q == &module->Detalhe() && ledger.isOpen() && !ledger.isEmpty() && !hub_.rights().UserHasRight(u"VendaMudaVendaPaga"_s)) {
         DbgVendaDetalhe->setFocus();
         refuse(nick() + u" não é possível "_s + u"excluir itens pois já existem pagamentos associados a esta Nota, "_s
                    + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + v.textOf(u"NUMERO"_s)

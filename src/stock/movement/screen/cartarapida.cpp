@@ -4,7 +4,9 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/rawtext.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -65,9 +67,9 @@ QStringList TEstoqueSaida::quickLetterLines()
     out << u"    Cliente     :"_s + plain(v.textOf(u"CLIENTE"_s));
     out << QString();
     db::Query ledger(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
-                               ledgerOf(v.textOf(u"NUMERO"_s)) + u" and cliente="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" order by recno"_s,
-                               false))
+    if (hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
+                                     ledgerOf(v.textOf(u"NUMERO"_s)) + u" and cliente="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" order by recno"_s,
+                                     false))
         for (ledger.first(); !ledger.eof(); ledger.next())
             out << u"  Em "_s + plain(txt(ledger, u"FORMAPAGAMENTO"_s)) + u' ' + cur + u':' + amount(num(ledger, u"VALORPREVISTO"_s));
     out << QString() << dashes(w);
@@ -136,7 +138,7 @@ QStringList TEstoqueSaida::condensedQuickLetterLines()
         out << blanks(75) + u"Total a Pagar: "_s + amount(total);
     out << QString();
     db::Query ledger(&hub_.ZivaraRede);
-    if (hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede, ledgerOf(v.textOf(u"NUMERO"_s)) + u" order by documento"_s, false))
+    if (hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, ledgerOf(v.textOf(u"NUMERO"_s)) + u" order by documento"_s, false))
         for (ledger.first(); !ledger.eof(); ledger.next()) {
             QString row = u"Pag Doc:"_s + txt(ledger, u"DOCUMENTO"_s) + u"  Venc:"_s + txt(ledger, u"DATAVENCIMENTO"_s) + u"  "_s + cur
                           + u':' + amount(num(ledger, u"VALORPREVISTO"_s)) + u"  "_s + txt(ledger, u"FORMAPAGAMENTO"_s);

@@ -15,7 +15,9 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QComboBox>
@@ -40,11 +42,11 @@ constexpr double kEpsilon = 0.00005;
 // A row as text, by upper-case column.
 using RecordRow = QHash<QString, QString>;
 
-std::vector<RecordRow> readRows(shell::TFormDazivid& hub, db::Connection& connection, const QString& sql)
+std::vector<RecordRow> readRows(shell::HubContext& hub, db::Connection& connection, const QString& sql)
 {
     std::vector<RecordRow> out;
     db::Query q(&connection);
-    if (!hub.OpenQueryRetrying(q, connection, sql, true))
+    if (!hub.sql().OpenQueryRetrying(q, connection, sql, true))
         ui::quietAbort();
     for (q.first(); !q.eof(); q.next()) {
         RecordRow r;
@@ -90,7 +92,7 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     hub_.Tmp.execute(u"create table if not exists detx (recno int not null auto_increment primary key, codigo varchar(20), "
                      "CodigoFornecedor varchar(30), descricao varchar(120), unidade varchar(6), desconto double, acrescimo double, "
                      "qtde double, classificacaofiscal varchar(20), precovenda double) ENGINE=MyISAM"_s);
-    hub_.ExecTmpSql(u"delete from detx"_s);
+    hub_.sql().ExecTmpSql(u"delete from detx"_s);
     const QString recno = firstValue(hub_, u"select recno from venda where empresa="_s + db::quote(company) + u" and numero="_s
                                                + db::quote(number) + u" limit 1"_s);
     if (recno.isEmpty())
@@ -147,13 +149,13 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
         return w.ok() ? tx.error() : w.error();
     }();
     if (!writeFailure.isEmpty()) {
-        hub_.WriteAuditLog(u"Consignação"_s, number + u": "_s + writeFailure);
+        hub_.auditLog().WriteAuditLog(u"Consignação"_s, number + u": "_s + writeFailure);
         return false;
     }
     if (!scratch.isEmpty())
-        hub_.ExecTmpSql(u"insert into detx (codigo,CodigoFornecedor,descricao,unidade,desconto,acrescimo,qtde,classificacaofiscal,"
-                        "precovenda) values "_s
-                        + scratch.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into detx (codigo,CodigoFornecedor,descricao,unidade,desconto,acrescimo,qtde,classificacaofiscal,"
+                              "precovenda) values "_s
+                              + scratch.join(u','));
     return true;
 }
 
@@ -190,7 +192,7 @@ namespace {
 
 // One write of a conversion: the body's statements committed together;
 // a failure rolls all back, is audited and shown.
-void writeConversion(shell::TFormDazivid& hub, const QString& nick, const QString& what,
+void writeConversion(shell::HubContext& hub, const QString& nick, const QString& what,
                      const std::function<void(data::WriteStatements&)>& body)
 {
     QString failure;
@@ -207,13 +209,13 @@ void writeConversion(shell::TFormDazivid& hub, const QString& nick, const QStrin
     }
     if (failure.isEmpty())
         return;
-    hub.WriteAuditLog(u"Conversão de Consignação"_s, what + u": "_s + failure);
+    hub.auditLog().WriteAuditLog(u"Conversão de Consignação"_s, what + u": "_s + failure);
     refuse(nick + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed, u"ERRO"_s);
 }
 
 // The header, read again under its lock: gone when another workstation
 // converted or deleted it meanwhile.
-RecordRow lockedHeader(shell::TFormDazivid& hub, const QString& nick, const QString& recno, const QString& number)
+RecordRow lockedHeader(shell::HubContext& hub, const QString& nick, const QString& recno, const QString& number)
 {
     const std::vector<RecordRow> rows = readRows(hub, hub.ZivaraRede, u"select * from venda where recno="_s + db::quote(recno) + u" for update"_s);
     if (rows.empty())
@@ -398,8 +400,8 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
         w.exec(u"delete from vendadet where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(ret));
         w.exec(u"delete from venda where recno="_s + db::quote(retRecno));
     });
-    hub_.WriteAuditLog(u"Conversão de Consignação"_s, u"Convertido "_s + consignment + u"  R$ "_s + auditAmount(consignmentTotal)
-                                                          + u"\r\n"_s + u"Devolução Associada "_s + ret + u"  R$ "_s + auditAmount(retTotal));
+    hub_.auditLog().WriteAuditLog(u"Conversão de Consignação"_s, u"Convertido "_s + consignment + u"  R$ "_s + auditAmount(consignmentTotal)
+                                                                     + u"\r\n"_s + u"Devolução Associada "_s + ret + u"  R$ "_s + auditAmount(retTotal));
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(QString());
     say(u"Gerado Venda Número ("_s + sale + u") "_s, u"Sucesso !!!"_s, ui::clGreen);
@@ -573,7 +575,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaDireta()
         DbgVenda->setFocus();
         ui::quietAbort();
     }
-    hub_.ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
     if (firstValue(hub_, u"select recno from venda where tipo='A' limit 1"_s).isEmpty()) {
         say(nick() + u" não existem itens Consignados para Este Cliente !!!"_s, u"Atenção"_s, ui::clRed);
         DbgVenda->setFocus();
@@ -598,11 +600,11 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaDireta()
                     + u')';
     }
     if (!rows.isEmpty())
-        hub_.ExecTmpSql(u"insert into vendadet (numero,codigo,desconto,vldesconto,acrescimo,vlacrescimo,codigofornecedor,descricao,"
-                        "qtde,precovenda,vlipi) values "_s
-                        + rows.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into vendadet (numero,codigo,desconto,vldesconto,acrescimo,vlacrescimo,codigofornecedor,descricao,"
+                              "qtde,precovenda,vlipi) values "_s
+                              + rows.join(u','));
     db::Query& work = module->dataset(u"ImpTmp"_s);
-    hub_.OpenQueryRetrying(work, hub_.Tmp, u"select * from vendadet order by recno"_s, true);
+    hub_.sql().OpenQueryRetrying(work, hub_.Tmp, u"select * from vendadet order by recno"_s, true);
     invoicingModel->reload();
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     shell::ShowCenteredPanel(PnFaturamento, DbgFaturamento, width(), height(), true);
@@ -718,7 +720,7 @@ bool TEstoqueSaida::consignmentLookup(bool list, const QString& column)
             IncluirClick();
         const QString consignment = v.textOf(u"PLACA"_s).trimmed();
         CriaRelacaoDevolucaoConsignacao(v.textOf(u"EMPRESA"_s), consignment, u"x"_s);
-        hub_.ExecTmpSql(u"delete from detx where qtde<=0"_s);
+        hub_.sql().ExecTmpSql(u"delete from detx where qtde<=0"_s);
         if (!editing(d))
             d.edit();
         shell::OpenF3Lookup(hub_, u"detx"_s, u"Tmp"_s, u"Codigo"_s, u"Qtde"_s, u"descricao"_s,
@@ -728,8 +730,8 @@ bool TEstoqueSaida::consignmentLookup(bool list, const QString& column)
         const QString link = d.textOf(u"CLASSIFICACAOFISCAL"_s).trimmed();
         if (editing(d) && !link.isEmpty()) {
             db::Query row(&hub_.Tmp);
-            if (hub_.OpenQueryRetrying(row, hub_.Tmp,
-                                       u"select * from detx where classificacaofiscal="_s + db::quote(link) + u" limit 1"_s, false)
+            if (hub_.sql().OpenQueryRetrying(row, hub_.Tmp,
+                                             u"select * from detx where classificacaofiscal="_s + db::quote(link) + u" limit 1"_s, false)
                 && !row.isEmpty()) {
                 for (const char* f : {"CodigoFornecedor", "Unidade", "Desconto", "Acrescimo", "PrecoVenda", "Descricao", "Qtde",
                                       "classificacaofiscal", "codigo"}) {

@@ -12,7 +12,11 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/routines/office.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -83,7 +87,7 @@ void TEstoqueSaida::buildConversionPanel(QFrame* panel)
         ConverterFim}
         .attachTo(FaixaConverter);
     CbCfop = ui::combo(panel, u"CbCfop"_s);
-    hub_.FillComboFromTable(CbCfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(CbCfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
     CkManterOrcamento = new QCheckBox(u"Manter Orçamento Original"_s, panel);
     CkManterOrcamento->setObjectName(u"CkManterOrcamento"_s);
     QPushButton* go = ui::button(panel, u"SigaConverter"_s, u"Enter"_s);
@@ -135,8 +139,8 @@ void TEstoqueSaida::ConverterClick()
                 DbgVenda->setFocus();
                 ui::quietAbort();
             }
-            if (hub_.ConvertProspectToCustomer(prospect))
-                hub_.ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
+            if (hub_.office().ConvertProspectToCustomer(prospect))
+                hub_.sql().ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
             prospect.close();
         }
     }
@@ -229,11 +233,11 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     const auto readLinesOf = [&](const QString& of, const QString& ofCompany, bool lock) {
         std::vector<SourceLine> out;
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                    u"select * from "_s + sourceLines + u" where numero="_s + db::quote(of)
-                                        + u" and empresa="_s + db::quote(ofCompany) + u" order by recno"_s
-                                        + (lock ? u" for update"_s : QString()),
-                                    true))
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                          u"select * from "_s + sourceLines + u" where numero="_s + db::quote(of)
+                                              + u" and empresa="_s + db::quote(ofCompany) + u" order by recno"_s
+                                              + (lock ? u" for update"_s : QString()),
+                                          true))
             ui::quietAbort();
         for (q.first(); !q.eof(); q.next()) {
             SourceLine l;
@@ -335,8 +339,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         lines = readLines(true);
         partly = partlyOf(lines);
 
-        hub_.OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
-        hub_.OpenQueryRetrying(copy, hub_.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
+        hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
+        hub_.sql().OpenQueryRetrying(copy, hub_.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
         {
             const TEstoqueArq::Suspended quiet(*module, header);
             header.append();
@@ -428,12 +432,12 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             // The ledger rows follow the document, keeping their distance from
             // the document's date.
             db::Query ledger(&hub_.ZivaraRede);
-            hub_.OpenQueryRetrying(ledger, hub_.ZivaraRede,
-                                   u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
-                                       + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
-                                       + u") and empresa="_s + db::quote(company)
-                                       + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
-                                   true);
+            hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
+                                         u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
+                                             + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
+                                             + u") and empresa="_s + db::quote(company)
+                                             + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
+                                         true);
             const QString stamp = db::sqlDateTime(QDateTime::currentDateTime());
             for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
                 const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
@@ -473,8 +477,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                                                    u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
             db::Query local(&hub_.ZivaraLocal);
             if (receivable.contains(chosen) && movedRows == 0
-                && hub_.OpenQueryRetrying(local, hub_.ZivaraLocal,
-                                          u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
+                && hub_.sql().OpenQueryRetrying(local, hub_.ZivaraLocal,
+                                                u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
                 && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
                 const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
                 w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
@@ -499,7 +503,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         for (const QString& warning : warnings)
             say(warning, u"Atenção"_s, ui::clYellow);
     if (!failure.isEmpty()) {
-        hub_.WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
+        hub_.auditLog().WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
         refuse(nick() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
                u"ERRO"_s);
     }

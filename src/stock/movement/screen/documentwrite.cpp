@@ -4,7 +4,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,7 +18,7 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-DocumentWrite writeDocument(shell::TFormDazivid& hub, const std::function<QString(data::WriteStatements&)>& body)
+DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(data::WriteStatements&)>& body)
 {
     DocumentWrite out;
     data::WriteTransaction tx(hub.ZivaraRede);
@@ -35,17 +37,17 @@ DocumentWrite writeDocument(shell::TFormDazivid& hub, const std::function<QStrin
     return out;
 }
 
-void refuseFailedWrite(shell::TFormDazivid& hub, const QString& operation, const QString& what, const QString& failure)
+void refuseFailedWrite(shell::HubContext& hub, const QString& operation, const QString& what, const QString& failure)
 {
-    hub.WriteAuditLog(operation, failure);
+    hub.auditLog().WriteAuditLog(operation, failure);
     refuse(nickname(hub) + u", "_s + what + u" não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s,
            ui::clRed, u"ERRO"_s);
 }
 
-QStringList tableColumns(shell::TFormDazivid& hub, const QString& table)
+QStringList tableColumns(shell::HubContext& hub, const QString& table)
 {
     db::Query q(&hub.ZivaraRede);
-    if (!hub.OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, true))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, true))
         ui::quietAbort();
     return q.fieldNames();
 }

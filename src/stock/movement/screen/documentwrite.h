@@ -12,7 +12,7 @@ namespace data {
 class WriteStatements;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -28,15 +28,15 @@ struct DocumentWrite {
 // Runs `body` in one transaction: committed when every statement succeeded
 // and the body returned no refusal, rolled back otherwise (also when it
 // throws). Nothing is asked or shown inside.
-DocumentWrite writeDocument(shell::TFormDazivid& hub, const std::function<QString(data::WriteStatements&)>& body);
+DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(data::WriteStatements&)>& body);
 
 // After a failed write: the audit line, then the refusal of `what` ("a
 // transferência") with the server's reason.
-[[noreturn]] void refuseFailedWrite(shell::TFormDazivid& hub, const QString& operation, const QString& what,
+[[noreturn]] void refuseFailedWrite(shell::HubContext& hub, const QString& operation, const QString& what,
                                     const QString& failure);
 
 // The column list of a table (as the server names them), read once per call.
-QStringList tableColumns(shell::TFormDazivid& hub, const QString& table);
+QStringList tableColumns(shell::HubContext& hub, const QString& table);
 
 // The keys of a floating panel: Esc clicks its Esc button; Enter clicks the
 // button that has the focus and moves on from a list or an option.

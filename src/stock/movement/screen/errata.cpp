@@ -11,7 +11,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -132,7 +133,7 @@ void TEstoqueSaida::buildErrataPanel()
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaErrataClick(); }); });
     // Every key restarts the idle film; Esc leaves the letter.
     onPanelKeys({MemoErrata, CbTipoListagem, Att, EdCsll, EdPis, EdCofins}, [this](int key) {
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
         if (key != Qt::Key_Escape)
             return false;
         SaidaErrataClick();

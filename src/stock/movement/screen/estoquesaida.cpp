@@ -14,7 +14,11 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -94,7 +98,7 @@ QString vertical(const QString& text)
 
 }  // namespace
 
-TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TEstoqueSaida::TEstoqueSaida(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"EstoqueSaida"_s);
     setWindowTitle(u"Compra e Venda de Produtos"_s);
@@ -104,8 +108,8 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     // slips and the customer account share: a table of an older shape is
     // built again.
     if (db::Query shape(&hub_.Tmp); !shape.open(u"select marca from marca limit 0,0"_s))
-        hub_.ExecTmpSqlQuietly(u"drop table if exists marca"_s);
-    hub_.ClearWorkTable(u"marca"_s, u"Tmp"_s);
+        hub_.sql().ExecTmpSqlQuietly(u"drop table if exists marca"_s);
+    hub_.sql().ClearWorkTable(u"marca"_s, u"Tmp"_s);
     where.fiscalWorkstation = !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
     where.fiscalEdition = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
     where.specialEdition = !hub_.setting(u"VersaoEspecial"_s).trimmed().isEmpty();
@@ -129,7 +133,7 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
     for (const char* f : {"INICIOSERVICO", "TERMINOSERVICO", "ALTURA", "CODIGOFORNECEDOR"})
         itemHidden_.insert(QString::fromLatin1(f));
     // The configured default order: "[entry] (direction)".
-    const QString order = hub_.SelectTextNetwork(u"select TipoOrdenacao from configgr"_s).trimmed();
+    const QString order = hub_.sql().SelectTextNetwork(u"select TipoOrdenacao from configgr"_s).trimmed();
     if (order.startsWith(u'[')) {
         OrdemPadraoCampo = order.mid(1, order.indexOf(u']') - 1);
         OrdemPadraoDirecao = order.mid(order.indexOf(u'(') + 1).remove(u')').trimmed();
@@ -144,7 +148,7 @@ TEstoqueSaida::TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent) : ui::Sc
         if (!scrolling_)
             ui::runGuarded([this] { ScrollVenda(); });
     };
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
     applySmallFonts(0);
     QApplication::restoreOverrideCursor();
 }
@@ -513,11 +517,11 @@ void TEstoqueSaida::buildFilterPanel()
     };
     FuncionarioFiltro = combo("FuncionarioFiltro", "Funcionário");
     EmpresaFiltro = combo("EmpresaFiltro", "Empresa");
-    hub_.FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"vendedor"_s, u"Nome"_s,
-                            u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), true, true);
-    hub_.FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"revenda"_s, u"fantasia"_s,
-                            u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), false, false);
-    hub_.FillComboFromTable(EmpresaFiltro, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"vendedor"_s, u"Nome"_s,
+                                    u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), true, true);
+    hub_.lists().FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"revenda"_s, u"fantasia"_s,
+                                    u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), false, false);
+    hub_.lists().FillComboFromTable(EmpresaFiltro, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
     auto* orderBox = new QGroupBox(u" Ordem de Exibição "_s, PnFiltro);
     orderBox->setObjectName(u"GbOrdem"_s);
     CbOrdem = ui::combo(orderBox, u"CbOrdem"_s);
@@ -586,7 +590,7 @@ void TEstoqueSaida::standIn(const QString& key, const QString& caption)
 
 // ------------------------------------------------------------------ opening
 
-TEstoqueSaida* TEstoqueSaida::Mostrar(shell::TFormDazivid& hub, QWidget* parent, const QStringList& args)
+TEstoqueSaida* TEstoqueSaida::Mostrar(shell::HubContext& hub, QWidget* parent, const QStringList& args)
 {
     bool created = false;
     TEstoqueSaida* screen = shell::Screens::openSingle<TEstoqueSaida>(
@@ -612,16 +616,16 @@ void TEstoqueSaida::FormShow()
 {
     hub_.setSetting(u"PrecoCliente"_s, QString());
     applyEditionCaptions();
-    if (!hub_.UserHasRight(u"NaturezaAltera"_s))
+    if (!hub_.rights().UserHasRight(u"NaturezaAltera"_s))
         module->setOnSetText(module->Venda(), u"NATUREZA"_s, u"ReadOnly"_s);
-    if (!hub_.UserHasRight(u"alterarnumeronotafiscal"_s))
+    if (!hub_.rights().UserHasRight(u"alterarnumeronotafiscal"_s))
         module->setOnSetText(module->Venda(), u"NF"_s, u"ReadOnly"_s);
-    if (!hub_.UserHasRight(u"movimentoobjetoaltera"_s))
+    if (!hub_.rights().UserHasRight(u"movimentoobjetoaltera"_s))
         module->setOnSetText(module->Venda(), u"PLACA"_s, u"ReadOnly"_s);
-    buttons.value(u"BtMenuEstoque"_s)->setEnabled(hub_.UserHasRight(u"EstVerEstoque"_s));
-    buttons.value(u"VerProdutos"_s)->setEnabled(hub_.UserHasRight(u"EstVerProdutos"_s));
-    buttons.value(u"VerFornecedor"_s)->setVisible(hub_.UserHasRight(u"FornecedorVer"_s));
-    PodeVerComissao = hub_.UserHasRight(u"ComissaoVerPer"_s);
+    buttons.value(u"BtMenuEstoque"_s)->setEnabled(hub_.rights().UserHasRight(u"EstVerEstoque"_s));
+    buttons.value(u"VerProdutos"_s)->setEnabled(hub_.rights().UserHasRight(u"EstVerProdutos"_s));
+    buttons.value(u"VerFornecedor"_s)->setVisible(hub_.rights().UserHasRight(u"FornecedorVer"_s));
+    PodeVerComissao = hub_.rights().UserHasRight(u"ComissaoVerPer"_s);
     for (const KindRow& r : kindTable()) {
         bool on = grants(hub_, QString::fromLatin1(r.viewRight), where).value_or(false);
         // A fiscal workstation never consigns: its sales go through the counter.
@@ -629,7 +633,7 @@ void TEstoqueSaida::FormShow()
             on = false;
         kindButtons[r.kind]->setEnabled(on);
     }
-    VerOutrosOperadores = hub_.UserHasRight(u"movimentooutrosver"_s);
+    VerOutrosOperadores = hub_.rights().UserHasRight(u"movimentooutrosver"_s);
     Kind first = Kind::Venda;
     if (!kindButtons[Kind::Venda]->isEnabled()) {
         if (kindButtons[Kind::Orcamento]->isEnabled())
@@ -642,7 +646,7 @@ void TEstoqueSaida::FormShow()
 
 void TEstoqueSaida::closeEvent(QCloseEvent* event)
 {
-    hub_.ClearWorkTable(u"marca"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"marca"_s, u"Tmp"_s);
     for (const QString& name : module->datasetNames())
         module->dataset(name).close();
     ui::Screen::closeEvent(event);
@@ -773,7 +777,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         showField(false, u"ALTURA"_s, false, u"Altura"_s);
         showField(true, u"PLACA"_s, false, u"Objeto"_s);
         module->setOnSetText(module->Venda(), u"PLACA"_s,
-                             hub_.UserHasRight(u"movimentoobjetoaltera"_s) ? u"Maiusculas"_s : u"ReadOnly"_s);
+                             hub_.rights().UserHasRight(u"movimentoobjetoaltera"_s) ? u"Maiusculas"_s : u"ReadOnly"_s);
         FiltroJuncao.clear();
         showField(true, u"CLIENTE"_s, true);
         showField(true, u"NF"_s, true, u"N. Fiscal"_s);
@@ -799,8 +803,8 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         kindButtons[kind]->setChecked(true);
         // The layouts and conversions of the kind.
         const QString kindName = QString::fromUtf8(row.name);
-        const QStringList printLines = hub_.SelectTextNetwork(u"select TipoImpressao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
-        const QStringList convertLines = hub_.SelectTextNetwork(u"select TipoConversao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList printLines = hub_.sql().SelectTextNetwork(u"select TipoImpressao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList convertLines = hub_.sql().SelectTextNetwork(u"select TipoConversao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
         CbTipoListagem->clear();
         if (where.fiscalEdition && kind == Kind::Orcamento)
             CbTipoListagem->addItem(u"Modelo único PAF"_s);
@@ -875,10 +879,10 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         setButton(u"Converter"_s, true);
     const QString recibo = QString::fromLatin1(row.recibo);
     if (recibo == u"R"_s)
-        setButton(u"BtRecibo"_s, hub_.UserHasRight(u"EmitirRecibo"_s));
+        setButton(u"BtRecibo"_s, hub_.rights().UserHasRight(u"EmitirRecibo"_s));
     PnRecibo->setVisible(recibo != u"H"_s && !(recibo == u"!"_s && where.fiscalWorkstation));
     if (kind == Kind::Venda)
-        buttons.value(u"BtExpedicao"_s)->setVisible(hub_.UserHasRight(u"vendaexpedicao"_s));
+        buttons.value(u"BtExpedicao"_s)->setVisible(hub_.rights().UserHasRight(u"vendaexpedicao"_s));
     // The customer field: its caption and the module's check.
     showField(true, u"CLIENTE"_s, true, QString::fromUtf8(row.customerLabel));
     module->setOnValidate(module->Venda(), u"CLIENTE"_s, QString::fromLatin1(row.customerValidate));
@@ -888,7 +892,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     if (!fromModule) {
         if (*row.itemOrder)
             OrdemDetalhe = QString::fromLatin1(row.itemOrder);
-        const bool batches = !hub_.IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+        const bool batches = !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
         applyItemList(QString::fromUtf8(row.items), batches);
     }
     applyButtonList(QString::fromUtf8(row.buttons));
@@ -973,8 +977,8 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
     {
         const QScopedValueRollback<bool> quiet(scrolling_, true);
         v.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
-        hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
-                               listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, Ck50->isChecked()), true);
+        hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                     listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, Ck50->isChecked()), true);
     }
     afterListOpened();
 }
@@ -1097,8 +1101,8 @@ void TEstoqueSaida::DbgVendaTitleClick(int column)
         scope.otherOperators = VerOutrosOperadores;
         scope.nickname = nick();
         listOrder = field;
-        hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
-                               listSql(scope, FiltroJuncao, FiltroWhere, field, DirecaoOrdem, Ck50->isChecked()), true);
+        hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                     listSql(scope, FiltroJuncao, FiltroWhere, field, DirecaoOrdem, Ck50->isChecked()), true);
         if (!v.isEmpty() && !recno.isEmpty())
             v.locate(u"RECNO"_s, {recno});
     }
@@ -1344,7 +1348,7 @@ void TEstoqueSaida::DbgRecPagDblClick()
     if (tipo != u"2"_s && tipo != u"4"_s)
         return;
     const QString recno = r.textOf(u"RECNO"_s);
-    hub_.ExecTmpSqlQuietly(u"insert into marca (marca) values ("_s + db::quote(recno) + u")"_s);
+    hub_.sql().ExecTmpSqlQuietly(u"insert into marca (marca) values ("_s + db::quote(recno) + u")"_s);
     marked_.insert(recno);
     ledgerModel->refresh();
     DbgRecPag->viewport()->update();
@@ -1378,12 +1382,12 @@ void TEstoqueSaida::MontaDetalhe()
               + u" and Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" order by "_s + order;
     else
         sql = u"select "_s + columns + u" from "_s + (service ? u"osdet"_s : u"vendadet"_s) + u" limit 0,0"_s;
-    hub_.OpenQueryRetrying(d, hub_.ZivaraRede, sql, true);
+    hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, sql, true);
     for (const char* calculated : {"QTDEDEV", "QTDEATUAL", "TOTALATUAL"})
         if (d.hasField(QString::fromLatin1(calculated)))
             module->setOnSetText(d, QString::fromLatin1(calculated), u"ReadOnly"_s);
     db::Query& detalhe1 = module->dataset(u"Detalhe1"_s);
-    hub_.OpenQueryRetrying(detalhe1, hub_.ZivaraRede, sql, false);
+    hub_.sql().OpenQueryRetrying(detalhe1, hub_.ZivaraRede, sql, false);
     MontaGrd();
 }
 
@@ -1558,8 +1562,8 @@ void TEstoqueSaida::enterItems()
     if (own != std::end(lineRights)) {
         static const QList<Kind> saleKinds = {Kind::Venda, Kind::Pedido, Kind::OS, Kind::VendaConsignada,
                                               Kind::VendaCancelada, Kind::PrePedido};
-        bool may = hub_.UserHasRight(own->second)
-                   || (kind_ != Kind::Consumo && hub_.UserHasRight(u"movimentoexcluiritem"_s));
+        bool may = hub_.rights().UserHasRight(own->second)
+                   || (kind_ != Kind::Consumo && hub_.rights().UserHasRight(u"movimentoexcluiritem"_s));
         if (saleKinds.contains(kind_) && where.fiscalWorkstation)
             may = false;
         buttons.value(u"Excluir"_s)->setEnabled(may);
@@ -1641,7 +1645,7 @@ void TEstoqueSaida::VerProdutosClick()
     QString sql = u"select * from estoque where Codigo="_s + db::quote(code);
     if (!company.isEmpty())
         sql += u" and Empresa="_s + db::quote(company);
-    if (!hub_.OpenQueryRetrying(estoque, hub_.ZivaraRede, sql + u" limit 0,1"_s, false) || estoque.isEmpty())
+    if (!hub_.sql().OpenQueryRetrying(estoque, hub_.ZivaraRede, sql + u" limit 0,1"_s, false) || estoque.isEmpty())
         return;
     enterItems();
     db::Query& d = module->Detalhe();
@@ -1799,7 +1803,7 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
                 DbgVendaDetalhe->setCurrentIndex(itemModel->index(at.row(), at.column() + 1));
             } else {
                 db::Query& r = module->dataset(u"RecPag"_s);
-                if (!r.isOpen() || r.isEmpty() || hub_.UserHasRight(u"VendaMudaVendaPaga"_s))
+                if (!r.isOpen() || r.isEmpty() || hub_.rights().UserHasRight(u"VendaMudaVendaPaga"_s))
                     IncluirClick();
             }
             return true;
@@ -1822,7 +1826,7 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
         return true;
     }
     if ((key == Qt::Key_F11 || key == Qt::Key_F12) && sender->objectName() == u"DescontoTotal"_s) {
-        hub_.ShowStatusPanel(u"Calculando Margem de Lucro !!!!"_s);
+        hub_.panels().ShowStatusPanel(u"Calculando Margem de Lucro !!!!"_s);
         db::Query& d = module->Detalhe();
         db::Query& v = module->Venda();
         db::Query estoque(&hub_.ZivaraRede);
@@ -1830,10 +1834,10 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
         const double scale = std::pow(10.0, decimals);
         const auto cut = [scale](double x) { return std::trunc(x * scale) / scale; };
         for (d.first(); d.isOpen() && !d.eof(); d.next()) {
-            if (!hub_.OpenQueryRetrying(estoque, hub_.ZivaraRede,
-                                        u"select * from estoque where Codigo="_s + db::quote(d.textOf(u"CODIGO"_s))
-                                            + u" and Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" limit 0,1"_s,
-                                        false)
+            if (!hub_.sql().OpenQueryRetrying(estoque, hub_.ZivaraRede,
+                                              u"select * from estoque where Codigo="_s + db::quote(d.textOf(u"CODIGO"_s))
+                                                  + u" and Empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" limit 0,1"_s,
+                                              false)
                 || estoque.isEmpty())
                 continue;
             const double cost = estoque.fieldByName(u"PRECOCUSTO"_s).asFloat();
@@ -1847,7 +1851,7 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
         }
         if (d.isOpen())
             d.first();
-        hub_.ShowStatusPanel(QString());
+        hub_.panels().ShowStatusPanel(QString());
         return true;
     }
     return false;
@@ -2011,8 +2015,8 @@ void TEstoqueSaida::DuploClick(QTableView* grid)
             lines.edit();
         const db::Query& v = module->Venda();
         db::Query& product = module->dataset(u"Estoque"_s);
-        if (hub_.LocateRow(product, u"Estoque"_s, u"Codigo;Empresa"_s,
-                           lines.textOf(u"CODIGO"_s) + u";"_s + v.textOf(u"EMPRESA"_s)))
+        if (hub_.sql().LocateRow(product, u"Estoque"_s, u"Codigo;Empresa"_s,
+                                 lines.textOf(u"CODIGO"_s) + u";"_s + v.textOf(u"EMPRESA"_s)))
             EscolherPreco();
     }
 }

@@ -51,12 +51,12 @@ bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);
 class TEstoqueSaida : public ui::Screen, public MovementScreen {
     Q_OBJECT
 public:
-    explicit TEstoqueSaida(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TEstoqueSaida(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TEstoqueSaida() override;
 
     // The screen from the main menu, the counter or the workshop (one at a
     // time, maximised); "SemOrcamento" leaves the quote option off.
-    static TEstoqueSaida* Mostrar(shell::TFormDazivid& hub, QWidget* parent, const QStringList& args = {});
+    static TEstoqueSaida* Mostrar(shell::HubContext& hub, QWidget* parent, const QStringList& args = {});
 
     // The rights of the user, the first kind and its list (FormShow).
     void FormShow();
@@ -433,7 +433,7 @@ private:
     // for the colours of rows whose deciding columns the grid does not show.
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     Kind kind_ = Kind::Venda;
     // Fields hidden and captions, by upper-case name, of the header and item grids.
     QSet<QString> headerHidden_, itemHidden_;

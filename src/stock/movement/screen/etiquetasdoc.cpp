@@ -8,8 +8,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "printing/api/notasimplesa4.h"
 #include "printing/api/registerforms.h"
-#include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "printing/api/preview.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
 #include "stock/api/movement.h"
@@ -26,7 +27,7 @@ namespace stock::internal {
 void TEstoqueSaida::BtReciboClick()
 {
     db::Query marca(&hub_.Tmp);
-    if (!hub_.OpenQueryRetrying(marca, hub_.Tmp, u"select marca from marca limit 1"_s, false) || marca.isEmpty()) {
+    if (!hub_.sql().OpenQueryRetrying(marca, hub_.Tmp, u"select marca from marca limit 1"_s, false) || marca.isEmpty()) {
         ui::ShowMessageBox(nick() + u", você tem que dar duplo click sobre o Recebimento que quer emitir Recibo !!!, só é possível "
                                     "emitir um recibo por vez !!!"_s,
                            u"Atenção"_s, u"ERRO"_s);
@@ -50,10 +51,10 @@ void TEstoqueSaida::BtEtiquetaClick()
         const QString codigo = lines.textOf(u"CODIGO"_s);
         const QString empresa = lines.textOf(u"EMPRESA"_s);
         db::Query product(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(product, hub_.ZivaraRede,
-                                    u"select precovenda from estoque where codigo="_s + db::quote(codigo) + u" and empresa="_s
-                                        + db::quote(empresa) + u" limit 1"_s,
-                                    false)
+        if (!hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                          u"select precovenda from estoque where codigo="_s + db::quote(codigo) + u" and empresa="_s
+                                              + db::quote(empresa) + u" limit 1"_s,
+                                          false)
             || product.isEmpty())
             continue;
         const QString numero = lines.hasField(u"NUMERO"_s) ? lines.textOf(u"NUMERO"_s) : header.textOf(u"NUMERO"_s);
@@ -68,8 +69,8 @@ void TEstoqueSaida::BtEtiquetaClick()
     lines.first();
     // The list keeps what it held: the lines are added to it.
     if (!rows.isEmpty())
-        hub_.ExecTmpSql(u"insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,qtde) values "_s
-                        + rows.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into detalhe (numero,codigo,empresa,codigofornecedor,descricao,precovenda,qtde) values "_s
+                              + rows.join(u','));
     (new TCodigoBarra(hub_, this))->MostraCpEtiqueta();
     update();
 }
@@ -81,10 +82,10 @@ void TEstoqueSaida::ReciboSigaClick()
         return;
     const bool supplier = kind_ == Kind::CompraConsignada;
     db::Query party(&hub_.ZivaraRede);
-    hub_.OpenQueryRetrying(party, hub_.ZivaraRede,
-                           u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where Fantasia="_s
-                               + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
-                           false);
+    hub_.sql().OpenQueryRetrying(party, hub_.ZivaraRede,
+                                 u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where Fantasia="_s
+                                     + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
+                                 false);
     if (!party.isOpen() || party.isEmpty()) {
         ui::ShowMessageBox(nick()
                                + (supplier ? u", Fornecedor não Cadastrado, use F3 para Pesquisar Fornecedor. É necessário que o "
@@ -137,7 +138,7 @@ void TEstoqueSaida::ReciboSigaClick()
     for (auto& c : note.colunas)
         c.visible = false;
     db::Query none(&hub_.Tmp);
-    hub_.OpenQueryRetrying(none, hub_.Tmp, u"select * from detalhe limit 0"_s, false);
+    hub_.sql().OpenQueryRetrying(none, hub_.Tmp, u"select * from detalhe limit 0"_s, false);
     note.Monta(none, currency(), 0);
     lastNote = note.PrNotaSimplesA4();
     printing::PreVisualizaNovo(this, lastNote, ModoImpressao, u"S"_s);
@@ -152,9 +153,9 @@ QStringList TEstoqueSaida::mailingLabels(int columns)
     const int at = list.recNo();
     for (list.first(); !list.eof(); list.next()) {
         db::Query c(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(c, hub_.ZivaraRede,
-                                    u"select * from cliente where Fantasia="_s + db::quote(list.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
-                                    false)
+        if (!hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                          u"select * from cliente where Fantasia="_s + db::quote(list.textOf(u"CLIENTE"_s)) + u" limit 1"_s,
+                                          false)
             || c.isEmpty()) {
             // A row starts only with a customer found; inside a row the
             // label keeps its place with empty values.
@@ -179,7 +180,7 @@ QStringList TEstoqueSaida::mailingLabels(int columns)
 void TEstoqueSaida::MontaEtiqueta()
 {
     ui::WaitCursor wait;
-    hub_.ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
+    hub_.sql().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
     const printing::LabelLayout layout = printing::LabelLayout::fromWorkstation(hub_);
     // Below one column the walk would never move on; positions after the
     // last customer stay empty.
@@ -193,11 +194,11 @@ void TEstoqueSaida::MontaEtiqueta()
         rows << u"("_s + values.join(u',') + u")"_s;
     }
     if (!rows.isEmpty())
-        hub_.ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values "_s
-                        + rows.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into etiqueta (Etiqueta1,Etiqueta2,Etiqueta3,Etiqueta4,Etiqueta5,Etiqueta6) values "_s
+                              + rows.join(u','));
     auto report = std::make_shared<printing::TMalaDireta>();
     db::Query etiqueta(&hub_.Tmp);
-    if (hub_.OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
+    if (hub_.sql().OpenQueryRetrying(etiqueta, hub_.Tmp, u"select * from etiqueta"_s, true))
         report->load(etiqueta);
     report->setLayout(layout);
     lastMailing = report;

@@ -9,8 +9,9 @@
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/fatura.h"
-#include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "printing/api/preview.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ void TEstoqueSaida::FaturaCompleta()
         if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
             form->Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
         db::Query rows(&hub_.ZivaraRede);
-        hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, ledger.sql, true);
+        hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede, ledger.sql, true);
         const bool serviceOrder = kind_ == Kind::OS;
         for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
             const double value = num(rows, u"VALORPREVISTO"_s);
@@ -109,7 +110,7 @@ void TEstoqueSaida::BtFaturaClick()
         form->decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
         db::Query impDup(&hub_.ZivaraLocal);
         MontaDuplicata(impDup);
-        hub_.OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup"_s, true);
+        hub_.sql().OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup"_s, true);
         form->load(impDup);
         impDup.close();
     }
@@ -123,10 +124,10 @@ void TEstoqueSaida::BtFaturaClick()
 void TEstoqueSaida::MontaDuplicata(db::Query& impDup)
 {
     // Opened first: a workstation without the table gets it.
-    hub_.OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup limit 0"_s, true);
+    hub_.sql().OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup limit 0"_s, true);
     hub_.ZivaraLocal.execute(u"delete from impdup"_s);
     db::Query rows(&hub_.ZivaraRede);
-    hub_.OpenQueryRetrying(rows, hub_.ZivaraRede, module->dataset(u"RecPag"_s).sql, true);
+    hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede, module->dataset(u"RecPag"_s).sql, true);
     QStringList inserts;
     for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
         const QString name = rows.textOf(u"CLIENTE"_s);

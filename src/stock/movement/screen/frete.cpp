@@ -10,7 +10,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
@@ -89,11 +90,11 @@ void TEstoqueSaida::FretePagar(double amount, const QString& history)
     const auto box = [pn](const QString& name) { return pn->findChild<QComboBox*>(name); };
     const auto field = [pn](const QString& name) { return pn->findChild<QLineEdit*>(name); };
     const QString cost = u"tipox in ('D','A')"_s;
-    hub_.FillComboFromTable(box(u"FornecedorFrete"_s), hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), false, true);
-    hub_.FillComboFromTable(box(u"ContaFrete"_s), hub_.ZivaraRede, u"conta"_s, u"ClienteConta"_s, QString(), QString(), true, true);
-    hub_.FillComboFromTable(box(u"FormaFrete"_s), hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, QString(), QString(), true, true);
-    hub_.FillComboFromTable(box(u"PrincipalFrete"_s), hub_.ZivaraRede, u"ccustop"_s, u"Descricao"_s, cost, QString(), true, true);
-    hub_.FillComboFromTable(box(u"SecundarioFrete"_s), hub_.ZivaraRede, u"ccustos"_s, u"Descricao"_s, cost, QString(), true, true);
+    hub_.lists().FillComboFromTable(box(u"FornecedorFrete"_s), hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), false, true);
+    hub_.lists().FillComboFromTable(box(u"ContaFrete"_s), hub_.ZivaraRede, u"conta"_s, u"ClienteConta"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(box(u"FormaFrete"_s), hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(box(u"PrincipalFrete"_s), hub_.ZivaraRede, u"ccustop"_s, u"Descricao"_s, cost, QString(), true, true);
+    hub_.lists().FillComboFromTable(box(u"SecundarioFrete"_s), hub_.ZivaraRede, u"ccustos"_s, u"Descricao"_s, cost, QString(), true, true);
     // The document's supplier, when it is one; else the first of the list.
     const db::Query& v = module->Venda();
     const int supplierAt = box(u"FornecedorFrete"_s)->findText(v.isOpen() && !v.isEmpty() ? v.textOf(u"CLIENTE"_s) : QString());

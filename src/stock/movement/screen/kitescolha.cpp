@@ -9,7 +9,10 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QFile>
@@ -31,24 +34,24 @@ using namespace Qt::StringLiterals;
 
 namespace stock::internal {
 
-std::vector<KitListed> listKits(shell::TFormDazivid& hub)
+std::vector<KitListed> listKits(shell::HubContext& hub)
 {
     std::vector<KitListed> kits;
     db::Query kit;
-    if (!hub.OpenQueryRetrying(kit, hub.ZivaraRede,
-                               u"select kitcodigo,descricao,codigoproduto,kitqtde,valor,empresa,tipopreco from kit "
-                               u"order by recno"_s,
-                               false))
+    if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
+                                     u"select kitcodigo,descricao,codigoproduto,kitqtde,valor,empresa,tipopreco from kit "
+                                     u"order by recno"_s,
+                                     false))
         return kits;
     // The four prices of the kits' products, read once: (code, company) ->
     // prices.
     QHash<QString, std::array<double, 4>> prices;
     {
         db::Query product;
-        if (hub.OpenQueryRetrying(product, hub.ZivaraRede,
-                                  u"select codigo,empresa,precovenda,precopromocao,precorevenda,precopromocaorevenda "
-                                  u"from estoque where codigo in (select codigoproduto from kit)"_s,
-                                  false))
+        if (hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
+                                        u"select codigo,empresa,precovenda,precopromocao,precorevenda,precopromocaorevenda "
+                                        u"from estoque where codigo in (select codigoproduto from kit)"_s,
+                                        false))
             for (product.first(); !product.eof(); product.next()) {
                 const QString key = product.field(0).asString().trimmed().toUpper() + u'\n'
                     + product.field(1).asString().trimmed().toUpper();
@@ -86,7 +89,7 @@ std::vector<KitListed> listKits(shell::TFormDazivid& hub)
     return kits;
 }
 
-TKitTmpForm::TKitTmpForm(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TKitTmpForm::TKitTmpForm(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"KitTmpForm"_s);
     setWindowTitle(u"Tabela de Kits"_s);
@@ -153,11 +156,11 @@ TKitTmpForm::TKitTmpForm(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen
 
 int TKitTmpForm::MontarKit()
 {
-    hub_.ShowStatusPanel(u"Montando Kit"_s);
+    hub_.panels().ShowStatusPanel(u"Montando Kit"_s);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     kits_ = listKits(hub_);
     QApplication::restoreOverrideCursor();
-    hub_.ShowStatusPanel(QString());
+    hub_.panels().ShowStatusPanel(QString());
     filtrar(QString());
     DbgKit->setFocus();
     return exec();
@@ -188,19 +191,19 @@ bool TKitTmpForm::componentsInStock(const QString& kit)
     const QString nickname = hub_.setting(u"ApelidoUsuario"_s);
     const bool multiCompany = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
     db::Query components;
-    if (!hub_.OpenQueryRetrying(components, hub_.ZivaraRede,
-                                u"select codigoproduto,empresa,kitqtde from kit where kitcodigo="_s + db::quote(kit)
-                                    + u" order by recno"_s,
-                                false))
+    if (!hub_.sql().OpenQueryRetrying(components, hub_.ZivaraRede,
+                                      u"select codigoproduto,empresa,kitqtde from kit where kitcodigo="_s + db::quote(kit)
+                                          + u" order by recno"_s,
+                                      false))
         return false;
     for (components.first(); !components.eof(); components.next()) {
         const QString product = components.field(0).asString().trimmed();
         const QString company = components.field(1).asString().trimmed();
         db::Query stock;
-        hub_.OpenQueryRetrying(stock, hub_.ZivaraRede,
-                               u"select saldo from estoque where codigo="_s + db::quote(product) + u" and empresa="_s
-                                   + db::quote(company) + u" limit 1"_s,
-                               false);
+        hub_.sql().OpenQueryRetrying(stock, hub_.ZivaraRede,
+                                     u"select saldo from estoque where codigo="_s + db::quote(product) + u" and empresa="_s
+                                         + db::quote(company) + u" limit 1"_s,
+                                     false);
         QString refusal;
         if (!stock.isOpen() || stock.isEmpty())
             refusal = multiCompany ? u" o código ["_s + product + u"] e Empresa ["_s + company
@@ -233,7 +236,7 @@ void TKitTmpForm::KitSigaClick()
 bool TKitTmpForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseMove)
-        hub_.restartIdleTimer();
+        hub_.clock().restartIdleTimer();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -256,7 +259,6 @@ bool TKitTmpForm::eventFilter(QObject* watched, QEvent* event)
 } // namespace stock::internal
 
 // ------------------------------------------------------------------ the document screen's button
-
 
 namespace stock::internal {
 

@@ -12,7 +12,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -26,12 +26,12 @@ struct KitListed {
 // component priced from the product (its `tipopreco` "1" to "4") adds its
 // quantity times that price, one with no price type its `valor`; a missing
 // product or another price type adds nothing.
-std::vector<KitListed> listKits(shell::TFormDazivid& hub);
+std::vector<KitListed> listKits(shell::HubContext& hub);
 
 class TKitTmpForm : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TKitTmpForm(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TKitTmpForm(shell::HubContext& hub, QWidget* parent = nullptr);
 
     // Builds the list and shows the window modally.
     int MontarKit();
@@ -53,7 +53,7 @@ protected:
 
 private:
     bool componentsInStock(const QString& kit);
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     std::vector<KitListed> kits_;
 };
 

@@ -14,7 +14,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/invoicenumber.h"
@@ -39,7 +41,7 @@ bool serviceListing(const QString& listing)
 // number when it has one, else the next of the counter (the goods one, or
 // for a service note the service one unless notes are unified). An NF that
 // reads as no number is refused with its column selected.
-QString proposedNoteNumber(shell::TFormDazivid& hub, MovementScreen& screen, const QString& nf, const QString& listing)
+QString proposedNoteNumber(shell::HubContext& hub, MovementScreen& screen, const QString& nf, const QString& listing)
 {
     qint64 counter = 0;
     if (nf.trimmed().isEmpty()) {
@@ -73,8 +75,8 @@ void TEstoqueSaida::NotaFiscalClick()
     findChild<QWidget*>(u"PnImprimir"_s)->hide();
 
     // The lines into the scratch tables.
-    hub_.ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
-    hub_.ClearWorkTable(u"servico"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"servico"_s, u"Tmp"_s);
     const bool shortDescription = hub_.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
     double discount = num(v, u"DESCONTOTOTAL"_s), weight = 0, quantity = 0;
     int services = 0;
@@ -121,23 +123,23 @@ void TEstoqueSaida::NotaFiscalClick()
             lines.moveTo(at);
     }
     if (!serviceRows.isEmpty())
-        hub_.ExecTmpSql(u"insert into servico (recno,codigo,descricao,precovenda,total,iss,qtde,unidade) values "_s + serviceRows.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into servico (recno,codigo,descricao,precovenda,total,iss,qtde,unidade) values "_s + serviceRows.join(u','));
     if (discount > 0)
         goods << u"(null,"_s + db::quote(u"Desconto Especial...:  "_s + currency() + u' ' + shell::FormatNumberText(discount, shell::MoneyDecimals()))
                      + u",null,null,null,null,null,null,null,null,null,null,null,null,null,null,null)"_s;
     if (!goods.isEmpty())
-        hub_.ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,classificacaofiscal,acrescimo,"
-                        "desconto,icms,precounitario,mva,ipi,vlipi,empresa,numero) values "_s
-                        + goods.join(u','));
+        hub_.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,sittrib,unidade,qtde,precovenda,total,classificacaofiscal,acrescimo,"
+                              "desconto,icms,precounitario,mva,ipi,vlipi,empresa,numero) values "_s
+                              + goods.join(u','));
     const QString proposed = proposedNoteNumber(hub_, *this, v.textOf(u"NF"_s), listing);
 
     if (!serviceListing(listing)) {
         // The goods note.
         data::TGenericoDb& dm = data::moduleOf(hub_);
         dm.CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
-        hub_.ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
-                          + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
-                          + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
+        hub_.sql().ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
+                                + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
+                                + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
         const double substitution = dm.ValorSubstituicaoCalculado;
         const double retained = hub_.HasNetworkOption(u"CalcularIcmsRetido"_s)
                                     ? (substitution > 0 ? substitution - dm.ValorIcmsCalculado : 0)
@@ -159,7 +161,7 @@ void TEstoqueSaida::NotaFiscalClick()
     // The service note: its settings, then the dialog on the document's
     // header and lines (the issue date, number, ISS rate and the two
     // selects follow the stated arguments).
-    hub_.ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s + number));
+    hub_.sql().ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s + number));
     const QString iss = num(v, u"ICMSFRETE"_s) > 0 ? shell::FormatNumberText(num(v, u"ICMSFRETE"_s), 2) : QString();
     const QString byCompany = hub_.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and Empresa="_s + db::quote(company) : QString();
     const QString headerSql = u"select * from "_s + TabelaMovimento + u" where Numero="_s + db::quote(number) + byCompany;
@@ -208,7 +210,7 @@ void TEstoqueSaida::BtNfeClick()
                               shell::RoundToDecimals(dm.BaseIcmsCalculada), any ? v.textOf(u"CLIENTE"_s) : QString(),
                               any ? v.textOf(u"NATUREZA"_s) : QString(), any ? v.textOf(u"NUMERO"_s) : QString());
     window->exec();
-    QString order = OrdemPadraoCampo.isEmpty() ? QString() : hub_.GetFieldForCaption(OrdemPadraoCampo);
+    QString order = OrdemPadraoCampo.isEmpty() ? QString() : hub_.printers().GetFieldForCaption(OrdemPadraoCampo);
     if (order.isEmpty())
         order = u"Numero"_s;
     AbrirSql(order);

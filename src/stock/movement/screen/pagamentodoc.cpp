@@ -10,7 +10,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -74,13 +75,13 @@ void TEstoqueSaida::RatiarDescontoClick()
     // quantity and a total. Only they make the base, so the shares add up
     // to the whole discount.
     db::Query lines(&hub_.ZivaraRede);
-    hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                           u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo from "_s + TabelaDetalhe
-                               + u" d join estoque e on e.codigo=d.codigo and e.empresa=coalesce(d.empresa,"_s
-                               + db::quote(company) + u") and e.tipoproduto='Produto' where d.numero="_s + db::quote(number)
-                               + u" and (d.empresa="_s + db::quote(company)
-                               + u" or d.empresa is null) and d.total>0 and d.qtde>0 and d.precovenda>0 order by d.recno"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                 u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo from "_s + TabelaDetalhe
+                                     + u" d join estoque e on e.codigo=d.codigo and e.empresa=coalesce(d.empresa,"_s
+                                     + db::quote(company) + u") and e.tipoproduto='Produto' where d.numero="_s + db::quote(number)
+                                     + u" and (d.empresa="_s + db::quote(company)
+                                     + u" or d.empresa is null) and d.total>0 and d.qtde>0 and d.precovenda>0 order by d.recno"_s,
+                                 true);
     struct Share {
         QString recno;
         double qtde, price, unitDiscount, surcharge;

@@ -12,7 +12,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,7 +111,7 @@ void TEstoqueSaida::EscolherPreco()
 
 void TEstoqueSaida::PrecoEscolhidoKeyPress(bool typed, QChar key)
 {
-    hub_.restartIdleTimer();
+    hub_.clock().restartIdleTimer();
     const bool priceKey = key >= u'1' && key <= u'6';
     if (priceKey) {
         double factor = 1;
@@ -162,10 +164,10 @@ void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
     if (!v.isOpen() || v.isEmpty())
         return;
     db::Query lines(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                u"select codigo,empresa from "_s + TabelaDetalhe + u" where numero="_s
-                                    + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)),
-                                true))
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                      u"select codigo,empresa from "_s + TabelaDetalhe + u" where numero="_s
+                                          + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)),
+                                      true))
         return;
     data::TGenericoDb& dm = data::moduleOf(hub_);
     for (lines.first(); !lines.eof(); lines.next()) {

@@ -10,9 +10,11 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/notasimplesa4.h"
 #include "printing/api/notasimplesa5.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -385,22 +387,22 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     }
     db::Query& copy = module->dataset(u"ImpTmp"_s);
     if (scratch) {
-        hub_.ClearWorkTable(u"vendadet"_s, u"Tmp"_s);
-        hub_.ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+        hub_.sql().ClearWorkTable(u"vendadet"_s, u"Tmp"_s);
+        hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
         if (!inserts.isEmpty())
-            hub_.ExecTmpSql(u"insert into vendadet (numero,codigo,descricao,precovenda,codigofornecedor,detalhada,unidade,qtde,"
-                            "ipi,desconto,lote,acrescimo,total) values "_s
-                            + inserts.join(u','));
+            hub_.sql().ExecTmpSql(u"insert into vendadet (numero,codigo,descricao,precovenda,codigofornecedor,detalhada,unidade,qtde,"
+                                  "ipi,desconto,lote,acrescimo,total) values "_s
+                                  + inserts.join(u','));
         if (remaining)
-            hub_.ExecTmpSql(u"delete from vendadet where qtde=0 or qtde is null"_s);
-        hub_.OpenQueryRetrying(copy, hub_.Tmp, u"select * from vendadet order by recno"_s, true);
+            hub_.sql().ExecTmpSql(u"delete from vendadet where qtde=0 or qtde is null"_s);
+        hub_.sql().OpenQueryRetrying(copy, hub_.Tmp, u"select * from vendadet order by recno"_s, true);
     }
     if (remaining)
         note.LbTotalNota.caption = u"Total Devolução:"_s;
     if (kind_ != Kind::Expedicao)
         note.Ipi = money(ipi);
     const QString country = hub_.setting(u"GlobalPais"_s);
-    const double dollars = country == u"ANGOLA"_s ? hub_.ConvertToDollars(num(v, u"TOTAL"_s), v.fieldByName(u"DATA"_s).asDate()) : 0;
+    const double dollars = country == u"ANGOLA"_s ? hub_.prices().ConvertToDollars(num(v, u"TOTAL"_s), v.fieldByName(u"DATA"_s).asDate()) : 0;
     note.Monta(scratch ? copy : lines, currency, ipi, country, dollars);
     if (ipi == 0 && note.coluna(u"Pagar"_s).caption != u"Visto"_s) {
         note.coluna(u"IPI"_s).visible = false;
@@ -511,12 +513,12 @@ QStringList TEstoqueSaida::paymentLines()
         const double real = shell::ParseFloatText(r[5]);
         QString line;
         if (real > 0) {
-            const QString paid = amount(hub_.AddAdministrationFee(r[7], u"rede"_s, real));
+            const QString paid = amount(hub_.prices().AddAdministrationFee(r[7], u"rede"_s, real));
             line = u"Pag Efetivado :"_s + document + u"  Venc:"_s + r[3] + u"  "_s + currency + u":"_s + paid + u"  Pago:"_s + r[4]
                    + u"  "_s + currency + u":"_s + paid + u"  "_s + r[7] + u"  Num Doc.:"_s + r[8];
         } else {
             line = u"Pag a Vencer  :"_s + document + u"  Venc:"_s + r[3] + u"  "_s + currency + u":"_s
-                   + amount(hub_.AddAdministrationFee(r[7], u"rede"_s, shell::ParseFloatText(r[6]))) + u"  "_s + r[7] + u"  Doc.:"_s
+                   + amount(hub_.prices().AddAdministrationFee(r[7], u"rede"_s, shell::ParseFloatText(r[6]))) + u"  "_s + r[7] + u"  Doc.:"_s
                    + r[8];
         }
         if (!line.trimmed().isEmpty())

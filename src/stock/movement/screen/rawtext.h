@@ -7,7 +7,7 @@
 
 namespace shell {
 class HubContext;
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal::rawtext {

@@ -11,7 +11,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QComboBox>
 #include <QDate>
 

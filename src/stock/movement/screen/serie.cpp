@@ -12,7 +12,8 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -193,12 +194,12 @@ void TEstoqueSaida::BtSerieClick()
     db::Query& s = module->dataset(u"SerieCp"_s);
     if (editing(s))
         s.cancel();
-    hub_.OpenQueryRetrying(s, hub_.ZivaraRede,
-                           u"select * from "_s + (incoming ? u"seriecp"_s : u"serievn"_s) + u" where (Empresa="_s
-                               + db::quote(txt(module->Venda(), u"EMPRESA"_s)) + u" or Empresa='' or Empresa is Null)"_s
-                               + u" and Numero="_s + db::quote(txt(module->Venda(), u"NUMERO"_s)) + u" and Codigo="_s
-                               + db::quote(txt(d, u"CODIGO"_s)) + u" order by CodigoBarra"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(s, hub_.ZivaraRede,
+                                 u"select * from "_s + (incoming ? u"seriecp"_s : u"serievn"_s) + u" where (Empresa="_s
+                                     + db::quote(txt(module->Venda(), u"EMPRESA"_s)) + u" or Empresa='' or Empresa is Null)"_s
+                                     + u" and Numero="_s + db::quote(txt(module->Venda(), u"NUMERO"_s)) + u" and Codigo="_s
+                                     + db::quote(txt(d, u"CODIGO"_s)) + u" order by CodigoBarra"_s,
+                                 true);
     module->state.SeriesLancadas = s.isOpen() ? s.recordCount() : 0;
     showSerialCounts();
     serieModel->reload();

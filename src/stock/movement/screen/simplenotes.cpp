@@ -10,8 +10,10 @@
 #include "printing/api/notasimplesa5.h"
 #include "printing/api/notasimplesdav.h"
 #include "printing/api/orcamentoa4.h"
-#include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "printing/api/caixasimplesa4.h"
+#include "printing/api/preview.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -45,7 +47,7 @@ bool forSupplier(Kind kind)
 }
 
 // The title of the A5 notes by kind: a setting of the shop or a fixed text.
-QString a5Title(shell::TFormDazivid& hub, Kind kind)
+QString a5Title(shell::HubContext& hub, Kind kind)
 {
     switch (kind) {
     case Kind::Venda: return hub.setting(u"TituloVenda"_s);
@@ -376,7 +378,7 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada()
                                           {u"DOCUMENTO"_s, u"DATAVENCIMENTO"_s, u"DATAPAGAMENTO"_s, u"VALORREAL"_s,
                                            u"VALORPREVISTO"_s, u"FORMAPAGAMENTO"_s, u"NUMERODOCUMENTO"_s})) {
         const auto fee = [&](const QString& value) {
-            return money(hub_.AddAdministrationFee(r[5], u"rede"_s, shell::ParseFloatText(value)));
+            return money(hub_.prices().AddAdministrationFee(r[5], u"rede"_s, shell::ParseFloatText(value)));
         };
         QString line = u"Pag Doc:"_s + r[0] + u"  Venc:"_s + r[1] + u"  "_s + symbol + u":"_s + fee(r[4]) + u"  "_s + r[5]
                        + u"  Doc.:"_s + r[6];
@@ -395,7 +397,7 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada()
         note.QrNomeVendedor = note.vendedor;
     const QString country = hub_.setting(u"GlobalPais"_s);
     const QString dollars = country == u"ANGOLA"_s
-                                ? money(hub_.ConvertToDollars(note.total, shell::ParseDateText(note.DataVenda)))
+                                ? money(hub_.prices().ConvertToDollars(note.total, shell::ParseDateText(note.DataVenda)))
                                 : QString();
     note.PrCaixaSimplesA4BeforePrint(symbol, country, dollars);
     lastNote = note.PrCaixaSimplesA4();

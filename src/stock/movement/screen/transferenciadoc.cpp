@@ -16,7 +16,9 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QDateTime>
@@ -74,13 +76,13 @@ void TEstoqueSaida::buildTransferPanel()
     QComboBox* exitCompany = ui::combo(pn, u"CbEmpresaTransfere"_s);
     QComboBox* entryCompany = ui::combo(pn, u"CbEmpresaEntrada"_s);
     for (QComboBox* c : {exitCompany, entryCompany})
-        hub_.FillComboFromTable(c, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
+        hub_.lists().FillComboFromTable(c, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
     QLineEdit* customer = ui::edit(pn, u"EdClienteSaida"_s);
     QLineEdit* supplier = ui::edit(pn, u"EdFornecedorEntrada"_s);
     QComboBox* cfop = ui::combo(pn, u"CfopTransfere"_s);
     cfop->setEditable(true);
     cfop->setMaxVisibleItems(7);
-    hub_.FillComboFromTable(cfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
+    hub_.lists().FillComboFromTable(cfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
     QPushButton* captura1 = ui::button(pn, u"Captura1"_s, u"..."_s, Qt::NoFocus);
     QPushButton* captura2 = ui::button(pn, u"Captura2"_s, u"..."_s, Qt::NoFocus);
     for (QPushButton* b : {captura1, captura2}) {
@@ -202,11 +204,11 @@ void TEstoqueSaida::TransfereSigaClick()
     const auto readLines = [&](bool lock) {
         std::vector<TransferLine> out;
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.OpenQueryRetrying(q, hub_.ZivaraRede,
-                                    u"select recno,codigo,codigofornecedor,qtde from vendadet where Numero="_s + db::quote(source)
-                                        + u" and Empresa="_s + db::quote(origin) + u" order by recno"_s
-                                        + (lock ? u" for update"_s : QString()),
-                                    true))
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                          u"select recno,codigo,codigofornecedor,qtde from vendadet where Numero="_s + db::quote(source)
+                                              + u" and Empresa="_s + db::quote(origin) + u" order by recno"_s
+                                              + (lock ? u" for update"_s : QString()),
+                                          true))
             ui::quietAbort();
         for (q.first(); !q.eof(); q.next())
             out.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString().trimmed(), q.field(3).asFloat()});

@@ -12,7 +12,8 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QHeaderView>
@@ -226,10 +227,10 @@ void TEstoqueSaida::BtValidadeClick()
     }
     const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(module->Venda(), u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
     db::Query& v = module->dataset(u"Validade"_s);
-    hub_.OpenQueryRetrying(v, hub_.ZivaraRede,
-                           u"select * from validade where Empresa="_s + db::quote(company) + u" and Codigo="_s
-                               + db::quote(txt(d, u"CODIGO"_s)) + u" and Lote="_s + db::quote(txt(d, u"LOTE"_s)),
-                           true);
+    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                 u"select * from validade where Empresa="_s + db::quote(company) + u" and Codigo="_s
+                                     + db::quote(txt(d, u"CODIGO"_s)) + u" and Lote="_s + db::quote(txt(d, u"LOTE"_s)),
+                                 true);
     if (kind_ != Kind::Venda && v.isOpen()) {
         if (v.isEmpty())
             v.append();
@@ -297,8 +298,8 @@ void TEstoqueSaida::openValidity()
     db::Query& v = module->dataset(u"Validade"_s);
     if (editing(v))
         v.cancel();
-    hub_.OpenQueryRetrying(v, hub_.ZivaraRede, u"select * from validade "_s + validadeWhere_ + u" order by "_s + validadeOrder_,
-                           true);
+    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede, u"select * from validade "_s + validadeWhere_ + u" order by "_s + validadeOrder_,
+                                 true);
     validadeModel->reload();
     shell::ColorGridTitles(DbgValidade, ui::clSilver, ui::clBlack, ColunaOrdemValidade);
 }

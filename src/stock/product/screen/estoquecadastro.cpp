@@ -6,7 +6,7 @@
 #include "stock/product/pictures.h"
 #include "platform/ui/filedialog.h"
 #include "platform/print/pages.h"
-#include "printing/printing_api.h"
+#include "printing/api/preview.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
@@ -19,7 +19,11 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>
@@ -118,7 +122,7 @@ const char* const kFormulaColumns[] = {"precovenda", "precorevenda", "precopromo
 
 } // namespace
 
-TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
+TEstoqueCadastro::TEstoqueCadastro(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), hub_(hub)
 {
     setObjectName(u"EstoqueCadastro"_s);
     setWindowTitle(u"Cadastro de Estoque"_s);
@@ -126,14 +130,14 @@ TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : 
     module = std::make_unique<TEstoqueArquivos>(hub_, this);
     {
         db::Query count(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from estoque"_s, false) && !count.isEmpty())
+        if (hub_.sql().OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from estoque"_s, false) && !count.isEmpty())
             totalEstoque_ = int(count.field(0).asInteger());
         module->TotalProdutos = totalEstoque_;
     }
     SqlEstoqueInicial = u"select "_s + camposEstoque() + u" from estoque order by codigo,empresa limit 0,100"_s;
     {
         db::Query list(&hub_.Tmp);
-        if (hub_.OpenQueryRetrying(list, hub_.Tmp, u"select descricao from empresav"_s, false))
+        if (hub_.sql().OpenQueryRetrying(list, hub_.Tmp, u"select descricao from empresav"_s, false))
             for (list.first(); !list.eof(); list.next())
                 companies_ << list.field(0).asString();
     }
@@ -145,7 +149,7 @@ TEstoqueCadastro::TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent) : 
             scroll(q);
         showRow();
     };
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TEstoqueCadastro::~TEstoqueCadastro()
@@ -253,10 +257,10 @@ void TEstoqueCadastro::BtSerieClick()
     db::Query& q = module->Estoque;
     if (!q.isOpen() || !q.currentRow())
         return;
-    hub_.OpenQueryRetrying(module->Serie, hub_.ZivaraRede,
-                           u"select * from serie where Codigo="_s + db::quote(q.textOf(u"CODIGO"_s)) + u" and Empresa="_s
-                               + db::quote(q.textOf(u"EMPRESA"_s)) + u" order by Empresa,Codigo,CodigoBarra"_s,
-                           true);
+    hub_.sql().OpenQueryRetrying(module->Serie, hub_.ZivaraRede,
+                                 u"select * from serie where Codigo="_s + db::quote(q.textOf(u"CODIGO"_s)) + u" and Empresa="_s
+                                     + db::quote(q.textOf(u"EMPRESA"_s)) + u" order by Empresa,Codigo,CodigoBarra"_s,
+                                 true);
     static_cast<ui::QueryGridModel*>(DbgSerie->model())->reload();
     PnSerie->adjustSize();
     shell::ShowCenteredPanel(PnSerie, DbgSerie, width(), height(), true);
@@ -641,9 +645,9 @@ void TEstoqueCadastro::loadPhotoTab()
     QString path;
     if (!recno.isEmpty()) {
         pic.setConnection(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(pic, hub_.ZivaraRede,
-                                   u"select recno,fotoproduto,localfotoproduto from estoque where recno="_s + db::quote(recno),
-                                   false)
+        if (hub_.sql().OpenQueryRetrying(pic, hub_.ZivaraRede,
+                                         u"select recno,fotoproduto,localfotoproduto from estoque where recno="_s + db::quote(recno),
+                                         false)
             && !pic.isEmpty()) {
             bitmap = pic.fieldByName(u"FOTOPRODUTO"_s).asBytes();
             path = pic.textOf(u"LOCALFOTOPRODUTO"_s);
@@ -726,7 +730,7 @@ void TEstoqueCadastro::ImLocArqClick()
     if (image.isNull())
         return;
     const db::Query& q = module->Estoque;
-    const QString folder = hub_.SelectTextNetwork(u"select CaminhoFotoEstoque from configgr"_s);
+    const QString folder = hub_.sql().SelectTextNetwork(u"select CaminhoFotoEstoque from configgr"_s);
     const QString path = capturePath(folder, hub_.programFolder(), q.textOf(u"EMPRESA"_s), q.textOf(u"CODIGO"_s));
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "BMP")) {
@@ -838,13 +842,13 @@ void TEstoqueCadastro::buildCinelarFilter()
             QComboBox* c = ui::combo(page, name);
             if (f.blank)
                 c->addItem(QString());
-            db::Connection& connection = hub_.connectionFor(QString::fromLatin1(f.database));
+            db::Connection& connection = hub_.sql().connectionFor(QString::fromLatin1(f.database));
             db::Query list(&connection);
             const QString column = QString::fromLatin1(f.column);
-            if (hub_.OpenQueryRetrying(list, connection,
-                                       u"select distinct "_s + column + u" from "_s + QString::fromLatin1(f.table)
-                                           + u" order by "_s + column,
-                                       false))
+            if (hub_.sql().OpenQueryRetrying(list, connection,
+                                             u"select distinct "_s + column + u" from "_s + QString::fromLatin1(f.table)
+                                                 + u" order by "_s + column,
+                                             false))
                 for (list.first(); !list.eof(); list.next())
                     c->addItem(list.field(0).asString());
             c->setCurrentIndex(-1);
@@ -1194,8 +1198,8 @@ void TEstoqueCadastro::fillList(QLineEdit* edit)
         const QString table = category ? u"categoria"_s : u"extra"_s + field.right(1);
         const QString column = category ? u"Categoria"_s : u"Descricao"_s;
         db::Query values(&hub_.ZivaraRede);
-        if (hub_.OpenQueryRetrying(values, hub_.ZivaraRede,
-                                   u"select distinct "_s + column + u" from "_s + table + u" order by "_s + column, false))
+        if (hub_.sql().OpenQueryRetrying(values, hub_.ZivaraRede,
+                                         u"select distinct "_s + column + u" from "_s + table + u" order by "_s + column, false))
             for (values.first(); !values.eof(); values.next())
                 items << values.field(0).asString();
     }
@@ -1452,19 +1456,19 @@ void TEstoqueCadastro::AssimilaConfiguracao()
 
 void TEstoqueCadastro::prepare()
 {
-    const bool mayAlter = hub_.UserHasRight(u"EstAlterarEstoque"_s);
+    const bool mayAlter = hub_.rights().UserHasRight(u"EstAlterarEstoque"_s);
     QStringList open;
-    if (hub_.UserHasRight(u"EstAlterarPreco"_s))
+    if (hub_.rights().UserHasRight(u"EstAlterarPreco"_s))
         open << kPriceFields;
-    if (hub_.UserHasRight(u"estalterarminimo"_s))
+    if (hub_.rights().UserHasRight(u"estalterarminimo"_s))
         open << u"MINIMO"_s;
     module->setAlterationDenied(!mayAlter, open);
-    buttons.value(u"Excluir"_s)->setVisible(hub_.UserHasRight(u"EstExcluirEstoque"_s));
-    buttons.value(u"Incluir"_s)->setVisible(hub_.UserHasRight(u"EstIncluirEstoque"_s));
-    buttons.value(u"Imprimir"_s)->setVisible(hub_.UserHasRight(u"EstImprimirEstoque"_s));
+    buttons.value(u"Excluir"_s)->setVisible(hub_.rights().UserHasRight(u"EstExcluirEstoque"_s));
+    buttons.value(u"Incluir"_s)->setVisible(hub_.rights().UserHasRight(u"EstIncluirEstoque"_s));
+    buttons.value(u"Imprimir"_s)->setVisible(hub_.rights().UserHasRight(u"EstImprimirEstoque"_s));
     buttons.value(u"Alterar"_s)->setEnabled(mayAlter);
-    buttons.value(u"Config"_s)->setEnabled(hub_.UserHasRight(u"estoqueconfigestoque"_s));
-    const bool costs = hub_.UserHasRight(u"VerCustos"_s);
+    buttons.value(u"Config"_s)->setEnabled(hub_.rights().UserHasRight(u"estoqueconfigestoque"_s));
+    const bool costs = hub_.rights().UserHasRight(u"VerCustos"_s);
     for (QLineEdit* e : findChildren<QLineEdit*>()) {
         if (!kCostFields.contains(e->property("field").toString()))
             continue;
@@ -1513,7 +1517,7 @@ void TEstoqueCadastro::reloadList()
 
 namespace {
 // The open register, reloaded and brought forward (null), or a new one.
-TEstoqueCadastro* openRegister(shell::TFormDazivid& hub, QWidget* parent)
+TEstoqueCadastro* openRegister(shell::HubContext& hub, QWidget* parent)
 {
     bool created = false;
     TEstoqueCadastro* screen = shell::Screens::openSingle<TEstoqueCadastro>(
@@ -1532,7 +1536,7 @@ TEstoqueCadastro* openRegister(shell::TFormDazivid& hub, QWidget* parent)
 }
 } // namespace
 
-void TEstoqueCadastro::Mostrar(shell::TFormDazivid& hub, QWidget* parent)
+void TEstoqueCadastro::Mostrar(shell::HubContext& hub, QWidget* parent)
 {
     TEstoqueCadastro* screen = openRegister(hub, parent);
     if (!screen)
@@ -1542,7 +1546,7 @@ void TEstoqueCadastro::Mostrar(shell::TFormDazivid& hub, QWidget* parent)
     screen->DbgEstoque->setFocus();
 }
 
-void TEstoqueCadastro::MostrarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code, QWidget* parent)
+void TEstoqueCadastro::MostrarProduto(shell::HubContext& hub, const QString& company, const QString& code, QWidget* parent)
 {
     TEstoqueCadastro* screen = openRegister(hub, parent);
     if (!screen)
@@ -1743,7 +1747,7 @@ void TEstoqueCadastro::SaidaObjetosClick()
         QPushButton* b = buttons.value(QString::fromLatin1(name));
         b->setEnabled(!b->isHidden());
     }
-    buttons.value(u"Alterar"_s)->setEnabled(hub_.UserHasRight(u"EstAlterarEstoque"_s));
+    buttons.value(u"Alterar"_s)->setEnabled(hub_.rights().UserHasRight(u"EstAlterarEstoque"_s));
     DbgEstoque->setFocus();
 }
 
@@ -1908,8 +1912,8 @@ void TEstoqueCadastro::GravarFormulaClick()
     QString texts[3];
     for (int i = 0; i < 3; ++i)
         texts[i] = normalizedPriceFormula(MemoFormula[i]->toPlainText());
-    hub_.ExecNetworkSql(u"update configgr set FormulaCalculo="_s + db::quote(texts[0]) + u",FormulaCalculoPro="_s
-                        + db::quote(texts[1]) + u",FormulaCalculoProRev="_s + db::quote(texts[2]));
+    hub_.sql().ExecNetworkSql(u"update configgr set FormulaCalculo="_s + db::quote(texts[0]) + u",FormulaCalculoPro="_s
+                              + db::quote(texts[1]) + u",FormulaCalculoProRev="_s + db::quote(texts[2]));
     for (int i = 0; i < 3; ++i) {
         hub_.setSetting(QString::fromLatin1(stored[i]), texts[i]);
         MemoFormula[i]->setPlainText(texts[i]);
@@ -1963,8 +1967,8 @@ void TEstoqueCadastro::FormulaPersonalizadaClick()
     const QString recno = q.textOf(u"RECNO"_s);
     for (int i = 0; i < 4; ++i)
         if (values[i] > 0)
-            hub_.ExecNetworkSql(u"update estoque set "_s + QString::fromLatin1(kFormulaColumns[i]) + u"='"_s
-                                + shell::FormatSqlFloat(values[i]) + u"' where recno="_s + db::quote(recno));
+            hub_.sql().ExecNetworkSql(u"update estoque set "_s + QString::fromLatin1(kFormulaColumns[i]) + u"='"_s
+                                      + shell::FormatSqlFloat(values[i]) + u"' where recno="_s + db::quote(recno));
     const int at = q.recNo();
     module->openProducts(q.sql);
     q.moveTo(at);
@@ -2023,7 +2027,7 @@ void TEstoqueCadastro::entryLookup(QLineEdit* edit)
         // A group with its own subgroups lists only those.
         const QString group = module->Estoque.textOf(u"GRUPO"_s);
         if (!group.isEmpty()
-            && !hub_.LookupFieldValue(u"grusub"_s, hub_.ZivaraRede, u"grupo"_s, group, u"subgrupo"_s).isEmpty()) {
+            && !hub_.sql().LookupFieldValue(u"grusub"_s, hub_.ZivaraRede, u"grupo"_s, group, u"subgrupo"_s).isEmpty()) {
             table = u"grusub"_s;
             column = u"subgrupo"_s;
             where = u" where grupo="_s + db::quote(group);

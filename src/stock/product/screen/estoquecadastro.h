@@ -35,14 +35,14 @@ namespace stock::internal {
 class TEstoqueCadastro : public ui::Screen, public ProductScreen {
     Q_OBJECT
 public:
-    explicit TEstoqueCadastro(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TEstoqueCadastro(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TEstoqueCadastro() override;
 
     // The register from the main menu (modeless), or on one product for the
     // document screen: by company and code modal on the price tab, by code
     // alone modeless. An open register reloads its list and comes forward.
-    static void Mostrar(shell::TFormDazivid& hub, QWidget* parent = nullptr);
-    static void MostrarProduto(shell::TFormDazivid& hub, const QString& company, const QString& code,
+    static void Mostrar(shell::HubContext& hub, QWidget* parent = nullptr);
+    static void MostrarProduto(shell::HubContext& hub, const QString& company, const QString& code,
                                QWidget* parent = nullptr);
 
     // The rights, the first list and its caption (FormShow).
@@ -219,7 +219,7 @@ private:
     // quotation, the salesperson of a commission.
     bool f3Key(QObject* watched);
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QStringList companies_;
     bool showingRow_ = false;
     int totalEstoque_ = 0;

@@ -8,7 +8,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "stock/api/product.h"
@@ -47,7 +50,7 @@ QString colourSheet(const QColor& back, const QColor& fore)
 
 } // namespace
 
-TListaProdutosCaixa::TListaProdutosCaixa(shell::TFormDazivid& hub, QWidget* parent)
+TListaProdutosCaixa::TListaProdutosCaixa(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), EstoqueCx(&hub.ZivaraRede), Fimdia(&hub.Tmp), hub_(hub)
 {
     setObjectName(u"ListaProdutosCaixa"_s);
@@ -57,7 +60,7 @@ TListaProdutosCaixa::TListaProdutosCaixa(shell::TFormDazivid& hub, QWidget* pare
     hub_.setSetting(u"EmpresaCaptura"_s, QString());
     buildScreen();
     resize(960, 560);
-    hub_.TipoVideo(this);
+    hub_.panels().TipoVideo(this);
 }
 
 TListaProdutosCaixa::~TListaProdutosCaixa() = default;
@@ -336,7 +339,7 @@ void TListaProdutosCaixa::buildScreen()
     PnCaptura->hide();
 }
 
-void TListaProdutosCaixa::Mostrar(shell::TFormDazivid& hub, const QString& company, const QString& moduleName,
+void TListaProdutosCaixa::Mostrar(shell::HubContext& hub, const QString& company, const QString& moduleName,
                                   const QString& condition, bool priceChoice, QWidget* parent)
 {
     TListaProdutosCaixa list(hub, parent);
@@ -369,7 +372,7 @@ void TListaProdutosCaixa::prepare(const QString& company, const QString& moduleN
     const bool local = QStringList{u"REZORU RO ZOVED"_s, u"RUZAVIR"_s, u"PETRAX"_s, u"CINELAR"_s}.contains(system);
     db::Connection& taxes = local ? hub_.ZivaraLocal : hub_.ZivaraRede;
     db::Query rates(&taxes);
-    if (hub_.OpenQueryRetrying(rates, taxes, u"select codigo,icms from tributo"_s, false))
+    if (hub_.sql().OpenQueryRetrying(rates, taxes, u"select codigo,icms from tributo"_s, false))
         for (rates.first(); !rates.eof(); rates.next())
             taxRates_.insert(rates.field(0).asString(), rates.field(1).asFloat());
     open(u"select * from estoque "_s + Filtro + u" order by "_s + Ordem + u" limit 0,50"_s);
@@ -378,7 +381,7 @@ void TListaProdutosCaixa::prepare(const QString& company, const QString& moduleN
 
 void TListaProdutosCaixa::open(const QString& sql)
 {
-    hub_.OpenQueryRetrying(EstoqueCx, hub_.ZivaraRede, sql, false);
+    hub_.sql().OpenQueryRetrying(EstoqueCx, hub_.ZivaraRede, sql, false);
     model->reload();
     if (!EstoqueCx.isEmpty())
         DbgProduto->setCurrentIndex(model->index(EstoqueCx.recNo() - 1, 0));
@@ -673,7 +676,7 @@ void TListaProdutosCaixa::PnEscolhaRefazerClick()
 void TListaProdutosCaixa::MostraPreco()
 {
     db::Query forms(&hub_.ZivaraLocal);
-    if (!hub_.OpenQueryRetrying(forms, hub_.ZivaraLocal, u"select * from formapag order by descricao"_s, true))
+    if (!hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraLocal, u"select * from formapag order by descricao"_s, true))
         return;
     const double sale = EstoqueCx.fieldByName(u"PRECOVENDA"_s).asFloat();
     const double resale = EstoqueCx.fieldByName(u"PRECOREVENDA"_s).asFloat();
@@ -737,14 +740,14 @@ void TListaProdutosCaixa::CapturaClick()
 {
     if (!EstoqueCx.isOpen() || EstoqueCx.isEmpty())
         return;
-    hub_.ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
+    hub_.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     const QString description = EstoqueCx.textOf(u"DESCRICAO"_s);
     QString sql = u"select saldo,empresa from estoque where Codigo="_s + db::quote(EstoqueCx.textOf(u"CODIGO"_s));
     if (!hub_.HasNetworkOption(u"estoquenegativo"_s))
         sql += u" and Saldo>0 "_s;
     sql += u" and Empresa<>"_s + db::quote(EstoqueCx.textOf(u"EMPRESA"_s)) + u" order by Saldo desc"_s;
     db::Query others(&hub_.ZivaraRede);
-    if (!hub_.OpenQueryRetrying(others, hub_.ZivaraRede, sql, true))
+    if (!hub_.sql().OpenQueryRetrying(others, hub_.ZivaraRede, sql, true))
         return;
     if (others.isEmpty()) {
         ui::ShowMessageBox(nick() + u", O Código ("_s + description + u") não existe Disponível em outras Empresas !!! Tecle (Enter)."_s,
@@ -754,9 +757,9 @@ void TListaProdutosCaixa::CapturaClick()
     }
     PnCapturaTitulo->setText(description);
     for (others.first(); !others.eof(); others.next())
-        hub_.ExecTmpSql(u"insert into fimdia (empresa,total) VALUES ("_s + db::quote(others.fieldByName(u"empresa"_s).asString())
-                        + u","_s + shell::FormatSqlFloat(others.fieldByName(u"saldo"_s).asFloat()) + u")"_s);
-    if (!hub_.OpenQueryRetrying(Fimdia, hub_.Tmp, u"select Empresa,Total from fimdia order by Empresa"_s, true))
+        hub_.sql().ExecTmpSql(u"insert into fimdia (empresa,total) VALUES ("_s + db::quote(others.fieldByName(u"empresa"_s).asString())
+                              + u","_s + shell::FormatSqlFloat(others.fieldByName(u"saldo"_s).asFloat()) + u")"_s);
+    if (!hub_.sql().OpenQueryRetrying(Fimdia, hub_.Tmp, u"select Empresa,Total from fimdia order by Empresa"_s, true))
         return;
     capturaModel->reload();
     PnCaptura->adjustSize();

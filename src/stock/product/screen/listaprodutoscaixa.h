@@ -20,7 +20,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
-class TFormDazivid;
+class HubContext;
 }
 
 namespace stock::internal {
@@ -34,13 +34,13 @@ QString productSearchStatement(const QString& filter, const QString& column, con
 class TListaProdutosCaixa : public ui::Screen {
     Q_OBJECT
 public:
-    explicit TListaProdutosCaixa(shell::TFormDazivid& hub, QWidget* parent = nullptr);
+    explicit TListaProdutosCaixa(shell::HubContext& hub, QWidget* parent = nullptr);
     ~TListaProdutosCaixa() override;
 
     // Opens the list on a company's products (all when empty) that meet the
     // caller's condition and waits for the choice; `priceChoice` offers the
     // price by payment form.
-    static void Mostrar(shell::TFormDazivid& hub, const QString& company, const QString& moduleName,
+    static void Mostrar(shell::HubContext& hub, const QString& company, const QString& moduleName,
                         const QString& condition, bool priceChoice = false, QWidget* parent = nullptr);
     // The same on this list, without waiting: the filter and the first list.
     void prepare(const QString& company, const QString& moduleName, const QString& condition);
@@ -113,7 +113,7 @@ private:
     QString trib() const;
     QString nick() const;
 
-    shell::TFormDazivid& hub_;
+    shell::HubContext& hub_;
     QString baseFilter_;
     QString company_;
     QString condition_;
