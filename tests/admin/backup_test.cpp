@@ -596,7 +596,27 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     panel.MarcarClick();
     // One archive is gone after the listing: the rest goes on.
     QFile::remove(day() + QStringLiteral("vendedorcom.zip"));
+    // The load runs on its own account, which holds the scratch database
+    // alone while it loads.
+    QStringList loadUsers, grants;
+    db::Connection::setStatementObserver([&](const db::Connection& c, const QString&) {
+        if (c.name() != QLatin1String("RestauraCarga"))
+            return;
+        loadUsers << c.user;
+        if (grants.isEmpty())
+            grants = testing_support::queryRows(testing_support::rootConnection(),
+                                                QStringLiteral("show grants for 'zivara_restaura'@'127.0.0.1'"));
+    });
     panel.Siga->click();
+    db::Connection::setStatementObserver({});
+    loadUsers.removeDuplicates();
+    EXPECT_EQ(loadUsers, QStringList{"zivara_restaura"});
+    ASSERT_EQ(grants.size(), 2) << qPrintable(grants.join('\n'));
+    EXPECT_TRUE(grants[0].startsWith(QStringLiteral("GRANT USAGE ON *.* TO"))) << qPrintable(grants[0]);
+    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT, CREATE, DROP, INDEX, ALTER, LOCK TABLES ON `")
+                                     + base().toLower() + QStringLiteral("\\_restaura`.* TO")))
+        << qPrintable(grants[1]);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_restaura'")), QStringLiteral("0"));
 
     EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
     EXPECT_EQ(definitionOf(base(), QStringLiteral("estoque")), definition);
@@ -706,7 +726,8 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom) << "no archive of the run loaded";
         EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.estoque").arg(target)), QStringList{"0"});
-        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user='intruso'")), QStringList{"0"});
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user in ('intruso', 'zivara_restaura')")),
+                  QStringList{"0"});
         EXPECT_EQ(serverValue(QStringLiteral("select @@global.general_log_file")), logFile);
     }
     serverExec(QStringLiteral("drop database if exists `%1`").arg(target));

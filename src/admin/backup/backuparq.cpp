@@ -1,6 +1,7 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/dumps.h"
 #include "platform/db/connection.h"
+#include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
@@ -517,8 +518,17 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
         return false;
     }
     {
+        // The load runs on an account of its own that reaches the scratch
+        // database alone: whatever an archive holds, it cannot touch the
+        // server or another database. The account goes with the session.
+        db::WorkAccount account(admin, db::LocalServer::restoreUser());
         db::Connection load(QStringLiteral("RestauraCarga"));
-        copyAccount(target, load, scratch);
+        if (!account.create({scratch}, db::WorkAccount::loadRights())) {
+            error = account.lastError();
+            dropScratch();
+            return false;
+        }
+        account.applyTo(load, scratch);
         if (!load.connect() || !loadArchive(load, chosen_ + table + QStringLiteral(".zip"), table, error)) {
             if (error.isEmpty())
                 error = load.lastErrorText();
