@@ -278,10 +278,14 @@ TEST_F(DbTest, LikePatternTakesWildcardsLiterally)
     ASSERT_TRUE(conn.execute(QStringLiteral("insert into lk values ('100%'), ('1000'), ('a_b'), ('axb'), ('o\\\\x'), ('o''x')")).ok);
     struct Case { const char* typed; int matches; };
     for (const Case& c : {Case{"100%", 1}, Case{"a_b", 1}, Case{"o\\", 1}, Case{"o'", 1}, Case{"1", 2}}) {
-        db::Query q(&conn);
-        const QString pattern = QLatin1Char('\'') + db::likeEscape(QString::fromUtf8(c.typed)) + QStringLiteral("%'");
-        ASSERT_TRUE(q.open(QStringLiteral("select count(*) from lk where nome like ") + pattern)) << qPrintable(q.lastErrorText());
-        EXPECT_EQ(q.field(0).asInteger(), c.matches) << c.typed;
+        // Spliced between its own quotes, or quoted with its wildcard.
+        const QString typed = QString::fromUtf8(c.typed);
+        for (const QString& pattern : {QLatin1Char('\'') + db::likeEscape(typed) + QStringLiteral("%'"),
+                                       db::quote(db::likeText(typed) + QStringLiteral("%"))}) {
+            db::Query q(&conn);
+            ASSERT_TRUE(q.open(QStringLiteral("select count(*) from lk where nome like ") + pattern)) << qPrintable(q.lastErrorText());
+            EXPECT_EQ(q.field(0).asInteger(), c.matches) << c.typed << " " << qPrintable(pattern);
+        }
     }
 }
 
