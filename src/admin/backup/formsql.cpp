@@ -87,7 +87,7 @@ TFormSql::Session* TFormSql::sessionFor(db::Connection& source, QString& error)
         databases.removeAll(QString());
         databases.removeDuplicates();
         session->account = std::make_unique<db::WorkAccount>(source, db::LocalServer::consoleUser());
-        const bool made = session->account->create(databases, QStringLiteral("ALL PRIVILEGES"), password_);
+        const bool made = session->account->create(databases, db::WorkAccount::consoleRights(), password_);
         session->account->applyTo(c, source.database);
         if (!made) {
             error = session->account->lastError();

@@ -111,6 +111,14 @@ public:
     WorkAccount(const WorkAccount&) = delete;
     WorkAccount& operator=(const WorkAccount&) = delete;
 
+    // The rights of the SQL console: the tables' rows and definitions, but
+    // no trigger, routine, event or view, which would run as an account
+    // that is gone once the console closes.
+    static QString consoleRights()
+    {
+        return QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES, "
+                              "LOCK TABLES, SHOW VIEW");
+    }
     // The rights of a restore's load: a table's dump and nothing more.
     static QString loadRights()
     {
