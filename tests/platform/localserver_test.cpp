@@ -94,6 +94,9 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     } stop{single};
     EXPECT_TRUE(openAccounts({}).contains(QStringLiteral("root@localhost (sem senha)"))) << "as installed";
     EXPECT_EQ(listening({}), QStringLiteral("127.0.0.1 0"));
+    // Files only in a folder of its own.
+    EXPECT_EQ(asRoot({}, QStringLiteral("select @@secure_file_priv")),
+              QStringList{QDir::cleanPath(single.filesFolder()) + QLatin1Char('/')});
     if (!address.isEmpty()) {
         EXPECT_FALSE(portAnswersOn(address)) << qPrintable(address);
     }

@@ -54,6 +54,7 @@ QString LocalServer::mysqlFolder() const { return folder_ + QStringLiteral("/mys
 QString LocalServer::dataFolder() const { return mysqlFolder() + QStringLiteral("/data"); }
 QString LocalServer::pidFile() const { return mysqlFolder() + QStringLiteral("/mariadbd.pid"); }
 QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/mariadbd.err"); }
+QString LocalServer::filesFolder() const { return mysqlFolder() + QStringLiteral("/arquivos"); }
 
 QString LocalServer::bindFile() const { return mysqlFolder() + QStringLiteral("/escuta.txt"); }
 QString LocalServer::bindAddress() const { return servesWorkstations ? QStringLiteral("*") : QStringLiteral("127.0.0.1"); }
@@ -140,7 +141,10 @@ bool LocalServer::startDetached()
                      QStringLiteral("--log-error=") + errorLog(),
                      QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION"),
                      QStringLiteral("--max-connections=500"),
-                     QStringLiteral("--bind-address=") + bindAddress()};
+                     QStringLiteral("--bind-address=") + bindAddress(),
+                     QStringLiteral("--secure-file-priv=") + filesFolder()};
+    QDir().mkpath(filesFolder());
+    QFile::setPermissions(filesFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (servesWorkstations)
         args << QStringLiteral("--skip-name-resolve");
     args << serverSettings();

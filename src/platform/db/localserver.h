@@ -19,6 +19,11 @@ public:
     QString pidFile() const;
     QString socketPath() const;
     QString errorLog() const;
+    // The one folder the server may read files from and write files to
+    // (SELECT ... INTO OUTFILE, LOAD DATA, LOAD_FILE): the program itself
+    // uses none, so no other file of the machine is open to the server's
+    // account.
+    QString filesFolder() const;
     unsigned port() const { return port_; }
 
     // A server machine's server listens on every interface (and resolves no
