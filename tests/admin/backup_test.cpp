@@ -525,6 +525,33 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
     }
 }
 
+// Every table the backup offers, as the program builds it, makes a dump the
+// restore accepts, by either way of dumping: a definition the restore would
+// refuse leaves a shop with backups it cannot bring back.
+class BackupEveryTable : public HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(QStringLiteral("bkpall")); }
+};
+
+TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
+{
+    int dumped = 0;
+    for (const auto& line : admin::internal::tableCatalogue()) {
+        hub().RebuildTable(line.table, false);
+        for (bool program : {true, false}) {
+            admin::internal::useDumpProgram() = program;
+            QByteArray dump;
+            QString error;
+            if (!admin::internal::dumpTable(hub().ZivaraRede, base(), line.table, dump, error))
+                continue;
+            ++dumped;
+            EXPECT_TRUE(admin::internal::checkDump(dump, line.table, error)) << qPrintable(error);
+        }
+    }
+    admin::internal::useDumpProgram() = true;
+    EXPECT_GT(dumped, 300);
+}
+
 class Restore : public Backup {
 protected:
     void SetUp() override
