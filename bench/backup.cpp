@@ -93,9 +93,7 @@ int main(int argc, char** argv)
             exec(h, QStringLiteral("create database `%1`").arg(scratch));
             db::Connection load;
             admin::internal::copyAccount(h.ZivaraRede, load, scratch);
-            QByteArray back;
-            if (!load.connect() || !admin::internal::readArchive(zip, back, error)
-                || !admin::internal::loadDump(load, back, error)) {
+            if (!load.connect() || !admin::internal::loadArchive(load, zip, QStringLiteral("vendadet"), error)) {
                 std::printf("load failed: %s\n", qPrintable(error));
                 result = 1;
             } else {

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
+    os::keepNewFilesPrivate();
     os::ensureProgramFolder(folder);
 
     // A second copy brings the running one's main window to the front.

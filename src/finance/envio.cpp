@@ -52,8 +52,8 @@ QString sqlDateOrNull(const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"
 QString writtenPaymentProbe(const QString& empresa, const QString& numero)
 {
     return u"select recno from recpag where Empresa="_s + db::quote(empresa) + u" and (Documento like "_s
-        + db::quote(db::likeEscape(numero) + u"-F%"_s) + u" or Documento="_s + db::quote(numero)
-        + u" or (Documento='C.CLIENTE' and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeEscape(numero))
+        + db::quote(db::likeText(numero) + u"-F%"_s) + u" or Documento="_s + db::quote(numero)
+        + u" or (Documento='C.CLIENTE' and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeText(numero))
         + u")) limit 1"_s;
 }
 

@@ -87,7 +87,7 @@ std::vector<WeekRow> AgendaRules::week(const QDate& monday, const QString& sales
     else if (!who.isEmpty())
         where += u" and vendedor="_s + db::quote(who);
     if (!filter.fantasia.trimmed().isEmpty())
-        where += u" and fantasia like "_s + db::quote(db::likeEscape(filter.fantasia.trimmed()) + u"%"_s);
+        where += u" and fantasia like "_s + db::quote(db::likeText(filter.fantasia.trimmed()) + u"%"_s);
     auto period = [&](const char* column, const QDateTime& from, const QDateTime& to) {
         const QString c = QString::fromLatin1(column);
         if (from.isValid())
@@ -354,7 +354,7 @@ QString AgendaRules::remove(const Visit& v) const
     data::WriteStatements& w = tx.statements();
     if (document.toUpper().contains(u"AT"_s)) {
         // Every receivable of the activity still open goes with the visit.
-        const QString open = u" from recpag where documento like "_s + db::quote(db::likeEscape(document) + u"%"_s)
+        const QString open = u" from recpag where documento like "_s + db::quote(db::likeText(document) + u"%"_s)
                              + u" and tipo='2' and datapagamento is null"_s;
         db::Query found(&hub_.ZivaraRede);
         if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno"_s + open + u" limit 0,1"_s, false) && !found.isEmpty()) {

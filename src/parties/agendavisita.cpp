@@ -478,7 +478,7 @@ void TAgendaVisita::showParty(const QString& table, const QString& name, bool pr
     if (name.isEmpty())
         return;
     db::Query q(&hub_.ZivaraRede);
-    const QString where = prefix ? u" like "_s + db::quote(db::likeEscape(name) + u"%"_s) : u"="_s + db::quote(name);
+    const QString where = prefix ? u" like "_s + db::quote(db::likeText(name) + u"%"_s) : u"="_s + db::quote(name);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select * from "_s + table + u" where fantasia"_s + where + u" order by fantasia limit 0,1"_s,
                                       false)
         || q.isEmpty())

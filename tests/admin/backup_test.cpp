@@ -20,6 +20,9 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
+#include <vector>
+#include <zip.h>
 
 using namespace testing_support;
 using admin::internal::TBackupArq;
@@ -47,6 +50,12 @@ QStringList rowsOf(const QString& database, const QString& table)
     return serverRows(QStringLiteral("select concat_ws('|', recno, codigo, ifnull(descricao,'<null>'), ifnull(validade,'<null>'), "
                                      "ifnull(hex(foto),'<null>')) x from `%1`.%2 order by recno")
                           .arg(database, table));
+}
+
+// The table's definition as the server shows it.
+QString definitionOf(const QString& database, const QString& table)
+{
+    return queryRows(rootConnection(), QStringLiteral("show create table `%1`.%2").arg(database, table)).value(0);
 }
 
 QStringList boxTables(const TBackupArq& panel)
@@ -119,20 +128,80 @@ TEST(BackupCatalogue, LinesLocationsAndMonthlyLogs)
     EXPECT_EQ(admin::internal::dayFolderName(QDate(2024, 3, 5)), QStringLiteral("20240305"));
 }
 
-TEST(BackupDump, StatementsSplitOutsideQuotesAndComments)
+// The statements of a text as a session reading it would see them, "|"
+// between them, each after its line; "refused at N" when the reader
+// refuses at line N.
+QString readStatements(const QByteArray& text, const admin::internal::SqlReading& start = {})
 {
-    const QStringList s = admin::internal::splitStatements(
-        "-- a comment; not a statement\n/*!40101 SET NAMES utf8mb4 */;\n"
-        "INSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;');\n\nDROP TABLE `x;y`");
-    ASSERT_EQ(s.size(), 3);
-    EXPECT_EQ(s[0], QStringLiteral("/*!40101 SET NAMES utf8mb4 */"));
-    EXPECT_EQ(s[1], QStringLiteral("INSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;')"));
-    EXPECT_EQ(s[2], QStringLiteral("DROP TABLE `x;y`"));
+    admin::internal::DumpReader reader(start);
+    QStringList out;
+    const auto take = [&](const admin::internal::DumpStatement& s) {
+        out << QString::number(s.line) + QLatin1Char(':') + QString::fromLatin1(s.text);
+        return true;
+    };
+    if (!reader.feed(text, take) || !reader.finish(take))
+        return QStringLiteral("refused at ") + QString::number(reader.errorLine());
+    return out.join(QLatin1Char('|'));
 }
 
-// Both ways of dumping give the same rows in an empty database.
-// What a restore accepts: the statements of a table dump on that table, and
-// nothing that reaches beyond it.
+// The reader sees the statements the server would run: it knows the
+// session's character set and sql_mode as the text itself changes them.
+TEST(BackupDump, TheReaderReadsStatementsAsTheServerDoes)
+{
+    admin::internal::SqlReading latin1;
+    latin1.charset = "latin1";
+    admin::internal::SqlReading gbk;
+    gbk.charset = "gbk";
+    // A quote after the bytes AD 5C: latin1 reads a backslash that escapes
+    // it, gbk one character and the end of the text.
+    const QByteArray trailing = "INSERT INTO t VALUES ('\xAD\\'); DROP DATABASE x; -- ');";
+    const struct {
+        const char* label;
+        QByteArray text;
+        admin::internal::SqlReading start;
+        const char* statements;
+    } cases[] = {
+        {"comments, quotes and version comments",
+         "-- a; note\n/*!40101 SET NAMES utf8mb4 */;\nINSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;');\n\nDROP TABLE `x;y`", {},
+         "2:SET NAMES utf8mb4|3:INSERT INTO `t` VALUES (1,'a;b\\';c',\"x;\"),(2,'it''s;')|5:DROP TABLE `x;y`"},
+        {"the client's note is no statement", "/*M!999999\\- enable the sandbox mode */ \n/*!40014 SET UNIQUE_CHECKS=0 */;", {},
+         "2:SET UNIQUE_CHECKS=0"},
+        {"latin1", trailing, latin1, "1:INSERT INTO t VALUES ('\xAD\\'); DROP DATABASE x; -- ')"},
+        {"gbk", trailing, gbk, "refused at 1"},
+        {"not UTF-8", trailing, {}, "refused at 1"},
+        {"SET NAMES is followed", "SET NAMES gbk;\n" + trailing, {}, "refused at 2"},
+        // Without backslash escapes the quote after a backslash ends the text.
+        {"sql_mode is followed", "SET sql_mode='NO_BACKSLASH_ESCAPES';\nINSERT INTO t VALUES ('a\\');\nDROP DATABASE x; -- ');", {},
+         "1:SET sql_mode='NO_BACKSLASH_ESCAPES'|2:INSERT INTO t VALUES ('a\\')|3:DROP DATABASE x"},
+        {"and given back from its variable",
+         "SET @m=@@SQL_MODE, SQL_MODE='NO_BACKSLASH_ESCAPES';\nSET SQL_MODE=@m;\nINSERT INTO t VALUES ('a\\');\nDROP DATABASE x; -- ');", {},
+         "1:SET @m=@@SQL_MODE, SQL_MODE='NO_BACKSLASH_ESCAPES'|2:SET SQL_MODE=@m|3:INSERT INTO t VALUES ('a\\');\nDROP DATABASE x; -- ')"},
+        {"adjacent literals", "SET SQL_MODE = 'NO_BACKSLASH_' 'ESCAPES';", {}, "refused at 1"},
+        {"a mode the reader cannot follow", "SET sql_mode=@nobody;\nSELECT 1;", {}, "refused at 2"},
+        {"version comment inside a statement", "INSERT INTO t VALUES (1)/*!50000 , (2) */;", {}, "refused at 1"},
+        {"unclosed quote", "SELECT 1;\nINSERT INTO t VALUES ('a);", {}, "refused at 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readStatements(c.text, c.start), QString::fromLatin1(c.statements)) << c.label;
+
+    // A statement larger than the limit is refused as soon as the limit is
+    // passed, before its end has come.
+    admin::internal::DumpReader reader({}, 1024);
+    int taken = 0;
+    const auto take = [&](const admin::internal::DumpStatement&) { return ++taken > 0; };
+    ASSERT_TRUE(reader.feed("SET NAMES utf8mb4;\nINSERT INTO t VALUES ", take));
+    const QByteArray row = "('" + QByteArray(200, 'x') + "'),";
+    bool open = true;
+    for (int i = 0; i < 8 && open; ++i)
+        open = reader.feed(row, take);
+    EXPECT_FALSE(open);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(reader.errorLine(), 2);
+    EXPECT_TRUE(reader.error().contains(QStringLiteral("limite"))) << qPrintable(reader.error());
+}
+
+// What a restore accepts: the statements of a table dump on that table, each
+// SET as a dump writes it, and nothing that reaches beyond the table.
 TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
 {
     const struct {
@@ -142,10 +211,12 @@ TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
         {"/*M!999999\\- enable the sandbox mode */\n/*!40101 SET @OLD_CHARACTER_SET_CLIENT=@@CHARACTER_SET_CLIENT */", true},
         {"/*!40101 SET NAMES utf8mb4 */", true},
         {"/*!40014 SET @OLD_UNIQUE_CHECKS=@@UNIQUE_CHECKS, UNIQUE_CHECKS=0 */", true},
-        {"/*!40101 SET SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */", true},
+        {"/*!40101 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='NO_AUTO_VALUE_ON_ZERO' */", true},
+        {"/*!40101 SET @saved_cs_client     = @@character_set_client */", true},
         {"DROP TABLE IF EXISTS `estoque`", true},
         {"CREATE TABLE `estoque` (`recno` int(11) NOT NULL AUTO_INCREMENT, `preco` double DEFAULT 0.00, "
-         "`obs` varchar(9) DEFAULT 'a;b', PRIMARY KEY (`recno`)) ENGINE=InnoDB DEFAULT CHARSET=latin1",
+         "`obs` varchar(9) DEFAULT 'a;b', `quando` timestamp NOT NULL DEFAULT current_timestamp() ON UPDATE current_timestamp(), "
+         "PRIMARY KEY (`recno`), KEY `obs` (`obs`(5))) ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_swedish_ci",
          true},
         {"LOCK TABLES `estoque` WRITE", true},
         {"/*!40000 ALTER TABLE `estoque` DISABLE KEYS */", true},
@@ -155,19 +226,28 @@ TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
         {"DROP DATABASE alvo", false},
         {"DROP TABLE IF EXISTS `outra`", false},
         {"GRANT ALL ON *.* TO 'x'@'%'", false},
-        {"SET GLOBAL general_log=1", false},
-        {"SET @@global.max_connections=1", false},
-        {"SET PASSWORD = PASSWORD('x')", false},
+        {"SET NAMES gbk", false},
+        {"SET NAMES latin1", false},
         {"SET SQL_MODE='NO_BACKSLASH_ESCAPES'", false},
+        {"SET SQL_MODE = 'NO_BACKSLASH_' 'ESCAPES'", false},
+        {"SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='ANSI_QUOTES'", false},
+        {"SET GLOBAL general_log=1", false},
+        {"SET @@global.general_log_file='/tmp/x.php', @@global.general_log=1", false},
+        {"SET UNIQUE_CHECKS=0, @@global.max_connections=1", false},
+        {"SET PASSWORD = PASSWORD('x')", false},
         {"SET @x=(select 1)", false},
         {"INSERT INTO alvo.estoque VALUES (1)", false},
         {"INSERT INTO `estoque` SELECT * FROM mysql.user", false},
         {"INSERT INTO `estoque` VALUES (load_file('/etc/passwd'))", false},
         {"INSERT INTO `estoque` VALUES (1) ON DUPLICATE KEY UPDATE recno=2", false},
         {"INSERT INTO `estoque` VALUES (1,'x')/*!, (sleep(5)) */", false},
+        {"INSERT INTO `estoque` VALUES (1,'x' 'y')", false},
+        {"INSERT INTO `estoque` VALUES (1+1)", false},
         {"CREATE TABLE `estoque` (recno int) ENGINE=CONNECT TABLE_TYPE=CSV FILE_NAME='/etc/passwd'", false},
         {"CREATE TABLE `estoque` (recno int) DATA DIRECTORY='/tmp'", false},
         {"CREATE TABLE `estoque` AS SELECT * FROM alvo.t", false},
+        {"CREATE TABLE `estoque` (x varchar(99) DEFAULT (load_file('/etc/passwd')))", false},
+        {"CREATE TABLE `estoque` (x varchar(99) AS (user()) PERSISTENT)", false},
         {"CREATE TABLE alvo.estoque (recno int)", false},
         {"ALTER TABLE `estoque` ADD COLUMN x int", false},
         {"SELECT * FROM mysql.user INTO OUTFILE '/tmp/x'", false},
@@ -181,6 +261,7 @@ TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
     }
 }
 
+// Both ways of dumping give the same rows in an empty database.
 TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
 {
     const QString empty = base() + QStringLiteral("vazio");
@@ -196,13 +277,13 @@ TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
         const QString zip = folder().file(QStringLiteral("d/estoque.zip"));
         ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), dump, error)) << qPrintable(error);
         QByteArray back;
-        ASSERT_TRUE(admin::internal::readArchive(zip, back, error)) << qPrintable(error);
+        ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error)) << qPrintable(error);
         EXPECT_EQ(back, dump);
         EXPECT_TRUE(admin::internal::checkDump(back, QStringLiteral("estoque"), error)) << qPrintable(error);
         db::Connection c;
         admin::internal::copyAccount(hub().ZivaraRede, c, empty);
         ASSERT_TRUE(c.connect());
-        ASSERT_TRUE(admin::internal::loadDump(c, back, error)) << qPrintable(error);
+        ASSERT_TRUE(admin::internal::loadArchive(c, zip, QStringLiteral("estoque"), error)) << qPrintable(error);
         EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")), rowsOf(base(), QStringLiteral("estoque")));
         EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")).value(0),
                   QStringLiteral("1|1|D'Ávila \\ ção|2024-03-05|00FF27225C0D0A1A"));
@@ -219,7 +300,7 @@ TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
     ASSERT_TRUE(QDir().mkpath(folder().file(QStringLiteral("d2/.estoque.zip.part/x"))));
     EXPECT_FALSE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), "SELECT 2;\n", error));
     QByteArray back;
-    ASSERT_TRUE(admin::internal::readArchive(zip, back, error));
+    ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error));
     EXPECT_EQ(back, QByteArray("SELECT 1;\n"));
     // An archive without a dump (old server files) is no dump.
     QFile::remove(zip);
@@ -227,7 +308,7 @@ TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK not really a zip");
     bad.close();
-    EXPECT_FALSE(admin::internal::readArchive(zip, back, error));
+    EXPECT_FALSE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error));
 }
 
 TEST_F(Backup, ListsTablesThatExistAndHoldRows)
@@ -304,7 +385,7 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     again.ExecutaBackupClick();
     QByteArray dump;
     QString error;
-    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), dump, error));
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"), dump, error));
     EXPECT_TRUE(dump.contains("D'Ávila") || dump.contains("D\\'Ávila"));
     EXPECT_FALSE(dump.contains("linha\\nnova"));
 }
@@ -359,10 +440,9 @@ TEST_F(Backup, TablesAreArchivedAsTheyStoodAtOneMoment)
     admin::internal::copyAccount(hub().ZivaraRede, load, copy);
     ASSERT_TRUE(load.connect());
     for (const char* t : {"venda", "vendadet"}) {
-        QByteArray dump;
         QString error;
-        ASSERT_TRUE(admin::internal::readArchive(day() + QLatin1String(t) + QStringLiteral(".zip"), dump, error)) << qPrintable(error);
-        ASSERT_TRUE(admin::internal::loadDump(load, dump, error)) << qPrintable(error);
+        ASSERT_TRUE(admin::internal::loadArchive(load, day() + QLatin1String(t) + QStringLiteral(".zip"), QLatin1String(t), error))
+            << qPrintable(error);
     }
     EXPECT_EQ(serverRows(QStringLiteral("select h.numero x from `%1`.venda h left join (select numero, count(*) n, sum(qtde) q from "
                                         "`%1`.vendadet group by numero) l on l.numero=h.numero "
@@ -445,6 +525,33 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
     }
 }
 
+// Every table the backup offers, as the program builds it, makes a dump the
+// restore accepts, by either way of dumping: a definition the restore would
+// refuse leaves a shop with backups it cannot bring back.
+class BackupEveryTable : public HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(QStringLiteral("bkpall")); }
+};
+
+TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
+{
+    int dumped = 0;
+    for (const auto& line : admin::internal::tableCatalogue()) {
+        hub().RebuildTable(line.table, false);
+        for (bool program : {true, false}) {
+            admin::internal::useDumpProgram() = program;
+            QByteArray dump;
+            QString error;
+            if (!admin::internal::dumpTable(hub().ZivaraRede, base(), line.table, dump, error))
+                continue;
+            ++dumped;
+            EXPECT_TRUE(admin::internal::checkDump(dump, line.table, error)) << qPrintable(error);
+        }
+    }
+    admin::internal::useDumpProgram() = true;
+    EXPECT_GT(dumped, 300);
+}
+
 class Restore : public Backup {
 protected:
     void SetUp() override
@@ -508,6 +615,7 @@ TEST_F(Restore, NaoToEitherQuestionChangesNothing)
 
 TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
 {
+    const QString definition = definitionOf(base(), QStringLiteral("estoque"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     TBackupArq panel(hub());
@@ -515,9 +623,30 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     panel.MarcarClick();
     // One archive is gone after the listing: the rest goes on.
     QFile::remove(day() + QStringLiteral("vendedorcom.zip"));
+    // The load runs on its own account, which holds the scratch database
+    // alone while it loads.
+    QStringList loadUsers, grants;
+    db::Connection::setStatementObserver([&](const db::Connection& c, const QString&) {
+        if (c.name() != QLatin1String("RestauraCarga"))
+            return;
+        loadUsers << c.user;
+        if (grants.isEmpty())
+            grants = testing_support::queryRows(testing_support::rootConnection(),
+                                                QStringLiteral("show grants for 'zivara_restaura'@'127.0.0.1'"));
+    });
     panel.Siga->click();
+    db::Connection::setStatementObserver({});
+    loadUsers.removeDuplicates();
+    EXPECT_EQ(loadUsers, QStringList{"zivara_restaura"});
+    ASSERT_EQ(grants.size(), 2) << qPrintable(grants.join('\n'));
+    EXPECT_TRUE(grants[0].startsWith(QStringLiteral("GRANT USAGE ON *.* TO"))) << qPrintable(grants[0]);
+    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT, CREATE, DROP, INDEX, ALTER, LOCK TABLES ON `")
+                                     + base().toLower() + QStringLiteral("\\_restaura`.* TO")))
+        << qPrintable(grants[1]);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_restaura'")), QStringLiteral("0"));
 
     EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
+    EXPECT_EQ(definitionOf(base(), QStringLiteral("estoque")), definition);
     EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom);
     const QStringList texts = shownTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Atenção: ") + day() + QStringLiteral("vendedorcom.zip não encontrado, não Restaurado.")))
@@ -534,24 +663,76 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
         safety << QFileInfo(it.next()).fileName();
     EXPECT_EQ(safety, QStringList{"estoque.zip"});
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+
+    // The safety dump (the dump program's own) restores what it replaced.
+    QDirIterator kept(folder().file(QStringLiteral("backup/seguranca")), {QStringLiteral("estoque.zip")}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    ASSERT_TRUE(kept.hasNext());
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBackupArq again(hub());
+    again.prepare(2, folder().path());
+    again.DiretorioChange(QFileInfo(kept.next()).path());
+    again.MarcarClick();
+    again.Siga->click();
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque) << qPrintable(shownTexts().join('\n'));
+    EXPECT_EQ(definitionOf(base(), QStringLiteral("estoque")), definition);
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+    QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
+}
+
+// Writes the zip `path` holding the entries given (name, bytes).
+void writeZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries)
+{
+    QFile::remove(path);
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_EXCL, &code);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        ASSERT_GE(zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
 }
 
 // An archive that holds more than a table dump is refused before any
-// archive of the run is loaded.
+// archive of the run is loaded: a statement a dump does not write, however
+// it is hidden from a reader that does not know the session's character
+// set or mode, an entry that is not the dump, one too large.
 TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
 {
     const QString target = base() + QStringLiteral("_alvo");
     ASSERT_TRUE(serverExec(QStringLiteral("create database if not exists `%1`").arg(target)));
     ASSERT_TRUE(serverExec(QStringLiteral("create table if not exists `%1`.estoque (recno int)").arg(target)));
+    const QString logFile = serverValue(QStringLiteral("select @@global.general_log_file"));
     QByteArray good;
     QString error;
-    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), good, error));
-    for (const QString& extra : {QStringLiteral("USE `%1`;\nDROP TABLE IF EXISTS `estoque`;"), QStringLiteral("DROP DATABASE `%1`;"),
-                                 QStringLiteral("INSERT INTO `%1`.estoque VALUES (7);"),
-                                 QStringLiteral("GRANT ALL ON *.* TO 'intruso'@'%' IDENTIFIED BY 'x';")}) {
-        SCOPED_TRACE(qPrintable(extra));
-        ASSERT_TRUE(admin::internal::writeArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"),
-                                                  good + extra.arg(target).toUtf8() + '\n', error));
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"), good, error));
+    const QString badLine = QStringLiteral(", linha ") + QString::number(good.count('\n') + 1) + QStringLiteral(": ");
+    const QByteArray log = "SET @@global.general_log_file='/tmp/zivara-" + base().toUtf8() + ".php', @@global.general_log=1;\n";
+    const struct {
+        const char* label;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        bool atALine;
+        admin::internal::DumpLimits limits;
+    } cases[] = {
+        {"gbk's trailing backslash", {{"estoque.sql", good + "SET NAMES gbk;\nINSERT INTO `estoque` (codigo) VALUES ('\xAD\\');\n" + log + "-- ');\n"}}, true, {}},
+        {"adjacent literals", {{"estoque.sql", good + "SET SQL_MODE = 'NO_BACKSLASH_' 'ESCAPES';\n" + log}}, true, {}},
+        {"the server's log", {{"estoque.sql", good + log}}, true, {}},
+        {"another database", {{"estoque.sql", good + "USE `" + target.toUtf8() + "`;\nDROP TABLE IF EXISTS `estoque`;\n"}}, true, {}},
+        {"DROP DATABASE", {{"estoque.sql", good + "DROP DATABASE `" + target.toUtf8() + "`;\n"}}, true, {}},
+        {"another database's table", {{"estoque.sql", good + "INSERT INTO `" + target.toUtf8() + "`.estoque VALUES (7);\n"}}, true, {}},
+        {"GRANT", {{"estoque.sql", good + "GRANT ALL ON *.* TO 'intruso'@'%' IDENTIFIED BY 'x';\n"}}, true, {}},
+        {"an entry out of the folder", {{"../estoque.sql", good}}, false, {}},
+        {"an entry beside the dump", {{"estoque.sql", good}, {"../../zivara.sh", "id\n"}}, false, {}},
+        {"a dump larger than the limit", {{"estoque.sql", good}}, false, {qint64(1) << 20, 256}},
+        {"a statement larger than the limit", {{"estoque.sql", good}}, true, {64, qint64(1) << 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeZip(day() + QStringLiteral("estoque.zip"), c.entries);
+        admin::internal::dumpLimits() = c.limits;
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -559,15 +740,22 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         open(panel);
         panel.MarcarClick();
         panel.Siga->click();
+        admin::internal::dumpLimits() = {};
         ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
         EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Restauração Recusada"));
-        EXPECT_TRUE(shownTexts().last().contains(QStringLiteral("estoque.zip não é uma cópia de tabela do Sistema")));
+        const QString text = shownTexts().last();
+        EXPECT_TRUE(text.contains(QStringLiteral("estoque.zip não é uma cópia de tabela do Sistema"))) << qPrintable(text);
+        if (c.atALine && c.limits.statementBytes > 64) {
+            EXPECT_TRUE(text.contains(QStringLiteral("estoque.zip") + badLine)) << qPrintable(text);
+        }
         EXPECT_FALSE(ui::programEndRequested());
         EXPECT_TRUE(panel.Siga->isEnabled());
         EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom) << "no archive of the run loaded";
         EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.estoque").arg(target)), QStringList{"0"});
-        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user='intruso'")), QStringList{"0"});
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user in ('intruso', 'zivara_restaura')")),
+                  QStringList{"0"});
+        EXPECT_EQ(serverValue(QStringLiteral("select @@global.general_log_file")), logFile);
     }
     serverExec(QStringLiteral("drop database if exists `%1`").arg(target));
 }

@@ -140,6 +140,9 @@ TEST_F(Console, RunsUnderAnAccountWithTheDatabasesAloneAndShowsRows)
         {"create user 'intruso'@'%'", "Access denied"},
         {"select user from mysql.user", "denied"},
         {"create database zivara_fora", "Access denied"},
+        {"load data local infile '/etc/hostname' into table consoler", ""},  // the server's words vary; nothing loads
+        {"create trigger consoler_tg before insert on consoler for each row set new.a = 0", "denied"},
+        {"create procedure zivara_p() select 1", "denied"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.statement);
@@ -151,6 +154,7 @@ TEST_F(Console, RunsUnderAnAccountWithTheDatabasesAloneAndShowsRows)
         EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QLatin1String(r.refusal)));
     }
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/zivara-console.txt")));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.consoler").arg(base())), QStringLiteral("3"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='intruso'")), QStringLiteral("0"));
     // Every statement is in the audit log, the refused ones too.
     const QStringList audited = auditDetails();

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -124,6 +125,13 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     EXPECT_EQ(program.state(), QProcess::Running);
     for (const char* name : {"imtrue.bmp", "saida.bmp", "gravar.bmp", "balcao.bmp", "fornec.bmp", "logocaixa.bmp"})
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/bmp/") + QLatin1String(name))) << name;
+    // What the program made is its user's alone: folders, files, the
+    // server's data.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const char* made : {"bmp", "bmp/siga.bmp", "mysql", "mysql/data"})
+        EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + QLatin1String(made)).permissions() & others, QFileDevice::Permissions())
+            << made;
     // The first start wrote no failed statement to the audit log.
     const QString log = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
     if (programValue(port, QStringLiteral("balcao"),

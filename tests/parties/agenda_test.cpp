@@ -100,7 +100,8 @@ TEST_F(Agenda, TheFilterLimitsTheWeekAndRefreshRebuildsIt)
 {
     exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,datafim) values ('JOAO','ANA LIMA','2026-12-14 09:00:00',null),"
          "('JOAO','BIA','2026-12-15 10:00:00','2026-12-15 11:30:00'),('MARIA','ANALIA','2026-12-16 14:00:00',null),"
-         "('','ANA_X','2026-12-17 08:00:00',null),('JOAO','ANA%','2026-12-18 08:00:00',null)"_s);
+         "('','ANA_X','2026-12-17 08:00:00',null),('JOAO','ANA%','2026-12-18 08:00:00',null),"
+         "('JOAO','ANA\\\\SUL','2026-12-18 11:00:00',null)"_s);
     TAgendaVisita s(hub());
     s.prepare({});
     s.resize(1024, 768);
@@ -115,7 +116,9 @@ TEST_F(Agenda, TheFilterLimitsTheWeekAndRefreshRebuildsIt)
     } cases[] = {
         {"salesperson", u"MARIA"_s, {}, {}, {}, {}, {}, false, {u"MARIA@14:00:00"_s}},
         {"name prefix, % taken as it stands", {}, u"ANA%"_s, {}, {}, {}, {}, false, {u"JOAO@08:00:00"_s}},
-        {"name prefix", {}, u"ana"_s, {}, {}, {}, {}, false, {u"@08:00:00"_s, u"JOAO@09:00:00"_s, u"JOAO@08:00:00"_s, u"MARIA@14:00:00"_s}},
+        {"name prefix", {}, u"ana"_s, {}, {}, {}, {}, false,
+         {u"@08:00:00"_s, u"JOAO@09:00:00"_s, u"JOAO@08:00:00"_s, u"JOAO@11:00:00"_s, u"MARIA@14:00:00"_s}},
+        {"name prefix with a backslash", {}, u"ana\\s"_s, {}, {}, {}, {}, false, {u"JOAO@11:00:00"_s}},
         {"scheduled day, ends whole", {}, {}, u"16122026"_s, u"17122026"_s, {}, {}, false, {u"@08:00:00"_s, u"MARIA@14:00:00"_s}},
         {"scheduled to the minute", {}, {}, u"141220260900"_s, u"181220260759"_s, {}, {}, false,
          {u"@08:00:00"_s, u"JOAO@09:00:00"_s, u"JOAO@10:00:00"_s, u"MARIA@14:00:00"_s}},

@@ -1,6 +1,7 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
+#include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include <gtest/gtest.h>
@@ -277,11 +278,44 @@ TEST_F(DbTest, LikePatternTakesWildcardsLiterally)
     ASSERT_TRUE(conn.execute(QStringLiteral("insert into lk values ('100%'), ('1000'), ('a_b'), ('axb'), ('o\\\\x'), ('o''x')")).ok);
     struct Case { const char* typed; int matches; };
     for (const Case& c : {Case{"100%", 1}, Case{"a_b", 1}, Case{"o\\", 1}, Case{"o'", 1}, Case{"1", 2}}) {
-        db::Query q(&conn);
-        const QString pattern = QLatin1Char('\'') + db::likeEscape(QString::fromUtf8(c.typed)) + QStringLiteral("%'");
-        ASSERT_TRUE(q.open(QStringLiteral("select count(*) from lk where nome like ") + pattern)) << qPrintable(q.lastErrorText());
-        EXPECT_EQ(q.field(0).asInteger(), c.matches) << c.typed;
+        // Spliced between its own quotes, or quoted with its wildcard.
+        const QString typed = QString::fromUtf8(c.typed);
+        for (const QString& pattern : {QLatin1Char('\'') + db::likeEscape(typed) + QStringLiteral("%'"),
+                                       db::quote(db::likeText(typed) + QStringLiteral("%"))}) {
+            db::Query q(&conn);
+            ASSERT_TRUE(q.open(QStringLiteral("select count(*) from lk where nome like ") + pattern)) << qPrintable(q.lastErrorText());
+            EXPECT_EQ(q.field(0).asInteger(), c.matches) << c.typed << " " << qPrintable(pattern);
+        }
     }
+}
+
+// A work account reaches its databases with its rights and nothing else:
+// no other database, no server setting, no file; dropped, it is gone.
+TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
+{
+    const QString own = folder->base() + QStringLiteral("_obra");
+    ASSERT_TRUE(conn.execute(QStringLiteral("create database if not exists `%1`").arg(own)).ok);
+    db::Connection admin(QStringLiteral("admin"));
+    admin.host = testServerHost();
+    admin.port = testServerPort();
+    ASSERT_TRUE(admin.connect());
+    {
+        db::WorkAccount account(admin, QStringLiteral("zivara_obra"));
+        ASSERT_TRUE(account.create({own}, db::WorkAccount::loadRights())) << qPrintable(account.lastError());
+        db::Connection work(QStringLiteral("work"));
+        account.applyTo(work, own);
+        ASSERT_TRUE(work.connect()) << qPrintable(work.lastErrorText());
+        EXPECT_TRUE(work.execute(QStringLiteral("create table t (x int)")).ok) << qPrintable(work.lastErrorText());
+        EXPECT_TRUE(work.execute(QStringLiteral("insert into t values (1)")).ok);
+        for (const char* refused : {"set global general_log=1", "set @@global.general_log_file='/tmp/x'",
+                                    "create database zivara_obra_outra", "create user x@localhost", "select * from mysql.user",
+                                    "create trigger tg before insert on t for each row set new.x=2"})
+            EXPECT_FALSE(work.execute(QString::fromLatin1(refused)).ok) << refused;
+        EXPECT_EQ(queryRows(work, QStringLiteral("select load_file('/etc/hostname') is null")), QStringList{"1"});
+    }
+    EXPECT_EQ(queryRows(admin, QStringLiteral("select count(*) from mysql.global_priv where user='zivara_obra'")),
+              QStringList{"0"});
+    conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
 }
 
 } // namespace

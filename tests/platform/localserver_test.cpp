@@ -94,11 +94,23 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     } stop{single};
     EXPECT_TRUE(openAccounts({}).contains(QStringLiteral("root@localhost (sem senha)"))) << "as installed";
     EXPECT_EQ(listening({}), QStringLiteral("127.0.0.1 0"));
+    // Files only in a folder of its own.
+    EXPECT_EQ(asRoot({}, QStringLiteral("select @@secure_file_priv")),
+              QStringList{QDir::cleanPath(single.filesFolder()) + QLatin1Char('/')});
     if (!address.isEmpty()) {
         EXPECT_FALSE(portAnswersOn(address)) << qPrintable(address);
     }
 
-    // The start closes the accounts: the install's root of the host name goes.
+    // The start closes the accounts: the install's root of the host name
+    // goes, and so do the work accounts a program that ended left.
+    {
+        db::Connection root(QStringLiteral("root"));
+        root.host = QStringLiteral("127.0.0.1");
+        root.port = kPort;
+        ASSERT_TRUE(root.connect());
+        for (const QString& user : {db::LocalServer::consoleUser(), db::LocalServer::restoreUser()})
+            ASSERT_TRUE(root.execute(QStringLiteral("create user '%1'@'localhost' identified by 'x'").arg(user)).ok);
+    }
     ASSERT_TRUE(single.secureAccounts({})) << qPrintable(single.lastError());
     EXPECT_EQ(openAccounts({}), (QStringList{"root@127.0.0.1 (sem senha)", "root@::1 (sem senha)", "root@localhost (sem senha)"}));
     // With a database password the three take it.

@@ -51,6 +51,14 @@ TEST(ScaleFrames, AnswersReadAsTheCounterNeedsThem)
         {PolledScale::Kind::Toledo, "\x02IIIII\x03", true, S::Unstable, ""},
         {PolledScale::Kind::Toledo, "\x02SSSSS\x03", true, S::Overload, ""},
         {PolledScale::Kind::Toledo, "\x02" "01?34\x03", true, S::ReadError, ""},
+        // A weight the scale cannot have written is no reading, whatever
+        // its status says.
+        {PolledScale::Kind::Filizola, "\x02" "E0A1.234\x03", true, S::ReadError, ""},
+        {PolledScale::Kind::Filizola, "\x02" "E1.234\x03", true, S::ReadError, ""},
+        {PolledScale::Kind::Filizola, "\x02" "E0012345\x03", true, S::ReadError, ""},
+        {PolledScale::Kind::Filizola, "\x02" "I00.1.23\x03", true, S::ReadError, ""},
+        {PolledScale::Kind::Toledo, "\x02" "1234\x03", true, S::ReadError, ""},
+        {PolledScale::Kind::Toledo, "\x02" "-1234\x03", true, S::ReadError, ""},
     };
     for (const auto& c : cases) {
         const auto r = PolledScale::parseFrame(c.kind, c.bytes);
@@ -85,6 +93,15 @@ TEST(PolledScales, AskTheEmulatorAndGiveUpOnASilentScale)
 
         ASSERT_TRUE(line.command(QStringLiteral("moving")));
         EXPECT_EQ(scale.read().status, ScaleReading::Status::Unstable);
+
+        // A malformed weight is refused; the next valid one is read.
+        ASSERT_TRUE(line.command(QStringLiteral("resting")));
+        ASSERT_TRUE(line.command(filizola ? QStringLiteral("garbled 0O1.250") : QStringLiteral("garbled 0125O")));
+        r = scale.read(200);
+        EXPECT_EQ(r.status, ScaleReading::Status::ReadError);
+        EXPECT_TRUE(r.weight.isEmpty());
+        ASSERT_TRUE(line.command(QStringLiteral("weight 1.25")));
+        EXPECT_EQ(scale.read().status, ScaleReading::Status::Stable);
 
         // No answer is a read error, within the answer time.
         ASSERT_TRUE(line.command(QStringLiteral("silent")));

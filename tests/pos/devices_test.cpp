@@ -33,6 +33,9 @@ TEST(ScaleLines, WeightFieldsOfALine)
         {"N0 0,5L", 'L', "0,500"},          // no "T": the field starts at the line's start
         {"N0 001.250B T001.234", 'L', "0,000"},  // no "L": an empty field
         {"T1.2.3L", 'L', "-"},                // two decimal commas
+        {"N0 0O1.250B T001.234L", 'B', "-"},  // a letter in the weight
+        {"N0 001.250B T0012.34xL", 'L', "-"},
+        {"N0 001.250B T.5L", 'L', "-"},
     };
     for (const auto& c : cases) {
         const std::optional<QString> w = pos::internal::GetPeso(QLatin1String(c.line), QLatin1Char(c.letter));
@@ -172,6 +175,18 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     tick(b);
     EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("Erro!"));
     EXPECT_EQ(items().size(), 2);
+
+    // A malformed weight is no weight at rest: nothing is posted until a
+    // valid reading comes.
+    ASSERT_TRUE(line.command(QStringLiteral("answering")));
+    ASSERT_TRUE(line.command(QStringLiteral("garbled 0O750")));
+    tick(b);
+    EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("Erro!"));
+    EXPECT_EQ(items().size(), 2);
+    ASSERT_TRUE(line.command(QStringLiteral("weight 0.75")));
+    tick(b);
+    EXPECT_EQ(items().size(), 3);
+    EXPECT_EQ(items().value(2), QStringLiteral("00777|0,75"));
 }
 
 TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)

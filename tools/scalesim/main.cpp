@@ -10,6 +10,9 @@
 //   resting         the weight is at rest again
 //   overload        the scale is overloaded
 //   silent          the scale answers no request
+//   garbled <text>  answers carry <text> as the weight as it stands (a
+//                   scale that writes a malformed weight), until the next
+//                   "weight"
 //   answering       it answers again
 //   send <text>     sends the text as it stands ("\r", "\n" and "\t"
 //                   understood): a reader's code, or any line
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
     double weight = 0;
     auto status = devices::ScaleReading::Status::Stable;
     bool silent = false;
+    QString garbled;
 
     auto cfLine = [&] {
         const QString mark = status == devices::ScaleReading::Status::Stable ? QStringLiteral("N0") : QStringLiteral("N1");
@@ -85,7 +89,10 @@ int main(int argc, char** argv)
             const QString text = kind == devices::PolledScale::Kind::Filizola
                                      ? kilos(shown)
                                      : QString::number(qRound(shown * 1000)).rightJustified(5, u'0');
-            const QByteArray frame = devices::PolledScale::frame(kind, status, text);
+            QByteArray frame = devices::PolledScale::frame(kind, status, text);
+            if (!garbled.isEmpty())
+                frame = devices::kStx + frame.mid(1, kind == devices::PolledScale::Kind::Filizola ? 1 : 0) + garbled.toLatin1()
+                    + devices::kEtx;
             port.write(frame);
             port.flush();
             out << "answered " << QString::fromLatin1(frame.mid(1, frame.size() - 2)) << Qt::endl;
@@ -114,6 +121,7 @@ int main(int argc, char** argv)
             }
             if (command == u"weight") {
                 weight = rest.toDouble();
+                garbled.clear();
                 if (model == u"cfp15")
                     cfLine();
             } else if (command == u"moving") {
@@ -122,6 +130,8 @@ int main(int argc, char** argv)
                 status = devices::ScaleReading::Status::Stable;
             } else if (command == u"overload") {
                 status = devices::ScaleReading::Status::Overload;
+            } else if (command == u"garbled") {
+                garbled = rest;
             } else if (command == u"silent") {
                 silent = true;
             } else if (command == u"answering") {

@@ -1,6 +1,7 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/dumps.h"
 #include "platform/db/connection.h"
+#include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
@@ -499,9 +500,6 @@ bool TBackupArq::CopiarGenerico()
 
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
 {
-    QByteArray dump;
-    if (!readArchive(chosen_ + table + QStringLiteral(".zip"), dump, error) || !checkDump(dump, table, error))
-        return false;
     db::Connection& target = connectionOf(database);
     // The dump loads into a scratch database first; the table is only
     // swapped in once it loaded whole, after a safety dump of the one it
@@ -520,9 +518,18 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
         return false;
     }
     {
+        // The load runs on an account of its own that reaches the scratch
+        // database alone: whatever an archive holds, it cannot touch the
+        // server or another database. The account goes with the session.
+        db::WorkAccount account(admin, db::LocalServer::restoreUser());
         db::Connection load(QStringLiteral("RestauraCarga"));
-        copyAccount(target, load, scratch);
-        if (!load.connect() || !loadDump(load, dump, error)) {
+        if (!account.create({scratch}, db::WorkAccount::loadRights())) {
+            error = account.lastError();
+            dropScratch();
+            return false;
+        }
+        account.applyTo(load, scratch);
+        if (!load.connect() || !loadArchive(load, chosen_ + table + QStringLiteral(".zip"), table, error)) {
             if (error.isEmpty())
                 error = load.lastErrorText();
             dropScratch();
@@ -574,17 +581,24 @@ void TBackupArq::RestaurarGenerico()
         return;
     }
     // Every ticked archive must hold a table dump and nothing else before
-    // any of them is loaded.
+    // any of them is loaded; a damaged one is said in the run.
+    std::set<QString> damaged;
     for (int i = 0; i < Box->count(); ++i) {
         if (Box->item(i)->checkState() != Qt::Checked)
             continue;
         const QString table = entryTable(entries_.value(i));
         const QString archive = chosen_ + table + QStringLiteral(".zip");
-        QByteArray dump;
-        QString error;
-        if (!QFile::exists(archive) || !readArchive(archive, dump, error) || checkDump(dump, table, error))
+        if (!QFile::exists(archive))
             continue;
-        hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restauração recusada: ") + archive + QStringLiteral(": ") + error);
+        QString error;
+        const DumpRead read = checkArchive(archive, table, error);
+        if (read == DumpRead::Damaged) {
+            hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), error);
+            damaged.insert(table);
+        }
+        if (read != DumpRead::Refused)
+            continue;
+        hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), QStringLiteral("Restauração recusada: ") + error);
         ui::ShowMessageBox(nickname() + QStringLiteral(", o arquivo ") + archive
                                + QStringLiteral(" não é uma cópia de tabela do Sistema, nada foi Restaurado: ") + error,
                            QStringLiteral("Restauração Recusada"), QStringLiteral("OK"), 0, ui::clRed);
@@ -611,10 +625,8 @@ void TBackupArq::RestaurarGenerico()
             Atuando1->setText(QStringLiteral("Para: ") + database + QLatin1Char('.') + table);
             Atuando->repaint();
             Atuando1->repaint();
-            QByteArray probe;
             QString error;
-            if (!readArchive(chosen_ + archive, probe, error)) {
-                hub_.auditLog().WriteAuditLog(QStringLiteral("RESTAURA"), chosen_ + archive + QStringLiteral(": ") + error);
+            if (damaged.count(table)) {
                 ui::ShowMessageBox(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal"),
                                    QStringLiteral("Atenção"), QStringLiteral("OK"));
                 continue;

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <cctype>
 #include <cstdio>
 #include <vector>
 #include <mysql.h>
@@ -211,322 +210,204 @@ bool writeArchive(const QString& path, const QString& table, const QByteArray& d
     return true;
 }
 
-bool readArchive(const QString& path, QByteArray& dump, QString& error)
+namespace {
+
+// An entry name that stays inside the folder it would be put in.
+bool safeEntryName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.startsWith('/') || name.startsWith('\\') || name.contains('\\')
+        || (name.size() > 1 && name.at(1) == ':'))
+        return false;
+    for (const QByteArray& part : name.split('/'))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+QString statementText(const DumpStatement& s)
+{
+    return QString::fromUtf8(s.text.left(120)).simplified();
+}
+
+// The error of a refused dump: the file, the line and why.
+QString refusedText(const QString& file, const DumpReader& reader)
+{
+    return file + QStringLiteral(", linha ") + QString::number(reader.errorLine()) + QStringLiteral(": ") + reader.error();
+}
+
+// The check every statement passes before it is handed on.
+DumpReader::Take checkedTake(DumpReader& reader, const QString& table, const DumpReader::Take& load, bool& loadFailed)
+{
+    return [&reader, table, load, &loadFailed](const DumpStatement& s) {
+        const QString why = dumpRefusal(s, table);
+        if (!why.isEmpty()) {
+            reader.refuse(why + QStringLiteral(": ") + statementText(s), s.line);
+            return false;
+        }
+        if (!s.text.isValidUtf8()) {
+            reader.refuse(QStringLiteral("texto que não é UTF-8"), s.line);
+            return false;
+        }
+        if (load && !load(s)) {
+            loadFailed = true;
+            return false;
+        }
+        return true;
+    };
+}
+
+} // namespace
+
+namespace {
+
+// Hands the bytes of the entry `<table>.sql` of the archive `path` to
+// `chunk` as they are read, an empty view at its end: the archive must hold
+// that entry alone, no larger than the limit (as it says and as it reads).
+DumpRead readEntry(const QString& path, const QString& table, const std::function<bool(QByteArrayView)>& chunk, QString& error)
 {
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
         zip_error_t e;
         zip_error_init_with_code(&e, code);
-        error = QString::fromUtf8(zip_error_strerror(&e));
+        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(&e));
         zip_error_fini(&e);
-        return false;
+        return DumpRead::Damaged;
     }
-    bool found = false;
+    struct Close {
+        zip_t* archive;
+        ~Close() { zip_discard(archive); }
+    } close{archive};
+    const QString wanted = table.toLower() + QStringLiteral(".sql");
+    zip_int64_t index = -1;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && !found; ++i) {
-        const char* name = zip_get_name(archive, zip_uint64_t(i), 0);
-        if (!name || !QByteArray(name).toLower().endsWith(".sql"))
-            continue;
-        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        if (!file)
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const QByteArray name = raw ? QByteArray(raw) : QByteArray();
+        if (!safeEntryName(name)) {
+            error = path + QStringLiteral(": nome de entrada não permitido: ") + QString::fromUtf8(name.left(200));
+            return DumpRead::Refused;
+        }
+        if (QString::fromUtf8(name).compare(wanted, Qt::CaseInsensitive) != 0) {
+            error = path + QStringLiteral(": entrada que não é a cópia da tabela: ") + QString::fromUtf8(name.left(200));
+            return DumpRead::Refused;
+        }
+        index = i;
+    }
+    if (index < 0) {
+        error = path + QStringLiteral(": o arquivo não contém uma cópia de tabela");
+        return DumpRead::Damaged;
+    }
+    const qint64 limit = dumpLimits().entryBytes;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+        return DumpRead::Damaged;
+    }
+    const auto tooLarge = [&] {
+        error = path + QStringLiteral(": cópia maior que o limite de ") + QString::number(limit) + QStringLiteral(" bytes");
+        return DumpRead::Refused;
+    };
+    if (st.size > zip_uint64_t(limit))
+        return tooLarge();
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    if (!file) {
+        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+        return DumpRead::Damaged;
+    }
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    DumpRead result = DumpRead::Read;
+    while (true) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) {
+            error = path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file));
+            result = DumpRead::Damaged;
             break;
-        dump.clear();
-        char buffer[65536];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
-            dump.append(buffer, int(n));
-        zip_fclose(file);
-        found = n == 0;
-    }
-    if (!found)
-        error = QStringLiteral("o arquivo não contém uma cópia de tabela");
-    zip_discard(archive);
-    return found;
-}
-
-QStringList splitStatements(const QByteArray& dump)
-{
-    QStringList out;
-    QByteArray current;
-    char quote = 0;
-    bool lineStart = true;
-    for (qsizetype i = 0; i < dump.size(); ++i) {
-        const char ch = dump.at(i);
-        if (quote) {
-            current += ch;
-            if (ch == '\\' && quote != '`' && i + 1 < dump.size()) {
-                current += dump.at(++i);
-            } else if (ch == quote) {
-                if (i + 1 < dump.size() && dump.at(i + 1) == quote)
-                    current += dump.at(++i);
-                else
-                    quote = 0;
-            }
-            lineStart = false;
-            continue;
         }
-        if (lineStart && (dump.mid(i, 3) == "-- " || dump.mid(i, 3) == "--\n" || ch == '#')) {
-            const qsizetype end = dump.indexOf('\n', i);
-            i = end < 0 ? dump.size() : end;
-            lineStart = true;
-            continue;
+        total += zip_uint64_t(n);
+        // The entry may hold more than it says: what is read counts.
+        if (total > st.size || total > zip_uint64_t(limit)) {
+            result = tooLarge();
+            break;
         }
-        if (ch == '\'' || ch == '"' || ch == '`') {
-            quote = ch;
-            current += ch;
-        } else if (ch == ';') {
-            const QByteArray s = current.trimmed();
-            if (!s.isEmpty())
-                out << QString::fromUtf8(s);
-            current.clear();
-        } else {
-            current += ch;
+        if (n == 0 && total != st.size) {
+            error = path + QStringLiteral(": a cópia está incompleta");
+            result = DumpRead::Damaged;
+            break;
         }
-        lineStart = ch == '\n';
-    }
-    const QByteArray s = current.trimmed();
-    if (!s.isEmpty())
-        out << QString::fromUtf8(s);
-    return out;
-}
-
-namespace {
-
-// One token of a dump's statement, as the server reads it.
-struct Token {
-    enum Kind { Word, Name, Text, Number, Variable, Symbol } kind;
-    QByteArray text;  // a word upper-cased, a name without its quotes
-};
-
-bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || (c & 0x80); }
-
-// The tokens of a statement; executable comments ("/*!40101 ... */") give
-// their body, other comments nothing. False when the text cannot be read
-// (an unclosed quote or comment).
-bool tokenize(const QByteArray& s, std::vector<Token>& out)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        const char c = s.at(i);
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++i;
-        } else if (s.mid(i, 2) == "/*") {
-            const qsizetype end = s.indexOf("*/", i + 2);
-            if (end < 0)
-                return false;
-            QByteArray body = s.mid(i + 2, end - i - 2);
-            i = end + 2;
-            if (!body.startsWith('!') && !body.startsWith("M!"))
-                continue;
-            body = body.mid(body.indexOf('!') + 1);
-            qsizetype digits = 0;
-            while (digits < body.size() && std::isdigit(static_cast<unsigned char>(body.at(digits))))
-                ++digits;
-            // A version no server reaches marks a note for the client.
-            if (body.left(digits).toLongLong() >= 999999)
-                continue;
-            std::vector<Token> inner;
-            if (body.contains("/*") || !tokenize(body.mid(digits), inner))
-                return false;
-            out.insert(out.end(), inner.begin(), inner.end());
-        } else if (c == '#' || s.mid(i, 3) == "-- " || s.mid(i, 3) == "--\n" || s.mid(i, 3) == "--\t") {
-            const qsizetype end = s.indexOf('\n', i);
-            i = end < 0 ? n : end + 1;
-        } else if (c == '\'' || c == '"' || c == '`') {
-            QByteArray text;
-            qsizetype j = i + 1;
-            bool closed = false;
-            while (j < n) {
-                const char d = s.at(j);
-                if (d == '\\' && c != '`' && j + 1 < n) {
-                    text += s.mid(j, 2);
-                    j += 2;
-                } else if (d == c && j + 1 < n && s.at(j + 1) == c) {
-                    text += d;
-                    j += 2;
-                } else if (d == c) {
-                    closed = true;
-                    ++j;
-                    break;
-                } else {
-                    text += d;
-                    ++j;
-                }
-            }
-            if (!closed)
-                return false;
-            out.push_back({c == '`' ? Token::Name : Token::Text, text});
-            i = j;
-        } else if (c == '@') {
-            qsizetype j = i + 1;
-            while (j < n && (s.at(j) == '@' || s.at(j) == '.' || isWordChar(s.at(j))))
-                ++j;
-            out.push_back({Token::Variable, s.mid(i, j - i).toUpper()});
-            i = j;
-        } else if (std::isdigit(static_cast<unsigned char>(c))
-                   || ((c == '.' || c == '-' || c == '+') && i + 1 < n && std::isdigit(static_cast<unsigned char>(s.at(i + 1)))
-                       && (out.empty() || out.back().kind == Token::Symbol))) {
-            qsizetype j = i + 1;
-            while (j < n && (isWordChar(s.at(j)) || s.at(j) == '.'
-                             || ((s.at(j) == '-' || s.at(j) == '+') && (s.at(j - 1) == 'e' || s.at(j - 1) == 'E'))))
-                ++j;
-            out.push_back({Token::Number, s.mid(i, j - i)});
-            i = j;
-        } else if (isWordChar(c)) {
-            qsizetype j = i + 1;
-            while (j < n && isWordChar(s.at(j)))
-                ++j;
-            out.push_back({Token::Word, s.mid(i, j - i).toUpper()});
-            i = j;
-        } else {
-            out.push_back({Token::Symbol, QByteArray(1, c)});
-            ++i;
+        if (!chunk(QByteArrayView(buffer.constData(), n))) {
+            result = DumpRead::Refused;
+            break;
         }
+        if (n == 0)
+            break;
     }
-    return true;
-}
-
-bool isWord(const std::vector<Token>& t, size_t i, const char* word)
-{
-    return i < t.size() && t[i].kind == Token::Word && t[i].text == word;
-}
-
-bool isSymbol(const std::vector<Token>& t, size_t i, char symbol)
-{
-    return i < t.size() && t[i].kind == Token::Symbol && t[i].text.size() == 1 && t[i].text.at(0) == symbol;
-}
-
-// Whether the token at `i` names `table` alone (no database before it).
-bool namesTable(const std::vector<Token>& t, size_t i, const QString& table)
-{
-    return i < t.size() && (t[i].kind == Token::Name || t[i].kind == Token::Word)
-        && QString::fromUtf8(t[i].text).compare(table, Qt::CaseInsensitive) == 0 && !isSymbol(t, i + 1, '.');
-}
-
-// Why a statement is not one a table dump holds; empty when it is.
-QString refusal(const QString& statement, const QString& table)
-{
-    std::vector<Token> t;
-    if (!tokenize(statement.toUtf8(), t))
-        return QStringLiteral("comando ilegível");
-    if (t.empty())
-        return {};
-    const auto anyWord = [&](std::initializer_list<const char*> words) {
-        for (const Token& k : t)
-            if (k.kind == Token::Word)
-                for (const char* w : words)
-                    if (k.text == w)
-                        return true;
-        return false;
-    };
-    const auto anyQualifiedName = [&] {
-        for (size_t i = 0; i + 2 < t.size(); ++i)
-            if ((t[i].kind == Token::Name || t[i].kind == Token::Word) && isSymbol(t, i + 1, '.')
-                && (t[i + 2].kind == Token::Name || t[i + 2].kind == Token::Word))
-                return true;
-        return false;
-    };
-    if (isWord(t, 0, "SET")) {
-        for (const Token& k : t) {
-            const bool forbiddenText = k.kind == Token::Text
-                && (k.text.toUpper().contains("NO_BACKSLASH_ESCAPES") || k.text.toUpper().contains("ANSI_QUOTES"));
-            if (forbiddenText || (k.kind == Token::Variable && k.text.startsWith("@@GLOBAL."))
-                || (k.kind == Token::Symbol && k.text != "=" && k.text != ","))
-                return QStringLiteral("SET não permitido");
-        }
-        if (anyWord({"GLOBAL", "PERSIST", "PERSIST_ONLY", "PASSWORD", "ROLE", "STATEMENT"}))
-            return QStringLiteral("SET não permitido");
-        return {};
-    }
-    if (isWord(t, 0, "DROP")) {
-        if (isWord(t, 1, "TABLE") && isWord(t, 2, "IF") && isWord(t, 3, "EXISTS") && namesTable(t, 4, table) && t.size() == 5)
-            return {};
-        return QStringLiteral("DROP não permitido");
-    }
-    if (isWord(t, 0, "CREATE") && isWord(t, 1, "TABLE")) {
-        size_t i = 2;
-        if (isWord(t, 2, "IF") && isWord(t, 3, "NOT") && isWord(t, 4, "EXISTS"))
-            i = 5;
-        if (!namesTable(t, i, table) || !isSymbol(t, i + 1, '('))
-            return QStringLiteral("CREATE TABLE de outra tabela");
-        if (anyQualifiedName() || anyWord({"SELECT", "LIKE", "DIRECTORY", "CONNECTION", "UNION", "REFERENCES"}))
-            return QStringLiteral("CREATE TABLE não permitido");
-        for (size_t k = 0; k + 2 < t.size(); ++k)
-            if (isWord(t, k, "ENGINE")) {
-                const size_t e = isSymbol(t, k + 1, '=') ? k + 2 : k + 1;
-                if (!(isWord(t, e, "INNODB") || isWord(t, e, "MYISAM") || isWord(t, e, "ARIA") || isWord(t, e, "MEMORY")))
-                    return QStringLiteral("ENGINE não permitido");
-            }
-        return {};
-    }
-    if (isWord(t, 0, "LOCK") && isWord(t, 1, "TABLES") && namesTable(t, 2, table)
-        && ((t.size() == 4 && (isWord(t, 3, "WRITE") || isWord(t, 3, "READ")))
-            || (t.size() == 5 && isWord(t, 3, "READ") && isWord(t, 4, "LOCAL"))))
-        return {};
-    if (isWord(t, 0, "UNLOCK") && isWord(t, 1, "TABLES") && t.size() == 2)
-        return {};
-    if (isWord(t, 0, "ALTER") && isWord(t, 1, "TABLE") && namesTable(t, 2, table) && t.size() == 5
-        && (isWord(t, 3, "DISABLE") || isWord(t, 3, "ENABLE")) && isWord(t, 4, "KEYS"))
-        return {};
-    if (isWord(t, 0, "INSERT") && isWord(t, 1, "INTO") && namesTable(t, 2, table)) {
-        size_t i = 3;
-        if (isSymbol(t, i, '(')) {
-            for (++i; i < t.size() && !isSymbol(t, i, ')'); ++i)
-                if (!(t[i].kind == Token::Name || t[i].kind == Token::Word || isSymbol(t, i, ',')))
-                    return QStringLiteral("INSERT não permitido");
-            ++i;
-        }
-        if (!isWord(t, i, "VALUES"))
-            return QStringLiteral("INSERT não permitido");
-        // Only literal values: no function, no query, no other clause.
-        int depth = 0;
-        for (++i; i < t.size(); ++i) {
-            const Token& k = t[i];
-            const bool followedByText = i + 1 < t.size() && t[i + 1].kind == Token::Text;
-            if (isSymbol(t, i, '('))
-                ++depth;
-            else if (isSymbol(t, i, ')'))
-                --depth;
-            const bool literal = k.kind == Token::Symbol ? (k.text == "(" || k.text == ")" || k.text == ",")
-                : k.kind == Token::Text || k.kind == Token::Number
-                    || (k.kind == Token::Word
-                        && (k.text == "NULL" || k.text == "TRUE" || k.text == "FALSE"
-                            || ((k.text.startsWith('_') || k.text == "X" || k.text == "B") && followedByText)));
-            if (!literal)
-                return QStringLiteral("INSERT com valor não permitido");
-            if (depth < 0 || depth > 1)
-                return QStringLiteral("INSERT com valor não permitido");
-        }
-        return {};
-    }
-    return QStringLiteral("comando não permitido");
+    zip_fclose(file);
+    return result;
 }
 
 } // namespace
 
-bool checkDump(const QByteArray& dump, const QString& table, QString& error)
+DumpRead readDump(const QString& path, const QString& table, const DumpReader::Take& load, QString& error)
 {
-    for (const QString& statement : splitStatements(dump)) {
-        const QString why = refusal(statement, table);
-        if (!why.isEmpty()) {
-            error = why + QStringLiteral(": ") + statement.left(120);
-            return false;
-        }
-    }
-    return true;
+    DumpReader reader;
+    bool loadFailed = false;
+    const DumpReader::Take take = checkedTake(reader, table, load, loadFailed);
+    const DumpRead result = readEntry(path, table, [&](QByteArrayView bytes) {
+        return bytes.isEmpty() ? reader.finish(take) : reader.feed(bytes, take);
+    }, error);
+    if (result != DumpRead::Refused || reader.error().isEmpty())
+        return result;
+    if (loadFailed)
+        return DumpRead::Failed;
+    error = refusedText(path, reader);
+    return DumpRead::Refused;
 }
 
-bool loadDump(db::Connection& connection, const QByteArray& dump, QString& error)
+DumpRead checkArchive(const QString& path, const QString& table, QString& error)
 {
-    for (const QString& statement : splitStatements(dump)) {
-        if (!connection.execute(statement).ok) {
-            error = connection.lastErrorText();
-            return false;
-        }
-    }
-    return true;
+    return readDump(path, table, {}, error);
+}
+
+namespace {
+
+DumpReader::Take executeOn(db::Connection& connection, QString& error)
+{
+    return [&connection, &error](const DumpStatement& s) {
+        if (connection.execute(QString::fromUtf8(s.text)).ok)
+            return true;
+        error = QStringLiteral("linha ") + QString::number(s.line) + QStringLiteral(": ") + connection.lastErrorText();
+        return false;
+    };
+}
+
+} // namespace
+
+bool loadArchive(db::Connection& connection, const QString& path, const QString& table, QString& error)
+{
+    return readDump(path, table, executeOn(connection, error), error) == DumpRead::Read;
+}
+
+bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name)
+{
+    DumpReader reader;
+    bool loadFailed = false;
+    const DumpReader::Take take = checkedTake(reader, table, {}, loadFailed);
+    if (reader.feed(dump, take) && reader.finish(take))
+        return true;
+    error = refusedText(name, reader);
+    return false;
+}
+
+bool readArchive(const QString& path, const QString& table, QByteArray& dump, QString& error)
+{
+    dump.clear();
+    return readEntry(path, table, [&dump](QByteArrayView bytes) {
+        dump += bytes;
+        return true;
+    }, error) == DumpRead::Read;
 }
 
 } // namespace admin::internal

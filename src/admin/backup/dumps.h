@@ -2,6 +2,7 @@
 // Logical dumps of single tables and their zip archives: the backup writes
 // one archive per table holding "<table>.sql"; the restore loads such a dump
 // back into a database without touching the table until it has loaded.
+#include "admin/backup/dumpreader.h"
 #include "platform/db/connection.h"
 #include "platform/db/snapshot.h"
 #include <QByteArray>
@@ -32,23 +33,28 @@ bool& useDumpProgram();
 // is written under a temporary name in the same folder and renamed over
 // `path` when complete, so a failed or killed run leaves no partial archive.
 bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error);
-// The dump held by an archive (its first ".sql" entry); false when the file
-// cannot be read as a zip or holds no dump.
-bool readArchive(const QString& path, QByteArray& dump, QString& error);
 
-// The statements of a dump, split at the semicolons outside quotes and
-// comments; comment lines are left out.
-QStringList splitStatements(const QByteArray& dump);
-// Whether `dump` holds only what a dump of `table` holds: comments, SET of
-// session variables, DROP TABLE IF EXISTS, CREATE TABLE, LOCK and UNLOCK
-// TABLES, ALTER TABLE ... KEYS and INSERT INTO with plain values, each on
-// `table` named alone. Anything else (USE, DROP DATABASE, GRANT, a table of
-// another database, a function in a value ...) refuses the dump, `error`
-// saying which statement.
-bool checkDump(const QByteArray& dump, const QString& table, QString& error);
-// Runs every statement of `dump` on `connection` (its default database is
-// where unqualified tables go). Stops at the first failure.
-bool loadDump(db::Connection& connection, const QByteArray& dump, QString& error);
+// How reading an archive ended.
+enum class DumpRead { Read, Damaged, Refused, Failed };
+// Reads the dump of `table` out of the archive `path` statement by
+// statement, each read and checked before `load` (when given) runs it: the
+// archive must hold the one entry `<table>.sql`, no larger than the limit
+// (as it says and as it reads). Damaged: the file is no readable zip or
+// dump; Refused: it holds something a dump does not; Failed: `load` failed
+// (and set `error`). A refusal's `error` names the file and, for a
+// statement, its line.
+DumpRead readDump(const QString& path, const QString& table, const DumpReader::Take& load, QString& error);
+// Whether the archive holds a dump of `table` and nothing else.
+DumpRead checkArchive(const QString& path, const QString& table, QString& error);
+// Loads the archive's dump into the database of `connection`, checking each
+// statement before it runs. Stops at the first refusal or failure.
+bool loadArchive(db::Connection& connection, const QString& path, const QString& table, QString& error);
+// Whether a dump in memory holds a dump of `table` and nothing else (`name`
+// stands for the file in `error`).
+bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name = QStringLiteral("dump"));
+// The whole entry `<table>.sql` of an archive, unchecked, within the
+// limit (for a look at it; the restore never holds a dump whole).
+bool readArchive(const QString& path, const QString& table, QByteArray& dump, QString& error);
 
 // A session on the same server and account as `source`, on `database`.
 void copyAccount(const db::Connection& source, db::Connection& target, const QString& database);

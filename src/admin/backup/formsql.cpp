@@ -12,7 +12,6 @@
 #include "shell/cfg.h"
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,21 +30,6 @@ namespace admin::internal {
 namespace {
 // The rows of a SELECT the grid shows; the count names them all.
 constexpr int kRowsShown = 1000;
-
-// A database name in a grant, where "_" and "%" would be wildcards.
-QString grantDatabase(const QString& name)
-{
-    QString n = name.toLower();
-    n.remove(QLatin1Char('`'));
-    n.replace(QLatin1Char('_'), QStringLiteral("\\_")).replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    return QLatin1Char('`') + n + QLatin1Char('`');
-}
-
-bool isLocalHost(const QString& host)
-{
-    const QString h = host.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
-}
 
 // Whether the account of `c` holds any right beyond its databases.
 bool holdsGlobalRights(db::Connection& c)
@@ -66,8 +50,7 @@ bool holdsGlobalRights(db::Connection& c)
 
 struct TFormSql::Session {
     db::Connection connection{QStringLiteral("ComandoSql")};
-    db::Connection* admin = nullptr;  // created the account, drops it at the close
-    QStringList accounts;
+    std::unique_ptr<db::WorkAccount> account;  // the console's own, dropped at the close
 };
 
 TFormSql::~TFormSql()
@@ -75,8 +58,7 @@ TFormSql::~TFormSql()
     // The console's accounts live only while it is open.
     for (auto& [source, session] : sessions_) {
         session->connection.disconnect();
-        if (session->admin && !session->accounts.isEmpty())
-            session->admin->execute(QStringLiteral("DROP USER IF EXISTS ") + session->accounts.join(QStringLiteral(", ")));
+        session->account.reset();
     }
 }
 
@@ -99,37 +81,19 @@ TFormSql::Session* TFormSql::sessionFor(db::Connection& source, QString& error)
         c.password = source.password;
     } else {
         // An account of the console's own with the program's databases.
-        if (password_.isEmpty()) {
-            const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
-            for (int i = 0; i < 24; ++i)
-                password_ += letters.at(int(QRandomGenerator::system()->bounded(letters.size())));
-        }
-        c.user = db::LocalServer::consoleUser();
-        c.password = password_;
-        QStringList hosts = isLocalHost(source.host) ? QStringList{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")}
-                                                     : QStringList{QStringLiteral("%")};
-        QStringList accounts;
-        for (const QString& host : hosts)
-            accounts << source.quote(c.user) + QLatin1Char('@') + source.quote(host);
-        QStringList statements;
-        for (const QString& account : accounts)
-            statements << QStringLiteral("CREATE USER IF NOT EXISTS ") + account + QStringLiteral(" IDENTIFIED BY ") + source.quote(password_)
-                       << QStringLiteral("ALTER USER ") + account + QStringLiteral(" IDENTIFIED BY ") + source.quote(password_)
-                       << QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + account;
+        if (password_.isEmpty())
+            password_ = db::WorkAccount::randomPassword();
         QStringList databases{hub_.baseName(), hub_.baseName() + QStringLiteral("tmp"), hub_.PastaEmpresa.database, source.database};
         databases.removeAll(QString());
         databases.removeDuplicates();
-        for (const QString& account : accounts)
-            for (const QString& database : databases)
-                statements << QStringLiteral("GRANT ALL PRIVILEGES ON ") + grantDatabase(database) + QStringLiteral(".* TO ") + account;
-        session->admin = &source;
-        session->accounts = accounts;
-        for (const QString& sql : statements)
-            if (!source.execute(sql).ok) {
-                error = source.lastErrorText();
-                sessions_[&source] = std::move(session);  // dropped at the close
-                return nullptr;
-            }
+        session->account = std::make_unique<db::WorkAccount>(source, db::LocalServer::consoleUser());
+        const bool made = session->account->create(databases, db::WorkAccount::consoleRights(), password_);
+        session->account->applyTo(c, source.database);
+        if (!made) {
+            error = session->account->lastError();
+            sessions_[&source] = std::move(session);  // dropped at the close
+            return nullptr;
+        }
     }
     if (!c.connect()) {
         error = c.lastErrorText();

@@ -2,8 +2,10 @@
 // The SQL console: a typed statement run on the network, the workstation or
 // the scratch database, each one written to the audit log first. It runs
 // under an account that holds the program's databases and no global right
-// (no FILE, no GRANT, no CREATE USER), so it cannot leave them; a SELECT
-// shows its rows and their count.
+// (no FILE, no GRANT, no CREATE USER), so it cannot leave them, nor make a
+// trigger, routine or view that would outlive it; its session hands the
+// server no file of this machine (LOAD DATA LOCAL). A SELECT shows its rows
+// and their count.
 #include "platform/ui/screen.h"
 #include <QString>
 #include <map>

@@ -75,7 +75,7 @@ CounterPort* counterPort() { return registeredPort(); }
 static bool removeCancelledSale(shell::HubContext& hub, const QString& table, const QString& company, const QString& number)
 {
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
-    const QString like = db::quote(db::likeEscape(number) + u"%"_s);
+    const QString like = db::quote(db::likeText(number) + u"%"_s);
     const QString emp = db::quote(company);
     db::Query lines(&hub.ZivaraRede);
     bool ok = lines.open(u"select codigo,qtde,tipo from "_s + table + u"det"_s + where);
@@ -762,7 +762,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
     const QString emp = db::quote(company);
-    const QString like = db::quote(db::likeEscape(number) + u"%"_s);
+    const QString like = db::quote(db::likeText(number) + u"%"_s);
     QString cancelled;
     try {
         cancelled = data::moduleOf(hub_).GeraNumero(company, data::kind::CancelledSale, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));

@@ -264,6 +264,10 @@ bool Connection::connect()
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
+    // No session hands the server a file of this machine (LOAD DATA LOCAL):
+    // a statement typed at the console or a server that asks gets none.
+    unsigned noLocalFiles = 0;
+    mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
     const QByteArray h = tcpHost(host).toUtf8();
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();

@@ -1,18 +1,22 @@
 #pragma once
-// Named steps of a write at which a test build can kill the program, so that
-// tests can show what an abrupt end in the middle of a posting leaves behind.
-// A step is active only in a build with ZIVARA_CRASH_POINTS defined and when
-// the environment variable ZIVARA_CRASH_AT names it; the process then ends
-// at once by SIGKILL, as a power cut would end it.
+// Named steps of a write at which a test program can kill the process, so
+// that tests can show what an abrupt end in the middle of a posting leaves
+// behind. The program itself only passes the steps: what happens at them is
+// set by the test programs' kill points (tests/support/crashpoints.cpp),
+// which the program is never linked with.
 #include <functional>
 
 namespace db {
 
 void crashPoint(const char* step);
 
-// In the same builds a test may run its own work at every step instead (what
-// another workstation does while the write stands at that step); an empty
-// function removes it.
+// What runs at every step; none in the program.
+using CrashPointHandler = void (*)(const char* step);
+void setCrashPointHandler(CrashPointHandler handler);
+
+// In the test programs a test may run its own work at every step instead
+// (what another workstation does while the write stands at that step); an
+// empty function removes it. Defined by the test programs' kill points.
 void setStepHook(std::function<void(const char* step)> hook);
 
 } // namespace db

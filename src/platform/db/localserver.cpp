@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QStandardPaths>
 #include <csignal>
 #include <unistd.h>
@@ -53,6 +54,7 @@ QString LocalServer::mysqlFolder() const { return folder_ + QStringLiteral("/mys
 QString LocalServer::dataFolder() const { return mysqlFolder() + QStringLiteral("/data"); }
 QString LocalServer::pidFile() const { return mysqlFolder() + QStringLiteral("/mariadbd.pid"); }
 QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/mariadbd.err"); }
+QString LocalServer::filesFolder() const { return mysqlFolder() + QStringLiteral("/arquivos"); }
 
 QString LocalServer::bindFile() const { return mysqlFolder() + QStringLiteral("/escuta.txt"); }
 QString LocalServer::bindAddress() const { return servesWorkstations ? QStringLiteral("*") : QStringLiteral("127.0.0.1"); }
@@ -139,7 +141,10 @@ bool LocalServer::startDetached()
                      QStringLiteral("--log-error=") + errorLog(),
                      QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION"),
                      QStringLiteral("--max-connections=500"),
-                     QStringLiteral("--bind-address=") + bindAddress()};
+                     QStringLiteral("--bind-address=") + bindAddress(),
+                     QStringLiteral("--secure-file-priv=") + filesFolder()};
+    QDir().mkpath(filesFolder());
+    QFile::setPermissions(filesFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (servesWorkstations)
         args << QStringLiteral("--skip-name-resolve");
     args << serverSettings();
@@ -333,7 +338,8 @@ bool LocalServer::secureAccounts(const QString& password)
     };
     Query accounts(&c);
     if (!accounts.open(QStringLiteral("select user, host from mysql.global_priv where (user = 'root' and host not in "
-                                      "('localhost', '127.0.0.1', '::1')) or user = '' or user = ") + c.quote(consoleUser()))) {
+                                      "('localhost', '127.0.0.1', '::1')) or user = '' or user in (") + c.quote(consoleUser())
+                         + QStringLiteral(", ") + c.quote(restoreUser()) + QStringLiteral(")"))) {
         lastError_ = accounts.lastErrorText();
         return false;
     }
@@ -368,6 +374,74 @@ bool LocalServer::setRootPassword(const QString& rootPassword, const QString& pa
         return false;
     }
     return true;
+}
+
+namespace {
+
+bool isThisMachine(const QString& host)
+{
+    const QString h = host.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
+    return h.isEmpty() || h == QLatin1String("localhost") || h == QLatin1String("127.0.0.1") || h == QLatin1String("::1");
+}
+
+} // namespace
+
+WorkAccount::WorkAccount(Connection& admin, QString user) : admin_(admin), user_(std::move(user)) {}
+
+WorkAccount::~WorkAccount() { drop(); }
+
+QString WorkAccount::randomPassword()
+{
+    const QString letters = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < 24; ++i)
+        password += letters.at(int(QRandomGenerator::system()->bounded(letters.size())));
+    return password;
+}
+
+bool WorkAccount::create(const QStringList& databases, const QString& rights, const QString& password)
+{
+    lastError_.clear();
+    password_ = password.isEmpty() ? randomPassword() : password;
+    const QStringList hosts = isThisMachine(admin_.host)
+        ? QStringList{QStringLiteral("localhost"), QStringLiteral("127.0.0.1"), QStringLiteral("::1")}
+        : QStringList{QStringLiteral("%")};
+    QStringList statements;
+    for (const QString& host : hosts) {
+        const QString account = admin_.quote(user_) + QLatin1Char('@') + admin_.quote(host);
+        if (!accounts_.contains(account))
+            accounts_ << account;
+        statements << QStringLiteral("CREATE USER IF NOT EXISTS ") + account + QStringLiteral(" IDENTIFIED BY ") + admin_.quote(password_)
+                   << QStringLiteral("ALTER USER ") + account + QStringLiteral(" IDENTIFIED BY ") + admin_.quote(password_)
+                   << QStringLiteral("REVOKE ALL PRIVILEGES, GRANT OPTION FROM ") + account;
+        for (const QString& database : databases)
+            if (!database.isEmpty())
+                statements << QStringLiteral("GRANT ") + rights + QStringLiteral(" ON ") + grantDatabase(database) + QStringLiteral(".* TO ")
+                                  + account;
+    }
+    for (const QString& sql : statements)
+        if (!admin_.execute(sql).ok) {
+            lastError_ = admin_.lastErrorText();
+            return false;
+        }
+    return true;
+}
+
+void WorkAccount::drop()
+{
+    if (accounts_.isEmpty())
+        return;
+    admin_.execute(QStringLiteral("DROP USER IF EXISTS ") + accounts_.join(QStringLiteral(", ")));
+    accounts_.clear();
+}
+
+void WorkAccount::applyTo(Connection& session, const QString& database) const
+{
+    session.host = admin_.host;
+    session.port = admin_.port;
+    session.user = user_;
+    session.password = password_;
+    session.database = database;
 }
 
 } // namespace db

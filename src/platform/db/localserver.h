@@ -4,6 +4,8 @@
 
 namespace db {
 
+class Connection;
+
 // The private MariaDB server of a program folder: its data lives in
 // <folder>/mysql/data; it is started detached and stays up when the program
 // ends, as a shared server would. A server already answering on the port is
@@ -17,6 +19,11 @@ public:
     QString pidFile() const;
     QString socketPath() const;
     QString errorLog() const;
+    // The one folder the server may read files from and write files to
+    // (SELECT ... INTO OUTFILE, LOAD DATA, LOAD_FILE): the program itself
+    // uses none, so no other file of the machine is open to the server's
+    // account.
+    QString filesFolder() const;
     unsigned port() const { return port_; }
 
     // A server machine's server listens on every interface (and resolves no
@@ -71,9 +78,14 @@ public:
     // The SQL console's account: made while a console is open and dropped
     // at its close (and at the next start, should the program end first).
     static QString consoleUser() { return QStringLiteral("zivara_sql"); }
+    // The account a restore loads an archive on: made for the load, with
+    // rights on the restore's scratch database alone, and dropped after it
+    // (and at the next start, should the program end first).
+    static QString restoreUser() { return QStringLiteral("zivara_restaura"); }
     // Closes the accounts at every start: every root account of another
     // host than localhost, 127.0.0.1 and ::1 (the host name the install
-    // added among them) and every anonymous account is dropped, and those
+    // added among them), every anonymous account and the work accounts of
+    // an earlier run (console, restore) are dropped, and those
     // three take `password` when it is not empty. Root logs in with the
     // password, or without one when it has none yet.
     bool secureAccounts(const QString& password);
@@ -88,6 +100,51 @@ private:
 
     QString folder_;
     unsigned port_;
+    QString lastError_;
+};
+
+// An account of the program's own for one piece of work (the SQL console,
+// a restore's load): a random password, `rights` on the named databases
+// alone and nothing on the server (no global right, no other database).
+// Made through `admin`, an account that may grant, for the hosts this
+// machine reaches that server from (any host for a server of another
+// machine), and dropped by drop() or the destructor.
+class WorkAccount {
+public:
+    WorkAccount(Connection& admin, QString user);
+    ~WorkAccount();
+    WorkAccount(const WorkAccount&) = delete;
+    WorkAccount& operator=(const WorkAccount&) = delete;
+
+    // The rights of the SQL console: the tables' rows and definitions, but
+    // no trigger, routine, event or view, which would run as an account
+    // that is gone once the console closes.
+    static QString consoleRights()
+    {
+        return QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES, "
+                              "LOCK TABLES, SHOW VIEW");
+    }
+    // The rights of a restore's load: a table's dump and nothing more.
+    static QString loadRights()
+    {
+        return QStringLiteral("SELECT, INSERT, CREATE, DROP, ALTER, INDEX, LOCK TABLES");
+    }
+
+    // Makes the account (again when it exists) with `password`, a random
+    // one when empty. False with lastError() set when `admin` may not.
+    bool create(const QStringList& databases, const QString& rights, const QString& password = {});
+    static QString randomPassword();
+    void drop();
+    // Points `session` at the account, on `database`.
+    void applyTo(Connection& session, const QString& database) const;
+    const QString& user() const { return user_; }
+    const QString& lastError() const { return lastError_; }
+
+private:
+    Connection& admin_;
+    QString user_;
+    QString password_;
+    QStringList accounts_;  // 'user'@'host' of each host, once made
     QString lastError_;
 };
 

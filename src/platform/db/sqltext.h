@@ -23,5 +23,8 @@ QString sqlNumber(double value, int decimals = -1);
 // Escapes a text for the pattern of a LIKE (\, %, _ and the quote), without
 // the surrounding quotes, so the caller can add its own wildcards.
 QString likeEscape(const QString& value);
+// Escapes only what a LIKE pattern gives a meaning (\, % and _), for a
+// pattern that then goes through quote(): quote(likeText(name) + "%").
+QString likeText(const QString& value);
 
 } // namespace db

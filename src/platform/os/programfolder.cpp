@@ -2,6 +2,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcessEnvironment>
+#include <sys/stat.h>
 
 namespace os {
 
@@ -19,6 +20,8 @@ QString programFolder()
 }
 
 bool ensureProgramFolder(const QString& folder) { return QDir().mkpath(folder); }
+
+void keepNewFilesPrivate() { ::umask(S_IRWXG | S_IRWXO); }
 
 QString databaseBaseName(const QString& folder)
 {

@@ -8,6 +8,11 @@ namespace os {
 QString programFolder();
 // Creates the folder when missing.
 bool ensureProgramFolder(const QString& folder);
+// From here on every file and folder the process creates (and the
+// programs it starts, the database server among them) can be read and
+// written by the user that runs it alone: the program folder, its data,
+// backups and pending files are no other user's business.
+void keepNewFilesPrivate();
 // The database base name: the folder's last component, lower case, at most
 // 20 characters ("~/loja" gives "loja").
 QString databaseBaseName(const QString& folder);

@@ -1256,7 +1256,7 @@ void TFechandoCaixa::SigaFiltroClick()
     auto startsWith = [&](const char* column, QLineEdit* e) {
         const QString v = e->text().trimmed();
         if (!v.isEmpty())
-            terms << QString::fromLatin1(column) + u" like "_s + db::quote(db::likeEscape(v) + u"%"_s);
+            terms << QString::fromLatin1(column) + u" like "_s + db::quote(db::likeText(v) + u"%"_s);
     };
     startsWith("Empresa", FtEmpresa);
     if (FtData->text().left(2).toInt() > 0) {

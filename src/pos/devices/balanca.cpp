@@ -32,24 +32,31 @@ int code(const QString& setting) { return int(shell::ParseIntegerText(setting.le
 
 std::optional<QString> GetPeso(const QString& line, QChar letter)
 {
-    qsizetype start = 0;
-    if (letter == u'L') {
-        const qsizetype t = line.indexOf(u'T');
-        start = t < 0 ? 0 : t;
-    }
+    // The field ends at the letter; the net weight's begins after the "T"
+    // before it. The weight is the field's last word: digits with at most
+    // one decimal mark, or nothing (no weight).
     const qsizetype end = line.indexOf(letter);
-    QString field = end < 0 || end < start ? QString() : line.mid(start, end - start + 1);
-    field.replace(u'.', u',');
-    QString kept;
-    for (const QChar c : field)
-        if (c.isDigit() || c == u',')
-            kept += c;
-    if (kept.isEmpty())
-        kept = u"0"_s;
-    if (kept.count(u',') > 1)
+    qsizetype start = 0;
+    if (letter == u'L' && end > 0) {
+        const qsizetype t = line.lastIndexOf(u'T', end - 1);
+        start = t < 0 ? 0 : t + 1;
+    }
+    const QString field = end < 0 ? QString() : line.mid(start, end - start).trimmed();
+    QString weight = field.mid(field.lastIndexOf(u' ') + 1);
+    weight.replace(u'.', u',');
+    int marks = 0;
+    for (const QChar c : weight) {
+        if (c == u',')
+            ++marks;
+        else if (!c.isDigit())
+            return std::nullopt;
+    }
+    if (marks > 1 || weight.startsWith(u',') || weight.endsWith(u','))
         return std::nullopt;
+    if (weight.isEmpty())
+        weight = u"0"_s;
     double value = 0;
-    if (!shell::TryTextToFloat(kept, value))
+    if (!shell::TryTextToFloat(weight, value))
         return std::nullopt;
     return shell::FormatNumberText(value, 3);
 }

@@ -15,8 +15,9 @@ class QTimer;
 namespace pos::internal {
 
 
-// One weight field of a C&F line ("L" net, "B" gross) as ",0.000"; nothing
-// when the field holds two decimal commas (no number).
+// One weight field of a C&F line ("L" net, "B" gross) as "0,000"; nothing
+// when the field is no weight (a letter in it, two decimal marks): the
+// label keeps the last weight read.
 std::optional<QString> GetPeso(const QString& line, QChar letter);
 
 class CounterScale : public QObject {

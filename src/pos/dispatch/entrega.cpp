@@ -244,8 +244,8 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                 hub.sql().OpenQueryRetrying(
                     ledger, hub.ZivaraRede,
                     u"select FormaPagamento, ValorPrevisto from recpag where cliente="_s + db::quote(sale.textOf(u"cliente"_s))
-                        + u" and (documento like "_s + db::quote(db::likeEscape(sale.textOf(u"numero"_s)) + u"%"_s)
-                        + (nf.isEmpty() ? QString() : u" or documento like "_s + db::quote(db::likeEscape(nf) + u"%"_s))
+                        + u" and (documento like "_s + db::quote(db::likeText(sale.textOf(u"numero"_s)) + u"%"_s)
+                        + (nf.isEmpty() ? QString() : u" or documento like "_s + db::quote(db::likeText(nf) + u"%"_s))
                         + u") order by recno"_s,
                     false);
                 const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);

@@ -191,7 +191,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
 
     const bool written = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
         if (d.cashAndLedger) {
-            const QString like = db::quote(db::likeEscape(d.numero) + u"%"_s);
+            const QString like = db::quote(db::likeText(d.numero) + u"%"_s);
             for (const char* table : {"caixa", "caixapaf", "recpag"})
                 w.exec(u"delete from "_s + QLatin1String(table) + u" where Empresa="_s + db::quote(d.empresa)
                        + u" and Documento like "_s + like);

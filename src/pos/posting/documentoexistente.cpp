@@ -98,10 +98,10 @@ QString existingDocumentEndingProbe(const SalePosting& s)
     const QString company = db::quote(s.empresa);
     if (s.lancarCaixa || s.valeTroca)
         return u"select recno from caixa where Empresa="_s + company + u" and Documento like "_s
-               + db::quote(db::likeEscape(s.numero) + u"-F%"_s) + u" limit 1"_s;
+               + db::quote(db::likeText(s.numero) + u"-F%"_s) + u" limit 1"_s;
     if (!s.recpag.empty())
         return u"select recno from recpag where Empresa="_s + company + u" and Documento like "_s
-               + db::quote(db::likeEscape(s.numero) + u"%"_s) + u" limit 1"_s;
+               + db::quote(db::likeText(s.numero) + u"%"_s) + u" limit 1"_s;
     return {};
 }
 

@@ -787,7 +787,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         }
         if (!coupon.isEmpty() && !couponInRows)
             w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
-                   + u") where Documento like "_s + db::quote(db::likeEscape(s.numero) + u"%"_s)
+                   + u") where Documento like "_s + db::quote(db::likeText(s.numero) + u"%"_s)
                    + (hub.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
         db::crashPoint("venda.ledger");
         if (!w.ok())

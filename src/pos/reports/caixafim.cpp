@@ -302,8 +302,8 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                     hub.sql().OpenQueryRetrying(
                         paid, hub.ZivaraRede,
                         u"select recno from recpag where Empresa="_s + db::quote(company) + u" and (Documento like "_s
-                            + db::quote(db::likeEscape(numero) + u"%"_s)
-                            + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(db::likeEscape(nf) + u"%"_s))
+                            + db::quote(db::likeText(numero) + u"%"_s)
+                            + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(db::likeText(nf) + u"%"_s))
                             + u") limit 0,1"_s,
                         false);
                     // The order's own number names its till.

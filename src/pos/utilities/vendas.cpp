@@ -139,7 +139,7 @@ DeletePanel deletePanel(TillPanels& counter)
 // separator, never another invoice whose number begins with it.
 QString invoiceLedgerCondition(const QString& nf)
 {
-    const QString e = db::likeEscape(nf);
+    const QString e = db::likeText(nf);
     return u"(Documento="_s + db::quote(nf) + u" or Documento like "_s + db::quote(e + u"-%"_s)
            + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
 }

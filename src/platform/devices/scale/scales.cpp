@@ -100,6 +100,27 @@ QByteArray PolledScale::frame(Kind kind, ScaleReading::Status status, const QStr
     return kStx + body + kEtx;
 }
 
+namespace {
+
+// Whether a weight is written as the scale writes one: Filizola's seven
+// characters of kilograms with one point ("001.234"), Toledo's five digits
+// of grams ("01234").
+bool wellFormedWeight(PolledScale::Kind kind, const QByteArray& weight)
+{
+    if (weight.size() != (kind == PolledScale::Kind::Filizola ? 7 : 5))
+        return false;
+    int points = 0;
+    for (const char c : weight) {
+        if (c == '.' && kind == PolledScale::Kind::Filizola)
+            ++points;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return points == (kind == PolledScale::Kind::Filizola ? 1 : 0);
+}
+
+} // namespace
+
 std::optional<ScaleReading> PolledScale::parseFrame(Kind kind, const QByteArray& bytes)
 {
     const qsizetype start = bytes.indexOf(kStx);
@@ -111,27 +132,25 @@ std::optional<ScaleReading> PolledScale::parseFrame(Kind kind, const QByteArray&
     const QByteArray body = bytes.mid(start + 1, end - start - 1);
     ScaleReading r;
     if (kind == Kind::Filizola) {
-        if (body.isEmpty())
+        // A weight the scale cannot have written is no reading at all.
+        if (body.isEmpty() || !wellFormedWeight(kind, body.mid(1)))
             return r;
         const char mark = body.at(0);
-        r.weight = QString::fromLatin1(body.mid(1));
         r.status = mark == 'E'   ? ScaleReading::Status::Stable
                    : mark == 'I' ? ScaleReading::Status::Unstable
                    : mark == 'S' ? ScaleReading::Status::Overload
                                  : ScaleReading::Status::ReadError;
+        if (r.status != ScaleReading::Status::ReadError)
+            r.weight = QString::fromLatin1(body.mid(1));
         return r;
     }
     if (body == "IIIII") {
         r.status = ScaleReading::Status::Unstable;
     } else if (body == "SSSSS") {
         r.status = ScaleReading::Status::Overload;
-    } else {
-        bool digits = !body.isEmpty();
-        for (const char c : body)
-            digits = digits && c >= '0' && c <= '9';
-        r.status = digits ? ScaleReading::Status::Stable : ScaleReading::Status::ReadError;
-        if (digits)
-            r.weight = QString::fromLatin1(body);
+    } else if (wellFormedWeight(kind, body)) {
+        r.status = ScaleReading::Status::Stable;
+        r.weight = QString::fromLatin1(body);
     }
     return r;
 }
@@ -146,6 +165,16 @@ ScaleReading PolledScale::read(int answerMs)
     port_.write(QByteArray(1, kEnq));
     port_.flush();
     QByteArray answer;
+    // The first frame that reads as a weight; a malformed one is passed
+    // over and the next one waited for.
+    const auto reading = [&]() -> std::optional<ScaleReading> {
+        while (const std::optional<ScaleReading> r = parseFrame(kind_, answer)) {
+            if (r->status != ScaleReading::Status::ReadError)
+                return r;
+            answer.remove(0, answer.indexOf(kEtx, answer.indexOf(kStx) + 1) + 1);
+        }
+        return std::nullopt;
+    };
     // Waiting for the device's answer, bounded: a silent scale is a read
     // error within `answerMs`, never a screen held up.
     const QDeadlineTimer deadline(answerMs);
@@ -153,11 +182,11 @@ ScaleReading PolledScale::read(int answerMs)
         if (port_.bytesAvailable() == 0 && !port_.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
             break;
         answer += port_.readAll();
-        if (const std::optional<ScaleReading> r = parseFrame(kind_, answer))
+        if (const std::optional<ScaleReading> r = reading())
             return *r;
     }
     answer += port_.readAll();
-    if (const std::optional<ScaleReading> r = parseFrame(kind_, answer))
+    if (const std::optional<ScaleReading> r = reading())
         return *r;
     return {};
 }

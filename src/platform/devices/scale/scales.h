@@ -16,7 +16,9 @@
 //       Toledo:   STX (0x02), the weight as 5 digits in grams ("01234"),
 //                 ETX (0x03); a moving weight answers "IIIII", an
 //                 overload "SSSSS", neither of them a weight.
-//   Bytes before STX are skipped. No complete frame within the answer time
+//   Bytes before STX are skipped. A frame whose weight is not written so
+//   (a letter in it, too short or long) is no reading: it is passed over and
+//   the next frame waited for. No well-formed frame within the answer time
 //   is a read error; the screen is never held longer than that.
 #include <QByteArray>
 #include <QObject>
@@ -91,7 +93,8 @@ public:
     // emulator writes what the counter reads).
     static QByteArray frame(Kind kind, ScaleReading::Status status, const QString& weight);
     // Reads one frame out of `bytes` (from its STX to its ETX); nothing when
-    // no complete frame is there.
+    // no complete frame is there, a read error without a weight when the
+    // frame is malformed.
     static std::optional<ScaleReading> parseFrame(Kind kind, const QByteArray& bytes);
 
 private:

@@ -276,7 +276,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
                + db::quote(recno));
         for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                      u"select recno,documento from recpag where empresa="_s + db::quote(company) + u" and (documento="_s
-                                         + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
+                                         + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
                                          + u") for update"_s))
             w.exec(u"update recpag set documento="_s + db::quote(number + instalmentSuffix(r.value(u"DOCUMENTO"_s))) + u",operador="_s
                    + db::quote(nick()) + u" where recno="_s + db::quote(r.value(u"RECNO"_s)));

@@ -434,7 +434,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             db::Query ledger(&hub_.ZivaraRede);
             hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
                                          u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
-                                             + db::quote(source) + u" or documento like "_s + db::quote(db::likeEscape(source) + u"-F%"_s)
+                                             + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
                                              + u") and empresa="_s + db::quote(company)
                                              + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
                                          true);
