@@ -1,10 +1,12 @@
 // A bounded soak of the till's posting: four tills, each a process with its
 // own program folder, workstation and scratch databases and fiscal printer,
 // sell at once on one network database while each is killed, or has its
-// connection cut, at random steps of the posting, and starts again. At the
-// end every standing coupon of each printer has exactly one sale, every sale
-// its lines and its cash row, no paid coupon was cancelled, and the stock
-// adds up.
+// connection cut, at random steps of the posting, and starts again. A till
+// may end only by its own planned kill or its own clean exit: any other end
+// fails the soak, naming the till, its sale and how it ended. At the end
+// every standing coupon of each printer has exactly one sale, every sale its
+// lines and its cash row, no paid coupon was cancelled, and the stock adds
+// up.
 //
 // It runs only when ZIVARA_SOAK_SALES gives the number of sales to reach
 // (e.g. 2000); the counts are printed at the end:
@@ -65,6 +67,21 @@ void appendLine(const QString& path, const QByteArray& line)
 }
 
 int envInt(const char* name) { return qEnvironmentVariableIntValue(name); }
+
+// The lines a till's log gained since a point, and how its process ended.
+QByteArray soakLogSince(const QString& path, qint64 at)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(at))
+        return {};
+    return f.readAll();
+}
+
+QString soakEnding(const QProcess& p)
+{
+    return p.exitStatus() == QProcess::CrashExit ? QStringLiteral("died by signal %1").arg(p.exitCode())
+                                                  : QStringLiteral("exited with code %1").arg(p.exitCode());
+}
 
 } // namespace
 
@@ -233,8 +250,9 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
     const QString leaf = QFileInfo(hub->folder().path()).fileName();
     struct Till {
         QString folder, printer, log;
-        int sold = 0;
+        int sold = 0, runSales = 0;
         bool killed = false;
+        qint64 logAt = 0; // the log's size when its run started
         std::unique_ptr<QProcess> run;
     };
     std::vector<Till> tills(kTills);
@@ -268,7 +286,30 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         env.insert(QStringLiteral("ZIVARA_SOAK_LOG"), t.log);
         env.insert(QStringLiteral("ZIVARA_SOAK_KILLED"), t.killed ? QStringLiteral("1") : QStringLiteral("0"));
         env.insert(QStringLiteral("ZIVARA_ECFSIM"), t.printer);
+        t.logAt = QFileInfo(t.log).size();
+        t.runSales = sales;
         t.run = testing_support::spawnSelf(QStringLiteral("SoakTill.Run"), env);
+    };
+    // A run ends well by its own exit with code 0, or by the kill the till
+    // logged at a step just before it sent itself SIGKILL. Any other end (a
+    // signal it did not send, an abort, a non-zero exit) is a real failure:
+    // what it returns names the till, its sale in hand and how it ended.
+    const auto unplannedEnd = [&](int i, bool* killed) -> QString {
+        Till& t = tills[i];
+        const QByteArray since = soakLogSince(t.log, t.logAt);
+        const QList<QByteArray> lines = since.trimmed().split('\n');
+        const bool logged = !since.isEmpty() && lines.last().startsWith("kill ");
+        *killed = t.run->exitStatus() == QProcess::CrashExit && t.run->exitCode() == SIGKILL && logged;
+        if (*killed || (t.run->exitStatus() == QProcess::NormalExit && t.run->exitCode() == 0 && !logged))
+            return {};
+        const int done = int(since.count("sale\n"));
+        return QStringLiteral("till %1 %2 %3 (%4)")
+            .arg(i)
+            .arg(soakEnding(*t.run))
+            .arg(done < t.runSales ? QStringLiteral("during its sale %1").arg(t.sold + done + 1)
+                                   : QStringLiteral("after its sale %1, the last of its run").arg(t.sold + done))
+            .arg(logged ? QStringLiteral("it logged \"%1\"").arg(QString::fromUtf8(lines.last()))
+                        : QStringLiteral("no planned kill logged"));
     };
     const auto soldBy = [&](const Till& t) {
         QFile f(t.log);
@@ -279,7 +320,8 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
 
     // The tills sell in runs of up to 40 sales; a killed till starts again.
     const int quota = (target + kTills - 1) / kTills;
-    int kills = 0, failures = 0;
+    int kills = 0;
+    QStringList failures;
     QEventLoop loop;
     for (;;) {
         bool running = false;
@@ -290,15 +332,15 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
                 continue;
             }
             if (t.run) {
-                t.killed = t.run->exitStatus() == QProcess::CrashExit;
+                const QString failure = unplannedEnd(i, &t.killed);
                 if (t.killed)
                     ++kills;
-                else if (t.run->exitCode() != 0)
-                    ++failures;
+                else if (!failure.isEmpty())
+                    failures << failure;
                 t.run.reset();
             }
             t.sold = soldBy(t);
-            if (t.sold >= quota || failures > 0)
+            if (t.sold >= quota || !failures.isEmpty())
                 continue;
             launch(i, std::min(40, quota - t.sold));
             QObject::connect(t.run.get(), &QProcess::finished, &loop, &QEventLoop::quit);
@@ -308,13 +350,16 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
             break;
         loop.exec();
     }
-    ASSERT_EQ(failures, 0) << "a till's run failed: its output is above";
+    ASSERT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n')) << "\n(its output is above)";
 
     // A last start of each till posts or cancels what its last kill left.
     for (int i = 0; i < kTills; ++i) {
         launch(i, 0);
         ASSERT_TRUE(tills[i].run->waitForFinished(300000));
-        EXPECT_EQ(tills[i].run->exitCode(), 0);
+        tills[i].sold = soldBy(tills[i]);
+        bool killed = false;
+        const QString failure = unplannedEnd(i, &killed);
+        EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure) << ", at its last start, which sells nothing";
         EXPECT_FALSE(QFile::exists(tills[i].folder + QStringLiteral("/txt/vendapendente.txt")));
     }
 
@@ -346,6 +391,7 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         std::sort(standing.begin(), standing.end());
         EXPECT_EQ(posted, standing) << "till " << i;
         coupons += int(standing.size());
+
     }
 
     // Every sale once, with its lines and its cash row; the stock moved by
