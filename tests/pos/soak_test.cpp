@@ -4,9 +4,9 @@
 // connection cut, at random steps of the posting, and starts again. A till
 // may end only by its own planned kill or its own clean exit: any other end
 // fails the soak, naming the till, its sale and how it ended. At the end
-// every standing coupon of each printer has exactly one sale, every sale its
-// lines and its cash row, no paid coupon was cancelled, and the stock adds
-// up.
+// every standing coupon of each printer has exactly one sale, whose total is
+// the coupon's total on the printer's paper; every sale has its lines and
+// its cash row, no paid coupon was cancelled, and the stock adds up.
 //
 // It runs only when ZIVARA_SOAK_SALES gives the number of sales to reach
 // (e.g. 2000); the counts are printed at the end:
@@ -67,6 +67,29 @@ void appendLine(const QString& path, const QByteArray& line)
 }
 
 int envInt(const char* name) { return qEnvironmentVariableIntValue(name); }
+
+// What a printer's paper says each coupon came to: the "TOTAL R$" line of
+// every closed coupon, by its COO (a coupon cancelled while open has none).
+// A COO closed twice keeps both totals.
+std::map<qlonglong, QList<qint64>> soakPaperTotals(const QString& journal)
+{
+    static const QRegularExpression header(QStringLiteral("CCF:\\d+ COO:(\\d+)"));
+    static const QRegularExpression otherHeader(QStringLiteral("\\bCOO:\\d+"));
+    std::map<qlonglong, QList<qint64>> totals;
+    qlonglong coo = 0;
+    for (const QString& line : journal.split(u'\n')) {
+        if (const QRegularExpressionMatch m = header.match(line); m.hasMatch())
+            coo = m.captured(1).toLongLong();
+        else if (otherHeader.match(line).hasMatch())
+            coo = 0;
+        else if (coo != 0 && line.startsWith(QLatin1String("TOTAL R$"))) {
+            QString amount = line.section(u' ', -1, -1, QString::SectionSkipEmpty);
+            amount.remove(u'.').remove(u',');
+            totals[coo] << amount.toLongLong();
+        }
+    }
+    return totals;
+}
 
 // The lines a till's log gained since a point, and how its process ended.
 QByteArray soakLogSince(const QString& path, qint64 at)
@@ -392,6 +415,25 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         EXPECT_EQ(posted, standing) << "till " << i;
         coupons += int(standing.size());
 
+        // Each sale's total is what its coupon's paper says, to the cent.
+        const std::map<qlonglong, QList<qint64>> paper =
+            soakPaperTotals(QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())));
+        QStringList offPaper;
+        for (const QString& r : rows(QStringLiteral("select Numero, CupomFiscal, cast(round(Total*100) as signed) from venda "
+                                                    "where Tipo='1' and NumeroFabricacao=")
+                                     + db::quote(tillSerial(i)) + QStringLiteral(" order by CupomFiscal+0"))) {
+            const QStringList f = r.split(u'|');
+            const auto onPaper = paper.find(f.value(1).toLongLong());
+            const QList<qint64> printed = onPaper == paper.end() ? QList<qint64>() : onPaper->second;
+            if (printed != QList<qint64>{f.value(2).toLongLong()}) {
+                QStringList cents;
+                for (qint64 c : printed)
+                    cents << QString::number(c);
+                offPaper << QStringLiteral("sale %1 coupon %2: %3 cents stored, paper says [%4]")
+                                .arg(f.value(0), f.value(1), f.value(2), cents.join(u','));
+            }
+        }
+        EXPECT_TRUE(offPaper.isEmpty()) << "till " << i << ":\n" << qPrintable(offPaper.join(u'\n'));
     }
 
     // Every sale once, with its lines and its cash row; the stock moved by
