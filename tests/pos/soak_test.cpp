@@ -6,7 +6,8 @@
 // fails the soak, naming the till, its sale and how it ended. At the end
 // every standing coupon of each printer has exactly one sale, whose total is
 // the coupon's total on the printer's paper; every sale has its lines and
-// its cash row, no paid coupon was cancelled, and the stock adds up.
+// its cash row, and its cash rows and fiscal cash rows add up to its total;
+// no paid coupon was cancelled, and the stock adds up.
 //
 // It runs only when ZIVARA_SOAK_SALES gives the number of sales to reach
 // (e.g. 2000); the counts are printed at the end:
@@ -435,6 +436,19 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         }
         EXPECT_TRUE(offPaper.isEmpty()) << "till " << i << ":\n" << qPrintable(offPaper.join(u'\n'));
     }
+
+    // Each sale's cash rows, and its fiscal cash rows, add up to its total.
+    const QString offCash = QStringLiteral(
+                  "select concat(v.Numero,' total ',v.Total+0,' cash rows ',"
+                  "coalesce((select sum(c.Valor) from caixa c where c.Documento like concat(v.Numero,'-%')),0)+0,"
+                  "' fiscal cash rows ',"
+                  "coalesce((select sum(p.Valor) from caixapaf p where p.Documento like concat(v.Numero,'-%')),0)+0) "
+                  "from venda v where "
+                  "abs(v.Total - coalesce((select sum(c.Valor) from caixa c where c.Documento like concat(v.Numero,'-%')),0)) "
+                  "> 0.005 or "
+                  "abs(v.Total - coalesce((select sum(p.Valor) from caixapaf p where p.Documento like concat(v.Numero,'-%')),0)) "
+                  "> 0.005 order by v.Numero");
+    EXPECT_EQ(rows(offCash), QStringList()) << "sales whose cash rows are not their total";
 
     // Every sale once, with its lines and its cash row; the stock moved by
     // what the lines sold.
