@@ -146,7 +146,7 @@ void Panels::build()
         QObject::connect(MemoObservacaoSaida, &QPushButton::clicked, &hub_, ui::guarded([this] { SaidaGeral(MemoObservacaoSaida); }));
     }
 
-    auto bar = [this](QWidget* parent, const char* name, int maximum) {
+    auto bar = [](QWidget* parent, const char* name, int maximum) {
         auto* b = new QProgressBar(parent);
         b->setObjectName(QLatin1String(name));
         b->setRange(0, maximum);
