@@ -15,7 +15,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace parties::internal {

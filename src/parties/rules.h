@@ -18,7 +18,6 @@ class WriteStatements;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace parties::internal {

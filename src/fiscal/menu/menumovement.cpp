@@ -96,13 +96,13 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                                FormatNumberField(text(q, "ContadorZ"), 6) + FormatNumberField(text(q, "PrimeiroCupom"), 6) +
                                FormatNumberField(text(q, "ultimocupom"), 6) + FormatFileDate(date(q, "datamovimento")) +
                                FormatFileDate(date(q, "emissao")) + FormatNumberField(text(q, "emissaohora"), 6) +
-                               FormatValueField(floatOrZero(q, "vendabruta"), 14) + FormatTextField(text(q, "desc_issqn"), 1);
+                               FormatValueField(q.numberOf("vendabruta"), 14) + FormatTextField(text(q, "desc_issqn"), 1);
             else
                 records << u"R03"_s +
                                ecfFields(text(q, "NumeroFabricacao"), text(q, "mf_adicional"), text(q, "modelo_ecf"),
                                          text(q, "numero_usuario")) +
                                FormatNumberField(text(q, "ContadorZ"), 6) + FormatTextField(text(q, "vendabruta"), 7) +
-                               FormatValueField(floatOrZero(q, "TotalizadorGeral"), 13);
+                               FormatValueField(q.numberOf("TotalizadorGeral"), 13);
         }
     }
     Etapa->setValue(Etapa->value() + 1);
@@ -141,28 +141,28 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                                  FormatNumberField(text(sales, "ccf_cvc_cbp"), 6) +
                                  FormatNumberField(QString::number(n), 3) + FormatTextField(text(lines, "codigo"), 14) +
                                  FormatTextField(text(lines, "descricao"), 100) +
-                                 FormatValueField(floatOrZero(lines, "qtde"), 7, decimals) +
+                                 FormatValueField(lines.numberOf("qtde"), 7, decimals) +
                                  FormatTextField(text(lines, "unidade"), 3) +
-                                 FormatValueField(floatOrZero(lines, "precovenda"), 8, decimals) +
-                                 FormatValueField(floatOrZero(lines, "vldesconto"), 8) +
-                                 FormatValueField(floatOrZero(lines, "vlacrescimo"), 8) +
-                                 FormatValueField(floatOrZero(lines, "precovenda"), 14) +
+                                 FormatValueField(lines.numberOf("precovenda"), 8, decimals) +
+                                 FormatValueField(lines.numberOf("vldesconto"), 8) +
+                                 FormatValueField(lines.numberOf("vlacrescimo"), 8) +
+                                 FormatValueField(lines.numberOf("precovenda"), 14) +
                                  FormatTextField(text(lines, "totalizador"), 7) +
                                  FormatTextField(text(lines, "indicador_cancelado"), 1) +
-                                 FormatValueField(floatOrZero(lines, "qtd_cancelado"), 7, decimals) +
-                                 FormatValueField(floatOrZero(lines, "valor_cancelado"), 13) +
-                                 FormatValueField(floatOrZero(lines, "canc_acres_item"), 13) +
+                                 FormatValueField(lines.numberOf("qtd_cancelado"), 7, decimals) +
+                                 FormatValueField(lines.numberOf("valor_cancelado"), 13) +
+                                 FormatValueField(lines.numberOf("canc_acres_item"), 13) +
                                  FormatTextField(text(lines, "indic_arrend_truc"), 1) +
                                  FormatTextField(text(lines, "indic_producao"), 1) +
                                  FormatNumberField(QString::number(decimals), 1) +
                                  FormatNumberField(QString::number(decimals), 1);
                 }
             }
-            const double total = floatOrZero(sales, "total"), discount = floatOrZero(sales, "descontototal");
+            const double total = sales.numberOf("total"), discount = sales.numberOf("descontototal");
             records << u"R04"_s + ecf + FormatNumberField(text(sales, "ccf_cvc_cbp"), 6) +
                            FormatNumberField(text(sales, "coo"), 6) + FormatFileDate(date(sales, "emissao")) +
                            FormatValueField(total - discount, 14) + FormatValueField(discount, 13) + u"V"_s +
-                           FormatValueField(floatOrZero(sales, "acrescimototal"), 13) + u"V"_s +
+                           FormatValueField(sales.numberOf("acrescimototal"), 13) + u"V"_s +
                            FormatValueField(total, 14) +
                            (text(sales, "tipo").toUpper() == u"C"_s ? u"S"_s : u"N"_s) + u"0000000000000"_s + u"D"_s +
                            FormatTextField(text(sales, "cliente"), 40) + FormatNumberField(customerId, 14);
@@ -206,7 +206,7 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                     records << u"R07"_s + head + FormatNumberField(text(payments, "ccf"), 6) +
                                    FormatNumberField(text(payments, "gnf"), 6) +
                                    FormatTextField(text(payments, "formapagamento"), 15) +
-                                   FormatValueField(floatOrZero(payments, "valor"), 13) + u"N"_s + u"0000000000000"_s;
+                                   FormatValueField(payments.numberOf("valor"), 13) + u"N"_s + u"0000000000000"_s;
             }
         }
     }

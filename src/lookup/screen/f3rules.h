@@ -11,7 +11,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace lookup {

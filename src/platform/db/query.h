@@ -145,6 +145,12 @@ public:
         const int i = fieldIndex(name);
         return i < 0 ? QString() : field(i).asString();
     }
+    // The current row's number of a field; 0 when the query has no such field.
+    double numberOf(const QString& name) const
+    {
+        const int i = fieldIndex(name);
+        return i < 0 ? 0.0 : field(i).asFloat();
+    }
     QStringList fieldNames() const;
 
     // Row editing. A failed post throws db::Error with the server's message
@@ -209,13 +215,6 @@ private:
 
 // Whether the dataset's row is being edited or inserted.
 inline bool editing(const Query& q) { return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert; }
-
-// The field's number; 0 when the row has no such field.
-inline double floatOrZero(const Query& row, const QString& field)
-{
-    const int i = row.fieldIndex(field);
-    return i < 0 ? 0.0 : row.field(i).asFloat();
-}
 
 // Field text rendering shared by Field::asString and the row editing code.
 QString renderFieldText(FieldKind kind, const Value& value);

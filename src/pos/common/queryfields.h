@@ -9,7 +9,7 @@ namespace pos::internal {
 // A field of the current row as text or as a number; empty or 0 when the
 // query has no such field.
 inline QString fieldText(const db::Query& q, const char* name) { return q.textOf(QString::fromLatin1(name)); }
-inline double fieldNumber(const db::Query& q, const char* name) { return db::floatOrZero(q, QString::fromLatin1(name)); }
+inline double fieldNumber(const db::Query& q, const char* name) { return q.numberOf(QString::fromLatin1(name)); }
 
 // Whether the sale header holds a sale of the counter (TipoVenda "Balcão").
 inline bool counterSale(db::Query& header)

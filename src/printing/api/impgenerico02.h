@@ -18,7 +18,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace printing {

@@ -17,7 +17,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace printing {

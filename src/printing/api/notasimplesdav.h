@@ -13,7 +13,6 @@
 
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace printing {

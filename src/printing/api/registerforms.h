@@ -19,7 +19,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace printing {

@@ -59,7 +59,7 @@ report::BandField priceField(const QString& name, const QString& field, double l
 {
     report::BandField f = textField(name, left, top, width, height);
     f.formula = [field, plain](const db::Query& row) {
-        const double v = floatOrZero(row, field);
+        const double v = row.numberOf(field);
         return plain ? report::BandedReport::formatNumber(v, 2) : labelPrice(v);
     };
     f.align = report::Align::Right;

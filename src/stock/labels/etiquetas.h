@@ -15,7 +15,6 @@ class BandedReport;
 }
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace stock::internal {

@@ -25,19 +25,19 @@ double evaluate(const QString& expression)
 PriceInputs priceInputsOf(const db::Query& row)
 {
     PriceInputs in;
-    in.C = floatOrZero(row, "PRECOCUSTO");
-    in.P = floatOrZero(row, "PRECOCOMPRA");
-    in.O = floatOrZero(row, "CUSTOOPERACIONAL");
-    in.F = floatOrZero(row, "CUSTOFRETE");
-    in.S = floatOrZero(row, "COMISSAOPRODUTO");
-    in.G = floatOrZero(row, "CREDITOICMS");
-    in.D = floatOrZero(row, "DEBITOICMS");
-    in.I = floatOrZero(row, "IMPOSTOS");
-    in.H = floatOrZero(row, "IPI");
-    in.A = floatOrZero(row, "VALORADICIONAL");
-    in.M = floatOrZero(row, "MARGEMLUCRO");
-    in.K = floatOrZero(row, "MARGEMLUCROREVENDA");
-    in.Y = floatOrZero(row, "CUSTOMEDIO");
+    in.C = row.numberOf("PRECOCUSTO");
+    in.P = row.numberOf("PRECOCOMPRA");
+    in.O = row.numberOf("CUSTOOPERACIONAL");
+    in.F = row.numberOf("CUSTOFRETE");
+    in.S = row.numberOf("COMISSAOPRODUTO");
+    in.G = row.numberOf("CREDITOICMS");
+    in.D = row.numberOf("DEBITOICMS");
+    in.I = row.numberOf("IMPOSTOS");
+    in.H = row.numberOf("IPI");
+    in.A = row.numberOf("VALORADICIONAL");
+    in.M = row.numberOf("MARGEMLUCRO");
+    in.K = row.numberOf("MARGEMLUCROREVENDA");
+    in.Y = row.numberOf("CUSTOMEDIO");
     return in;
 }
 

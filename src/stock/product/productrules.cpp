@@ -155,9 +155,9 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     if (screen.lowerCompanyShown && !lower.isEmpty() && !screen.companies.contains(lower))
         fail(u"Empresa para Baixa de Produtos ["_s + lower + u"] não Cadastrado na Tabela de Empresas !!!"_s,
              column(u"EMPRESABAIXA"_s));
-    if (floatOrZero(row, u"MINIMO"_s) < 0)
+    if (row.numberOf(u"MINIMO"_s) < 0)
         fail(u"Valor Negativo não é Permitido !!!"_s, column(u"MINIMO"_s));
-    const double minimum = floatOrZero(row, u"PRECOMINIMO"_s);
+    const double minimum = row.numberOf(u"PRECOMINIMO"_s);
     if (minimum > 0) {
         const struct {
             const char16_t* field;
@@ -167,7 +167,7 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
                       {u"PRECOREVENDA", SellingPrice::Revenda},
                       {u"PRECOPROMOCAOREVENDA", SellingPrice::PromocaoRevenda}};
         for (const auto& p : prices) {
-            const double value = floatOrZero(row, QString::fromUtf16(p.field));
+            const double value = row.numberOf(QString::fromUtf16(p.field));
             if (value > 0 && value < minimum) {
                 fail(u"Preço de "_s + priceDisplayName(hub, p.price) + u" não Pode ser menor que o Menor Preço !!!"_s,
                      edit(u"PrecoMinimo"_s));
@@ -183,9 +183,9 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
             || q.isEmpty())
             fail(u"Situação Tributaria não Cadastrada !!!"_s, edit(u"DbCodigoTributario"_s));
     }
-    if (floatOrZero(row, u"PRECOCOMPRA"_s) < 0)
+    if (row.numberOf(u"PRECOCOMPRA"_s) < 0)
         fail(u"Valor Negativo não é Permitido !!!"_s, edit(u"PrecoCompra"_s));
-    if (floatOrZero(row, u"PRECOVENDA"_s) <= 0 && row.textOf(u"TIPOPRODUTO"_s) == u"Produto"_s)
+    if (row.numberOf(u"PRECOVENDA"_s) <= 0 && row.textOf(u"TIPOPRODUTO"_s) == u"Produto"_s)
         fail(u"Valor Menor ou igual a Zero não é Permitido !!!"_s, edit(u"PrecoVenda"_s));
     const QString weighed = row.textOf(u"PESAVEL"_s).trimmed();
     if (!weighed.isEmpty() && weighed != u"S"_s && weighed != u"N"_s)
@@ -193,8 +193,8 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     const QString active = row.textOf(u"ATIVO"_s);
     if (active != u"S"_s && active != u"N"_s)
         fail(u"Ativo só pode Ser (S) Sim ou (N) Não !!!"_s, column(u"ATIVO"_s));
-    if (floatOrZero(row, u"PRECOCUSTO"_s) == 0 && row.hasField(u"PRECOCUSTO"_s) && row.hasField(u"PRECOCOMPRA"_s))
-        row.fieldByName(u"PRECOCUSTO"_s).setAsFloat(floatOrZero(row, u"PRECOCOMPRA"_s));
+    if (row.numberOf(u"PRECOCUSTO"_s) == 0 && row.hasField(u"PRECOCUSTO"_s) && row.hasField(u"PRECOCOMPRA"_s))
+        row.fieldByName(u"PRECOCUSTO"_s).setAsFloat(row.numberOf(u"PRECOCOMPRA"_s));
     const QString printer = row.textOf(u"impressoraruzavir"_s);
     if (screen.restaurantTabShown && !printer.isEmpty() && printer == row.textOf(u"impressoraruzavirrede"_s))
         fail(u"Impressoras não podem ser iguais !!!"_s, edit(u"DbImpressoraRede"_s, u"7 - Ruzavir"_s));

@@ -9,7 +9,6 @@
 
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace stock::internal {

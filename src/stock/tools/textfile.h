@@ -6,7 +6,6 @@
 
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace stock::internal {

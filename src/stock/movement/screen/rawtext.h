@@ -7,7 +7,6 @@
 
 namespace shell {
 class HubContext;
-class HubContext;
 }
 
 namespace stock::internal::rawtext {
