@@ -68,8 +68,8 @@ int main(int argc, char** argv)
         const parties::internal::CustomerRules rules(h);
         std::printf("rename of a customer on %d recpag and %d venda rows (half of them its own)\n", ledger, sales);
         const double cascade = seconds([&] {
-            return data::WriteTransaction::run(data::moduleOf(h), QStringLiteral("Cliente"),
-                                               [&](data::WriteStatements& w) { rules.runRename(w, QStringLiteral("ANA"), QStringLiteral("BIA")); });
+            return data::run(data::moduleOf(h), QStringLiteral("Cliente"),
+                                               [&](db::WriteStatements& w) { rules.runRename(w, QStringLiteral("ANA"), QStringLiteral("BIA")); });
         });
         const double floor = seconds([&] {
             db::Connection& c = h.ZivaraRede;

@@ -5,14 +5,14 @@
 
 namespace data::internal {
 
-using data::WriteStatements;
+using db::WriteStatements;
 using data::isPlainTableName;
 
-// WriteTransaction::run.
+// data::run.
 inline bool runWrite(TGenericoDb& dm, const QString& auditOperation,
                      const std::function<void(WriteStatements&)>& body)
 {
-    return WriteTransaction::run(dm, auditOperation, body);
+    return data::run(dm, auditOperation, body);
 }
 
 } // namespace data::internal

@@ -226,7 +226,7 @@ void TPagamentoVenda::EnviarParaContasClick()
     // the dialog opened again after a kill) is not written a second time.
     const QString probe = numero().trimmed().isEmpty() ? QString() : writtenPaymentProbe(empresa, numero().trimmed());
     bool written = false;
-    const bool ok = data::WriteTransaction::run(data::moduleOf(hub_), u"Pagamento"_s, [&](data::WriteStatements& w) {
+    const bool ok = data::run(data::moduleOf(hub_), u"Pagamento"_s, [&](db::WriteStatements& w) {
                written = false;
                if (!probe.isEmpty()) {
                    db::Query there(&w.connection());

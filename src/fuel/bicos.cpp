@@ -201,7 +201,7 @@ void ForecourtTill::CriaVenda(const QString& nozzle)
     // with the claim: two tills never open two sales on one nozzle.
     bool claimed = false;
     const bool written =
-        data::WriteTransaction::run(data::moduleOf(hub), u"Petrax"_s, [&](data::WriteStatements& w) {
+        data::run(data::moduleOf(hub), u"Petrax"_s, [&](db::WriteStatements& w) {
             if (!w.exec(u"update bomba set status='A',numerovenda="_s + db::quote(number) + u" where nome="_s
                         + db::quote(nozzle) + u" and (numerovenda='' or numerovenda is null) and "
                                               u"(status<>'D' or status is null)"_s))
@@ -263,7 +263,7 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
         const QString sale = u" where numero="_s + q(number) + u" and Empresa="_s + q(empresa);
         // 2.2 to 3: the line, the meters and the sale's total together.
         const bool written =
-            data::WriteTransaction::run(data::moduleOf(hub), u"Petrax"_s, [&](data::WriteStatements& w) {
+            data::run(data::moduleOf(hub), u"Petrax"_s, [&](db::WriteStatements& w) {
                 w.exec(line);
                 w.exec(u"update bomba set MarcaLitros=MarcaLitros+"_s + n(litres) + u",EncerranteFinal=EncerranteFinal+"_s
                        + n(litres) + u" where nome="_s + q(nozzle));

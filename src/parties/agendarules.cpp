@@ -273,10 +273,10 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
         }
     }
 
-    data::WriteTransaction tx(hub_.ZivaraRede);
+    db::WriteTransaction tx(hub_.ZivaraRede);
     if (!tx.active())
         return refuse(n + u", não foi possível gravar a Visita: "_s + tx.error(), u"", u"");
-    data::WriteStatements& w = tx.statements();
+    db::WriteStatements& w = tx.statements();
     auto q = [](const QString& s) { return db::quote(s); };
     if (isNew && v.concluded()) {
         // A visit recorded after the fact: no booking stamp, no activity.
@@ -329,8 +329,8 @@ std::optional<Refusal> AgendaRules::confirm(Visit& v) const
     const QString n = nick();
     const QDateTime now = QDateTime::currentDateTime();
     const QString document = shell::TrimText(stored->vendaGerada);
-    data::WriteTransaction tx(hub_.ZivaraRede);
-    data::WriteStatements& w = tx.statements();
+    db::WriteTransaction tx(hub_.ZivaraRede);
+    db::WriteStatements& w = tx.statements();
     w.exec(u"update agenda set quemconfirmou="_s + db::quote(n) + u",datahoraconfirmado="_s + stamp(now) + u" where recno="_s
            + QString::number(v.recno));
     if (document.toUpper().contains(u"AT"_s))
@@ -350,8 +350,8 @@ QString AgendaRules::remove(const Visit& v) const
     const QString document = shell::TrimText(v.vendaGerada);
     QString detail = u"Exclusão do Agendamento para Cliente "_s + v.fantasia;
     QString message = n + u", Exclusão de Agendamento realizado com sucesso."_s;
-    data::WriteTransaction tx(hub_.ZivaraRede);
-    data::WriteStatements& w = tx.statements();
+    db::WriteTransaction tx(hub_.ZivaraRede);
+    db::WriteStatements& w = tx.statements();
     if (document.toUpper().contains(u"AT"_s)) {
         // Every receivable of the activity still open goes with the visit.
         const QString open = u" from recpag where documento like "_s + db::quote(db::likeText(document) + u"%"_s)

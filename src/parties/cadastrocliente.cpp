@@ -1405,7 +1405,7 @@ bool TCadastroCliente::GravarClick()
     const QString newName = q.textOf(r.nameField);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // The row and its rename cascade are one write: a failure takes both back.
-    const QString failure = postWithCascade(hub_, q, [&](data::WriteStatements& w) {
+    const QString failure = postWithCascade(hub_, q, [&](db::WriteStatements& w) {
         if (!isNew && resellers)
             resellerRules_.runRename(w, oldName_, newName);
         else if (!isNew && staff)
@@ -1482,7 +1482,7 @@ void TCadastroCliente::ExcluirClick()
         const QString owner = QString::number(q.fieldByName(u"RECNO"_s).asInteger());
         QString failure;
         {
-            data::WriteTransaction tx(hub_.ZivaraRede);
+            db::WriteTransaction tx(hub_.ZivaraRede);
             try {
                 if (!tx.active())
                     failure = tx.error();

@@ -43,7 +43,7 @@ std::vector<RenameStep> cascadeSteps(shell::HubContext& hub, std::span<const Cas
     return out;
 }
 
-void runRenameSteps(shell::HubContext& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps)
+void runRenameSteps(shell::HubContext& hub, db::WriteStatements& w, const std::vector<RenameStep>& steps)
 {
     for (const RenameStep& s : steps) {
         hub.panels().ShowStatusPanel(s.status);
@@ -52,9 +52,9 @@ void runRenameSteps(shell::HubContext& hub, data::WriteStatements& w, const std:
     hub.panels().ShowStatusPanel(QString());
 }
 
-QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade)
+QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(db::WriteStatements&)>& cascade)
 {
-    data::WriteTransaction tx(hub.ZivaraRede);
+    db::WriteTransaction tx(hub.ZivaraRede);
     if (!tx.active())
         return tx.error();
     try {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace data {
+namespace db {
 class WriteStatements;
 }
 namespace db {
@@ -40,10 +40,10 @@ struct RenameStep {
 std::vector<RenameStep> cascadeSteps(shell::HubContext& hub, std::span<const CascadeUpdate> updates, const QString& oldName,
                                      const QString& newName);
 // Runs them inside a write, each after its status text.
-void runRenameSteps(shell::HubContext& hub, data::WriteStatements& w, const std::vector<RenameStep>& steps);
+void runRenameSteps(shell::HubContext& hub, db::WriteStatements& w, const std::vector<RenameStep>& steps);
 // Posts a register's row and runs its cascade in one transaction on the
 // network connection: both are written or neither. The failure, empty when
 // all was written.
-QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(data::WriteStatements&)>& cascade);
+QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(db::WriteStatements&)>& cascade);
 
 } // namespace parties::internal

@@ -780,7 +780,7 @@ bool TClientePotencial::GravarClick()
     const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // The row and the rename through the visits and the documents are one write.
-    const QString failure = postWithCascade(hub_, CliPot, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+    const QString failure = postWithCascade(hub_, CliPot, [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());

@@ -170,7 +170,7 @@ QString DentistRules::generateSlots(const QString& name, const WeekSchedule& s, 
     const QString first = db::quote(from.toString(u"yyyy-MM-dd"_s) + u" 00:00:01"_s);
     const QString last = db::quote(to.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
     QString failure;
-    const bool done = data::WriteTransaction::run(data::moduleOf(hub_), u"Montar Agenda"_s, [&](data::WriteStatements& w) {
+    const bool done = data::run(data::moduleOf(hub_), u"Montar Agenda"_s, [&](db::WriteStatements& w) {
         // The free slots of the range go; booked ones stay and count.
         std::array<QHash<QString, int>, 7> kept;
         for (size_t d = 0; d < kWeekdays.size(); ++d) {

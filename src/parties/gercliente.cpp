@@ -1185,7 +1185,7 @@ bool TGerCliente::SalvarClick()
     // The row and its rename cascade are one write: a failure takes both back.
     QString failure;
     {
-        data::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteTransaction tx(hub_.ZivaraRede);
         if (!tx.active()) {
             failure = tx.error();
         } else {

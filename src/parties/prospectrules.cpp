@@ -159,7 +159,7 @@ QString ProspectRules::emailList(db::Query& rows)
 bool ProspectRules::convertToCustomer(db::Query& prospect, QString* failure) const
 {
     const QString recno = prospect.textOf(u"Recno"_s);
-    data::WriteTransaction tx(hub_.ZivaraRede);
+    db::WriteTransaction tx(hub_.ZivaraRede);
     if (!tx.active()) {
         if (failure)
             *failure = tx.error();
@@ -194,7 +194,7 @@ QString ProspectRules::parkOnStandBy(const db::Query& prospect) const
               .join(u',')
         + u")"_s;
     const QString recno = text(prospect, "Recno");
-    data::WriteTransaction tx(hub_.ZivaraRede);
+    db::WriteTransaction tx(hub_.ZivaraRede);
     if (!tx.active())
         return tx.error();
     tx.statements().exec(insert);

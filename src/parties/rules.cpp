@@ -372,7 +372,7 @@ QStringList CustomerRules::renameStatements(const QString& oldName, const QStrin
     return out;
 }
 
-void CustomerRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const
+void CustomerRules::runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const
 {
     const QString before = shell::TrimText(oldName);
     const QString after = shell::TrimText(newName);

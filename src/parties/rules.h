@@ -13,7 +13,7 @@
 namespace db {
 class Query;
 }
-namespace data {
+namespace db {
 class WriteStatements;
 }
 namespace shell {
@@ -101,7 +101,7 @@ public:
     // None when the names are equal once trimmed, or either is empty.
     QStringList renameStatements(const QString& oldName, const QString& newName) const;
     // Runs them inside a write, showing each step in the status panel.
-    void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;
+    void runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const;
     // Why a customer cannot be deleted ("Movimentação de Estoque(Contas a
     // Receber)"); empty when it can.
     QString deletionReason(const QString& name) const;

@@ -280,7 +280,7 @@ std::vector<StaffRules::Step> StaffRules::renameSteps(const QString& oldName, co
     return steps;
 }
 
-void StaffRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const
+void StaffRules::runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const
 {
     runRenameSteps(hub_, w, renameSteps(oldName, newName));
 }

@@ -48,7 +48,7 @@ public:
 
     using Step = RenameStep;
     std::vector<Step> renameSteps(const QString& oldName, const QString& newName) const;
-    void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;
+    void runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const;
     // Why the person cannot be deleted (the message), empty when it can.
     QString deletionRefusal(const QString& nome) const;
 

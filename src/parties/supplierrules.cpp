@@ -201,7 +201,7 @@ std::vector<SupplierRules::Step> SupplierRules::renameSteps(const QString& oldNa
     return cascadeSteps(hub_, kSupplierCascade, oldName, newName);
 }
 
-void SupplierRules::runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const
+void SupplierRules::runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const
 {
     runRenameSteps(hub_, w, renameSteps(oldName, newName));
 }

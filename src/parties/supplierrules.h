@@ -47,7 +47,7 @@ public:
     using Step = RenameStep;
     std::vector<Step> renameSteps(const QString& oldName, const QString& newName) const;
     // Runs them inside a write, each after its status text.
-    void runRename(data::WriteStatements& w, const QString& oldName, const QString& newName) const;
+    void runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const;
     // Why the supplier cannot be deleted (the message), empty when it can.
     QString deletionRefusal(const QString& fantasia) const;
 

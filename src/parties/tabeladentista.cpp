@@ -541,7 +541,7 @@ bool TTabelaDentista::GravarClick()
     const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     // The row and the rename through the appointment tables are one write.
-    const QString failure = postWithCascade(hub_, Dentista, [&](data::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+    const QString failure = postWithCascade(hub_, Dentista, [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
     QGuiApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());

@@ -635,7 +635,7 @@ TEST_F(Payment, TheCashBookTakesTheChangeOffOnceInsideTheCallersTransaction)
         in.tillNumber = QStringLiteral("01");
         exec(QStringLiteral("start transaction"));
         EXPECT_TRUE(pos::internal::LancarCaixa(h(), in, fiscal::LeituraCaixaPAF(h())));
-        EXPECT_TRUE(data::WriteTransaction::open(h().ZivaraRede));
+        EXPECT_TRUE(db::WriteTransaction::open(h().ZivaraRede));
         EXPECT_EQ(cashRows(), c.rows);
         EXPECT_EQ(value(QStringLiteral("select count(*) from caixapaf")), QString::number(c.rows.size()));
         exec(QStringLiteral("rollback"));

@@ -146,7 +146,7 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
         return ClosingRun::NoRows;
 
     const QString company = hub.setting(u"EmpresaPadrao"_s);
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Fechamento de Caixa"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub), u"Fechamento de Caixa"_s, [&](db::WriteStatements& w) {
         // The closing's rows held first, so that a second run waits for this
         // one instead of adding its rows beside them.
         db::Query held(&w.connection());
@@ -215,7 +215,7 @@ int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& las
 {
     const QString period = u"Data between "_s + quotedSqlDate(first) + u" and "_s + quotedSqlDate(last);
     int closings = 0;
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Caixa Mae"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub), u"Caixa Mae"_s, [&](db::WriteStatements& w) {
         // The period's mother rows held first: a second build waits for
         // this one instead of adding its rows beside them.
         db::Query held(&w.connection());
@@ -826,7 +826,7 @@ void TFechandoCaixa::BtFecharClick()
     updates.push_back(u"update apurado set DiferencaValor="_s + sqlNumber(difference) + u", Fechamento="_s
                       + db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)) + u" where Recno="_s
                       + recno);
-    data::WriteTransaction::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s, [&](data::WriteStatements& w) {
+    data::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s, [&](db::WriteStatements& w) {
         for (const QString& u : updates)
             w.exec(u);
     });

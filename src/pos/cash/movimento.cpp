@@ -319,7 +319,7 @@ QJsonObject movementRecord(const data::RowValues& cashRow, const std::vector<dat
 bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObject& record, const char* step)
 {
     const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
-    return data::WriteTransaction::run(data::moduleOf(hub), audit, [&](data::WriteStatements& w) {
+    return data::run(data::moduleOf(hub), audit, [&](db::WriteStatements& w) {
         db::Query q(&w.connection());
         if (!q.open(u"select count(*) from caixa where Empresa="_s + db::quote(cashRow.value(u"Empresa"_s).toString())
                     + u" and Documento="_s + db::quote(cashRow.value(u"Documento"_s).toString())

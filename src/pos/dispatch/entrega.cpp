@@ -193,7 +193,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                            ui::clRed);
     // One write: the lines, the sale and the expedition together.
     if (!updates.isEmpty())
-        data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& st) {
+        data::run(data::moduleOf(hub), u"Expedição"_s, [&](db::WriteStatements& st) {
             for (const QString& u : updates)
                 st.exec(u);
         });

@@ -252,7 +252,7 @@ void TCapturar::CapturarCaixaSigaClick()
             if (hub.sql().SumField(u"vendadet"_s, u"LUCROPRESUMIDO"_s,
                                    u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
                 == 0) {
-                data::WriteTransaction::run(data::moduleOf(hub), u"Expedição"_s, [&](data::WriteStatements& w) {
+                data::run(data::moduleOf(hub), u"Expedição"_s, [&](db::WriteStatements& w) {
                     w.exec(u"delete from vendadet where tipo='E'"_s + where);
                     w.exec(u"delete from venda where tipo='E'"_s + where);
                     w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
@@ -333,7 +333,7 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
         }
         // The document, its lines and the sale's link are written together.
         const bool written =
-            data::WriteTransaction::run(data::moduleOf(hub), u"Envio Expedição"_s, [&](data::WriteStatements& w) {
+            data::run(data::moduleOf(hub), u"Envio Expedição"_s, [&](db::WriteStatements& w) {
                 if (kindFound != u"E"_s) {
                     w.exec(u"insert into venda (Numero,Data,Empresa,Cliente,Vendedor,Placa,Operador,Total,Tipo) "
                            u"values ("_s

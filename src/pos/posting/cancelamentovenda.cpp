@@ -53,7 +53,7 @@ using internal::fieldText;
 // The raw-material issues made from the sale (kind "5", Placa the sale's
 // number): their materials go back to the stock they left and the
 // documents go.
-void removeRawMaterialIssues(data::WriteStatements& w, const QString& empresa, const QString& numero)
+void removeRawMaterialIssues(db::WriteStatements& w, const QString& empresa, const QString& numero)
 {
     db::Query issues(&w.connection());
     if (!issues.open(u"select recno,Numero from venda where Tipo='5' and Placa="_s + db::quote(numero)
@@ -91,7 +91,7 @@ QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, c
     return pending;
 }
 
-void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, const QString& recno,
+void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
                          const QString& cancelNumber, const QString& currentCompany)
 {
     db::Query line(&w.connection());
@@ -139,7 +139,7 @@ void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, con
                + u" order by recno limit 1"_s);
 }
 
-void CancelaVenda(shell::HubContext& hub, data::WriteStatements& w, const db::Query& header,
+void CancelaVenda(shell::HubContext& hub, db::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo)
 {
     QStringList values;
@@ -189,7 +189,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
         hub.sql().OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
     }
 
-    const bool written = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
         if (d.cashAndLedger) {
             const QString like = db::quote(db::likeText(d.numero) + u"%"_s);
             for (const char* table : {"caixa", "caixapaf", "recpag"})
@@ -253,7 +253,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
         bool ok = true;
         try {
-            ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
+            ok = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
                 const QString kind = fieldText(line, "Tipo").trimmed();
                 if (kind == u"3"_s || kind.compare(u"E"_s, Qt::CaseInsensitive) == 0)
                     return;
@@ -273,7 +273,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
         bool ok = true;
         try {
             PendingCancelNumberFor(hub, fieldText(header, "Empresa"), tillNumber(), TCaixaDb::PendingCancelNumber);
-            ok = data::WriteTransaction::run(dm, u"Exclusão"_s, [&](data::WriteStatements& w) {
+            ok = data::run(dm, u"Exclusão"_s, [&](db::WriteStatements& w) {
                 CancelaVenda(hub, w, header, TCaixaDb::PendingCancelNumber, QString());
             });
         } catch (const db::Error&) {
@@ -304,7 +304,7 @@ bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, cons
     }
     const QString recno = QString::number(header.fieldByName(u"recno"_s).asInteger());
     const bool written =
-        data::WriteTransaction::run(data::moduleOf(hub), u"Exclusão"_s, [&](data::WriteStatements& w) {
+        data::run(data::moduleOf(hub), u"Exclusão"_s, [&](db::WriteStatements& w) {
             if (!quote)
                 CancelaVenda(hub, w, header, cancelNumber, QString());
             w.exec(u"delete from "_s + headerTable + u" where recno="_s + recno);
@@ -334,7 +334,7 @@ bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QStri
     data::TGenericoDb& dm = data::moduleOf(hub);
     const QString byNumber = u" where Numero="_s + db::quote(numero);
     const QString where = byNumber + u" and Empresa="_s + db::quote(empresa);
-    const bool written = data::WriteTransaction::run(dm, u"Exclusão Devolução"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(dm, u"Exclusão Devolução"_s, [&](db::WriteStatements& w) {
         {
             db::Query lines(&w.connection());
             if (!lines.open(u"select recno,Codigo,Qtde,Empresa from vendadet"_s + where)) {

@@ -7,7 +7,7 @@
 namespace db {
 class Query;
 }
-namespace data {
+namespace db {
 class WriteStatements;
 }
 namespace shell {
@@ -39,10 +39,10 @@ QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, c
                                QString& pending);
 // The cancellation line of line `recno` of `lineTable`: stock and serial back.
 // Quote and dispatch lines, and lines of unknown products, have no effect.
-void CancelaVendaDetalhe(data::WriteStatements& w, const QString& lineTable, const QString& recno,
+void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
                          const QString& cancelNumber, const QString& currentCompany);
 // The cancellation header of the deleted header row.
-void CancelaVenda(shell::HubContext& hub, data::WriteStatements& w, const db::Query& header,
+void CancelaVenda(shell::HubContext& hub, db::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo);
 // The audit row "Exclusão" of a deleted sale header.
 void auditSaleDeletion(shell::HubContext& hub, const db::Query& header);

@@ -84,7 +84,7 @@ QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJ
             return {};
     }
 
-    const bool written = data::WriteTransaction::run(dm, u"Troca de Mercadoria"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(dm, u"Troca de Mercadoria"_s, [&](db::WriteStatements& w) {
         w.exec(u"insert into venda (Numero,Empresa,Cliente,Data,Tipo,Operador,Total,Vendedor) values ("_s
                + db::quote(number) + u","_s + db::quote(company) + u","_s + db::quote(p.cliente.trimmed()) + u","_s
                + workingDate + u",'7',"_s + db::quote(nickname) + u","_s + db::sqlNumber(p.total) + u","_s

@@ -105,7 +105,7 @@ QString existingDocumentEndingProbe(const SalePosting& s)
     return {};
 }
 
-bool beginExistingDocumentEnding(data::WriteStatements& w, const SalePosting& s)
+bool beginExistingDocumentEnding(db::WriteStatements& w, const SalePosting& s)
 {
     const QString company = db::quote(s.empresa);
     // A retry after a commit the program did not see through: the cash rows

@@ -7,7 +7,7 @@
 // and the same single transaction as a till sale.
 #include <QString>
 
-namespace data {
+namespace db {
 class WriteStatements;
 }
 
@@ -37,6 +37,6 @@ QString existingDocumentEndingProbe(const SalePosting& posting);
 // when the ending was written already (nothing more to write) or a
 // statement failed; otherwise the documents have their coupon number and
 // the forecourt's nozzle is free.
-bool beginExistingDocumentEnding(data::WriteStatements& w, const SalePosting& posting);
+bool beginExistingDocumentEnding(db::WriteStatements& w, const SalePosting& posting);
 
 } // namespace pos::internal

@@ -683,7 +683,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
             *error = dm.lastWriteError;
         return false;
     }
-    bool ok = data::WriteTransaction::run(dm, u"VENDA"_s, [&](data::WriteStatements& w) {
+    bool ok = data::run(dm, u"VENDA"_s, [&](db::WriteStatements& w) {
         if (s.documentoExistente) {
             // A forecourt sale or captured service orders: their documents
             // take the coupon first; nothing when the ending was written.

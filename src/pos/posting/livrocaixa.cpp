@@ -43,7 +43,7 @@ bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal
     const double p1 = cutAmount(in.pagamentos[0]);
     const bool changeGiven = !voucher && in.troco > 0.001;
 
-    return data::WriteTransaction::run(data::moduleOf(hub), u"Caixa"_s, [&](data::WriteStatements& w) {
+    return data::run(data::moduleOf(hub), u"Caixa"_s, [&](db::WriteStatements& w) {
         // The rows in their order, sent as one insert per table.
         QStringList fiscalRows, cashRows;
         int n = 0;

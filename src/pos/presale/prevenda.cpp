@@ -239,7 +239,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
         lines.push_back(line);
     }
     // 8. 9. One write.
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Orçamento"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub), u"Orçamento"_s, [&](db::WriteStatements& w) {
         w.exec(data::insertSql(u"os"_s, header));
         w.insertRows(u"osdet"_s, lines);
     });
@@ -403,7 +403,7 @@ void EnviarCaixaClick(CounterContext& b)
     }
     // 10. 11. 12. One write; the envelope is claimed in it only while free.
     bool envelopeTaken = false;
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub), u"Pré-Venda"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub), u"Pré-Venda"_s, [&](db::WriteStatements& w) {
         if (envelopes && !note.isEmpty()) {
             if (!w.exec(u"update envelope set usado='S',numeroorcamento="_s + db::quote(number) + u" where numero="_s
                         + QString::number(envelope) + u" and (usado is null or usado<>'S')"_s))

@@ -120,7 +120,7 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     // 8. The pre-sale is in the counter now, as a captured one: it goes
     // before the payment, so that a stop after the posting never leaves it
     // for a second sale at the next reduction.
-    data::WriteTransaction::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](data::WriteStatements& w) {
+    data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
         w.exec(u"delete from transito where Numero="_s + db::quote(number));
         w.exec(u"delete from ittrans where Numero="_s + db::quote(number));
     });

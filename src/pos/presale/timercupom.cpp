@@ -33,7 +33,7 @@ const QString kClaimed = QStringLiteral("T");
 bool claim(shell::HubContext& hub, const QString& recno, const QString& from, const QString& to)
 {
     bool taken = false;
-    data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
+    data::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](db::WriteStatements& w) {
         if (w.exec(u"update os set Tipo="_s + db::quote(to) + u" where Recno="_s + recno + u" and Tipo="_s
                    + db::quote(from)))
             taken = w.affectedRows() == 1;
@@ -128,7 +128,7 @@ void TimerCupomTimer(CounterContext& b)
     b.recountTotals();
     b.refreshSaleGrid();
     // 8. The budget goes, lines and header in one write.
-    removed = data::WriteTransaction::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](data::WriteStatements& w) {
+    removed = data::run(data::moduleOf(hub), u"Cupom Automatico"_s, [&](db::WriteStatements& w) {
         w.exec(u"delete from osdet where numero="_s + db::quote(number));
         w.exec(u"delete from os where Recno="_s + recno);
     });

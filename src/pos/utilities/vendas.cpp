@@ -167,7 +167,7 @@ bool removeDocument(TillPanels& counter, const QString& table, const QString& co
         for (const char* t : {"caixapaf", "recpag", "caixa"})
             hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
     }
-    data::WriteTransaction tx(hub.ZivaraRede);
+    db::WriteTransaction tx(hub.ZivaraRede);
     if (!tx.active()) {
         hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.error());
         return false;

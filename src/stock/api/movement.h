@@ -23,7 +23,7 @@ class Query;
 namespace shell {
 class HubContext;
 }
-namespace data {
+namespace db {
 class WriteStatements;
 }
 
@@ -327,7 +327,7 @@ public:
     void VendaDetAfterDelete(db::Query& d);
     // Inside a write: the customer return's lines leave stock again and
     // go with its header; audited once the write is committed.
-    void ExcluirDevolucao(data::WriteStatements& w, const QString& returnNumber, const QString& company,
+    void ExcluirDevolucao(db::WriteStatements& w, const QString& returnNumber, const QString& company,
                           const QString& saleNumber);
 
     // ------------------------------------------------------------ cancellation
@@ -455,7 +455,7 @@ private:
     void recomputeTotals(db::Query& d);
     QString seller(const db::Query& d) const;
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
-    void reverseLine(data::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
+    void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
                      const QString& table, bool deleteRow);
     [[noreturn]] void deletionFailed(const QString& what, const QString& error);
     bool commitDeletion();
@@ -521,7 +521,7 @@ ProductCost applyNewCost(const ProductCost& product, const CostUpdate& update);
 // changed and, when `recipes`, the cost of the product as raw material in
 // `kitprima` rows of the company or of none. A product not found, or a
 // service, is left untouched. False when it was left untouched.
-bool writeProductCost(data::WriteStatements& w, const QString& code, const QString& company, const CostUpdate& update,
+bool writeProductCost(db::WriteStatements& w, const QString& code, const QString& company, const CostUpdate& update,
                       bool recipes);
 
 // The customer register's EditarCliente while the register is not part of

@@ -302,7 +302,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     QStringList audits;
     const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
     bool linesMoved = false;
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
         audits.clear();
         linesMoved = false;
         if (sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s))
@@ -414,7 +414,7 @@ void TEstoqueArq::recostPurchase(bool apportionment)
     }
     const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
     QStringList skipped;
-    data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+    data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
         skipped.clear();
         for (lines.first(); !lines.eof(); lines.next()) {
             const QString code = txt(lines, u"codigo"_s), itemCompany = txt(lines, u"empresa"_s);

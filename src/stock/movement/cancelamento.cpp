@@ -42,7 +42,7 @@ QString keptNumberKind(Kind kind)
     }
 }
 
-QStringList columnsOf(data::WriteStatements& w, const QString& table)
+QStringList columnsOf(db::WriteStatements& w, const QString& table)
 {
     db::Query q(&w.connection());
     if (!q.open(u"select * from "_s + table + u" limit 0"_s)) {
@@ -58,7 +58,7 @@ QStringList columnsOf(data::WriteStatements& w, const QString& table)
 // Copies the rows of `from` matching `where` into `to`, column by column
 // where both tables have the column (recno left to the target), with the
 // SQL values of `overrides` in place of the source's.
-void copyRows(data::WriteStatements& w, const QString& from, const QString& to, const QString& where,
+void copyRows(db::WriteStatements& w, const QString& from, const QString& to, const QString& where,
               const QHash<QString, QString>& overrides)
 {
     if (!w.ok())
@@ -150,8 +150,8 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
     p_->itemWarnings.clear();
     QString failure;
     {
-        data::WriteTransaction tx(hub_.ZivaraRede);
-        data::WriteStatements& w = tx.statements();
+        db::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteStatements& w = tx.statements();
         if (!tx.active())
             failure = tx.error();
         else if (firstValue(hub_, u"select recno from "_s + headerTable + u" where recno="_s + db::quote(recno) + u" and numero="_s

@@ -146,9 +146,9 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
     bool batchMissing = false;
     const QString batch = txt(d, u"LOTE"_s);
 
-    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active()) {
-        data::WriteStatements& w = tx->statements();
+        db::WriteStatements& w = tx->statements();
         QStringList set;
         if (num(d, u"IPI"_s) > 0)
             set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));

@@ -97,7 +97,7 @@ ProductCost applyNewCost(const ProductCost& product, const CostUpdate& u)
     return out;
 }
 
-bool writeProductCost(data::WriteStatements& w, const QString& code, const QString& company, const CostUpdate& update,
+bool writeProductCost(db::WriteStatements& w, const QString& code, const QString& company, const CostUpdate& update,
                       bool recipes)
 {
     if (!w.ok())

@@ -98,7 +98,7 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
 
 // The reversal of one line inside a write: stock, batch, serials and raw
 // materials back, then the row deleted (or, in the fiscal edition, marked).
-void TEstoqueArq::reverseLine(data::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
+void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
                               const QString& table, bool deleteRow)
 {
     const Kind kind = screen_.kind();
@@ -162,7 +162,7 @@ void TEstoqueArq::reverseLine(data::WriteStatements& w, const db::Query& line, c
                        << u"Número:"_s + f.number + u"\r\nCódido:"_s + f.code + u"\r\nDescrição:"_s + f.description;
 }
 
-void TEstoqueArq::ExcluirDevolucao(data::WriteStatements& w, const QString& returnNumber, const QString& company,
+void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& returnNumber, const QString& company,
                                    const QString& saleNumber)
 {
     if (returnNumber.trimmed().isEmpty())
@@ -272,9 +272,9 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
     hub_.panels().ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
-    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active()) {
-        data::WriteStatements& w = tx->statements();
+        db::WriteStatements& w = tx->statements();
         if (ledger.isOpen())
             for (ledger.first(); !ledger.eof(); ledger.next())
                 w.exec(u"delete from "_s + (ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s) + u" where recno="_s
@@ -311,7 +311,7 @@ bool TEstoqueArq::commitDeletion()
 {
     if (!p_->deleteWrite)
         return true;
-    std::unique_ptr<data::WriteTransaction> tx = std::move(p_->deleteWrite);
+    std::unique_ptr<db::WriteTransaction> tx = std::move(p_->deleteWrite);
     p_->writing = nullptr;
     if (!tx->commit()) {
         const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
@@ -368,7 +368,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
     const bool fiscal = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
-    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active())
         reverseLine(tx->statements(), d, product, quantity, table, false);
     const QString what = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);

@@ -93,7 +93,7 @@ QString serialKey(const QString& factoryCode, int discard)
     return factoryCode;
 }
 
-bool moveStock(data::WriteStatements& w, const QString& recno, double change)
+bool moveStock(db::WriteStatements& w, const QString& recno, double change)
 {
     if (change == 0)
         return w.ok();
@@ -101,7 +101,7 @@ bool moveStock(data::WriteStatements& w, const QString& recno, double change)
                   + QString::number(shell::MoneyDecimals()) + u") where recno="_s + recno);
 }
 
-BatchMove moveBatch(shell::HubContext& hub, data::WriteStatements& w, const QString& company, const QString& code,
+BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change)
 {
     if (productType == u"Locação"_s || batch.trimmed().isEmpty()
@@ -392,7 +392,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
     }
     bool batchMissing = false;
 
-    const auto body = [&](data::WriteStatements& w) {
+    const auto body = [&](db::WriteStatements& w) {
         batchMissing = false;
         // The product row is locked first, through the same index the cost
         // writes and a purchase's re-costing lock it by: two workstations
@@ -491,7 +491,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
     const QString what = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
     db::crashPoint("movimento.inicio");
     for (int attempt = 0;; ++attempt) {
-        auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+        auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
         if (tx->active())
             body(tx->statements());
         if (tx->active() && tx->statements().ok()) {
@@ -558,7 +558,7 @@ bool TEstoqueArq::commitItemWrite()
     if (!p_->itemWrite)
         return true;
     db::crashPoint("movimento.linha");
-    std::unique_ptr<data::WriteTransaction> tx = std::move(p_->itemWrite);
+    std::unique_ptr<db::WriteTransaction> tx = std::move(p_->itemWrite);
     p_->writing = nullptr;
     if (!tx->commit()) {
         const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();

@@ -29,7 +29,7 @@ struct TEstoqueArq::Private {
     // with its stock, batch, serial and product statements, committed once
     // the row itself is written. What it writes (for the audit) and the
     // warnings shown after the commit.
-    std::unique_ptr<data::WriteTransaction> itemWrite;
+    std::unique_ptr<db::WriteTransaction> itemWrite;
     QString itemWhat;
     QStringList itemWarnings;
     // The copies' tax warnings kept while a conversion writes.
@@ -41,7 +41,7 @@ struct TEstoqueArq::Private {
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     // The write of a deletion, left open for the dataset's own delete, and
     // the audit rows (operation, detail) written once it is committed.
-    std::unique_ptr<data::WriteTransaction> deleteWrite;
+    std::unique_ptr<db::WriteTransaction> deleteWrite;
     QString deleteWhat;
     QStringList deletionAudits;
 };
@@ -101,12 +101,12 @@ MovementFlow movementFlow(Kind kind, bool conversion);
 QString serialKey(const QString& factoryCode, int discard);
 // The product row's balance moved by `change` in one statement, cut to the
 // money decimals.
-bool moveStock(data::WriteStatements& w, const QString& recno, double change);
+bool moveStock(db::WriteStatements& w, const QString& recno, double change);
 // The balance of a product's batch in a company moved by `change`: skipped
 // for rentals, a blank batch or while no batch is recorded at all; Missing
 // when the batch has no row.
 enum class BatchMove { Skipped, Moved, Missing };
-BatchMove moveBatch(shell::HubContext& hub, data::WriteStatements& w, const QString& company, const QString& code,
+BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change);
 // The table a dataset's select reads (`fallback` when it is not a plain
 // table name).

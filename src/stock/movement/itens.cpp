@@ -164,7 +164,7 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
                              : flow == MovementFlow::In ? kitQty
                              : flow == MovementFlow::Out ? -kitQty
                                                          : 0.0;
-        data::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteTransaction tx(hub_.ZivaraRede);
         {
             Suspended asTyped(*this, detalhe1);
             detalhe1.post();

@@ -90,9 +90,9 @@ void TEstoqueArq::SerieCpBeforePost(db::Query& d)
 
     // The serial stock moves in the write the row joins.
     const QString code = txt(d, u"CODIGO"_s), number = txt(d, u"NUMERO"_s);
-    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active()) {
-        data::WriteStatements& w = tx->statements();
+        db::WriteStatements& w = tx->statements();
         if (entry) {
             const double remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
             w.exec(u"update vendadet set converte="_s + (remaining > 0 ? u"'R'"_s : u"'G'"_s) + u" where recno="_s
@@ -129,9 +129,9 @@ void TEstoqueArq::SerieCpBeforeDelete(db::Query& d)
     const QString company = txt(d, u"EMPRESA"_s), barcode = txt(d, u"CODIGOBARRA"_s);
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
-    auto tx = std::make_unique<data::WriteTransaction>(hub_.ZivaraRede);
+    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
     if (tx->active()) {
-        data::WriteStatements& w = tx->statements();
+        db::WriteStatements& w = tx->statements();
         if (entry) {
             w.exec(u"delete from serie where empresa="_s + db::quote(company) + u" and codigobarra="_s + db::quote(barcode)
                    + u" and numero="_s + db::quote(txt(d, u"NUMERO"_s)));
@@ -184,7 +184,7 @@ bool TEstoqueArq::SaldoValidade(const QString& operation, const QString& company
         return false;
     bool missing = false;
     const QString decimals = QString::number(shell::MoneyDecimals());
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Movimento"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
         db::Query row(&w.connection());
         if (!row.open(u"select recno from validade where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
                       + u" and lote="_s + db::quote(batch) + u" limit 1 for update"_s)) {

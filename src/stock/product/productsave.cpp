@@ -233,7 +233,7 @@ void TEstoqueArquivos::Gravar()
 
     bool duplicate = false;
     qint64 newRecno = 0;
-    const auto body = [&](data::WriteStatements& w) {
+    const auto body = [&](db::WriteStatements& w) {
         lastStatements_.clear();
         lastProgress_.clear();
         duplicate = false;
@@ -332,7 +332,7 @@ void TEstoqueArquivos::Gravar()
     };
 
     ProductWaitCursor wait(screen_);
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Estoque"_s, body);
+    const bool written = data::run(data::moduleOf(hub_), u"Estoque"_s, body);
     hub_.panels().ShowStatusPanel(QString());
     if (!written) {
         // Nothing of the save stays; the product stays in its edit.

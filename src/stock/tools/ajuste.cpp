@@ -33,7 +33,7 @@ struct ListRow {
 };
 
 // The register rows the documents name, made when missing.
-void ensureRegisters(data::WriteStatements& w)
+void ensureRegisters(db::WriteStatements& w)
 {
     auto missing = [&](const QString& sql) {
         db::Query q(&w.connection());
@@ -228,7 +228,7 @@ AdjustPosting Adjustment::post()
         return result;
     }
     const QString operador = hub_.setting(u"ApelidoUsuario"_s);
-    result.ok = data::WriteTransaction::run(dm, u"Ajuste de Estoque"_s, [&](data::WriteStatements& w) {
+    result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
         for (const int side : {1, -1}) {
             const QString number = side > 0 ? result.entryNumber : result.exitNumber;

@@ -105,7 +105,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         result.total += r.quantity * r.cost;
     const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDateTime::currentDateTime(), u"dd/MM/yyyy hh:mm:ss"_s);
     const QString operador = hub_.setting(u"ApelidoUsuario"_s);
-    result.ok = data::WriteTransaction::run(dm, u"Transferência"_s, [&](data::WriteStatements& w) {
+    result.ok = data::run(dm, u"Transferência"_s, [&](db::WriteStatements& w) {
         auto header = [&](const QString& number, const QString& tipo, const QString& company, const QString& other,
                           const QString& note) {
             w.exec(u"insert into venda (NUMERO,TIPO,EMPRESA,PLACA,DATA,CLIENTE,VENDEDOR,operador,OBSERVACAO,total) values ("_s

@@ -164,7 +164,7 @@ TEST_F(ProductCostWrite, WritesTheCostsAndTheRecipeRows)
     u.itemDate = u.workingDate = kToday;
     u.balanceMethod = true;
     bool written = false, service = true, missing = true;
-    ASSERT_TRUE(data::WriteTransaction::run(dm(), QStringLiteral("Custo"), [&](data::WriteStatements& w) {
+    ASSERT_TRUE(data::run(dm(), QStringLiteral("Custo"), [&](db::WriteStatements& w) {
         written = stock::writeProductCost(w, QStringLiteral("A1"), QStringLiteral("LOJA"), u, true);
         service = stock::writeProductCost(w, QStringLiteral("S1"), QStringLiteral("LOJA"), u, true);
         missing = stock::writeProductCost(w, QStringLiteral("A1"), QStringLiteral("OUTRA"), u, false);

@@ -70,7 +70,7 @@ void TEstoqueSaida::BtClonarClick()
     if (number.isEmpty())
         return;
     const QString nickText = nick();
-    const DocumentWrite written = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
+    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
         w.exec(u"insert into "_s + TabelaMovimento + u" ("_s + kClonedHeaderColumns + u",operador,numero) select "_s + kClonedHeaderColumns
                + u","_s + db::quote(nickText) + u","_s + db::quote(number) + u" from "_s + TabelaMovimento + u" where recno="_s
                + db::quote(recno));

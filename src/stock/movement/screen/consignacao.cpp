@@ -127,8 +127,8 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     double linesTotal = 0;
     QStringList scratch;
     const QString writeFailure = [&] {
-        data::WriteTransaction tx(hub_.ZivaraRede);
-        data::WriteStatements& w = tx.statements();
+        db::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteStatements& w = tx.statements();
         for (const RecordRow& r : lines) {
             const double out = std::max(0.0, amount(r, u"QTDE"_s) - back[r.value(u"RECNO"_s)]);
             linesTotal += amount(r, u"TOTAL"_s);
@@ -193,12 +193,12 @@ namespace {
 // One write of a conversion: the body's statements committed together;
 // a failure rolls all back, is audited and shown.
 void writeConversion(shell::HubContext& hub, const QString& nick, const QString& what,
-                     const std::function<void(data::WriteStatements&)>& body)
+                     const std::function<void(db::WriteStatements&)>& body)
 {
     QString failure;
     {
-        data::WriteTransaction tx(hub.ZivaraRede);
-        data::WriteStatements& w = tx.statements();
+        db::WriteTransaction tx(hub.ZivaraRede);
+        db::WriteStatements& w = tx.statements();
         if (!tx.active())
             failure = tx.error();
         else {
@@ -243,7 +243,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
     const QString number = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);
     if (number.isEmpty())
         return;
-    writeConversion(hub_, nick(), source + u" -> "_s + number, [&](data::WriteStatements& w) {
+    writeConversion(hub_, nick(), source + u" -> "_s + number, [&](db::WriteStatements& w) {
         lockedHeader(hub_, nick(), recno, source);
         const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
                                                 u"select recno,converte,total from vendadet where numero="_s + db::quote(source)
@@ -306,7 +306,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaInterna()
         return;
     const QString lines = u" from vendadet where numero="_s + db::quote(source) + u" and empresa="_s + db::quote(company)
                           + u" order by recno"_s;
-    writeConversion(hub_, nick(), source + u" -> "_s + sale + u", "_s + entry, [&](data::WriteStatements& w) {
+    writeConversion(hub_, nick(), source + u" -> "_s + sale + u", "_s + entry, [&](db::WriteStatements& w) {
         lockedHeader(hub_, nick(), recno, source);
         w.exec(u"insert into venda (numero,operador,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,placa,data,tipo,"
                "total,descontototal) select "_s
@@ -355,7 +355,7 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
     if (sale.isEmpty())
         return;
     double consignmentTotal = 0;
-    writeConversion(hub_, nick(), consignment + u" / "_s + ret + u" -> "_s + sale, [&](data::WriteStatements& w) {
+    writeConversion(hub_, nick(), consignment + u" / "_s + ret + u" -> "_s + sale, [&](db::WriteStatements& w) {
         const RecordRow header = lockedHeader(hub_, nick(), consignmentRecno, consignment);
         lockedHeader(hub_, nick(), retRecno, ret);
         consignmentTotal = amount(header, u"TOTAL"_s);
@@ -422,7 +422,7 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
     const QString exitNumber = data::moduleOf(hub_).GeraNumero(company, data::kind::InternalExit, u"venda"_s);
     if (exitNumber.isEmpty())
         return;
-    writeConversion(hub_, nick(), ret + u" -> "_s + exitNumber, [&](data::WriteStatements& w) {
+    writeConversion(hub_, nick(), ret + u" -> "_s + exitNumber, [&](db::WriteStatements& w) {
         const RecordRow header = lockedHeader(hub_, nick(), retRecno, ret);
         lockedHeader(hub_, nick(), consignmentRecno, consignment);
         static const QStringList copied = {u"data"_s,     u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"detalhada"_s,
@@ -632,7 +632,7 @@ void TEstoqueSaida::FaturamentoSigaClick()
                                        u"desconto"_s,  u"acrescimo"_s, u"icms"_s,            u"ipi"_s,       u"vlipi"_s,
                                        u"sittrib"_s,   u"precovenda"_s, u"vendedor"_s,       u"comissao"_s,  u"vlcomissao"_s,
                                        u"detalhada"_s, u"vldesconto"_s, u"vlacrescimo"_s};
-    writeConversion(hub_, nick(), sale, [&](data::WriteStatements& w) {
+    writeConversion(hub_, nick(), sale, [&](db::WriteStatements& w) {
         double saleTotal = 0;
         QSet<QString> touched;
         for (const RecordRow& t : typed) {

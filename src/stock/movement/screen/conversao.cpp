@@ -316,7 +316,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         ~Held() { m.holdWarnings(false); }
     } held{*module};
     {
-        data::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteTransaction tx(hub_.ZivaraRede);
         struct Cleanup {
             db::Query& a;
             db::Query& b;
@@ -328,7 +328,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                 QApplication::restoreOverrideCursor();
             }
         } cleanup{header, copy};
-        data::WriteStatements& w = tx.statements();
+        db::WriteStatements& w = tx.statements();
         // The source read again under its lock: a document another
         // workstation converted meanwhile is gone.
         if (!tx.active()

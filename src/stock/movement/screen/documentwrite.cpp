@@ -18,15 +18,15 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(data::WriteStatements&)>& body)
+DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(db::WriteStatements&)>& body)
 {
     DocumentWrite out;
-    data::WriteTransaction tx(hub.ZivaraRede);
+    db::WriteTransaction tx(hub.ZivaraRede);
     if (!tx.active()) {
         out.failure = tx.error();
         return out;
     }
-    data::WriteStatements& w = tx.statements();
+    db::WriteStatements& w = tx.statements();
     out.refusal = body(w);
     if (!out.refusal.isEmpty()) {
         tx.rollback();

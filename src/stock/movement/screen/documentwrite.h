@@ -8,7 +8,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace data {
+namespace db {
 class WriteStatements;
 }
 namespace shell {
@@ -28,7 +28,7 @@ struct DocumentWrite {
 // Runs `body` in one transaction: committed when every statement succeeded
 // and the body returned no refusal, rolled back otherwise (also when it
 // throws). Nothing is asked or shown inside.
-DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(data::WriteStatements&)>& body);
+DocumentWrite writeDocument(shell::HubContext& hub, const std::function<QString(db::WriteStatements&)>& body);
 
 // After a failed write: the audit line, then the refusal of `what` ("a
 // transferência") with the server's reason.

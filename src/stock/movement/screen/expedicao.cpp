@@ -42,7 +42,7 @@ void TEstoqueSaida::BtExpedicaoClick()
     const QString number = data::moduleOf(hub_).GeraNumero(company, data::kind::Dispatch, u"Venda"_s);
     if (number.isEmpty())
         return;
-    const DocumentWrite written = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
+    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
         // The sale under its lock: dispatched meanwhile elsewhere stops it.
         db::Query header(&hub_.ZivaraRede);
         if (!firstRow(hub_, header, u"select placa from "_s + TabelaMovimento + u" where recno="_s + db::quote(recno) + u" for update"_s))

@@ -157,7 +157,7 @@ void TEstoqueSaida::SigaFreteClick()
         row.insert(u"DataPagamento"_s, shell::ParseDateText(paidOn->text()).toString(u"yyyy-MM-dd"_s));
         row.insert(u"ValorReal"_s, amount);
     }
-    const DocumentWrite written = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
+    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
         w.exec(data::insertSql(u"recpag"_s, row));
         return {};
     });

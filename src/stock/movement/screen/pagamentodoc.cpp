@@ -123,7 +123,7 @@ void TEstoqueSaida::RatiarDescontoClick()
     // The header's total from the lines as they will stand.
     const double linesTotal = sums.at(0) - double(before - after) / 100;
     const double headerTotal = num(v, u"ACRESCIMOTOTAL"_s) + linesTotal + sums.at(1);
-    const bool written = data::WriteTransaction::run(data::moduleOf(hub_), u"Ratiar Desconto"_s, [&](data::WriteStatements& w) {
+    const bool written = data::run(data::moduleOf(hub_), u"Ratiar Desconto"_s, [&](db::WriteStatements& w) {
         for (const QString& u : updates)
             w.exec(u);
         w.exec(u"update "_s + TabelaMovimento + u" set descontototal=null,total="_s + shell::FormatSqlFloat(headerTotal)

@@ -206,7 +206,7 @@ void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
         // (A formula without a sale price leaves the old price as well.)
         const bool keepOld = num(product, u"PRECOVENDAANTIGO"_s) == 0
                              || (sale && *sale > 0 && std::llround(stored * 10000) != std::llround(*sale * 10000));
-        data::WriteTransaction::run(dm, u"Calcular Preço"_s, [&](data::WriteStatements& w) {
+        data::run(dm, u"Calcular Preço"_s, [&](db::WriteStatements& w) {
             if (keepOld)
                 w.exec(u"update estoque set precovendaantigo=precovenda"_s + where);
             w.exec(u"update estoque set "_s + sets.join(u',') + where);

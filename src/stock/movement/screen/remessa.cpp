@@ -52,7 +52,7 @@ void TEstoqueSaida::SigaConverterVendaSimplesRemessa()
     if (number.isEmpty())
         ui::quietAbort();
     const QString nickText = nick();
-    const DocumentWrite written = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
+    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
         // The source under its lock: a remittance made meanwhile elsewhere
         // stops this one.
         db::Query header(&hub_.ZivaraRede);

@@ -243,7 +243,7 @@ void TEstoqueSaida::TransfereSigaClick()
     const QString working = db::sqlDate(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
     const QString nickText = nick();
 
-    const DocumentWrite done = writeDocument(hub_, [&](data::WriteStatements& w) -> QString {
+    const DocumentWrite done = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
         // The document under its lock: a transfer made meanwhile at another
         // workstation stops this one.
         db::Query header(&hub_.ZivaraRede);

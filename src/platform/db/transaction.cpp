@@ -1,0 +1,182 @@
+#include "platform/db/transaction.h"
+#include "platform/db/connection.h"
+#include "platform/db/sqltext.h"
+#include <QDebug>
+#include <QJsonValue>
+#include <mysql.h>
+
+using namespace Qt::StringLiterals;
+
+namespace db {
+
+namespace {
+// Whether the session has a transaction open, from the status the server
+// sent with its last answer: no statement is sent for it.
+bool transactionOpen(db::Connection& connection)
+{
+    st_mysql* handle = connection.handle();
+    unsigned int status = 0;
+    if (!handle || mariadb_get_infov(handle, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)
+        return false;
+    return (status & SERVER_STATUS_IN_TRANS) != 0 || (status & SERVER_STATUS_AUTOCOMMIT) == 0;
+}
+
+// "insert into t (a,b)" and "(1,2)" of an insert statement of one row.
+bool splitInsert(const QString& sql, QStringView& head, QStringView& tuple)
+{
+    const qsizetype close = sql.indexOf(u')');
+    if (close < 0)
+        return false;
+    QStringView rest = QStringView(sql).mid(close + 1).trimmed();
+    if (!rest.startsWith(u"values"_s, Qt::CaseInsensitive))
+        return false;
+    head = QStringView(sql).left(close + 1);
+    tuple = rest.mid(6).trimmed();
+    return tuple.startsWith(u'(') && tuple.endsWith(u')');
+}
+} // namespace
+
+// ============================================================ statements
+
+QString sqlValue(const QJsonValue& v)
+{
+    if (v.isNull() || v.isUndefined())
+        return u"null"_s;
+    if (v.isDouble())
+        return db::sqlNumber(v.toDouble());
+    return db::quote(v.toString());
+}
+
+QString insertSql(const QString& table, const RowValues& row)
+{
+    QStringList columns, values;
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        columns << it.key();
+        values << sqlValue(it.value());
+    }
+    return u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values ("_s + values.join(u',') + u")"_s;
+}
+
+bool WriteStatements::exec(const QString& sql)
+{
+    if (!ok())
+        return false;
+    const db::ExecResult r = connection_.execute(sql);
+    if (!r.ok) {
+        errorNumber_ = connection_.lastErrorNumber();
+        error_ = sql + QStringLiteral("\r\n") + connection_.lastErrorText();
+        if (error_.trimmed().isEmpty())
+            error_ = sql;
+        return false;
+    }
+    affected_ = r.affectedRows;
+    return true;
+}
+
+bool WriteStatements::execInserts(const QStringList& inserts)
+{
+    QString statement;
+    QStringView head;
+    for (const QString& sql : inserts) {
+        QStringView h, tuple;
+        if (!splitInsert(sql, h, tuple)) {
+            if (!statement.isEmpty() && !exec(statement))
+                return false;
+            statement.clear();
+            if (!exec(sql))
+                return false;
+            continue;
+        }
+        if (!statement.isEmpty() && h == head) {
+            statement += u',';
+            statement += tuple;
+            continue;
+        }
+        if (!statement.isEmpty() && !exec(statement))
+            return false;
+        head = h;
+        statement = h.toString() + u" values "_s + tuple.toString();
+    }
+    return statement.isEmpty() || exec(statement);
+}
+
+bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
+{
+    QStringList inserts;
+    inserts.reserve(qsizetype(rows.size()));
+    for (const RowValues& r : rows)
+        inserts << insertSql(table, r);
+    return execInserts(inserts);
+}
+
+void WriteStatements::fail(const QString& reason)
+{
+    if (ok())
+        error_ = reason.isEmpty() ? QStringLiteral("falha") : reason;
+}
+
+// ============================================================ transaction
+
+WriteTransaction::WriteTransaction(db::Connection& connection) : connection_(connection), statements_(connection)
+{
+    if (transactionOpen(connection_)) {
+        joined_ = true;
+        return;
+    }
+    if (connection_.execute(u"start transaction"_s).ok) {
+        begun_ = true;
+        return;
+    }
+    errorNumber_ = connection_.lastErrorNumber();
+    error_ = u"start transaction\r\n"_s + connection_.lastErrorText();
+    statements_.fail(error_);
+}
+
+WriteTransaction::~WriteTransaction() { rollback(); }
+
+bool WriteTransaction::open(db::Connection& connection) { return transactionOpen(connection); }
+
+bool WriteTransaction::commit()
+{
+    if (joined_) {
+        error_ = statements_.error();
+        errorNumber_ = statements_.errorNumber();
+        return statements_.ok();
+    }
+    if (!begun_)
+        return false;
+    if (statements_.ok()) {
+        if (connection_.execute(u"commit"_s).ok) {
+            begun_ = false;
+            return true;
+        }
+        errorNumber_ = connection_.lastErrorNumber();
+        error_ = u"commit\r\n"_s + connection_.lastErrorText();
+    } else {
+        errorNumber_ = statements_.errorNumber();
+        error_ = statements_.error();
+    }
+    rollback();
+    return false;
+}
+
+void WriteTransaction::rollback()
+{
+    if (!begun_)
+        return;
+    begun_ = false;
+    if (!connection_.execute(u"rollback"_s).ok)
+        qWarning().noquote() << "rollback:" << connection_.lastErrorText();
+}
+
+bool isPlainTableName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+} // namespace db

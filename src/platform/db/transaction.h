@@ -1,0 +1,94 @@
+#pragma once
+// One write on one connection: its statements, which stop at the first that
+// fails, and the transaction around them. Every transaction the program opens
+// is one of these (the data module's run() adds the retry and the audit).
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace db {
+
+class Connection;
+
+// One row to insert: column -> value (text, number, or null).
+using RowValues = QJsonObject;
+
+// The statements of one write. A statement that fails is kept as the write's
+// error and every later statement is skipped, so the body may run its
+// statements one after the other without checking each.
+class WriteStatements {
+public:
+    explicit WriteStatements(db::Connection& connection) : connection_(connection) {}
+    bool exec(const QString& sql);
+    // The rows in one insert (in their order, so their recnos follow it);
+    // rows with other columns than the first go in statements of their own.
+    bool insertRows(const QString& table, const std::vector<RowValues>& rows);
+    // Insert statements of one table and column list ("insert into t (..)
+    // values (..)") sent as one statement; nothing when the list is empty.
+    bool execInserts(const QStringList& inserts);
+    std::uint64_t affectedRows() const { return affected_; }
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // Marks the write as failed for a reason found by the body itself.
+    void fail(const QString& reason);
+    int errorNumber() const { return errorNumber_; }
+    db::Connection& connection() const { return connection_; }
+
+private:
+    db::Connection& connection_;
+    QString error_;
+    int errorNumber_ = 0;
+    std::uint64_t affected_ = 0;
+};
+
+// Whether a table name handed in by a caller is a plain name (letters,
+// digits, underscores), fit to be written into a statement.
+bool isPlainTableName(const QString& name);
+
+// A value as a statement writes it: null, a number, or quoted text.
+QString sqlValue(const QJsonValue& value);
+// "insert into table (columns) values (values)" of one row.
+QString insertSql(const QString& table, const RowValues& row);
+
+// One transaction on one connection: begun by the constructor (or joined,
+// when the connection already has one open: nothing is then committed or
+// rolled back here), committed by commit(), rolled back when it leaves
+// scope uncommitted. Whether a transaction is open is the client's own
+// knowledge of the session, asked of no server.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(db::Connection& connection);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+    // Whether the transaction was begun here or joined; false when the begin
+    // failed (error() says why).
+    bool active() const { return begun_ || joined_; }
+    bool joined() const { return joined_; }
+    WriteStatements& statements() { return statements_; }
+    // Commits a transaction begun here when its statements all succeeded;
+    // otherwise (or when the commit fails) rolls it back. Joined: only
+    // reports whether the statements succeeded.
+    bool commit();
+    // Rolls back now (nothing when joined or already ended).
+    void rollback();
+    // Whether the connection's session has a transaction open, as the client
+    // knows it from the server's last answer (no statement is sent).
+    static bool open(db::Connection& connection);
+    const QString& error() const { return error_; }
+    int errorNumber() const { return errorNumber_; }
+
+
+private:
+    db::Connection& connection_;
+    WriteStatements statements_;
+    bool begun_ = false;
+    bool joined_ = false;
+    QString error_;
+    int errorNumber_ = 0;
+};
+
+} // namespace db
