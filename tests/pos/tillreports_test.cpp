@@ -6,6 +6,7 @@
 #include "platform/report/bandedreport.h"
 #include "fiscal/api/panel.h"
 #include "pos/reports/tillreports.h"
+#include "reportfit.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,6 +77,8 @@ protected:
             poll->deleteLater();
             if (auto* r = dynamic_cast<report::BandedReport*>(w->report())) {
                 previewed = r->text();
+                // Every figure of a till report whole on its page.
+                EXPECT_EQ(testing_support::reportMisfits(*r).join(u'\n'), QString()) << qPrintable(r->title);
                 if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
                     QImage page(1024, 1448, QImage::Format_RGB32);
                     page.fill(Qt::white);

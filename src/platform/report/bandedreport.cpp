@@ -661,9 +661,11 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     layOut();
     if (page < 0 || page >= int(pages_.size()))
         return;
+    paintingPage_ = page;
     const QRectF a = area();
     painter.save();
     painter.scale(1.0 / kUnit, 1.0 / kUnit);
+    paintingBase_ = painter.transform().inverted();
     if (sheet) {
         painter.setFont(bodyFont());
         for (const Placed& p : pages_[size_t(page)])
@@ -675,6 +677,19 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     auto box = [](double left, double top, double width, double height) {
         return QRectF(left * kUnit, top * kUnit, width * kUnit, height * kUnit);
     };
+    // Columns and totals laid out wider than the page's printable width
+    // are drawn narrower in proportion, so that none leaves the page.
+    double right = 0;
+    for (const Column& c : columns)
+        right = std::max(right, c.left + c.width);
+    for (const Sum& s : sums)
+        right = std::max(right, s.left + s.width);
+    for (const SumLabel& l : sumLabels)
+        right = std::max(right, l.left + l.width);
+    const double fit = right > a.width() ? a.width() / right : 1.0;
+    auto across = [&box, fit](double left, double top, double width, double height) {
+        return box(left * fit, top, width * fit, height);
+    };
     const QFont body = bodyFont();
     // Header: the picture at the left, the titles centred, date and
     // operator at the right.
@@ -682,16 +697,16 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     if (!picture.isNull())
         painter.drawImage(box(0, 0, 30, 14), picture);
     painter.setFont(titleFont());
-    painter.drawText(box(0, top, a.width(), kTitle), Qt::AlignHCenter | Qt::AlignVCenter, title);
+    drawItem(painter, box(0, top, a.width(), kTitle), Qt::AlignHCenter | Qt::AlignVCenter, title);
     painter.setFont(body);
-    painter.drawText(box(a.width() - 45, 0, 45, kLine), Qt::AlignRight, printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+    drawItem(painter, box(a.width() - 45, 0, 45, kLine), Qt::AlignRight, printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
     if (!operatorName.isEmpty())
-        painter.drawText(box(a.width() - 45, kLine, 45, kLine), Qt::AlignRight, operatorName);
+        drawItem(painter, box(a.width() - 45, kLine, 45, kLine), Qt::AlignRight, operatorName);
     top += kTitle;
-    painter.drawText(box(0, top, a.width(), kSubtitle), Qt::AlignHCenter | Qt::AlignVCenter, subtitle);
+    drawItem(painter, box(0, top, a.width(), kSubtitle), Qt::AlignHCenter | Qt::AlignVCenter, subtitle);
     top += kSubtitle;
     if (!thirdTitle.trimmed().isEmpty()) {
-        painter.drawText(box(0, top, a.width(), kSubtitle), Qt::AlignHCenter | Qt::AlignVCenter, thirdTitle);
+        drawItem(painter, box(0, top, a.width(), kSubtitle), Qt::AlignHCenter | Qt::AlignVCenter, thirdTitle);
         top += kSubtitle;
     }
     QFont bold = body;
@@ -701,7 +716,7 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
         top += 2.0;
     } else {
         for (const Column& c : columns)
-            painter.drawText(box(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
+            drawItem(painter, across(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
         top += kCaptions;
     }
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
@@ -720,17 +735,17 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             for (size_t c = 0; c < columns.size(); ++c) {
                 const Column& col = columns[c];
                 painter.setFont(bold);
-                const QRectF caption = box(col.captionLeft, p.top + col.top, std::max(0.0, col.left - col.captionLeft), kLine);
-                painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop, col.caption);
+                const QRectF caption = across(col.captionLeft, p.top + col.top, std::max(0.0, col.left - col.captionLeft), kLine);
+                drawItem(painter, caption, Qt::AlignLeft | Qt::AlignTop, col.caption);
                 painter.setFont(body);
                 painter.save();
-                const QRectF cell = box(col.left, p.top + col.top, col.width, kLine);
+                const QRectF cell = across(col.left, p.top + col.top, col.width, kLine);
                 painter.setClipRect(cell);
-                painter.drawText(cell, qtAlign(col.align), row.cells.value(int(c)));
+                drawItem(painter, cell, qtAlign(col.align), row.cells.value(int(c)));
                 painter.restore();
             }
             for (int l = 0; l < row.detailLines.size(); ++l)
-                painter.drawText(box(0, p.top + bandHeight + l * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
+                drawItem(painter, box(0, p.top + bandHeight + l * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
             const double under = p.top + bandHeight + int(row.detailLines.size()) * kLine - 0.5;
             painter.drawLine(box(0, under, a.width(), 0).topLeft(), box(0, under, a.width(), 0).topRight());
             continue;
@@ -739,21 +754,27 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             const Column& col = columns[c];
             const QString text = row.cells.value(int(c));
             if (col.box) {
-                painter.drawRect(box(col.left + 0.5, p.top + 0.2, col.width - 1.0, kLine - 0.4));
+                painter.drawRect(across(col.left + 0.5, p.top + 0.2, col.width - 1.0, kLine - 0.4));
                 continue;
             }
             if (col.multiLine) {
                 const QStringList lines = wrap(text, col.width);
                 for (int l = 0; l < lines.size(); ++l)
-                    painter.drawText(box(col.left, p.top + l * kLine, col.width, kLine), qtAlign(col.align), lines[l]);
+                    drawItem(painter, across(col.left, p.top + l * kLine, col.width, kLine), qtAlign(col.align), lines[l]);
             } else {
                 painter.save();
-                if (col.fontSize > 0) {
+                if (col.fontSize > 0 || col.fixedPitch) {
                     QFont f = body;
-                    f.setPointSizeF(col.fontSize);
+                    if (col.fixedPitch) {
+                        f.setFamily(QStringLiteral("DejaVu Sans Mono"));
+                        f.setStyleHint(QFont::Monospace);
+                    }
+                    // Points on paper, whatever the device's resolution.
+                    if (col.fontSize > 0)
+                        f.setPixelSize(std::max(1, int(std::lround(col.fontSize * 25.4 / 72.0 * kUnit))));
                     painter.setFont(f);
                 }
-                QRectF cell = box(col.left, p.top, col.width, kLine);
+                QRectF cell = across(col.left, p.top, col.width, kLine);
                 if (col.autoSize) {
                     // Grows to its text, from the edge its alignment keeps.
                     const double need = painter.fontMetrics().horizontalAdvance(text) + 1.0;
@@ -768,29 +789,29 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
                 } else {
                     painter.setClipRect(cell);
                 }
-                painter.drawText(cell, qtAlign(col.align), text);
+                drawItem(painter, cell, qtAlign(col.align), text);
                 painter.restore();
             }
         }
         for (int l = 0; l < row.detailLines.size(); ++l)
-            painter.drawText(box(0, p.top + (row.lines + l) * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
+            drawItem(painter, box(0, p.top + (row.lines + l) * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
     }
     if (page == totalsPage_ && (!sums.empty() || !sumLabels.empty())) {
         painter.drawLine(box(0, totalsTop_ + 0.5, a.width(), 0).topLeft(), box(0, totalsTop_ + 0.5, a.width(), 0).topRight());
         painter.setFont(bold);
         const QStringList shown = totals();
         for (size_t s = 0; s < sums.size(); ++s)
-            painter.drawText(box(sums[s].left, totalsTop_ + 1.5 + sums[s].top, sums[s].width, kLine), qtAlign(sums[s].align),
+            drawItem(painter, across(sums[s].left, totalsTop_ + 1.5 + sums[s].top, sums[s].width, kLine), qtAlign(sums[s].align),
                              shown[int(s)]);
         for (const SumLabel& l : sumLabels)
-            painter.drawText(box(l.left, totalsTop_ + 1.5 + l.top, l.width, kLine), Qt::AlignLeft, l.caption);
+            drawItem(painter, across(l.left, totalsTop_ + 1.5 + l.top, l.width, kLine), Qt::AlignLeft, l.caption);
         painter.setFont(body);
     }
     // Footer.
     const double footer = a.height() - kFooter + 1.5;
     painter.drawLine(box(0, footer - 0.5, a.width(), 0).topLeft(), box(0, footer - 0.5, a.width(), 0).topRight());
-    painter.drawText(box(0, footer, a.width() / 2, kLine), Qt::AlignLeft, version);
-    painter.drawText(box(a.width() / 2, footer, a.width() / 2, kLine), Qt::AlignRight,
+    drawItem(painter, box(0, footer, a.width() / 2, kLine), Qt::AlignLeft, version);
+    drawItem(painter, box(a.width() / 2, footer, a.width() / 2, kLine), Qt::AlignRight,
                      QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages_.size()));
     painter.restore();
 }
@@ -806,6 +827,11 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
             // 1 mm clear at each side; the modules share the rest.
             const QString modules = code39Modules(f.text);
             const QRectF bars = cell.adjusted(kUnit, 0, -kUnit, 0);
+            if (painted) {
+                const QRectF placed = (painter.transform() * paintingBase_).mapRect(cell);
+                painted->push_back({paintingPage_, PaintedKind::Barcode, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                    f.text, modules.isEmpty() ? 0.0 : placed.width() / kUnit});
+            }
             if (modules.isEmpty() || bars.width() <= 0 || bars.height() <= 0)
                 continue;
             const double module = bars.width() / double(modules.size());
@@ -848,9 +874,41 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
             cell.moveCenter(QPointF(0, 0));
         }
         painter.setClipRect(cell);
-        painter.drawText(cell, align, f.text);
+        drawItem(painter, cell, align, f.text);
         painter.restore();
     }
+}
+
+void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, const QString& text) const
+{
+    // A line of text that is wider than its box is drawn in a smaller
+    // font until it fits (a figure never loses a digit to its column);
+    // wrapped text keeps its size.
+    const bool oneLine = !(flags & Qt::TextWordWrap) && !text.contains(QLatin1Char('\n'));
+    double width = painter.fontMetrics().horizontalAdvance(text);
+    bool shrunk = false;
+    if (oneLine && width > box.width() && box.width() > 0 && !text.isEmpty()) {
+        painter.save();
+        shrunk = true;
+        QFont font = painter.font();
+        const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * painter.device()->logicalDpiY() / 72.0));
+        for (int size = std::max(1, int(pixels * box.width() / width)); size >= 1; --size) {
+            font.setPixelSize(size);
+            painter.setFont(font);
+            width = painter.fontMetrics().horizontalAdvance(text);
+            if (width <= box.width() || size <= pixels / 2)
+                break;
+        }
+    }
+    if (painted && !text.trimmed().isEmpty()) {
+        // The box as placed on the page (a turned field's included).
+        const QRectF placed = (painter.transform() * paintingBase_).mapRect(box);
+        painted->push_back({paintingPage_, oneLine ? PaintedKind::Text : PaintedKind::Wrapped,
+                            QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit});
+    }
+    painter.drawText(box, flags, text);
+    if (shrunk)
+        painter.restore();
 }
 
 QStringList BandedReport::bandText(const PrintedBand& band) const

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QTransform>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ struct Column {
     bool multiLine = false;  // wraps inside its width; else cut to it
     bool autoSize = false;   // the value takes the room its text needs (printed past its width)
     double fontSize = 0;     // points; 0 is the report's own size
+    bool fixedPitch = false; // a text laid out in columns of spaces: every character as wide
     // In a report of bands (bandHeight above 0): the value's top inside
     // the row's band and the left edge of its caption, printed beside it
     // in the band rather than over the rows.
@@ -218,6 +220,21 @@ public:
     int pageCount() const override;
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
 
+    // What a painting put on its pages, for the checks that every text fits
+    // its box and every box its page: places in millimetres inside the
+    // printable area; `width` is the text's own width as drawn (a barcode's:
+    // its box's, 0 when its text cannot be encoded).
+    enum class PaintedKind { Text, Wrapped, Barcode };
+    struct Painted {
+        int page = 0;
+        PaintedKind kind = PaintedKind::Text;
+        QRectF box;
+        QString text;
+        double width = 0;
+    };
+    // When set, each painting adds its texts and barcodes here.
+    std::vector<Painted>* painted = nullptr;
+
     // The report as plain text: the titles, a line of captions, one line
     // per row with its long text under it, and the totals.
     QString text() const;
@@ -241,6 +258,9 @@ private:
     int printBand(Band& band, const db::Query* row);
     void addBandRow(Band& band, const db::Query* row);
     void paintBand(QPainter& painter, const PrintedBand& band, double top) const;
+    void drawItem(QPainter& painter, const QRectF& box, int flags, const QString& text) const;
+    mutable int paintingPage_ = 0;
+    mutable QTransform paintingBase_;  // from the painter to the page, in tenths of a millimetre
     QStringList bandText(const PrintedBand& band) const;
     void appendRow(db::Query& rows);
     struct Placed {

@@ -321,6 +321,7 @@ void SangriaTotalizador(CounterContext& context)
             line.field = u"Totalizador"_s;
             line.width = 190;
             line.fontSize = 8;
+            line.fixedPitch = true;
             r->columns = {line};
             r->load(rows);
             return r;

@@ -6,6 +6,7 @@
 #include "platform/print/pages.h"
 #include "stock/product/listings.h"
 #include "stock/product/screen/estoquecadastro.h"
+#include "reportfit.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -132,6 +133,29 @@ TEST_F(Listings, ThePanelOffersTheThirtyNineListingsInOrderWithTheRegistersCapti
     EXPECT_TRUE(s->CbEmpresaPreview->isHidden());
     QTest::keyClick(s->CbTipoListagem, Qt::Key_Escape);
     EXPECT_FALSE(s->PnImprimir->isVisible());
+    s->close();
+}
+
+// Every listing over products whose figures take their columns' whole
+// width: no text leaves its box or the page.
+TEST_F(Listings, EveryListingsFiguresFitTheirColumns)
+{
+    fixture();
+    product(u"LOJA1"_s, u"88888888888"_s, u"DESCRICAO LONGA DE PRODUTO PARA OCUPAR TODA A COLUNA DA LISTAGEM"_s,
+            u"saldo=12345.5,precocusto=98765.43,customedio=98765.43,precovenda=123456.78,precorevenda=99999.99,"
+            "precocompra=87654.32,grupo='MATERIAL ELETRICO',subgrupo='INSTALACOES',fornecedor='FORNECEDOR DE NOME LONGO',"
+            "codigofornecedor='7896006716112',localizacao='CORREDOR 12',peso=1234.5,minimo=999,tributaria='T1',icms=12,"
+            "classificacaofiscal='85444900',unidade='UND'"_s);
+    auto s = opened();
+    const QStringList catalogue = stock::internal::listingCatalogue(s->listingContext().captions);
+    ASSERT_EQ(catalogue.size(), 39);
+    for (const QString& entry : catalogue) {
+        const QString code = entry.left(7);
+        const stock::internal::BuiltListing built = s->listings->build(code, s->listingContext());
+        if (!built.report)
+            continue;
+        EXPECT_EQ(testing_support::reportMisfits(*built.report).join(u'\n'), QString()) << qPrintable(code);
+    }
     s->close();
 }
 
