@@ -124,6 +124,8 @@ public:
     bool isPrinterOn() override { return VerificaImpressoraLigada(); }
     int couponOpen() override;
     bool lastCommandOk() override { return Retorno_Impressora(); }
+    std::optional<QStringList> programmedForms() override;
+    bool programPaymentForm(const QString& name) override;
     bool decodeReturn(int code) override { return RetornoYanco(code); }
     QString information(const QString& name) override;
     QString downloadDetailMemory(const QString& first, const QString& last) override;

@@ -202,6 +202,8 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         {"Bematech - MP2100 TH FI", {100, 0, 0, 0}, {}, 0, "1", ""},
         {"Elgin FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1", ""},
     };
+    // The printer holds the credit form the last case pays with.
+    ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("PRAZO"), false));
     const QString paper = journal();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.message);
@@ -220,7 +222,7 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         EXPECT_EQ(journal(), paper);
         // Readings of the clock may come; nothing opens, sells or pays.
         const QString since = calls().mid(made.size());
-        for (const char* fn : {"Cupom", "Vende", "Pagamento", "Fecha", "Totaliza"})
+        for (const char* fn : {"Cupom", "Vende", "EfetuaFormaPagamento", "Fecha", "Totaliza"})
             EXPECT_FALSE(since.contains(QLatin1String(fn))) << fn;
         EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     }
@@ -250,12 +252,57 @@ TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
 }
 
+// A form the printer does not hold is refused at the pay key, before the
+// sale draws its number and before the coupon's close starts; the rest is
+// paid with a form it holds, and a form programmed from here is held.
+TEST_F(Finishing, AFormThePrinterLacksIsRefusedBeforeTheCloseAndTheNumber)
+{
+    exec(QStringLiteral("delete from contador"));
+    exec(QStringLiteral("delete from venda"));
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Dias,Administracao,MaxDias,Avista) values "
+                        "('BOLETO','BOLETO',0,0,30,'S')"));
+    for (const char* model : {"Yanco 8000", "Sweda IF ST200"}) {
+        SCOPED_TRACE(model);
+        exec(QStringLiteral("delete from contador"));
+        TBalcao* b = saleOn(QLatin1String(model));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("BOLETO")), std::optional<bool>(false));
+        EXPECT_EQ(fiscal::FormasPagamentoAusentes(h(), {QStringLiteral("DINHEIRO"), QStringLiteral("BOLETO"),
+                                                        QStringLiteral("CHEQUE")}),
+                  (QStringList{QStringLiteral("BOLETO"), QStringLiteral("CHEQUE")}));
+        pay(b, {30, 50, 0, 0}, {"BOLETO", "", ""});
+        const QString made = calls();
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts().constFirst().contains(u8("[BOLETO] não está programada na Impressora Fiscal")))
+            << qPrintable(texts().constFirst());
+        EXPECT_EQ(QApplication::focusWidget(), PaymentPanel::of(*b)->formaCombo(2));
+        EXPECT_FALSE(calls().mid(made.size()).contains(QStringLiteral("FechamentoCupom")));
+        EXPECT_FALSE(ecf::simulator().state().doc.closing);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from contador")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+
+        // The rest in cash: the sale posts under the till's first number.
+        pay(b, {80, 0, 0, 0});
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirstSale}) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        exec(QStringLiteral("delete from venda"));
+
+        // Programmed from here, the form is held.
+        EXPECT_EQ(fiscal::ProgramaFormasPagamento(h(), {QStringLiteral("BOLETO")}), QStringList{QStringLiteral("BOLETO")});
+        EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("BOLETO")), std::optional<bool>(true));
+        delete b;
+    }
+}
+
 TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocusesIt)
 {
     TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
     ASSERT_NE(b, nullptr);
     b->settings().FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
     pos::internal::paymentReleaseFlags() = {false, true};
+    ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("PRAZO"), false));
     pay(b, {40, 40, 0, 0}, {"PRAZO", "", ""});
     FinishingRun run;
     EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));

@@ -524,7 +524,8 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     db::Query q(&h().Tmp);
     q.open(QStringLiteral("select Documento,ValorPrevisto,ValorReal,FormaPagamento from pagartmp"));
     ASSERT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(q.field(0).asString(), QStringLiteral("-F0"));
+    // The same instalment as the cash book's row of the cash kept.
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("-F01"));
     EXPECT_DOUBLE_EQ(q.field(1).asFloat(), 87.5);
     EXPECT_DOUBLE_EQ(q.field(2).asFloat(), 87.5);
 

@@ -324,6 +324,8 @@ const Bemafi32& bemafi32()
         &Fi::FechaPortaSerial,
         &DownloadMFD,
         &GeraRegistrosCAT52MFD,
+        &Fi::VerificaFormasPagamento,
+        &Fi::ProgramaFormaPagamentoMFD,
     };
     return table;
 }
