@@ -626,6 +626,24 @@ void TGerCliente::storeShort(QWidget* control)
     ui::runGuarded([&] { setFieldText(field, text); });
 }
 
+// The toolbar's buttons take no focus, so the field being typed in has not
+// been left when the customer is saved: its text is stored first.
+void TGerCliente::storeFocused()
+{
+    QWidget* w = focusWidget();
+    if (!w || contactsActive)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(w); e && !edits.key(e).isEmpty()) {
+        emit e->editingFinished();
+        return;
+    }
+    // An editable list's line edit stands for its list.
+    if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w)
+        w = c;
+    if (!boundControls.key(w).isEmpty())
+        storeShort(w);
+}
+
 void TGerCliente::loadEmployees()
 {
     if (!Paginas->isTabVisible(Paginas->indexOf(PgFuncionario)))
@@ -1167,6 +1185,7 @@ bool TGerCliente::SalvarClick()
         contatModel->reload();
         return true;
     }
+    storeFocused();
     if (!editing(Cliente))
         return true;
     const bool isNew = Cliente.state() == db::DatasetState::Insert;
