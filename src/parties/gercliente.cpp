@@ -630,17 +630,14 @@ void TGerCliente::storeShort(QWidget* control)
 // been left when the customer is saved: its text is stored first.
 void TGerCliente::storeFocused()
 {
-    QWidget* w = focusWidget();
-    if (!w || contactsActive)
+    if (contactsActive)
         return;
-    if (auto* e = qobject_cast<QLineEdit*>(w); e && !edits.key(e).isEmpty()) {
-        emit e->editingFinished();
-        return;
-    }
-    // An editable list's line edit stands for its list.
-    if (auto* c = qobject_cast<QComboBox*>(w->parentWidget()); c && c->lineEdit() == w)
+    QWidget* w = ui::finishTyping(this);
+    // The restaurant page's lists and memo are stored by their own rule;
+    // an editable list's line edit stands for its list.
+    if (auto* c = w ? qobject_cast<QComboBox*>(w->parentWidget()) : nullptr; c && c->lineEdit() == w)
         w = c;
-    if (!boundControls.key(w).isEmpty())
+    if (w && !boundControls.key(w).isEmpty())
         storeShort(w);
 }
 
