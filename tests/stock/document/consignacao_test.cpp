@@ -322,6 +322,34 @@ TEST_F(ConsignmentReturn, AnotherReturnKeepsItsConsignment)
     EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);
 }
 
+// An internal exit that empties the consignment keeps its header while
+// another return names it, and drops it when none does.
+TEST_F(ConsignmentReturn, AnEmptiedConsignmentStaysWhileAReturnNamesIt)
+{
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another);
+        exec(u"delete from venda"_s);
+        exec(u"delete from vendadet"_s);
+        document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=50"_s});
+        consigned(u"VC-1"_s, u"P1"_s, 5, 10);
+        const QString line = u"classificacaofiscal="_s + db::quote(recnoOf(u"VC-1"_s, u"P1"_s));
+        document(u"CD-1"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=50"_s});
+        consigned(u"CD-1"_s, u"P1"_s, 5, 10, u"B"_s, {line});
+        if (another) {
+            document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=10"_s});
+            consigned(u"CD-2"_s, u"P1"_s, 1, 10, u"B"_s, {line});
+        }
+        open();
+        choose(Kind::DevolucaoConsignada);
+        goTo(u"CD-1"_s);
+        convert(u"Devolução de Venda Consignada -> Saída Interna"_s);
+        EXPECT_TRUE(lastMessage().startsWith(u"Gerado Saída Interna Número ("_s)) << qPrintable(lastMessage());
+        EXPECT_EQ(value(u"select count(*) from vendadet where numero='VC-1'"_s), u"0"_s);
+        EXPECT_EQ(value(u"select count(*) from venda where numero='VC-1'"_s), another ? u"1"_s : u"0"_s);
+        screen.reset();
+    }
+}
+
 TEST_F(ConsignmentReturn, TheReturnedGoodsMoveIntoAnInternalExit)
 {
     consignmentWithReturn(2);

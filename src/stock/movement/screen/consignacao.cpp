@@ -226,6 +226,16 @@ RecordRow lockedHeader(shell::HubContext& hub, const QString& nick, const QStrin
 
 QString today() { return db::sqlDate(QDate::currentDate()); }
 
+// Whether a return other than the one being converted still names the
+// consignment: while one does, the consignment's header stays.
+bool namedByOtherReturns(shell::HubContext& hub, const QString& company, const QString& consignment, const QString& retRecno)
+{
+    return !readRows(hub, hub.ZivaraRede,
+                     u"select recno from venda where empresa="_s + db::quote(company) + u" and placa="_s + db::quote(consignment)
+                         + u" and tipo='B' and recno<>"_s + db::quote(retRecno) + u" limit 1"_s)
+                .empty();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ consignment into a sale or an order
@@ -414,12 +424,7 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                + db::quote(consignmentRecno));
         // The other returns of the consignment still name it: it stays,
         // emptied and pointing to the sale, until none does.
-        const bool named = !readRows(hub_, hub_.ZivaraRede,
-                                     u"select recno from venda where empresa="_s + db::quote(company) + u" and placa="_s
-                                         + db::quote(consignment) + u" and tipo='B' and recno<>"_s + db::quote(retRecno)
-                                         + u" limit 1"_s)
-                                .empty();
-        if (named)
+        if (namedByOtherReturns(hub_, company, consignment, retRecno))
             w.exec(u"update venda set total=0,placa="_s + db::quote(sale) + u" where recno="_s + db::quote(consignmentRecno));
         else
             w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno));
@@ -501,10 +506,11 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
                + db::sqlNumber(exitTotal - discount + surcharge) + u",natureza,'5' from venda where recno="_s + db::quote(retRecno));
         w.exec(u"update venda set placa="_s + db::quote(exitNumber) + u" where recno="_s + db::quote(retRecno));
         // The consignment keeps what did not come back, and goes with its
-        // last line.
+        // last line unless another return still names it.
         const QString left = u" from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s + db::quote(company);
         w.exec(u"update venda set total=(select coalesce(sum(total),0)"_s + left + u") where recno="_s + db::quote(consignmentRecno));
-        w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno) + u" and not exists (select 1"_s + left + u')');
+        if (!namedByOtherReturns(hub_, company, consignment, retRecno))
+            w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno) + u" and not exists (select 1"_s + left + u')');
     });
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(retRecno);
