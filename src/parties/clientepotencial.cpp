@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/clientepotencial.h"
+#include "platform/ui/controltext.h"
 #include "parties/entrylist.h"
 #include "data/posting.h"
 #include "parties/api/mailing.h"
@@ -765,6 +766,9 @@ void TClientePotencial::IncluirClick()
 
 bool TClientePotencial::GravarClick()
 {
+    // The toolbar's buttons take no focus: the field still being typed in
+    // is stored first.
+    ui::finishTyping(this);
     if (!editing())
         return true;
     const bool isNew = CliPot.state() == db::DatasetState::Insert;
