@@ -145,18 +145,6 @@ public:
     double ValorSubstituicaoCalculado = 0;
     double ValorIpiCalculado = 0;
 
-    // Refuses an operation for a customer with overdue (beyond the days
-    // given, else the configured tolerance) or written-off debts unless a
-    // releaser allows it; false when refused (ClienteLiberado is then "F").
-    // `tela` is moved out of sight while the release is asked.
-    bool BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela);
-    // Warns when a unit price leaves less than the margin of the product's group.
-    void ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda);
-    // Asks for a release when the average margin of a sale ("itbalcao": the
-    // sale open at this counter) is below the configured minimum; a refusal
-    // ends the caller's operation with a quiet abort.
-    void ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa);
-
     // The ledger rows of one card payment: the administration fee and, with
     // the full-value option, the transaction's value while the document has
     // no ledger row. Joins the caller's transaction when there is one;

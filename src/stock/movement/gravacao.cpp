@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "finance/api/creditrules.h"
 #include <QCoreApplication>
 #include <QTimer>
 #include <cmath>
@@ -605,7 +606,7 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     // 12. A low margin is said.
     if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
         && hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && num(d, u"QTDE"_s) != 0)
-        data::moduleOf(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
+        finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
 }
 
