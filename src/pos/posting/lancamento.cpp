@@ -18,6 +18,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "fiscal/fiscal_api.h"
+#include "finance/api/ledgerrules.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -779,7 +780,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         for (const QJsonValue& v : s.cartoes) {
             const QJsonObject c = v.toObject();
             if (w.ok()
-                && !dm.LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
+                && !finance::LedgerRules(dm.hub()).LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
                                                           c[u"cliente"_s].toString(), c[u"forma"_s].toString(),
                                                           c[u"vencimento"_s].toString(), c[u"conta"_s].toString(),
                                                           c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
