@@ -135,23 +135,13 @@ public:
     static QString CompanyFilter(const QStringList& companies);
 
     // ---------------------------------------------------------- sale checks, stock and fuel recounts
-    // Tax totals of one document's lines (`vendadet` or `osdet`) for the
-    // customer (display name) of the document; the five totals are left in
-    // the variables below, zeroed at each call.
-    void CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa, const QString& numero);
+    // The tax totals the fiscal area's TaxRules::CalculaIcms worked out last,
+    // which the note screens show.
     double BaseIcmsCalculada = 0;
     double ValorIcmsCalculado = 0;
     double BaseSubstituicaoCalculada = 0;
     double ValorSubstituicaoCalculado = 0;
     double ValorIpiCalculado = 0;
-
-    // The ledger rows of one card payment: the administration fee and, with
-    // the full-value option, the transaction's value while the document has
-    // no ledger row. Joins the caller's transaction when there is one;
-    // false when a row could not be written (own transaction rolled back).
-    bool LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
-                              const QString& formaPagamento, const QString& vencimento, const QString& contaTaxa,
-                              const QString& valorTaxa, const QString& valorTotal);
 
     // The restaurant's tables take their state from today's open sales.
     void RecuperaMesas();

@@ -17,6 +17,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "finance/api/creditrules.h"
+#include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
 #include <QTimer>
 #include <cmath>
@@ -599,7 +600,7 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     // 1. A sale's taxes.
     db::Query& venda = Venda();
     if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())
-        data::moduleOf(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
+        fiscal::TaxRules(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
                                          txt(venda, u"NUMERO"_s));
     // 7-10. The document's totals and the header post.
     recomputeTotals(d);
