@@ -146,12 +146,6 @@ public:
     // The restaurant's tables take their state from today's open sales.
     void RecuperaMesas();
 
-    // Gives a document line's quantity back to stock and releases its
-    // product's serials on the document, in one transaction (the caller's
-    // when there is one). True when nothing failed (an unknown line changes
-    // nothing and is no failure).
-    bool DevolverEstoque(const QString& tabela, const QString& recno);
-
     // Stock recounts. One recount at a time in the whole network: a second
     // one is refused with a message and the call returns false.
     // ContagemNova: the balances of `tabela` ("estoque" or a work copy)
@@ -168,23 +162,8 @@ public:
     // The activity tables' upkeep run by the full recount.
     void AjustandoDurediv();
 
-    // The raw materials of a sale's kit products leave stock as internal
-    // exits, one document per sale line; false when a document failed.
-    // The till's issue after a sale (`tillSale`) keeps the sale's number in
-    // the exit's Placa, names the operator and prices the lines at purchase
-    // price; the stock report's issue marks the sale line in Placa.
-    // `drawn`, when given, holds the exit numbers drawn before the caller's
-    // transaction (NumerosMateriaPrima), taken in order.
-    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data,
-                           bool tillSale = false, QStringList* drawn = nullptr);
-    // The exit numbers the raw materials of a sale's lines (company and code
-    // of each, in line order) will take, drawn now: one per line whose
-    // product has raw materials. Empty when none has; throws db::Error when
-    // a number cannot be drawn.
-    QStringList NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines);
-
-    // Why the last of the writers above failed, for a caller whose
-    // transaction it joined (the caller rolls back and then logs it).
+    // Why the last write of a rule failed, for a caller whose transaction it
+    // joined (the caller rolls back and then logs it).
     QString lastWriteError;
 
     // Datasets on the main tables.
