@@ -143,9 +143,6 @@ public:
     double ValorSubstituicaoCalculado = 0;
     double ValorIpiCalculado = 0;
 
-    // The restaurant's tables take their state from today's open sales.
-    void RecuperaMesas();
-
     // Stock recounts. One recount at a time in the whole network: a second
     // one is refused with a message and the call returns false.
     // ContagemNova: the balances of `tabela` ("estoque" or a work copy)
