@@ -1,4 +1,3 @@
-#include "stock/stock_api.h"
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -20,6 +19,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/routines/passwords.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include "shell/settings.h"

@@ -1,4 +1,4 @@
-#include "fiscal/api/fiscalscreens.h"
+#include "shell/menu/screenkeys.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/mp20.h"
 #include "fiscal/daruma.h"

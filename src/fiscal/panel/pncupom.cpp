@@ -1,4 +1,4 @@
-#include "fiscal/api/fiscalscreens.h"
+#include "shell/menu/screenkeys.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"

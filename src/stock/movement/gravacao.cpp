@@ -16,6 +16,8 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "finance/api/creditrules.h"
+#include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
 #include <QTimer>
 #include <cmath>
@@ -635,14 +637,14 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     // 1. A sale's taxes.
     db::Query& venda = Venda();
     if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())
-        data::moduleOf(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
+        fiscal::TaxRules(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
                                          txt(venda, u"NUMERO"_s));
     // 7-10. The document's totals and the header post.
     recomputeTotals(d);
     // 12. A low margin is said.
     if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
         && hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && num(d, u"QTDE"_s) != 0)
-        data::moduleOf(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
+        finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
 }
 
