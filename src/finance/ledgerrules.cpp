@@ -51,7 +51,7 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
             + QLatin1Char(')');
     };
 
-    return data::WriteTransaction::run(data::moduleOf(hub), QStringLiteral("Executa Sql Rede"), [&](data::WriteStatements& w) {
+    return data::run(data::moduleOf(hub), QStringLiteral("Executa Sql Rede"), [&](db::WriteStatements& w) {
         if (fullValue) {
             db::Query ledger(&w.connection());
             if (!ledger.open(QStringLiteral("select recno from recpag where Documento=") + db::quote(documento)

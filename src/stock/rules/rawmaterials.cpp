@@ -108,7 +108,7 @@ bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa
             return false;
 
         const QString saleLine = QString::number(lines.field(0).asInteger());
-        const bool written = data::WriteTransaction::run(dm, QStringLiteral("Baixa Materia Prima"), [&](data::WriteStatements& w) {
+        const bool written = data::run(dm, QStringLiteral("Baixa Materia Prima"), [&](db::WriteStatements& w) {
             const QString placa = tillSale ? numero : numero + QLatin1Char('(') + saleLine + QLatin1Char(')');
             w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao,Operador)")
                    + insertValues({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kExitSupplier),

@@ -34,7 +34,7 @@ bool StockRules::DevolverEstoque(const QString& tabela, const QString& recno) co
     line.close();
     const int decimals = std::max(0, shell::MoneyDecimals());
 
-    return data::WriteTransaction::run(dm, QStringLiteral("Devolver Estoque"), [&](data::WriteStatements& w) {
+    return data::run(dm, QStringLiteral("Devolver Estoque"), [&](db::WriteStatements& w) {
         w.exec(QStringLiteral("delete from serievn where empresa=") + db::quote(company) + QStringLiteral(" and numero=")
                + db::quote(number) + QStringLiteral(" and codigo=") + db::quote(code));
         db::Query stock(&w.connection());
