@@ -611,9 +611,10 @@ bool TYancoImp::CancelaItemYanco(const QString& number)
     return true;
 }
 
-// A printer that answers and refuses has said so in its status: the caller
-// tells the cashier that answer (refusalAnswer) and keeps its rows. A
-// printer that does not answer is a communication error, shown here.
+// A printer that answers and refuses has said so in its status: the cashier
+// reads that it refused, with its answer, and the caller keeps its rows and
+// records the answer (refusalAnswer). A printer that does not answer is a
+// communication error.
 bool TYancoImp::CancelaCupom()
 {
     refusal_.clear();
@@ -628,6 +629,9 @@ bool TYancoImp::CancelaCupom()
     if (ack == 6 && (st2 & 1) == 0)
         return true;
     refusal_ = statusWords(ack, st1, st2);
+    showMessage(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
+                         + u" !!!"_s),
+                u"Atenção"_s, u"OK"_s, ui::clRed);
     return false;
 }
 

@@ -509,6 +509,7 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
             << told.join(u'|').toStdString();
         EXPECT_TRUE(told.last().contains(u("cancelamento não permitido")));
         EXPECT_FALSE(told.join(u'|').contains(u("Comunicação")));
+        EXPECT_FALSE(told.join(u'|').contains(u("não cancelou")));
         const QStringList audit = auditRows();
         ASSERT_EQ(audit.size(), 1) << audit.join(u'|').toStdString();
         EXPECT_TRUE(audit[0].startsWith(u("Fiscal|Cancelamento de Cupom Fiscal recusado pela impressora, Venda "

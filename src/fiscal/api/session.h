@@ -173,8 +173,8 @@ public:
     virtual void closeCoupon(const CouponClose& close) = 0;
     // The open coupon, or the last one when none is open.
     virtual bool cancelCoupon() = 0;
-    // The printer's answer to the last command it refused, as the cashier
-    // reads it; empty when the driver reads none or showed its own message.
+    // The printer's answer to the last command it refused, as the driver
+    // showed it, for the records; empty when the driver reads none.
     virtual QString refusalAnswer() const { return {}; }
     virtual void readCouponNumber() = 0;             // NumeroCupom
     // Whether a fiscal coupon stands open on the printer, read from its

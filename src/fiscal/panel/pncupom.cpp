@@ -675,10 +675,9 @@ bool PnCupom::cancelOnPrinter(bool openCoupon)
         if (!cancelled)
             answer = d->refusalAnswer();
     }
-    if (!cancelled)
-        alert(answer.isEmpty() ? nick(u", a impressora fiscal não cancelou o cupom !!!"_s)
-                               : nick(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s
-                                      + answer + u" !!!"_s));
+    // A driver that read the printer's answer has shown it.
+    if (!cancelled && answer.isEmpty())
+        alert(nick(u", a impressora fiscal não cancelou o cupom !!!"_s));
     return cancelled;
 }
 
