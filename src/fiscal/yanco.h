@@ -83,6 +83,7 @@ public:
     bool cancelItem(const QString& number) override { return CancelaItemYanco(number); }
     void closeCoupon(const CouponClose& close) override { FecharCupom(close); }
     bool cancelCoupon() override { return CancelaCupom(); }
+    QString refusalAnswer() const override { return refusal_; }
     void readCouponNumber() override { LeCupomYanco(); }
     bool xReading() override { return LeituraX(); }
     bool zReduction() override { return ReducaoZ(); }
@@ -134,6 +135,11 @@ public:
     void signFile(const QString& file) override { GerarAssinatura(file); }
 
 protected:
+    // The status bytes of the printer's last answer, in words ("ST2=5:
+    // comando não executado, cancelamento não permitido").
+    static QString statusWords(int ack, int st1, int st2);
+    QString refusal_;
+
     // Where the twin differs.
     virtual bool cashLastWhenChangeGiven() const { return true; }
     virtual bool fuelStationLayout() const { return true; }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 using namespace pos_testing;
@@ -381,6 +383,63 @@ TEST_F(Finishing, RefusedCardLeavesTheCouponOpenAndUndoesTheCardsBeforeIt)
     EXPECT_TRUE(requests.contains(QStringLiteral("NCN|") + requests[0].mid(4))) << qPrintable(requests.join(u' '));
     EXPECT_FALSE(requests.join(u' ').contains(QLatin1String("CNF")));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+// A card sale pressed through F2: the card's request and its confirmation
+// name the coupon open on the printer, the voucher carries the card's
+// amount, and F3 of the fiscal functions cancels the sale whole although
+// its card voucher followed the coupon.
+TEST_F(Finishing, ACardSaleNamesItsCouponAndF3CancelsIt)
+{
+    startManager({rule("approve")});
+    h().ListaDireitos = {QStringLiteral("caixaexcluir")};
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    const QString coupon = QString::number(ecf::simulator().state().doc.coo).rightJustified(6, u'0');
+    pay(b, {40, 40, 0, 0}, {"CARTAO", "", ""});
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    const QString sale = h().setting(QStringLiteral("LastBuy"));
+    const QString ofSale = QStringLiteral("select count(*) from %1 where Numero like ") + db::quote(sale + u'%');
+    ASSERT_EQ(value(ofSale.arg(u"venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
+
+    ASSERT_EQ(taken(2).size(), 2u);
+    QStringList coupons;
+    for (const QString& line : os::readLines(logPath())) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
+            if (v.toString().startsWith(QLatin1String("002-000")))
+                coupons << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + v.toString().mid(10);
+    }
+    EXPECT_EQ(coupons, (QStringList{QStringLiteral("CRT|") + coupon, QStringLiteral("CNF|") + coupon}));
+    const QString paper = journal();
+    const qsizetype voucher = paper.lastIndexOf(u8("COMPROVANTE CRÉDITO OU DÉBITO"));
+    ASSERT_GT(voucher, 0) << qPrintable(paper.right(1500));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Cartao +40,00\n")).match(paper, voucher).hasMatch())
+        << qPrintable(paper.mid(voucher));
+
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.EditarFuncoesFiscais")));
+    QWidget* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QWidget*>(QStringLiteral("PnCupom")))
+            panel = top;
+    ASSERT_NE(panel, nullptr);
+    // The key's release, then the cancellation's.
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaExcluir"));
+    int asked = 0;
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    QTest::keyClick(panel, Qt::Key_F3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO: ") + coupon)) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(ofSale.arg(u"venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(ofSale.arg(u"caixa").replace(QStringLiteral("Numero"), QStringLiteral("Documento"))),
+              QStringLiteral("0"));
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+    panel->hide();
 }
 
 TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)

@@ -174,6 +174,9 @@ public:
     virtual void closeCoupon(const CouponClose& close) = 0;
     // The open coupon, or the last one when none is open.
     virtual bool cancelCoupon() = 0;
+    // The printer's answer to the last command it refused, as the driver
+    // showed it, for the records; empty when the driver reads none.
+    virtual QString refusalAnswer() const { return {}; }
     virtual void readCouponNumber() = 0;             // NumeroCupom
     // Whether a fiscal coupon stands open on the printer, read from its
     // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose

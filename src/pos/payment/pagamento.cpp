@@ -60,7 +60,7 @@ QList<QWidget*> paymentTabOrder(const PaymentPanel& p)
     order << p.Banco << p.Agencia << p.Doc << p.NumeroCartao;
     for (QLineEdit* e : p.P)
         order << e;
-    order << p.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado;
+    order << p.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado << p.ObservaBalcao;
     return order;
 }
 

@@ -504,7 +504,7 @@ struct FiFamily {
             if (Outcome o = engine().openReport(); !o.ok())
                 return o;
             engine().printLine(QLatin1String(title));
-            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(engine().state().dayGross));
+            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(type60Day(engine().state()).gross));
             // The library also leaves the report in its answer file.
             if (!writeType60Report(engine().state(), type60Kind(role)))
                 return Outcome{Refusal::NotAllowed};
