@@ -10,6 +10,7 @@
 #include "admin/senhaen.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
 namespace admin {

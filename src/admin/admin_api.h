@@ -17,16 +17,3 @@ const QStringList& conversionCatalogue();
 void registerScreens();
 
 } // namespace admin
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace admin::screens {
-inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
-inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
-inline constexpr QLatin1String BackupGenerico{"TBackupArq.BackupGenerico"};
-inline constexpr QLatin1String MostraArquivarAtivar{"TArquivamento.MostraArquivarAtivar"};
-inline constexpr QLatin1String TTabelaEmpresa{"TTabelaEmpresa"};
-inline constexpr QLatin1String MontaTela{"TConfiguracaoGlobal.MontaTela"};
-inline constexpr QLatin1String EditarDireitosNovo{"TDireitos.EditarDireitosNovo"};
-inline constexpr QLatin1String TFormSql{"TFormSql"};
-} // namespace admin::screens

@@ -1,4 +1,3 @@
-#include "stock/stock_api.h"
 #include "admin/senhaen.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
@@ -20,6 +19,7 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/routines/passwords.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include "shell/settings.h"
@@ -217,6 +217,9 @@ void TSenhaEntrada::buildForm()
     SenhaAntiga = passwordField("SenhaAntiga", PnSenhaNova);
     SenhaNova = passwordField("SenhaNova", PnSenhaNova);
     RepitaSenha = passwordField("RepitaSenha", PnSenhaNova);
+    // A new password is as long as the first access's notice says.
+    for (QLineEdit* e : {SenhaNova, RepitaSenha})
+        e->setMaxLength(shell::kPasswordLength);
     GravarNova = button("GravarNova", u"&Gravar"_s, PnSenhaNova);
     SairNova = button("SairNova", u"Esc"_s, PnSenhaNova);
     int row = 0;
@@ -562,6 +565,9 @@ void TSenhaEntrada::TeclaPrecionada(QWidget* edit, int key)
     if (edit == ApelidoAcesso) {
         if (!empty)
             SenhaAcesso->setFocus();
+        else
+            ui::ShowMessageBox(u"Informe o Nome do Usuário (Apelido) para entrar no Sistema !!!"_s, u"Atenção"_s,
+                               u"OK"_s, 0, ui::clYellow);
     } else if (edit == SenhaAcesso) {
         if (!empty)
             EntradaSenhaSiga();

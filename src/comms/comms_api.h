@@ -26,9 +26,3 @@ void closeMessengerList();
 void reopenMessengerList();
 
 } // namespace comms
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace comms::screens {
-inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
-} // namespace comms::screens

@@ -7,6 +7,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QApplication>

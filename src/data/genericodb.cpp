@@ -1,4 +1,5 @@
 #include "data/genericodb.h"
+#include "data/rowqueries.h"
 #include "data/tabledef.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -159,6 +160,13 @@ void TGenericoDb::CriaTodosArquivosLocais()
 void TGenericoDb::CriaTodosArquivosTmp()
 {
     walk([](const QString& n) { return n.startsWith(QLatin1String("tmp\\")); }, true);
+}
+
+// Whether the statement answers at least one row of the network database.
+bool anyNetworkRow(shell::HubContext& hub, const QString& sql)
+{
+    db::Query q(&hub.ZivaraRede);
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
 }
 
 } // namespace data

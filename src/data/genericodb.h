@@ -135,44 +135,13 @@ public:
     static QString CompanyFilter(const QStringList& companies);
 
     // ---------------------------------------------------------- sale checks, stock and fuel recounts
-    // Tax totals of one document's lines (`vendadet` or `osdet`) for the
-    // customer (display name) of the document; the five totals are left in
-    // the variables below, zeroed at each call.
-    void CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa, const QString& numero);
+    // The tax totals the fiscal area's TaxRules::CalculaIcms worked out last,
+    // which the note screens show.
     double BaseIcmsCalculada = 0;
     double ValorIcmsCalculado = 0;
     double BaseSubstituicaoCalculada = 0;
     double ValorSubstituicaoCalculado = 0;
     double ValorIpiCalculado = 0;
-
-    // Refuses an operation for a customer with overdue (beyond the days
-    // given, else the configured tolerance) or written-off debts unless a
-    // releaser allows it; false when refused (ClienteLiberado is then "F").
-    // `tela` is moved out of sight while the release is asked.
-    bool BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela);
-    // Warns when a unit price leaves less than the margin of the product's group.
-    void ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda);
-    // Asks for a release when the average margin of a sale ("itbalcao": the
-    // sale open at this counter) is below the configured minimum; a refusal
-    // ends the caller's operation with a quiet abort.
-    void ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa);
-
-    // The ledger rows of one card payment: the administration fee and, with
-    // the full-value option, the transaction's value while the document has
-    // no ledger row. Joins the caller's transaction when there is one;
-    // false when a row could not be written (own transaction rolled back).
-    bool LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
-                              const QString& formaPagamento, const QString& vencimento, const QString& contaTaxa,
-                              const QString& valorTaxa, const QString& valorTotal);
-
-    // The restaurant's tables take their state from today's open sales.
-    void RecuperaMesas();
-
-    // Gives a document line's quantity back to stock and releases its
-    // product's serials on the document, in one transaction (the caller's
-    // when there is one). True when nothing failed (an unknown line changes
-    // nothing and is no failure).
-    bool DevolverEstoque(const QString& tabela, const QString& recno);
 
     // Stock recounts. One recount at a time in the whole network: a second
     // one is refused with a message and the call returns false.
@@ -190,23 +159,8 @@ public:
     // The activity tables' upkeep run by the full recount.
     void AjustandoDurediv();
 
-    // The raw materials of a sale's kit products leave stock as internal
-    // exits, one document per sale line; false when a document failed.
-    // The till's issue after a sale (`tillSale`) keeps the sale's number in
-    // the exit's Placa, names the operator and prices the lines at purchase
-    // price; the stock report's issue marks the sale line in Placa.
-    // `drawn`, when given, holds the exit numbers drawn before the caller's
-    // transaction (NumerosMateriaPrima), taken in order.
-    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data,
-                           bool tillSale = false, QStringList* drawn = nullptr);
-    // The exit numbers the raw materials of a sale's lines (company and code
-    // of each, in line order) will take, drawn now: one per line whose
-    // product has raw materials. Empty when none has; throws db::Error when
-    // a number cannot be drawn.
-    QStringList NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines);
-
-    // Why the last of the writers above failed, for a caller whose
-    // transaction it joined (the caller rolls back and then logs it).
+    // Why the last write of a rule failed, for a caller whose transaction it
+    // joined (the caller rolls back and then logs it).
     QString lastWriteError;
 
     // Datasets on the main tables.

@@ -22,7 +22,8 @@ constexpr int kDeadlock = 1213;
 constexpr int kLockWaitTimeout = 1205;
 } // namespace
 
-bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body)
+bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body,
+         const QString& auditSubject)
 {
     shell::HubContext& hub = dm.hub();
     db::Connection& connection = hub.ZivaraRede;
@@ -44,7 +45,7 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
             break;
     }
     dm.lastWriteError = error;
-    hub.auditLog().WriteAuditLog(auditOperation, error);
+    hub.auditLog().WriteAuditLog(auditOperation, auditSubject.isEmpty() ? error : auditSubject + u": "_s + error);
     return false;
 }
 

@@ -44,8 +44,10 @@ using db::WriteTransaction;
 // failure (left in lastWriteError). Otherwise it commits when the body
 // succeeded and rolls back when not, tries once more after a deadlock or a
 // lock wait timeout, and writes the failure to the audit log (operation
-// `auditOperation`) after the rollback.
-bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body);
+// `auditOperation`, the detail led by `auditSubject` when given) after the
+// rollback.
+bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body,
+         const QString& auditSubject = QString());
 
 // ------------------------------------------------------------ the document kinds
 

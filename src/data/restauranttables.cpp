@@ -1,6 +1,6 @@
 // The restaurant's tables recovered from today's open sales when the table
 // `mesas` is built afresh.
-#include "data/genericodb.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -10,9 +10,8 @@
 
 namespace data {
 
-void TGenericoDb::RecuperaMesas()
+void RecuperaMesas(shell::HubContext& hub)
 {
-    shell::HubContext& hub = hub_;
     db::Query sales(&hub.ZivaraRede);
     // In the order the sales were written: the latest open sale of a table
     // is the one it shows.

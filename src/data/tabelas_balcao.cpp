@@ -65,7 +65,7 @@ void addRestaurantTables(BuildContext& ctx)
         rows << QStringList{QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("L"), QStringLiteral(""),
                             QStringLiteral("N")};
     ctx.insertRows(QStringLiteral("mesa,situacao,empresa,fumante"), rows);
-    ctx.dataModule.RecuperaMesas();
+    RecuperaMesas(ctx.hub);
 }
 
 void addKitchenRemarks(BuildContext& ctx)

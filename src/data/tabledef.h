@@ -120,4 +120,9 @@ const TableCatalog& catalog();
 void fillSaleIssueTimes(BuildContext& ctx);      // venda from caixa
 void fillFunctionsFromStaff(BuildContext& ctx);  // funcao from vendedor
 
+// The restaurant's tables (`mesas`) take their state from today's open
+// sales: the last step of the table's build, and run again by itself on a
+// filled table without adding a second row of a table.
+void RecuperaMesas(shell::HubContext& hub);
+
 } // namespace data

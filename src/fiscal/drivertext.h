@@ -5,6 +5,7 @@
 #include "shell/routines/conversions.h"
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fiscal::internal {
 
@@ -17,6 +18,16 @@ inline QByteArray cp(const QString& text) { return os::toCp1252(text); }
 inline QString fromBuffer(const QByteArray& buffer)
 {
     return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
+}
+// The names of a list of payment forms the library gave, separated by
+// commas, blanks trimmed.
+inline QStringList paymentFormNames(const QString& list)
+{
+    QStringList names;
+    for (const QString& n : list.split(QLatin1Char(',')))
+        if (!n.trimmed().isEmpty())
+            names << n.trimmed();
+    return names;
 }
 // An amount with two decimals, without blanks.
 inline QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }

@@ -1,4 +1,4 @@
-#include "fiscal/api/fiscalscreens.h"
+#include "shell/menu/screenkeys.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/mp20.h"
 #include "fiscal/daruma.h"
@@ -19,6 +19,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include <algorithm>
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
@@ -1282,6 +1283,73 @@ int CheckFiscalPrinterStatus(shell::HubContext& hub)
 bool IsSwedaModel(shell::HubContext& hub)
 {
     return onFront(hub, [](internal::FrontRoutines& f) { return f.IsSwedaModel(); });
+}
+
+namespace {
+
+// The forms the printer of the run holds; none when it cannot tell.
+std::optional<QStringList> printerForms(shell::HubContext& hub)
+{
+    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+        return std::nullopt;
+    FiscalSession* session = currentSession();
+    FiscalDriver* driver = session ? session->driver() : nullptr;
+    std::optional<QStringList> forms;
+    if (driver)
+        ui::runGuarded([&] { forms = driver->programmedForms(); });
+    return forms;
+}
+
+bool formHeld(const QStringList& forms, const QString& forma)
+{
+    // A number names the form of that place in the printer's list.
+    bool number = false;
+    const int n = forma.trimmed().toInt(&number);
+    if (number)
+        return n >= 1 && n <= forms.size();
+    // The printer keeps sixteen characters of a name.
+    const QString name = forma.trimmed().left(16);
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace
+
+std::optional<bool> FormaPagamentoProgramada(shell::HubContext& hub, const QString& forma)
+{
+    const std::optional<QStringList> forms = printerForms(hub);
+    if (!forms)
+        return std::nullopt;
+    return formHeld(*forms, forma);
+}
+
+QStringList FormasPagamentoAusentes(shell::HubContext& hub, const QStringList& formas)
+{
+    QStringList missing;
+    if (const std::optional<QStringList> forms = printerForms(hub))
+        for (const QString& f : formas)
+            if (!f.trimmed().isEmpty() && !formHeld(*forms, f))
+                missing << f.trimmed();
+    return missing;
+}
+
+QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& formas)
+{
+    FiscalSession* session = currentSession();
+    FiscalDriver* driver = session ? session->driver() : nullptr;
+    QStringList programmed;
+    if (!driver)
+        return programmed;
+    for (const QString& f : formas) {
+        bool took = false;
+        ui::runGuarded([&] { took = driver->programPaymentForm(f); });
+        if (took)
+            programmed << f;
+    }
+    if (!programmed.isEmpty())
+        hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Formas de Pagamento programadas na Impressora Fiscal: "_s
+                                                      + programmed.join(u", "_s));
+    return programmed;
 }
 
 bool AliquotaImpressora(shell::HubContext& hub, const QString& codigo)

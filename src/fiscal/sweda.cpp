@@ -528,4 +528,17 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
     return header + end + bai + note + kPromo + (cnpj ? kVersionA : kVersionB) + fiscal1 + fiscal2;
 }
 
+std::optional<QStringList> TSwedaTermicaImp::programmedForms()
+{
+    QByteArray b(340, ' ');
+    if (lib_.ECF_VerificaFormasPagamento(b.data()) != 1)
+        return std::nullopt;
+    return paymentFormNames(fromBuffer(b));
+}
+
+bool TSwedaTermicaImp::programPaymentForm(const QString& name)
+{
+    return lib_.ECF_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
+}
+
 } // namespace fiscal::internal

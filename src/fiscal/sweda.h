@@ -121,6 +121,8 @@ public:
     bool extendedStatusOk() override { return VerificaStatusImpressora(); }
     bool isPrinterOn() override { return VerificaImpressoraLigada(); }
     bool lastCommandOk() override { return Retorno_Impressora(); }
+    std::optional<QStringList> programmedForms() override;
+    bool programPaymentForm(const QString& name) override;
     bool decodeReturn(int code) override { return RetornoSweda({}, code); }
     QString information(const QString& name) override
     {

@@ -611,14 +611,51 @@ bool TYancoImp::CancelaItemYanco(const QString& number)
     return true;
 }
 
+// A printer that answers and refuses has said so in its status: the cashier
+// reads that it refused, with its answer, and the caller keeps its rows and
+// records the answer (refusalAnswer). A printer that does not answer is a
+// communication error.
 bool TYancoImp::CancelaCupom()
 {
-    state_.RetornoFiscal = lib_.Bematech_FI_CancelaCupom();
-    if (!Retorno_Impressora()) {
-        showMessage(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, ui::clRed);
-        ui::quietAbort();
+    refusal_.clear();
+    const int code = lib_.Bematech_FI_CancelaCupom();
+    state_.RetornoFiscal = code;
+    if (code <= 0) {
+        RetornoYanco(code);
+        return false;
     }
-    return true;
+    int ack = 0, st1 = 0, st2 = 0;
+    lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
+    if (ack == 6 && (st2 & 1) == 0)
+        return true;
+    refusal_ = statusWords(ack, st1, st2);
+    showMessage(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
+                         + u" !!!"_s),
+                u"Atenção"_s, u"OK"_s, ui::clRed);
+    return false;
+}
+
+QString TYancoImp::statusWords(int ack, int st1, int st2)
+{
+    static const char* const st1Bits[8] = {"número de parâmetros inválido", "cupom fiscal aberto",
+                                           "comando inexistente",           "comando sem ESC",
+                                           "impressora em erro",            "erro no relógio",
+                                           "pouco papel",                   "fim de papel"};
+    static const char* const st2Bits[8] = {"comando não executado",     "CNPJ/IE não programados",
+                                           "cancelamento não permitido", "capacidade de alíquotas esgotada",
+                                           "alíquota não programada",   "erro na memória RAM",
+                                           "memória fiscal lotada",     "tipo de parâmetro inválido"};
+    QStringList words;
+    for (int bit = 7; bit >= 0; --bit)
+        if (st1 & (1 << bit))
+            words << QString::fromUtf8(st1Bits[bit]);
+    for (int bit = 7; bit >= 0; --bit)
+        if (st2 & (1 << bit))
+            words << QString::fromUtf8(st2Bits[bit]);
+    QString text = u"ACK=%1 ST1=%2 ST2=%3"_s.arg(ack).arg(st1).arg(st2);
+    if (!words.isEmpty())
+        text += u" ("_s + words.join(u", "_s) + u")"_s;
+    return text;
 }
 
 // ------------------------------------------------------------------ closing
@@ -865,6 +902,19 @@ QString TYancoImp::otherModelsMessage(const CouponClose& close, const Customer& 
               << line42(state_.MensagemCupom4) << line48(u"Gestao Empresarial ==> "_s + kWebAddress) << version;
     }
     return lines.join(QString());
+}
+
+std::optional<QStringList> TYancoImp::programmedForms()
+{
+    QByteArray b(340, ' ');
+    if (lib_.Bematech_FI_VerificaFormasPagamento(b.data()) != 1)
+        return std::nullopt;
+    return paymentFormNames(fromBuffer(b));
+}
+
+bool TYancoImp::programPaymentForm(const QString& name)
+{
+    return lib_.Bematech_FI_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
 }
 
 } // namespace fiscal::internal

@@ -83,6 +83,7 @@ public:
     bool cancelItem(const QString& number) override { return CancelaItemYanco(number); }
     void closeCoupon(const CouponClose& close) override { FecharCupom(close); }
     bool cancelCoupon() override { return CancelaCupom(); }
+    QString refusalAnswer() const override { return refusal_; }
     void readCouponNumber() override { LeCupomYanco(); }
     bool xReading() override { return LeituraX(); }
     bool zReduction() override { return ReducaoZ(); }
@@ -124,6 +125,8 @@ public:
     bool isPrinterOn() override { return VerificaImpressoraLigada(); }
     int couponOpen() override;
     bool lastCommandOk() override { return Retorno_Impressora(); }
+    std::optional<QStringList> programmedForms() override;
+    bool programPaymentForm(const QString& name) override;
     bool decodeReturn(int code) override { return RetornoYanco(code); }
     QString information(const QString& name) override;
     QString downloadDetailMemory(const QString& first, const QString& last) override;
@@ -132,6 +135,11 @@ public:
     void signFile(const QString& file) override { GerarAssinatura(file); }
 
 protected:
+    // The status bytes of the printer's last answer, in words ("ST2=5:
+    // comando não executado, cancelamento não permitido").
+    static QString statusWords(int ack, int st1, int st2);
+    QString refusal_;
+
     // Where the twin differs.
     virtual bool cashLastWhenChangeGiven() const { return true; }
     virtual bool fuelStationLayout() const { return true; }

@@ -168,9 +168,3 @@ void registerScreens();
 void connectLookupTableEditor(shell::HubContext& hub);
 
 } // namespace lookup
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace lookup::screens {
-inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
-} // namespace lookup::screens

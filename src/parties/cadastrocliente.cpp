@@ -1,4 +1,5 @@
 #include "parties/cadastrocliente.h"
+#include "platform/ui/controltext.h"
 #include "data/posting.h"
 #include "parties/photofile.h"
 #include "platform/ui/filedialog.h"
@@ -1385,6 +1386,9 @@ bool TCadastroCliente::GravarClick()
 {
     if (mode_ == Mode::None)
         return true;
+    // The toolbar's buttons take no focus: the field still being typed in
+    // is stored first.
+    ui::finishTyping(this);
     Register& r = cur();
     db::Query& q = *r.data;
     if (!q.isOpen() || q.isEmpty())

@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/clientepotencial.h"
+#include "platform/ui/controltext.h"
 #include "parties/entrylist.h"
 #include "data/posting.h"
 #include "parties/api/mailing.h"
@@ -19,6 +20,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QCloseEvent>
@@ -765,6 +767,9 @@ void TClientePotencial::IncluirClick()
 
 bool TClientePotencial::GravarClick()
 {
+    // The toolbar's buttons take no focus: the field still being typed in
+    // is stored first.
+    ui::finishTyping(this);
     if (!editing())
         return true;
     const bool isNew = CliPot.state() == db::DatasetState::Insert;

@@ -25,6 +25,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -626,6 +627,21 @@ void TGerCliente::storeShort(QWidget* control)
     ui::runGuarded([&] { setFieldText(field, text); });
 }
 
+// The toolbar's buttons take no focus, so the field being typed in has not
+// been left when the customer is saved: its text is stored first.
+void TGerCliente::storeFocused()
+{
+    if (contactsActive)
+        return;
+    QWidget* w = ui::finishTyping(this);
+    // The restaurant page's lists and memo are stored by their own rule;
+    // an editable list's line edit stands for its list.
+    if (auto* c = w ? qobject_cast<QComboBox*>(w->parentWidget()) : nullptr; c && c->lineEdit() == w)
+        w = c;
+    if (w && !boundControls.key(w).isEmpty())
+        storeShort(w);
+}
+
 void TGerCliente::loadEmployees()
 {
     if (!Paginas->isTabVisible(Paginas->indexOf(PgFuncionario)))
@@ -1167,6 +1183,7 @@ bool TGerCliente::SalvarClick()
         contatModel->reload();
         return true;
     }
+    storeFocused();
     if (!editing(Cliente))
         return true;
     const bool isNew = Cliente.state() == db::DatasetState::Insert;

@@ -185,6 +185,7 @@ private:
     // installation uses it, else "Dados Complementares".
     QWidget* firstPage() const;
     void storeShort(QWidget* control);
+    void storeFocused();
     // Saves a customer being edited and returns to the list.
     void saveToList();
     void loadEmployees();

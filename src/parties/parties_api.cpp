@@ -4,6 +4,7 @@
 #include "parties/clientepotencial.h"
 #include "parties/gercliente.h"
 #include "parties/tabeladentista.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
 namespace parties {

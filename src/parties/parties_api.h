@@ -23,16 +23,3 @@ namespace parties {
 void registerScreens();
 
 } // namespace parties
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace parties::screens {
-inline constexpr QLatin1String AgendaVisitaEditarCliente{"TAgendaVisita.EditarCliente"};
-inline constexpr QLatin1String ClientePotencialEditarCliente{"TClientePotencial.EditarCliente"};
-inline constexpr QLatin1String GerClienteEditarCliente{"TGerCliente.EditarCliente"};
-inline constexpr QLatin1String EditarFornecedor{"TCadastroCliente.EditarFornecedor"};
-inline constexpr QLatin1String EditarFuncionario{"TCadastroCliente.EditarFuncionario"};
-inline constexpr QLatin1String EditarLog{"TCadastroCliente.EditarLog"};
-inline constexpr QLatin1String EditarDentista{"TTabelaDentista.EditarDentista"};
-inline constexpr QLatin1String EditarRevenda{"TZivaraRevenda.EditarRevenda"};
-} // namespace parties::screens

@@ -1,6 +1,5 @@
 // The customer register's printouts: the listings of the list, the
 // contracts of the current customer and the sheet of mailing labels.
-#include "stock/stock_api.h"
 #include "parties/api/mailing.h"
 #include "parties/bandpair.h"
 #include "parties/detached.h"
@@ -14,6 +13,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"

@@ -64,25 +64,3 @@ struct ReturnPosting {
 QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting);
 
 } // namespace pos
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace pos::screens {
-inline constexpr QLatin1String FormaAtende{"TBalcao.FormaAtende"};
-inline constexpr QLatin1String ComoPagarClick{"TBalcao.ComoPagarClick"};
-inline constexpr QLatin1String PreviaClick{"TBalcao.PreviaClick"};
-inline constexpr QLatin1String ComoPagarPetrax{"TBalcao.ComoPagarPetrax"};
-inline constexpr QLatin1String ExecutarPagamentoClick{"TBalcao.ExecutarPagamentoClick"};
-inline constexpr QLatin1String BtFuncoesImpressoraFiscalClick{"TBalcao.BtFuncoesImpressoraFiscalClick"};
-inline constexpr QLatin1String VerClienteClick{"TBalcao.VerClienteClick"};
-inline constexpr QLatin1String VendedorClick{"TBalcao.VendedorClick"};
-inline constexpr QLatin1String LancarKit{"TBalcao.LancarKit"};
-inline constexpr QLatin1String KitClick{"TBalcao.KitClick"};
-inline constexpr QLatin1String ExcluirClick{"TBalcao.ExcluirClick"};
-inline constexpr QLatin1String SangriaAcessoClick{"TBalcao.SangriaAcessoClick"};
-inline constexpr QLatin1String SangriaTelaClick{"TBalcao.SangriaTelaClick"};
-inline constexpr QLatin1String SangriaTotalizador{"TBalcao.SangriaTotalizador"};
-inline constexpr QLatin1String VerificaPreVendaPendentes{"TBalcao.VerificaPreVendaPendentes"};
-inline constexpr QLatin1String EditarCaixa{"TApuracaoCaixa.EditarCaixa"};
-inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
-} // namespace pos::screens

@@ -1,5 +1,6 @@
 #include "stock/stock_api.h"
 #include "platform/ui/quietabort.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/api/product.h"
 #include "stock/movement/screen/estoquesaida.h"

@@ -20,25 +20,3 @@ void registerScreens();
 int MontarKit(shell::HubContext& hub, QWidget* parent);
 
 }  // namespace stock
-
-// The keys under which the area publishes its screens and operations in the
-// screen table (shell/menu/screens.h).
-namespace stock::screens {
-inline constexpr QLatin1String TEstoqueCadastro{"TEstoqueCadastro"};
-inline constexpr QLatin1String EditarProduto{"TEstoqueCadastro.EditarProduto"};
-inline constexpr QLatin1String TEstoqueSaida{"TEstoqueSaida"};
-inline constexpr QLatin1String DefineNota{"TEstoqueSaida.DefineNota"};
-inline constexpr QLatin1String FiltroSigaClick{"TEstoqueSaida.FiltroSigaClick"};
-inline constexpr QLatin1String HistoricoClick{"TEstoqueSaida.HistoricoClick"};
-inline constexpr QLatin1String MontarKit{"TKitTmpForm.MontarKit"};
-inline constexpr QLatin1String TListaProdutosCaixa{"TListaProdutosCaixa"};
-inline constexpr QLatin1String MostraAjuste{"TAutoria.MostraAjuste"};
-inline constexpr QLatin1String MostraTransfere{"TAutoria.MostraTransfere"};
-inline constexpr QLatin1String MontarUnirVendas{"TAutoria.MontarUnirVendas"};
-inline constexpr QLatin1String MostraCapturarTxt{"TAutoria.MostraCapturarTxt"};
-inline constexpr QLatin1String Lob{"TAutoria.Lob"};
-inline constexpr QLatin1String DefineProverbios{"TAutoria.DefineProverbios"};
-inline constexpr QLatin1String ConfigurarEtiqueta{"TAutoria.ConfigurarEtiqueta"};
-inline constexpr QLatin1String MostraCpEtiqueta{"TCodigoBarra.MostraCpEtiqueta"};
-inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
-} // namespace stock::screens

@@ -92,8 +92,9 @@ void AbreVinculado(shell::HubContext& hub, const QString& formaPagamento, const 
     case Doc::Mp25:
     case Doc::Bema2:
     case Doc::Sweda:
-        // The payment form alone: no value, no coupon number.
-        if (t.driver->openLinkedVoucher(formaPagamento, QString(), QString()))
+        // The voucher names the coupon it belongs to and the amount paid in
+        // the form, as the printer prints them.
+        if (t.driver->openLinkedVoucher(formaPagamento, value, numeroCupom))
             VinculadoOk() = true;
         else
             v1();

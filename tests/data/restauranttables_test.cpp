@@ -1,5 +1,6 @@
 // The restaurant's tables recovered from today's open sales.
 #include "routine_fixture.h"
+#include "data/tabledef.h"
 #include "platform/db/sqltext.h"
 #include <QDate>
 
@@ -59,7 +60,7 @@ TEST_F(RestaurantTables, TodaysOpenSalesMarkTheirTables)
                              }));
 
     // Run again on the filled table: the same states, no second row.
-    dm().RecuperaMesas();
+    data::RecuperaMesas(hub());
     EXPECT_EQ(value(QStringLiteral("select count(*) from mesas")), QStringLiteral("101"));
     EXPECT_EQ(value(QStringLiteral("select situacao from mesas where mesa='012'")), QStringLiteral("C"));
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/quietabort.h"
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace testing_support;
@@ -157,8 +158,8 @@ protected:
     }
     QString value(const QString& sql) { return serverValue(sql.arg(db)); }
 
-    // A closed coupon of one item on the printer.
-    void closedCoupon()
+    // A closed coupon of one item on the printer, paid in the form.
+    void closedCoupon(const QString& form = QStringLiteral("Dinheiro"))
     {
         ecf::Engine& e = ecf::simulator();
         ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
@@ -171,8 +172,30 @@ protected:
         item.unitPrice = 10000;
         ASSERT_TRUE(e.sellItem(item).ok());
         ASSERT_TRUE(e.startClosing(0).ok());
-        ASSERT_TRUE(e.pay(QStringLiteral("Dinheiro"), 1000).ok());
+        ASSERT_TRUE(e.pay(form, 1000).ok());
         ASSERT_TRUE(e.endClosing({}).ok());
+    }
+
+    // A coupon of 10,00 paid by two cards, then their card vouchers: a card
+    // sale.
+    void cardSale()
+    {
+        closedCoupon(QStringLiteral("Cartao"));
+        ecf::Engine& e = ecf::simulator();
+        for (int card = 0; card < 2; ++card) {
+            ASSERT_TRUE(e.openLinkedVoucher(QStringLiteral("Cartao"), 500, e.state().lastCouponCoo).ok());
+            ASSERT_TRUE(e.printLine(QStringLiteral("VIA CLIENTE")).ok());
+            ASSERT_TRUE(e.closeNonFiscal(QStringLiteral("linked")).ok());
+        }
+    }
+    void storedSale(const QString& number)
+    {
+        for (const QString& sql :
+             {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values ('01','%2','000001','')"),
+              QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values ('01','%2','A',1,'1')"),
+              QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','%2-F01')")})
+            ASSERT_TRUE(serverExec(sql.arg(db, number)));
+        h().setSetting(QStringLiteral("LastBuy"), number);
     }
 
     QStringList releases;
@@ -448,6 +471,54 @@ TEST_F(Panel, ACancellationThePrinterRefusesChangesNothing)
     marker.remove();
 }
 
+// A card sale is cancelled by F3: its own card voucher after the coupon is
+// no obstacle, on the printer as in the rows. A withdrawal after it is: the
+// printer refuses, the cashier reads the refusal with the printer's answer
+// (not a communication error), and the refusal is recorded.
+TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
+{
+    for (const char* model : {"Bematech - MP2000 TH FI", "Bematech - MP20-FI 2"}) {
+        SCOPED_TRACE(model);
+        for (const char* table : {"venda", "vendadet", "caixa"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        PnCupom& p = open(QLatin1String(model));
+        cardSale();
+        storedSale(QStringLiteral("VN-000501"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO"))) << shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1.venda")), QStringLiteral("0"));
+        EXPECT_TRUE(auditRows().contains(u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")));
+
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        cardSale();
+        ASSERT_TRUE(ecf::simulator().cashMovement(true, 500, QStringLiteral("Dinheiro")).ok());
+        storedSale(QStringLiteral("VN-000502"));
+        EditarFuncoesFiscais(h());
+        p.window()->show();
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1.venda")), QStringLiteral("1"));
+        EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("VN-000502"));
+        const QStringList told = shownTexts();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(told.last().startsWith(u("Ana, a impressora fiscal recusou o cancelamento do cupom. Resposta da "
+                                             "impressora: ACK=6")))
+            << told.join(u'|').toStdString();
+        EXPECT_TRUE(told.last().contains(u("cancelamento não permitido")));
+        EXPECT_FALSE(told.join(u'|').contains(u("Comunicação")));
+        EXPECT_FALSE(told.join(u'|').contains(u("não cancelou")));
+        const QStringList audit = auditRows();
+        ASSERT_EQ(audit.size(), 1) << audit.join(u'|').toStdString();
+        EXPECT_TRUE(audit[0].startsWith(u("Fiscal|Cancelamento de Cupom Fiscal recusado pela impressora, Venda "
+                                          "(VN-000502) mantida: ACK=6")))
+            << audit[0].toStdString();
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
 TEST_F(Panel, AFailingSaleRemovalKeepsTheSaleWholeAndSaysSo)
 {
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
@@ -560,6 +631,16 @@ TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDate)
                                  .arg(QString::number(st.reductions.back().coo).rightJustified(6, QLatin1Char('0')))
                                  .arg(st.serial, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(serverRows(row.arg(db)), QStringList{expected});
+
+    // The reports the capture printed after the reduction read the reduced
+    // day, as its answer file does.
+    const QString paper = journal();
+    const QString afterZ = paper.mid(paper.lastIndexOf(u("REDUÇÃO Z")));
+    const QRegularExpression gross(u("VENDA BRUTA: +([\\d.,]+)"));
+    int reports = 0;
+    for (auto it = gross.globalMatch(afterZ); it.hasNext(); ++reports)
+        EXPECT_EQ(it.next().captured(1), u("20,00"));
+    EXPECT_GE(reports, 1) << afterZ.toStdString();
 
     // "Gerar 60A" again the same day: the day's row is updated, not doubled.
     ASSERT_TRUE(Sintegra60Click(h()));

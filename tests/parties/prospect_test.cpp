@@ -162,11 +162,16 @@ TEST_F(Prospects, ASaveRefusesWhatTheRulesRefuseAndStoresTheRest)
     }
     hub().ListaConfigRede.clear();
     typeField(s, u"Nascimento"_s, u"05/03/1980"_s);
+    // The last field is saved from the toolbar without being left.
+    QLineEdit* email = qobject_cast<QLineEdit*>(s.edits.value(u"Email"_s));
+    ASSERT_TRUE(email);
+    email->setFocus();
+    QTest::keyClicks(email, u"bia@loja.com"_s);
     ui::MessageBoxScript::clear();
     s.Gravar->click();
     EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
-    EXPECT_EQ(value(u"select concat(nome,'|',cpf,'|',aniversario,'|',tipocli) from `%1`.clipot where fantasia='BIA'"_s),
-              u"ANA|111.444.777-35|05/03|BOM"_s);  // the legal name typed first stays
+    EXPECT_EQ(value(u"select concat(nome,'|',cpf,'|',aniversario,'|',tipocli,'|',email) from `%1`.clipot where fantasia='BIA'"_s),
+              u"ANA|111.444.777-35|05/03|BOM|bia@loja.com"_s);  // the legal name typed first stays
     EXPECT_EQ(s.windowTitle(), u"2 Clientes Potenciais"_s);
 
     // Changing a stored row asks first; "NAO" leaves it.

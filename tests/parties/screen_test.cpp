@@ -240,6 +240,92 @@ TEST_F(Register, AKnownPostalCodeFillsTheAddressAndAddsItsDistrictOnce)
     EXPECT_EQ(value(u"select coalesce(vencimento,'') from `%1`.cliente where fantasia='BIA'"_s), QString());
 }
 
+// Every field of every page of a new customer reaches its row, as typed
+// (dates and amounts as the server stores them).
+TEST_F(Register, ANewCustomerKeepsEveryFieldOfEveryPage)
+{
+    exec(u"insert into `%1`.cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values "
+         "('01310-100','BELA VISTA','AVENIDA','PAULISTA','SP','SAO PAULO')"_s);
+    customer(u"MATRIZ"_s);
+    const struct {
+        const char16_t* field;
+        const char16_t* typed;
+        const char16_t* stored;  // null: as typed
+    } cases[] = {
+        // Dados Complementares
+        {u"TIPOCLI", u"BOM", nullptr}, {u"VENDEDOR", u"BETO", nullptr}, {u"FONERESIDENCIAL", u"3333-1111", nullptr},
+        {u"FONECOMERCIAL", u"3333-2222", nullptr}, {u"FAX", u"3333-3333", nullptr},
+        {u"NASCIMENTO", u"03/04/1990", u"03/04/90"}, {u"CPF", u"111.444.777-35", nullptr}, {u"IDENTIDADE", u"12345678", nullptr},
+        {u"CGC", u"11.222.333/0001-81", nullptr}, {u"INSCRICAOESTADUAL", u"ISENTO", nullptr},
+        {u"INSCRICAOMUNICIPAL", u"998877", nullptr}, {u"EXTRA1", u"X1", nullptr},
+        {u"EXTRA2", u"X2", nullptr}, {u"ciente", u"RADIO", nullptr}, {u"mae", u"MARIA", nullptr},
+        {u"ZONA", u"NORTE", nullptr}, {u"pai", u"JOSE", nullptr},
+        // Endereço: the postal code first, which fills the address
+        {u"CEP", u"01310-100", nullptr}, {u"ENDERECO", u"PAULISTA, 900", nullptr}, {u"numero", u"900", nullptr},
+        {u"REFERENCIA", u"PERTO DO METRO", nullptr}, {u"EMAIL", u"ana@loja.com.br", nullptr},
+        {u"ENDERECOCOB", u"RUA B, 1", nullptr}, {u"BAIRROCOB", u"VILA", nullptr}, {u"CIDADECOB", u"JUNDIAI", nullptr},
+        {u"UFCOB", u"SP", nullptr}, {u"CEPCOB", u"13200-000", nullptr}, {u"COMPLEMENTOCOBRANCA", u"FUNDOS", nullptr},
+        {u"matriz", u"MATRIZ", nullptr}, {u"FONECOBRANCA", u"3333-4444", nullptr},
+        // Condições Comerciais
+        {u"MULTA", u"2,5", nullptr}, {u"JUROS", u"0,3", nullptr}, {u"LIMITECREDITO", u"1500", nullptr},
+        {u"VENCIMENTO", u"10", nullptr}, {u"CLIENTEDESDE", u"01/02/2020", u"01/02/20"}, {u"diasbloqueio", u"5", nullptr},
+        {u"diasjuros", u"3", nullptr}, {u"civil", u"CASADO", nullptr}, {u"INDICACAO", u"AMIGO", nullptr},
+        {u"agencia", u"1234", nullptr}, {u"conta", u"5678-9", nullptr}, {u"FORMAPAGAMENTO", u"DINHEIRO", nullptr},
+        // Análise de Crédito
+        {u"SALARIOBRUTO", u"3000", nullptr}, {u"SALARIOLIQUIDO", u"2500", nullptr}, {u"EMPRESATRABALHO", u"ACME", nullptr},
+        {u"PROFISSAO", u"PEDREIRO", nullptr}, {u"DATAADMISSAO", u"05/06/2015", u"05/06/15"},
+        {u"ENDERECOCOMERCIAL", u"RUA C, 3", nullptr}, {u"BAIRROCOMERCIAL", u"CENTRO", nullptr},
+        {u"CIDADECOMERCIAL", u"CAMPINAS", nullptr}, {u"COMPLEMENTOCOMERCIAL", u"SALA 2", nullptr},
+        {u"CEPCOMERCIAL", u"13000-000", nullptr},
+        // The note, typed last: the toolbar's button takes no focus, so the
+        // field is never left before the save.
+        {u"HISTORICO", u"PAGA EM DIA", nullptr},
+    };
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.Incluir->click();
+    typeCell(s, u"FANTASIA"_s, u"NOVA"_s);
+    // Each field is left with Tab (Enter on the last one would save).
+    const auto type = [&](const QString& field, const QString& text) {
+        QLineEdit* e = s.edits.value(field.toLower());
+        ASSERT_TRUE(e) << qPrintable(field);
+        s.Paginas->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    for (const auto& c : cases) {
+        if (&c != &cases[std::size(cases) - 1]) {
+            type(QString::fromUtf16(c.field), QString::fromUtf16(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+    s.Paginas->setCurrentWidget(s.CbPreco->parentWidget());
+    s.CbPreco->setCurrentIndex(2);
+    emit s.CbPreco->activated(2);
+    auto* extra = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"vendedoradicional"_s));
+    ASSERT_TRUE(extra);
+    extra->setFocus();
+    QTest::keyClicks(extra, u"BETO"_s);
+    QTest::keyClick(extra, Qt::Key_Tab);
+    type(u"HISTORICO"_s, u"PAGA EM DIA"_s);
+    s.Salvar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(s.Status->text(), u"Gravado"_s);
+
+    for (const auto& c : cases) {
+        const QString field = QString::fromUtf16(c.field);
+        EXPECT_EQ(value(u"select "_s + field + u" from `%1`.cliente where fantasia='NOVA'"_s),
+                  QString::fromUtf16(c.stored ? c.stored : c.typed))
+            << qPrintable(field);
+    }
+    EXPECT_EQ(rows(u"select concat_ws('|',nome,preco,vendedoradicional) from `%1`.cliente where fantasia='NOVA'"_s),
+              QStringList{u"NOVA|2|BETO"_s});
+}
+
 TEST_F(Register, WithoutTheRightToAlterNothingIsEdited)
 {
     customer(u"ANA"_s);

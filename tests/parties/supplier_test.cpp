@@ -215,9 +215,15 @@ TEST_F(Suppliers, NewRowsComeFromTheInsertKeyUnlessTheListIsEmpty)
     EXPECT_EQ(s.Status->text(), u"Inclusão"_s);
     typeCell(s, u"Fantasia"_s, u"SEGUNDO"_s);
     typeCell(s, u"Desconto"_s, u"2.5"_s);
+    // The note, saved from the toolbar without leaving it, is kept.
+    QLineEdit* note = s.edits.value(u"historico"_s);
+    ASSERT_TRUE(note);
+    s.PaginasFornecedor->setCurrentWidget(note->parentWidget());
+    note->setFocus();
+    QTest::keyClicks(note, u"ENTREGA SEXTA"_s);
     s.Gravar->click();
-    EXPECT_EQ(sorted(u"select concat(fantasia,'=',ifnull(desconto,'')) from `%1`.fornec"_s),
-              (QStringList{u"PRIMEIRO="_s, u"SEGUNDO=2.50"_s}));
+    EXPECT_EQ(sorted(u"select concat(fantasia,'=',ifnull(desconto,''),'=',ifnull(historico,'')) from `%1`.fornec"_s),
+              (QStringList{u"PRIMEIRO=="_s, u"SEGUNDO=2.50=ENTREGA SEXTA"_s}));
 }
 
 TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)

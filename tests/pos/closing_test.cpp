@@ -3,6 +3,7 @@
 // supervisor's check, each refused once the closing went past it.
 #include "pos/cash/apuracaocaixa.h"
 #include "pos/cash/fechamento.h"
+#include "pos/posting/finalizar.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/utilities/tillpanels.h"
 #include "sale_fixture.h"
@@ -205,6 +206,66 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
     w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
     QTest::keyClick(w<QComboBox>(b, "FechamentoOperador"), Qt::Key_Return);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, Caixa ja foi fechado !!!")});
+}
+
+// The operator counts three forms, one of them short, and types no balance:
+// the closing holds what the counts add up to and the differences per form
+// and in total, and tells the operator. The till closed sells nothing more.
+TEST_F(Closing, TheCountsAddUpToTheClosingsBalanceAndAClosedTillSellsNothing)
+{
+    cash(QStringLiteral("DINHEIRO"), 94.98);
+    cash(QStringLiteral("CARTAO"), 22.38);
+    cash(QStringLiteral("BOLETO"), 58.39);
+    product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    key(b, Qt::Key_F11);
+    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+    ui::MessageBoxScript::clear();
+    onScreen([&](TFechandoCaixa& s) {
+        // The cash is 4,98 short; the opening declined is not counted.
+        for (const auto& [group, counted] : {std::pair{"BOLETO", "58,39"}, {"CARTAO", "22,38"}, {"DINHEIRO", "90"}}) {
+            ASSERT_TRUE(s.ApuradoDet.locate(QStringLiteral("FormaPagamento"), {QLatin1String(group)}));
+            s.typeDetail(s.ApuradoDet.recNo() - 1, QStringLiteral("ValorOperadora"), QString::fromLatin1(counted));
+        }
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        s.BtFechar->click();
+    });
+    QTest::keyClick(w<QComboBox>(b, "FechamentoOperador"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("select FormaPagamento, ifnull(ValorOperadora+0,'-'), ValorDiferenca+0 from apuradodet "
+                                  "where ValorSistema<>0 order by FormaPagamento")),
+              (QStringList{QStringLiteral("BOLETO|58.3900|0"), QStringLiteral("CARTAO|22.3800|0"),
+                           QStringLiteral("DINHEIRO|90.0000|4,98")}));
+    EXPECT_EQ(rows(QStringLiteral("select SaldoSistema+0, SaldoOperadora+0, round(DiferencaValor,2)+0 from apurado")),
+              QStringList{QStringLiteral("175,75|170,77|4,98")});
+    EXPECT_EQ(texts().value(1), u8("ANA, Caixa Fechado. Total Informado R$ 170,77, Diferença R$ 4,98."));
+    EXPECT_EQ(b->productLine(), QStringLiteral("  Caixa Fechado"));
+
+    // The next customer: the code is refused, and a sale already on the
+    // counter is not posted by the pay key.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("1"));
+    EXPECT_TRUE(items().isEmpty());
+    ASSERT_EQ(captions(), QStringList{QStringLiteral("Caixa Fechado")});
+    EXPECT_TRUE(texts().constFirst().startsWith(QStringLiteral("ANA, o Caixa [01] de ")));
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+    ui::runGuarded([&] { pos::internal::ExecutarPagamentoClick(*b); });
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    EXPECT_EQ(captions().size(), 2);
+
+    // Another operator's till of the same number is open.
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BIA"));
+    exec(QStringLiteral("delete from itbalcao"));
+    b->CaixaDb()->ItBalcao.open();
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("1"));
+    EXPECT_FALSE(captions().contains(QStringLiteral("Caixa Fechado")));
 }
 
 // The supervisor sees the figures side by side, marks the closing checked,

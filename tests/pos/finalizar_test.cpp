@@ -153,6 +153,37 @@ TEST_F(PostingSale, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow
     }
 }
 
+// Cash with change, alone or beside a credit form: the ledger's paid row
+// and the cash book's cash row carry the same document and instalment.
+TEST_F(PostingSale, TheLedgerAndTheCashBookNameTheCashPaidAlike)
+{
+    const struct {
+        const char* cash;
+        const char* credit;
+    } cases[] = {{"20,00", ""}, {"10,00", "10,00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cash);
+        for (const char* t : {"recpag", "venda", "contador", "caixa"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
+        TBalcao* b = sale();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        w<QLineEdit>(b, "Valor1")->setText(QLatin1String(c.cash));
+        if (*c.credit) {
+            w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("PRAZO")));
+            w<QLineEdit>(b, "Valor2")->setText(QLatin1String(c.credit));
+        }
+        pos::internal::storeTypedAmounts(*b);
+        f2(b);
+        const QStringList paid = rows(QStringLiteral("select Documento from recpag where FormaPagamento='DINHEIRO'"));
+        ASSERT_EQ(paid.size(), 1);
+        EXPECT_EQ(paid, rows(QStringLiteral("select Documento from caixa where FormaPagamento='DINHEIRO'")));
+        EXPECT_EQ(paid.constFirst(), kFirstSale + QStringLiteral("-F01"));
+        delete b;
+    }
+}
+
 TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)
 {
     TBalcao* b = start();

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 
 using namespace pos_testing;
@@ -202,6 +204,8 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         {"Bematech - MP2100 TH FI", {100, 0, 0, 0}, {}, 0, "1", ""},
         {"Elgin FIT", {40, 40, 0, 0}, {"PRAZO", "", ""}, 0, "1", ""},
     };
+    // The printer holds the credit form the last case pays with.
+    ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("PRAZO"), false));
     const QString paper = journal();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.message);
@@ -220,7 +224,7 @@ TEST_F(Finishing, ChecksRefuseBeforeAnythingReachesThePrinter)
         EXPECT_EQ(journal(), paper);
         // Readings of the clock may come; nothing opens, sells or pays.
         const QString since = calls().mid(made.size());
-        for (const char* fn : {"Cupom", "Vende", "Pagamento", "Fecha", "Totaliza"})
+        for (const char* fn : {"Cupom", "Vende", "EfetuaFormaPagamento", "Fecha", "Totaliza"})
             EXPECT_FALSE(since.contains(QLatin1String(fn))) << fn;
         EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     }
@@ -250,12 +254,57 @@ TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
 }
 
+// A form the printer does not hold is refused at the pay key, before the
+// sale draws its number and before the coupon's close starts; the rest is
+// paid with a form it holds, and a form programmed from here is held.
+TEST_F(Finishing, AFormThePrinterLacksIsRefusedBeforeTheCloseAndTheNumber)
+{
+    exec(QStringLiteral("delete from contador"));
+    exec(QStringLiteral("delete from venda"));
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Dias,Administracao,MaxDias,Avista) values "
+                        "('BOLETO','BOLETO',0,0,30,'S')"));
+    for (const char* model : {"Yanco 8000", "Sweda IF ST200"}) {
+        SCOPED_TRACE(model);
+        exec(QStringLiteral("delete from contador"));
+        TBalcao* b = saleOn(QLatin1String(model));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("BOLETO")), std::optional<bool>(false));
+        EXPECT_EQ(fiscal::FormasPagamentoAusentes(h(), {QStringLiteral("DINHEIRO"), QStringLiteral("BOLETO"),
+                                                        QStringLiteral("CHEQUE")}),
+                  (QStringList{QStringLiteral("BOLETO"), QStringLiteral("CHEQUE")}));
+        pay(b, {30, 50, 0, 0}, {"BOLETO", "", ""});
+        const QString made = calls();
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts().constFirst().contains(u8("[BOLETO] não está programada na Impressora Fiscal")))
+            << qPrintable(texts().constFirst());
+        EXPECT_EQ(QApplication::focusWidget(), PaymentPanel::of(*b)->formaCombo(2));
+        EXPECT_FALSE(calls().mid(made.size()).contains(QStringLiteral("FechamentoCupom")));
+        EXPECT_FALSE(ecf::simulator().state().doc.closing);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from contador")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+
+        // The rest in cash: the sale posts under the till's first number.
+        pay(b, {80, 0, 0, 0});
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirstSale}) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        exec(QStringLiteral("delete from venda"));
+
+        // Programmed from here, the form is held.
+        EXPECT_EQ(fiscal::ProgramaFormasPagamento(h(), {QStringLiteral("BOLETO")}), QStringList{QStringLiteral("BOLETO")});
+        EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("BOLETO")), std::optional<bool>(true));
+        delete b;
+    }
+}
+
 TEST_F(Finishing, PersonRestrictedFormOpensTheReleasePanelAndAPressThenOnlyFocusesIt)
 {
     TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
     ASSERT_NE(b, nullptr);
     b->settings().FormaPagamentoPessoaFisica = QStringLiteral("PRAZO,CHEQUE");
     pos::internal::paymentReleaseFlags() = {false, true};
+    ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("PRAZO"), false));
     pay(b, {40, 40, 0, 0}, {"PRAZO", "", ""});
     FinishingRun run;
     EXPECT_FALSE(step([&] { pos::internal::ChecagemPagamento(*b, run); }));
@@ -334,6 +383,63 @@ TEST_F(Finishing, RefusedCardLeavesTheCouponOpenAndUndoesTheCardsBeforeIt)
     EXPECT_TRUE(requests.contains(QStringLiteral("NCN|") + requests[0].mid(4))) << qPrintable(requests.join(u' '));
     EXPECT_FALSE(requests.join(u' ').contains(QLatin1String("CNF")));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+}
+
+// A card sale pressed through F2: the card's request and its confirmation
+// name the coupon open on the printer, the voucher carries the card's
+// amount, and F3 of the fiscal functions cancels the sale whole although
+// its card voucher followed the coupon.
+TEST_F(Finishing, ACardSaleNamesItsCouponAndF3CancelsIt)
+{
+    startManager({rule("approve")});
+    h().ListaDireitos = {QStringLiteral("caixaexcluir")};
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    const QString coupon = QString::number(ecf::simulator().state().doc.coo).rightJustified(6, u'0');
+    pay(b, {40, 40, 0, 0}, {"CARTAO", "", ""});
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    const QString sale = h().setting(QStringLiteral("LastBuy"));
+    const QString ofSale = QStringLiteral("select count(*) from %1 where Numero like ") + db::quote(sale + u'%');
+    ASSERT_EQ(value(ofSale.arg(u"venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
+
+    ASSERT_EQ(taken(2).size(), 2u);
+    QStringList coupons;
+    for (const QString& line : os::readLines(logPath())) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
+            if (v.toString().startsWith(QLatin1String("002-000")))
+                coupons << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + v.toString().mid(10);
+    }
+    EXPECT_EQ(coupons, (QStringList{QStringLiteral("CRT|") + coupon, QStringLiteral("CNF|") + coupon}));
+    const QString paper = journal();
+    const qsizetype voucher = paper.lastIndexOf(u8("COMPROVANTE CRÉDITO OU DÉBITO"));
+    ASSERT_GT(voucher, 0) << qPrintable(paper.right(1500));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Cartao +40,00\n")).match(paper, voucher).hasMatch())
+        << qPrintable(paper.mid(voucher));
+
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.EditarFuncoesFiscais")));
+    QWidget* panel = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QWidget*>(QStringLiteral("PnCupom")))
+            panel = top;
+    ASSERT_NE(panel, nullptr);
+    // The key's release, then the cancellation's.
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaExcluir"));
+    int asked = 0;
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    QTest::keyClick(panel, Qt::Key_F3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO: ") + coupon)) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(ofSale.arg(u"venda")), QStringLiteral("0"));
+    EXPECT_EQ(value(ofSale.arg(u"caixa").replace(QStringLiteral("Numero"), QStringLiteral("Documento"))),
+              QStringLiteral("0"));
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+    panel->hide();
 }
 
 TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)

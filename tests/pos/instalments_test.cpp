@@ -81,7 +81,7 @@ TEST_F(Instalments, RowsOfCashAndCountedInstalments)
                          {"10/03/2025|50|10/03|DINHEIRO|-F01||-", "09/04/2025|33.33|-|CARTAO|-F02||0",
                           "09/05/2025|33.33|-|CARTAO|-F03||0", "08/06/2025|33.34|-|CARTAO|-F04||0"}});
     }
-    cases.push_back({"cash with change", sale(87.5, 100), {"10/03/2025|87.5|10/03|DINHEIRO|-F0||-"}});
+    cases.push_back({"cash with change", sale(87.5, 100), {"10/03/2025|87.5|10/03|DINHEIRO|-F01||-"}});
     cases.push_back({"cash paid exactly", sale(87.5, 87.5), {"10/03/2025|87.5|10/03|DINHEIRO|-F01||-"}});
     {
         InstalmentInput in = sale(100, 0);
@@ -108,7 +108,7 @@ TEST_F(Instalments, RowsOfCashAndCountedInstalments)
         InstalmentInput in = sale(120, 150);
         slot(in, 2, form("CARTAO", 30), 30, 1, "12/03/2025");
         cases.push_back({"the cash kept is what the card leaves", in,
-                         {"10/03/2025|90|10/03|DINHEIRO|-F0||-", "12/03/2025|30|-|CARTAO|-F01||0"}});
+                         {"10/03/2025|90|10/03|DINHEIRO|-F01||-", "12/03/2025|30|-|CARTAO|-F02||0"}});
     }
     {
         InstalmentInput in = sale(140, 40);

@@ -143,6 +143,9 @@ TEST_F(Opening, EachModeShowsItsRowsAndColumns)
 
 TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
 {
+    // A card form heads the list of forms: the declined opening names none.
+    exec(QStringLiteral("delete from formapag"));
+    exec(QStringLiteral("insert into formapag (Descricao) values ('AMERICAN'),('DINHEIRO')"));
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
     const ui::ShownMessageBox* box = boxCaptioned(QStringLiteral("Saldo Inicial do Caixa"));
@@ -151,8 +154,10 @@ TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
                             "valor inicial de abertura do caixa. Se não informar o valor assumirei que o caixa começou "
                             "zerado. Gostaria de Informar esse valor?"));
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    EXPECT_EQ(rows(QStringLiteral("select Empresa,FormaPagamento,Valor,Operador,NumeroCaixa,DataEmissao from caixa")),
-              QStringList{QStringLiteral("LOJA| CAIXA INICIAL|0|ANA|01|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+    EXPECT_EQ(rows(QStringLiteral("select Empresa,FormaPagamento,Valor,Operador,NumeroCaixa,DataEmissao,"
+                                  "coalesce(Vendedor,'') from caixa")),
+              QStringList{QStringLiteral("LOJA| CAIXA INICIAL|0|ANA|01|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))
+                          + QStringLiteral("|")});
     closeCounter();
 
     // Not again that day for that user and till.

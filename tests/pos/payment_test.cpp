@@ -217,6 +217,28 @@ TEST_F(Payment, F2FinishesFromAnyFieldButNotOverThePreview)
     w<QFrame>(b, "PnPrevia")->hide();
     QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
     EXPECT_EQ(finished.count(), 2);
+
+    // Every field the cashier can stand in, "Obs. Balcão" included.
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+    f5(b);
+    QList<QWidget*> fields;
+    for (QWidget* field : p.PnForma->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) || qobject_cast<QCheckBox*>(field))
+            && field->focusPolicy() != Qt::NoFocus && field->isVisible() && field->isEnabled()
+            && !field->objectName().isEmpty())
+            fields << field;
+    ASSERT_TRUE(fields.contains(p.ObservaBalcao));
+    int expected = finished.count();
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        if (!p.PnForma->isVisible()) {
+            item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+            f5(b);
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_F2);
+        EXPECT_EQ(finished.count(), ++expected);
+    }
 }
 
 TEST_F(Payment, TheFuelScreensF5PaysTheShownTotalInCash)
@@ -524,7 +546,8 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     db::Query q(&h().Tmp);
     q.open(QStringLiteral("select Documento,ValorPrevisto,ValorReal,FormaPagamento from pagartmp"));
     ASSERT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(q.field(0).asString(), QStringLiteral("-F0"));
+    // The same instalment as the cash book's row of the cash kept.
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("-F01"));
     EXPECT_DOUBLE_EQ(q.field(1).asFloat(), 87.5);
     EXPECT_DOUBLE_EQ(q.field(2).asFloat(), 87.5);
 

@@ -207,6 +207,46 @@ TEST_F(CounterDocuments, APreSaleIsSentOnlyWhenConfirmedWithTheNumberTyped)
     EXPECT_EQ(QApplication::focusWidget(), p.NumeroBalcao);
 }
 
+// The first cheque's number is stored as typed, thousands points or not; a
+// text that is no number is refused aloud before anything is drawn.
+TEST_F(CounterDocuments, TheChequeNumberIsStoredAsTypedOrRefused)
+{
+    TBalcao* b = counter();
+    ASSERT_NE(b, nullptr);
+    previewInCash(b);
+    PreviewPanel& p = *PreviewPanel::of(*b);
+    const QString counterBefore = value(QStringLiteral("select Orcamento from contador"));
+    for (const char* typed : {"12a4", "1,234", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        ui::MessageBoxScript::clear();
+        press(p.SigaPrevia);
+        p.PreviaCheque->setText(QLatin1String(typed));
+        press(p.EnviarCaixa);
+        EXPECT_EQ(texts(), QStringList{u8("ANA, o Número do Cheque [") + QLatin1String(typed)
+                                       + u8("] não é um número válido, Verifique !!!")});
+        EXPECT_EQ(QApplication::focusWidget(), p.PreviaCheque);
+        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select Orcamento from contador")), counterBefore);
+    }
+    const struct {
+        const char* typed;
+        const char* stored;
+    } stored[] = {{"1.234", "1234"}, {"1234", "1234"}, {" 001.234.567 ", "1234567"}};
+    for (const auto& c : stored) {
+        SCOPED_TRACE(c.typed);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        press(p.SigaPrevia);
+        p.PreviaCheque->setText(QLatin1String(c.typed));
+        press(p.EnviarCaixa);
+        EXPECT_EQ(value(QStringLiteral("select NumeroCheque from transito")), QLatin1String(c.stored))
+            << qPrintable(texts().join(u'\n'));
+        exec(QStringLiteral("delete from transito"));
+        type(b, QStringLiteral("123"));
+        previewInCash(b);
+    }
+}
+
 TEST_F(CounterDocuments, ThePafEditionDrawsPreSaleNumbers)
 {
     h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));

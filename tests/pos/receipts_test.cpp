@@ -362,6 +362,36 @@ TEST_F(Receipts, NarrowTillSaleGivesASecondCopyForAVoucherForm)
     EXPECT_TRUE(out.contains(QStringLiteral("  Em CARTAO R$: 10,00")));
 }
 
+// The thermal till sale prints the note of the payment panel when neither
+// the coupon nor the counter has one: its first 36 letters, without accents.
+TEST_F(Receipts, ThermalTillSalePrintsThePaymentPanelsNote)
+{
+    TBalcao* b = saleOfJoao();
+    ASSERT_NE(b, nullptr);
+    w<QLineEdit>(b, "ObservaBalcao")->setText(u8("Entregar após às 18h, portaria do prédio B"));
+    notaVenda(b, "BEMATECH - TERMICA");
+    EXPECT_TRUE(lines(printed()).contains(QStringLiteral("Obs:Entregar apos as 18h, portaria do pr"))) << printed().constData();
+    // The coupon's own note comes first.
+    QFile::remove(printerFile_);
+    w<QLineEdit>(b, "ObservacaoCupom")->setText(QStringLiteral("TROCO EM MOEDAS"));
+    notaVenda(b, "BEMATECH - TERMICA");
+    EXPECT_TRUE(lines(printed()).contains(QStringLiteral("Obs:TROCO EM MOEDAS")));
+    w<QLineEdit>(b, "ObservacaoCupom")->clear();
+    w<QLineEdit>(b, "ObservaBalcao")->clear();
+}
+
+// On invoice paper the number panel is left issuing the invoice.
+TEST_F(Receipts, InvoicePaperLeavesTheNumberPanelIssuingTheInvoice)
+{
+    TBalcao* b = saleOfJoao();
+    ASSERT_NE(b, nullptr);
+    QLabel* caption = w<QFrame>(b, "PnEstornar")->findChild<QLabel*>(QStringLiteral("PnEstornarTitulo"));
+    caption->setText(QStringLiteral("Estornar Venda"));
+    ui::MessageBoxScript::clear();
+    notaVenda(b, "NOTA FISCAL");
+    EXPECT_EQ(caption->text(), QStringLiteral("Emitir Nota Fiscal")) << qPrintable(texts().join(u'\n'));
+}
+
 // The port receipt goes to the local printer LPT1, its lines ending in CR LF.
 TEST_F(Receipts, PortReceiptGoesToLpt1WithCrLf)
 {

@@ -215,7 +215,7 @@ TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
                                         "( # ) Troca de Mercadoria                                   15,00\n"
                                         "( + ) Troco inicial                                         20,00\n"
                                         "( - ) Retirada frete                                       -30,00\n"
-                                        "DINHEIRO                                                    90,00\n"
+                                        "DINHEIRO                                                   100,00\n"
                                         "CHEQUE                                                      45,00\n"
                                         "Total por Vendedor\n"
                                         "-----------------------------------------------------------------------------------------------\n"
@@ -224,13 +224,68 @@ TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
                                         "Venda          Cliente                   Vendedor/Oper  Data      Cupom       Desc        Total\n"
                                         "-----------------------------------------------------------------------------------------------\n"
                                         "VN-00000001/01 JOSE                      PEDRO          %2  000123      2,00       100,00\n"
-                                        "Em Caixa R$             135,00  Serviços R$               0,00  Vendedor R$             165,00\n"
+                                        "Em Caixa R$              90,00  Serviços R$               0,00  Vendedor R$             165,00\n"
                                         "Itens Venda                  0  Itens Devolução              0  Vendas R$               100,00\n"
                                         "Desc R$                   2,00  Saídas R$               -30,00  Entradas R$              20,00\n"
                                         "-----------------------------   -----------------------------   -----------------------------\n"
                                         "Ass. Operador                   Visto 1                         Visto 2\n")
                              .arg(date, shortDate))
         << qPrintable(previewed);
+}
+
+// A day of the till as a new shop works it: the opening, sales in cash, by
+// card and on credit, a withdrawal and an entry. Each form's line holds its
+// own rows, the drawer holds the cash alone, and the sales and their items
+// count whether or not the sales are listed.
+TEST_F(TillReports, TheFiguresOfADayAreTheDrawersAndTheDaysSales)
+{
+    h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const QString quorex = QStringLiteral("Quorex");
+    cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("MV-1"));
+    cash(QStringLiteral("DINHEIRO"), 44.98, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("CARTAO"), 22.38, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000002/01-F01"));
+    cash(QStringLiteral("BOLETO"), 58.39, QStringLiteral("PEDRO"), QStringLiteral("MARIA"), QStringLiteral("VN-00000003/01-F01"));
+    cash(QStringLiteral("( - ) SANGRIA"), -50, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("MV-2"));
+    cash(QStringLiteral("( + ) Troco"), 20, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("MV-3"));
+    const struct {
+        const char* numero;
+        double total, qtde;
+    } sales[] = {{"VN-00000001/01", 44.98, 2}, {"VN-00000002/01", 22.38, 1}, {"VN-00000003/01", 58.39, 3}};
+    for (const auto& v : sales) {
+        exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,Operador) "
+                            "values ('LOJA',%1,'1',%2,'JOSE','PEDRO',0,%3,'ANA')")
+                 .arg(db::quote(QLatin1String(v.numero)), db::quote(today()), QString::number(v.total)));
+        exec(QStringLiteral("insert into vendadet (Empresa,Numero,Tipo,Data,Codigo,Descricao,Qtde,PrecoVenda,Total) "
+                            "values ('LOJA',%1,'1',%2,'1','ARROZ',%3,1,%4)")
+                 .arg(db::quote(QLatin1String(v.numero)), db::quote(today()), QString::number(v.qtde),
+                      QString::number(v.total)));
+    }
+    openPanel(b);
+    ASSERT_TRUE(w<QFrame>(b, "PnSangria")->isVisible());
+    ASSERT_FALSE(w<QPushButton>(b, "CkVendas")->isChecked());
+    closePreviewKeepingItsText();
+    QTest::keyClick(w<QComboBox>(b, "CbEmpresa"), Qt::Key_Return);
+    QApplication::processEvents();
+    const QStringList lines = previewed.split(u'\n');
+    auto line = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                return l;
+        return QString();
+    };
+    EXPECT_EQ(line(QStringLiteral("DINHEIRO")).simplified(), QStringLiteral("DINHEIRO 44,98")) << qPrintable(previewed);
+    EXPECT_EQ(line(QStringLiteral(" CAIXA INICIAL")).simplified(), QStringLiteral("CAIXA INICIAL 100,00"));
+    EXPECT_EQ(line(QStringLiteral("( - ) SANGRIA")).simplified(), QStringLiteral("( - ) SANGRIA -50,00"));
+    EXPECT_EQ(line(QStringLiteral("Em Caixa")).simplified(),
+              QStringLiteral("Em Caixa R$ 114,98 Serviços R$ 0,00 Vendedor R$ 125,75"));
+    EXPECT_EQ(line(QStringLiteral("Itens Venda")).simplified(),
+              QStringLiteral("Itens Venda 6 Itens Devolução 0 Vendas R$ 125,75"));
+    EXPECT_EQ(line(QStringLiteral("Desc R$")).simplified(),
+              QStringLiteral("Desc R$ 0,00 Saídas R$ -50,00 Entradas R$ 120,00"));
+    // The sales are counted, not listed.
+    EXPECT_EQ(line(QStringLiteral("VN-00000001/01")), QString());
 }
 
 // The statement of an empty period prints every title, header and count

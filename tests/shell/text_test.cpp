@@ -170,6 +170,30 @@ TEST(TextoTaxpayer, CnpjCheckDigitsAgreeWithPublishedExamples)
     EXPECT_TRUE(ValidateEmailAddress(u("not an address"), u("E-mail"), u("S")));
 }
 
+// Printed from the digits and letters, whatever punctuation was stored.
+TEST(TextoTaxpayer, CnpjAndCpfArePrintedFromTheirDigitsAndLetters)
+{
+    const struct {
+        const char* stored;
+        const char* cnpj;
+        const char* cpf;
+    } cases[] = {
+        {"11.222.333/0001-81", "11.222.333/0001-81", "11.222.333/0001-81"},
+        {"11222333/0001-81", "11.222.333/0001-81", "11222333/0001-81"},
+        {"11222333000181", "11.222.333/0001-81", "11222333000181"},
+        {"12.ABC.345/01DE-35", "12.ABC.345/01DE-35", "12.ABC.345/01DE-35"},
+        {" 12abc34501de35 ", "12.ABC.345/01DE-35", "12abc34501de35"},
+        {"123.456.789-09", "123.456.789-09", "123.456.789-09"},
+        {"12345678909", "12345678909", "123.456.789-09"},
+        {"1234", "1234", "1234"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatCnpj(u(c.stored)), u(c.cnpj)) << c.stored;
+        EXPECT_EQ(FormatCpf(u(c.stored)), u(c.cpf)) << c.stored;
+    }
+}
+
 // ------------------------------------------------------------ refusing characters
 
 class TextoRefusal : public ::testing::Test {

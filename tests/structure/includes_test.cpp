@@ -3,14 +3,19 @@
 // area; an area reaches another area only through the header it publishes
 // ("<area>/<area>_api.h" or its "api/" folder). Tests under tests/<dir>
 // follow the rules of src/<dir>. The hub's class header is included by the
-// hub's own files and a short, named list of others.
+// hub's own files and a short, named list of others. The libraries each
+// folder links (`zivara_area(... DEPS ...)` in src/CMakeLists.txt) are the
+// folders it includes, and the areas include one another without a cycle.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +154,196 @@ TEST(Includes, OnlyNamedFilesIncludeTheHubClass)
             << "and call its parts, or name the file in hubIncluders";
     }
     EXPECT_GT(includers, 0) << "no file includes shell/hub/dazivid.h: is the rule still reading the right name?";
+}
+
+// Folders of src/ and the folders of src/ they name: includes or DEPS.
+using FolderGraph = std::map<std::string, std::set<std::string>>;
+
+// The zivara_* libraries each `zivara_area(<name> DEPS ...)` of a CMake text
+// names, by folder (the prefix dropped); other libraries are left out.
+FolderGraph parseAreaDeps(const std::string& cmakeText)
+{
+    std::string text;
+    std::istringstream lines(cmakeText);
+    for (std::string line; std::getline(lines, line);)
+        text += line.substr(0, line.find('#')) + "\n";
+    static const std::regex area(R"(zivara_area\(\s*(\w+)([^)]*)\))");
+    static const std::regex library(R"(\bzivara_(\w+))");
+    FolderGraph deps;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), area); it != std::sregex_iterator(); ++it) {
+        auto& of = deps[(*it)[1].str()];
+        const std::string args = (*it)[2].str();
+        for (auto lib = std::sregex_iterator(args.begin(), args.end(), library); lib != std::sregex_iterator(); ++lib)
+            of.insert((*lib)[1].str());
+    }
+    return deps;
+}
+
+// What each folder must link: every area it includes and the highest
+// foundation it includes (which brings the ones below it).
+FolderGraph expectedDeps(const FolderGraph& includes)
+{
+    FolderGraph expected;
+    for (const auto& [folder, targets] : includes) {
+        auto& of = expected[folder];
+        std::string foundation;
+        for (const std::string& to : targets) {
+            if (to == folder)
+                continue;
+            if (foundationRank(to) < 0)
+                of.insert(to);
+            else if (foundationRank(to) > foundationRank(foundation))
+                foundation = to;
+        }
+        if (!foundation.empty())
+            of.insert(foundation);
+    }
+    return expected;
+}
+
+// One line per disagreement between the DEPS and what the includes ask.
+std::vector<std::string> depsDisagreements(const FolderGraph& includes, const FolderGraph& deps)
+{
+    std::vector<std::string> found;
+    for (const auto& [folder, wanted] : expectedDeps(includes)) {
+        const auto listed = deps.find(folder);
+        if (listed == deps.end()) {
+            found.push_back(folder + " has no zivara_area line");
+            continue;
+        }
+        for (const std::string& to : wanted)
+            if (!listed->second.count(to))
+                found.push_back(folder + " includes " + to + " but its DEPS do not list zivara_" + to);
+        for (const std::string& to : listed->second)
+            if (!wanted.count(to))
+                found.push_back(folder + " lists zivara_" + to + " in its DEPS but " +
+                                (foundationRank(to) >= 0 && !includes.at(folder).count(to)
+                                     ? std::string("includes nothing of it")
+                                     : std::string("does not include it, or it is not the highest foundation it includes")));
+    }
+    return found;
+}
+
+// A cycle of the graph as "a -> b -> a"; empty when there is none.
+std::string findCycle(const FolderGraph& graph)
+{
+    std::map<std::string, int> state;  // 1: on the path, 2: done
+    std::vector<std::string> path;
+    std::string cycle;
+    std::function<bool(const std::string&)> visit = [&](const std::string& node) {
+        state[node] = 1;
+        path.push_back(node);
+        if (const auto it = graph.find(node); it != graph.end()) {
+            for (const std::string& next : it->second) {
+                if (next == node)
+                    continue;
+                if (state[next] == 1) {
+                    for (auto p = std::find(path.begin(), path.end(), next); p != path.end(); ++p)
+                        cycle += *p + " -> ";
+                    cycle += next;
+                    return true;
+                }
+                if (state[next] == 0 && visit(next))
+                    return true;
+            }
+        }
+        path.pop_back();
+        state[node] = 2;
+        return false;
+    };
+    for (const auto& entry : graph)
+        if (state[entry.first] == 0 && visit(entry.first))
+            break;
+    return cycle;
+}
+
+// The folders of src/ each folder of src/ includes (program folders left out).
+FolderGraph programIncludes()
+{
+    FolderGraph graph;
+    for (const auto& entry : fs::directory_iterator(sourceRoot / "src")) {
+        const std::string folder = entry.path().filename().string();
+        if (entry.is_directory() && !programFolders.count(folder))
+            graph[folder];
+    }
+    for (const Include& inc : quotedIncludes(sourceRoot / "src")) {
+        const fs::path inSrc = inc.file.lexically_relative("src");
+        const std::string from = inSrc.begin()->string();
+        if (!graph.count(from) || inc.target.begin() == inc.target.end())
+            continue;
+        const std::string to = inc.target.begin()->string();
+        if (to != from && graph.count(to))
+            graph[from].insert(to);
+    }
+    return graph;
+}
+
+TEST(Areas, TheRulesOfDepsCatchTheirFaults)
+{
+    const std::string cmake = "zivara_area(shell DEPS zivara_platform Qt6::Core)\n"
+                              "# zivara_area(old DEPS zivara_pos)\n"
+                              "zivara_area(data DEPS zivara_shell zivara_catalogos)\n"
+                              "zivara_area(pos DEPS zivara_fiscal # the printer\n"
+                              "                     zivara_data ${SOME_LIBRARY})\n"
+                              "zivara_area(fiscal DEPS zivara_data)\n";
+    const FolderGraph deps = parseAreaDeps(cmake);
+    EXPECT_EQ(deps, (FolderGraph{{"shell", {"platform"}},
+                                 {"data", {"shell", "catalogos"}},
+                                 {"pos", {"fiscal", "data"}},
+                                 {"fiscal", {"data"}}}));
+
+    struct Case {
+        const char* what;
+        FolderGraph includes;
+        FolderGraph deps;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"matching", {{"pos", {"fiscal", "data", "shell"}}, {"fiscal", {"shell"}}},
+         {{"pos", {"fiscal", "data"}}, {"fiscal", {"shell"}}}, {}},
+        {"an area included but not listed", {{"pos", {"fiscal", "data"}}}, {{"pos", {"data"}}},
+         {"pos includes fiscal but its DEPS do not list zivara_fiscal"}},
+        {"an area listed but not included", {{"pos", {"data"}}}, {{"pos", {"fiscal", "data"}}},
+         {"pos lists zivara_fiscal in its DEPS but does not include it, or it is not the highest foundation it "
+          "includes"}},
+        {"a lower foundation listed", {{"pos", {"data", "shell"}}}, {{"pos", {"shell"}}},
+         {"pos includes data but its DEPS do not list zivara_data",
+          "pos lists zivara_shell in its DEPS but does not include it, or it is not the highest foundation it "
+          "includes"}},
+        {"a foundation listed and never included", {{"comms", {"shell"}}}, {{"comms", {"data"}}},
+         {"comms includes shell but its DEPS do not list zivara_shell",
+          "comms lists zivara_data in its DEPS but includes nothing of it"}},
+        {"no line", {{"tef", {"shell"}}}, {}, {"tef has no zivara_area line"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(depsDisagreements(c.includes, c.deps), c.expected) << c.what;
+
+    EXPECT_EQ(findCycle({{"admin", {"data", "stock"}}, {"stock", {"admin", "data"}}, {"data", {}}}),
+              "admin -> stock -> admin");
+    EXPECT_EQ(findCycle({{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}), "a -> b -> c -> a");
+    EXPECT_EQ(findCycle({{"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}}), "");
+}
+
+TEST(Areas, DepsListWhatEachFolderIncludes)
+{
+    std::ifstream in(sourceRoot / "src" / "CMakeLists.txt");
+    ASSERT_TRUE(in) << "src/CMakeLists.txt";
+    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const FolderGraph includes = programIncludes();
+    ASSERT_GT(includes.size(), foundations.size()) << "no area found under " << (sourceRoot / "src");
+    FolderGraph deps = parseAreaDeps(cmake);
+    for (auto& [folder, listed] : deps)  // libraries that are no folder of src/ (zivara_catalogos)
+        std::erase_if(listed, [&](const std::string& lib) { return !includes.count(lib); });
+    for (const std::string& why : depsDisagreements(includes, deps))
+        ADD_FAILURE() << "src/CMakeLists.txt: " << why;
+}
+
+TEST(Areas, NoCycleOfAreas)
+{
+    std::ifstream in(sourceRoot / "src" / "CMakeLists.txt");
+    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(findCycle(programIncludes()), "") << "the areas include one another in a circle";
+    EXPECT_EQ(findCycle(parseAreaDeps(cmake)), "") << "the DEPS of src/CMakeLists.txt link in a circle";
 }
 
 } // namespace

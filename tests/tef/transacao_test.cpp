@@ -6,6 +6,7 @@
 #include "tef/cardpanel.h"
 #include "platform/os/process.h"
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -30,18 +31,24 @@ TEST_F(Transaction, DialSaleIsSentPrintedInTwoCopiesAndConfirmed)
     h().setSetting(u("ViaTef"), u("2"));
     startManager(u("tef_dial.exe"), {approve({u("VIA CLIENTE"), u("  TOTAL  "), u("APROVADO")})});
     campos().EdNomeRede = u("REDECARD");
+    // The coupon the card pays: the request and the voucher name it.
+    const QString coupon = QString::number(ecf::simulator().state().lastCouponCoo).rightJustified(6, u'0');
 
-    ASSERT_TRUE(tef::TransacaoTEF(h(), u("123"), nullptr, 12.34, u("Cartão")));
+    ASSERT_TRUE(tef::TransacaoTEF(h(), coupon, nullptr, 12.34, u("Cartão")));
     const std::vector<Taken> sale = taken(1);
     ASSERT_EQ(sale.size(), 1u);
     EXPECT_EQ(sale[0].folder, u("dial"));
-    EXPECT_EQ(sale[0].lines, (QStringList{u("000-000 = CRT"), u("001-000 = 123"), u("002-000 = 000123"),
+    EXPECT_EQ(sale[0].lines, (QStringList{u("000-000 = CRT"), u("001-000 = 123"), u("002-000 = ") + coupon,
                                           u("003-000 = 1234"), u("004-000 = 0"), u("999-999 = 0")}));
     EXPECT_EQ(contador(), u("123"));
     EXPECT_EQ(sessao().LinhasComprovante, (QStringList{u("VIA CLIENTE"), u("  TOTAL  "), u("APROVADO")}));
 
-    ASSERT_TRUE(tef::ImprimeComprovanteTEF(h(), u("Cartão"), u("000123"), 12.34, false));
+    ASSERT_TRUE(tef::ImprimeComprovanteTEF(h(), u("Cartão"), coupon, 12.34, false));
+    const std::vector<QStringList> opened = fiscal_testing::argsOf(u("Bematech_FI_AbreComprovanteNaoFiscalVinculadoMFD"));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened[0].mid(0, 3), (QStringList{u("Cartao"), u("12,34"), coupon}));
     const QString paper = journal();
+    EXPECT_TRUE(QRegularExpression(u("Cartao +12,34\\n")).match(paper).hasMatch()) << paper.toStdString();
     const qsizetype first = paper.indexOf(u("VIA CLIENTE"));
     const qsizetype second = paper.indexOf(u("VIA CLIENTE"), first + 1);
     ASSERT_GE(first, 0) << paper.toStdString();

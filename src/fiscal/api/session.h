@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -173,6 +174,9 @@ public:
     virtual void closeCoupon(const CouponClose& close) = 0;
     // The open coupon, or the last one when none is open.
     virtual bool cancelCoupon() = 0;
+    // The printer's answer to the last command it refused, as the driver
+    // showed it, for the records; empty when the driver reads none.
+    virtual QString refusalAnswer() const { return {}; }
     virtual void readCouponNumber() = 0;             // NumeroCupom
     // Whether a fiscal coupon stands open on the printer, read from its
     // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
@@ -213,6 +217,12 @@ public:
     virtual int dailySummary() = 0;
 
     virtual QString taxRates() = 0;
+    // The payment forms programmed in the printer, as it names them; none
+    // when the model cannot tell (its close then finds out).
+    virtual std::optional<QStringList> programmedForms() { return std::nullopt; }
+    // Programs a payment form in the printer; false when the printer
+    // refused it or the model is not programmed from here.
+    virtual bool programPaymentForm(const QString& /*name*/) { return false; }
     virtual bool extendedStatusOk() = 0;
     virtual bool isPrinterOn() = 0;
     virtual bool lastCommandOk() = 0;
@@ -288,6 +298,14 @@ bool IsFiscalPrinterOn(shell::HubContext& hub);
 // The printer's extended status; 0 is a printer in error.
 int CheckFiscalPrinterStatus(shell::HubContext& hub);
 bool IsSwedaModel(shell::HubContext& hub);
+// Whether the printer holds a payment form, by the text the coupon's close
+// pays it under (its name, or its number "01" in the printer's list): yes,
+// no, or nothing when the model cannot tell.
+std::optional<bool> FormaPagamentoProgramada(shell::HubContext& hub, const QString& forma);
+// The forms of the list the printer does not hold (none when it cannot
+// tell), and their programming in the printer: the forms it took.
+QStringList FormasPagamentoAusentes(shell::HubContext& hub, const QStringList& formas);
+QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& formas);
 // Whether a tax rate or register code is programmed in the printer (its
 // message shown when not).
 bool AliquotaImpressora(shell::HubContext& hub, const QString& codigo);

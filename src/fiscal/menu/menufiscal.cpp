@@ -1,7 +1,7 @@
 // The fiscal menu's window: the main panel, the parameter panels and the
 // navigation between them, the messages, the completion and signing of the
 // files and the printing of management reports.
-#include "fiscal/api/fiscalscreens.h"
+#include "shell/menu/screenkeys.h"
 #include "fiscal/menu/menufiscal.h"
 #include "fiscal/daruma.h"
 #include "fiscal/menu/regfile.h"

@@ -1,4 +1,4 @@
-#include "fiscal/api/fiscalscreens.h"
+#include "shell/menu/screenkeys.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
@@ -665,14 +665,18 @@ bool PnCupom::cancelOnPrinter(bool openCoupon)
         return false;
     }
     bool cancelled = false;
+    QString answer;
     if (m == u"Mecaf"_s) {
         // The IF 500 library serves it without a driver of its own.
         FiscalSession* s = currentSession();
         cancelled = s && TElginImp(hub_, s->state, s->front()).CancelCoupon();
     } else if (FiscalDriver* d = driver()) {
         cancelled = d->cancelCoupon();
+        if (!cancelled)
+            answer = d->refusalAnswer();
     }
-    if (!cancelled)
+    // A driver that read the printer's answer has shown it.
+    if (!cancelled && answer.isEmpty())
         alert(nick(u", a impressora fiscal não cancelou o cupom !!!"_s));
     return cancelled;
 }
@@ -690,8 +694,10 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     // were.
     if (!cancelOnPrinter(false)) {
         fiscal::FechaPortaFiscal(hub_);
+        const QString answer = driver() ? driver()->refusalAnswer() : QString();
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado pela impressora, Venda ("_s + number
-                                                       + u") mantida"_s);
+                                                       + u") mantida"_s
+                                                       + (answer.isEmpty() ? QString() : u": "_s + answer));
         return false;
     }
     fiscal::FechaPortaFiscal(hub_);

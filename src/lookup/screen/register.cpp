@@ -2,6 +2,7 @@
 #include "lookup/screen/entries.h"
 #include "lookup/screen/tabelasadmin.h"
 #include "shell/dialogs/calendario.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
 namespace lookup {

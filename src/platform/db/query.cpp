@@ -862,31 +862,36 @@ void Query::post()
         names << QLatin1Char('`') + fields_[i].name + QLatin1Char('`');
         values << sqlValue(int(i), row[i]);
     }
-    if (state_ == DatasetState::Insert) {
-        const QString statement = names.isEmpty()
+    const bool inserting = state_ == DatasetState::Insert;
+    QString statement;
+    if (inserting) {
+        statement = names.isEmpty()
             ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" () VALUES ()")
             : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
                 + values.join(QLatin1Char(',')) + QLatin1Char(')');
-        const ExecResult r = connection_->execute(statement);
-        if (!r.ok) {
-            setError(connection_->lastErrorNumber(), connection_->lastErrorText());
-            throw Error(lastErrorText_.toStdString());
-        }
-        lastInsertId_ = r.insertId;
-        for (size_t i = 0; i < fields_.size(); ++i)
-            if (fields_[i].autoIncrement && r.insertId)
-                row[i] = Value{QByteArray::number(qulonglong(r.insertId)), false};
     } else if (!names.isEmpty()) {
         QStringList sets;
         for (int i = 0; i < names.size(); ++i)
             sets << names[i] + QStringLiteral(" = ") + values[i];
-        const QString statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+        statement = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
             + QStringLiteral(" WHERE ") + keyCondition(original_) + QStringLiteral(" LIMIT 1");
+    }
+    std::uint64_t insertId = 0;
+    if (events.writeRow) {
+        insertId = events.writeRow(*this, statement);
+    } else if (!statement.isEmpty()) {
         const ExecResult r = connection_->execute(statement);
         if (!r.ok) {
             setError(connection_->lastErrorNumber(), connection_->lastErrorText());
             throw Error(lastErrorText_.toStdString());
         }
+        insertId = r.insertId;
+    }
+    if (inserting) {
+        lastInsertId_ = insertId;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].autoIncrement && insertId)
+                row[i] = Value{QByteArray::number(qulonglong(insertId)), false};
     }
     state_ = DatasetState::Browse;
     original_.clear();

@@ -95,6 +95,12 @@ struct QueryEvents {
         beforeScroll, onNewRecord;
     // The record filter: a row is shown when it answers true.
     std::function<bool(const Query&)> filterRecord;
+    // When set, a post hands its row statement (empty when an edit changed
+    // no column) to this handler instead of running it: the handler writes
+    // it together with whatever belongs in the same transaction and answers
+    // the new row's auto-increment value (0 when none). A handler that
+    // throws leaves the row in its edit state, as a failed statement does.
+    std::function<std::uint64_t(Query&, const QString& statement)> writeRow;
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };

@@ -53,4 +53,13 @@ void setControlText(QWidget* control, const QString& text)
     }
 }
 
+QWidget* finishTyping(QWidget* window)
+{
+    QWidget* focused = window ? window->focusWidget() : nullptr;
+    // Only what the user typed: an edit a screen filled holds nothing new.
+    if (auto* e = qobject_cast<QLineEdit*>(focused); e && e->isModified())
+        emit e->editingFinished();
+    return focused;
+}
+
 } // namespace ui

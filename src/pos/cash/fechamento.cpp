@@ -99,22 +99,48 @@ double detailDifference(const QString& group, double valorSistema, double valorO
     return group.contains(u"( - )"_s) ? std::fabs(valorSistema) - std::fabs(valorOperadora) : valorSistema - valorOperadora;
 }
 
+double countedBalance(const std::vector<std::pair<QString, double>>& counts)
+{
+    double sum = 0;
+    for (const auto& [group, counted] : counts)
+        sum += group.contains(u"( - )"_s) ? -std::fabs(counted) : counted;
+    return sum;
+}
+
 bool differenceShown(double diferencaValor)
 {
     // Compared in cents, so that 3,00 stays plain whatever the float noise.
     return std::llround(std::fabs(diferencaValor) * 100) > 300;
 }
 
+bool tillClosed(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
+{
+    db::Query q;
+    return day.isValid()
+           && hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                          u"select count(*) from apurado where "_s + closingKey(day, operador, numeroCaixa)
+                                              + u" and Fechamento > '1980-01-01'"_s,
+                                          false)
+           && !q.isEmpty() && q.field(0).asInteger() > 0;
+}
+
+bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa)
+{
+    const QString day = hub.setting(u"DataDisplay"_s);
+    if (!tillClosed(hub, shell::ParseDateText(day), hub.setting(u"ApelidoUsuario"_s), numeroCaixa.trimmed()))
+        return false;
+    ui::ShowMessageBox(nick(hub, u", o Caixa ["_s + numeroCaixa.trimmed() + u"] de "_s + day
+                                     + u" já foi fechado: nenhuma venda pode ser lançada nele. Para vender, outro(a) "_s
+                                       u"operador(a) abre o seu Caixa ou o Caixa é aberto no próximo dia !!!"_s),
+                       u"Caixa Fechado"_s, u"OK"_s, 0, ui::clRed);
+    return true;
+}
+
 ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
 {
     const QString key = closingKey(day, operador, numeroCaixa);
-    {
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select count(*) from apurado where "_s + key + u" and Fechamento > '1980-01-01'"_s, false)
-            && q.field(0).asInteger() > 0)
-            return ClosingRun::AlreadyClosed;
-    }
+    if (tillClosed(hub, day, operador, numeroCaixa))
+        return ClosingRun::AlreadyClosed;
     // The day's rows per group, in the order read.
     struct Sum {
         int count = 0;
@@ -443,6 +469,10 @@ void FechamentoSigaClick(CounterContext& counter)
         screen.EditarCaixaOperador(operador);
     }
     c.PnFechamento->hide();
+    // The cashier sees that the till closed takes no more sales.
+    if (c.counter.modeTitle() == u"Caixa"_s && operador == hub.setting(u"ApelidoUsuario"_s)
+        && till == c.counter.tillNumber().trimmed() && tillClosed(hub, day, operador, till))
+        c.counter.showProductLine(QString::fromUtf16(kClosedTillBanner));
     focusTillEntry(c);
 }
 
@@ -800,6 +830,17 @@ void TFechandoCaixa::typeReportedBalance(const QString& text)
     showSummary();
 }
 
+double TFechandoCaixa::reportedBalance()
+{
+    if (!Apurado.fieldByName(u"SaldoOperadora"_s).isNull())
+        return Apurado.fieldByName(u"SaldoOperadora"_s).asFloat();
+    std::vector<std::pair<QString, double>> counts;
+    for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next())
+        if (!ApuradoDet.fieldByName(u"ValorOperadora"_s).isNull())
+            counts.emplace_back(ApuradoDet.textOf(u"FormaPagamento"_s), ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat());
+    return countedBalance(counts);
+}
+
 void TFechandoCaixa::BtFecharClick()
 {
     if (Apurado.isEmpty())
@@ -821,15 +862,22 @@ void TFechandoCaixa::BtFecharClick()
                                                        ApuradoDet.fieldByName(u"ValorSistema"_s).asFloat(),
                                                        ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat()))
                           + u" where Recno="_s + ApuradoDet.textOf(u"Recno"_s));
-    const double difference = balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(),
-                                                Apurado.fieldByName(u"SaldoOperadora"_s).asFloat());
-    updates.push_back(u"update apurado set DiferencaValor="_s + sqlNumber(difference) + u", Fechamento="_s
+    const double reported = reportedBalance();
+    const double difference = balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(), reported);
+    updates.push_back(u"update apurado set SaldoOperadora="_s + sqlNumber(reported) + u", DiferencaValor="_s
+                      + sqlNumber(difference) + u", Fechamento="_s
                       + db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)) + u" where Recno="_s
                       + recno);
-    data::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s, [&](db::WriteStatements& w) {
-        for (const QString& u : updates)
-            w.exec(u);
-    });
+    const bool written = data::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s,
+                                                     [&](db::WriteStatements& w) {
+                                                         for (const QString& u : updates)
+                                                             w.exec(u);
+                                                     });
+    if (!written)
+        return;
+    ui::ShowMessageBox(nick(hub_, u", Caixa Fechado. Total Informado "_s + shell::FormatMoneyText(reported)
+                                      + u", Diferença "_s + shell::FormatMoneyText(difference) + u"."_s),
+                       u"Fechamento de Caixa"_s, u"OK"_s, 0, differenceShown(difference) ? ui::clRed : ui::clYellow);
     const int at = Apurado.recNo();
     closedHere_ << recno;
     if (supervisor_)
@@ -848,10 +896,11 @@ void TFechandoCaixa::closingDoubleClicked(const QString& field)
     if (field == u"Fechamento"_s) {
         if (!editable())
             return;
+        const double reported = reportedBalance();
         Apurado.edit();
+        Apurado.fieldByName(u"SaldoOperadora"_s).setAsFloat(reported);
         Apurado.fieldByName(u"DiferencaValor"_s)
-            .setAsFloat(balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(),
-                                          Apurado.fieldByName(u"SaldoOperadora"_s).asFloat()));
+            .setAsFloat(balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(), reported));
         Apurado.fieldByName(u"Fechamento"_s).setAsDateTime(QDateTime::currentDateTime());
         Apurado.post();
     } else if (field == u"Supervisao"_s && supervisor_) {

@@ -44,8 +44,19 @@ double balanceDifference(double saldoSistema, double saldoOperadora);
 // A detail row's difference as the screen computes it: the sizes of a
 // withdrawal group, the plain figures of the others.
 double detailDifference(const QString& group, double valorSistema, double valorOperadora);
+// The balance the operator's counts per group add up to: a withdrawal
+// group is counted by its size and taken out.
+double countedBalance(const std::vector<std::pair<QString, double>>& counts);
 // A closing whose difference is beyond 3 either way is shown in red.
 bool differenceShown(double diferencaValor);
+
+// The product line of a till closed for the day.
+inline constexpr char16_t kClosedTillBanner[] = u"  Caixa Fechado";
+// Whether the operator's closing of the till for the day is closed.
+bool tillClosed(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa);
+// A closed till sells nothing more that day: when the logged operator's
+// till of the working date is closed, says so and answers true.
+bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa);
 
 enum class ClosingRun { Done, AlreadyClosed, NoRows, Failed };
 // Sums the day's rows of the till and operator into the closing and its
@@ -179,6 +190,9 @@ public:
     // Typing into a cell of the detail grid or the reported balance.
     void typeDetail(int row, const QString& field, const QString& text);
     void typeReportedBalance(const QString& text);
+    // The balance the operator reports for the current closing: the one
+    // typed, else what the counts of its detail add up to.
+    double reportedBalance();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

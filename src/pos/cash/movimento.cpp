@@ -654,11 +654,14 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
         }
     }
 
+    // The opening the cashier declined chose no form: the combo's first
+    // entry is no form the money came in.
+    const bool declined = firstActivation && amount == 0;
     const QDateTime now = QDateTime::currentDateTime();
     const data::RowValues row{{u"DataEmissao"_s, c.counter.workingDate().toString(u"yyyy-MM-dd"_s)},
                               {u"Empresa"_s, hub.setting(u"EmpresaPadrao"_s)},
                               {u"FormaPagamento"_s, opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
-                              {u"Vendedor"_s, form},
+                              {u"Vendedor"_s, declined ? QString() : form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
                               {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s)},
@@ -673,7 +676,6 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     // tries again without counting the money twice.
     // The opening the cashier declined is a row of nothing: no printer hears
     // of it.
-    const bool declined = firstActivation && amount == 0;
     if (!declined && fiscalSupply(c, amount, value, form, purpose) == Step::Stop) {
         mark.remove();
         focusTillEntry(c);

@@ -675,6 +675,9 @@ void TBalcao::hideFeaturePanels()
 
 void TBalcao::RelogioTimer()
 {
+    // The server's time read now: the hub's own tick stands still while a
+    // coupon is open.
+    hub_.clock().ReadServerDate();
     DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
     const QString stamp = hub_.setting(u"DataHoraDisplay"_s);
     const int blank = stamp.indexOf(QLatin1Char(' '));

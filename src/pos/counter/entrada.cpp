@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
+#include "pos/cash/fechamento.h"
 #include "pos/counter/balcao.h"
 #include "pos/counter/cliente.h"
 #include "pos/dispatch/expedicaobalcao.h"
@@ -248,6 +249,12 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     }
     if (!printerReady())
         return false;
+    // A closed till takes no new sale.
+    if (mode == u"Caixa"_s && d.ItBalcao.isOpen() && d.ItBalcao.isEmpty() && !entry.contains(QLatin1Char('*'))
+        && refuseSaleOnClosedTill(hub_, tillNumber())) {
+        DEntrada->clear();
+        return false;
+    }
 
     // 3. The quantity multiplier.
     if (entry.contains(QLatin1Char('*'))) {

@@ -18,6 +18,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "tef/tef_api.h"
+#include "finance/api/creditrules.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -257,7 +258,7 @@ void TBalcao::ItBalcaoAfterPost()
                                           shell::FormatNumberText(f("PrecoVenda").asFloat(), 2) + u"x"_s +
                                           shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
     if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && quantity != 0)
-        data::moduleOf(hub_).ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
+        finance::CreditRules(hub_).ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
     bool whole = false;
     const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
     const double items = whole ? double(count) : 0;

@@ -40,6 +40,7 @@
 #include <tuple>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
+#include "finance/api/creditrules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +60,7 @@ QList<QWidget*> paymentTabOrder(const PaymentPanel& p)
     order << p.Banco << p.Agencia << p.Doc << p.NumeroCartao;
     for (QLineEdit* e : p.P)
         order << e;
-    order << p.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado;
+    order << p.ObservacaoCupom << p.EdPetraxPlaca << p.EdPetraxHodometro << p.CkPagamentoDetalhado << p.ObservaBalcao;
     return order;
 }
 
@@ -717,7 +718,7 @@ bool profitAndPrinterChecked(CounterContext& b)
     if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return false;
     if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
-        data::moduleOf(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
+        finance::CreditRules(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
                                             hub.setting(u"EmpresaPadrao"_s));
     return true;
 }

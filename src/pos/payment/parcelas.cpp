@@ -117,7 +117,7 @@ struct Builder {
                 others += cutAmount(s.amount);
         const double kept = cutAmount(netDue - others);
         if (kept > 0.001)
-            row(in.workingDate, kept, true, u"DINHEIRO"_s, u"-F0"_s, account, in.doc, u"Pg a Vista Ref.:"_s, {});
+            row(in.workingDate, kept, true, u"DINHEIRO"_s, nextSuffix(), account, in.doc, u"Pg a Vista Ref.:"_s, {});
     }
 
     // Slot 2 on the store's own credit.

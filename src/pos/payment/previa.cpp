@@ -33,6 +33,7 @@
 #include <cmath>
 #include <tuple>
 #include "pos/common/counterhelpers.h"
+#include "finance/api/creditrules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -495,7 +496,7 @@ void PreviaClick(CounterContext& b)
         refuseToEntry(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s);
     // 3.
     if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
-        data::moduleOf(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
+        finance::CreditRules(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
                                             hub.setting(u"EmpresaPadrao"_s));
     // 4.
     db::Query& cf = block(b);

@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include "pos/common/queryfields.h"
+#include "stock/api/stockrules.h"
 
 using namespace Qt::StringLiterals;
 
@@ -360,7 +361,7 @@ bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QStri
 
 bool BaixaMateriaPrima(shell::HubContext& hub, const QString& empresa, const QString& numero)
 {
-    return data::moduleOf(hub).BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
+    return stock::StockRules(hub).BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
 }
 
 } // namespace pos

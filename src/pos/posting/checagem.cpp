@@ -62,6 +62,8 @@ private:
     bool personRelease();
     void dates();
     void slotCodes();
+    // Refuses a form the printer does not hold, focusing its field.
+    void heldByPrinter(const QString& code, const QString& form, QWidget* field);
     QString printerCode(const QString& form);
 
     CounterContext& b;
@@ -198,6 +200,18 @@ QString Checks::printerCode(const QString& form)
     return hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s).trimmed();
 }
 
+void Checks::heldByPrinter(const QString& code, const QString& form, QWidget* field)
+{
+    // Asked before the sale takes its number and the coupon its close: a
+    // form the printer would refuse never leaves a coupon half closed.
+    if (model.isEmpty() || fiscal::FormaPagamentoProgramada(hub, code) != false)
+        return;
+    refuse(u", a Forma de Pagamento ["_s + form.trimmed()
+               + u"] não está programada na Impressora Fiscal. Pague com outra forma ou programe-a na Impressora "_s
+                 u"pela Configuração !!!"_s,
+           field);
+}
+
 void Checks::slotCodes()
 {
     const bool listed = fiscal::printerTraits(model).needsPaymentFormCode;
@@ -209,6 +223,7 @@ void Checks::slotCodes()
             refuse(u", a forma de [Pagamento 1"_s + QString::fromUtf16(kSemCodigo), paymentPanel(b).Valor1);
         if (sweda || code.isEmpty())
             code = u"DINHEIRO"_s;
+        heldByPrinter(code, u"DINHEIRO"_s, paymentPanel(b).Valor1);
         run.CodigoFiscalForma[0] = code;
     }
     for (int slot = 2; slot <= 4; ++slot) {
@@ -231,6 +246,7 @@ void Checks::slotCodes()
             refuse(u", a forma de [Pagamento "_s + QString::number(slot) + QString::fromUtf16(kSemCodigo), combo);
         if (code.isEmpty())
             code = form;
+        heldByPrinter(code, form, combo);
         run.CodigoFiscalForma[size_t(slot - 1)] = code;
     }
 }

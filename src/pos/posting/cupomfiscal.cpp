@@ -49,10 +49,17 @@ void restore(shell::HubContext& hub, const ApprovedCard& card)
     tef::CamposTef(hub) = card.fields;
 }
 
+// The number of the sale's coupon, which the card requests and vouchers
+// name: a driver that keeps no number while its coupon is open is asked
+// for it.
 QString couponNumber()
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->state.NumeroCupom : QString();
+    if (!s)
+        return {};
+    if (s->state.NumeroCupom.trimmed().isEmpty() && s->driver())
+        ui::runGuarded([&] { s->driver()->readCouponNumber(); });
+    return s->state.NumeroCupom;
 }
 
 void cleanTefFiles(shell::HubContext& hub)

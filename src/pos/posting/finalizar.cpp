@@ -21,6 +21,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/countercontext.h"
+#include "pos/cash/fechamento.h"
 #include "pos/counter/counterstate.h"
 #include "pos/api/forecourt.h"
 #include "pos/capture/capturar.h"
@@ -309,6 +310,12 @@ void ExecutarPagamentoClick(CounterContext& b)
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
     if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        b.focusEntry();
+        return;
+    }
+
+    // A till closed for the day posts nothing more into it.
+    if (b.modeTitle() == u"Caixa"_s && refuseSaleOnClosedTill(hub, b.tillNumber())) {
         b.focusEntry();
         return;
     }

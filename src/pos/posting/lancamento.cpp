@@ -18,6 +18,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "fiscal/fiscal_api.h"
+#include "finance/api/ledgerrules.h"
+#include "stock/api/stockrules.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -626,7 +628,7 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
     }
     s.materiaPrima = r.baixaMateriaPrima;
     if (s.materiaPrima)
-        s.numerosMateriaPrima = data::moduleOf(hub).NumerosMateriaPrima(rawMaterialLines(s));
+        s.numerosMateriaPrima = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));
 
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
     if (s.lancarCaixa)
@@ -673,7 +675,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     QJsonArray returned = s.devolucoes;
     try {
         if (s.materiaPrima && rawMaterialNumbers.isEmpty())
-            rawMaterialNumbers = dm.NumerosMateriaPrima(rawMaterialLines(s));
+            rawMaterialNumbers = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));
         if (s.devolucao && returned.isEmpty())
             returned = returnedLines(hub);
     } catch (const db::Error& e) {
@@ -779,7 +781,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         for (const QJsonValue& v : s.cartoes) {
             const QJsonObject c = v.toObject();
             if (w.ok()
-                && !dm.LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
+                && !finance::LedgerRules(dm.hub()).LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
                                                           c[u"cliente"_s].toString(), c[u"forma"_s].toString(),
                                                           c[u"vencimento"_s].toString(), c[u"conta"_s].toString(),
                                                           c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
@@ -796,7 +798,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         // Raw materials, the cash book, the envelope, the returns.
         QStringList drawn = rawMaterialNumbers;
         if (s.materiaPrima
-            && !dm.BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
+            && !stock::StockRules(hub).BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
             w.fail(dm.lastWriteError);
         db::crashPoint("venda.rawmaterials");
         if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <limits>
 #include "pos/common/counterhelpers.h"
 
 using namespace Qt::StringLiterals;
@@ -119,6 +120,21 @@ void writeFailed(CounterContext& b, const QString& what)
 }
 
 } // namespace
+
+std::optional<int> chequeNumber(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(u'.');
+    if (digits.isEmpty() || digits.size() > 10)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 n = digits.toLongLong();
+    if (n > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(n);
+}
 
 QString minasNumber(const QString& number) { return u"OR-"_s + QString(number).remove(u"OR-0"_s).trimmed(); }
 
@@ -321,6 +337,16 @@ void EnviarCaixaClick(CounterContext& b)
     const QString typed = p->NumeroBalcao->text().trimmed();
     if (!typed.isEmpty())
         NumeroBalcaoExit(b);
+    // The first cheque's number, read before anything is drawn: thousands
+    // points are the cashier's writing, anything else is no number.
+    QJsonValue cheque = QJsonValue::Null;
+    if (const QString text = p->PreviaCheque->text().trimmed(); !text.isEmpty()) {
+        const std::optional<int> n = chequeNumber(text);
+        if (!n)
+            refuse(b, u", o Número do Cheque ["_s + text + u"] não é um número válido, Verifique !!!"_s, p->PreviaCheque);
+        p->PreviaCheque->setText(QString::number(*n));
+        cheque = *n;
+    }
     // 5.
     if (ui::ShowMessageBox(nick(b, u", Deseja Enviar estes itens para o Caixa ?"_s), u"Responda-me"_s, u"?"_s, 0,
                            ui::clYellow)
@@ -350,12 +376,6 @@ void EnviarCaixaClick(CounterContext& b)
         if (!shell::TryTextToDate(text.trimmed(), d))
             refuse(b, u", a data inicial para Pagamento está incorreta !!!"_s, p->PreviaData[slot - 2]);
         dates[slot - 2] = d;
-    }
-    QJsonValue cheque = QJsonValue::Null;
-    if (!p->PreviaCheque->text().trimmed().isEmpty()) {
-        const int n = p->PreviaCheque->text().trimmed().toInt();
-        p->PreviaCheque->setText(QString::number(n));
-        cheque = n;
     }
     // 10. The header.
     auto block = [&cf](const QString& column) {

@@ -3,6 +3,7 @@
 // its `osdet` lines) and a pre-sale sent to the cashier (`transito` and its
 // `ittrans` lines), each written in one transaction.
 #include <QString>
+#include <optional>
 
 namespace pos {
 class CounterContext;
@@ -13,6 +14,11 @@ namespace pos::internal {
 // A number as a company in Minas Gerais shows it: "OR-0" taken out and
 // "OR-" put in front.
 QString minasNumber(const QString& number);
+
+// A cheque number as the cashier types it: digits, with or without
+// thousands points ("1.234" is 1234). Nothing for any other text or a number
+// the column cannot hold.
+std::optional<int> chequeNumber(const QString& text);
 
 // "&Gerar Orçamento" of the preview (`fromPreview`), "F3 - Emitir
 // Orçamento" and F3 of the payment panel.

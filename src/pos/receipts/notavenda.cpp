@@ -175,6 +175,9 @@ void NotaVenda(CounterContext& counter, const QString& paperType, const QString&
     for (const ReceiptAction& action : actions) {
         if (action.routine == ReceiptRoutine::NotaFiscal) {
             notaFiscalOfSale(counter, d.numero);
+            // The number panel now issues the invoice: its caption stays.
+            if (QLabel* caption = estornarLabel(counter))
+                d.estornarCaption = caption->text();
             continue;
         }
         for (int copy = 0; copy < copies && !printer.failed(); ++copy)

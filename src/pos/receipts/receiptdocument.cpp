@@ -151,6 +151,7 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     d.hora = counter.clockText();
     d.obsBalcao = editText(counter, "EdObsBalcao");
     d.obsCupom = editText(counter, "ObservacaoCupom");
+    d.obsPagamento = editText(counter, "ObservaBalcao");
     // The payment plan of the counter's preview, line by line.
     if (auto* plan = counter.counterWindow().findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
         d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);

@@ -52,6 +52,15 @@ struct ReceiptDocument {
 
     // The counter's texts.
     QString modeTitle, title, nomeVendedor, nomeCliente, hora, obsBalcao, obsCupom, previa, totalItens;
+    // The note that came with a sale sent from the counter ("Obs. Balcão"
+    // of the payment panel).
+    QString obsPagamento;
+    // The note of the observation line: the coupon's, else the counter's,
+    // else the one of the payment panel.
+    QString note() const
+    {
+        return !obsCupom.isEmpty() ? obsCupom : !obsBalcao.isEmpty() ? obsBalcao : obsPagamento;
+    }
     // The caption of the reversal panel: the 15-cm layouts mark a reprint by
     // it, the 12-cm routine sets it back.
     QString estornarCaption;

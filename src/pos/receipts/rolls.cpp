@@ -42,10 +42,7 @@ QString toPay(const ReceiptDocument& d, int indent)
 }
 
 // The observation line: the coupon's note, else the counter's.
-QString observation(const ReceiptDocument& d, const QString& label)
-{
-    return label + plain(d.obsCupom.isEmpty() ? d.obsBalcao : d.obsCupom);
-}
+QString observation(const ReceiptDocument& d, const QString& label) { return label + plain(d.note()); }
 
 } // namespace
 
@@ -667,7 +664,7 @@ void tillSaleThermal(RawReceiptPrinter& printer, const ReceiptDocument& d)
     out << u"Dt:"_s + d.data + u" Hora:"_s + d.hora << u"Vendedor:"_s + trim(d.nomeVendedor).left(31)
         << u"Numero:"_s + d.number() + u" Vend:"_s + plain(d.nomeVendedor.left(17))
         << u"Cliente:"_s + trim(d.nomeCliente).left(32)
-        << u"Obs:"_s + plain(d.obsCupom.isEmpty() ? d.obsBalcao : d.obsCupom).left(36);
+        << u"Obs:"_s + plain(d.note()).left(36);
     const int observationLine = int(out.size()) - 1;
     out << rule(W40) << u"ITEM    CODIGO    P.UNIT   DESCRI. TOTAL"_s << rule(W40);
     for (const ReceiptItem& it : d.items)

@@ -27,6 +27,9 @@ namespace {
 
 constexpr double kPx = 25.4 / 96.0;  // millimetres to a pixel of the form
 
+// The form of the money in the drawer.
+const QString kCashForm = QStringLiteral("DINHEIRO");
+
 // A line of the work table as it is built.
 struct WorkLine {
     QString tipo;
@@ -149,19 +152,23 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             const QString forma = movementText(cash, u"FormaPagamento"_s);
             const QString seller = movementText(cash, u"Vendedor"_s);
             const double value = movementNumber(cash, u"Valor"_s);
+            // Each row on its own line, once: a movement is not added again
+            // to the form it moved in.
             table.credit(u"C"_s, forma, value);
-            if (forma != u"( # ) Troca de Mercadoria"_s)
+            // The drawer holds the cash alone: the cash form's rows and the
+            // movements made in cash (a movement names its form where a
+            // sale names its seller).
+            const bool movement = forma.startsWith(u"( +"_s) || forma.startsWith(u"( -"_s) || forma == u" CAIXA INICIAL"_s;
+            const bool inCash = movement ? seller.trimmed().isEmpty() || seller.contains(kCashForm, Qt::CaseInsensitive)
+                                         : forma.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0;
+            if (inCash)
                 f.emCaixa += value;
-            if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty())) {
+            if (forma.startsWith(u"( +"_s) || (forma == u" CAIXA INICIAL"_s && !seller.isEmpty()))
                 f.entradas += value;
-                if (value > 0)
-                    table.credit(u"C"_s, seller, value);
-            }
             if (forma.startsWith(u"( -"_s)) {
                 if (forma == u"( - ) Troco"_s)
                     f.vendedor += value;
                 f.saidas += value;
-                table.credit(u"C"_s, seller, value);
             }
         }
         table.retypeLast(u"D"_s);
@@ -183,10 +190,12 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         table.retypeLast(u"F"_s);
     }
 
-    // The documents and their lines. In dispatch mode the expeditions are
-    // what the report is for: they are listed whatever the hidden box says.
-    const bool documents = o.sales || o.dispatch;
-    if (documents) {
+    // The documents and their lines: the cashier's figures count every sale
+    // of the period, the list shows them when asked. In dispatch mode the
+    // expeditions are what the report is for: they are listed whatever the
+    // hidden box says.
+    const bool listed = o.sales || o.dispatch;
+    if (listed || cashier) {
         reportStep(c, 3, 0);
         db::Query docs;
         hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
@@ -211,6 +220,8 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             return service;
         };
         auto header = [&](const db::Query& d) {
+            if (!listed)
+                return;
             WorkLine g{u"G"_s, {}, true, 0, {}};
             for (const char* name : {"Numero", "Cliente", "CupomFiscal", "Vendedor"})
                 g.texts.insert(QString::fromLatin1(name), db::quote(movementText(d, QString::fromLatin1(name))));
@@ -261,7 +272,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                         if (isService(movementText(lines, u"Codigo"_s), movementText(lines, u"Empresa"_s)))
                             f.servicos += movementNumber(lines, u"PrecoVenda"_s);
                         f.desc += movementNumber(lines, u"VlDesconto"_s);
-                        if (o.products) {
+                        if (o.products && listed) {
                             i.texts.insert(u"Qtde"_s, db::sqlNumber(qty));
                             i.texts.insert(u"VlDesconto"_s, db::sqlNumber(movementNumber(lines, u"VlDesconto"_s)));
                             i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(movementNumber(lines, u"VlAcrescimo"_s)));
@@ -312,7 +323,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                     header(orders);
                     f.desc += movementNumber(orders, u"DescontoTotal"_s);
                     f.vendas += movementNumber(orders, u"Total"_s);
-                    if (!o.products)
+                    if (!o.products || !listed)
                         continue;
                     db::Query lines;
                     hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,

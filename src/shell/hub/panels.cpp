@@ -1,5 +1,6 @@
 // The hub's small windows: notes, progress, stock count, the status line and
 // the table repair window.
+#include "shell/routines/passwords.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/dazivid.h"
 #include <QHBoxLayout>
@@ -107,7 +108,7 @@ void Panels::ShowSystemNotice(const QString& text, const QString& kind)
         return;
     ui::ShowMessageBox(QStringLiteral("  Bem Vindo ao ") + text
                            + QStringLiteral(" da Zivara Software Company , este é seu primeiro acesso ao Sistema. É necessário criar uma senha inicial, "
-                                            "digite o Usuário e a (Senha com 10 digitos no máximo) , esta será sua chave de acesso. Antes de começar a "
+                                            "digite o Usuário e a (Senha com ") + QString::number(kPasswordLength) + QStringLiteral(" digitos no máximo) , esta será sua chave de acesso. Antes de começar a "
                                             "usar o programa olhe o Help ele mostra como funciona tudo no Sistema. Para Acionar o Help click com o Botão direito do "
                                             "mouse sobre aquilo que deseja saber explicações."),
                        QStringLiteral("Atenção !!!"), QStringLiteral("ERRO"), 0, ui::clYellow);

@@ -13,6 +13,10 @@
 
 namespace shell {
 
+// The longest password a user chooses: the notice of the first access
+// says it and the fields of a new password take no more.
+inline constexpr int kPasswordLength = 10;
+
 // The work factor of new hashes.
 inline constexpr int kPasswordIterations = 310000;
 // The work factor this run gives new hashes (kPasswordIterations unless set;

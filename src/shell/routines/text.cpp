@@ -333,6 +333,30 @@ bool IsValidCnpj(const QString& text)
         [](int pos) { return pos <= 5 ? 7 - pos : 15 - pos; });
 }
 
+namespace {
+// The digits and ASCII letters of a taxpayer number, letters in capitals,
+// laid into Mask ('9' one of them); the trimmed text when their count
+// differs from the mask's.
+QString taxpayerText(const QString& text, const QString& mask)
+{
+    QString kept;
+    for (QChar c : text)
+        if (isAsciiDigit(c) || (c.toUpper() >= QLatin1Char('A') && c.toUpper() <= QLatin1Char('Z')))
+            kept += c.toUpper();
+    if (kept.size() != mask.count(QLatin1Char('9')))
+        return TrimText(text);
+    QString out;
+    qsizetype next = 0;
+    for (QChar m : mask)
+        out += m == QLatin1Char('9') ? kept[next++] : m;
+    return out;
+}
+} // namespace
+
+QString FormatCnpj(const QString& text) { return taxpayerText(text, QStringLiteral("99.999.999/9999-99")); }
+
+QString FormatCpf(const QString& text) { return taxpayerText(text, QStringLiteral("999.999.999-99")); }
+
 bool ValidateEmailAddress(const QString&, const QString&, const QString&) { return true; }
 
 // ------------------------------------------------------------ refusing characters

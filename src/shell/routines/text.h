@@ -80,6 +80,12 @@ QString RemoveDigitsAndSlashes(const QString& text);
 // digits) and may not be one digit repeated.
 bool IsValidCpf(const QString& text);
 bool IsValidCnpj(const QString& text);
+// A CNPJ or a CPF as printed, from its digits and letters whatever the
+// punctuation it was typed with: 14 of them (the alphanumeric CNPJ's
+// capitals included) as 99.999.999/9999-99, 11 as 999.999.999-99; any
+// other text trimmed, as it was stored.
+QString FormatCnpj(const QString& text);
+QString FormatCpf(const QString& text);
 // Accepts every address.
 bool ValidateEmailAddress(const QString& address, const QString& label, const QString& ask);
 

@@ -7,8 +7,10 @@
 // wires the handlers by kind; the module never works without a screen.
 #include <QDate>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -413,12 +415,15 @@ public:
 
     // ------------------------------------------------------------ item post
     // BeforePost of the item datasets: the line's checks and computed
-    // columns, then its stock, batch, serial and product writes in a
-    // transaction that the row statement joins; a failure rolls them back,
-    // is audited and shown, and leaves the line in edit.
+    // columns, and its stock, batch, serial and product statements laid out.
     void VendaDetBeforePost(db::Query& d);
-    // AfterPost of the item datasets: the line's write committed, then the
-    // document's totals and the header post.
+    // The row statement of the item datasets: the line, then its stock,
+    // batch, serial and product statements and the header's new totals, in
+    // one write; a failure rolls them all back, is audited and shown, and
+    // leaves the line in edit. Answers the new line's recno.
+    std::uint64_t writeLine(db::Query& d, const QString& statement);
+    // AfterPost of the item datasets: the taxes, the document's totals shown
+    // and the header post.
     void DetalheAfterPost(db::Query& d);
 
 private:
@@ -453,6 +458,10 @@ private:
     // The document's total, taxes, commission and expedition mark from its
     // lines, and the header posted.
     void recomputeTotals(db::Query& d);
+    // The header's total, commission and expedition mark worked out from
+    // the lines `lines` holds, by column, of the columns the header
+    // dataset has.
+    QJsonObject headerTotals(db::Query& lines);
     QString seller(const db::Query& d) const;
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
     void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,

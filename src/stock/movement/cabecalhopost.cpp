@@ -365,7 +365,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     remembered.VendedorAnterior.clear();
     Debitos(screen_.ledgerOrderField());
     // 5.
-    if (hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s
+    if (hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s && !p_->refreshingTotals
         && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0))
         recostPurchase(false);
     // 6. The freight as a payable, once.

@@ -1,12 +1,12 @@
 // The customer register's EditarCliente as the movement rules use it, while
 // the register is not part of the program: the named customer is saved.
-#include "parties/parties_api.h"
 #include "stock/api/movement.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
 namespace stock {

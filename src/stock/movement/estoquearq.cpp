@@ -394,6 +394,10 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
                                                {&E::beforeDelete, "VendaDetBeforeDelete"},
                                                {&E::afterDelete, "VendaDetAfterDelete"},
                                                {&E::afterCancel, "Cancel"}});
+    for (const char* items : {"VendaDet", "OsDet"})
+        dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
+            return writeLine(d, statement);
+        };
     auto wireField = [this](const QString& datasetName, const FieldWiring& w) {
         db::Query& d = dataset(datasetName);
         if (*w.setText)

@@ -16,6 +16,8 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "finance/api/creditrules.h"
+#include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
 #include <QTimer>
 #include <cmath>
@@ -44,7 +46,22 @@ void setIf(db::Query& d, const QString& field, const QString& value)
         d.fieldByName(field).setAsString(value);
 }
 
-bool isDeadlock(int number) { return number == 1213 || number == 1205; }
+// "column=value,..." of the values of a row.
+QString assignments(const data::RowValues& row)
+{
+    QStringList set;
+    for (auto it = row.begin(); it != row.end(); ++it)
+        set << it.key() + u"="_s + data::sqlValue(it.value());
+    return set.join(u',');
+}
+
+// The columns of a document's lines its header totals are made of.
+QString lineTotalsSql(const QString& table, const QString& number, const QString& company)
+{
+    return u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,vldesconto from "_s + table
+           + u" where numero="_s + db::quote(number) + u" and (empresa="_s + db::quote(company)
+           + u" or empresa is null or empresa='')"_s;
+}
 
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
@@ -357,9 +374,9 @@ void TEstoqueArq::substitutionWarnings(Kind kind)
         say(lead + u"Icms compra para o estado ["_s + stateName + cannot, u"Atenção"_s, ui::clYellow);
 }
 
-// The stock, batch, serial and product statements of the line, in a
-// transaction left open for the row statement that follows; a failure
-// rolls them back and leaves the line in edit.
+// The stock, batch, serial and product statements of the line, laid out
+// for the write of its row; a batch the stock company does not hold is said
+// after the write and left off the line.
 void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double relacao)
 {
     const Kind kind = screen_.kind();
@@ -370,15 +387,26 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
     const double previous = d.state() == db::DatasetState::Insert ? 0.0 : remembered.QtdeAnterior;
     const double qtde = num(d, u"QTDE"_s);
     const double change = (qtde - previous) * relacao;
-    const QString batch = txt(d, u"LOTE"_s);
+    QString batch = txt(d, u"LOTE"_s);
     const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
 
     // Read before the write: the product row of the stock company and the
     // document's goods value.
-    db::Query stocked(&hub_.ZivaraRede);
+    const auto stockedRow = std::make_shared<db::Query>(&hub_.ZivaraRede);
+    db::Query& stocked = *stockedRow;
     const bool found = locateProduct(hub_, stocked, u"Codigo"_s, itemCode, stockCompany);
     const bool service = found && isService(stocked);
     const QString productType = txt(stocked, u"TIPOPRODUTO"_s);
+    p_->itemWarnings.clear();
+    if (found && !service && flow != MovementFlow::None && !purchaseKindOf(kind) && productType != u"Locação"_s
+        && !batch.trimmed().isEmpty() && !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString())
+        && firstValue(hub_, u"select recno from validade where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
+                                + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
+               .isEmpty()) {
+        p_->itemWarnings << missingBatchText(hub_, stockCompany, itemCode, batch);
+        setIf(d, u"LOTE"_s, QString());
+        batch.clear();
+    }
     const bool costs = kind == Kind::Compra && hub_.HasNetworkOption(u"customudavalor"_s) && found && !service;
     double goods = 0;
     if (costs) {
@@ -390,10 +418,9 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                               + (recno.isEmpty() ? QString() : u" and recno<>"_s + db::quote(recno))))
                 + qtde * num(d, u"PRECOVENDA"_s);
     }
-    bool batchMissing = false;
-
-    const auto body = [&](db::WriteStatements& w) {
-        batchMissing = false;
+    p_->itemWhat = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
+    p_->lineStatements = [=, this, &d, &venda](db::WriteStatements& w) {
+        db::Query& stocked = *stockedRow;
         // The product row is locked first, through the same index the cost
         // writes and a purchase's re-costing lock it by: two workstations
         // posting the same products then wait for each other instead of
@@ -452,8 +479,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                 if (!set.isEmpty())
                     w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + txt(stocked, u"RECNO"_s));
                 moveStock(w, txt(stocked, u"RECNO"_s), change);
-                if (moveBatch(hub_, w, stockCompany, itemCode, batch, productType, change) == BatchMove::Missing)
-                    batchMissing = true;
+                moveBatch(hub_, w, stockCompany, itemCode, batch, productType, change);
             }
         }
         if ((flow == MovementFlow::Out || flow == MovementFlow::Both) && found) {
@@ -462,8 +488,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                 w.exec(u"delete from serie where empresa="_s + db::quote(stockCompany) + u" and codigobarra="_s + db::quote(key));
             if (!service) {
                 moveStock(w, txt(stocked, u"RECNO"_s), -change);
-                if (moveBatch(hub_, w, stockCompany, itemCode, batch, productType, -change) == BatchMove::Missing)
-                    batchMissing = true;
+                moveBatch(hub_, w, stockCompany, itemCode, batch, productType, -change);
             }
         }
         // The cost of a bought unit, read against the balance this purchase
@@ -485,33 +510,50 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                 writeProductCost(w, itemCode, stockCompany, u, !remembered.KitPrimaVazia);
             }
         }
-        db::crashPoint("movimento.estoque");
     };
+}
 
-    const QString what = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
+std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
+{
+    const std::function<void(db::WriteStatements&)> lineStatements = std::exchange(p_->lineStatements, {});
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    const QString lineTable = tableOf(d, state.TabelaDetalhe);
+    db::Query& venda = Venda();
+    const QString headerTable = tableOf(venda, state.TabelaCabecalho);
+    const QString headerRecno = venda.isOpen() && !venda.isEmpty() ? txt(venda, u"RECNO"_s) : QString();
+    std::uint64_t recno = 0;
     db::crashPoint("movimento.inicio");
-    for (int attempt = 0;; ++attempt) {
-        auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-        if (tx->active())
-            body(tx->statements());
-        if (tx->active() && tx->statements().ok()) {
-            p_->itemWrite = std::move(tx);
-            break;
+    // The line first, then what it moves, then the header's new totals read
+    // from the lines as this write leaves them.
+    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
+        recno = 0;
+        if (!statement.isEmpty() && w.exec(statement) && inserting) {
+            db::Query id(&w.connection());
+            if (id.open(u"select last_insert_id()"_s) && !id.isEmpty())
+                recno = std::uint64_t(id.field(0).asFloat());
         }
-        const int number = tx->active() ? tx->statements().errorNumber() : tx->errorNumber();
-        const QString error = tx->active() ? tx->statements().error() : tx->error();
-        tx.reset();
-        if (attempt == 0 && isDeadlock(number))
-            continue;
-        itemWriteFailed(what, error);
+        db::crashPoint("movimento.linha");
+        if (lineStatements && w.ok())
+            lineStatements(w);
+        db::crashPoint("movimento.estoque");
+        if (!headerRecno.isEmpty() && w.ok()) {
+            db::Query lines(&w.connection());
+            if (!lines.open(lineTotalsSql(lineTable, txt(venda, u"NUMERO"_s), txt(venda, u"EMPRESA"_s))))
+                w.fail(lines.lastErrorText());
+            else if (const data::RowValues set = headerTotals(lines); !set.isEmpty())
+                w.exec(u"update "_s + headerTable + u" set "_s + assignments(set) + u" where recno="_s + db::quote(headerRecno));
+        }
+        db::crashPoint("movimento.totais");
+    }, u"Falha ao gravar o item "_s + p_->itemWhat);
+    if (!written) {
+        p_->itemWarnings.clear();
+        say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s
+                + serverText(data::moduleOf(hub_).lastWriteError),
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        ui::quietAbort();
     }
-    p_->itemWhat = what;
-    p_->itemWarnings.clear();
-    if (batchMissing) {
-        p_->itemWarnings << missingBatchText(hub_, stockCompany, itemCode, batch);
-        setIf(d, u"LOTE"_s, QString());
-    }
-    watchWrite(d);
+    db::crashPoint("movimento.commit");
+    return recno;
 }
 
 void TEstoqueArq::itemWriteFailed(const QString& what, const QString& error)
@@ -577,11 +619,8 @@ bool TEstoqueArq::commitItemWrite()
 
 void TEstoqueArq::DetalheAfterPost(db::Query& d)
 {
-    if (!commitItemWrite()) {
-        // The dataset believes the row stored: show what the server has.
-        screen_.MontaDetalhe();
-        ui::quietAbort();
-    }
+    for (const QString& w : std::exchange(p_->itemWarnings, {}))
+        say(w, u"Atenção"_s, ui::clRed);
 
     const Kind kind = screen_.kind();
     // 2. The next line's defaults.
@@ -598,14 +637,14 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     // 1. A sale's taxes.
     db::Query& venda = Venda();
     if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())
-        data::moduleOf(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
+        fiscal::TaxRules(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
                                          txt(venda, u"NUMERO"_s));
     // 7-10. The document's totals and the header post.
     recomputeTotals(d);
     // 12. A low margin is said.
     if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
         && hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && num(d, u"QTDE"_s) != 0)
-        data::moduleOf(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
+        finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
 }
 
@@ -614,16 +653,45 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     db::Query& venda = Venda();
     if (!venda.isOpen() || venda.isEmpty())
         return;
-    const Kind kind = screen_.kind();
-    const QString table = tableOf(d, state.TabelaDetalhe);
     db::Query lines(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                      u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,"
-                                      u"vldesconto from "_s
-                                          + table + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s
-                                          + db::quote(txt(venda, u"EMPRESA"_s)) + u" or empresa is null or empresa='')"_s,
+                                      lineTotalsSql(tableOf(d, state.TabelaDetalhe), txt(venda, u"NUMERO"_s),
+                                                    txt(venda, u"EMPRESA"_s)),
                                       false))
         return;
+    const data::RowValues set = headerTotals(lines);
+
+    // The header is the program's to write: its change checks stay out of
+    // the edit.
+    if (venda.state() == db::DatasetState::Browse) {
+        struct Detached {
+            db::Query& v;
+            std::function<void(db::Query&)> handler = std::exchange(v.events.beforeEdit, {});
+            ~Detached() { v.events.beforeEdit = std::move(handler); }
+        } detached{venda};
+        venda.edit();
+    }
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it.value().isString())
+            setIf(venda, it.key(), it.value().toString());
+        else
+            setIf(venda, it.key(), it.value().toDouble());
+    }
+    // Only the totals change: the header post that shows them re-costs no
+    // purchase, each line having costed its own product once.
+    const bool refreshing = std::exchange(p_->refreshingTotals, true);
+    struct Restore {
+        bool& flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{p_->refreshingTotals, refreshing};
+    venda.post();
+}
+
+data::RowValues TEstoqueArq::headerTotals(db::Query& lines)
+{
+    const db::Query& venda = Venda();
+    const Kind kind = screen_.kind();
     const bool retained = hub_.HasNetworkOption(u"calcularicmsretido"_s);
     double total = 0, ipi = 0, quantity = 0, delivered = 0, itemDiscounts = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
@@ -648,16 +716,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     }
     remembered.SomaIpi = ipi;
 
-    // The header is the program's to write: its change checks stay out of
-    // the edit.
-    if (venda.state() == db::DatasetState::Browse) {
-        struct Detached {
-            db::Query& v;
-            std::function<void(db::Query&)> handler = std::exchange(v.events.beforeEdit, {});
-            ~Detached() { v.events.beforeEdit = std::move(handler); }
-        } detached{venda};
-        venda.edit();
-    }
+    data::RowValues set;
     // 8. The commission less the discounts.
     const double discount = num(venda, u"DESCONTOTOTAL"_s) + itemDiscounts;
     double commission = num(venda, u"COMISSAO"_s);
@@ -667,17 +726,18 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         if (std::isfinite(share))
             commission -= commission * share / 100;
     }
-    if (commission != num(venda, u"COMISSAO"_s))
-        setIf(venda, u"COMISSAO"_s, commission);
+    if (commission != num(venda, u"COMISSAO"_s) && venda.hasField(u"COMISSAO"_s))
+        set.insert(u"COMISSAO"_s, commission);
     if (venda.hasField(u"VLCOMISSAO"_s) && std::isfinite(commission * base / 100)
         && num(venda, u"VLCOMISSAO"_s) != commission * base / 100)
-        setIf(venda, u"VLCOMISSAO"_s, commission * base / 100);
+        set.insert(u"VLCOMISSAO"_s, commission * base / 100);
     // 9. An expedition is complete when every line is delivered.
-    if (kind == Kind::Expedicao)
-        setIf(venda, u"SERIE"_s, quantity == delivered ? u"OK"_s : QString());
+    if (kind == Kind::Expedicao && venda.hasField(u"SERIE"_s))
+        set.insert(u"SERIE"_s, quantity == delivered ? u"OK"_s : QString());
     // 10.
-    setIf(venda, u"TOTAL"_s, total + num(venda, u"ACRESCIMOTOTAL"_s) - num(venda, u"DESCONTOTOTAL"_s));
-    venda.post();
+    if (venda.hasField(u"TOTAL"_s))
+        set.insert(u"TOTAL"_s, total + num(venda, u"ACRESCIMOTOTAL"_s) - num(venda, u"DESCONTOTOTAL"_s));
+    return set;
 }
 
 } // namespace stock

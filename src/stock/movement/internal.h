@@ -25,13 +25,17 @@ struct TEstoqueArq::Private {
     QString validatingOld;
     // The ledger rows were read from the history table.
     bool ledgerFromHistory = false;
-    // The write of the line being posted: opened once its checks passed
-    // with its stock, batch, serial and product statements, committed once
-    // the row itself is written. What it writes (for the audit) and the
-    // warnings shown after the commit.
+    // The stock, batch, serial and product statements of the line being
+    // posted, laid out by its before-post and written with its row.
+    std::function<void(db::WriteStatements&)> lineStatements;
+    // The write of a copied or serial row: opened once its checks passed,
+    // committed once the row itself is written. What it writes (for the
+    // audit) and the warnings shown after the commit.
     std::unique_ptr<db::WriteTransaction> itemWrite;
     QString itemWhat;
     QStringList itemWarnings;
+    // The header post that follows a line only shows its new totals.
+    bool refreshingTotals = false;
     // The copies' tax warnings kept while a conversion writes.
     bool holdingWarnings = false;
     QStringList heldWarnings;

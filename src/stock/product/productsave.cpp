@@ -134,7 +134,16 @@ QString sqlOf(const db::Query& q, int column, const db::Value& v)
     return db::quote(QString::fromUtf8(v.bytes));
 }
 
-bool sameValue(const db::Value& a, const db::Value& b) { return a.null == b.null && a.bytes == b.bytes; }
+// A stored value and the edited one are the same when both are empty (NULL
+// and "" alike) or their texts are equal.
+bool sameValue(const db::Value& a, const db::Value& b)
+{
+    const bool emptyA = a.null || a.bytes.isEmpty();
+    const bool emptyB = b.null || b.bytes.isEmpty();
+    return emptyA || emptyB ? emptyA == emptyB : a.bytes == b.bytes;
+}
+
+bool isNumberKind(db::FieldKind kind) { return kind == db::FieldKind::Integer || kind == db::FieldKind::Float; }
 
 } // namespace
 
@@ -210,8 +219,16 @@ void TEstoqueArquivos::Gravar()
 
     // What changed in this edit, and the questions, asked before the
     // transaction opens.
+    // An empty number reads as zero everywhere, so for a number column NULL,
+    // "" and 0 are one value: the save's rule that fills a zero cost from the
+    // purchase price changes nothing the user typed.
     const auto changed = [&](const QString& column) {
-        return insert ? !d.textOf(column).isEmpty() : d.textOf(column) != state.ValoresEdicao.value(column);
+        const QString now = d.textOf(column);
+        const QString before = insert ? QString() : state.ValoresEdicao.value(column);
+        const int index = d.fieldIndex(column);
+        if (index >= 0 && isNumberKind(d.fieldDef(index).kind))
+            return shell::ParseFloatText(now) != shell::ParseFloatText(before);
+        return now != before;
     };
     const QStringList visible = hub_.prices().EmpresaVisivel;
     const bool propagate = visible.size() > 1;

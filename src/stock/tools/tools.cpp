@@ -1,5 +1,6 @@
 #include "stock/stock_api.h"
 #include "stock/tools/tools.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/tools/autoria.h"
 #include "stock/tools/buscaproduto.h"

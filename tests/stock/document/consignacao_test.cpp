@@ -259,6 +259,15 @@ protected:
         document(u"CD-1"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total="_s + QString::number(returned * 10)});
         consigned(u"CD-1"_s, u"P1"_s, returned, 10, u"B"_s, {u"classificacaofiscal="_s + db::quote(recnoOf(u"VC-1"_s, u"P1"_s))});
     }
+    // Opens the returns on one and converts it into a sale: the sale's number.
+    QString returnIntoSale(const QString& ret)
+    {
+        open();
+        choose(Kind::DevolucaoConsignada);
+        goTo(ret);
+        convert(u"Devolução de Venda Consignada -> Venda"_s);
+        return value(u"select numero from venda where tipo='1'"_s);
+    }
 };
 
 TEST_F(ConsignmentReturn, WhatDidNotComeBackIsSold)
@@ -273,11 +282,7 @@ TEST_F(ConsignmentReturn, WhatDidNotComeBackIsSold)
         exec(u"delete from venda"_s);
         exec(u"delete from vendadet"_s);
         consignmentWithReturn(c.returned);
-        open();
-        choose(Kind::DevolucaoConsignada);
-        goTo(u"CD-1"_s);
-        convert(u"Devolução de Venda Consignada -> Venda"_s);
-        const QString sale = value(u"select numero from venda where tipo='1'"_s);
+        const QString sale = returnIntoSale(u"CD-1"_s);
         EXPECT_EQ(lastMessage(), u"Gerado Venda Número ("_s + sale + u") "_s);
         EXPECT_EQ(rows(u"select codigo,qtde+0,total+0 from vendadet where numero="_s + db::quote(sale) + u" order by codigo"_s), c.sold);
         EXPECT_EQ(rows(u"select numero from venda"_s), QStringList{sale});
@@ -290,6 +295,59 @@ TEST_F(ConsignmentReturn, WhatDidNotComeBackIsSold)
     ASSERT_FALSE(audit.isEmpty());
     EXPECT_TRUE(audit.field(0).asString().contains(u"Convertido VC-1  R$ 60,00\r\nDevolução Associada CD-1  R$ "_s))
         << qPrintable(audit.field(0).asString());
+}
+
+// A second return of the same consignment keeps a consignment to point at:
+// the converted one stays, emptied and naming the sale, and converting the
+// second return as well is refused, for nothing is left to sell.
+TEST_F(ConsignmentReturn, AnotherReturnKeepsItsConsignment)
+{
+    consignmentWithReturn(2);
+    document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=10"_s});
+    consigned(u"CD-2"_s, u"P1"_s, 1, 10, u"B"_s, {u"classificacaofiscal="_s + db::quote(recnoOf(u"VC-1"_s, u"P1"_s))});
+    const QString sale = returnIntoSale(u"CD-1"_s);
+    EXPECT_EQ(lastMessage(), u"Gerado Venda Número ("_s + sale + u") "_s);
+    // Both returns came back out of the five.
+    EXPECT_EQ(rows(u"select codigo,qtde+0,total+0 from vendadet where numero="_s + db::quote(sale) + u" order by codigo"_s),
+              (QStringList{u"P1 2 20"_s, u"P2 1 10"_s}));
+    EXPECT_EQ(rows(u"select numero,placa,total+0 from venda order by numero"_s),
+              (QStringList{u"CD-2 VC-1 10"_s, u"VC-1 "_s + sale + u" 0"_s, sale + u" VC-1 30"_s}));
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VC-1'"_s), u"0"_s);
+
+    screen.reset();
+    returnIntoSale(u"CD-2"_s);
+    EXPECT_EQ(lastMessage(), u"JOAO a Venda Consignada [VC-1] já foi convertida na Venda ["_s + sale
+                                 + u"], não há mais itens a converter !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"3"_s);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);
+}
+
+// An internal exit that empties the consignment keeps its header while
+// another return names it, and drops it when none does.
+TEST_F(ConsignmentReturn, AnEmptiedConsignmentStaysWhileAReturnNamesIt)
+{
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another);
+        exec(u"delete from venda"_s);
+        exec(u"delete from vendadet"_s);
+        document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=50"_s});
+        consigned(u"VC-1"_s, u"P1"_s, 5, 10);
+        const QString line = u"classificacaofiscal="_s + db::quote(recnoOf(u"VC-1"_s, u"P1"_s));
+        document(u"CD-1"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=50"_s});
+        consigned(u"CD-1"_s, u"P1"_s, 5, 10, u"B"_s, {line});
+        if (another) {
+            document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=10"_s});
+            consigned(u"CD-2"_s, u"P1"_s, 1, 10, u"B"_s, {line});
+        }
+        open();
+        choose(Kind::DevolucaoConsignada);
+        goTo(u"CD-1"_s);
+        convert(u"Devolução de Venda Consignada -> Saída Interna"_s);
+        EXPECT_TRUE(lastMessage().startsWith(u"Gerado Saída Interna Número ("_s)) << qPrintable(lastMessage());
+        EXPECT_EQ(value(u"select count(*) from vendadet where numero='VC-1'"_s), u"0"_s);
+        EXPECT_EQ(value(u"select count(*) from venda where numero='VC-1'"_s), another ? u"1"_s : u"0"_s);
+        screen.reset();
+    }
 }
 
 TEST_F(ConsignmentReturn, TheReturnedGoodsMoveIntoAnInternalExit)

@@ -6,7 +6,6 @@
 #include "stock/stock_api.h"
 #include <QContextMenuEvent>
 #include <QPlainTextEdit>
-#include <QTimer>
 
 namespace document_test {
 
@@ -88,40 +87,52 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
     EXPECT_EQ(m.module->Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
 }
 
-// The staff and batch look-ups list only what their conditions allow, and the
-// row chosen lands in the line.
-TEST_F(DocumentTest, StaffAndBatchLookupsFilterTheirLists)
+// The staff, reseller and batch look-ups open on what their conditions
+// allow, and the row chosen lands in the line or the header.
+TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     line(u"VN-1"_s, u"P1"_s);
     exec(u"insert into vendedor (nome,tipo,demissao) values ('ATIVO','VENDEDOR',null),('SAIU','VENDEDOR','2020-01-01')"_s);
+    exec(u"insert into revenda (fantasia,estado,demissao) values ('REV ATIVA','SP',null),('REV SAIU','SP','2020-01-01')"_s);
     exec(u"insert into validade (codigo,empresa,lote,saldo) values ('P1','LOJA','L-1',5),('P2','LOJA','L-2',5)"_s);
     TEstoqueSaida& s = open();
-    const ui::QueryGridModel* items = s.itemModel;
-    const auto lookUp = [&](const QString& column) {
+    const auto lookUp = [&](QTableView* grid, const ui::QueryGridModel* model, const QString& column, Qt::Key key) {
         QStringList listed;
-        auto* poll = new QTimer(qApp);
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, &listed] {
-            if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
-                return;
-            poll->stop();
-            poll->deleteLater();
+        bool opened = false;
+        testing_support::whenShown([&] {
+            ASSERT_TRUE(shell::F3AjudaSql && shell::F3AjudaSql->isVisible());
+            opened = true;
             const ui::QueryGridModel* m = shell::F3AjudaSql->DsQuery;
             for (int r = 0; r < m->rowCount(); ++r)
                 listed << m->data(m->index(r, 0), Qt::DisplayRole).toString();
-            ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
+            QTest::keyClick(shell::F3AjudaSql->DbgF3, Qt::Key_Return);
         });
-        poll->start();
-        s.DbgVendaDetalhe->setFocus();
-        s.DbgVendaDetalhe->setCurrentIndex(items->index(0, items->columnOf(column)));
-        QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_F3);
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, model->columnOf(column)));
+        QTest::keyClick(grid, key);
+        EXPECT_TRUE(opened) << qPrintable(column + u' ' + lastMessage());
         return listed;
     };
-    EXPECT_EQ(lookUp(u"VENDEDOR"_s), QStringList{u"ATIVO"_s}) << qPrintable(lastMessage());
-    EXPECT_EQ(s.module->Detalhe().textOf(u"VENDEDOR"_s), u"ATIVO"_s);
-    EXPECT_EQ(lookUp(u"LOTE"_s), QStringList{u"L-1"_s}) << qPrintable(lastMessage());
-    EXPECT_EQ(s.module->Detalhe().textOf(u"LOTE"_s), u"L-1"_s);
+    const struct {
+        bool header;
+        const char16_t* column;
+        Qt::Key key;
+        const char16_t* listed;
+    } cases[] = {
+        {false, u"VENDEDOR", Qt::Key_F3, u"ATIVO"},     {false, u"VENDEDOR", Qt::Key_F4, u"REV ATIVA"},
+        {false, u"LOTE", Qt::Key_F3, u"L-1"},           {true, u"VENDEDOR", Qt::Key_F3, u"ATIVO"},
+        {true, u"VENDEDOR", Qt::Key_F4, u"REV ATIVA"},
+    };
+    for (const auto& c : cases) {
+        const QString column = QString::fromUtf16(c.column);
+        SCOPED_TRACE(qPrintable(column + (c.header ? u" header"_s : u" item"_s)));
+        QTableView* grid = c.header ? s.DbgVenda : s.DbgVendaDetalhe;
+        const ui::QueryGridModel* model = c.header ? s.vendaModel : s.itemModel;
+        EXPECT_EQ(lookUp(grid, model, column, c.key), QStringList{QString::fromUtf16(c.listed)});
+        db::Query& row = c.header ? s.module->Venda() : s.module->Detalhe();
+        EXPECT_EQ(row.textOf(column), QString::fromUtf16(c.listed));
+    }
 }
 
 TEST_F(DocumentTest, F11OnTheDiscountWorksOutTheMargins)

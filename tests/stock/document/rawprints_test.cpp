@@ -267,9 +267,9 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     document(u"VN-2"_s, u"1"_s, u"2026-12-13"_s, {u"cliente='BRUNO'"_s, u"total=10"_s});
     document(u"VN-3"_s, u"1"_s, u"2026-12-12"_s, {u"total=10"_s});
     exec(u"insert into cliente (fantasia,nome,cgc,logradouro,endereco,numero,bairro,cidade,uf,cep) values"
-         " ('CLIENTE A','CLIENTE A','11222333/0001-81','RUA','DAS FLORES','100','CENTRO','SANTOS','SP','11000-000'),"
+         " ('CLIENTE A','CLIENTE A','11.222.333/0001-81','RUA','DAS FLORES','100','CENTRO','SANTOS','SP','11000-000'),"
          " ('BRUNO','BRUNO SOUZA','','AV','PAULISTA','1','BELA VISTA','SAO PAULO','SP','01310-000')"_s);
-    exec(u"update cliente set cpf='123.456.789-09', enderecocob='RUA DA COBRANCA 5', bairrocob='MOOCA', cidadecob='SAO PAULO',"
+    exec(u"update cliente set cpf='12345678909', enderecocob='RUA DA COBRANCA 5', bairrocob='MOOCA', cidadecob='SAO PAULO',"
          " ufcob='SP', cepcob='03100-000' where fantasia='BRUNO'"_s);
     for (int i = 1; i <= 3; ++i)
         ledger(10 + i, u"VN-1-F0"_s + QString::number(i), u"CLIENTE A"_s, 10, 0, u"BOLETO"_s, u"2027-01-1"_s + QString::number(i));
@@ -305,11 +305,13 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     // None marked: every row; a name that differs from the trade name is
     // followed by the trade name's first ten characters.
     hub().ClearWorkTable(u"marca"_s, u"Tmp"_s);
-    exec(u"update cliente set nome='CLIENTE A COMERCIO' where fantasia='CLIENTE A'"_s);
+    // The CNPJ as the register stores it, alphanumeric too, whatever its
+    // punctuation.
+    exec(u"update cliente set nome='CLIENTE A COMERCIO',cgc='12abc345/01de-35' where fantasia='CLIENTE A'"_s);
     print(u"Boleto Bancário"_s);
     QStringList got = slips();
     ASSERT_EQ(got.size(), 3);
-    EXPECT_TRUE(got[0].endsWith(u"|CLIENTE A COMERCIO (CLIENTE A)   CNPJ:11.222.333/0001-81\r\nRUA DAS FLORES 100 CENTRO\r\n"
+    EXPECT_TRUE(got[0].endsWith(u"|CLIENTE A COMERCIO (CLIENTE A)   CNPJ:12.ABC.345/01DE-35\r\nRUA DAS FLORES 100 CENTRO\r\n"
                                  "SANTOS - SP - Cep:11000-000"_s))
         << qPrintable(got[0]);
 

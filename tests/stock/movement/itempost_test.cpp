@@ -3,6 +3,10 @@
 // transaction, and the document total afterwards.
 #include "movement_fixture.h"
 #include "platform/db/crashpoint.h"
+#include "spawnself.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <csignal>
 #include <QCoreApplication>
 #include <cstring>
 
@@ -27,6 +31,7 @@ protected:
         db::setStepHook({});
         exec(QStringLiteral("drop trigger if exists estoque_falha"));
         exec(QStringLiteral("drop trigger if exists linha_falha"));
+        exec(QStringLiteral("drop trigger if exists medio_conta"));
         MovementTest::TearDown();
     }
     // A document of the kind for CLI (FOR on supplier kinds), posted.
@@ -339,14 +344,15 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
     ASSERT_TRUE(post()) << qPrintable(lastMessage());
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
 
-    // The line's own statement refused: once the event is over, the stock
-    // written before it is rolled back.
+    // The line's own statement refused: said, audited, and nothing of its
+    // stock written.
     exec(QStringLiteral("create trigger linha_falha before insert on vendadet for each row "
                         "signal sqlstate '45000' set message_text='linha travada'"));
     items().append();
     fill(QStringLiteral("P"), 2, 10);
-    EXPECT_THROW(items().post(), db::Error);
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(post());
+    EXPECT_EQ(items().state(), db::DatasetState::Insert);
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não foi possível gravar o Ítem, nada foi alterado: linha travada"));
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
     EXPECT_EQ(auditDetails(QStringLiteral("Movimento")).size(), 2);
     exec(QStringLiteral("drop trigger linha_falha"));
@@ -369,8 +375,10 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
     fill(QStringLiteral("P"), 4, 10);
     EXPECT_FALSE(post());
     db::setStepHook({});
+    EXPECT_EQ(items().state(), db::DatasetState::Insert);
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("1"));
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+    items().cancel();
 
     killAt("movimento.commit");
     items().append();
@@ -379,6 +387,103 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
     db::setStepHook({});
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("2"));
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("42"));
+}
+
+// A second run of this binary posts a purchase's second line and is killed
+// at the step its parent names: the line, its stock and the header's total
+// are stored together or not at all, whatever the step.
+TEST_F(ItemPost, DISABLED_KilledLinePostChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_LINE_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by ItemPost.AKilledLinePostLeavesLineStockAndTotalTogether";
+    {
+        QFile f(out + QStringLiteral("/base"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base().toUtf8());
+    }
+    product(QStringLiteral("P"), 10, 5);
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("P"), 1, 7);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    ASSERT_EQ(header("TOTAL"), QStringLiteral("7"));
+    const QByteArray wanted = qgetenv("ZIVARA_LINE_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    items().append();
+    fill(QStringLiteral("P"), 3, 3);
+    post();
+    db::setStepHook({});
+    // The after-post's own work done, the line stands whole: the parent
+    // counts a child that got here as one killed after the commit.
+    ::raise(SIGKILL);
+}
+
+TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
+{
+    const struct {
+        const char* step;
+        bool stored;
+    } steps[] = {{"movimento.inicio", false}, {"movimento.linha", false}, {"movimento.estoque", false},
+                 {"movimento.totais", false}, {"movimento.commit", true},  {"", true}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("ZIVARA_LINE_CHILD"), dir.path());
+        env.insert(QStringLiteral("ZIVARA_LINE_KILL_AT"), QLatin1String(c.step));
+        std::unique_ptr<QProcess> p = testing_support::spawnSelf(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), env);
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+        QFile f(dir.path() + QStringLiteral("/base"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString child = QString::fromUtf8(f.readAll());
+        ASSERT_FALSE(child.isEmpty());
+        // What the next start reads: lines, stock and header as stored.
+        const QString in = QStringLiteral(" from `") + child + QStringLiteral("`.");
+        EXPECT_EQ(value(QStringLiteral("select concat(count(*),'|',cast(sum(total) as double))") + in + QStringLiteral("vendadet where numero='CP1'")),
+                  c.stored ? QStringLiteral("2|16") : QStringLiteral("1|7"));
+        EXPECT_EQ(value(QStringLiteral("select saldo+0") + in + QStringLiteral("estoque where codigo='P'")),
+                  c.stored ? QStringLiteral("14") : QStringLiteral("11"));
+        EXPECT_EQ(value(QStringLiteral("select total+0") + in + QStringLiteral("venda where numero='CP1'")),
+                  c.stored ? QStringLiteral("16") : QStringLiteral("7"));
+        exec(QStringLiteral("drop database `") + child + QStringLiteral("`"));
+        exec(QStringLiteral("drop database if exists `") + child + QStringLiteral("tmp`"));
+    }
+}
+
+TEST_F(ItemPost, APurchaseAveragesEachLinesCostOnce)
+{
+    // The shop's freight spread over the goods; each line re-costs only its
+    // own product, and a header post that only shows new totals re-costs
+    // nothing.
+    hub().ListaConfigRede << QStringLiteral("customudavalor");
+    product(QStringLiteral("P"), 0, 20, {QStringLiteral("PrecoCusto=4"), QStringLiteral("CustoMedio=4")});
+    exec(QStringLiteral("create trigger medio_conta after update on estoque for each row "
+                        "set @medios = coalesce(@medios,0) + (old.customedio <> new.customedio)"));
+    exec(QStringLiteral("set @medios = 0"));
+    newHeader(Kind::Compra, QStringLiteral("CP1"));
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("FOR"));
+    venda().fieldByName(QStringLiteral("EMPRESA")).setAsString(QStringLiteral("LOJA"));
+    venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Compra));
+    venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(12);
+    newLine();
+    // Costs 6+12, 8+8*12/14 and 10+10*12/24; each averaged once with the one
+    // before it.
+    const double prices[] = {6, 8, 10};
+    for (double price : prices) {
+        if (items().state() == db::DatasetState::Browse)
+            items().append();
+        fill(QStringLiteral("P"), 1, price);
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    }
+    exec(QStringLiteral("drop trigger medio_conta"));
+    EXPECT_EQ(value(QStringLiteral("select @medios")), QStringLiteral("3"));
+    EXPECT_EQ(value(QStringLiteral("select concat(cast(precocusto as double),'|',cast(customedio as double)) from estoque where codigo='P'")),
+              QStringLiteral("15|13.9643"));
 }
 
 } // namespace movement_test

@@ -174,6 +174,41 @@ TEST_F(ProductPropagation, AGroupReachesEveryCompanyAndACostAfterTheQuestion)
               (QStringList{QStringLiteral("LOJA1|6"), QStringLiteral("LOJA2|4")}));
 }
 
+// A cost nobody typed is no change: an empty cost stands for zero, and
+// the save's own rule that fills a zero cost from the purchase price
+// must not offer a zero to the other companies.
+TEST_F(ProductPropagation, AnUntouchedCostIsNeitherAskedNorWrittenOverTheOtherCompanies)
+{
+    exec(QStringLiteral("update estoque set precocusto=5 where empresa='LOJA2'"));
+    for (const char* stored : {"NULL", "0", "3"}) {
+        SCOPED_TRACE(stored);
+        exec(QStringLiteral("update estoque set precocusto=%1,precocompra=NULL,peso=NULL where empresa='LOJA1'")
+                 .arg(QLatin1String(stored)));
+        openOn(QStringLiteral("LOJA1"), QStringLiteral("00007"));
+        alter();
+        EXPECT_TRUE(type(QStringLiteral("PESO"), QStringLiteral("2")));
+        ui::MessageBoxScript::clear();
+        answer(QStringLiteral("SIM"));
+        EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
+        EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(value(QStringLiteral("select peso+0 from estoque where empresa='LOJA1'")), QStringLiteral("2"));
+        EXPECT_EQ(value(QStringLiteral("select precocusto+0 from estoque where empresa='LOJA2'")), QStringLiteral("5"));
+    }
+    // A cost typed over an empty one is a change, and is offered.
+    exec(QStringLiteral("update estoque set precocusto=NULL where empresa='LOJA1'"));
+    openOn(QStringLiteral("LOJA1"), QStringLiteral("00007"));
+    alter();
+    answer(QStringLiteral("NAO"));  // the margin
+    EXPECT_TRUE(type(QStringLiteral("PRECOCUSTO"), QStringLiteral("4")));
+    ui::MessageBoxScript::clear();
+    answer(QStringLiteral("SIM"));
+    EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Deseja Alterar o Preço de Custo em Todas as Empresas do Grupo ??")});
+    EXPECT_EQ(rows(QStringLiteral("select empresa,precocusto+0 from estoque order by empresa")),
+              (QStringList{QStringLiteral("LOJA1|4"), QStringLiteral("LOJA2|4")}));
+}
+
 TEST_F(ProductPropagation, OneVisibleCompanyIsNeverAsked)
 {
     hub().prices().EmpresaVisivel = {QStringLiteral("LOJA1")};

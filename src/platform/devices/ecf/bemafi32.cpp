@@ -205,8 +205,11 @@ int summary(const char* role, const QString& title)
         if (Outcome o = e.openReport(); !o.ok())
             return o;
         e.printLine(title);
-        e.printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(e.state().dayGross));
-        for (auto it = e.state().dayRegisters.begin(); it != e.state().dayRegisters.end(); ++it)
+        // The reduced day's figures once a reduction was made, as the
+        // answer file gives them.
+        const Type60Day day = type60Day(e.state());
+        e.printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(day.gross));
+        for (auto it = day.registers.begin(); it != day.registers.end(); ++it)
             e.printLine(it.key() + QStringLiteral(": ") + Engine::money(qRound64(it.value().toDouble() * 100.0)));
         // The library also leaves the report in its answer file.
         if (!writeType60Report(e.state(), type60Kind(role)))
@@ -324,6 +327,8 @@ const Bemafi32& bemafi32()
         &Fi::FechaPortaSerial,
         &DownloadMFD,
         &GeraRegistrosCAT52MFD,
+        &Fi::VerificaFormasPagamento,
+        &Fi::ProgramaFormaPagamentoMFD,
     };
     return table;
 }

@@ -77,6 +77,11 @@ struct Bemafi32 {
                                    const char* user);
     // The CAT 52 records of a day ("dd/mm/yyyy") from a downloaded file.
     int (*Bematech_FI_GeraRegistrosCAT52MFD)(const char* file, const char* date);
+
+    // The payment forms programmed, names separated by commas (340), and
+    // the programming of one form ("1": it takes a linked voucher).
+    int (*Bematech_FI_VerificaFormasPagamento)(char* forms);
+    int (*Bematech_FI_ProgramaFormaPagamentoMFD)(const char* form, const char* linkable);
 };
 
 struct BemaMfd2 {

@@ -206,6 +206,8 @@ const ConvEcf& convEcf()
         &Fi::GrandeTotal,
         &Fi::CNPJMFD,
         &Fi::InscricaoEstadualMFD,
+        &Fi::VerificaFormasPagamento,
+        &Fi::ProgramaFormaPagamentoMFD,
     };
     return table;
 }

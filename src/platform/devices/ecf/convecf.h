@@ -66,6 +66,10 @@ struct ConvEcf {
     int (*ECF_GrandeTotal)(char* gt);                                                   // 18
     int (*ECF_CNPJMFD)(char* cnpj);                                                     // 20
     int (*ECF_InscricaoEstadualMFD)(char* ie);                                          // 20
+    // The payment forms programmed, names separated by commas (340), and
+    // the programming of one form ("1": it takes a linked voucher).
+    int (*ECF_VerificaFormasPagamento)(char* forms);
+    int (*ECF_ProgramaFormaPagamentoMFD)(const char* form, const char* linkable);
 };
 
 const ConvEcf& convEcf();

@@ -290,6 +290,7 @@ QJsonObject PrinterState::coreJson() const
              QJsonObject{{QStringLiteral("coo"), lastCouponCoo},
                          {QStringLiteral("total"), centsToNumber(lastCouponTotal)},
                          {QStringLiteral("cancelled"), lastCouponCancelled},
+                         {QStringLiteral("linkedCoo"), lastCouponLinkedCoo},
                          {QStringLiteral("registers"), lastCouponRegisters},
                          {QStringLiteral("payments"), paymentsJson(lastCouponPayments)}}},
             {QStringLiteral("lastDocumentCoo"), lastDocumentCoo},
@@ -355,6 +356,7 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
     s.lastCouponCoo = last[QStringLiteral("coo")].toInt();
     s.lastCouponTotal = numberToCents(last[QStringLiteral("total")]);
     s.lastCouponCancelled = last[QStringLiteral("cancelled")].toBool();
+    s.lastCouponLinkedCoo = last[QStringLiteral("linkedCoo")].toInt(s.lastCouponCoo);
     s.lastCouponPayments = paymentsFrom(last[QStringLiteral("payments")]);
     s.lastCouponRegisters = last[QStringLiteral("registers")].toObject();
     const QJsonObject output = o[QStringLiteral("output")].toObject();
@@ -793,7 +795,8 @@ Outcome Engine::refuse(Refusal r)
     case Refusal::BadParameter: status_.st2 |= 0x80; break;
     case Refusal::MemoryFull: status_.st2 |= 0x40; break;
     case Refusal::BadRegister: status_.st2 |= 0x10; break;
-    case Refusal::ItemCancelled: status_.st2 |= 0x04; break;
+    case Refusal::ItemCancelled:
+    case Refusal::CancelNotAllowed: status_.st2 |= 0x04; break;
     case Refusal::DocumentOpen: status_.st1 |= 0x02; break;
     case Refusal::ZPending: status_.st3 = 66; break;
     case Refusal::DayClosed: status_.st3 = 67; break;
@@ -1071,7 +1074,7 @@ Outcome Engine::cancelCoupon()
                          {QStringLiteral("total"), centsToNumber(state_.doc.total())},
                          {QStringLiteral("cancelled"), true}};
         appendMemory(memo);
-        state_.lastCouponCoo = state_.doc.coo;
+        state_.lastCouponCoo = state_.lastCouponLinkedCoo = state_.doc.coo;
         state_.lastCouponTotal = state_.doc.total();
         state_.lastCouponPayments.clear();
         state_.lastCouponRegisters = {};
@@ -1081,9 +1084,10 @@ Outcome Engine::cancelCoupon()
     }
     if (!state_.doc.kind.isEmpty())
         return refuse(Refusal::DocumentOpen);
-    // The last coupon, when it is the last document and was not cancelled.
-    if (state_.lastCouponCoo == 0 || state_.lastCouponCancelled || state_.lastDocumentCoo != state_.lastCouponCoo)
-        return refuse(Refusal::NotAllowed);
+    // The last coupon, when nothing but its own linked vouchers followed it
+    // and it was not cancelled.
+    if (!lastCouponStands())
+        return refuse(Refusal::CancelNotAllowed);
     countDocument(true);
     state_.dayCancellations += state_.lastCouponTotal;
     for (auto it = state_.lastCouponRegisters.begin(); it != state_.lastCouponRegisters.end(); ++it)
@@ -1198,7 +1202,7 @@ Outcome Engine::endClosing(const QString& message)
         state_.dayDiscounts -= state_.doc.adjustment;
     else
         state_.daySurcharges += state_.doc.adjustment;
-    state_.lastCouponCoo = state_.doc.coo;
+    state_.lastCouponCoo = state_.lastCouponLinkedCoo = state_.doc.coo;
     state_.lastCouponPayments = state_.doc.payments;
     state_.lastCouponTotal = total;
     state_.lastCouponRegisters = couponRegisters;
@@ -1435,8 +1439,7 @@ Outcome Engine::openLinkedVoucher(const QString& form, qint64 amount, int coo)
     if (faults_.paperOut)
         return refuse(Refusal::PaperOut);
     // Only right after the coupon, for a linkable form it was paid with.
-    if (state_.lastCouponCoo == 0 || state_.lastCouponCancelled || state_.lastDocumentCoo != state_.lastCouponCoo ||
-        (coo > 0 && coo != state_.lastCouponCoo))
+    if (!lastCouponStands() || (coo > 0 && coo != state_.lastCouponCoo))
         return refuse(Refusal::NotLinkable);
     bool linkable = false;
     for (const Payment& p : state_.lastCouponPayments)
@@ -1447,6 +1450,7 @@ Outcome Engine::openLinkedVoucher(const QString& form, qint64 amount, int coo)
     if (!linkable)
         return refuse(Refusal::NotLinkable);
     countDocument(false);
+    state_.lastCouponLinkedCoo = state_.coo;
     ++state_.cdc;
     state_.doc = Document();
     state_.doc.kind = QStringLiteral("linked");
@@ -1455,6 +1459,12 @@ Outcome Engine::openLinkedVoucher(const QString& form, qint64 amount, int coo)
     state_.doc.form = form.trimmed();
     state_.doc.amount = amount;
     return done();
+}
+
+bool Engine::lastCouponStands() const
+{
+    return state_.lastCouponCoo != 0 && !state_.lastCouponCancelled &&
+           state_.lastDocumentCoo == std::max(state_.lastCouponCoo, state_.lastCouponLinkedCoo);
 }
 
 Outcome Engine::reverseLinkedVoucher()

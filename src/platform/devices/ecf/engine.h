@@ -34,6 +34,7 @@ enum class Refusal {
     DayClosed,       // the day's Z reduction was made
     ZPending,        // a Z of an earlier day is pending
     MemoryFull,
+    CancelNotAllowed,  // the last coupon is no longer the last document
     NotAllowed,      // anything else a printer refuses (empty coupon ...)
 };
 
@@ -141,6 +142,10 @@ struct PrinterState {
     qint64 lastCouponTotal = 0;
     QJsonObject lastCouponRegisters;  // register -> amount, as the day took it
     bool lastCouponCancelled = false;
+    // The last COO of the coupon's own linked vouchers (the coupon's when it
+    // has none): while no other document follows, the coupon may still be
+    // cancelled and take another voucher.
+    int lastCouponLinkedCoo = 0;
     int lastDocumentCoo = 0;
 
     std::vector<Rate> rates;
@@ -335,6 +340,9 @@ private:
     Outcome done();
     Outcome fiscalDocumentCheck();
     void countDocument(bool fiscal);
+    // The last coupon still stands to be cancelled or linked: not cancelled,
+    // and followed by nothing but its own linked vouchers.
+    bool lastCouponStands() const;
     // Both queue into the state's output, written by done() after the state.
     void appendJournal(const QStringList& lines);
     void appendMemory(const QJsonObject& doc);

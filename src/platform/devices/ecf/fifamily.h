@@ -349,6 +349,29 @@ struct FiFamily {
             return text;
         });
     }
+    // The payment forms programmed, their names separated by commas (a
+    // buffer of 340: room for the twenty forms a printer holds).
+    static int VerificaFormasPagamento(char* forms)
+    {
+        return read("VerificaFormasPagamento", [&] {
+            QStringList list;
+            for (const Form& f : engine().state().forms)
+                list << f.name;
+            const QString text = list.join(QLatin1Char(','));
+            fitext::fill(forms, 340, text);
+            return text;
+        });
+    }
+    // Programs a payment form ("1" in `linkable`: it takes a linked
+    // voucher); a form already there keeps its place.
+    static int ProgramaFormaPagamentoMFD(const char* form, const char* linkable)
+    {
+        return simple("ProgramaFormaPagamentoMFD", {fitext::in(form), fitext::in(linkable)}, [&]() -> Outcome {
+            if (!engine().programForm(fitext::in(form), fitext::in(linkable).trimmed() == QLatin1String("1")))
+                return badParameter();
+            return Outcome{};
+        });
+    }
     static int ProgramaIdAplicativoMFD(const char* name)
     {
         return simple("ProgramaIdAplicativoMFD", {fitext::in(name)}, [&] {
@@ -481,7 +504,7 @@ struct FiFamily {
             if (Outcome o = engine().openReport(); !o.ok())
                 return o;
             engine().printLine(QLatin1String(title));
-            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(engine().state().dayGross));
+            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(type60Day(engine().state()).gross));
             // The library also leaves the report in its answer file.
             if (!writeType60Report(engine().state(), type60Kind(role)))
                 return Outcome{Refusal::NotAllowed};

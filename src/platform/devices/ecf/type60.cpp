@@ -136,6 +136,12 @@ QStringList master(const PrinterState& s, Layout layout)
 
 } // namespace
 
+Type60Day type60Day(const PrinterState& state)
+{
+    const Day d = dayOf(state);
+    return {d.gross, d.registers};
+}
+
 QStringList type60Report(const PrinterState& state, const QString& kind)
 {
     const Layout layout = layoutOf(state.model);

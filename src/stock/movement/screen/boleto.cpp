@@ -9,6 +9,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/text.h"
 #include <QDate>
 #include <QFrame>
 #include <QSet>
@@ -28,14 +29,13 @@ QString payerBlock(const db::Query& c)
     QString first;
     const QString cnpj = f("cgc");
     if (!cnpj.isEmpty()) {
-        // Kept as 99999999/9999-99, shown as 99.999.999/9999-99.
-        const QString shown = cnpj.mid(0, 2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + cnpj.mid(8, 8);
+        const QString shown = shell::FormatCnpj(cnpj);
         if (f("nome") != f("fantasia"))
             first = f("nome") + u" ("_s + f("fantasia").left(10) + u")   CNPJ:"_s + shown;
         else
             first = f("nome") + u"  CNPJ:"_s + shown;
     } else {
-        first = f("nome") + u"   CPF:"_s + f("cpf");
+        first = f("nome") + u"   CPF:"_s + shell::FormatCpf(f("cpf"));
     }
     const QString second = !f("enderecocob").isEmpty()
                                ? f("enderecocob") + u' ' + f("bairrocob") + u"\r\n"_s + f("cidadecob") + u" - "_s + f("ufcob")

@@ -226,6 +226,16 @@ RecordRow lockedHeader(shell::HubContext& hub, const QString& nick, const QStrin
 
 QString today() { return db::sqlDate(QDate::currentDate()); }
 
+// Whether a return other than the one being converted still names the
+// consignment: while one does, the consignment's header stays.
+bool namedByOtherReturns(shell::HubContext& hub, const QString& company, const QString& consignment, const QString& retRecno)
+{
+    return !readRows(hub, hub.ZivaraRede,
+                     u"select recno from venda where empresa="_s + db::quote(company) + u" and placa="_s + db::quote(consignment)
+                         + u" and tipo='B' and recno<>"_s + db::quote(retRecno) + u" limit 1"_s)
+                .empty();
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ consignment into a sale or an order
@@ -349,6 +359,18 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
     const double retTotal = num(v, u"TOTAL"_s);
     const QString consignmentRecno = firstValue(hub_, u"select recno from venda where empresa="_s + db::quote(company)
                                                           + u" and numero="_s + db::quote(consignment) + u" limit 1"_s);
+    // A consignment another of its returns already turned into a sale has
+    // no line left to sell.
+    const QString lineCount = u"select count(*) from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
+                              + db::quote(company);
+    const auto refuseConverted = [&] {
+        const QString into = firstValue(hub_, u"select placa from venda where recno="_s + db::quote(consignmentRecno)).trimmed();
+        refuse(nick() + u" a Venda Consignada ["_s + consignment + u"] já foi convertida"_s
+                   + (into.isEmpty() ? QString() : u" na Venda ["_s + into + u"]"_s) + u", não há mais itens a converter !!!"_s,
+               u"Atenção"_s, ui::clRed);
+    };
+    if (firstValue(hub_, lineCount).toInt() == 0)
+        refuseConverted();
     const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
     const QString date = db::sqlDate(working.isValid() ? working : QDate::currentDate());
     const QString sale = data::moduleOf(hub_).GeraNumero(company, data::kind::Sale, u"venda"_s);
@@ -370,6 +392,10 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
         const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
                                                 u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
                                                     + db::quote(company) + u" order by recno for update"_s);
+        if (lines.empty()) {
+            w.fail(u"a Venda Consignada ["_s + consignment + u"] já foi convertida em outra estação"_s);
+            return;
+        }
         static const QStringList copied = {u"icms"_s,       u"codigo"_s,   u"descricao"_s,  u"sittrib"_s,    u"empresa"_s,
                                            u"precovenda"_s, u"codigofornecedor"_s, u"desconto"_s, u"vldesconto"_s, u"acrescimo"_s,
                                            u"vlacrescimo"_s, u"unidade"_s, u"detalhada"_s,  u"vendedor"_s,   u"comissao"_s,
@@ -396,7 +422,12 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                + db::quote(sale) + u',' + db::quote(nick()) + u",nf,empresa,cliente,vendedor,natureza,observacao,comissao,vlcomissao,"_s
                + db::quote(consignment) + u',' + date + u",'1',"_s + db::sqlNumber(saleTotal) + u" from venda where recno="_s
                + db::quote(consignmentRecno));
-        w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno));
+        // The other returns of the consignment still name it: it stays,
+        // emptied and pointing to the sale, until none does.
+        if (namedByOtherReturns(hub_, company, consignment, retRecno))
+            w.exec(u"update venda set total=0,placa="_s + db::quote(sale) + u" where recno="_s + db::quote(consignmentRecno));
+        else
+            w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno));
         w.exec(u"delete from vendadet where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(ret));
         w.exec(u"delete from venda where recno="_s + db::quote(retRecno));
     });
@@ -475,10 +506,11 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
                + db::sqlNumber(exitTotal - discount + surcharge) + u",natureza,'5' from venda where recno="_s + db::quote(retRecno));
         w.exec(u"update venda set placa="_s + db::quote(exitNumber) + u" where recno="_s + db::quote(retRecno));
         // The consignment keeps what did not come back, and goes with its
-        // last line.
+        // last line unless another return still names it.
         const QString left = u" from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s + db::quote(company);
         w.exec(u"update venda set total=(select coalesce(sum(total),0)"_s + left + u") where recno="_s + db::quote(consignmentRecno));
-        w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno) + u" and not exists (select 1"_s + left + u')');
+        if (!namedByOtherReturns(hub_, company, consignment, retRecno))
+            w.exec(u"delete from venda where recno="_s + db::quote(consignmentRecno) + u" and not exists (select 1"_s + left + u')');
     });
     findChild<QWidget*>(u"PnConverter"_s)->hide();
     reloadDocument(retRecno);

@@ -1,5 +1,4 @@
 #include "stock/stock_api.h"
-#include "parties/parties_api.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/documentlist.h"
 #include "stock/movement/internal.h"
@@ -19,6 +18,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"

@@ -20,6 +20,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/invoicenumber.h"
+#include "fiscal/api/taxrules.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -136,7 +137,7 @@ void TEstoqueSaida::NotaFiscalClick()
     if (!serviceListing(listing)) {
         // The goods note.
         data::TGenericoDb& dm = data::moduleOf(hub_);
-        dm.CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
+        fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
         hub_.sql().ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
                                 + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
                                 + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));

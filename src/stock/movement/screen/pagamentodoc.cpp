@@ -13,6 +13,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "finance/api/creditrules.h"
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QLineEdit>
@@ -189,7 +190,7 @@ void TEstoqueSaida::ComoPagarClick()
                u"Atenção"_s, ui::clRed, u"ERRO"_s);
     static const QList<Kind> profitChecked = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido};
     if (profitChecked.contains(kind_) && hub_.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
-        data::moduleOf(hub_).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
+        finance::CreditRules(hub_).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
 
     static const QList<Kind> receivable = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Pedido, Kind::SaidaInterno,
                                            Kind::DevolucaoFornecedor};

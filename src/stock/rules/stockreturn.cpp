@@ -1,7 +1,8 @@
 // A document line taken back: its quantity returns to stock and the serials
 // sold of its product on the document are released.
+#include "stock/api/stockrules.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -9,13 +10,14 @@
 #include "shell/routines/conversions.h"
 #include <algorithm>
 
-namespace data {
+namespace stock {
 
-bool TGenericoDb::DevolverEstoque(const QString& tabela, const QString& recno)
+bool StockRules::DevolverEstoque(const QString& tabela, const QString& recno) const
 {
     shell::HubContext& hub = hub_;
-    lastWriteError.clear();
-    if (!internal::isPlainTableName(tabela))
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    dm.lastWriteError.clear();
+    if (!data::isPlainTableName(tabela))
         return false;
     db::Query line(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(line, hub.ZivaraRede,
@@ -32,7 +34,7 @@ bool TGenericoDb::DevolverEstoque(const QString& tabela, const QString& recno)
     line.close();
     const int decimals = std::max(0, shell::MoneyDecimals());
 
-    return internal::runWrite(*this, QStringLiteral("Devolver Estoque"), [&](internal::WriteStatements& w) {
+    return data::run(dm, QStringLiteral("Devolver Estoque"), [&](db::WriteStatements& w) {
         w.exec(QStringLiteral("delete from serievn where empresa=") + db::quote(company) + QStringLiteral(" and numero=")
                + db::quote(number) + QStringLiteral(" and codigo=") + db::quote(code));
         db::Query stock(&w.connection());
@@ -53,4 +55,4 @@ bool TGenericoDb::DevolverEstoque(const QString& tabela, const QString& recno)
     });
 }
 
-} // namespace data
+} // namespace stock

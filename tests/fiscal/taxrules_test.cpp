@@ -1,5 +1,6 @@
 // The tax totals of a document from its lines.
 #include "routine_fixture.h"
+#include "fiscal/api/taxrules.h"
 
 using namespace testing_support;
 
@@ -55,7 +56,7 @@ TEST_F(TaxTotals, TotalsOfADocument)
                     .arg(number, QLatin1String(l.code))
                     .arg(l.total).arg(l.icms).arg(l.reduction).arg(l.mva).arg(l.substitution).arg(l.ipi));
         hub().setSetting(QStringLiteral("CalcularIcmsRetido"), c.ipiInSubstitution ? QStringLiteral("T") : QStringLiteral("F"));
-        dm().CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
+        fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
         EXPECT_NEAR(dm().BaseIcmsCalculada, c.base, 1e-9);
         EXPECT_NEAR(dm().ValorIcmsCalculado, c.amount, 1e-9);
         EXPECT_NEAR(dm().BaseSubstituicaoCalculada, c.substitutionBase, 1e-9);
@@ -64,7 +65,7 @@ TEST_F(TaxTotals, TotalsOfADocument)
     }
 
     // A document of another company, or none at all, leaves every total at 0.
-    dm().CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));
+    fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));
     EXPECT_EQ(dm().BaseIcmsCalculada + dm().ValorIcmsCalculado + dm().BaseSubstituicaoCalculada
                   + dm().ValorSubstituicaoCalculado + dm().ValorIpiCalculado,
               0);

@@ -1,5 +1,6 @@
 // The ledger rows of a card payment.
 #include "routine_fixture.h"
+#include "finance/api/ledgerrules.h"
 
 using namespace testing_support;
 
@@ -21,7 +22,7 @@ protected:
     void TearDown() override { hub().ListaConfigRede.clear(); }
     static bool pay(const QString& document, const QString& fee)
     {
-        return dm().LancaTransacaoCartao(document, QStringLiteral("LOJA"), QStringLiteral("D'Ávila"), QStringLiteral("VISA"),
+        return finance::LedgerRules(hub()).LancaTransacaoCartao(document, QStringLiteral("LOJA"), QStringLiteral("D'Ávila"), QStringLiteral("VISA"),
                                          QStringLiteral("10/04/2024"), QStringLiteral("BANCO 1"), fee,
                                          QStringLiteral("100,50"));
     }

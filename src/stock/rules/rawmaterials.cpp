@@ -1,8 +1,10 @@
 // The raw materials of a sale's kit products leave stock: one internal-exit
 // document (kind "5", number "SI") per sale line whose product has raw
 // materials, with one line per raw material found in stock.
+#include "stock/api/stockrules.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
+#include "data/rowqueries.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -11,37 +13,38 @@
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <algorithm>
-#include "data/rowqueries.h"
 
-namespace data {
+namespace stock {
 
 namespace {
 
-const QString kSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
-const QString kStaff = QStringLiteral("ZIVARA");
+const QString kExitSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
+const QString kExitStaff = QStringLiteral("ZIVARA");
 
-QString values(const QStringList& items) { return QStringLiteral(" values (") + items.join(QLatin1Char(',')) + QLatin1Char(')'); }
+QString insertValues(const QStringList& items) { return QStringLiteral(" values (") + items.join(QLatin1Char(',')) + QLatin1Char(')'); }
 
 } // namespace
 
-QStringList TGenericoDb::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines)
+QStringList StockRules::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines) const
 {
     shell::HubContext& hub = hub_;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     QStringList numbers;
     if (lines.isEmpty() || hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
         return numbers;
     for (const auto& [company, code] : lines)
-        if (anyNetworkRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
+        if (data::anyNetworkRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
                             + QStringLiteral(" and CodigoProduto=") + db::quote(code) + QStringLiteral(" limit 1")))
-            numbers << GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+            numbers << dm.GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
     return numbers;
 }
 
-bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale,
-                                    QStringList* drawn)
+bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale,
+                                   QStringList* drawn) const
 {
     shell::HubContext& hub = hub_;
-    lastWriteError.clear();
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    dm.lastWriteError.clear();
     if (hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
         return true;
     db::Query lines(&hub.ZivaraRede);
@@ -57,14 +60,14 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
     // The supplier and the seller the exits are made out to, created once.
     if (!lines.isEmpty()) {
         const QString company = tillSale ? empresa : lines.field(1).asString();
-        if (!anyNetworkRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kSupplier) + QStringLiteral(" limit 0,1")))
+        if (!data::anyNetworkRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kExitSupplier) + QStringLiteral(" limit 0,1")))
             hub.sql().ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
-                               + values({db::quote(kSupplier), db::quote(kSupplier), QStringLiteral("'BOM'"), db::quote(company),
+                               + insertValues({db::quote(kExitSupplier), db::quote(kExitSupplier), QStringLiteral("'BOM'"), db::quote(company),
                                          QStringLiteral("'ESTOQUE'"), QStringLiteral("'SALVADOR'"), QStringLiteral("'BA'"),
                                          QStringLiteral("'BAHIA'")}));
-        if (!anyNetworkRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kStaff) + QStringLiteral(" limit 0,1")))
+        if (!data::anyNetworkRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kExitStaff) + QStringLiteral(" limit 0,1")))
             hub.sql().ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
-                               + values({db::quote(kStaff), db::quote(kStaff), db::quote(company)}));
+                               + insertValues({db::quote(kExitStaff), db::quote(kExitStaff), db::quote(company)}));
     }
     const QString operador = tillSale ? shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario).trimmed() : QString();
 
@@ -95,21 +98,21 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
         QString exitNumber;
         try {
             exitNumber = drawn && !drawn->isEmpty() ? drawn->takeFirst()
-                                                    : GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+                                                    : dm.GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
         } catch (const db::Error& e) {
-            lastWriteError = e.what();
-            hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), lastWriteError);
+            dm.lastWriteError = e.what();
+            hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), dm.lastWriteError);
             return false;
         }
         if (exitNumber.isEmpty())
             return false;
 
         const QString saleLine = QString::number(lines.field(0).asInteger());
-        const bool written = internal::runWrite(*this, QStringLiteral("Baixa Materia Prima"), [&](internal::WriteStatements& w) {
+        const bool written = data::run(dm, QStringLiteral("Baixa Materia Prima"), [&](db::WriteStatements& w) {
             const QString placa = tillSale ? numero : numero + QLatin1Char('(') + saleLine + QLatin1Char(')');
             w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao,Operador)")
-                   + values({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kSupplier),
-                             db::quote(kStaff), db::quote(placa), db::quote(lines.field(3).asString()),
+                   + insertValues({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kExitSupplier),
+                             db::quote(kExitStaff), db::quote(placa), db::quote(lines.field(3).asString()),
                              tillSale ? db::quote(operador) : QStringLiteral("NULL")}));
             for (const KitRow& k : kit) {
                 db::Query stock(&w.connection());
@@ -130,7 +133,7 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
                        + QString::number(stock.field(0).asInteger()));
                 w.exec(QStringLiteral("insert into vendadet (Tipo,Empresa,Numero,Data,Codigo,Descricao,CodigoFornecedor,Unidade,"
                                       "Detalhada,Qtde,EmpresaBaixa,PrecoVenda,Total)")
-                       + values({QStringLiteral("'5'"), db::quote(company), db::quote(exitNumber), date, db::quote(k.material),
+                       + insertValues({QStringLiteral("'5'"), db::quote(company), db::quote(exitNumber), date, db::quote(k.material),
                                  db::quote(stock.field(1).asString()), db::quote(stock.field(2).asString()),
                                  db::quote(stock.field(3).asString()), db::quote(stock.field(1).asString()),
                                  db::sqlNumber(used), db::quote(k.supplyingCompany),
@@ -144,4 +147,4 @@ bool TGenericoDb::BaixaMateriaPrima(const QString& numero, const QString& empres
     return true;
 }
 
-} // namespace data
+} // namespace stock

@@ -1,5 +1,6 @@
 // The raw materials of a sale's kit products leaving stock.
 #include "routine_fixture.h"
+#include "stock/api/stockrules.h"
 
 using namespace testing_support;
 
@@ -32,7 +33,7 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
                        "(12,'LOJA','VN-00000005/24','AGUA','AGUA',1,'1','2024-03-10'), "
                        "(13,'OUTRA','VN-00000005/24','PAO','PAO FRANCES',1,'1','2024-03-10')"));
 
-    ASSERT_TRUE(dm().BaixaMateriaPrima(QStringLiteral("VN-00000005/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
+    ASSERT_TRUE(stock::StockRules(hub()).BaixaMateriaPrima(QStringLiteral("VN-00000005/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
     EXPECT_EQ(rows(QStringLiteral("select left(numero,3),empresa,tipo,data,cliente,vendedor,placa,observacao from venda order by recno")),
               (QStringList{QStringLiteral("SI-|LOJA|5|10/03/24|SAIDA MATERIA PRIMA|ZIVARA|VN-00000005/24(10)|PAO FRANCES"),
                            QStringLiteral("SI-|LOJA|5|10/03/24|SAIDA MATERIA PRIMA|ZIVARA|VN-00000005/24(11)|BOLO D'ÁGUA")}));
@@ -57,7 +58,7 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
     run(QStringLiteral("update estoque set saldo=0"));
     run(QStringLiteral("alter table vendadet add constraint pouco check (not (tipo='5' and qtde>50))"));
     run(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde,tipo) values ('LOJA','VN-00000006/24','PAO',30,'1')"));
-    EXPECT_FALSE(dm().BaixaMateriaPrima(QStringLiteral("VN-00000006/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
+    EXPECT_FALSE(stock::StockRules(hub()).BaixaMateriaPrima(QStringLiteral("VN-00000006/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
     run(QStringLiteral("alter table vendadet drop constraint pouco"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='FARINHA'")), QStringLiteral("0"));

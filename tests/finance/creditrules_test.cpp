@@ -1,6 +1,7 @@
 // A customer's debts blocking a sale, a product's margin against its group
 // and the average margin of a sale.
 #include "routine_fixture.h"
+#include "finance/api/creditrules.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/liberasenha.h"
 #include <QApplication>
@@ -63,7 +64,7 @@ TEST_F(CreditChecks, OverdueOrWrittenOffDebtsNeedARelease)
             refuseRelease();
         QWidget screen;
         screen.move(40, 50);
-        const bool goesOn = dm().BloqueioCliente(QString::fromUtf8(c.customer), QStringLiteral("liberacliente"),
+        const bool goesOn = finance::CreditRules(hub()).BloqueioCliente(QString::fromUtf8(c.customer), QStringLiteral("liberacliente"),
                                                  QLatin1String(c.days), &screen);
         EXPECT_EQ(goesOn, !c.asks);
         EXPECT_EQ(hub().setting(QStringLiteral("ClienteLiberado")), c.asks ? QStringLiteral("F") : QStringLiteral("T"));
@@ -100,7 +101,7 @@ TEST_F(CreditChecks, ProductMarginBelowItsGroupIsWarned)
     for (const Case& c : {Case{"AGUA", 12, true}, Case{"AGUA", 13, false}, Case{"SEMGRUPO", 1, false}, Case{"NENHUM", 1, false}}) {
         SCOPED_TRACE(c.code);
         ui::MessageBoxScript::clear();
-        dm().ChecaMargemLucro(QLatin1String(c.code), QStringLiteral("LOJA"), c.price);
+        finance::CreditRules(hub()).ChecaMargemLucro(QLatin1String(c.code), QStringLiteral("LOJA"), c.price);
         EXPECT_EQ(boxTexts(), c.warns ? QStringList{QStringLiteral("ana, a margem de lucro desse produto está inferior a margem "
                                                                    "definida na tabela de grupo !!!")}
                                       : QStringList{});
@@ -119,19 +120,19 @@ TEST_F(CreditChecks, SaleBelowTheMinimumProfitNeedsARelease)
                        "('LOJA','VN-1','A',22,2), ('LOJA','VN-1','B',13,1), ('LOJA','VN-1','A',5,0), ('LOJA','VN-1','C',1,1), "
                        "('LOJA','VN-2','A',26,2), ('LOJA','VN-2','B',0,0)"));
     refuseRelease();
-    EXPECT_THROW(dm().ChecaLucroVenda(QStringLiteral("D'Ávila"), QStringLiteral("VN-1"), QStringLiteral("LOJA")), ui::QuietAbort);
+    EXPECT_THROW(finance::CreditRules(hub()).ChecaLucroVenda(QStringLiteral("D'Ávila"), QStringLiteral("VN-1"), QStringLiteral("LOJA")), ui::QuietAbort);
     EXPECT_TRUE(releaseTitle.startsWith(QStringLiteral("Liberação de Venda Lucro Baixo"))) << qPrintable(releaseTitle);
     EXPECT_TRUE(audit(QStringLiteral("Desconto Liberação")).contains(
               QStringLiteral("Foi feita Tentativa com Senha Errada de Liberação de desconto para:Liberada Venda com lucro "
                              "abaixo da configuração.\r\nCliente:D'Ávila\r\nNúmero:VN-1 Lucro de 20,00%")));
 
     // 30 % goes on without asking; so does the counter's open sale at 30 %.
-    EXPECT_NO_THROW(dm().ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("VN-2"), QStringLiteral("LOJA")));
+    EXPECT_NO_THROW(finance::CreditRules(hub()).ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("VN-2"), QStringLiteral("LOJA")));
     runLocal(QStringLiteral("insert into itbalcao (codigo,total,qtde) values ('A',13,1)"));
-    EXPECT_NO_THROW(dm().ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("itbalcao"), QStringLiteral("LOJA")));
+    EXPECT_NO_THROW(finance::CreditRules(hub()).ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("itbalcao"), QStringLiteral("LOJA")));
     // A sale whose lines have no purchase price averages 0.
     refuseRelease();
-    EXPECT_THROW(dm().ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("VN-9"), QStringLiteral("LOJA")), ui::QuietAbort);
+    EXPECT_THROW(finance::CreditRules(hub()).ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("VN-9"), QStringLiteral("LOJA")), ui::QuietAbort);
 }
 
 } // namespace

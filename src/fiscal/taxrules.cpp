@@ -1,7 +1,8 @@
 // The tax totals of one commercial document: ICMS base and amount, the
 // substitution base and amount, and the IPI amount.
+#include "fiscal/api/taxrules.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -10,19 +11,16 @@
 #include "shell/cfg.h"
 #include <cmath>
 
-namespace data {
+namespace fiscal {
 
-void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
-                              const QString& numero)
+namespace {
+
+TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const QString& cliente, const QString& empresa,
+                            const QString& numero)
 {
-    shell::HubContext& hub = hub_;
-    BaseIcmsCalculada = 0;
-    ValorIcmsCalculado = 0;
-    BaseSubstituicaoCalculada = 0;
-    ValorSubstituicaoCalculado = 0;
-    ValorIpiCalculado = 0;
-    if (!internal::isPlainTableName(tabela))
-        return;
+    TaxTotals totals;
+    if (!data::isPlainTableName(tabela))
+        return totals;
 
     db::Query lines(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
@@ -30,7 +28,7 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
                                          + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
                                          + QStringLiteral(" and numero=") + db::quote(numero),
                                      false))
-        return;
+        return totals;
 
     // The MVA of the customer's state, for lines without their own.
     QString stateMva;
@@ -58,8 +56,8 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
             const double mva = shell::PickFirstPositiveAmount(lines.field(0).asString(), stateMva);
             const double value = total + (ipiInSubstitution ? ipi : 0);
             const double base = value + value * mva;
-            BaseSubstituicaoCalculada += base;
-            ValorSubstituicaoCalculado += substitutionRate * base / 100;
+            totals.baseSubstituicao += base;
+            totals.valorSubstituicao += substitutionRate * base / 100;
         }
         if (rate > 0) {
             if (ratedLines == 0)
@@ -75,32 +73,48 @@ void TGenericoDb::CalculaIcms(const QString& tabela, const QString& cliente, con
                 const double fixedBase = shell::ParseFloatText(lookup.field(0).asString());
                 const double reduction = shell::ParseFloatText(lines.field(7).asString());
                 if (fixedBase > 0) {
-                    BaseIcmsCalculada += fixedBase;
-                    ValorIcmsCalculado += rate * fixedBase / 100;
+                    totals.baseIcms += fixedBase;
+                    totals.valorIcms += rate * fixedBase / 100;
                 } else if (reduction > 0) {
                     const double reduced = total - reduction / 100 * total;
-                    BaseIcmsCalculada += reduced;
-                    ValorIcmsCalculado += reduced * rate / 100;
+                    totals.baseIcms += reduced;
+                    totals.valorIcms += reduced * rate / 100;
                 } else {
-                    BaseIcmsCalculada += total;
-                    ValorIcmsCalculado += rate * total / 100;
+                    totals.baseIcms += total;
+                    totals.valorIcms += rate * total / 100;
                 }
             }
             lookup.close();
         }
-        ValorIpiCalculado += ipi;
+        totals.valorIpi += ipi;
     }
     lines.close();
 
-    if (BaseIcmsCalculada < 0)
-        BaseIcmsCalculada = 0;
+    if (totals.baseIcms < 0)
+        totals.baseIcms = 0;
     // One rate on every line: the amount is taken once, on the rounded base.
     if (ratedLines > 0 && std::fabs(sumOfRates / ratedLines - firstRate) < 1e-9)
-        ValorIcmsCalculado = shell::RoundToDecimals(firstRate * shell::RoundToDecimals(BaseIcmsCalculada) / 100);
-    if (BaseIcmsCalculada == 0)
-        ValorIcmsCalculado = 0;
-    if (BaseSubstituicaoCalculada == 0)
-        ValorSubstituicaoCalculado = 0;
+        totals.valorIcms = shell::RoundToDecimals(firstRate * shell::RoundToDecimals(totals.baseIcms) / 100);
+    if (totals.baseIcms == 0)
+        totals.valorIcms = 0;
+    if (totals.baseSubstituicao == 0)
+        totals.valorSubstituicao = 0;
+    return totals;
 }
 
-} // namespace data
+} // namespace
+
+TaxTotals TaxRules::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
+                                const QString& numero) const
+{
+    const TaxTotals totals = documentTaxTotals(hub_, tabela, cliente, empresa, numero);
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    dm.BaseIcmsCalculada = totals.baseIcms;
+    dm.ValorIcmsCalculado = totals.valorIcms;
+    dm.BaseSubstituicaoCalculada = totals.baseSubstituicao;
+    dm.ValorSubstituicaoCalculado = totals.valorSubstituicao;
+    dm.ValorIpiCalculado = totals.valorIpi;
+    return totals;
+}
+
+} // namespace fiscal

@@ -1,7 +1,8 @@
 // The checks that guard a sale before it is posted: a customer's overdue or
 // written-off debts, a product's margin against its group, and the average
 // margin of a whole sale.
-#include "data/genericodb.h"
+#include "finance/api/creditrules.h"
+#include "data/rowqueries.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -14,9 +15,8 @@
 #include "shell/cfg.h"
 #include <QPoint>
 #include <QWidget>
-#include "data/rowqueries.h"
 
-namespace data {
+namespace finance {
 
 namespace {
 
@@ -37,13 +37,7 @@ double purchasePrice(shell::HubContext& hub, const QString& code, const QString&
 
 } // namespace
 
-bool anyNetworkRow(shell::HubContext& hub, const QString& sql)
-{
-    db::Query q(&hub.ZivaraRede);
-    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false) && !q.isEmpty();
-}
-
-bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela)
+bool CreditRules::BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela) const
 {
     shell::HubContext& hub = hub_;
     const qint64 days = shell::ParseIntegerText(dias);
@@ -55,7 +49,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     QString auditText;
     if (configured <= 0 && days <= 0) {
         // Without a tolerance only the debts written off count.
-        if (!anyNetworkRow(hub, customer + QStringLiteral(" and Tipo='8' limit 0,1")))
+        if (!data::anyNetworkRow(hub, customer + QStringLiteral(" and Tipo='8' limit 0,1")))
             return true;
         ui::ShowMessageBox(nickname + QStringLiteral(" Cliente com pendência Financeira em Fundos Perdidos . Será necessário "
                                                      "entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
@@ -65,7 +59,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     } else {
         const qint64 tolerance = days > 0 ? days : configured;
         const QDate limit = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)).addDays(-tolerance);
-        if (!anyNetworkRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
+        if (!data::anyNetworkRow(hub, customer + QStringLiteral(" and (Tipo='2' or Tipo='8') and DataVencimento<") + db::sqlDate(limit)
                              + QStringLiteral(" limit 0,1")))
             return true;
         const QString how = chave.toUpper() == QLatin1String("SUPERVISOR")
@@ -92,7 +86,7 @@ bool TGenericoDb::BloqueioCliente(const QString& cliente, const QString& chave, 
     return false;
 }
 
-void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda)
+void CreditRules::ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda) const
 {
     shell::HubContext& hub = hub_;
     QString group;
@@ -116,7 +110,7 @@ void TGenericoDb::ChecaMargemLucro(const QString& codigo, const QString& empresa
                            QStringLiteral("Atenção !!!"), QStringLiteral("OK"), 0, ui::clYellow);
 }
 
-void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa)
+void CreditRules::ChecaLucroVenda(const QString& cliente, const QString& numero, const QString& empresa) const
 {
     shell::HubContext& hub = hub_;
     const bool counter = numero == QLatin1String("itbalcao");
@@ -154,4 +148,4 @@ void TGenericoDb::ChecaLucroVenda(const QString& cliente, const QString& numero,
         ui::quietAbort();
 }
 
-} // namespace data
+} // namespace finance

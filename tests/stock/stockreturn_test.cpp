@@ -1,5 +1,6 @@
 // A document line's quantity back to stock, its serials released.
 #include "routine_fixture.h"
+#include "stock/api/stockrules.h"
 
 using namespace testing_support;
 
@@ -30,22 +31,22 @@ TEST_F(StockReturn, QuantityBackAndSerialsReleased)
 
     // The caller's transaction undone: nothing moved.
     run(QStringLiteral("start transaction"));
-    EXPECT_TRUE(dm().DevolverEstoque(QStringLiteral("vendadet"), QStringLiteral("1")));
+    EXPECT_TRUE(stock::StockRules(hub()).DevolverEstoque(QStringLiteral("vendadet"), QStringLiteral("1")));
     run(QStringLiteral("rollback"));
     EXPECT_EQ(balances(), QStringLiteral("D'ÁVILA|P1|10 D'ÁVILA|SERV|5 D'ÁVILA|SERV2|5 D'ÁVILA|P2|1,005 OUTRA|P1|10"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from serievn")), QStringLiteral("4"));
 
     // An unknown line changes nothing.
-    EXPECT_TRUE(dm().DevolverEstoque(QStringLiteral("vendadet"), QStringLiteral("99")));
+    EXPECT_TRUE(stock::StockRules(hub()).DevolverEstoque(QStringLiteral("vendadet"), QStringLiteral("99")));
     for (const char* recno : {"1", "2", "3", "4", "6"})
-        EXPECT_TRUE(dm().DevolverEstoque(QStringLiteral("vendadet"), QLatin1String(recno))) << recno;
+        EXPECT_TRUE(stock::StockRules(hub()).DevolverEstoque(QStringLiteral("vendadet"), QLatin1String(recno))) << recno;
     // 2,5 onto 10; "Serviço" keeps its balance, other spellings move; 1,005 + 2
     // cut to two decimals.
     EXPECT_EQ(balances(), QStringLiteral("D'ÁVILA|P1|12,5 D'ÁVILA|SERV|5 D'ÁVILA|SERV2|6 D'ÁVILA|P2|3 OUTRA|P1|10"));
     // Both lines' serials of P1 on VN-1 went; another document's stays; a
     // product without stock still has its serials released.
     EXPECT_EQ(rows(QStringLiteral("select codigobarra from serievn")), QStringList{QStringLiteral("S3")});
-    EXPECT_FALSE(dm().DevolverEstoque(QStringLiteral("vendadet where 1=1;"), QStringLiteral("1")));
+    EXPECT_FALSE(stock::StockRules(hub()).DevolverEstoque(QStringLiteral("vendadet where 1=1;"), QStringLiteral("1")));
 }
 
 } // namespace

@@ -1,19 +1,20 @@
 // The ledger rows of a card payment: the card administrator's fee as a paid
 // row and, with the full-value option, the transaction's value as a
 // received row.
+#include "finance/api/ledgerrules.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 
-namespace data {
+namespace finance {
 
-bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
+bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
                                        const QString& formaPagamento, const QString& vencimento,
-                                       const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal)
+                                       const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal) const
 {
     shell::HubContext& hub = hub_;
     const QString today = shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
@@ -50,7 +51,7 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
             + QLatin1Char(')');
     };
 
-    return internal::runWrite(*this, QStringLiteral("Executa Sql Rede"), [&](internal::WriteStatements& w) {
+    return data::run(data::moduleOf(hub), QStringLiteral("Executa Sql Rede"), [&](db::WriteStatements& w) {
         if (fullValue) {
             db::Query ledger(&w.connection());
             if (!ledger.open(QStringLiteral("select recno from recpag where Documento=") + db::quote(documento)
@@ -67,4 +68,4 @@ bool TGenericoDb::LancaTransacaoCartao(const QString& documento, const QString& 
     });
 }
 
-} // namespace data
+} // namespace finance

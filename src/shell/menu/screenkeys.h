@@ -1,0 +1,84 @@
+#pragma once
+// The keys of the screen table (shell/menu/screens.h): the screens and
+// operations the areas publish, under their given names, one namespace per
+// area that registers them. The publishing area registers its opener under
+// the key; any other part of the program opens it by the same key without
+// including the publishing area's headers.
+#include <QString>
+
+namespace admin::screens {
+inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
+inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
+inline constexpr QLatin1String BackupGenerico{"TBackupArq.BackupGenerico"};
+inline constexpr QLatin1String MostraArquivarAtivar{"TArquivamento.MostraArquivarAtivar"};
+inline constexpr QLatin1String TTabelaEmpresa{"TTabelaEmpresa"};
+inline constexpr QLatin1String MontaTela{"TConfiguracaoGlobal.MontaTela"};
+inline constexpr QLatin1String EditarDireitosNovo{"TDireitos.EditarDireitosNovo"};
+inline constexpr QLatin1String TFormSql{"TFormSql"};
+} // namespace admin::screens
+
+namespace comms::screens {
+inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
+} // namespace comms::screens
+
+namespace fiscal::screens {
+inline constexpr QLatin1String AtivaImpressoraFiscal{"TGrRotinaFiscal.AtivaImpressoraFiscal"};
+inline constexpr QLatin1String CapturaSerial{"TGrRotinaFiscal.CapturaSerial"};
+inline constexpr QLatin1String EditarFuncoesFiscais{"TGrRotinaFiscal.EditarFuncoesFiscais"};
+inline constexpr QLatin1String TMenuFiscalPAF{"TMenuFiscalPAF"};
+} // namespace fiscal::screens
+
+namespace lookup::screens {
+inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
+} // namespace lookup::screens
+
+namespace parties::screens {
+inline constexpr QLatin1String AgendaVisitaEditarCliente{"TAgendaVisita.EditarCliente"};
+inline constexpr QLatin1String ClientePotencialEditarCliente{"TClientePotencial.EditarCliente"};
+inline constexpr QLatin1String GerClienteEditarCliente{"TGerCliente.EditarCliente"};
+inline constexpr QLatin1String EditarFornecedor{"TCadastroCliente.EditarFornecedor"};
+inline constexpr QLatin1String EditarFuncionario{"TCadastroCliente.EditarFuncionario"};
+inline constexpr QLatin1String EditarLog{"TCadastroCliente.EditarLog"};
+inline constexpr QLatin1String EditarDentista{"TTabelaDentista.EditarDentista"};
+inline constexpr QLatin1String EditarRevenda{"TZivaraRevenda.EditarRevenda"};
+} // namespace parties::screens
+
+namespace pos::screens {
+inline constexpr QLatin1String FormaAtende{"TBalcao.FormaAtende"};
+inline constexpr QLatin1String ComoPagarClick{"TBalcao.ComoPagarClick"};
+inline constexpr QLatin1String PreviaClick{"TBalcao.PreviaClick"};
+inline constexpr QLatin1String ComoPagarPetrax{"TBalcao.ComoPagarPetrax"};
+inline constexpr QLatin1String ExecutarPagamentoClick{"TBalcao.ExecutarPagamentoClick"};
+inline constexpr QLatin1String BtFuncoesImpressoraFiscalClick{"TBalcao.BtFuncoesImpressoraFiscalClick"};
+inline constexpr QLatin1String VerClienteClick{"TBalcao.VerClienteClick"};
+inline constexpr QLatin1String VendedorClick{"TBalcao.VendedorClick"};
+inline constexpr QLatin1String LancarKit{"TBalcao.LancarKit"};
+inline constexpr QLatin1String KitClick{"TBalcao.KitClick"};
+inline constexpr QLatin1String ExcluirClick{"TBalcao.ExcluirClick"};
+inline constexpr QLatin1String SangriaAcessoClick{"TBalcao.SangriaAcessoClick"};
+inline constexpr QLatin1String SangriaTelaClick{"TBalcao.SangriaTelaClick"};
+inline constexpr QLatin1String SangriaTotalizador{"TBalcao.SangriaTotalizador"};
+inline constexpr QLatin1String VerificaPreVendaPendentes{"TBalcao.VerificaPreVendaPendentes"};
+inline constexpr QLatin1String EditarCaixa{"TApuracaoCaixa.EditarCaixa"};
+inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
+} // namespace pos::screens
+
+namespace stock::screens {
+inline constexpr QLatin1String TEstoqueCadastro{"TEstoqueCadastro"};
+inline constexpr QLatin1String EditarProduto{"TEstoqueCadastro.EditarProduto"};
+inline constexpr QLatin1String TEstoqueSaida{"TEstoqueSaida"};
+inline constexpr QLatin1String DefineNota{"TEstoqueSaida.DefineNota"};
+inline constexpr QLatin1String FiltroSigaClick{"TEstoqueSaida.FiltroSigaClick"};
+inline constexpr QLatin1String HistoricoClick{"TEstoqueSaida.HistoricoClick"};
+inline constexpr QLatin1String MontarKit{"TKitTmpForm.MontarKit"};
+inline constexpr QLatin1String TListaProdutosCaixa{"TListaProdutosCaixa"};
+inline constexpr QLatin1String MostraAjuste{"TAutoria.MostraAjuste"};
+inline constexpr QLatin1String MostraTransfere{"TAutoria.MostraTransfere"};
+inline constexpr QLatin1String MontarUnirVendas{"TAutoria.MontarUnirVendas"};
+inline constexpr QLatin1String MostraCapturarTxt{"TAutoria.MostraCapturarTxt"};
+inline constexpr QLatin1String Lob{"TAutoria.Lob"};
+inline constexpr QLatin1String DefineProverbios{"TAutoria.DefineProverbios"};
+inline constexpr QLatin1String ConfigurarEtiqueta{"TAutoria.ConfigurarEtiqueta"};
+inline constexpr QLatin1String MostraCpEtiqueta{"TCodigoBarra.MostraCpEtiqueta"};
+inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
+} // namespace stock::screens

@@ -1,0 +1,45 @@
+#pragma once
+// The stock rules that postings of other areas call: a document line taken
+// back into stock, and the raw materials of kit products leaving stock.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace shell {
+class HubContext;
+}
+
+namespace stock {
+
+class StockRules {
+public:
+    explicit StockRules(shell::HubContext& hub) : hub_(hub) {}
+
+    // Gives a document line's quantity back to stock and releases its
+    // product's serials on the document, in one transaction (the caller's
+    // when there is one). True when nothing failed (an unknown line changes
+    // nothing and is no failure).
+    bool DevolverEstoque(const QString& tabela, const QString& recno) const;
+
+    // The raw materials of a sale's kit products leave stock as internal
+    // exits, one document per sale line; false when a document failed (the
+    // reason left in the data module's lastWriteError).
+    // The till's issue after a sale (`tillSale`) keeps the sale's number in
+    // the exit's Placa, names the operator and prices the lines at purchase
+    // price; the stock report's issue marks the sale line in Placa.
+    // `drawn`, when given, holds the exit numbers drawn before the caller's
+    // transaction (NumerosMateriaPrima), taken in order.
+    bool BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale = false,
+                           QStringList* drawn = nullptr) const;
+    // The exit numbers the raw materials of a sale's lines (company and code
+    // of each, in line order) will take, drawn now: one per line whose
+    // product has raw materials. Empty when none has; throws db::Error when
+    // a number cannot be drawn.
+    QStringList NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines) const;
+
+private:
+    shell::HubContext& hub_;
+};
+
+} // namespace stock
