@@ -339,8 +339,11 @@ bool Connection::runQuery(const QString& sql)
         statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
     if (transactionLost_) {
-        // What is left of a transaction that died with its session.
-        if (kind == StatementKind::Begin || kind == StatementKind::Rollback) {
+        // What is left of a transaction that died with its session. Only its
+        // end clears it: a begin would commit it on a live session, so here
+        // it fails as that commit would, and a write nested in the caller's
+        // transaction never begins one of its own on the new session.
+        if (kind == StatementKind::Rollback) {
             transactionLost_ = false;
         } else {
             if (kind == StatementKind::Commit)

@@ -23,7 +23,9 @@ struct ExecResult {
 // caller's own failure handling decides. A transaction dies with its
 // session (the server rolls it back): every later statement of it fails
 // until the caller ends it with "rollback" (which then succeeds) or
-// "commit" (which fails), so no part of it is written on the new session.
+// "commit" (which fails), so no part of it is written on the new session;
+// a begin fails too (it would have committed the lost one), so that a write
+// nested in the caller's transaction starts no transaction of its own.
 class Connection {
 public:
     explicit Connection(QString name = {});
