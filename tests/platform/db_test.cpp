@@ -186,12 +186,13 @@ TEST_F(DbTest, AWriteNestedInALostTransactionBeginsNoneOfItsOwn)
         ASSERT_TRUE(outer.active());
         EXPECT_TRUE(outer.statements().exec(QStringLiteral("insert into lostn (n) values (1)")));
         killSession(conn);
-        // The first nested write joins the caller's transaction and meets the
-        // loss; the next ones find a new session, where a begin of their own
-        // would write them alone.
+        // The first nested write meets the loss; the next ones find a new
+        // session, where a begin of their own would write them alone: they
+        // join the lost transaction and fail with it.
         for (int n : {2, 3}) {
             SCOPED_TRACE(n);
             db::WriteTransaction nested(conn);
+            EXPECT_TRUE(nested.joined()) << "the caller's transaction is open until the caller ends it";
             nested.statements().exec(QStringLiteral("insert into lostn (n) values (%1)").arg(n));
             EXPECT_FALSE(nested.commit());
         }
