@@ -358,11 +358,20 @@ bool Connection::runQuery(const QString& sql)
     }
     const bool wasInTransaction = inTransaction();
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
-        setError(0, {});
-        return true;
+    // A statement of its own (outside a transaction) chosen as a deadlock's
+    // victim was undone whole by the server: it is sent again, twice at
+    // most. Inside a transaction the server undid the whole transaction,
+    // which only its caller can run again.
+    constexpr int deadlock = 1213;
+    for (int attempt = 0;; ++attempt) {
+        if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
+            setError(0, {});
+            return true;
+        }
+        recordError();
+        if (lastErrorNumber_ != deadlock || wasInTransaction || attempt == 2)
+            break;
     }
-    recordError();
     if (!lastErrorIsLostServer())
         return false;
 
