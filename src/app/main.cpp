@@ -95,6 +95,8 @@ int main(int argc, char** argv)
     splash->setStep(QStringLiteral("Preparando as tabelas..."));
     auto* dataModule = new data::TGenericoDb(*hub);
     dataModule->CadastrosCreate();
+    // The month's audit table is there before any routine opens a transaction.
+    hub->auditLog().prepareMonth();
 
     splash->advance(4);
     splash->setCaptionSuffix(QStringLiteral(" [Arquivos]"));

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
 class Connection;
 class Query;
+class WriteTransaction;
 }
 namespace shell {
 class HubContext;
@@ -147,9 +149,10 @@ private:
     std::vector<std::unique_ptr<internal::DatasetRuntime>> datasets_;
     QHash<QString, internal::DatasetRuntime*> byName_;
     std::unique_ptr<db::Connection> central_;
-    // A rename whose transaction is open on the network connection.
-    db::Connection* renameConnection_ = nullptr;
-    bool renameBegun_ = false;
+    // While post() runs: the place of the transaction of a rename (a row
+    // whose key changed, posted with its cascade as one), begun by the
+    // before-post rule and ended by the cascade or when post() returns.
+    std::optional<db::WriteTransaction>* rename_ = nullptr;
     QStringList lastCascade_;
     QStringList lastProgress_;
 };

@@ -5,6 +5,7 @@
 #include "lookup/runtime.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -15,6 +16,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QFile>
 
 namespace lookup {
@@ -143,11 +145,9 @@ void TTabela::wire(DatasetRuntime& r)
         e.beforeEdit = [this](db::Query& d) { AntesEditar(d); };
     if (r.has(ev::AfterEdit))
         e.afterEdit = [this](db::Query& d) { Alterar(d); };
-    // Every dataset: a rename left open by a failed save is undone first; the
-    // required columns are checked after the rules, as the data layer does;
-    // a rename and its cascade are begun as one transaction.
+    // Every dataset: the required columns are checked after the rules, as the
+    // data layer does; a rename and its cascade are begun as one transaction.
     e.beforePost = [this, rp](db::Query& d) {
-        closePendingRename(false);
         if (rp->has(ev::BeforePost))
             AntesGravar(d);
         for (const LookupField& f : rp->fields) {
@@ -166,9 +166,10 @@ void TTabela::wire(DatasetRuntime& r)
         if (d.state() == db::DatasetState::Edit && cascade && d.connection() == &hub_.ZivaraRede
             && !ValorAnterior.isEmpty() && d.hasField(QString::fromUtf8(cascade->key))
             && d.fieldByName(QString::fromUtf8(cascade->key)).asString() != ValorAnterior) {
-            if (hub_.ZivaraRede.execute(QStringLiteral("start transaction")).ok) {
-                renameBegun_ = true;
-                renameConnection_ = &hub_.ZivaraRede;
+            if (rename_ && !*rename_) {
+                rename_->emplace(hub_.ZivaraRede);
+                if (!(*rename_)->active())
+                    rename_->reset();
             }
         }
     };
@@ -363,12 +364,13 @@ void TTabela::setFieldValue(db::Query& d, const QString& name, const QString& va
 
 void TTabela::post(db::Query& d)
 {
-    try {
-        d.post();
-    } catch (const db::Error&) {
-        closePendingRename(false);
-        throw;
-    }
+    // A rename begun by the post and not committed by its cascade is rolled
+    // back here, whatever ended the post.
+    std::optional<db::WriteTransaction> rename;
+    std::optional<db::WriteTransaction>* const outer = rename_;
+    rename_ = &rename;
+    const auto restore = qScopeGuard([&] { rename_ = outer; });
+    d.post();
 }
 
 // ------------------------------------------------------------------ shared events
@@ -580,13 +582,11 @@ void TTabela::Gravado(db::Query& d)
 
 void TTabela::closePendingRename(bool commit)
 {
-    if (!renameBegun_)
+    if (!rename_ || !*rename_)
         return;
-    renameBegun_ = false;
-    db::Connection* c = renameConnection_;
-    renameConnection_ = nullptr;
-    if (c)
-        c->execute(commit ? QStringLiteral("commit") : QStringLiteral("rollback"));
+    if (commit)
+        (*rename_)->commit();
+    rename_->reset();
 }
 
 void TTabela::refreshRow(db::Query& d)
@@ -603,18 +603,20 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
     lastCascade_.clear();
     lastProgress_.clear();
     db::Connection& net = hub_.ZivaraRede;
-    if (!renameBegun_) {
+    std::optional<db::WriteTransaction> own;
+    db::WriteTransaction* transaction = rename_ && *rename_ ? &**rename_ : nullptr;
+    if (!transaction) {
         // The row lives in another database (a tax code kept on the
         // workstation): the network cascade alone is one transaction.
-        if (!net.execute(QStringLiteral("start transaction")).ok) {
-            hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), QStringLiteral("start transaction\r\n") + net.lastErrorText());
+        own.emplace(net);
+        if (!own->active()) {
+            hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), own->error());
             showMessage(nickname(hub_) + QStringLiteral(", não foi possível propagar a alteração de [") + oldText
                         + QStringLiteral("] para [") + newText + QStringLiteral("] nas tabelas relacionadas !!!"),
                         QStringLiteral("ERRO"));
             return false;
         }
-        renameBegun_ = true;
-        renameConnection_ = &net;
+        transaction = &*own;
     }
     const CascadeDef& def = *cascadeDef(r.name);
     QString failed;
@@ -659,21 +661,21 @@ bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QStrin
         }
     }
     if (failed.isEmpty()) {
-        renameBegun_ = false;
-        renameConnection_ = nullptr;
-        if (net.execute(QStringLiteral("commit")).ok) {
+        if (transaction->commit()) {
+            closePendingRename(false);
             for (const QString& s : skipped)
                 hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), s);
             return true;
         }
-        failed = QStringLiteral("commit");
-        error = net.lastErrorText();
+        failed = transaction->error();
+    } else {
+        failed += QStringLiteral("\r\n") + error;
     }
     // Nothing of the rename stays: the row and every table keep the old text.
+    transaction->rollback();
     closePendingRename(false);
-    net.execute(QStringLiteral("rollback"));
     hub_.panels().ShowStatusPanel(QString());
-    hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), failed + QStringLiteral("\r\n") + error);
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), failed);
     if (r.query.connection() == &net)
         refreshRow(r.query);
     showMessage(nickname(hub_) + QStringLiteral(", não foi possível alterar [") + oldText + QStringLiteral("] para [") + newText

@@ -159,20 +159,26 @@ QString ProspectRules::emailList(db::Query& rows)
 bool ProspectRules::convertToCustomer(db::Query& prospect, QString* failure) const
 {
     const QString recno = prospect.textOf(u"Recno"_s);
-    db::WriteTransaction tx(hub_.ZivaraRede);
-    if (!tx.active()) {
-        if (failure)
-            *failure = tx.error();
-        return false;
+    const QString fantasia = prospect.textOf(u"Fantasia"_s);
+    QString error;
+    {
+        db::WriteTransaction tx(hub_.ZivaraRede);
+        if (!tx.active()) {
+            if (failure)
+                *failure = tx.error();
+            return false;
+        }
+        if (!hub_.office().ConvertProspectToCustomer(prospect, false))
+            return false;  // refused: shown by the hub; the transaction rolls back
+        tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
+        if (!tx.commit())
+            error = tx.error();
     }
-    if (!hub_.office().ConvertProspectToCustomer(prospect))
-        return false;  // refused: shown by the hub; the transaction rolls back
-    tx.statements().exec(u"delete from clipot where recno="_s + db::quote(recno));
-    if (tx.statements().ok() && tx.commit())
-        return true;
+    // The conversion is audited after its outcome, outside the transaction.
+    hub_.office().AuditProspectConversion(fantasia, error);
     if (failure)
-        *failure = tx.statements().ok() ? tx.error() : tx.statements().error();
-    return false;
+        *failure = error;
+    return error.isEmpty();
 }
 
 QString ProspectRules::parkOnStandBy(const db::Query& prospect) const

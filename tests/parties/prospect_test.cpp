@@ -292,6 +292,12 @@ TEST_F(Prospects, AConversionRefusesAKnownCustomerAndOtherwiseMovesTheProspectIn
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente where fantasia='BIA'"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.clipot"_s), u"2"_s);
     exec(u"drop trigger `%1`.falha"_s);
+    // The audit tells the outcome, written after the rollback.
+    const QString conversions = u"select group_concat(substring(detalhe, locate('\n', detalhe) + 1) separator '|') from `%1`."_s
+        + hub().auditTableName() + u" where operacao='Cenversão'"_s;
+    EXPECT_TRUE(value(conversions).startsWith(u"Conversão de Cliente Potencial [BIA] não gravada, nada foi alterado: "_s))
+        << value(conversions).toStdString();
+    exec(u"delete from `%1`."_s + hub().auditTableName() + u" where operacao='Cenversão'"_s);
 
     ui::MessageBoxScript::clear();
     ASSERT_TRUE(s.CliPot.locate(u"Fantasia"_s, {u"BIA"_s}));
@@ -302,6 +308,7 @@ TEST_F(Prospects, AConversionRefusesAKnownCustomerAndOtherwiseMovesTheProspectIn
                                     u"JOAO, Deseja Marcar Visita ?"_s}));
     EXPECT_EQ(value(u"select fonecomercial from `%1`.cliente where fantasia='BIA'"_s), u"3333/9999"_s);
     EXPECT_EQ(value(u"select group_concat(fantasia) from `%1`.clipot"_s), u"ANA"_s);
+    EXPECT_EQ(value(conversions), u"Conversão de Cliente Potencial [BIA] em Cliente Definitivo."_s);
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -102,6 +103,16 @@ void killSession(db::Connection& conn)
     ASSERT_TRUE(killer.execute(QStringLiteral("kill %1").arg(id.field(0).asInteger())).ok);
 }
 
+// The column n of a table's rows, in order, joined by commas ("?" when the
+// table cannot be read).
+QString numbersIn(db::Connection& conn, const char* table)
+{
+    db::Query q(&conn);
+    return q.open(QStringLiteral("select coalesce(group_concat(n order by n), '') from ") + QLatin1String(table))
+        ? q.field(0).asString()
+        : QStringLiteral("?");
+}
+
 TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table lost (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
@@ -140,11 +151,7 @@ TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
 TEST_F(DbTest, ATransactionLostWithItsSessionWritesNothing)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table lostt (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
-    auto rows = [&] {
-        db::Query q(&conn);
-        return q.open(QStringLiteral("select coalesce(group_concat(n order by n), '') from lostt")) ? q.field(0).asString()
-                                                                                               : QStringLiteral("?");
-    };
+    auto rows = [&] { return numbersIn(conn, "lostt"); };
     // Commit: every statement after the loss fails, the commit too.
     ASSERT_TRUE(conn.execute(QStringLiteral("start transaction")).ok);
     ASSERT_TRUE(conn.execute(QStringLiteral("insert into lostt (n) values (1)")).ok);
@@ -168,6 +175,37 @@ TEST_F(DbTest, ATransactionLostWithItsSessionWritesNothing)
     ASSERT_TRUE(conn.execute(QStringLiteral("insert into lostt (n) values (6)")).ok);
     ASSERT_TRUE(conn.execute(QStringLiteral("commit")).ok);
     EXPECT_EQ(rows(), QStringLiteral("6"));
+}
+
+TEST_F(DbTest, AWriteNestedInALostTransactionBeginsNoneOfItsOwn)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lostn (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
+    auto rows = [&] { return numbersIn(conn, "lostn"); };
+    {
+        db::WriteTransaction outer(conn);
+        ASSERT_TRUE(outer.active());
+        EXPECT_TRUE(outer.statements().exec(QStringLiteral("insert into lostn (n) values (1)")));
+        killSession(conn);
+        // The first nested write meets the loss; the next ones find a new
+        // session, where a begin of their own would write them alone: they
+        // join the lost transaction and fail with it.
+        for (int n : {2, 3}) {
+            SCOPED_TRACE(n);
+            db::WriteTransaction nested(conn);
+            EXPECT_TRUE(nested.joined()) << "the caller's transaction is open until the caller ends it";
+            nested.statements().exec(QStringLiteral("insert into lostn (n) values (%1)").arg(n));
+            EXPECT_FALSE(nested.commit());
+        }
+        EXPECT_FALSE(outer.statements().exec(QStringLiteral("insert into lostn (n) values (4)")));
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(rows(), QString()) << "nothing of the lost transaction is written";
+
+    // The caller's retry runs from its start on the new session.
+    db::WriteTransaction retry(conn);
+    EXPECT_TRUE(retry.statements().exec(QStringLiteral("insert into lostn (n) values (1)")));
+    EXPECT_TRUE(retry.commit());
+    EXPECT_EQ(rows(), QStringLiteral("1"));
 }
 
 TEST_F(DbTest, NavigationAndRecordNumbers)

@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "statementlog.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
@@ -222,6 +223,34 @@ TEST_F(QueryLayer, AuditTableOfANewMonthIsCreatedOnFirstUse)
     ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("drop table lg052006")));
     h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("depois"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.lg052006").arg(hub->folder().base())), QStringLiteral("1"));
+    h().setSetting(QStringLiteral("DataDisplay"), saved);
+}
+
+// Making a table commits the session's open transaction: a row logged inside
+// a caller's transaction never makes the month's table, it waits for it.
+TEST_F(QueryLayer, AnAuditRowInsideATransactionMakesNoTableThere)
+{
+    const QString saved = h().setting(QStringLiteral("DataDisplay"));
+    h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("07/07/2006"));
+    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table zmetade (n int) engine=InnoDB")));
+    const QString base = hub->folder().base();
+    {
+        db::WriteTransaction t(h().ZivaraRede);
+        ASSERT_TRUE(t.active());
+        t.statements().exec(QStringLiteral("insert into zmetade (n) values (1)"));
+        StatementLog log;
+        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro"));
+        EXPECT_TRUE(log.containing(QStringLiteral("create table")).isEmpty());
+        // Left uncommitted: rolled back.
+    }
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.zmetade").arg(base)), QStringLiteral("0"))
+        << "nothing of the caller's transaction was committed";
+    // The next row outside a transaction makes the table and writes both.
+    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
+    EXPECT_EQ(serverValue(QStringLiteral("select group_concat(substring(detalhe, locate('\\n', detalhe) + 1)) "
+                                         "from %1.lg072006").arg(base)),
+              QStringLiteral("dentro,fora"));
+    h().ExecNetworkSql(QStringLiteral("drop table zmetade"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
 

@@ -8,7 +8,8 @@
 // ran the start, CTest, with its start time). A second run on the same
 // folder or port while the first is alive is refused instead of stopping,
 // wiping or borrowing the first one's server; its stop leaves that server
-// alone.
+// alone. A watcher stops the server and removes its folder when the run that
+// started it ends without its stop.
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include "platform/os/process.h"
@@ -23,21 +24,9 @@
 
 namespace {
 
-// The start time of a process (clock ticks since boot), empty when it is
-// gone: with the pid it names one process even after its pid is reused.
-QByteArray processStart(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields.at(19) : QByteArray();
-}
-
 QString ownerFile(const QString& folder) { return folder + QStringLiteral("/run-owner"); }
 
-QByteArray runOf(qint64 pid) { return QByteArray::number(pid) + ' ' + processStart(pid); }
+QByteArray runOf(qint64 pid) { return QByteArray::number(pid) + ' ' + testing_support::processStartTime(pid); }
 
 // The run that started the server of the folder, when it is still going.
 QByteArray liveOwner(const QString& folder)
@@ -47,18 +36,7 @@ QByteArray liveOwner(const QString& folder)
         return {};
     const QByteArray owner = f.readAll().trimmed();
     const qint64 pid = owner.split(' ').value(0).toLongLong();
-    return !processStart(pid).isEmpty() && runOf(pid) == owner ? owner : QByteArray();
-}
-
-// Whether the pid file of the folder names a live server of the folder's
-// data (and not a process that took over the pid of one that died).
-bool serverOfFolder(const db::LocalServer& server)
-{
-    const qint64 pid = server.pid();
-    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (pid <= 0 || !cmdline.open(QIODevice::ReadOnly))
-        return false;
-    return cmdline.readAll().split('\0').contains(("--datadir=" + server.dataFolder()).toLocal8Bit());
+    return !testing_support::processStartTime(pid).isEmpty() && runOf(pid) == owner ? owner : QByteArray();
 }
 
 // Ends the server at once: its data is thrown away with the folder, so
@@ -85,22 +63,12 @@ void placeFolder(const QString& folder)
     QDir().mkpath(folder);
 }
 
-// Removes the server's folder, and what it links to.
-void removeFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    if (info.isSymLink()) {
-        QDir(info.symLinkTarget()).removeRecursively();
-        QFile::remove(folder);
-        return;
-    }
-    QDir(folder).removeRecursively();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (int watched = 0; testing_support::runServerWatcher(argc, argv, watched))
+        return watched;
     QCoreApplication app(argc, argv);
     if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("template"))
         return testing_support::makeDataTemplate(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
@@ -123,12 +91,12 @@ int main(int argc, char** argv)
         if (server.answers()) {
             // A server left by an earlier run of this folder is stopped so
             // the run starts clean; one of another folder is not ours.
-            if (!serverOfFolder(server) || !server.stop()) {
+            if (!testing_support::serverOfFolder(server) || !server.stop()) {
                 std::fprintf(stderr, "port %u is taken by another server; choose another ZIVARA_TEST_PORT\n", port);
                 return 1;
             }
         }
-        removeFolder(folder);
+        testing_support::removeServerFolder(folder);
         placeFolder(folder);
         server.extraServerArguments = testing_support::fastServerArguments();
         testing_support::seedDataFolder(server);
@@ -139,6 +107,11 @@ int main(int argc, char** argv)
         QFile f(ownerFile(folder));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(thisRun + '\n');
+        f.close();
+        // The run that started the server stops it, also when it ends
+        // without its stop (interrupted, or its cleanup never reached).
+        const qint64 run = qint64(getppid());
+        testing_support::watchServer(run, testing_support::processStartTime(run), folder, port, ownerFile(folder));
         return 0;
     }
     if (!owner.isEmpty() && owner != thisRun) {
@@ -150,7 +123,7 @@ int main(int argc, char** argv)
     // statement and the stack, is shown before the folder goes, and the
     // stop fails so that the run shows it.
     const bool crashed = !server.answers();
-    if (serverOfFolder(server))
+    if (testing_support::serverOfFolder(server))
         killServer(server.pid());
     if (crashed) {
         QFile log(server.errorLog());
@@ -160,6 +133,6 @@ int main(int argc, char** argv)
                          text.right(20000).constData());
         }
     }
-    removeFolder(folder);
+    testing_support::removeServerFolder(folder);
     return crashed ? 1 : 0;
 }

@@ -30,6 +30,9 @@ class NoSystemPrinters : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    // The watcher of this binary's own server, started by startTestServer.
+    if (int watched = 0; testing_support::runServerWatcher(argc, argv, watched))
+        return watched;
     // Each line of the report is written as it is made: a test that crashes
     // still shows which test it was and what it reported before.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

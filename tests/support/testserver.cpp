@@ -1,5 +1,6 @@
 #include "testserver.h"
 #include "platform/db/localserver.h"
+#include "platform/os/process.h"
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,10 +10,17 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <mysql.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace testing_support {
@@ -169,7 +177,123 @@ bool startTestServer()
         std::fprintf(stderr, "test server: %s\n", qPrintable(ownServer->lastError()));
         return false;
     }
+    // A binary that ends without its stop (a crash) leaves no server behind.
+    watchServer(qint64(::getpid()), processStartTime(qint64(::getpid())), ownFolder->path(), port);
     return announce();
+}
+
+QByteArray processStartTime(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+bool serverOfFolder(const db::LocalServer& server)
+{
+    const qint64 pid = server.pid();
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid <= 0 || !cmdline.open(QIODevice::ReadOnly))
+        return false;
+    return cmdline.readAll().split('\0').contains(("--datadir=" + server.dataFolder()).toLocal8Bit());
+}
+
+void removeServerFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink()) {
+        QDir(info.symLinkTarget()).removeRecursively();
+        QFile::remove(folder);
+        return;
+    }
+    QDir(folder).removeRecursively();
+}
+
+namespace {
+const char watchArgument[] = "--zivara-watch-server";
+
+// Waits for the process to end: on its pid descriptor where the system has
+// them, otherwise by looking once a second.
+void waitForOwnerEnd(qint64 pid, const QByteArray& start)
+{
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    // The descriptor names the owner only when the pid was not reused before it was opened.
+    if (fd >= 0 && processStartTime(pid) == start) {
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        return;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    while (processStartTime(pid) == start)
+        ::sleep(1);
+}
+} // namespace
+
+qint64 watchServer(qint64 ownerPid, const QByteArray& ownerStart, const QString& folder, unsigned port,
+                 const QString& ownerFile)
+{
+    const QByteArray self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit();
+    const QByteArray pid = QByteArray::number(ownerPid);
+    const QByteArray start = ownerStart.isEmpty() ? QByteArray("-") : ownerStart;
+    const QByteArray dir = folder.toLocal8Bit();
+    const QByteArray portText = QByteArray::number(port);
+    const QByteArray file = ownerFile.isEmpty() ? QByteArray("-") : ownerFile.toLocal8Bit();
+    char* args[] = {const_cast<char*>(self.constData()), const_cast<char*>(watchArgument), const_cast<char*>(pid.constData()),
+                    const_cast<char*>(start.constData()), const_cast<char*>(dir.constData()),
+                    const_cast<char*>(portText.constData()), const_cast<char*>(file.constData()), nullptr};
+    // The watcher holds none of the run's pipes (CTest waits for their end)
+    // and leaves the run's session, so that interrupting the run reaches
+    // the run alone.
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    for (int fd : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t watcher = 0;
+    if (posix_spawn(&watcher, self.constData(), &files, &attributes, args, environ) != 0) {
+        std::fprintf(stderr, "the test server's watcher could not be started\n");
+        watcher = 0;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+    return qint64(watcher);
+}
+
+bool runServerWatcher(int argc, char** argv, int& exitCode)
+{
+    if (argc != 7 || std::strcmp(argv[1], watchArgument) != 0)
+        return false;
+    exitCode = 0;
+    // Descriptors the run left open without close-on-exec are not kept.
+    ::close_range(3, ~0U, 0);
+    const qint64 owner = QByteArray(argv[2]).toLongLong();
+    const QByteArray start = QByteArray(argv[3]) == "-" ? QByteArray() : QByteArray(argv[3]);
+    const QString folder = QString::fromLocal8Bit(argv[4]);
+    const unsigned port = QByteArray(argv[5]).toUInt();
+    const QString ownerFile = QByteArray(argv[6]) == "-" ? QString() : QString::fromLocal8Bit(argv[6]);
+    waitForOwnerEnd(owner, start);
+    if (!ownerFile.isEmpty()) {
+        QFile f(ownerFile);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll().trimmed() != QByteArray::number(owner) + ' ' + start)
+            return true;  // stopped by its run, or taken over by a later one
+    }
+    if (!QFileInfo::exists(folder))
+        return true;
+    db::LocalServer server(folder, port);
+    if (serverOfFolder(server)) {
+        ::kill(pid_t(server.pid()), SIGKILL);
+        os::waitForProcessEnd(server.pid(), 30000);
+    }
+    removeServerFolder(folder);
+    return true;
 }
 
 void stopTestServer()

@@ -45,4 +45,27 @@ bool seedDataFolder(const db::LocalServer& server);
 // Makes the fresh data folder under `folder` (the build's step).
 bool makeDataTemplate(const QString& folder);
 
+// The start time of a process (clock ticks since boot), empty when it is
+// gone: with the pid it names one process even after its pid is reused.
+QByteArray processStartTime(qint64 pid);
+// Whether the pid file of the server names a live server of its own data
+// folder (and not a process that took over the pid of one that died).
+bool serverOfFolder(const db::LocalServer& server);
+// Removes a server's folder, and what it links to.
+void removeServerFolder(const QString& folder);
+
+// Makes sure the server of `folder` ends with the run that started it, also
+// when the run ends without stopping it (a crash, a sanitizer's report, a
+// run interrupted): a watcher process waits for the owner (`ownerPid`, the
+// process that started at `ownerStart`) to end, then stops the folder's
+// server and removes the folder. With `ownerFile`, only while that file
+// still names the owner ("pid start"): a later run that took the folder over
+// keeps its server. Answers the watcher's process id (0 when it could not
+// be started).
+qint64 watchServer(qint64 ownerPid, const QByteArray& ownerStart, const QString& folder, unsigned port,
+                 const QString& ownerFile = {});
+// The watcher's own main: true when the arguments ask for one (this process
+// then was one, and `exitCode` is its result).
+bool runServerWatcher(int argc, char** argv, int& exitCode);
+
 } // namespace testing_support

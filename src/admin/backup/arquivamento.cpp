@@ -1,6 +1,7 @@
 #include "admin/backup/arquivamento.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -236,15 +237,16 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
         sharedColumns_.insert(pair, {targetColumns.join(QLatin1Char(',')), expressions.join(QLatin1Char(','))});
     }
     const auto& [columns, values] = sharedColumns_[pair];
-    auto fail = [&](const QString& why) {
-        error = why;
-        c.execute(QStringLiteral("rollback"));
-        return false;
-    };
-    if (!c.execute(QStringLiteral("start transaction")).ok) {
+    db::WriteTransaction transaction(c);
+    if (!transaction.active()) {
         error = c.lastErrorText();
         return false;
     }
+    auto fail = [&](const QString& why) {
+        error = why;
+        transaction.rollback();
+        return false;
+    };
     QStringList recnos;
     {
         db::Query rows(&c);
@@ -275,8 +277,8 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     }
     if (copied != recnos.size() || deleted != recnos.size())
         return fail(QStringLiteral("%1 linhas lidas, %2 copiadas, %3 apagadas").arg(recnos.size()).arg(copied).arg(deleted));
-    if (!c.execute(QStringLiteral("commit")).ok)
-        return fail(c.lastErrorText());
+    if (!transaction.commit())
+        return fail(transaction.error());
     if (moved)
         *moved = int(recnos.size());
     return true;

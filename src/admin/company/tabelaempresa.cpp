@@ -16,6 +16,7 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QBuffer>
@@ -593,7 +594,8 @@ bool TTabelaEmpresa::post()
         showRow();
         return true;
     }
-    if (!c.execute(QStringLiteral("start transaction")).ok) {
+    db::WriteTransaction transaction(c);
+    if (!transaction.active()) {
         ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", ") + c.lastErrorText(),
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
         return false;
@@ -606,15 +608,15 @@ bool TTabelaEmpresa::post()
     }
     try {
         Empresa.post();
-        if (!c.execute(QStringLiteral("commit")).ok)
-            throw db::Error(c.lastErrorText().toStdString());
+        if (!transaction.commit())
+            throw db::Error(transaction.error().toStdString());
     } catch (const ui::QuietAbort&) {
-        c.execute(QStringLiteral("rollback"));
+        transaction.rollback();
         model->reload();
         showRow();
         return false;
     } catch (const db::Error& e) {
-        c.execute(QStringLiteral("rollback"));
+        transaction.rollback();
         hub_.panels().ShowStatusPanel(QString());
         const QString why = QString::fromStdString(e.what());
         hub_.auditLog().WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + why);

@@ -11,6 +11,7 @@
 #include "admin/config/printtypes.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -299,7 +300,10 @@ bool TConfiguracaoGlobal::StoreRowColumnAtOnce(db::Query& row, const QString& ta
     // stored meanwhile are kept.
     db::Connection* connection = row.connection();
     const bool stored = !row.isEmpty() && row.hasField(u"recno"_s) && row.state() != db::DatasetState::Insert;
-    if (!connection || !connection->execute(u"start transaction"_s).ok)
+    if (!connection)
+        return false;
+    db::WriteTransaction transaction(*connection);
+    if (!transaction.active())
         return false;
     QString current = row.isEmpty() ? QString() : row.fieldByName(column).asString();
     if (stored) {
@@ -314,10 +318,10 @@ bool TConfiguracaoGlobal::StoreRowColumnAtOnce(db::Query& row, const QString& ta
         row.fieldByName(column).setAsString(change(current));
         row.post();
     } catch (...) {
-        connection->execute(u"rollback"_s);
+        transaction.rollback();
         throw;
     }
-    return connection->execute(u"commit"_s).ok;
+    return transaction.commit();
 }
 
 } // namespace admin::internal

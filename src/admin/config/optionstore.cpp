@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/quietabort.h"
 
 namespace admin::internal {
@@ -50,15 +51,14 @@ bool ToggleStoredOption(shell::TOptionTree& tree, QTreeWidgetItem* node, const O
             return false;
     }
 
-    if (!connection.execute(QStringLiteral("start transaction")).ok)
+    db::WriteTransaction transaction(connection);
+    if (!transaction.active())
         return false;
     shell::TOptionTree::Toggle toggle;
     // Another workstation may have flipped the same line since the checks.
     if (!readStored(connection, store, recno, true, lines) || !tree.toggleFor(node, lines, toggle)
-        || toggle.on != checked.on) {
-        connection.execute(QStringLiteral("rollback"));
+        || toggle.on != checked.on)
         return false;
-    }
     lines[toggle.line] = toggle.newLine;
     const QString text = shell::JoinOptionText(lines);
 
@@ -69,17 +69,15 @@ bool ToggleStoredOption(shell::TOptionTree& tree, QTreeWidgetItem* node, const O
         row.fieldByName(store.column).setAsString(text);
         row.post();
     } catch (...) {
-        connection.execute(QStringLiteral("rollback"));
+        transaction.rollback();
         if (wasEditing)
             row.fieldByName(store.column).setAsString(before);
         else
             row.cancel();
         return false;
     }
-    if (!connection.execute(QStringLiteral("commit")).ok) {
-        connection.execute(QStringLiteral("rollback"));
+    if (!transaction.commit())
         return false;
-    }
     tree.setOn(node, toggle.on);
     if (store.after)
         store.after(toggle);

@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -705,37 +706,39 @@ void TDireitos::storeUser()
                 present.push_back(&step);
 
     QString error;
-    if (!connection.execute(u"start transaction"_s).ok) {
-        error = connection.lastErrorText();
-    } else {
-        try {
-            SenhaGr.post();
-        } catch (const db::Error& e) {
-            error = QString::fromStdString(e.what());
-        }
-        const QString recno = SenhaGr.fieldByName(u"recno"_s).asString();
-        auto exec = [&](const QString& sql) {
-            if (error.isEmpty() && !connection.execute(sql).ok)
-                error = connection.lastErrorText();
-        };
-        if (inserting && newUserPending_)
-            exec(u"update senhagr set direitos="_s + db::quote(pendingRights_) + u" where recno="_s + db::quote(recno));
-        int stepNumber = 0;
-        for (const RightsCascadeStep& step : cascadeSteps()) {
-            ++stepNumber;
-            if (!renamed || std::find(present.begin(), present.end(), &step) == present.end())
-                continue;
-            hub_.panels().ShowStatusPanel(u"Não Interrompa - [%1/07]"_s.arg(stepNumber, 2, 10, QLatin1Char('0')));
-            for (const char* column : step.columns)
-                exec(u"update "_s + QLatin1String(step.table) + u" set "_s + QLatin1String(column) + u"="_s
-                     + db::quote(nickname) + u" where "_s + QLatin1String(column) + u"="_s + db::quote(oldNickname));
-        }
-        if (renamed)
-            hub_.panels().ShowStatusPanel(QString());
-        if (error.isEmpty() && !connection.execute(u"commit"_s).ok)
+    {
+        db::WriteTransaction transaction(connection);
+        if (!transaction.active())
             error = connection.lastErrorText();
-        if (!error.isEmpty())
-            connection.execute(u"rollback"_s);
+        if (error.isEmpty()) {
+            try {
+                SenhaGr.post();
+            } catch (const db::Error& e) {
+                error = QString::fromStdString(e.what());
+            }
+            const QString recno = SenhaGr.fieldByName(u"recno"_s).asString();
+            auto exec = [&](const QString& sql) {
+                if (error.isEmpty() && !connection.execute(sql).ok)
+                    error = connection.lastErrorText();
+            };
+            if (inserting && newUserPending_)
+                exec(u"update senhagr set direitos="_s + db::quote(pendingRights_) + u" where recno="_s + db::quote(recno));
+            int stepNumber = 0;
+            for (const RightsCascadeStep& step : cascadeSteps()) {
+                ++stepNumber;
+                if (!renamed || std::find(present.begin(), present.end(), &step) == present.end())
+                    continue;
+                hub_.panels().ShowStatusPanel(u"Não Interrompa - [%1/07]"_s.arg(stepNumber, 2, 10, QLatin1Char('0')));
+                for (const char* column : step.columns)
+                    exec(u"update "_s + QLatin1String(step.table) + u" set "_s + QLatin1String(column) + u"="_s
+                         + db::quote(nickname) + u" where "_s + QLatin1String(column) + u"="_s + db::quote(oldNickname));
+            }
+            if (renamed)
+                hub_.panels().ShowStatusPanel(QString());
+            if (error.isEmpty() && !transaction.commit())
+                error = transaction.error();
+        }
+        // An uncommitted transaction is rolled back here, before the audit.
     }
     if (!error.isEmpty()) {
         hub_.auditLog().WriteAuditLog(u"Direitos"_s, u"Usuário "_s + nickname + u" não gravado: "_s + error);
@@ -805,13 +808,18 @@ void TDireitos::ExcluirSenhaClick()
     SenhaGr.cancel();
     const QString recno = SenhaGr.fieldByName(u"recno"_s).asString();
     db::Connection& connection = hub_.ZivaraRede;
-    bool ok = connection.execute(u"start transaction"_s).ok
-        && connection.execute(u"delete from visiemp where Apelido="_s + db::quote(nickname)).ok
-        && connection.execute(u"delete from senhagr where recno="_s + db::quote(recno)).ok;
-    const QString error = connection.lastErrorText();
-    ok = ok && connection.execute(u"commit"_s).ok;
-    if (!ok) {
-        connection.execute(u"rollback"_s);
+    QString error;
+    {
+        db::WriteTransaction transaction(connection);
+        const bool deleted = transaction.active()
+            && connection.execute(u"delete from visiemp where Apelido="_s + db::quote(nickname)).ok
+            && connection.execute(u"delete from senhagr where recno="_s + db::quote(recno)).ok;
+        if (!deleted)
+            error = connection.lastErrorText();
+        else if (!transaction.commit())
+            error = transaction.error();
+    }
+    if (!error.isEmpty()) {
         hub_.auditLog().WriteAuditLog(u"Direitos"_s, u"Exclusão de "_s + nickname + u": "_s + error);
         refuse(hubNickname() + u", não foi possível excluir [ "_s + nickname + u" ]: "_s + error + u" !!!"_s, QuadroSenha);
     }

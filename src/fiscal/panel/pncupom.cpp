@@ -10,6 +10,7 @@
 #include "fiscal/mp20.h"
 #include "fiscal/urano.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/devices/ecf/dll1efc3.h"
 #include "platform/devices/ecf/dll32phi.h"
 #include "platform/ui/messagebox.h"
@@ -718,16 +719,23 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     return true;
 }
 
-void PnCupom::commitCancellation(bool ok, const QString& number)
+void PnCupom::commitCancellation(db::WriteTransaction& transaction, bool ok, const QString& number)
 {
-    if (ok)
-        ok = hub_.sql().ExecNetworkSql(u"commit"_s);
-    if (!ok) {
-        hub_.sql().ExecNetworkSqlQuietly(u"rollback"_s);
-        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
-        alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
-        ui::quietAbort();
+    if (ok && !transaction.commit()) {
+        ok = false;
+        hub_.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, transaction.error());
     }
+    if (!ok) {
+        transaction.rollback();
+        cancellationFailed(number);
+    }
+}
+
+void PnCupom::cancellationFailed(const QString& number)
+{
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
+    alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
+    ui::quietAbort();
 }
 
 void PnCupom::cancelCounterSale(const QString& number)
@@ -750,13 +758,14 @@ void PnCupom::cancelCounterSale(const QString& number)
     // records are opened before it.
     db::Query records;
     hub_.sql().OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
-    bool ok = hub_.sql().ExecNetworkSql(u"start transaction"_s);
+    db::WriteTransaction transaction(hub_.ZivaraRede);
+    bool ok = transaction.active();
     if (ok)
         ok = counterPort() ? counterPort()->ExcluirVenda(table, company, number,
                                                         sale.hasField(u"Placa"_s) ? sale.fieldByName(u"Placa"_s).asString()
                                                                                   : QString())
                            : removeCancelledSale(hub_, table, company, number);
-    commitCancellation(ok, number);
+    commitCancellation(transaction, ok, number);
     hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
     hub_.setSetting(u"LastBuy"_s, QString());
     if (counterPort())
@@ -779,7 +788,10 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     // goods go back to stock once. A document made from the sale (its Placa
     // beginning with the number, as a raw-material issue) goes too, its goods
     // back; the cancelled sale itself is not that document.
-    bool ok = !cancelled.isEmpty() && hub_.sql().ExecNetworkSql(u"start transaction"_s);
+    if (cancelled.isEmpty())
+        cancellationFailed(number);
+    db::WriteTransaction transaction(hub_.ZivaraRede);
+    bool ok = transaction.active();
     auto exec = [&](const QString& sql) { ok = ok && hub_.sql().ExecNetworkSql(sql); };
     auto giveBack = [&](const QString& saleNumber) {
         db::Query lines(&hub_.ZivaraRede);
@@ -807,7 +819,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
             exec(u"delete from venda where recno="_s + QString::number(made.field(1).asInteger()));
         }
     }
-    commitCancellation(ok, number);
+    commitCancellation(transaction, ok, number);
     hub_.setSetting(u"LastBuy"_s, QString());
 }
 

@@ -9,6 +9,9 @@
 
 class QLabel;
 class QPushButton;
+namespace db {
+class WriteTransaction;
+}
 
 namespace fiscal::internal {
 
@@ -80,7 +83,8 @@ private:
     void cancelRestaurantSale(const QString& number);
     // Commits the cancellation's writes; when they failed, rolls them back,
     // audits and tells the cashier that only the coupon was cancelled.
-    void commitCancellation(bool ok, const QString& number);
+    void commitCancellation(db::WriteTransaction& transaction, bool ok, const QString& number);
+    [[noreturn]] void cancellationFailed(const QString& number);
     void uranoReturn(int code) const;
 
     shell::HubContext& hub_;

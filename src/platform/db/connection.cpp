@@ -339,8 +339,11 @@ bool Connection::runQuery(const QString& sql)
         statementObserver()(*this, sql);
     const StatementKind kind = statementKind(sql);
     if (transactionLost_) {
-        // What is left of a transaction that died with its session.
-        if (kind == StatementKind::Begin || kind == StatementKind::Rollback) {
+        // What is left of a transaction that died with its session. Only its
+        // end clears it: a begin would commit it on a live session, so here
+        // it fails as that commit would, and a write nested in the caller's
+        // transaction never begins one of its own on the new session.
+        if (kind == StatementKind::Rollback) {
             transactionLost_ = false;
         } else {
             if (kind == StatementKind::Commit)
@@ -355,11 +358,20 @@ bool Connection::runQuery(const QString& sql)
     }
     const bool wasInTransaction = inTransaction();
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
-        setError(0, {});
-        return true;
+    // A statement of its own (outside a transaction) chosen as a deadlock's
+    // victim was undone whole by the server: it is sent again, twice at
+    // most. Inside a transaction the server undid the whole transaction,
+    // which only its caller can run again.
+    constexpr int deadlock = 1213;
+    for (int attempt = 0;; ++attempt) {
+        if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
+            setError(0, {});
+            return true;
+        }
+        recordError();
+        if (lastErrorNumber_ != deadlock || wasInTransaction || attempt == 2)
+            break;
     }
-    recordError();
     if (!lastErrorIsLostServer())
         return false;
 

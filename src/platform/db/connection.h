@@ -23,7 +23,11 @@ struct ExecResult {
 // caller's own failure handling decides. A transaction dies with its
 // session (the server rolls it back): every later statement of it fails
 // until the caller ends it with "rollback" (which then succeeds) or
-// "commit" (which fails), so no part of it is written on the new session.
+// "commit" (which fails), so no part of it is written on the new session;
+// a begin fails too (it would have committed the lost one), so that a write
+// nested in the caller's transaction starts no transaction of its own. A
+// statement outside a transaction that the server chose as a deadlock's
+// victim (and undid whole) is sent again, twice at most.
 class Connection {
 public:
     explicit Connection(QString name = {});
@@ -51,6 +55,10 @@ public:
 
     int lastErrorNumber() const { return lastErrorNumber_; }
     const QString& lastErrorText() const { return lastErrorText_; }
+    // The session was lost inside a transaction that its caller has not
+    // ended yet: the transaction is still open as far as the caller is
+    // concerned (and every statement of it fails).
+    bool transactionLost() const { return transactionLost_; }
     // The last error says the server could not be reached or the session
     // was lost (as opposed to a statement the server refused).
     bool lastErrorIsLostServer() const { return isLostServerError(lastErrorNumber_); }

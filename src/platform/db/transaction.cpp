@@ -14,6 +14,10 @@ namespace {
 // sent with its last answer: no statement is sent for it.
 bool transactionOpen(db::Connection& connection)
 {
+    // One lost with its session stays open until its caller ends it: a
+    // nested write joins it (and fails with it).
+    if (connection.transactionLost())
+        return true;
     st_mysql* handle = connection.handle();
     unsigned int status = 0;
     if (!handle || mariadb_get_infov(handle, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0)

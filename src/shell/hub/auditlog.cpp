@@ -5,16 +5,22 @@
 #include "shell/hub/lostserver.h"
 #include "shell/hub/schemaengine.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QDate>
+#include <QScopedValueRollback>
 #include <QDateTime>
 #include <QtCore/QDebug>
 
 namespace shell {
 
 AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
-AuditLog::~AuditLog() = default;
+AuditLog::~AuditLog()
+{
+    for (const HeldRow& row : held_)
+        qWarning().noquote() << "Zivara log:" << row.operation << row.text;
+}
 
 QString AuditLog::auditTableName() const
 {
@@ -38,21 +44,49 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
     // While the server is away the row waits for its return.
     if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
         return;
-    writingAuditLog_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{writingAuditLog_};
+    const QScopedValueRollback writing(writingAuditLog_, true);
 
     const QString table = auditTableName();
-    if (!ensureTable(table)) {
+    // Inside a caller's transaction the table is only looked for: making it
+    // would commit the caller's writes half-way.
+    const bool inTransaction = transactionOpen();
+    if (!ensureTable(table, !inTransaction)) {
+        if (inTransaction && !hub_.serverAway()) {
+            hold(operation, text, user);
+            return;
+        }
         if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
             return;
         qWarning().noquote() << "Zivara log:" << operation << text;
         return;
     }
+    if (!inTransaction)
+        writeHeld();
 
-    const QDateTime moment = QDateTime::fromString(cfg::get(hub_.settings, cfg::DataHoraDisplay), QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString sql = insertSql(table, operation, text, user, cfg::get(hub_.settings, cfg::DataHoraDisplay));
+    if (hub_.ZivaraRede.execute(sql).ok)
+        return;
+    // The table went away since it was checked (a restore, a month's
+    // archive): it is made again and the row written once more.
+    if (isMissing(hub_.ZivaraRede.lastErrorNumber())) {
+        knownTable_.clear();
+        if (inTransaction) {
+            hold(operation, text, user);
+            return;
+        }
+        if (ensureTable(table) && hub_.ZivaraRede.execute(sql).ok)
+            return;
+    }
+    if (!hub_.ZivaraRede.lastErrorIsLostServer())
+        qWarning().noquote() << "Zivara log:" << sql << hub_.ZivaraRede.lastErrorText();
+    if (!(hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user)))
+        qWarning().noquote() << "Zivara log:" << operation << text;
+}
+
+QString AuditLog::insertSql(const QString& table, const QString& operation, const QString& text, const QString& user,
+                            const QString& momentText) const
+{
+    const QDateTime moment = QDateTime::fromString(momentText, QStringLiteral("dd/MM/yyyy HH:mm"));
     const bool error = operation == QLatin1String("ERRO");
     QString who;
     if (error)
@@ -64,37 +98,56 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
     const QString op = error ? QStringLiteral("ERRO") : CapitalizeWords(operation).left(30);
     const QString header = QStringLiteral("[Versão:") + cfg::get(hub_.settings, cfg::VersaoModulo) + QStringLiteral("] [Micro:")
         + cfg::get(hub_.settings, cfg::InfoMaquina) + QStringLiteral("]\r\n");
-
-    const QString sql = QStringLiteral("insert into ") + table
+    return QStringLiteral("insert into ") + table
         + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa)  VALUES (")
         + db::quote(CapitalizeWords(cfg::get(hub_.settings, cfg::NomeModulo))) + QLatin1Char(',')
         + (moment.isValid() ? db::sqlDateTime(moment) : QStringLiteral("now()")) + QLatin1Char(',')
         + db::quote(who) + QLatin1Char(',') + db::quote(op) + QLatin1Char(',') + db::quote(header + text)
         + QLatin1Char(',') + db::quote(cfg::get(hub_.settings, cfg::EmpresaPadrao)) + QLatin1Char(')');
-    if (hub_.ZivaraRede.execute(sql).ok)
-        return;
-    // The table went away since it was checked (a restore, a month's
-    // archive): it is made again and the row written once more.
-    if (isMissing(hub_.ZivaraRede.lastErrorNumber())) {
-        knownTable_.clear();
-        if (ensureTable(table) && hub_.ZivaraRede.execute(sql).ok)
+}
+
+bool AuditLog::transactionOpen() const { return db::WriteTransaction::open(hub_.ZivaraRede); }
+
+void AuditLog::hold(const QString& operation, const QString& text, const QString& user)
+{
+    QString who = user;
+    if (who.trimmed().isEmpty() && operation != QLatin1String("ERRO"))
+        who = CapitalizeWords(cfg::get(hub_.settings, cfg::ApelidoUsuario));
+    held_.push_back({operation, text, who, cfg::get(hub_.settings, cfg::DataHoraDisplay)});
+}
+
+void AuditLog::writeHeld()
+{
+    // Into the working month's table (the rows keep their own moment).
+    const QString table = auditTableName();
+    while (!held_.empty()) {
+        const HeldRow& row = held_.front();
+        if (!ensureTable(table) || !hub_.ZivaraRede.execute(insertSql(table, row.operation, row.text, row.user, row.moment)).ok)
             return;
+        held_.erase(held_.begin());
     }
-    if (!hub_.ZivaraRede.lastErrorIsLostServer())
-        qWarning().noquote() << "Zivara log:" << sql << hub_.ZivaraRede.lastErrorText();
-    if (!(hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user)))
-        qWarning().noquote() << "Zivara log:" << operation << text;
+}
+
+void AuditLog::prepareMonth()
+{
+    if (writingAuditLog_ || hub_.serverAway() || !hub_.ZivaraRede.connected() || transactionOpen())
+        return;
+    const QScopedValueRollback writing(writingAuditLog_, true);
+    if (ensureTable(auditTableName()))
+        writeHeld();
 }
 
 bool AuditLog::isMissing(int errorNumber) { return errorNumber == 1146; }
 
-bool AuditLog::ensureTable(const QString& table)
+bool AuditLog::ensureTable(const QString& table, bool mayCreate)
 {
     if (table == knownTable_)
         return true;
     if (!query_.open(QStringLiteral("select sistema from ") + table + QStringLiteral(" limit 0"))) {
         const bool missing = isMissing(query_.lastErrorNumber());
         query_.close();
+        if (!mayCreate)
+            return false;
         if (!missing || hub_.serverAway()) {
             // A damaged table goes through the repair of the log's reads.
             if (hub_.serverAway()

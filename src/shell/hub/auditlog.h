@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/query.h"
 #include <QString>
+#include <vector>
 
 namespace shell {
 
@@ -23,13 +24,31 @@ public:
     QString RecordChanges(db::Query& query, const QString& table, const QString& label, const QString& recordNumber);
     // The month's audit table for the working date: "lg" + MM + YYYY.
     QString auditTableName() const;
+    // Makes the month's table when it is missing, and writes the rows held
+    // for it. A table is never made while the network session has a
+    // transaction open (the server would commit the caller's writes with
+    // it): the hub calls this at its start and when the working date turns
+    // to a new month, and a row logged inside a transaction before the
+    // table exists is held until a write outside one.
+    void prepareMonth();
     // @@DECLS
 
 private:
     // Makes sure the month's table is there (made when missing); once
     // found it is not asked for again.
-    bool ensureTable(const QString& table);
+    // mayCreate false: only looks.
+    bool ensureTable(const QString& table, bool mayCreate = true);
     static bool isMissing(int errorNumber);
+    bool transactionOpen() const;
+    QString insertSql(const QString& table, const QString& operation, const QString& text, const QString& user,
+                      const QString& moment) const;
+    void hold(const QString& operation, const QString& text, const QString& user);
+    void writeHeld();
+
+    struct HeldRow {
+        QString operation, text, user, moment;
+    };
+    std::vector<HeldRow> held_;
 
     TFormDazivid& hub_;
     QString knownTable_;

@@ -2,6 +2,7 @@
 // working date and time are always the database server's: read after the
 // network connection opens and then every minute.
 #include "shell/routines/conversions.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
@@ -57,9 +58,14 @@ QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handl
 
 void Clock::setServerClock(const QDateTime& now)
 {
+    const QString before = cfg::get(hub_.settings, cfg::DataDisplay);
     cfg::set(hub_.settings, cfg::DataDisplay, now.toString(QStringLiteral("dd/MM/yyyy")));
     cfg::set(hub_.settings, cfg::DataHoraDisplay, now.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
     cfg::set(hub_.settings, cfg::HoraDisplay, now.toString(QStringLiteral("HH:mm")));
+    // The month's audit table is made as the month turns (the program's
+    // start makes the first one), outside any transaction.
+    if (!before.isEmpty() && before.mid(3) != now.toString(QStringLiteral("MM/yyyy")))
+        hub_.auditLog().prepareMonth();
 }
 
 QString Clock::ReadServerTimestamp()

@@ -1,6 +1,7 @@
 #include "shell/hub/paradoxmigration.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/os/files.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/paradoxreader.h"
@@ -120,7 +121,8 @@ ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFi
 
     // All rows or none: a copy that stops half-way is rolled back and the
     // file is kept for the next run.
-    if (!target.execute(QStringLiteral("start transaction")).ok)
+    db::WriteTransaction transaction(target);
+    if (!transaction.active())
         return fail(target.lastErrorText());
     try {
         for (int r = 0; r < count; ++r) {
@@ -142,15 +144,13 @@ ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFi
         }
     } catch (const db::Error& e) {
         const QString why = rows.lastErrorText().isEmpty() ? QString::fromStdString(e.what()) : rows.lastErrorText();
-        target.execute(QStringLiteral("rollback"));
+        transaction.rollback();
         outcome.rows = 0;
         return fail(why);
     }
-    if (!target.execute(QStringLiteral("commit")).ok) {
-        const QString why = target.lastErrorText();
-        target.execute(QStringLiteral("rollback"));
+    if (!transaction.commit()) {
         outcome.rows = 0;
-        return fail(why);
+        return fail(transaction.error());
     }
     outcome.migrated = true;
     if (outcome.memosLeftOut > 0)

@@ -37,8 +37,13 @@ public:
     int OpenActivityForObject(const QString& object, const QString& customer);
     // A prospect (the dataset's current row) becomes a customer after the
     // mandatory-field and duplicate checks; true when the customer was
-    // inserted.
-    bool ConvertProspectToCustomer(db::Query& prospect);
+    // inserted. A caller that writes the insert inside its own transaction
+    // passes audit false and audits the conversion after its outcome, so
+    // that the line is neither lost with a rollback nor told of a
+    // conversion that did not happen.
+    bool ConvertProspectToCustomer(db::Query& prospect, bool audit = true);
+    // The audit line of a conversion (failure empty) or of one that failed.
+    void AuditProspectConversion(const QString& fantasia, const QString& failure = {});
     // The time-clock rows of every day of the working month for an employee
     // who has no row on `date` ("dd/mm/yyyy").
     void PrepareTimeClockMonth(const QString& nickname, const QString& date);

@@ -9,6 +9,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "shell/cfg.h"
 #include <QFrame>
 #include <QGuiApplication>
@@ -269,14 +270,18 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
 
         // One transaction: a copy that fails gives the local table back.
         // Without a transaction the local table is not touched at all.
-        if (!hub.sql().ExecLocalSql(QStringLiteral("start transaction")))
+        db::WriteTransaction transaction(hub.ZivaraLocal);
+        if (!transaction.active())
             continue;
         bool ok = hub.sql().ExecLocalSql(QStringLiteral("delete from ") + load.table + keep);
         if (ok && !server.isEmpty()) {
             RowCopier copier(hub, server, hub.ZivaraLocal, load.table);
             ok = copier.prepare() && copier.copyAll({});
         }
-        hub.sql().ExecLocalSql(ok ? QStringLiteral("commit") : QStringLiteral("rollback"));
+        if (ok)
+            transaction.commit();
+        else
+            transaction.rollback();
         server.close();
     }
 

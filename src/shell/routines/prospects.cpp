@@ -31,7 +31,7 @@ bool hasDigitValue(const QString& value) { return KeepDigits(value).toLongLong()
 
 } // namespace
 
-bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect)
+bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect, bool audit)
 {
     auto refuse = [](const QString& message) {
         ui::ShowMessageBox(withNickname(message), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
@@ -137,9 +137,18 @@ bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect)
         + values.join(QLatin1Char(',')) + QLatin1Char(')'));
     if (!inserted)
         return false;
-    hub_.auditLog().WriteAuditLog(QStringLiteral("Cenversão"),
-                                  QStringLiteral("Conversão de Cliente Potencial [") + fantasia + QStringLiteral("] em Cliente Definitivo."));
+    if (audit)
+        AuditProspectConversion(fantasia);
     return true;
+}
+
+void OfficeRoutines::AuditProspectConversion(const QString& fantasia, const QString& failure)
+{
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Cenversão"),
+                                  failure.isEmpty() ? QStringLiteral("Conversão de Cliente Potencial [") + fantasia
+                                                          + QStringLiteral("] em Cliente Definitivo.")
+                                                    : QStringLiteral("Conversão de Cliente Potencial [") + fantasia
+                                                          + QStringLiteral("] não gravada, nada foi alterado: ") + failure);
 }
 
 } // namespace shell
