@@ -492,14 +492,27 @@ bool TDarumaImp::CancelaItem(const QString& number)
     return true;
 }
 
+// A printer that answers and refuses is told as a refusal with its status
+// (refusalAnswer), and the caller keeps its rows; only a printer that does
+// not answer is a communication error.
 bool TDarumaImp::DeleteCupom()
 {
-    state_.RetornoFiscal = lib_.Daruma_FI_CancelaCupom();
-    if (state_.RetornoFiscal == -1 || !Retorno_Impressora()) {
-        show(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s, ui::clBlack);
-        ui::quietAbort();
+    refusal_.clear();
+    const int code = lib_.Daruma_FI_CancelaCupom();
+    state_.RetornoFiscal = code;
+    if (code == 0) {
+        RetornoDaruma(code);
+        return false;
     }
-    return true;
+    int ack = 0, st1 = 0, st2 = 0;
+    lib_.Daruma_FI_RetornoImpressora(ack, st1, st2);
+    if (code > 0 && ack == 6 && (st2 & 1) == 0)
+        return true;
+    refusal_ = printerStatusWords(ack, st1, st2);
+    show(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
+                  + u" !!!"_s),
+         u"Atenção"_s, ui::clRed);
+    return false;
 }
 
 // ------------------------------------------------------------------ closing

@@ -97,6 +97,7 @@ public:
     bool cancelItem(const QString& number) override { return CancelaItem(number); }
     void closeCoupon(const CouponClose& close) override;
     bool cancelCoupon() override { return DeleteCupom(); }
+    QString refusalAnswer() const override { return refusal_; }
     void readCouponNumber() override;
     bool xReading() override { return LeituraX() > 0; }
     bool zReduction() override { return ReducaoZ({}, {}) > 0; }
@@ -153,6 +154,7 @@ public:
     void signFile(const QString& file) override { GerarAssinatura(file); }
 
 private:
+    QString refusal_;
     QString model() const { return state_.model; }
     bool isFs345() const { return state_.model == QLatin1String("Daruma FS345"); }
     QString nickname(const QString& text) const;

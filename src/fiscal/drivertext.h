@@ -32,4 +32,30 @@ inline QStringList paymentFormNames(const QString& list)
 // An amount with two decimals, without blanks.
 inline QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }
 
+// The status bytes of a printer's answer in words, as the cashier reads a
+// refusal ("ACK=6 ST1=0 ST2=5 (cancelamento não permitido, comando não
+// executado)").
+inline QString printerStatusWords(int ack, int st1, int st2)
+{
+    static const char* const st1Bits[8] = {"número de parâmetros inválido", "cupom fiscal aberto",
+                                           "comando inexistente",           "comando sem ESC",
+                                           "impressora em erro",            "erro no relógio",
+                                           "pouco papel",                   "fim de papel"};
+    static const char* const st2Bits[8] = {"comando não executado",     "CNPJ/IE não programados",
+                                           "cancelamento não permitido", "capacidade de alíquotas esgotada",
+                                           "alíquota não programada",   "erro na memória RAM",
+                                           "memória fiscal lotada",     "tipo de parâmetro inválido"};
+    QStringList words;
+    for (int bit = 7; bit >= 0; --bit)
+        if (st1 & (1 << bit))
+            words << QString::fromUtf8(st1Bits[bit]);
+    for (int bit = 7; bit >= 0; --bit)
+        if (st2 & (1 << bit))
+            words << QString::fromUtf8(st2Bits[bit]);
+    QString text = QStringLiteral("ACK=%1 ST1=%2 ST2=%3").arg(ack).arg(st1).arg(st2);
+    if (!words.isEmpty())
+        text += QStringLiteral(" (") + words.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return text;
+}
+
 } // namespace fiscal::internal

@@ -1294,9 +1294,13 @@ std::optional<QStringList> printerForms(shell::HubContext& hub)
         return std::nullopt;
     FiscalSession* session = currentSession();
     FiscalDriver* driver = session ? session->driver() : nullptr;
+    if (!driver)
+        return std::nullopt;
+    if (session->state.FormasProgramadas)
+        return session->state.FormasProgramadas;
     std::optional<QStringList> forms;
-    if (driver)
-        ui::runGuarded([&] { forms = driver->programmedForms(); });
+    ui::runGuarded([&] { forms = driver->programmedForms(); });
+    session->state.FormasProgramadas = forms;
     return forms;
 }
 
@@ -1333,6 +1337,12 @@ QStringList FormasPagamentoAusentes(shell::HubContext& hub, const QStringList& f
     return missing;
 }
 
+void EsqueceFormasProgramadas()
+{
+    if (FiscalSession* session = currentSession())
+        session->state.FormasProgramadas.reset();
+}
+
 QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& formas)
 {
     FiscalSession* session = currentSession();
@@ -1346,6 +1356,7 @@ QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& f
         if (took)
             programmed << f;
     }
+    session->state.FormasProgramadas.reset();
     if (!programmed.isEmpty())
         hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Formas de Pagamento programadas na Impressora Fiscal: "_s
                                                       + programmed.join(u", "_s));

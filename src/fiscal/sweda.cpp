@@ -381,16 +381,29 @@ bool TSwedaTermicaImp::CancelaItemSweda(const QString& number)
     return true;
 }
 
+// A printer that answers and refuses is told as a refusal with its status
+// (refusalAnswer), and the caller keeps its rows; only a printer that does
+// not answer is a communication error.
 bool TSwedaTermicaImp::CancelaCupom()
 {
+    refusal_.clear();
     if (!TesteDataHora())
         ui::quietAbort();
-    RetornoSweda({}, lib_.ECF_CancelaCupomMFD("", "", ""));
-    if (!Retorno_Impressora()) {
-        ui::ShowMessageBox(nickname(u", Erro de Comunicação !!!"_s), u"Atenção"_s);
-        ui::quietAbort();
+    const int code = lib_.ECF_CancelaCupomMFD("", "", "");
+    state_.RetornoFiscal = code;
+    if (code == 0) {
+        RetornoSweda({}, code);
+        return false;
     }
-    return true;
+    int ack = 0, st1 = 0, st2 = 0;
+    lib_.ECF_RetornoImpressora(ack, st1, st2);
+    if (code > 0 && ack == 6 && (st2 & 1) == 0)
+        return true;
+    refusal_ = printerStatusWords(ack, st1, st2);
+    ui::ShowMessageBox(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s
+                                + refusal_ + u" !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
 }
 
 void TSwedaTermicaImp::LeCupomSweda()

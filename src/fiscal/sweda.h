@@ -77,6 +77,7 @@ public:
     bool cancelItem(const QString& number) override { return CancelaItemSweda(number); }
     void closeCoupon(const CouponClose& close) override { FecharCupom(close); }
     bool cancelCoupon() override { return CancelaCupom(); }
+    QString refusalAnswer() const override { return refusal_; }
     void readCouponNumber() override { LeCupomSweda(); }
     bool xReading() override { return LeituraX(); }
     bool zReduction() override { return ReducaoZ(); }
@@ -136,6 +137,7 @@ public:
     void signFile(const QString&) override {}
 
 private:
+    QString refusal_;
     QString nickname(const QString& text) const;
     bool option(const char* name) const;
     [[noreturn]] void failureF(QWidget* grid) const;

@@ -628,34 +628,11 @@ bool TYancoImp::CancelaCupom()
     lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
     if (ack == 6 && (st2 & 1) == 0)
         return true;
-    refusal_ = statusWords(ack, st1, st2);
+    refusal_ = printerStatusWords(ack, st1, st2);
     showMessage(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
                          + u" !!!"_s),
                 u"Atenção"_s, u"OK"_s, ui::clRed);
     return false;
-}
-
-QString TYancoImp::statusWords(int ack, int st1, int st2)
-{
-    static const char* const st1Bits[8] = {"número de parâmetros inválido", "cupom fiscal aberto",
-                                           "comando inexistente",           "comando sem ESC",
-                                           "impressora em erro",            "erro no relógio",
-                                           "pouco papel",                   "fim de papel"};
-    static const char* const st2Bits[8] = {"comando não executado",     "CNPJ/IE não programados",
-                                           "cancelamento não permitido", "capacidade de alíquotas esgotada",
-                                           "alíquota não programada",   "erro na memória RAM",
-                                           "memória fiscal lotada",     "tipo de parâmetro inválido"};
-    QStringList words;
-    for (int bit = 7; bit >= 0; --bit)
-        if (st1 & (1 << bit))
-            words << QString::fromUtf8(st1Bits[bit]);
-    for (int bit = 7; bit >= 0; --bit)
-        if (st2 & (1 << bit))
-            words << QString::fromUtf8(st2Bits[bit]);
-    QString text = u"ACK=%1 ST1=%2 ST2=%3"_s.arg(ack).arg(st1).arg(st2);
-    if (!words.isEmpty())
-        text += u" ("_s + words.join(u", "_s) + u")"_s;
-    return text;
 }
 
 // ------------------------------------------------------------------ closing

@@ -135,9 +135,6 @@ public:
     void signFile(const QString& file) override { GerarAssinatura(file); }
 
 protected:
-    // The status bytes of the printer's last answer, in words ("ST2=5:
-    // comando não executado, cancelamento não permitido").
-    static QString statusWords(int ack, int st1, int st2);
     QString refusal_;
 
     // Where the twin differs.

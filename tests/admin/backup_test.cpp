@@ -497,8 +497,9 @@ TEST_F(Backup, NothingTickedStopsWithItsMessage)
     EXPECT_FALSE(QFile::exists(day() + QStringLiteral("estoque.zip")));
 }
 
-// The published operation: the automatic mode runs at once and answers "1";
-// "&Backup" and "&Restaura" open it by their captions.
+// The published operation: the automatic modes run at once and answer "1";
+// the one on leaving the program says it is done, the scheduled one only
+// records it. "&Backup" and "&Restaura" open it by their captions.
 TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
 {
     QString answer;
@@ -506,6 +507,16 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
                                               {QStringLiteral("3"), folder().path()}, nullptr, &answer});
     EXPECT_EQ(answer, QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+    ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Backup Concluído"));
+
+    ui::MessageBoxScript::clear();
+    answer.clear();
+    shell::Screens::open(shell::ScreenRequest{hub(), QStringLiteral("TBackupArq.BackupGenerico"),
+                                              {QStringLiteral("6"), folder().path()}, nullptr, &answer, QString(), true});
+    EXPECT_EQ(answer, QStringLiteral("1"));
+    EXPECT_TRUE(shownTexts().isEmpty()) << qPrintable(shownTexts().join('\n'));
 
     for (const auto& [caption, title] : {std::pair{"&Backup", "Backup de Arquivos"}, std::pair{"&Restaura", "Restaurar BackUp"}}) {
         QString seen;

@@ -281,9 +281,11 @@ TEST_F(Login, RefusedAttemptsKeepTheDialogOpenAndAreLogged)
         boxes << QString::fromUtf8(a.box);
         rows << QString::fromUtf8(a.audit);
     }
-    // Esc ends the session, which offers the outside backup.
-    ASSERT_EQ(boxTexts().size(), boxes.size() + 1);
+    // Esc ends the session: its automatic backup says it is done, then the
+    // outside backup is offered.
+    ASSERT_EQ(boxTexts().size(), boxes.size() + 2);
     EXPECT_EQ(boxTexts().mid(0, boxes.size()), boxes);
+    EXPECT_TRUE(boxTexts()[boxes.size()].contains(QStringLiteral("Backup Concluído"))) << qPrintable(boxTexts()[boxes.size()]);
     EXPECT_EQ(audit(), rows);  // and no failed statement
     EXPECT_EQ(focused, QStringList({QStringLiteral("SenhaAcesso"), QStringLiteral("ApelidoAcesso"),
                                     QStringLiteral("ApelidoAcesso"), QStringLiteral("ApelidoAcesso")}));
@@ -531,7 +533,8 @@ TEST_F(Login, ThePasswordChangeRefusesWhatItCannotStore)
             onLogin = d.PnEntradaSenha->isVisible();
         });
         EXPECT_EQ(onLogin, c.backOnLogin);
-        const QStringList boxes = boxTexts().mid(0, boxTexts().size() - 1);  // the last: Esc's backup question
+        // The last two: Esc's automatic backup done and its outside backup question.
+        const QStringList boxes = boxTexts().mid(0, boxTexts().size() - 2);
         EXPECT_EQ(boxes, *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
         EXPECT_EQ(audit(), *c.audit ? QStringList{QString::fromUtf8(c.audit)} : QStringList());
         EXPECT_EQ(stored(QStringLiteral("ANA")), before);

@@ -474,10 +474,11 @@ TEST_F(Panel, ACancellationThePrinterRefusesChangesNothing)
 // A card sale is cancelled by F3: its own card voucher after the coupon is
 // no obstacle, on the printer as in the rows. A withdrawal after it is: the
 // printer refuses, the cashier reads the refusal with the printer's answer
-// (not a communication error), and the refusal is recorded.
+// (not a communication error), and the refusal is recorded, whichever
+// library serves the printer.
 TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
 {
-    for (const char* model : {"Bematech - MP2000 TH FI", "Bematech - MP20-FI 2"}) {
+    for (const char* model : {"Bematech - MP2000 TH FI", "Bematech - MP20-FI 2", "Sweda IF ST200", "Daruma FS600"}) {
         SCOPED_TRACE(model);
         for (const char* table : {"venda", "vendadet", "caixa"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
@@ -505,7 +506,7 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
         const QStringList told = shownTexts();
         ASSERT_FALSE(told.isEmpty());
         EXPECT_TRUE(told.last().startsWith(u("Ana, a impressora fiscal recusou o cancelamento do cupom. Resposta da "
-                                             "impressora: ACK=6")))
+                                             "impressora: ACK=")))
             << told.join(u'|').toStdString();
         EXPECT_TRUE(told.last().contains(u("cancelamento não permitido")));
         EXPECT_FALSE(told.join(u'|').contains(u("Comunicação")));
@@ -513,7 +514,7 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
         const QStringList audit = auditRows();
         ASSERT_EQ(audit.size(), 1) << audit.join(u'|').toStdString();
         EXPECT_TRUE(audit[0].startsWith(u("Fiscal|Cancelamento de Cupom Fiscal recusado pela impressora, Venda "
-                                          "(VN-000502) mantida: ACK=6")))
+                                          "(VN-000502) mantida: ACK=")))
             << audit[0].toStdString();
         delete TGrRotinaFiscal::instance();
     }

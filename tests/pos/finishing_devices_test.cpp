@@ -254,9 +254,11 @@ TEST_F(Finishing, ChecksGiveTheFiscalCodesByModel)
     h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Bematech - MP2100 TH FI"));
 }
 
-// A form the printer does not hold is refused at the pay key, before the
-// sale draws its number and before the coupon's close starts; the rest is
-// paid with a form it holds, and a form programmed from here is held.
+// A form the printer does not hold is said as the cashier leaves its combo,
+// and refused at the pay key, before the sale draws its number and before
+// the coupon's close starts; the printer's forms are read once for the sale.
+// The rest is paid with a form it holds, and a form programmed from here is
+// held.
 TEST_F(Finishing, AFormThePrinterLacksIsRefusedBeforeTheCloseAndTheNumber)
 {
     exec(QStringLiteral("delete from contador"));
@@ -274,11 +276,20 @@ TEST_F(Finishing, AFormThePrinterLacksIsRefusedBeforeTheCloseAndTheNumber)
                   (QStringList{QStringLiteral("BOLETO"), QStringLiteral("CHEQUE")}));
         pay(b, {30, 50, 0, 0}, {"BOLETO", "", ""});
         const QString made = calls();
+        QComboBox* combo = PaymentPanel::of(*b)->formaCombo(2);
+        combo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(combo, Qt::Key_Tab);
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts().constFirst().contains(u8("[BOLETO] não está programada na Impressora Fiscal")))
+            << qPrintable(texts().constFirst());
+        EXPECT_EQ(QApplication::focusWidget(), combo);
+        ui::MessageBoxScript::clear();
         step([&] { pos::internal::ExecutarPagamentoClick(*b); });
         ASSERT_EQ(texts().size(), 1);
         EXPECT_TRUE(texts().constFirst().contains(u8("[BOLETO] não está programada na Impressora Fiscal")))
             << qPrintable(texts().constFirst());
-        EXPECT_EQ(QApplication::focusWidget(), PaymentPanel::of(*b)->formaCombo(2));
+        EXPECT_EQ(QApplication::focusWidget(), combo);
+        EXPECT_EQ(calls().mid(made.size()).count(QStringLiteral("VerificaFormasPagamento")), 1);
         EXPECT_FALSE(calls().mid(made.size()).contains(QStringLiteral("FechamentoCupom")));
         EXPECT_FALSE(ecf::simulator().state().doc.closing);
         EXPECT_EQ(value(QStringLiteral("select count(*) from contador")), QStringLiteral("0"));

@@ -490,9 +490,10 @@ bool TBackupArq::CopiarGenerico()
     hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"), done);
     Atuando->setText(done);
     Atuando1->clear();
-    // Somebody at the screen hears that it is done; an automatic backup
-    // leaves its audit row.
-    if (mode_ == 1)
+    // Somebody at the screen hears that it is done: the backup asked for
+    // and the one run on leaving the program, before its next question; the
+    // scheduled one, run while the shop works, leaves its audit row.
+    if (mode_ == 1 || mode_ == 3)
         ui::ShowMessageBox(nickname() + QStringLiteral(", ") + done + QStringLiteral(" !!!"), QStringLiteral("Backup Concluído"),
                            QStringLiteral("OK"));
     return true;

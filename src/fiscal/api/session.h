@@ -69,6 +69,10 @@ struct FiscalState {
     // codigofiscal) as the coupon in progress reads them: each asked once;
     // the counter empties it when it clears for the next coupon.
     QHash<QString, QString> CodigosFiscais;
+    // The payment forms the printer holds, read once per sale: the counter
+    // forgets them when its payment panel opens, and programming a form
+    // forgets them.
+    std::optional<QStringList> FormasProgramadas;
 
     // Workstation options read once by the front.
     bool ForneceTroco = false;
@@ -306,6 +310,9 @@ std::optional<bool> FormaPagamentoProgramada(shell::HubContext& hub, const QStri
 // tell), and their programming in the printer: the forms it took.
 QStringList FormasPagamentoAusentes(shell::HubContext& hub, const QStringList& formas);
 QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& formas);
+// Forgets the printer's forms read for the sale, so that the next question
+// asks the printer again.
+void EsqueceFormasProgramadas();
 // Whether a tax rate or register code is programmed in the printer (its
 // message shown when not).
 bool AliquotaImpressora(shell::HubContext& hub, const QString& codigo);

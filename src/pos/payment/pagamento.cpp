@@ -498,7 +498,9 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { DbDescontoExit(b); });
         else if (w == DescontoPercentual)
             ui::runGuarded([&] { DescontoPercentualExit(b); });
-        else if (w == Forma2)
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && slotOf(combo) > 0)
+            ui::runGuarded([&] { checkChosenForm(b, combo); });
+        if (w == Forma2)
             ui::runGuarded([&] { Forma2Saida(b); });
         return false;
     }
@@ -702,6 +704,8 @@ void showTotal(CounterContext& b)
 
 void showPanel(CounterContext& b, QWidget* focus)
 {
+    // The printer's forms are read again once for this sale.
+    fiscal::EsqueceFormasProgramadas();
     paymentPanel(b).PnForma->adjustSize();
     shell::ShowCenteredPanel(paymentPanel(b).PnForma, focus, b.counterWindow().width(), b.counterWindow().height(), true);
     paymentPanel(b).PnForma->raise();
@@ -973,6 +977,36 @@ void SaidaFormaClick(CounterContext& b)
     b.counterWindow().unsetCursor();
     if (paymentPanel(b).PnTroco->isVisible())
         p->TrocoOk->setFocus(Qt::OtherFocusReason);
+}
+
+QString printerFormCode(shell::HubContext& hub, const QString& forma)
+{
+    return hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, forma, u"CodigoFormaPagamento"_s).trimmed();
+}
+
+QString formNotHeldRefusal(shell::HubContext& hub, const QString& code, const QString& forma)
+{
+    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() || fiscal::FormaPagamentoProgramada(hub, code) != false)
+        return {};
+    return u", a Forma de Pagamento ["_s + forma.trimmed()
+           + u"] não está programada na Impressora Fiscal. Pague com outra forma ou programe-a na Impressora "_s
+             u"pela Configuração !!!"_s;
+}
+
+void checkChosenForm(CounterContext& b, QComboBox* combo)
+{
+    const QString forma = combo->currentText().trimmed();
+    if (forma.isEmpty())
+        return;
+    shell::HubContext& hub = b.hub();
+    QString code = printerFormCode(hub, forma);
+    if (code.isEmpty())
+        code = forma;
+    const QString refusal = formNotHeldRefusal(hub, code, forma);
+    if (refusal.isEmpty())
+        return;
+    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    combo->setFocus(Qt::OtherFocusReason);
 }
 
 void Forma2Saida(CounterContext& b)

@@ -224,6 +224,16 @@ void PermiteForma(CounterContext& counter, const QString& forma);
 // Refuse, or ask the release of, an amount on credit above the customer's
 // available credit. `combo` is the slot's combo (gets the focus on refusal).
 void LiberaCredito(CounterContext& counter, QComboBox* combo, const QString& forma, double amount);
+// The code a form is paid under on the fiscal printer (the form's
+// CodigoFormaPagamento on the workstation); empty when it has none.
+QString printerFormCode(shell::HubContext& hub, const QString& forma);
+// The refusal of a form the fiscal printer does not hold, by the code the
+// close pays it under (after the cashier's nickname); empty when it holds
+// it, cannot tell, or no fiscal printer is configured.
+QString formNotHeldRefusal(shell::HubContext& hub, const QString& code, const QString& forma);
+// A slot's form, as the cashier leaves its combo: a form the fiscal printer
+// does not hold is said at once and the combo keeps the focus.
+void checkChosenForm(CounterContext& counter, QComboBox* combo);
 
 // The customer's credit: the limit, what is still available (the limit less
 // the customer's open receivables) and the customer's due day; read from

@@ -195,21 +195,14 @@ void Checks::dates()
             refuse(refusal, field);
 }
 
-QString Checks::printerCode(const QString& form)
-{
-    return hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s).trimmed();
-}
+QString Checks::printerCode(const QString& form) { return printerFormCode(hub, form); }
 
 void Checks::heldByPrinter(const QString& code, const QString& form, QWidget* field)
 {
     // Asked before the sale takes its number and the coupon its close: a
     // form the printer would refuse never leaves a coupon half closed.
-    if (model.isEmpty() || fiscal::FormaPagamentoProgramada(hub, code) != false)
-        return;
-    refuse(u", a Forma de Pagamento ["_s + form.trimmed()
-               + u"] não está programada na Impressora Fiscal. Pague com outra forma ou programe-a na Impressora "_s
-                 u"pela Configuração !!!"_s,
-           field);
+    if (const QString refusal = formNotHeldRefusal(hub, code, form); !refusal.isEmpty())
+        refuse(refusal, field);
 }
 
 void Checks::slotCodes()
