@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
+#include "stock/rules/stockrecount.h"
 #include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         TestHub hub(QStringLiteral("bcont"));
         shell::TFormDazivid& h = *hub;
         data::TGenericoDb& dm = *hub.dataModule();
+        const stock::internal::StockRecount recount(h);
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("bench"));
         h.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("31/12/2024"));
         h.setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("31/12/2024 18:00:00"));
@@ -127,7 +129,7 @@ int main(int argc, char** argv)
         std::printf("%d products, %d movement lines written: %.1f s\n", products, lines, seconds(t));
 
         t.restart();
-        dm.ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
+        recount.ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
         std::printf("ContagemNova (recount from movements): %.2f s\n", seconds(t));
         // The time of each step, read from the captions the recount shows.
         QString step;
@@ -141,10 +143,10 @@ int main(int argc, char** argv)
         });
         t.restart();
         stepTimer.start();
-        dm.ContagemEstoque();
+        recount.ContagemEstoque();
         std::printf("ContagemEstoque (full repair and recount): %.2f s\n", seconds(t));
         t.restart();
-        dm.ContagemEstoque();
+        recount.ContagemEstoque();
         std::printf("ContagemEstoque, second run: %.2f s\n", seconds(t));
 
         db::Query check(&h.ZivaraRede);

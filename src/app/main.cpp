@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     lookup::registerScreens();
     pos::registerScreens();
     fuel::registerForecourt();
+    fuel::registerScreens();
     stock::registerScreens();
     parties::registerScreens();
     shell::registerCalculatorScreen();

@@ -70,7 +70,6 @@ TGenericoDb::TGenericoDb(shell::HubContext& hub, QObject* parent) : QObject(pare
 
     // Esc on the hub stops a running walk after its current table.
     hub.panels().stopFullTableBuild = [this] { stopWalk = true; };
-    registerRecountOpeners();
 }
 
 TGenericoDb::~TGenericoDb()

@@ -65,12 +65,6 @@ public:
     // all. Mode "SIM" counts reconciled rows only.
     void CalculaSaldoHistorico(const QString& account, const QString& mode);
     double CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode);
-    // `warning` := the lost-funds warning of a customer (empty when none).
-    void ChecaDebito(const QString& customer, QString& warning);
-    // Adds (entry kinds "27BZF") or subtracts one movement line, in its own
-    // unit, to a product's stock balance by a relative update.
-    void ContarEstoque(const QString& company, const QString& code, const QString& quantity, const QString& unit,
-                       const QString& kind);
     // The proposed code of a new customer: the greatest code plus one, ten
     // digits.
     QString ProximoCodigoCliente();
@@ -134,7 +128,7 @@ public:
     QString FiltroEmpresaVisivel;
     static QString CompanyFilter(const QStringList& companies);
 
-    // ---------------------------------------------------------- sale checks, stock and fuel recounts
+    // ---------------------------------------------------------- figures the areas' rules leave
     // The tax totals the fiscal area's TaxRules::CalculaIcms worked out last,
     // which the note screens show.
     double BaseIcmsCalculada = 0;
@@ -142,22 +136,6 @@ public:
     double BaseSubstituicaoCalculada = 0;
     double ValorSubstituicaoCalculado = 0;
     double ValorIpiCalculado = 0;
-
-    // Stock recounts. One recount at a time in the whole network: a second
-    // one is refused with a message and the call returns false.
-    // ContagemNova: the balances of `tabela` ("estoque" or a work copy)
-    // rebuilt from every movement line up to `dataLimite` ('yyyy-mm-dd').
-    bool ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos = QString(),
-                      const QString& modo = QString(), const QString& filtro = QString(),
-                      const QString& codigo = QString());
-    // The full repair and recount of the stock-count window.
-    bool ContagemEstoque();
-    // The fuel tanks, their documents' totals, the daily tank book and the
-    // tank products' balances in `tabela`.
-    bool ContagemPetraxNova(const QString& tabela, const QString& dataLimite = QString(),
-                            const QString& modo = QString());
-    // The activity tables' upkeep run by the full recount.
-    void AjustandoDurediv();
 
     // Why the last write of a rule failed, for a caller whose transaction it
     // joined (the caller rolls back and then logs it).
@@ -175,18 +153,9 @@ public:
 
 private:
     void walk(const std::function<bool(const QString&)>& take, bool senderForAll);
-    // The recounts: the body of ContagemNova (batches only in a run that
-    // zeroed them) and the network-wide lock around them.
-    void recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos, const QString& modo,
-                          const QString& filtro, const QString& codigo, bool batches);
-    void recountFuel(const QString& tabela);
-    bool takeRecountLock();
-    void releaseRecountLock();
+    // How deep this module's recounts hold the network-wide recount lock.
+    friend class RecountLock;
     int recountDepth_ = 0;
-    // The stock-count window's recount and the offline till's, published
-    // by name for the hub of this data module while it lives.
-    void registerRecountOpeners();
-    std::shared_ptr<void> recountOpeners_;
     shell::HubContext& hub_;
 };
 

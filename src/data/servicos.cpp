@@ -1,6 +1,5 @@
-// Business services of the data module: account balances before a date,
-// the customer's lost-funds warning, a movement line in a product's stock
-// balance and the proposed code of a new customer.
+// Business services of the data module: account balances before a date and
+// the proposed code of a new customer.
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
@@ -8,7 +7,6 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
-#include <QApplication>
 #include <vector>
 
 namespace data {
@@ -154,55 +152,7 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     return hub.sql().SumField(QStringLiteral("saldo"), QStringLiteral("Saldo"), QString(), QStringLiteral("tmp"));
 }
 
-// ================================================================== customers and stock
-
-void TGenericoDb::ChecaDebito(const QString& customer, QString& warning)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    warning.clear();
-    if (hub_.sql().OpenQueryRetrying(RecPagFree, hub_.ZivaraRede,
-                                     QStringLiteral("select recno from recpag where Cliente=") + db::quote(customer)
-                                         + QStringLiteral(" and Tipo='8' limit 0,1"),
-                                     false)
-        && !RecPagFree.isEmpty())
-        warning = QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!");
-    RecPagFree.close();
-    QApplication::restoreOverrideCursor();
-}
-
-void TGenericoDb::ContarEstoque(const QString& company, const QString& code, const QString& quantity,
-                                const QString& unit, const QString& kind)
-{
-    shell::HubContext& hub = hub_;
-    const QString product = QStringLiteral(" where empresa=") + db::quote(company) + QStringLiteral(" and codigo=")
-        + db::quote(code);
-    Estoque.close();
-    const bool found = hub.sql().OpenQueryRetrying(Estoque, hub.ZivaraRede,
-                                                   QStringLiteral("select unidade from estoque") + product + QStringLiteral(" limit 0,1"),
-                                                   false)
-        && !Estoque.isEmpty();
-    const QString stockUnit = found ? Estoque.field(0).asString() : QString();
-    Estoque.close();
-    if (!found)
-        return;
-
-    // Purchases, customer returns, consignment returns, production orders
-    // and consigned purchases come in; every other kind goes out.
-    const bool entry = kind.size() == 1 && QStringLiteral("27BZF").contains(kind);
-    double amount = shell::ParseFloatText(quantity);
-    if (unit != stockUnit) {
-        const bool known = hub.sql().LocateFields(ArqRedeFree, hub.ZivaraRede, QStringLiteral("unidade"),
-                                                  QStringLiteral("Descricao"), unit, QStringLiteral("relacao"), QString());
-        const double relation = known ? ArqRedeFree.field(0).asFloat() : 0;
-        ArqRedeFree.close();
-        if (!known)
-            return;
-        amount *= relation;
-    }
-    // A relative update: another workstation may be moving the same balance.
-    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set saldo=coalesce(saldo,0)") + (entry ? QStringLiteral("+") : QStringLiteral("-"))
-                             + db::sqlNumber(amount) + product);
-}
+// ================================================================== customers
 
 QString TGenericoDb::ProximoCodigoCliente()
 {

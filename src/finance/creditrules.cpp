@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
+#include <QApplication>
 #include <QPoint>
 #include <QWidget>
 
@@ -146,6 +147,21 @@ void CreditRules::ChecaLucroVenda(const QString& cliente, const QString& numero,
     if (!hub.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Venda Lucro Baixo"), QStringLiteral("liberavendalucroabaixo"),
                                             text, false, ui::clYellow, 0))
         ui::quietAbort();
+}
+
+void CreditRules::ChecaDebito(const QString& cliente, QString& aviso) const
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    aviso.clear();
+    db::Query lost;
+    if (hub_.sql().OpenQueryRetrying(lost, hub_.ZivaraRede,
+                                     QStringLiteral("select recno from recpag where Cliente=") + db::quote(cliente)
+                                         + QStringLiteral(" and Tipo='8' limit 0,1"),
+                                     false)
+        && !lost.isEmpty())
+        aviso = QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!");
+    lost.close();
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace finance

@@ -8,7 +8,22 @@ namespace pos {
 class CounterContext;
 }
 
+namespace shell {
+class HubContext;
+}
+
 namespace fuel {
+
+// The operations of the fuel station, by name: the recount of its tanks.
+void registerScreens();
+
+// The fuel station's recount: the fuel documents' totals from their tank
+// details, every tank's occupation from purchases and sales, this
+// workstation's daily tank book, and the balance in `tabela` ("estoque" or
+// a work copy) of each tank's product. Nothing when there are no fuel
+// movements. It shares the stock recounts' network-wide lock: false (after
+// a message) when another workstation holds it.
+bool ContagemPetraxNova(shell::HubContext& hub, const QString& tabela);
 
 // Adds the forecourt to the features of the counter (once; the program's
 // start calls it before any counter is made).

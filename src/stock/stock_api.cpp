@@ -7,6 +7,7 @@
 #include "stock/movement/screen/kitescolha.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
+#include "stock/rules/stockrecount.h"
 #include "stock/tools/tools.h"
 #include <QLineEdit>
 #include <QRadioButton>
@@ -82,6 +83,8 @@ void registerScreens()
     shell::Screens::registerOpener(stock::screens::MontarKit,
                                    [](const shell::ScreenRequest& r) { MontarKit(r.hub, r.parent); });
     internal::registerToolScreens();
+    // The stock-count window's full recount and the offline till's.
+    internal::registerRecountScreens();
 }
 
 }  // namespace stock

@@ -1,5 +1,4 @@
-// Account balances before a date, the lost-funds warning, stock movement
-// lines and the next customer code.
+// Account balances before a date and the next customer code.
 #include "fixtures.h"
 #include "data/genericodb.h"
 #include <gtest/gtest.h>
@@ -85,50 +84,6 @@ TEST_F(Servicos, BalancesBeforeADate)
     EXPECT_EQ(value(QStringLiteral("select group_concat(concat(clienteconta,':',entradaconciliada,':',saidaconciliada,':',saldo)) "
                                    "from `tmp`.saldo")),
               QStringLiteral("BANCO:100.00:-40.00:60.00"));
-}
-
-TEST_F(Servicos, LostFundsWarning)
-{
-    run(QStringLiteral("delete from `db`.recpag"));
-    run(QStringLiteral("insert into `db`.recpag (cliente,tipo) values ('JOAO','8'), ('JOAO','2'), ('MARIA','2'), ('D''ARC','8')"));
-    const std::pair<const char*, bool> cases[] = {{"JOAO", true}, {"MARIA", false}, {"NINGUEM", false}, {"D'ARC", true}};
-    for (const auto& [customer, warned] : cases) {
-        QString warning = QStringLiteral("old");
-        dm()->ChecaDebito(QLatin1String(customer), warning);
-        EXPECT_EQ(warning, warned ? QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!") : QString())
-            << customer;
-    }
-}
-
-TEST_F(Servicos, StockMovementLines)
-{
-    run(QStringLiteral("delete from `db`.estoque"));
-    run(QStringLiteral("insert into `db`.estoque (empresa,codigo,unidade,saldo) values ('LOJA','001','UN',10), ('LOJA','002','UN',null)"));
-    run(QStringLiteral("delete from `db`.unidade where descricao in ('CX','ZZ')"));
-    run(QStringLiteral("insert into `db`.unidade (descricao,relacao) values ('CX',12)"));
-    struct Case {
-        const char* code;
-        const char* quantity;
-        const char* unit;
-        const char* kind;
-        const char* balance;  // of product 001 afterwards
-    };
-    const Case cases[] = {
-        {"001", "2", "CX", "2", "34.0000"},     // 2 boxes of 12 come in
-        {"001", "2", "CX", "1", "10.0000"},     // and go out with a sale
-        {"001", "1,5", "UN", "Z", "11.5000"}, // a production order, in the stock unit
-        {"001", "1,5", "UN", "", "10.0000"},    // no kind: an exit
-        {"001", "3", "ZZ", "2", "10.0000"},     // an unknown unit changes nothing
-        {"009", "3", "UN", "2", "10.0000"},     // an unknown product changes nothing
-        {"002", "3", "UN", "F", "10.0000"},     // an empty balance starts from zero
-    };
-    for (const Case& c : cases) {
-        dm()->ContarEstoque(QStringLiteral("LOJA"), QLatin1String(c.code), QLatin1String(c.quantity), QLatin1String(c.unit),
-                            QLatin1String(c.kind));
-        EXPECT_EQ(value(QStringLiteral("select cast(saldo+0 as char) from `db`.estoque where codigo='001'")), QLatin1String(c.balance))
-            << c.code << " " << c.quantity << " " << c.unit << " " << c.kind;
-    }
-    EXPECT_EQ(value(QStringLiteral("select cast(saldo+0 as char) from `db`.estoque where codigo='002'")), QStringLiteral("3.0000"));
 }
 
 TEST_F(Servicos, NextCustomerCode)

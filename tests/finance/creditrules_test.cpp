@@ -1,5 +1,5 @@
-// A customer's debts blocking a sale, a product's margin against its group
-// and the average margin of a sale.
+// A customer's debts blocking a sale, the lost-funds warning, a product's
+// margin against its group and the average margin of a sale.
 #include "routine_fixture.h"
 #include "finance/api/creditrules.h"
 #include "platform/ui/quietabort.h"
@@ -133,6 +133,19 @@ TEST_F(CreditChecks, SaleBelowTheMinimumProfitNeedsARelease)
     // A sale whose lines have no purchase price averages 0.
     refuseRelease();
     EXPECT_THROW(finance::CreditRules(hub()).ChecaLucroVenda(QStringLiteral("X"), QStringLiteral("VN-9"), QStringLiteral("LOJA")), ui::QuietAbort);
+}
+
+TEST_F(CreditChecks, LostFundsWarning)
+{
+    run(QStringLiteral("delete from recpag"));
+    run(QStringLiteral("insert into recpag (cliente,tipo) values ('JOAO','8'), ('JOAO','2'), ('MARIA','2'), ('D''ARC','8')"));
+    const std::pair<const char*, bool> cases[] = {{"JOAO", true}, {"MARIA", false}, {"NINGUEM", false}, {"D'ARC", true}};
+    for (const auto& [customer, warned] : cases) {
+        QString warning = QStringLiteral("old");
+        finance::CreditRules(hub()).ChecaDebito(QLatin1String(customer), warning);
+        EXPECT_EQ(warning, warned ? QStringLiteral("Cliente encontra-se com Vencimentos em Fundos Perdidos !!!") : QString())
+            << customer;
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // kind, and its look.
 #include "fixtures.h"
 #include "screenstate.h"
+#include "stockcountstarts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/tabrows.h"
 #include "shell/hub/dazivid.h"
@@ -315,39 +317,21 @@ TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
     EXPECT_EQ(auditRows(**hub), logged) << "nothing written";
 }
 
-TEST_F(MainMenu, TheStockCountWindowRunsTheFullRecount)
+TEST_F(MainMenu, TheStockCountWindowOpensThePublishedRecount)
 {
     (*hub)->ListaDireitos << QStringLiteral("contagemver");
-    struct Case {
-        const char* name;
-        std::function<void()> start;
-    };
-    const Case cases[] = {
-        {"Contagem, then Siga on the stock-count panel",
-         [&] {
-             testing_support::whenShown([&] { QTest::mouseClick((*hub)->findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
-             menu->Pg->setCurrentWidget(menu->page(QStringLiteral("PgEstoque")));
-             QTest::mouseClick(menu->button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
-         }},
-        {"the upgrade's stock-count offer answered Sim",
-         [&] {
-             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-             (*hub)->ShowStockCount(QStringLiteral("NORMAL"), 0);
-         }},
-    };
-    for (const Case& c : cases) {
+    // The stock area publishes the full recount; here a stand-in takes it.
+    QStringList opened;
+    shell::ScopedOpener recount(stock::screens::ContagemEstoque,
+                                [&](const shell::ScreenRequest& r) { opened << r.key; });
+    for (const StockCountStart& c : stockCountStarts(**hub, *menu)) {
         SCOPED_TRACE(c.name);
+        opened.clear();
         shell::Screens::standInsShown().clear();
         ui::MessageBoxScript::clear();
         ui::runGuarded(c.start);
         EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
-        QStringList texts;
-        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
-            texts << b.text;
-        ASSERT_FALSE(texts.isEmpty());
-        EXPECT_TRUE(texts.last().startsWith(QStringLiteral("maria, Contagem Concluída com Sucesso !!!"))
-                    || texts.last().startsWith(QStringLiteral("maria, Foram Detectados Registros perdidos")))
-            << qPrintable(texts.join(QLatin1Char('\n')));
+        EXPECT_EQ(opened, QStringList{QString(stock::screens::ContagemEstoque)});
         EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
     }
 }

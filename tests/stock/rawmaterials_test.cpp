@@ -1,6 +1,7 @@
 // The raw materials of a sale's kit products leaving stock.
 #include "routine_fixture.h"
 #include "stock/api/stockrules.h"
+#include "stock/rules/stockrecount.h"
 
 using namespace testing_support;
 
@@ -50,7 +51,7 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
     EXPECT_EQ(rows(QStringLiteral("select nome,apelido,empresa from vendedor")), QStringList{QStringLiteral("ZIVARA|ZIVARA|LOJA")});
 
     // A recount reaches the same balance from the exit lines.
-    ASSERT_TRUE(dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")));
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")));
     EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='FARINHA'")), QStringLiteral("-7"));
 
     // An exit line the server refuses: neither that document nor its stock

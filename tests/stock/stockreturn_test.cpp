@@ -1,4 +1,5 @@
-// A document line's quantity back to stock, its serials released.
+// A document line's quantity back to stock, its serials released, and a
+// movement line counted in its product's balance.
 #include "routine_fixture.h"
 #include "stock/api/stockrules.h"
 
@@ -9,7 +10,10 @@ namespace {
 class StockReturn : public RoutineTest<StockReturn> {
 public:
     static QString prefix() { return QStringLiteral("devol"); }
-    static QStringList tables() { return {QStringLiteral("vendadet"), QStringLiteral("estoque"), QStringLiteral("serievn")}; }
+    static QStringList tables()
+    {
+        return {QStringLiteral("vendadet"), QStringLiteral("estoque"), QStringLiteral("serievn"), QStringLiteral("unidade")};
+    }
 };
 
 TEST_F(StockReturn, QuantityBackAndSerialsReleased)
@@ -47,6 +51,37 @@ TEST_F(StockReturn, QuantityBackAndSerialsReleased)
     // product without stock still has its serials released.
     EXPECT_EQ(rows(QStringLiteral("select codigobarra from serievn")), QStringList{QStringLiteral("S3")});
     EXPECT_FALSE(stock::StockRules(hub()).DevolverEstoque(QStringLiteral("vendadet where 1=1;"), QStringLiteral("1")));
+}
+
+TEST_F(StockReturn, MovementLinesCountedInTheBalance)
+{
+    run(QStringLiteral("delete from estoque"));
+    run(QStringLiteral("insert into estoque (empresa,codigo,unidade,saldo) values ('LOJA','001','UN',10), ('LOJA','002','UN',null)"));
+    run(QStringLiteral("delete from unidade where descricao in ('CX','ZZ')"));
+    run(QStringLiteral("insert into unidade (descricao,relacao) values ('CX',12)"));
+    struct Case {
+        const char* code;
+        const char* quantity;
+        const char* unit;
+        const char* kind;
+        const char* balance;  // of product 001 afterwards
+    };
+    const Case cases[] = {
+        {"001", "2", "CX", "2", "34.0000"},     // 2 boxes of 12 come in
+        {"001", "2", "CX", "1", "10.0000"},     // and go out with a sale
+        {"001", "1,5", "UN", "Z", "11.5000"}, // a production order, in the stock unit
+        {"001", "1,5", "UN", "", "10.0000"},    // no kind: an exit
+        {"001", "3", "ZZ", "2", "10.0000"},     // an unknown unit changes nothing
+        {"009", "3", "UN", "2", "10.0000"},     // an unknown product changes nothing
+        {"002", "3", "UN", "F", "10.0000"},     // an empty balance starts from zero
+    };
+    for (const Case& c : cases) {
+        stock::StockRules(hub()).ContarEstoque(QStringLiteral("LOJA"), QLatin1String(c.code), QLatin1String(c.quantity), QLatin1String(c.unit),
+                            QLatin1String(c.kind));
+        EXPECT_EQ(value(QStringLiteral("select cast(saldo+0 as char) from estoque where codigo='001'")), QLatin1String(c.balance))
+            << c.code << " " << c.quantity << " " << c.unit << " " << c.kind;
+    }
+    EXPECT_EQ(value(QStringLiteral("select cast(saldo+0 as char) from estoque where codigo='002'")), QStringLiteral("3.0000"));
 }
 
 } // namespace

@@ -22,6 +22,8 @@ public:
     // releaser allows it; false when refused (ClienteLiberado is then "F").
     // `tela` is moved out of sight while the release is asked.
     bool BloqueioCliente(const QString& cliente, const QString& chave, const QString& dias, QWidget* tela) const;
+    // `aviso` := the lost-funds warning of a customer (empty when none).
+    void ChecaDebito(const QString& cliente, QString& aviso) const;
     // Warns when a unit price leaves less than the margin of the product's group.
     void ChecaMargemLucro(const QString& codigo, const QString& empresa, double precoVenda) const;
     // Asks for a release when the average margin of a sale ("itbalcao": the

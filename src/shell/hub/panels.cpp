@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/cfg.h"
 #include <QApplication>
@@ -376,7 +377,7 @@ void Panels::ContagemEstoqueSigaClick()
 void Panels::runStockCount()
 {
     // It may follow a question answered by its count-down: nothing waits.
-    ScreenRequest request{hub_, QStringLiteral("TGenericoDb.ContagemEstoque"), {}, nullptr, nullptr, QStringLiteral("Contagem de Estoque")};
+    ScreenRequest request{hub_, stock::screens::ContagemEstoque, {}, nullptr, nullptr, QStringLiteral("Contagem de Estoque")};
     request.modeless = true;
     Screens::open(request);
 }

@@ -10,6 +10,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/components/marketing.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/tabrows.h"
 #include "shell/routines/text.h"
@@ -496,7 +497,7 @@ void TMenuPrincipal::EntradaSenha()
             // The server's balances rebuilt from every movement once the
             // till's sales arrived.
             DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] {
-                Screens::open(*hub, QStringLiteral("TGenericoDb.ContagemNova"),
+                Screens::open(*hub, stock::screens::ContagemNova,
                               {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
             });
         } else {

@@ -28,6 +28,10 @@ inline constexpr QLatin1String EditarFuncoesFiscais{"TGrRotinaFiscal.EditarFunco
 inline constexpr QLatin1String TMenuFiscalPAF{"TMenuFiscalPAF"};
 } // namespace fiscal::screens
 
+namespace fuel::screens {
+inline constexpr QLatin1String ContagemPetraxNova{"TGenericoDb.ContagemPetraxNova"};
+} // namespace fuel::screens
+
 namespace lookup::screens {
 inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
 } // namespace lookup::screens
@@ -81,4 +85,6 @@ inline constexpr QLatin1String DefineProverbios{"TAutoria.DefineProverbios"};
 inline constexpr QLatin1String ConfigurarEtiqueta{"TAutoria.ConfigurarEtiqueta"};
 inline constexpr QLatin1String MostraCpEtiqueta{"TCodigoBarra.MostraCpEtiqueta"};
 inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
+inline constexpr QLatin1String ContagemEstoque{"TGenericoDb.ContagemEstoque"};
+inline constexpr QLatin1String ContagemNova{"TGenericoDb.ContagemNova"};
 } // namespace stock::screens

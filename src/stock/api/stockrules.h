@@ -1,6 +1,7 @@
 #pragma once
 // The stock rules that postings of other areas call: a document line taken
-// back into stock, and the raw materials of kit products leaving stock.
+// back into stock, a movement line counted in its product's balance, and the
+// raw materials of kit products leaving stock.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,12 @@ public:
     // when there is one). True when nothing failed (an unknown line changes
     // nothing and is no failure).
     bool DevolverEstoque(const QString& tabela, const QString& recno) const;
+
+    // Adds (entry kinds "27BZF") or subtracts one movement line, in its own
+    // unit, to a product's stock balance by a relative update; an unknown
+    // product or unit changes nothing.
+    void ContarEstoque(const QString& company, const QString& code, const QString& quantity, const QString& unit,
+                       const QString& kind) const;
 
     // The raw materials of a sale's kit products leave stock as internal
     // exits, one document per sale line; false when a document failed (the

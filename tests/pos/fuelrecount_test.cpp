@@ -1,6 +1,7 @@
 // The fuel tanks, their documents' totals, the daily tank book and the tank
 // products' balances rebuilt from the fuel movements.
 #include "routine_fixture.h"
+#include "fuel/fuel_api.h"
 
 using namespace testing_support;
 
@@ -38,7 +39,7 @@ TEST_F(FuelRecount, TanksBookAndBalancesFromTheMovements)
 
     // Without fuel movements nothing changes, not even the book.
     runLocal(QStringLiteral("insert into movtanque (nome,entrada) values ('OLD',1)"));
-    EXPECT_TRUE(dm().ContagemPetraxNova(QStringLiteral("estoque")));
+    EXPECT_TRUE(fuel::ContagemPetraxNova(hub(), QStringLiteral("estoque")));
     EXPECT_EQ(book().size(), 1);
     runLocal(QStringLiteral("delete from movtanque"));
 
@@ -59,7 +60,7 @@ TEST_F(FuelRecount, TanksBookAndBalancesFromTheMovements)
 
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        ASSERT_TRUE(dm().ContagemPetraxNova(QStringLiteral("estoque")));
+        ASSERT_TRUE(fuel::ContagemPetraxNova(hub(), QStringLiteral("estoque")));
         EXPECT_EQ(rows(QStringLiteral("select numero,total,totallitros from moviment order by recno")),
                   (QStringList{QStringLiteral("CP-1|14930|5000"), QStringLiteral("CP-2|4000|1000"), QStringLiteral("CP-3|4000|1000"),
                                QStringLiteral("VN-1|1000|200"), QStringLiteral("VN-2|250|50")}));

@@ -2,7 +2,10 @@
 // of the stock-count window, and the one-recount-at-a-time lock.
 #include "routine_fixture.h"
 #include "platform/db/connection.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "stock/rules/stockrecount.h"
+#include "stock/stock_api.h"
 #include "testserver.h"
 #include "shell/cfg.h"
 #include "shell/settingkeys.h"
@@ -125,7 +128,7 @@ TEST_F(StockRecount, BalancesFromTheMovements)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(dm().ContagemNova(QStringLiteral("estoque"), QLatin1String(c.limit), QString(), QLatin1String(c.mode)));
+        ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoque"), QLatin1String(c.limit), QString(), QLatin1String(c.mode)));
         for (const auto& [product, expected] : c.balances) {
             const QString p = QLatin1String(product);
             EXPECT_EQ(balance(p.section(QLatin1Char('@'), 0, 0),
@@ -155,8 +158,8 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
     ASSERT_TRUE(lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")));
     ASSERT_EQ(lock.field(0).asInteger(), 1);
 
-    for (auto recount : {std::function<bool()>([] { return dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")); }),
-                         std::function<bool()>([] { return dm().ContagemEstoque(); })}) {
+    for (auto recount : {std::function<bool()>([] { return stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")); }),
+                         std::function<bool()>([] { return stock::internal::StockRecount(hub()).ContagemEstoque(); })}) {
         ui::MessageBoxScript::clear();
         EXPECT_FALSE(recount());
         EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("ana, já existe uma Contagem de Estoque em andamento em outro computador "
@@ -165,8 +168,9 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
     }
     ASSERT_TRUE(lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))")));
     // Free again: the offline till's recount, as the hub starts it by name.
+    stock::registerScreens();
     shell::Screens::standInsShown().clear();
-    shell::Screens::open(hub(), QStringLiteral("TGenericoDb.ContagemNova"), {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
+    shell::Screens::open(hub(), stock::screens::ContagemNova, {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("0")) << qPrintable(boxTexts().join(QLatin1Char('\n')));
 }
@@ -202,7 +206,7 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
                        "('VN-00000009/24','LOJA','P',4,'1','UN',1234.5)"));
 
     hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
-    ASSERT_TRUE(dm().ContagemEstoque());
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemEstoque());
     EXPECT_EQ(hub().setting(QStringLiteral("Decimais")), QStringLiteral("3")) << "restored";
 
     EXPECT_EQ(rows(QStringLiteral("select numero,tipo from vendadet where codigo='SER' or tipo='R' order by recno")),
@@ -229,7 +233,7 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
 
     // A second run finds nothing lost and changes no balance.
     ui::MessageBoxScript::clear();
-    ASSERT_TRUE(dm().ContagemEstoque());
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemEstoque());
     EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral("ana, Contagem Concluída com Sucesso !!! Duração da Contagem = ")));
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("7"));
     EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("7"));
@@ -237,7 +241,7 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
     // Before anybody logs in, the message greets nobody.
     ui::MessageBoxScript::clear();
     shell::cfg::setText(hub().settings, shell::cfg::ApelidoUsuario, QString());
-    ASSERT_TRUE(dm().ContagemEstoque());
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemEstoque());
     EXPECT_TRUE(boxTexts().last().startsWith(QStringLiteral("Contagem Concluída com Sucesso !!! Duração da Contagem = ")))
         << qPrintable(boxTexts().last());
 }
@@ -293,7 +297,7 @@ TEST_F(StockRecount, SalesPostedDuringTheRecountCountOnce)
         if (title.startsWith(QLatin1String("Contando Estoque")))
             sell(25);
     });
-    const bool done = dm().ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
+    const bool done = stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30"));
     QObject::disconnect(connection);
     ASSERT_TRUE(done);
     ASSERT_EQ(sold, 50);

@@ -1,5 +1,6 @@
 // The activity tables' upkeep of the full recount.
 #include "routine_fixture.h"
+#include "stock/rules/stockrecount.h"
 
 using namespace testing_support;
 
@@ -31,7 +32,7 @@ TEST_F(FollowUp, StepsOfConcludedActivitiesMoveToTheHistory)
     // The history refuses the steps of AT-4: they stay for the next run.
     run(QStringLiteral("alter table andamhs add constraint semquatro check (numero<>'AT-4')"));
 
-    dm().AjustandoDurediv();
+    stock::internal::StockRecount(hub()).AjustandoDurediv();
     run(QStringLiteral("alter table andamhs drop constraint semquatro"));
 
     // An open activity takes its responsible user's company and sector.
@@ -49,7 +50,7 @@ TEST_F(FollowUp, StepsOfConcludedActivitiesMoveToTheHistory)
         << "the work table is dropped";
 
     // The next run moves the steps left behind.
-    dm().AjustandoDurediv();
+    stock::internal::StockRecount(hub()).AjustandoDurediv();
     EXPECT_EQ(rows(QStringLiteral("select numero from andamat")), QStringList{QStringLiteral("AT-1")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from andamhs")), QStringLiteral("4"));
 }

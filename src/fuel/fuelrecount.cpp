@@ -2,18 +2,22 @@
 // details, every tank's occupation from purchases and sales, this
 // workstation's daily tank book, and the stock balance of each tank's
 // product.
+#include "fuel/fuel_api.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
+#include "data/recountlock.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QFrame>
 #include <QProgressBar>
 
-namespace data {
+namespace fuel {
 
 namespace {
 
@@ -46,29 +50,8 @@ QString tankProduct(const QString& table, const QString& code, const QString& co
     return where;
 }
 
-} // namespace
-
-bool TGenericoDb::ContagemPetraxNova(const QString& tabela, const QString& /*dataLimite*/, const QString& /*modo*/)
+void recountFuel(shell::HubContext& hub, const QString& tabela)
 {
-    if (!internal::isPlainTableName(tabela))
-        return false;
-    if (hub_.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
-        return true;
-    if (!takeRecountLock())
-        return false;
-    try {
-        recountFuel(tabela);
-    } catch (...) {
-        releaseRecountLock();
-        throw;
-    }
-    releaseRecountLock();
-    return true;
-}
-
-void TGenericoDb::recountFuel(const QString& tabela)
-{
-    shell::HubContext& hub = hub_;
     const bool openedWindow = !hub.panels().stockCountWindowShown();
     if (openedWindow)
         hub.panels().ShowStockCount(QStringLiteral("PETRAX"), 0);
@@ -205,4 +188,27 @@ void TGenericoDb::recountFuel(const QString& tabela)
         hub.panels().closeHubWindow();
 }
 
-} // namespace data
+} // namespace
+
+bool ContagemPetraxNova(shell::HubContext& hub, const QString& tabela)
+{
+    if (!data::isPlainTableName(tabela))
+        return false;
+    if (hub.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
+        return true;
+    data::RecountLock lock(data::moduleOf(hub));
+    if (!lock.held())
+        return false;
+    recountFuel(hub, tabela);
+    return true;
+}
+
+void registerScreens()
+{
+    // The stock-count window's full recount ends with the tanks: {table}.
+    shell::Screens::registerOpener(fuel::screens::ContagemPetraxNova, [](const shell::ScreenRequest& r) {
+        ContagemPetraxNova(r.hub, r.args.value(0, QStringLiteral("estoque")));
+    });
+}
+
+} // namespace fuel

@@ -1,10 +1,12 @@
 // The stock recounts: the balances of a stock table rebuilt from every
 // movement line, and the full repair-and-recount of the stock-count window.
 // The recounts share fixed work tables on the network database, so one
-// lock of the database server lets only one of them run in the whole
-// network at a time.
+// lock of the database server (data::RecountLock) lets only one of them run
+// in the whole network at a time.
+#include "stock/rules/stockrecount.h"
 #include "data/genericodb.h"
-#include "data/joinedtransaction.h"
+#include "data/posting.h"
+#include "data/recountlock.h"
 #include "platform/db/connection.h"
 #include "platform/db/snapshot.h"
 #include "platform/db/sqltext.h"
@@ -16,14 +18,16 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <QDateTime>
+#include <QMap>
 #include <QProgressBar>
 #include <algorithm>
 
-namespace data {
+namespace stock::internal {
 
 namespace {
 
@@ -117,68 +121,14 @@ void keepFiscalLines(shell::HubContext& hub, const QString& work, const QString&
 
 } // namespace
 
-// ================================================================== the lock
-
-bool TGenericoDb::takeRecountLock()
-{
-    if (recountDepth_ > 0) {
-        ++recountDepth_;
-        return true;
-    }
-    db::Query lock(&hub_.ZivaraRede);
-    if (lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")) && !lock.isEmpty()
-        && lock.field(0).asInteger() == 1) {
-        recountDepth_ = 1;
-        return true;
-    }
-    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
-                           + QStringLiteral(", já existe uma Contagem de Estoque em andamento em outro computador da rede. "
-                                            "Aguarde o término dela e tente novamente !!!"),
-                       QStringLiteral("Contagem em Andamento"), QStringLiteral("OK"), 0, ui::clRed, kAnswersItselfAfter);
-    return false;
-}
-
-void TGenericoDb::releaseRecountLock()
-{
-    if (recountDepth_ <= 0 || --recountDepth_ > 0)
-        return;
-    db::Query lock(&hub_.ZivaraRede);
-    lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))"));
-}
-
-namespace {
-
-// Holds the recount lock for a scope.
-template <typename Module>
-class RecountScope {
-public:
-    RecountScope(Module& dm, bool (Module::*take)(), void (Module::*release)()) : dm_(dm), release_(release)
-    {
-        held_ = (dm.*take)();
-    }
-    ~RecountScope()
-    {
-        if (held_)
-            (dm_.*release_)();
-    }
-    bool held() const { return held_; }
-
-private:
-    Module& dm_;
-    void (Module::*release_)();
-    bool held_ = false;
-};
-
-} // namespace
-
 // ================================================================== recount from movements
 
-bool TGenericoDb::ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos,
-                               const QString& modo, const QString& filtro, const QString& codigo)
+bool StockRecount::ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos,
+                                const QString& modo, const QString& filtro, const QString& codigo) const
 {
-    if (!internal::isPlainTableName(tabela))
+    if (!data::isPlainTableName(tabela))
         return false;
-    RecountScope<TGenericoDb> lock(*this, &TGenericoDb::takeRecountLock, &TGenericoDb::releaseRecountLock);
+    data::RecountLock lock(data::moduleOf(hub_));
     if (!lock.held())
         return false;
     // Batch balances are rebuilt only by the full recount, which zeroes
@@ -188,8 +138,8 @@ bool TGenericoDb::ContagemNova(const QString& tabela, const QString& dataLimite,
     return true;
 }
 
-void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
-                                   const QString& modo, const QString& filtro, const QString& codigo, bool batches)
+void StockRecount::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
+                                    const QString& modo, const QString& filtro, const QString& codigo, bool batches) const
 {
     shell::HubContext& hub = hub_;
     showStep(hub, QStringLiteral("Contando Estoque"));
@@ -335,7 +285,7 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
     if (copied) {
         // A row nothing moved since the snapshot takes the count as it is.
         const QString corrected = QStringLiteral("if(t.saldo<=>s.antes,s.saldo,coalesce(t.saldo,0)+s.saldo-coalesce(s.antes,0))");
-        internal::runWrite(*this, QStringLiteral("Contagem"), [&](internal::WriteStatements& w) {
+        data::run(data::moduleOf(hub), QStringLiteral("Contagem"), [&](db::WriteStatements& w) {
             w.exec(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join ") + balances
                    + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
             if (batches)
@@ -350,10 +300,11 @@ void TGenericoDb::recountMovements(const QString& tabela, const QString& dataLim
 
 // ================================================================== full recount
 
-bool TGenericoDb::ContagemEstoque()
+bool StockRecount::ContagemEstoque() const
 {
     shell::HubContext& hub = hub_;
-    RecountScope<TGenericoDb> lock(*this, &TGenericoDb::takeRecountLock, &TGenericoDb::releaseRecountLock);
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    data::RecountLock lock(dm);
     if (!lock.held())
         return false;
 
@@ -372,7 +323,7 @@ bool TGenericoDb::ContagemEstoque()
     ui::WaitCursor cursor;
     int lost = 0;
 
-    DefinindoNumeracao();
+    dm.DefinindoNumeracao();
     AjustandoDurediv();
 
     // Document kinds from the headers and the number prefixes; lines of kind
@@ -492,8 +443,8 @@ bool TGenericoDb::ContagemEstoque()
         hub.sql().ExecNetworkSql(QStringLiteral("delete from serie"));
         hub.sql().ExecNetworkSql(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) "
                                                 "select Empresa,Numero,Codigo,CodigoBarra from seriecp"));
-        runBuilder(QStringLiteral("serievn"), false);
-        runBuilder(QStringLiteral("seriecp"), false);
+        dm.runBuilder(QStringLiteral("serievn"), false);
+        dm.runBuilder(QStringLiteral("seriecp"), false);
         for (const char* table : {"serievn", "seriecp"}) {
             const QString t = QLatin1String(table);
             hub.sql().ExecNetworkSql(QStringLiteral("update ") + t + QStringLiteral(" set contagem='0'"));
@@ -556,8 +507,9 @@ bool TGenericoDb::ContagemEstoque()
 
     hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Duração da Contagem = ") + shell::FormatElapsedSince(start));
 
+    // The fuel station's tanks, when it is part of the program.
     if (!hub.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
-        ContagemPetraxNova(QStringLiteral("estoque"));
+        shell::Screens::openIfPublished(hub, fuel::screens::ContagemPetraxNova, {QStringLiteral("estoque")});
 
     hub.hubWindow().setWindowTitle(QStringLiteral("Contagem de Estoque"));
     hub.panels().setStockCountStep(0);
@@ -578,34 +530,94 @@ bool TGenericoDb::ContagemEstoque()
 
 // ================================================================== the stock-count window and the offline till
 
-namespace {
-
-const QString kFullRecount = QStringLiteral("TGenericoDb.ContagemEstoque");
-const QString kRecount = QStringLiteral("TGenericoDb.ContagemNova");
-
-} // namespace
-
-void TGenericoDb::registerRecountOpeners()
+void registerRecountScreens()
 {
-    // The openers are published while any data module lives (this one is
-    // already among the live ones) and run on the module of the asking hub.
-    if (internal::liveModules().size() == 1) {
-        shell::Screens::registerOpener(kFullRecount, [](const shell::ScreenRequest& r) {
-            moduleOf(r.hub).ContagemEstoque();
-        });
-        // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
-        shell::Screens::registerOpener(kRecount, [](const shell::ScreenRequest& r) {
-            moduleOf(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")),
-                                         r.args.value(2), r.args.value(3), r.args.value(4), r.args.value(5));
-        });
-    }
-    recountOpeners_ = std::shared_ptr<void>(this, [](void*) {
-        // Called as the module goes, after it left the live ones.
-        if (internal::liveModules().empty()) {
-            shell::Screens::unregisterOpener(kFullRecount);
-            shell::Screens::unregisterOpener(kRecount);
-        }
+    shell::Screens::registerOpener(stock::screens::ContagemEstoque, [](const shell::ScreenRequest& r) {
+        StockRecount(r.hub).ContagemEstoque();
+    });
+    // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
+    shell::Screens::registerOpener(stock::screens::ContagemNova, [](const shell::ScreenRequest& r) {
+        StockRecount(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
+                                         r.args.value(3), r.args.value(4), r.args.value(5));
     });
 }
 
-} // namespace data
+// ================================================================== the activity tables' upkeep
+
+namespace {
+
+QString recnoListText(const QList<qint64>& recnos)
+{
+    QStringList out;
+    for (qint64 r : recnos)
+        out << QString::number(r);
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void StockRecount::AjustandoDurediv() const
+{
+    shell::HubContext& hub = hub_;
+    hub.hubWindow().setWindowTitle(QStringLiteral("Ajustando Durediv"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update atendcli inner join senhagr on atendcli.responsavel=senhagr.apelido "
+                                            "set atendcli.empresa=senhagr.empresa,atendcli.setor=senhagr.setor"));
+    hub.hubWindow().update();
+
+    const QString work = hub.sql().NewTempTableName();
+    if (hub.sql().IsNetworkTableEmpty(QStringLiteral("andamat"), QStringLiteral("recno"), QString()))
+        return;
+    // The steps present now: steps written while this runs wait for the
+    // next recount.
+    if (!hub.sql().ExecNetworkSql(QStringLiteral("create table ") + work
+                                  + QStringLiteral(" engine=MyISAM select recno,numero,numero as local from andamat")))
+        return;
+    hub.sql().ExecNetworkSql(QStringLiteral("update ") + work + QStringLiteral(" w inner join atendcli on w.numero=atendcli.numero set w.local='A'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update ") + work + QStringLiteral(" w inner join concluid on w.numero=concluid.numero set w.local='H'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where local='A'"));
+
+    // Concluded activities: per activity, the copy into the history and the
+    // delete of exactly the copied steps go together; a copy that fails
+    // leaves its steps for the next recount.
+    QMap<QString, QList<qint64>> concluded;
+    int steps = 0;
+    {
+        db::Query q(&hub.ZivaraRede);
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                        QStringLiteral("select recno,numero from ") + work
+                                            + QStringLiteral(" where local='H' order by recno"),
+                                        false))
+            for (q.first(); !q.eof(); q.next(), ++steps)
+                concluded[q.field(1).asString()].append(q.field(0).asInteger());
+    }
+    hub.panels().setStockCountRange(std::max(1, steps));
+    int done = 0;
+    for (auto it = concluded.cbegin(); it != concluded.cend(); ++it) {
+        const QString recnos = recnoListText(it.value());
+        data::run(data::moduleOf(hub), QStringLiteral("Executa Sql Rede"), [&](db::WriteStatements& w) {
+            w.exec(QStringLiteral("insert into andamhs (recno,Atendente,Inicio,Lido,Fim,ciente,Andamento,Numero) "
+                                  "select null,Atendente,Inicio,Lido,Fim,ciente,Andamento,Numero from andamat where recno in (")
+                   + recnos + QStringLiteral(") order by recno"));
+            w.exec(QStringLiteral("delete from andamat where recno in (") + recnos + QLatin1Char(')'));
+        });
+        done += int(it.value().size());
+        hub.panels().setStockCountPosition(done);
+    }
+    hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + work + QStringLiteral(" where local='H'"));
+
+    // What is left belongs to no activity: those steps go, by their record
+    // numbers, so a step written meanwhile stays.
+    db::Query orphans(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(orphans, hub.ZivaraRede, QStringLiteral("select recno from ") + work, false))
+        return;
+    QList<qint64> recnos;
+    for (orphans.first(); !orphans.eof(); orphans.next())
+        recnos.append(orphans.field(0).asInteger());
+    orphans.close();
+    for (qsizetype i = 0; i < recnos.size(); i += 1000)
+        hub.sql().ExecNetworkSql(QStringLiteral("delete from andamat where recno in (") + recnoListText(recnos.mid(i, 1000))
+                                 + QLatin1Char(')'));
+    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+}
+
+} // namespace stock::internal

@@ -1,0 +1,78 @@
+// The hub's stock-count window, opened from the main menu or offered after an
+// upgrade, runs the stock area's full recount.
+#include "fixtures.h"
+#include "screenstate.h"
+#include "stockcountstarts.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/menuprincipal.h"
+#include "shell/menu/screens.h"
+#include "stock/stock_api.h"
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace testing_support;
+using shell::TMenuPrincipal;
+
+namespace {
+
+class StockCountWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub = new TestHub(QStringLiteral("stkwin"));
+        // A shop of one company (no rows in its company table).
+        (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
+        stock::registerScreens();
+    }
+    static void TearDownTestSuite()
+    {
+        delete hub;
+        hub = nullptr;
+    }
+    void SetUp() override
+    {
+        menu = std::make_unique<TMenuPrincipal>(**hub);
+        menu->loginOnFirstActivation = false;
+        menu->resize(1280, 720);
+        menu->show();
+        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("maria"));
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        (*hub)->ListaDireitos.clear();
+    }
+    // Message boxes, program end and stand-ins start clean for each test.
+    ScreenState screen;
+    static TestHub* hub;
+    std::unique_ptr<TMenuPrincipal> menu;
+};
+TestHub* StockCountWindow::hub = nullptr;
+
+TEST_F(StockCountWindow, RunsTheFullRecount)
+{
+    (*hub)->ListaDireitos << QStringLiteral("contagemver");
+    for (const StockCountStart& c : stockCountStarts(**hub, *menu)) {
+        SCOPED_TRACE(c.name);
+        shell::Screens::standInsShown().clear();
+        ui::MessageBoxScript::clear();
+        ui::runGuarded(c.start);
+        EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
+        QStringList texts;
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            texts << b.text;
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.last().startsWith(QStringLiteral("maria, Contagem Concluída com Sucesso !!!"))
+                    || texts.last().startsWith(QStringLiteral("maria, Foram Detectados Registros perdidos")))
+            << qPrintable(texts.join(QLatin1Char('\n')));
+        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+    }
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#pragma once
+// The ways the hub's stock-count window starts the full recount: the main
+// menu's "Contagem" and then Siga on the window, and the upgrade's offer of
+// a recount answered "SIM". Each leaves the hub's window closed.
+#include "fixtures.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/menuprincipal.h"
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <vector>
+
+namespace testing_support {
+
+struct StockCountStart {
+    const char* name;
+    std::function<void()> start;
+};
+
+inline std::vector<StockCountStart> stockCountStarts(shell::TFormDazivid& hub, shell::TMenuPrincipal& menu)
+{
+    return {
+        {"Contagem, then Siga on the stock-count panel",
+         [&hub, &menu] {
+             whenShown([&hub] { QTest::mouseClick(hub.findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
+             menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgEstoque")));
+             QTest::mouseClick(menu.button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
+         }},
+        {"the upgrade's stock-count offer answered Sim",
+         [&hub] {
+             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+             hub.ShowStockCount(QStringLiteral("NORMAL"), 0);
+         }},
+    };
+}
+
+} // namespace testing_support
