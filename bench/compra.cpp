@@ -198,6 +198,21 @@ bool floorPost(MYSQL* m, const FloorRows& f, Figures& out)
     return ok;
 }
 
+// What a document's rows hold: its header's totals and its lines, in order.
+QString documentRows(MYSQL* m, const QString& number)
+{
+    QString out;
+    const QString where = QStringLiteral(" where numero=") + db::quote(number);
+    for (const QString& sql :
+         {QStringLiteral("select concat_ws('|',tipo,cliente,total,frete) from venda") + where,
+          QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,precovenda,total) order by recno) from vendadet") + where}) {
+        const Rows rows = readRows(m, sql, {});
+        out += rows.values.empty() ? QStringLiteral("<none>") : rows.values.front().join(u';');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
 Figures median(std::vector<Figures> runs)
 {
     std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.ms < b.ms; });
@@ -262,6 +277,7 @@ int main(int argc, char** argv)
         PurchaseScreen screen;
         stock::TEstoqueArq module(*hub, screen);
         MYSQL* raw = rawConnection(hub.folder().base());
+        rawQuery(raw, "set session group_concat_max_len=1000000");
         std::printf("a purchase posted line by line (median of %d), beside the same rows in one transaction\n", repetitions);
         std::printf("%6s %12s %12s %8s %12s %12s %8s %16s\n", "lines", "ms/line", "floor", "ratio", "stmts/line", "floor",
                     "ratio", "product upd/line");
@@ -276,8 +292,15 @@ int main(int argc, char** argv)
                     status = 3;
                     break;
                 }
-                if (!floorPost(raw, floorRows(raw, number, number + QStringLiteral("F"), lines), f)) {
+                const QString copy = number + QStringLiteral("F");
+                if (!floorPost(raw, floorRows(raw, number, copy, lines), f)) {
                     status = 4;
+                    break;
+                }
+                if (documentRows(raw, number) != documentRows(raw, copy)) {
+                    std::fprintf(stderr, "the floor wrote other rows than the line post:\n%s%s", qPrintable(documentRows(raw, number)),
+                                 qPrintable(documentRows(raw, copy)));
+                    status = 5;
                     break;
                 }
                 posts.push_back(p);
