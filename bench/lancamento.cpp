@@ -17,6 +17,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/dazivid.h"
 #include "stock/api/movement.h"
+#include "purchasescreen.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <QCoreApplication>
@@ -30,6 +31,7 @@
 #include <cstring>
 
 using namespace testing_support;
+using bench_support::PurchaseScreen;
 
 namespace {
 
@@ -59,38 +61,6 @@ void ensure(const QString& table)
     db::Query q;
     (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
 }
-
-// A screen that shows a purchase and nothing else.
-class PurchaseScreen : public stock::MovementScreen {
-public:
-    stock::Kind kind() const override { return stock::Kind::Compra; }
-    bool includeVisible() const override { return true; }
-    bool includeEnabled() const override { return true; }
-    bool deleteEnabled() const override { return true; }
-    bool historyShown() const override { return false; }
-    bool invoicingShown() const override { return false; }
-    bool salePanelShown() const override { return true; }
-    // No company column: the bench posts in one company.
-    bool columnShown(const db::Query&, const QString& field) const override
-    {
-        return field.compare(QStringLiteral("EMPRESA"), Qt::CaseInsensitive) != 0;
-    }
-    void focusGrid(Grid, const QString&, bool) override {}
-    QString selectedColumn(Grid) const override { return {}; }
-    QString caption() const override { return title; }
-    void setCaption(const QString& text) override { title = text; }
-    void setStatusText(int, const QString&) override {}
-    void CancelarClick() override {}
-    void AtalhoDawn(Grid, int) override {}
-    void EscolherPreco() override {}
-    void MontaDetalhe() override {}
-    void detachLedgerGrid() override {}
-    void ledgerOpened() override {}
-    QString ledgerOrderField() const override { return {}; }
-    bool itemGridShown() const override { return false; }
-    QWidget* amountEdit(const QString&) override { return nullptr; }
-    QString title;
-};
 
 void prepare()
 {

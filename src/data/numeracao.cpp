@@ -4,6 +4,7 @@
 // kind's prefix, the zero-padded counter and the two-digit year, and drawn
 // again while the number is already stored for the company.
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include <QHash>
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
@@ -24,9 +25,9 @@ namespace {
 enum class Check { CompanyAndNumber, NumberOnly, None, ProductCode };
 
 struct Kind {
-    const char16_t* code;
-    const char16_t* counter;  // column of contador
-    const char16_t* prefix;
+    QStringView code;
+    QStringView counter;  // column of contador
+    QStringView prefix;
     int digits;               // 0: the bare counter
     bool year;
     qint64 wrap;              // 0: no wrap
@@ -35,39 +36,30 @@ struct Kind {
 
 constexpr qint64 kWrap = 99999998;
 
+// The counters of what is not a movement document; those of the documents
+// are the kind table's.
 const Kind counterKinds[] = {
     {u"PV", u"PreVendaPaf", u"PV", 10, false, 0, Check::CompanyAndNumber},
     {u"DAV", u"DavPaf", u"DAV", 10, false, 0, Check::CompanyAndNumber},
-    {u"US", u"Consumo", u"US-", 8, true, kWrap, Check::CompanyAndNumber},
     {u"ES", u"estoque", u"", 0, false, 0, Check::ProductCode},
     {u"SP", u"Seletor", u"SP-", 8, true, kWrap, Check::NumberOnly},
     {u"BE", u"Bens", u"BE-", 8, true, kWrap, Check::CompanyAndNumber},
     {u"DC", u"NumDocumento", u"DC-", 8, true, kWrap, Check::None},
     {u"OP", u"Producao", u"OP-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"CV", u"VendaCancelada", u"CV-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"VC", u"VendaConsignada", u"VC-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"DV", u"DevolucaoCliente", u"DV-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"CP", u"Compra", u"CP-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"FR", u"Atendimento", u"FR-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"TR", u"Atendimento", u"TR-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"CC", u"CompraConsignada", u"CC-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"VN", u"Venda", u"VN-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"PP", u"PrePedido", u"PP-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"PF", u"PedidoFornecedor", u"PF-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"DF", u"DevolucaoFornecedor", u"DF-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"EI", u"EntradaInterna", u"EI-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"PD", u"Pedido", u"PD-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"SI", u"Saidainterna", u"SI-", 8, true, kWrap, Check::CompanyAndNumber},
     {u"AT", u"Atendimento", u"AT-", 8, true, kWrap, Check::NumberOnly},
-    {u"CD", u"DevolucaoConsignacao", u"CD-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"OS", u"OS", u"OS-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"EX", u"Expedicao", u"EX-", 8, true, kWrap, Check::CompanyAndNumber},
-    {u"OR", u"Orcamento", u"OR-", 8, true, kWrap, Check::CompanyAndNumber},
 };
+
+// A movement document's counter: its prefix, eight digits and the year,
+// found again with its company.
+Kind documentCounter(const DocumentKind& k)
+{
+    return {k.code, k.counter, k.prefix, 8, true, kWrap, Check::CompanyAndNumber};
+}
+
 // The activities concluded and the quotes of production have counters of
 // their own.
 const Kind concludedActivity{u"AT", u"Devezi", u"AT-", 8, true, kWrap, Check::NumberOnly};
-const Kind productionQuote{u"OR", u"ProducaoOrcamento", u"OR-", 8, true, 9999998, Check::CompanyAndNumber};
+const Kind productionQuote{u"", u"ProducaoOrcamento", u"OR-", 8, true, 9999998, Check::CompanyAndNumber};
 
 // The counters the offline till keeps in its own copy of contador, in the
 // order of the copy statement.
@@ -81,10 +73,19 @@ const Kind* findKind(const QString& code, const QString& table)
 {
     if (code == u"AT"_s && table.compare(u"concluid"_s, Qt::CaseInsensitive) == 0)
         return &concludedActivity;
-    if (code == u"OR"_s && table == u"Producao"_s)
+    if (code == kind::Quote && table == u"Producao"_s)
         return &productionQuote;
     for (const Kind& k : counterKinds)
-        if (code == QStringView(k.code))
+        if (code == k.code)
+            return &k;
+    static const std::vector<Kind> documentCounters = [] {
+        std::vector<Kind> counters;
+        for (const DocumentKind& k : documentKinds())
+            counters.push_back(documentCounter(k));
+        return counters;
+    }();
+    for (const Kind& k : documentCounters)
+        if (code == k.code)
             return &k;
     return nullptr;
 }
@@ -121,7 +122,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
         NumeroGerado.clear();
         return {};
     }
-    const QString counter = QString::fromUtf16(kind->counter);
+    const QString counter = kind->counter.toString();
     const QString target = tabela.trimmed().toLower();
     const QString year = workingYear(hub_);
 
@@ -186,7 +187,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
         const qint64 value = qint64(r.insertId);
 
         number = kind->digits == 0 ? QString::number(value)
-                                   : QString::fromUtf16(kind->prefix) + shell::FormatZeroPadded(value, kind->digits);
+                                   : kind->prefix.toString() + shell::FormatZeroPadded(value, kind->digits);
         if (kind->year)
             number += u"/"_s + year;
         if (!sufixoCaixa.isEmpty())

@@ -53,32 +53,44 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
 
 namespace {
 
+using K = MovementKind;
+
+// clang-format off
 const DocumentKind kinds[] = {
-    // code  tipo   counter                 header   lines       stock ledger cash  history             converts into
-    {u"VN", u"1", u"Venda", u"venda", u"vendadet", -1, true, true, u"movihst", u"dethst", u"FR"},
-    {u"CP", u"2", u"Compra", u"venda", u"vendadet", +1, true, false, u"movihst", u"dethst", u""},
-    {u"OS", u"0", u"OS", u"os", u"osdet", -1, true, true, u"oshst", u"osdethst", u""},
-    {u"OR", u"3", u"Orcamento", u"os", u"osdet", 0, false, false, u"", u"", u"VN,SI,PD,VC,OS,PF,PP"},
-    {u"EX", u"E", u"Expedicao", u"venda", u"vendadet", 0, false, false, u"movihst", u"dethst", u""},
-    {u"CV", u"C", u"VendaCancelada", u"venda", u"vendadet", 0, false, false, u"movihst", u"dethst", u""},
-    {u"PD", u"6", u"Pedido", u"venda", u"vendadet", 0, true, true, u"movihst", u"dethst", u"FR"},
-    {u"PF", u"9", u"PedidoFornecedor", u"venda", u"vendadet", 0, true, false, u"movihst", u"dethst", u"CP,EI"},
-    {u"PP", u"D", u"PrePedido", u"venda", u"vendadet", -1, true, true, u"", u"", u"OS,PD,VN"},
-    {u"EI", u"4", u"EntradaInterna", u"venda", u"vendadet", -1, false, false, u"movihst", u"dethst", u""},
-    {u"SI", u"5", u"Saidainterna", u"venda", u"vendadet", -1, true, false, u"movihst", u"dethst", u""},
-    {u"DF", u"8", u"DevolucaoFornecedor", u"venda", u"vendadet", -1, true, false, u"movihst", u"dethst", u""},
-    {u"CC", u"F", u"CompraConsignada", u"venda", u"vendadet", +1, true, false, u"movihst", u"dethst", u""},
-    {u"CD", u"B", u"DevolucaoConsignacao", u"venda", u"vendadet", +1, false, false, u"movihst", u"dethst", u"VN,SI"},
-    {u"DV", u"7", u"DevolucaoCliente", u"venda", u"vendadet", +1, false, true, u"movihst", u"dethst", u""},
-    {u"VC", u"A", u"VendaConsignada", u"venda", u"vendadet", -1, true, false, u"", u"", u"PD,VN,EI"},
-    {u"FR", u"S", u"Atendimento", u"venda", u"vendadet", -1, false, false, u"movihst", u"dethst", u""},
-    {u"TR", u"T", u"Atendimento", u"venda", u"vendadet", -1, true, false, u"movihst", u"dethst", u""},
-    {u"US", u"U", u"Consumo", u"venda", u"vendadet", -1, false, false, u"movihst", u"dethst", u""},
+    // kind  code  tipo  counter  number prefix  header  lines  customer  stock ledger cash  history  converts into
+    {K::Venda, u"VN", u"1", u"Venda", u"VN-", u"venda", u"vendadet", true, -1, true, true, u"movihst", u"dethst", u"FR"},
+    {K::Compra, u"CP", u"2", u"Compra", u"CP-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
+    {K::OS, u"OS", u"0", u"OS", u"OS-", u"os", u"osdet", true, -1, true, true, u"oshst", u"osdethst", u""},
+    {K::Orcamento, u"OR", u"3", u"Orcamento", u"OR-", u"os", u"osdet", true, 0, false, false, u"", u"", u"VN,SI,PD,VC,OS,PF,PP"},
+    {K::Expedicao, u"EX", u"E", u"Expedicao", u"EX-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
+    {K::VendaCancelada, u"CV", u"C", u"VendaCancelada", u"CV-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
+    {K::Pedido, u"PD", u"6", u"Pedido", u"PD-", u"venda", u"vendadet", true, 0, true, true, u"movihst", u"dethst", u"FR"},
+    {K::PedidoFornecedor, u"PF", u"9", u"PedidoFornecedor", u"PF-", u"venda", u"vendadet", false, 0, true, false, u"movihst", u"dethst", u"CP,EI"},
+    {K::PrePedido, u"PP", u"D", u"PrePedido", u"PP-", u"venda", u"vendadet", true, -1, true, true, u"", u"", u"OS,PD,VN"},
+    {K::EntradaInterno, u"EI", u"4", u"EntradaInterna", u"EI-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
+    {K::SaidaInterno, u"SI", u"5", u"Saidainterna", u"SI-", u"venda", u"vendadet", true, -1, true, false, u"movihst", u"dethst", u""},
+    {K::DevolucaoFornecedor, u"DF", u"8", u"DevolucaoFornecedor", u"DF-", u"venda", u"vendadet", false, -1, true, false, u"movihst", u"dethst", u""},
+    {K::CompraConsignada, u"CC", u"F", u"CompraConsignada", u"CC-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
+    {K::DevolucaoConsignada, u"CD", u"B", u"DevolucaoConsignacao", u"CD-", u"venda", u"vendadet", false, +1, false, false, u"movihst", u"dethst", u"VN,SI"},
+    {K::DevolucaoCliente, u"DV", u"7", u"DevolucaoCliente", u"DV-", u"venda", u"vendadet", true, +1, false, true, u"movihst", u"dethst", u""},
+    {K::VendaConsignada, u"VC", u"A", u"VendaConsignada", u"VC-", u"venda", u"vendadet", true, -1, true, false, u"", u"", u"PD,VN,EI"},
+    {K::Frete, u"FR", u"S", u"Atendimento", u"FR-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
+    {K::Transporte, u"TR", u"T", u"Atendimento", u"TR-", u"venda", u"vendadet", false, -1, true, false, u"movihst", u"dethst", u""},
+    {K::Consumo, u"US", u"U", u"Consumo", u"US-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
 };
+// clang-format on
 
 } // namespace
 
 std::span<const DocumentKind> documentKinds() { return kinds; }
+
+const DocumentKind& documentKind(MovementKind kind)
+{
+    for (const DocumentKind& k : kinds)
+        if (k.id == kind)
+            return k;
+    return kinds[0];
+}
 
 const DocumentKind* documentKind(QStringView code)
 {

@@ -74,23 +74,55 @@ inline const QString Transport = QStringLiteral("TR");
 inline const QString Consumption = QStringLiteral("US");
 } // namespace kind
 
-// What posting a document of one kind does.
+// The kinds of movement document, in the order of the document screen's
+// options (CkVenda, CkCompra ...): the enum of the rows of documentKinds().
+enum class MovementKind {
+    Venda,
+    Compra,
+    OS,
+    Orcamento,
+    Expedicao,
+    VendaCancelada,
+    Pedido,
+    PedidoFornecedor,
+    PrePedido,
+    EntradaInterno,
+    SaidaInterno,
+    DevolucaoFornecedor,
+    CompraConsignada,
+    DevolucaoConsignada,
+    DevolucaoCliente,
+    VendaConsignada,
+    Frete,
+    Transporte,
+    Consumo,
+};
+
+// What a document of one kind is and what posting it does. The screen's own
+// columns (its option, captions, rights and fields) are kept by the document
+// screen in its table, keyed by `id`.
 struct DocumentKind {
+    MovementKind id;
     QStringView code;        // the number kind ("VN")
     QStringView tipo;        // venda.tipo / os.tipo ("1")
     QStringView counter;     // its column of `contador`
+    QStringView prefix;      // its numbers: the prefix, eight digits and the year ("VN-")
     QStringView header;      // header table ("venda" or "os")
     QStringView lines;       // line table ("vendadet" or "osdet")
+    bool customer;           // made out to a customer (else to a supplier)
     int stock;               // +1 lines come into stock, -1 leave it, 0 none
     bool ledger;             // may write receivables/payables (`recpag`)
     bool cashBook;           // may write cash-book rows (`caixa`)
     QStringView historyHeader;  // the archive twin of the header table (empty: none)
     QStringView historyLines;
     QStringView followedBy;  // number kinds it converts into, separated by ','
+
+    bool serviceTables() const { return header == u"os"; }
 };
 
-// Every kind, in the order of the document screen's buttons.
+// Every kind, in the order of MovementKind.
 std::span<const DocumentKind> documentKinds();
+const DocumentKind& documentKind(MovementKind kind);
 // The kind of a number kind ("VN") or of a `tipo` code ("1"); null when unknown.
 const DocumentKind* documentKind(QStringView code);
 const DocumentKind* documentKindOfTipo(QStringView tipo);

@@ -158,7 +158,7 @@ void TPagamentoVenda::EnviarParaContasClick()
             QString tipo;
             if (!receivable_)
                 tipo = real > 0 ? u"3"_s : u"1"_s;
-            else if (numero().startsWith(u"OR"_s))
+            else if (numero().startsWith(data::kind::Quote))
                 tipo = u"0"_s;
             else
                 tipo = real > 0 ? u"4"_s : u"2"_s;

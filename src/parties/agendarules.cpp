@@ -187,9 +187,9 @@ std::optional<Refusal> AgendaRules::checkDocument(const QString& number) const
 {
     const QString n = shell::TrimText(number).toUpper();
     QString table;
-    if (n.contains(u"VN"_s) || n.contains(u"PD"_s))
+    if (n.contains(data::kind::Sale) || n.contains(data::kind::CustomerOrder))
         table = u"venda"_s;
-    else if (n.contains(u"OS"_s) || n.contains(u"OR"_s))
+    else if (n.contains(data::kind::ServiceOrder) || n.contains(data::kind::Quote))
         table = u"os"_s;
     if (table.isEmpty())
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "schema_check.h"
 #include "testserver.h"
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "shell/hub/dazivid.h"
 #include <QCoreApplication>
 #include <QDateTime>
@@ -109,6 +110,21 @@ TEST_F(Numeracao, KindsFormatsAndWraps)
                   QLatin1String(c.number))
             << c.kind << " " << c.table;
         EXPECT_EQ(counter(QLatin1String(c.column)), QLatin1String(c.after)) << c.kind << " " << c.table;
+    }
+}
+
+// Every document kind draws from its own column of contador, in its form,
+// and skips a number its company already holds in the kind's header table.
+TEST_F(Numeracao, EveryDocumentKindDrawsFromItsCounter)
+{
+    for (const data::DocumentKind& k : data::documentKinds()) {
+        SetUp();
+        const QString code = k.code.toString(), header = k.header.toString(), column = k.counter.toString();
+        setCounter(column, QStringLiteral("40"));
+        store(header, QStringLiteral("LOJA"), k.prefix.toString() + QStringLiteral("00000041/24"));
+        EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), code, header), k.prefix.toString() + QStringLiteral("00000042/24"))
+            << code.toStdString();
+        EXPECT_EQ(counter(column), QStringLiteral("42")) << code.toStdString();
     }
 }
 

@@ -741,7 +741,7 @@ void PnCupom::cancellationFailed(const QString& number)
 void PnCupom::cancelCounterSale(const QString& number)
 {
     const QString company = hub_.setting(u"EmpresaPadrao"_s);
-    const QString table = number.startsWith(u"OS"_s, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
+    const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
     db::Query sale(&hub_.ZivaraRede);
     if (!sale.open(u"select * from "_s + table + where) || sale.isEmpty()) {

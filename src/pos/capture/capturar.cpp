@@ -34,6 +34,7 @@
 #include <tuple>
 #include "pos/counter/teclas.h"
 #include "pos/common/counterhelpers.h"
+#include "data/posting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +54,7 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
     const QString suffix = till.trimmed().isEmpty() ? QString::number(today.year()).mid(2, 2) : till.trimmed();
     const int slash = int(text.indexOf(u'/'));
     QString prefix = kind + u"-"_s;
-    if (kind == u"OS"_s && slash < 0)
+    if (kind == data::kind::ServiceOrder && slash < 0)
         prefix = u"Os-"_s;
     if (slash >= 0)
         return prefix + shell::FormatZeroPadded(shell::ParseIntegerText(text.left(slash)), 8) + text.mid(slash, 3);
@@ -454,7 +455,7 @@ void TCapturar::enterNumber(QLineEdit* field)
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const bool serviceOrder = field == OrdemServicoNumero;
     const QString number =
-        completeDocumentNumber(field->text(), serviceOrder ? u"OS"_s : u"OR"_s, counter_.tillNumber(), QDate::currentDate());
+        completeDocumentNumber(field->text(), serviceOrder ? data::kind::ServiceOrder : data::kind::Quote, counter_.tillNumber(), QDate::currentDate());
     field->setText(number);
     CounterContext& d = counter_;
     if (field == BalcaoNumero) {
@@ -530,7 +531,7 @@ void TCapturar::filterServiceOrders()
     else
         // A number without a customer selects that order.
         filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and Numero="_s
-                 + db::quote(completeDocumentNumber(number, u"OS"_s, counter_.tillNumber(), QDate::currentDate()));
+                 + db::quote(completeDocumentNumber(number, data::kind::ServiceOrder, counter_.tillNumber(), QDate::currentDate()));
     for (auto [edit, label, op] : {std::tuple{OrdemServicoInicio, u"a data Início"_s, u" data>="_s},
                                    std::tuple{OrdemServicoFim, u"a data Fim"_s, u" data<="_s}}) {
         const QString text = edit->text();
@@ -945,7 +946,7 @@ void TCapturar::CapturarOrdemServicoClick()
             if (p.found)
                 letter = p.kind.left(1);
             const bool refused = !negativeStock && p.found && p.balance < fieldNumber(items, "QTDE")
-                                 && fieldText(items, "NUMERO").startsWith(u"OR"_s) && letter != u"S"_s;
+                                 && fieldText(items, "NUMERO").startsWith(data::kind::Quote) && letter != u"S"_s;
             if (refused)
                 stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"Captura Ordem Serviço"_s);
             else

@@ -1,6 +1,7 @@
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -271,33 +272,33 @@ void TCaixaDb::SerialTmpBeforeDelete()
 void TCaixaDb::VendaBalcaoBeforePost()
 {
     if (VendaX.fieldByName(u"Numero"_s).asString().trimmed().isEmpty()) {
-        struct Kind {
-            const char* tipo;
-            const char* kind;
-            const char* table;
+        // The kinds the counter numbers here; a quote takes the fiscal
+        // pre-sale's number. Sales, service orders and quotes are the last
+        // document of the till.
+        using K = data::MovementKind;
+        struct Numbered {
+            K kind;
             bool lastBuy;
         };
-        static const Kind kinds[] = {{"7", "DV", "Venda", false},
-                                     {"E", "EX", "Venda", false},
-                                     {"1", "VN", "Venda", true},
-                                     {"0", "OS", "Os", true},
-                                     {"3", "DAV", "Os", true}};
-        const QString tipo = VendaX.fieldByName(u"Tipo"_s).asString();
-        for (const Kind& k : kinds) {
-            if (tipo != QLatin1String(k.tipo))
+        static const Numbered numbered[] = {
+            {K::DevolucaoCliente, false}, {K::Expedicao, false}, {K::Venda, true}, {K::OS, true}, {K::Orcamento, true}};
+        const data::DocumentKind* kind = data::documentKindOfTipo(VendaX.fieldByName(u"Tipo"_s).asString());
+        for (const Numbered& n : numbered) {
+            if (!kind || kind->id != n.kind)
                 continue;
-            const QString number = data::moduleOf(hub_).GeraNumero(VendaX.fieldByName(u"Empresa"_s).asString(),
-                                                                 QLatin1String(k.kind), QLatin1String(k.table),
+            const QString code = n.kind == K::Orcamento ? u"DAV"_s : kind->code.toString();
+            const QString number = data::moduleOf(hub_).GeraNumero(VendaX.fieldByName(u"Empresa"_s).asString(), code,
+                                                                 kind->header.toString(),
                                                                  view_ ? view_->tillNumber() : QString());
             VendaX.fieldByName(u"Numero"_s).setAsString(number);
-            if (k.lastBuy)
+            if (n.lastBuy)
                 hub_.setSetting(u"LastBuy"_s, number);
             break;
         }
     }
     if (VendaX.hasField(u"Placa"_s) && VendaX.fieldByName(u"Placa"_s).asString().isEmpty()) {
         const QString number = VendaX.fieldByName(u"Numero"_s).asString();
-        if (hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(u"OR"_s))
+        if (hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote))
             VendaX.fieldByName(u"Placa"_s).setAsString(u"OR-"_s + QString(number).remove(u"OR-0"_s));
         else
             VendaX.fieldByName(u"Placa"_s).setAsString(number);

@@ -127,7 +127,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     double delivered = 0;
     QStringList updates;
     if (found) {
-        w = doc.textOf(u"Placa"_s).contains(u"DV"_s) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
+        w = doc.textOf(u"Placa"_s).contains(data::kind::CustomerReturn) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
         readLines();
         // Each grid row gives its quantity to its own line (the capture made
         // one row per line, in the same order); a row whose line is gone
@@ -155,7 +155,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                            + QString::number(lines[at].recno);
         }
     }
-    if (w.contains(u"EX"_s)) {
+    if (w.contains(data::kind::Dispatch)) {
         db::Query sale;
         hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
                                     u"select numero from venda where "_s + ofCompany + u"tipo='1' and placa="_s + db::quote(w)

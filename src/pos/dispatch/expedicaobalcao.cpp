@@ -179,7 +179,7 @@ void TCapturar::enterDispatchNumber()
     shell::HubContext& hub = counter_.hub();
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     const QString number =
-        completeDocumentNumber(CaixaNumero->text(), u"VN"_s, counter_.tillNumber(), QDate::currentDate());
+        completeDocumentNumber(CaixaNumero->text(), data::kind::Sale, counter_.tillNumber(), QDate::currentDate());
     CaixaNumero->setText(number);
     // A sale whose Serie is not "OK", by its dispatch number, else by its own.
     db::Query found(&hub.ZivaraRede);
@@ -268,7 +268,7 @@ void TCapturar::CapturarCaixaSigaClick()
     st.empresa = fieldText(vx, "EMPRESA");
     st.NumeroVendaExpedicao = fieldText(vx, "NUMERO");
     const QString placa = fieldText(vx, "PLACA").trimmed();
-    QString number = placa.contains(u"DV"_s) ? st.NumeroVendaExpedicao : placa;
+    QString number = placa.contains(data::kind::CustomerReturn) ? st.NumeroVendaExpedicao : placa;
     if (number.isEmpty()) {
         try {
             number = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
@@ -292,7 +292,7 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
     db::Query& vx = counter.workDataset(u"VendaX"_s);
     const bool found = hub.sql().LocateRow(vx, u"Venda"_s, u"Empresa;Placa"_s, empresa + u";"_s + numeroExpedicao);
     QString customer, seller;
-    if (found && !numeroExpedicao.contains(u"VN"_s) && !numeroExpedicao.contains(u"OR"_s)) {
+    if (found && !numeroExpedicao.contains(data::kind::Sale) && !numeroExpedicao.contains(data::kind::Quote)) {
         // A dispatch under way: its lines with what was delivered.
         customer = fieldText(vx, "CLIENTE");
         seller = fieldText(vx, "VENDEDOR");

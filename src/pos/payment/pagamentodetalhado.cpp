@@ -7,6 +7,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/counter/counterstate.h"
 #include "shell/hub/context.h"
+#include "data/posting.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,7 @@ void PagamentoMostrar(CounterContext& b, const QString& numero, const QString& c
 {
     shell::HubContext& hub = b.hub();
     finance::PagamentoChamada c;
-    c.documentSql = u"select * from "_s + (numero.contains(u"OS"_s) ? u"os"_s : u"venda"_s) + u" where Numero="_s
+    c.documentSql = u"select * from "_s + (numero.contains(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s) + u" where Numero="_s
         + db::quote(numero) + u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));
     c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
     c.empresa = hub.setting(u"EmpresaPadrao"_s);

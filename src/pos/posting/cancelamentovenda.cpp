@@ -170,7 +170,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     db::Query header(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + table + where, false))
         return false;
-    const bool quote = d.numero.startsWith(u"OR"_s);
+    const bool quote = d.numero.startsWith(data::kind::Quote);
 
     // The cancellation number is drawn before the writes.
     QString cancelNumber;
@@ -235,7 +235,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     if (!quote && !header.isEmpty())
         auditSaleDeletion(hub, header);
     // A sale that took goods back through a return removes that return too.
-    if (d.withReturn && placa.startsWith(u"DV"_s, Qt::CaseInsensitive))
+    if (d.withReturn && placa.startsWith(data::kind::CustomerReturn, Qt::CaseInsensitive))
         return ExcluirDevolucao(hub, placa, d.empresa, d.numero);
     return true;
 }
@@ -250,7 +250,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
             return;
         const QString number = fieldText(line, "Numero");
         const QString company = hub.setting(u"EmpresaPadrao"_s);
-        const QString table = number.startsWith(u"OS"_s, Qt::CaseInsensitive) ? u"osdet"_s : u"vendadet"_s;
+        const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"osdet"_s : u"vendadet"_s;
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
         bool ok = true;
         try {
@@ -269,7 +269,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
     };
     module.VendaX.events.beforeDelete = [&hub, &dm, tillNumber](db::Query& header) {
         const QString number = fieldText(header, "Numero");
-        if (number.startsWith(u"OR"_s))
+        if (number.startsWith(data::kind::Quote))
             return;
         bool ok = true;
         try {
@@ -293,7 +293,7 @@ bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, cons
     if (!data::isPlainTableName(headerTable))
         return false;
     const QString number = fieldText(header, "Numero");
-    const bool quote = number.startsWith(u"OR"_s);
+    const bool quote = number.startsWith(data::kind::Quote);
     QString cancelNumber;
     if (!quote) {
         try {

@@ -18,6 +18,7 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "data/posting.h"
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,7 +123,7 @@ void Checks::envelope()
                                      false)
         || q.isEmpty())
         refuse(u", Número do Envelope não encontrado na Tabela de Envelopes !!!"_s, p.ObservaBalcao);
-    if (q.field(0).asString() == u"S"_s && q.field(1).asString().contains(u"VN"_s))
+    if (q.field(0).asString() == u"S"_s && q.field(1).asString().contains(data::kind::Sale))
         refuse(u", Este Número de Envelope já foi utilizado, Verifique !!!"_s, p.ObservaBalcao);
 }
 

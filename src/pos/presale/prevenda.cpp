@@ -207,7 +207,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
     if (!captured.isEmpty() && !config.convorcsemapagar) {
         number = captured;
         if (budgetExists(b, number))
-            number = data::moduleOf(hub).GeraNumero(company(b), pafEdition(b) ? u"DAV"_s : u"OR"_s, u"os"_s, till);
+            number = data::moduleOf(hub).GeraNumero(company(b), pafEdition(b) ? u"DAV"_s : data::kind::Quote, u"os"_s, till);
         else if (const QDate kept = shell::ParseDateText(captureValues().DataCapturada); kept.isValid())
             date = kept;
     } else {
@@ -226,7 +226,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
                            {u"Vendedor"_s, seller},
                            {u"DescontoTotal"_s, desconto},
                            {u"Total"_s, total},
-                           {u"Placa"_s, hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(u"OR"_s)
+                           {u"Placa"_s, hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote)
                                             ? minasNumber(number)
                                             : number}};
     if (!commissionPerLine && commission != 0) {
@@ -355,7 +355,7 @@ void EnviarCaixaClick(CounterContext& b)
     // 6.
     p->PreviaDescontoPercentual->setText(shell::FormatNumberText(0, decimals(hub)));
     // 7. The number, free among the budgets too.
-    const QString kind = pafEdition(b) ? u"PV"_s : u"OR"_s;
+    const QString kind = pafEdition(b) ? u"PV"_s : data::kind::Quote;
     QString drawn;
     for (int tries = 0; tries < 100; ++tries) {
         drawn = data::moduleOf(hub).GeraNumero(company(b), kind, u"transito"_s, b.tillNumber());

@@ -4,6 +4,7 @@
 #include "pos/receipts/receiptdocument.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
+#include "data/posting.h"
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -150,9 +151,9 @@ QStringList notes12(const ReceiptDocument& d)
 {
     QStringList out;
     const QString number = d.number();
-    if (!d.obsOrcamento.isEmpty() && number.startsWith(u"OR"_s))
+    if (!d.obsOrcamento.isEmpty() && number.startsWith(data::kind::Quote))
         out << rule(W12) << d.obsOrcamento << rule(W12);
-    if (number.startsWith(u"VN"_s))
+    if (number.startsWith(data::kind::Sale))
         out << saleMemo(d.vendaMemo, 80, W12);
     return out;
 }

@@ -213,7 +213,7 @@ void SigaExcluirVendaClick(CounterContext& context)
         refuseWithoutNickname(u"É necessário Preencher o motivo da Exclusão !!!"_s, p.MemoExcluir);
     counter.PnExcluirVenda->hide();
     const QString numero = p.NumVenda->text().trimmed().toUpper();
-    const bool serviceOrder = numero.startsWith(u"OS"_s);
+    const bool serviceOrder = numero.startsWith(data::kind::ServiceOrder);
     const QString table = serviceOrder ? u"os"_s : u"venda"_s;
     const QString company = hub.setting(u"EmpresaPadrao"_s);
     db::Query row;
@@ -221,7 +221,7 @@ void SigaExcluirVendaClick(CounterContext& context)
         refuseWithoutNickname(u"A Operação de Número "_s + numero
                + u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não pode ser Excluída."_s);
     const QString placa = fieldText(row, "Placa").trimmed();
-    if (placa.startsWith(u"EX"_s, Qt::CaseInsensitive)) {
+    if (placa.startsWith(data::kind::Dispatch, Qt::CaseInsensitive)) {
         db::Query expedition;
         if (header(counter, expedition, u"venda"_s, fieldText(row, "Empresa"), placa)) {
             ui::ShowMessageBox(nick(counter, u", não é possível excluir esta Venda pois existe a expedição de Número ["_s
@@ -234,7 +234,7 @@ void SigaExcluirVendaClick(CounterContext& context)
                                 + fieldText(row, "Cliente") + u" ]"_s))
         ui::quietAbort();
     if (!removeDocument(counter, table, company, numero, fieldText(row, "NF"), p.MemoExcluir->toPlainText(),
-                        placa.startsWith(u"DV"_s, Qt::CaseInsensitive)))
+                        placa.startsWith(data::kind::CustomerReturn, Qt::CaseInsensitive)))
         refuseWithoutNickname(nick(counter, u", a Operação de Número "_s + numero + u" não foi Excluída: "_s
                                  + data::moduleOf(hub).lastWriteError));
     hub.auditLog().WriteAuditLog(u"EXCLUSÃO"_s, u"Exclusão da Operação ["_s + numero + u"]"_s);

@@ -5,6 +5,7 @@
 // screen edits them. The screen creates the module, tells it through
 // MovementScreen what it shows, keeps the shared MovementState up to date and
 // wires the handlers by kind; the module never works without a screen.
+#include "data/posting.h"
 #include <QDate>
 #include <QHash>
 #include <QJsonObject>
@@ -31,29 +32,10 @@ class WriteStatements;
 
 namespace stock {
 
-// The kind options of the movement screen (CkVenda, CkCompra ...). The one
-// selected is the kind the rules apply, whatever `venda.tipo` a row holds.
-enum class Kind {
-    Venda,
-    Compra,
-    OS,
-    Orcamento,
-    Expedicao,
-    VendaCancelada,
-    Pedido,
-    PedidoFornecedor,
-    PrePedido,
-    EntradaInterno,
-    SaidaInterno,
-    DevolucaoFornecedor,
-    CompraConsignada,
-    DevolucaoConsignada,
-    DevolucaoCliente,
-    VendaConsignada,
-    Frete,
-    Transporte,
-    Consumo,
-};
+// The kind options of the movement screen (CkVenda, CkCompra ...), the
+// kinds of data::documentKinds(). The one selected is the kind the rules
+// apply, whatever `venda.tipo` a row holds.
+using Kind = data::MovementKind;
 
 // The one-character code of a kind stored in `venda.tipo` ("1" sale, "2"
 // purchase ...).
@@ -186,6 +168,7 @@ struct RememberedValues {
 class TEstoqueArq {
 public:
     using DatasetHandler = std::function<void(db::Query&)>;
+    using DatasetMember = void (TEstoqueArq::*)(db::Query&);
     using SetTextHandler = std::function<void(db::Query&, const QString& field, const QString& text)>;
     using ValidateHandler = std::function<void(db::Query&, const QString& field)>;
 
@@ -211,11 +194,13 @@ public:
     db::Query& Detalhe() const;   // state.DetalheAtual, else VendaDet
 
     // ------------------------------------------------------------ field handlers
-    // The handlers by their given names ("VendaClienteValidate",
+    // The field handlers by their given names ("VendaClienteValidate",
     // "Maiusculas" ...), for the screen's wiring by kind.
     SetTextHandler setTextHandler(const QString& name);
     ValidateHandler validateHandler(const QString& name);
-    DatasetHandler datasetHandler(const QString& name);
+    // A dataset handler of the module bound to it, for the screen's wiring:
+    // `d.events.beforeInsert = module->bound(&TEstoqueArq::AntesIncluir)`.
+    DatasetHandler bound(DatasetMember member);
     // Wires (or, with an empty name, removes) the OnSetText or OnValidate
     // handler of a field; the name wired is read back by the getters.
     void setOnSetText(db::Query& dataset, const QString& field, const QString& handler);

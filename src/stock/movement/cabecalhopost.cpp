@@ -26,62 +26,43 @@ using namespace internal;
 
 namespace internal {
 
+namespace {
+
+// The conversions whose document takes the number of the kind it becomes
+// when its header is posted.
+struct NumberedConversion {
+    Kind from;
+    const char16_t* conversion;
+    Kind to;
+};
+
+constexpr NumberedConversion kNumberedConversions[] = {
+    {Kind::Orcamento, u"Orçamento -> Pré-Pedido", Kind::PrePedido},
+    {Kind::Orcamento, u"Orçamento -> Venda", Kind::Venda},
+    {Kind::Orcamento, u"Orçamento -> Pedido", Kind::Pedido},
+    {Kind::PrePedido, u"Pré-Pedido -> Venda", Kind::Venda},
+    {Kind::PrePedido, u"Pré-Pedido -> Pedido", Kind::Pedido},
+    {Kind::PrePedido, u"Pré-Pedido -> Ordem de Serviço", Kind::OS},
+};
+
+} // namespace
+
 QString numberKind(Kind kind, const QString& conversion, bool fiscalEdition, QString* table)
 {
-    QString code;
-    QString in = u"venda"_s;
-    switch (kind) {
-    case Kind::Consumo: code = u"US"_s; break;
-    case Kind::Transporte: code = u"TR"_s; break;
-    case Kind::Venda: code = u"VN"_s; break;
-    case Kind::VendaConsignada: code = u"VC"_s; break;
-    case Kind::Compra: code = u"CP"_s; break;
-    case Kind::Frete: code = u"FR"_s; break;
-    case Kind::CompraConsignada: code = u"CC"_s; break;
-    case Kind::Orcamento:
-        if (fiscalEdition) {
-            code = u"DAV"_s;
-            in = u"os"_s;
-        } else if (conversion == u"Orçamento -> Pré-Pedido"_s) {
-            code = u"PP"_s;
-        } else if (conversion == u"Orçamento -> Venda"_s) {
-            code = u"VN"_s;
-        } else if (conversion == u"Orçamento -> Pedido"_s) {
-            code = u"PD"_s;
-        } else {
-            code = u"OR"_s;
-            in = u"os"_s;
-        }
-        break;
-    case Kind::PrePedido:
-        if (conversion == u"Pré-Pedido -> Venda"_s) {
-            code = u"VN"_s;
-        } else if (conversion == u"Pré-Pedido -> Pedido"_s) {
-            code = u"PD"_s;
-        } else if (conversion == u"Pré-Pedido -> Ordem de Serviço"_s) {
-            code = u"OS"_s;
-            in = u"os"_s;
-        } else {
-            code = u"PP"_s;
-        }
-        break;
-    case Kind::Pedido: code = u"PD"_s; break;
-    case Kind::EntradaInterno: code = u"EI"_s; break;
-    case Kind::SaidaInterno: code = u"SI"_s; break;
-    case Kind::DevolucaoCliente: code = u"DV"_s; break;
-    case Kind::DevolucaoConsignada: code = u"CD"_s; break;
-    case Kind::DevolucaoFornecedor: code = u"DF"_s; break;
-    case Kind::OS:
-        code = u"OS"_s;
-        in = u"os"_s;
-        break;
-    case Kind::PedidoFornecedor: code = u"PF"_s; break;
-    case Kind::Expedicao: code = u"EX"_s; break;
-    case Kind::VendaCancelada: break;
+    if (kind == Kind::Orcamento && fiscalEdition) {
+        if (table)
+            *table = data::documentKind(kind).header.toString();
+        return u"DAV"_s;
     }
+    Kind numbered = kind;
+    for (const NumberedConversion& c : kNumberedConversions)
+        if (c.from == kind && conversion == QStringView(c.conversion))
+            numbered = c.to;
+    const data::DocumentKind& k = data::documentKind(numbered);
     if (table)
-        *table = in;
-    return code;
+        *table = k.header.toString();
+    // A cancelled document keeps the number it had.
+    return kind == Kind::VendaCancelada ? QString() : k.code.toString();
 }
 
 QString instalmentSuffix(const QString& document)
@@ -100,7 +81,7 @@ void TEstoqueArq::VendaBeforeEdit(db::Query& d)
     const QString nick = nickname(hub_);
     const QString column = screen_.selectedColumn(MovementScreen::Grid::Header).toUpper();
     const bool objectRight = column == u"PLACA"_s && hub_.rights().UserHasRight(u"movimentoobjetoaltera"_s);
-    if (kind == Kind::DevolucaoConsignada && txt(d, u"PLACA"_s).contains(u"VN"_s))
+    if (kind == Kind::DevolucaoConsignada && txt(d, u"PLACA"_s).contains(data::kind::Sale))
         refuse(nick + u" não é possível alterar uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (!state.DireitoAlterar && !objectRight
         && !((column == u"NF"_s || column == u"NATUREZA"_s) && !hub_.setting(u"ImpressoraFiscal"_s).isEmpty())

@@ -185,7 +185,7 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                     w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(row));
                 w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s
                        + db::likeEscape(oldNumber) + u"%'"_s);
-                if (placa.startsWith(u"DV"_s))
+                if (placa.startsWith(data::kind::CustomerReturn))
                     ExcluirDevolucao(w, placa, company, oldNumber);
                 int i = 0;
                 for (rows.first(); !rows.eof() && w.ok(); rows.next(), ++i)

@@ -19,48 +19,8 @@ using namespace internal;
 
 // ------------------------------------------------------------------ kinds
 
-namespace {
-
-struct KindInfo {
-    Kind kind;
-    const char16_t* code;
-    bool customer;
-};
-
-constexpr KindInfo kKinds[] = {
-    {Kind::Venda, u"1", true},
-    {Kind::Compra, u"2", false},
-    {Kind::OS, u"0", true},
-    {Kind::Orcamento, u"3", true},
-    {Kind::Expedicao, u"E", false},
-    {Kind::VendaCancelada, u"C", false},
-    {Kind::Pedido, u"6", true},
-    {Kind::PedidoFornecedor, u"9", false},
-    {Kind::PrePedido, u"D", true},
-    {Kind::EntradaInterno, u"4", false},
-    {Kind::SaidaInterno, u"5", true},
-    {Kind::DevolucaoFornecedor, u"8", false},
-    {Kind::CompraConsignada, u"F", false},
-    {Kind::DevolucaoConsignada, u"B", false},
-    {Kind::DevolucaoCliente, u"7", true},
-    {Kind::VendaConsignada, u"A", true},
-    {Kind::Frete, u"S", false},
-    {Kind::Transporte, u"T", false},
-    {Kind::Consumo, u"U", false},
-};
-
-const KindInfo& infoOf(Kind kind)
-{
-    for (const KindInfo& k : kKinds)
-        if (k.kind == kind)
-            return k;
-    return kKinds[0];
-}
-
-} // namespace
-
-QString kindCode(Kind kind) { return QString::fromUtf16(infoOf(kind).code); }
-bool isCustomerKind(Kind kind) { return infoOf(kind).customer; }
+QString kindCode(Kind kind) { return data::documentKind(kind).tipo.toString(); }
+bool isCustomerKind(Kind kind) { return data::documentKind(kind).customer; }
 
 // ------------------------------------------------------------------ helpers
 
@@ -179,7 +139,6 @@ namespace {
 
 using SetTextMember = void (TEstoqueArq::*)(db::Query&, const QString&, const QString&);
 using ValidateMember = void (TEstoqueArq::*)(db::Query&, const QString&);
-using DatasetMember = void (TEstoqueArq::*)(db::Query&);
 
 #define ZIVARA_NAMED(name) {QStringLiteral(#name), &TEstoqueArq::name}
 
@@ -221,22 +180,6 @@ const QHash<QString, ValidateMember>& validateMembers()
             ZIVARA_NAMED(VendaDetCOMISSAOValidate), ZIVARA_NAMED(VendaEmpresaValidate), ZIVARA_NAMED(VendaPlacaValidate),
             ZIVARA_NAMED(VendadestinatarioValidate), ZIVARA_NAMED(VendaDetLUCROPRESUMIDOValidate),
             ZIVARA_NAMED(OsDetALTURAValidate), ZIVARA_NAMED(EstoquePRECOCUSTOValidate)});
-    return m;
-}
-
-const QHash<QString, DatasetMember>& datasetMembers()
-{
-    static const auto m = byName<DatasetMember>({
-            ZIVARA_NAMED(Cancel), ZIVARA_NAMED(AntesIncluir), ZIVARA_NAMED(AborteInclusao), ZIVARA_NAMED(DetalheScroll),
-            ZIVARA_NAMED(VendaAfterEdit), ZIVARA_NAMED(VendaAfterDelete), ZIVARA_NAMED(RecPagBeforeDelete),
-            ZIVARA_NAMED(VendaAfterInsert), ZIVARA_NAMED(DetalheAfterInsert), ZIVARA_NAMED(VendaDetBeforeEdit),
-            ZIVARA_NAMED(VendaDetBeforePost), ZIVARA_NAMED(DetalheAfterPost), ZIVARA_NAMED(VendaBeforeEdit),
-            ZIVARA_NAMED(VendaBeforeScroll), ZIVARA_NAMED(VendaBeforePost), ZIVARA_NAMED(VendaAfterPost),
-            ZIVARA_NAMED(VendaBeforeDelete), ZIVARA_NAMED(VendaDetBeforeDelete), ZIVARA_NAMED(VendaDetAfterDelete),
-            ZIVARA_NAMED(SerieCpAfterInsert), ZIVARA_NAMED(SerieCpBeforeEdit), ZIVARA_NAMED(SerieCpBeforePost),
-            ZIVARA_NAMED(SerieCpAfterPost), ZIVARA_NAMED(SerieCpBeforeDelete), ZIVARA_NAMED(SerieCpAfterDelete),
-            ZIVARA_NAMED(ValidadeAfterInsert), ZIVARA_NAMED(ValidadeBeforePost), ZIVARA_NAMED(Detalhe1BeforePost),
-            ZIVARA_NAMED(Detalhe1AfterPost)});
     return m;
 }
 
@@ -354,46 +297,45 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
         p_->names << QString::fromUtf8(s.name);
         p_->datasets.emplace(QString::fromUtf8(s.name).toLower(), std::move(q));
     }
-    auto wireDataset = [this](const QString& name, std::initializer_list<std::pair<DatasetHandler db::QueryEvents::*, const char*>> list) {
-        db::Query& d = dataset(name);
-        for (const auto& [slot, handler] : list) {
-            d.events.*slot = datasetHandler(QString::fromUtf8(handler));
-            if (!(d.events.*slot))
-                throw db::Error(std::string("TEstoqueArq: no dataset handler ") + handler);
-        }
-    };
     using E = db::QueryEvents;
-    wireDataset(QStringLiteral("RecPag"), {{&E::beforeDelete, "RecPagBeforeDelete"}});
-    wireDataset(QStringLiteral("SerieCp"), {{&E::afterInsert, "SerieCpAfterInsert"},
-                                            {&E::beforeEdit, "SerieCpBeforeEdit"},
-                                            {&E::beforePost, "SerieCpBeforePost"},
-                                            {&E::afterPost, "SerieCpAfterPost"},
-                                            {&E::beforeDelete, "SerieCpBeforeDelete"},
-                                            {&E::afterDelete, "SerieCpAfterDelete"}});
-    wireDataset(QStringLiteral("Detalhe1"), {{&E::beforePost, "Detalhe1BeforePost"},
-                                             {&E::afterPost, "Detalhe1AfterPost"}});
-    wireDataset(QStringLiteral("Validade"), {{&E::afterInsert, "ValidadeAfterInsert"}, {&E::beforePost, "ValidadeBeforePost"}});
-    wireDataset(QStringLiteral("Venda"), {{&E::beforeInsert, "AntesIncluir"},
-                                          {&E::afterInsert, "VendaAfterInsert"},
-                                          {&E::beforeEdit, "VendaBeforeEdit"},
-                                          {&E::afterEdit, "VendaAfterEdit"},
-                                          {&E::beforeScroll, "VendaBeforeScroll"},
-                                          {&E::beforePost, "VendaBeforePost"},
-                                          {&E::afterPost, "VendaAfterPost"},
-                                          {&E::afterCancel, "Cancel"},
-                                          {&E::beforeDelete, "VendaBeforeDelete"},
-                                          {&E::afterDelete, "VendaAfterDelete"}});
+    using T = TEstoqueArq;
+    auto wireDataset = [this](const QString& name, std::initializer_list<std::pair<DatasetHandler E::*, DatasetMember>> list) {
+        db::Query& d = dataset(name);
+        for (const auto& [slot, member] : list)
+            d.events.*slot = bound(member);
+    };
+    wireDataset(QStringLiteral("RecPag"), {{&E::beforeDelete, &T::RecPagBeforeDelete}});
+    wireDataset(QStringLiteral("SerieCp"), {{&E::afterInsert, &T::SerieCpAfterInsert},
+                                            {&E::beforeEdit, &T::SerieCpBeforeEdit},
+                                            {&E::beforePost, &T::SerieCpBeforePost},
+                                            {&E::afterPost, &T::SerieCpAfterPost},
+                                            {&E::beforeDelete, &T::SerieCpBeforeDelete},
+                                            {&E::afterDelete, &T::SerieCpAfterDelete}});
+    wireDataset(QStringLiteral("Detalhe1"), {{&E::beforePost, &T::Detalhe1BeforePost},
+                                             {&E::afterPost, &T::Detalhe1AfterPost}});
+    wireDataset(QStringLiteral("Validade"), {{&E::afterInsert, &T::ValidadeAfterInsert},
+                                             {&E::beforePost, &T::ValidadeBeforePost}});
+    wireDataset(QStringLiteral("Venda"), {{&E::beforeInsert, &T::AntesIncluir},
+                                          {&E::afterInsert, &T::VendaAfterInsert},
+                                          {&E::beforeEdit, &T::VendaBeforeEdit},
+                                          {&E::afterEdit, &T::VendaAfterEdit},
+                                          {&E::beforeScroll, &T::VendaBeforeScroll},
+                                          {&E::beforePost, &T::VendaBeforePost},
+                                          {&E::afterPost, &T::VendaAfterPost},
+                                          {&E::afterCancel, &T::Cancel},
+                                          {&E::beforeDelete, &T::VendaBeforeDelete},
+                                          {&E::afterDelete, &T::VendaAfterDelete}});
     for (const char* items : {"VendaDet", "OsDet"})
-        wireDataset(QString::fromUtf8(items), {{&E::beforeScroll, "DetalheScroll"},
-                                               {&E::beforeInsert, "AntesIncluir"},
-                                               {&E::afterInsert, "DetalheAfterInsert"},
-                                               {&E::beforeEdit, "VendaDetBeforeEdit"},
-                                               {&E::afterEdit, "VendaAfterEdit"},
-                                               {&E::beforePost, "VendaDetBeforePost"},
-                                               {&E::afterPost, "DetalheAfterPost"},
-                                               {&E::beforeDelete, "VendaDetBeforeDelete"},
-                                               {&E::afterDelete, "VendaDetAfterDelete"},
-                                               {&E::afterCancel, "Cancel"}});
+        wireDataset(QString::fromUtf8(items), {{&E::beforeScroll, &T::DetalheScroll},
+                                               {&E::beforeInsert, &T::AntesIncluir},
+                                               {&E::afterInsert, &T::DetalheAfterInsert},
+                                               {&E::beforeEdit, &T::VendaDetBeforeEdit},
+                                               {&E::afterEdit, &T::VendaAfterEdit},
+                                               {&E::beforePost, &T::VendaDetBeforePost},
+                                               {&E::afterPost, &T::DetalheAfterPost},
+                                               {&E::beforeDelete, &T::VendaDetBeforeDelete},
+                                               {&E::afterDelete, &T::VendaDetAfterDelete},
+                                               {&E::afterCancel, &T::Cancel}});
     for (const char* items : {"VendaDet", "OsDet"})
         dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
             return writeLine(d, statement);
@@ -462,12 +404,9 @@ TEstoqueArq::ValidateHandler TEstoqueArq::validateHandler(const QString& name)
     return [this, m](db::Query& d, const QString& f) { (this->*m)(d, f); };
 }
 
-TEstoqueArq::DatasetHandler TEstoqueArq::datasetHandler(const QString& name)
+TEstoqueArq::DatasetHandler TEstoqueArq::bound(DatasetMember member)
 {
-    const DatasetMember m = datasetMembers().value(name.toLower(), nullptr);
-    if (!m)
-        return {};
-    return [this, m](db::Query& d) { (this->*m)(d); };
+    return [this, member](db::Query& d) { (this->*member)(d); };
 }
 
 void TEstoqueArq::setOnSetText(db::Query& d, const QString& field, const QString& handler)

@@ -210,11 +210,11 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         if (shell::ParseIntegerText(txt(d, u"NF"_s)) > 0)
             refuse(nick + u", esta venda já tem número de nota fiscal e não deve ser excluída e sim cancelada !!!"_s, u"Atenção"_s,
                    ui::clRed, u"ERRO"_s);
-        if (placa.startsWith(u"EX"_s) && headerExists(placa))
+        if (placa.startsWith(data::kind::Dispatch) && headerExists(placa))
             refuse(nick + u", não é possível excluir esta Venda pois existe a expedição de Número ["_s + placa
                        + u"], será necessário primeiro excluir esta Expedição !!!"_s,
                    u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        if (placa.startsWith(u"DV"_s))
+        if (placa.startsWith(data::kind::CustomerReturn))
             returnNumber = placa;
     }
     if (stored == u"A"_s) {
@@ -348,7 +348,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
     const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
     db::Query& venda = Venda();
-    if (kind == Kind::DevolucaoConsignada && txt(venda, u"PLACA"_s).contains(u"VN"_s))
+    if (kind == Kind::DevolucaoConsignada && txt(venda, u"PLACA"_s).contains(data::kind::Sale))
         refuse(nick + u" não é possível excluir uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (screen_.historyShown())
         refuse(u"Não é Permitido Excluir Histórico !!!"_s, u"Operação Incorreta !!!"_s, ui::clRed);

@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "data/posting.h"
 #include <cmath>
 
 namespace stock {
@@ -587,7 +588,7 @@ void TEstoqueArq::VendaDetBeforeEdit(db::Query& d)
     }
     if (screen_.kind() == Kind::DevolucaoConsignada) {
         const QString sale = txt(Venda(), QStringLiteral("PLACA"));
-        if (sale.contains(QLatin1String("VN")))
+        if (sale.contains(data::kind::Sale))
             refuse(nickname(hub_) + QStringLiteral(" não é possível alterar uma devolução que já foi convertida !!!"),
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         if (hub_.setting(QStringLiteral("TipoUsuario")).toUpper() != QLatin1String("SUPERVISOR")

@@ -35,7 +35,7 @@ QStringList StockRules::NumerosMateriaPrima(const QList<std::pair<QString, QStri
     for (const auto& [company, code] : lines)
         if (data::anyNetworkRow(hub, QStringLiteral("select recno from kitprima where empresa=") + db::quote(company)
                             + QStringLiteral(" and CodigoProduto=") + db::quote(code) + QStringLiteral(" limit 1")))
-            numbers << dm.GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+            numbers << dm.GeraNumero(company, data::kind::InternalExit, QStringLiteral("Venda"));
     return numbers;
 }
 
@@ -98,7 +98,7 @@ bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa
         QString exitNumber;
         try {
             exitNumber = drawn && !drawn->isEmpty() ? drawn->takeFirst()
-                                                    : dm.GeraNumero(company, QStringLiteral("SI"), QStringLiteral("Venda"));
+                                                    : dm.GeraNumero(company, data::kind::InternalExit, QStringLiteral("Venda"));
         } catch (const db::Error& e) {
             dm.lastWriteError = e.what();
             hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), dm.lastWriteError);

@@ -115,7 +115,7 @@ TEST_F(Module, InsertsNeedTheIncludeButtonAndACancelCountsTheItemsAgain)
     EXPECT_EQ(d.state(), db::DatasetState::Browse);
     // A grid past its last row appends only to an empty list.
     view.include = true;
-    d.events.beforeInsert = module->datasetHandler(QStringLiteral("AborteInclusao"));
+    d.events.beforeInsert = module->bound(&stock::TEstoqueArq::AborteInclusao);
     EXPECT_FALSE(runs([&] { d.append(); }));
     ASSERT_TRUE(d.open(QStringLiteral("select * from vendadet where 1=0")));
     view.includeOn = false;

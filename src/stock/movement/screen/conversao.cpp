@@ -35,28 +35,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The conversions run here: the target kind code, the number kind and
-// whether the target is a service order (os/osdet).
+// The conversions run here, by the kind of document they make.
 struct Conversion {
     const char16_t* text;
-    const char16_t* tipo;
-    const char16_t* numberKind;
-    bool serviceOrder;
+    Kind target;
 };
 const Conversion kConversions[] = {
-    {u"Orçamento -> Venda", u"1", u"VN", false},
-    {u"Orçamento -> Saída Interna", u"5", u"SI", false},
-    {u"Orçamento -> Pedido", u"6", u"PD", false},
-    {u"Orçamento -> Consignação", u"A", u"VC", false},
-    {u"Orçamento -> Ordem de Serviço", u"0", u"OS", true},
-    {u"Orçamento -> Pedido de Fornecedor", u"9", u"PF", false},
-    {u"Orçamento -> Pré-Pedido", u"D", u"PP", false},
-    {u"Pré-Pedido -> Ordem de Serviço", u"0", u"OS", true},
-    {u"Pré-Pedido -> Pedido", u"6", u"PD", false},
-    {u"Pré-Pedido -> Venda", u"1", u"VN", false},
-    {u"Pré-Pedido -> Venda Única", u"1", u"VN", false},
-    {u"Pedido Fornecedor -> Compra", u"2", u"CP", false},
-    {u"Pedido Fornecedor -> Entrada Interna", u"4", u"EI", false},
+    {u"Orçamento -> Venda", Kind::Venda},
+    {u"Orçamento -> Saída Interna", Kind::SaidaInterno},
+    {u"Orçamento -> Pedido", Kind::Pedido},
+    {u"Orçamento -> Consignação", Kind::VendaConsignada},
+    {u"Orçamento -> Ordem de Serviço", Kind::OS},
+    {u"Orçamento -> Pedido de Fornecedor", Kind::PedidoFornecedor},
+    {u"Orçamento -> Pré-Pedido", Kind::PrePedido},
+    {u"Pré-Pedido -> Ordem de Serviço", Kind::OS},
+    {u"Pré-Pedido -> Pedido", Kind::Pedido},
+    {u"Pré-Pedido -> Venda", Kind::Venda},
+    {u"Pré-Pedido -> Venda Única", Kind::Venda},
+    {u"Pedido Fornecedor -> Compra", Kind::Compra},
+    {u"Pedido Fornecedor -> Entrada Interna", Kind::EntradaInterno},
 };
 
 // The line columns a converted line carries over.
@@ -219,7 +216,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         return;
     if (editing(v))
         v.post();
-    const QString tipo = QString::fromUtf16(conv->tipo);
+    const data::DocumentKind& target = data::documentKind(conv->target);
+    const QString tipo = target.tipo.toString();
     const bool quote = kind_ == Kind::Orcamento;
     const bool supplierOrder = kind_ == Kind::PedidoFornecedor;
     const bool keepSource = quote && CkManterOrcamento->isChecked();
@@ -262,7 +260,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     const auto taken = [](const SourceLine& l) { return l.altura > 0 ? l.altura : l.qtde; };
 
     const bool merge = chosen == u"Pré-Pedido -> Venda Única"_s;
-    if (merge && v.textOf(u"NF"_s).startsWith(u"VN"_s)) {
+    if (merge && v.textOf(u"NF"_s).startsWith(data::kind::Sale)) {
         say(u"Este Pré-Pedido ja foi convertido !!!"_s, u"Atenção !!!"_s, ui::clRed);
         DbgVenda->setFocus();
         ui::quietAbort();
@@ -297,10 +295,10 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     }
 
     // The number first, then everything in one write.
-    const QString targetTable = conv->serviceOrder ? u"os"_s : u"venda"_s;
-    const QString targetLines = conv->serviceOrder ? u"osdet"_s : u"vendadet"_s;
+    const QString targetTable = target.header.toString();
+    const QString targetLines = target.lines.toString();
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    const QString number = dm.GeraNumero(company, QString::fromUtf16(conv->numberKind), targetTable);
+    const QString number = dm.GeraNumero(company, target.code.toString(), targetTable);
     if (number.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

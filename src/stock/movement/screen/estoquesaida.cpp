@@ -912,7 +912,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     applyEditionToKind(kind, fromModule);
     hub_.setSetting(u"TituloNotaA4"_s, noteTitle(kind));
     // The module's state follows the kind.
-    const bool service = row.serviceTables;
+    const bool service = data::documentKind(kind).serviceTables();
     module->state.DetalheAtual = &module->dataset(service ? u"OsDet"_s : u"VendaDet"_s);
     module->state.DireitoAlterar = PodeAlterar;
     module->state.DireitoMudarAntigo = PodeMudarAntigo;
@@ -976,7 +976,7 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
     db::Query& v = module->Venda();
     {
         const QScopedValueRollback<bool> quiet(scrolling_, true);
-        v.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+        v.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
         hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
                                      listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, Ck50->isChecked()), true);
     }
@@ -1483,14 +1483,14 @@ void TEstoqueSaida::IncluirClick()
     db::Query& q = *module->state.TabelaAtiva;
     if (!q.isOpen())
         return;
-    q.events.beforeInsert = module->datasetHandler(u"AntesIncluir"_s);
+    q.events.beforeInsert = module->bound(&TEstoqueArq::AntesIncluir);
     try {
         q.append();
     } catch (...) {
-        q.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+        q.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
         throw;
     }
-    q.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    q.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
     const bool header = &q == &module->Venda();
     (header ? vendaModel : itemModel)->reload();
     QTableView* grid = header ? DbgVenda : DbgVendaDetalhe;
@@ -1530,7 +1530,7 @@ void TEstoqueSaida::enterList()
 {
     buttons.value(u"Excluir"_s)->setEnabled(ExcluirPermitido);
     module->state.TabelaAtiva = &module->Venda();
-    module->Venda().events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    module->Venda().events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
     for (const char* p : {"PnFiltro", "PnConverter", "PnFrete"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(p)))
             w->hide();
@@ -1574,7 +1574,7 @@ void TEstoqueSaida::enterItems()
         vendaModel->reload();
     }
     module->state.TabelaAtiva = &module->Detalhe();
-    module->Detalhe().events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+    module->Detalhe().events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
     buttons.value(u"BtMenuEstoque"_s)->setProperty("tag", 1);
 }
 
@@ -1650,14 +1650,14 @@ void TEstoqueSaida::VerProdutosClick()
     enterItems();
     db::Query& d = module->Detalhe();
     if (d.state() != db::DatasetState::Insert) {
-        d.events.beforeInsert = module->datasetHandler(u"AntesIncluir"_s);
+        d.events.beforeInsert = module->bound(&TEstoqueArq::AntesIncluir);
         try {
             d.append();
         } catch (...) {
-            d.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+            d.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
             throw;
         }
-        d.events.beforeInsert = module->datasetHandler(u"AborteInclusao"_s);
+        d.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
     }
     module->setFieldValue(d, u"CODIGO"_s, estoque.textOf(u"CODIGO"_s));
     module->setFieldValue(d, u"DESCRICAO"_s, estoque.textOf(u"DESCRICAO"_s));

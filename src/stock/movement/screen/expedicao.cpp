@@ -28,7 +28,7 @@ void TEstoqueSaida::BtExpedicaoClick()
         DbgVenda->setFocus();
         ui::quietAbort();
     };
-    if (v.textOf(u"PLACA"_s).contains(u"EX"_s))
+    if (v.textOf(u"PLACA"_s).contains(data::kind::Dispatch))
         stop(sent);
     if (!ask(nick() + u" Confirma enviar Produtos para Expedição ?"_s, u"Responda-me"_s, ui::clYellow)) {
         DbgVenda->setFocus();
@@ -47,7 +47,7 @@ void TEstoqueSaida::BtExpedicaoClick()
         db::Query header(&hub_.ZivaraRede);
         if (!firstRow(hub_, header, u"select placa from "_s + TabelaMovimento + u" where recno="_s + db::quote(recno) + u" for update"_s))
             return nick() + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
-        if (header.field(0).asString().contains(u"EX"_s))
+        if (header.field(0).asString().contains(data::kind::Dispatch))
             return sent;
         w.exec(u"insert into venda (numero,data,Total,nf,natureza,empresa,tipo,cliente,vendedor,operador,observacao,placa) select "_s
                + db::quote(number) + u",data,0,nf,natureza,empresa,'E',cliente,vendedor,operador,observacao,numero from "_s

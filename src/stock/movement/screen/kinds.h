@@ -12,7 +12,8 @@ class HubContext;
 
 namespace stock::internal {
 
-// One kind. A right cell holds a rights key or a word:
+// The screen's columns of one kind (what the kind is and posts is
+// data::documentKind(kind)). A right cell holds a rights key or a word:
 //   ""  never        "*"  always        "="  left as the previous kind set it
 //   "-" hidden (the history button)
 // and a key or "*" may carry one prefix:
@@ -36,7 +37,6 @@ struct KindRow {
     const char* viewRight;   // the right that enables the option
     const char* sideLabel;   // the vertical label of the list
     const char* title;       // the caption before the item count
-    bool serviceTables;      // os / osdet instead of venda / vendadet
     const char* excluir;
     const char* incluir;
     const char* historico;

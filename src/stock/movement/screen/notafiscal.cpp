@@ -168,7 +168,7 @@ void TEstoqueSaida::NotaFiscalClick()
     const QString headerSql = u"select * from "_s + TabelaMovimento + u" where Numero="_s + db::quote(number) + byCompany;
     const QString linesSql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + byCompany;
     shell::Screens::open(shell::ScreenRequest{hub_, u"TNotaFiscalServico.NotaServicoShow"_s,
-                                              {listing, u"OS"_s, proposed, QDate::currentDate().toString(u"dd/MM/yyyy"_s), iss,
+                                              {listing, data::kind::ServiceOrder, proposed, QDate::currentDate().toString(u"dd/MM/yyyy"_s), iss,
                                                headerSql, linesSql},
                                               this, nullptr, u"Nota Fiscal"_s});
     reloadDocument(recno);

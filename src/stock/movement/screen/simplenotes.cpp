@@ -16,6 +16,7 @@
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "data/posting.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -231,7 +232,7 @@ QStringList TEstoqueSaida::paymentLinesA5()
         const QString& document = r[2];
         const bool ours = r[0] == company
                           && ((!number.isEmpty() && document.contains(number))
-                              || (!nf.isEmpty() && document.contains(nf + u"-F"_s) && !document.startsWith(u"VN"_s)));
+                              || (!nf.isEmpty() && document.contains(nf + u"-F"_s) && !document.startsWith(data::kind::Sale)));
         // The rows of the document come together: the first other one ends them.
         if (!ours)
             break;

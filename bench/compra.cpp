@@ -1,0 +1,327 @@
+// A purchase posted line by line through the document module's line post, as
+// the document screen posts it: each line with its stock, its product's new
+// costs (the freight spread over the goods) and the header's new totals, in
+// one transaction per line. Beside it, in the same run, the floor: the same
+// rows, read back, written for one document in one transaction through the
+// client library (the header, one insert of every line, one update of the
+// products). For 25, 50 and 100 lines: ms and statements per line of each and
+// their ratio. A line costs as much in a long purchase as in a short one when
+// each line re-costs its own product only: the ms per line stay flat and so
+// do the product updates per line (its balance, its costs, its expiry date).
+//   build/bench/bench_compra [purchases per size]
+// The server is one of the program's own settings (not the tests' fast ones).
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/connection.h"
+#include "platform/db/localserver.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/dazivid.h"
+#include "stock/api/movement.h"
+#include "purchasescreen.h"
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mysql.h>
+#include <vector>
+
+using namespace testing_support;
+using stock::Kind;
+
+namespace {
+
+const QString kCompany = QStringLiteral("LOJA");
+
+QString code(int i) { return QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')); }
+
+using bench_support::PurchaseScreen;
+
+struct Figures {
+    double ms = 0;
+    double statements = 0;
+    double productUpdates = 0;
+};
+
+// One purchase of `lines` lines, each line bought of its own product; the
+// header posted first, then the lines one by one. The figures are of the
+// lines' posts.
+bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& out)
+{
+    db::Query& venda = m.Venda();
+    if (!venda.open(QStringLiteral("select * from venda where 1=0")))
+        return false;
+    m.state.TabelaAtiva = &venda;
+    venda.append();
+    venda.fieldByName(QStringLiteral("NUMERO")).setAsString(number);
+    venda.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("FOR"));
+    venda.fieldByName(QStringLiteral("EMPRESA")).setAsString(kCompany);
+    venda.fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Compra));
+    venda.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(12);
+    if (!runs([&] { venda.post(); }))
+        return false;
+    db::Query& items = m.dataset(QStringLiteral("VendaDet"));
+    if (!items.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number)))
+        return false;
+    m.state.DetalheAtual = &items;
+    m.state.TabelaAtiva = &items;
+
+    long long statements = 0, productUpdates = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        ++statements;
+        if (sql.startsWith(QLatin1String("update estoque"), Qt::CaseInsensitive))
+            ++productUpdates;
+    });
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (int i = 0; i < lines && ok; ++i) {
+        items.append();
+        items.fieldByName(QStringLiteral("CODIGO")).setAsString(code(i));
+        items.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("PRODUTO ") + code(i));
+        items.fieldByName(QStringLiteral("UNIDADE")).setAsString(QStringLiteral("UN"));
+        items.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
+        items.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(5 + i % 7);
+        items.fieldByName(QStringLiteral("TOTAL")).setAsFloat(2 * (5 + i % 7));
+        ok = runs([&] { items.post(); });
+    }
+    out.ms = double(t.nsecsElapsed()) / 1e6;
+    db::Connection::setStatementObserver({});
+    if (!ok)
+        std::fprintf(stderr, "line refused: %s\n", qPrintable(lastMessage()));
+    out.statements = double(statements);
+    out.productUpdates = double(productUpdates);
+    return ok;
+}
+
+// The rows of a select as (columns, rows of SQL texts), the columns named in
+// `skip` left out.
+struct Rows {
+    QStringList columns;
+    std::vector<QStringList> values;
+};
+
+Rows readRows(MYSQL* m, const QString& sql, const QStringList& skip)
+{
+    Rows out;
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(m, text.constData(), text.size()) != 0)
+        return out;
+    MYSQL_RES* result = mysql_store_result(m);
+    if (!result)
+        return out;
+    const unsigned n = mysql_num_fields(result);
+    MYSQL_FIELD* fields = mysql_fetch_fields(result);
+    std::vector<bool> kept(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const QString name = QString::fromUtf8(fields[i].name);
+        kept[i] = !skip.contains(name, Qt::CaseInsensitive);
+        if (kept[i])
+            out.columns << name;
+    }
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        QStringList values;
+        for (unsigned i = 0; i < n; ++i)
+            if (kept[i])
+                values << (row[i] ? db::quote(QString::fromUtf8(row[i], int(lengths[i]))) : QStringLiteral("null"));
+        out.values.push_back(values);
+    }
+    mysql_free_result(result);
+    return out;
+}
+
+// The rows the line post wrote for `source`, written again for `number` in
+// one transaction: the header with its totals, every line in one insert and
+// each product's balance and costs in one update.
+struct FloorRows {
+    QString header, lines, products;
+};
+
+FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int lines)
+{
+    const QStringList skip{QStringLiteral("Recno")};
+    auto insert = [&](const QString& table, Rows rows) {
+        qsizetype at = 0;
+        while (at < rows.columns.size() && rows.columns[at].compare(QLatin1String("Numero"), Qt::CaseInsensitive) != 0)
+            ++at;
+        QStringList tuples;
+        for (QStringList& v : rows.values) {
+            v[at] = db::quote(number);
+            tuples << QStringLiteral("(") + v.join(u',') + QStringLiteral(")");
+        }
+        return QStringLiteral("insert into ") + table + QStringLiteral(" (") + rows.columns.join(u',') + QStringLiteral(") values ")
+            + tuples.join(u',');
+    };
+    const QString where = QStringLiteral(" where numero=") + db::quote(source);
+    FloorRows f;
+    f.header = insert(QStringLiteral("venda"), readRows(m, QStringLiteral("select * from venda") + where, skip));
+    f.lines = insert(QStringLiteral("vendadet"), readRows(m, QStringLiteral("select * from vendadet") + where, skip));
+    // The products: their balance moved by the quantity, their costs set.
+    const Rows products = readRows(m, QStringLiteral("select codigo,precocusto,customedio from estoque order by codigo"), {});
+    QStringList saldo, custo, medio, codes;
+    for (const QStringList& p : products.values) {
+        saldo << QStringLiteral("when ") + p[0] + QStringLiteral(" then saldo+2");
+        custo << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[1];
+        medio << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[2];
+        codes << p[0];
+        if (codes.size() == lines)
+            break;
+    }
+    f.products = QStringLiteral("update estoque set saldo=case codigo ") + saldo.join(u' ') + QStringLiteral(" end, precocusto=case codigo ")
+        + custo.join(u' ') + QStringLiteral(" end, customedio=case codigo ") + medio.join(u' ')
+        + QStringLiteral(" end where empresa='LOJA' and codigo in (") + codes.join(u',') + QStringLiteral(")");
+    return f;
+}
+
+bool floorPost(MYSQL* m, const FloorRows& f, Figures& out)
+{
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    for (const QString& sql : {QStringLiteral("start transaction"), f.header, f.lines, f.products}) {
+        const QByteArray text = sql.toUtf8();
+        ok = ok && mysql_real_query(m, text.constData(), text.size()) == 0;
+    }
+    ok = mysql_real_query(m, ok ? "commit" : "rollback", ok ? 6 : 8) == 0 && ok;
+    out.ms = double(t.nsecsElapsed()) / 1e6;
+    out.statements = 5;
+    out.productUpdates = 1;
+    if (!ok)
+        std::fprintf(stderr, "floor: %s\n", mysql_error(m));
+    return ok;
+}
+
+// What a document's rows hold: its header's totals and its lines, in order.
+QString documentRows(MYSQL* m, const QString& number)
+{
+    QString out;
+    const QString where = QStringLiteral(" where numero=") + db::quote(number);
+    for (const QString& sql :
+         {QStringLiteral("select concat_ws('|',tipo,cliente,total,frete) from venda") + where,
+          QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,precovenda,total) order by recno) from vendadet") + where}) {
+        const Rows rows = readRows(m, sql, {});
+        out += rows.values.empty() ? QStringLiteral("<none>") : rows.values.front().join(u';');
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+Figures median(std::vector<Figures> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.ms < b.ms; });
+    return runs[runs.size() / 2];
+}
+
+void prepare(shell::TFormDazivid& h, int products)
+{
+    for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "cliente", "fornec", "vendedor", "revenda", "estoque",
+                          "kit", "dolar", "seriecp", "serie", "vendedorcom", "estado", "tributo", "natureza", "senhagr",
+                          "kitprima", "unidade", "validade", "contador"}) {
+        db::Query q(&h.ZivaraRede);
+        h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
+    }
+    {
+        db::Query seen;
+        h.OpenQueryRetrying(seen, h.Tmp, QStringLiteral("select * from empresav limit 0"), false);
+        h.Tmp.execute(QStringLiteral("delete from empresav"));
+        h.Tmp.execute(QStringLiteral("insert into empresav (descricao) values ('LOJA')"));
+    }
+    h.ZivaraRede.execute(QStringLiteral("insert into fornec (Fantasia) values ('FOR')"));
+    h.ZivaraRede.execute(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('UN','UN',1)"));
+    QStringList rows;
+    for (int i = 0; i < products; ++i)
+        rows << QStringLiteral("(%1,'PRODUTO %2','LOJA',10,20,'S','UN',4,4)").arg(db::quote(code(i)), code(i));
+    h.ZivaraRede.execute(QStringLiteral("insert into estoque (Codigo,Descricao,Empresa,Saldo,PrecoVenda,Ativo,Unidade,PrecoCusto,"
+                                        "CustoMedio) values ")
+                         + rows.join(u','));
+    h.ListaConfigRede = {QStringLiteral("customudavalor"), QStringLiteral("movimentoitemjalancado")};
+    h.ListaDireitos.clear();
+    for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"ApelidoUsuario", "BENCH"}, {"EmpresaPadrao", "LOJA"}, {"Decimais", "2"}, {"MultiEmpresa", "N"},
+             {"CompraVendedor", ""}, {"EstadoEmpresa", "SAO PAULO"}})
+        h.setSetting(QLatin1String(name), QString::fromUtf8(value));
+    h.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // A server of the program's own settings, which the hubs below reach.
+    QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-bench-compra-XXXXXX"));
+    db::LocalServer server(serverFolder.path(), freePort());
+    seedDataFolder(server);
+    if (!server.ensureRunning()) {
+        std::fprintf(stderr, "the database server did not start: %s\n", qPrintable(server.lastError()));
+        return 2;
+    }
+    qputenv("ZIVARA_TEST_PORT", QByteArray::number(server.port()));
+    if (!startTestServer())
+        return 2;
+    const int sizes[] = {25, 50, 100};
+    int status = 0;
+    {
+        TestHub hub(QStringLiteral("benchcompra"));
+        prepare(*hub, 100);
+        PurchaseScreen screen;
+        stock::TEstoqueArq module(*hub, screen);
+        MYSQL* raw = rawConnection(hub.folder().base());
+        rawQuery(raw, "set session group_concat_max_len=1000000");
+        std::printf("a purchase posted line by line (median of %d), beside the same rows in one transaction\n", repetitions);
+        std::printf("%6s %12s %12s %8s %12s %12s %8s %16s\n", "lines", "ms/line", "floor", "ratio", "stmts/line", "floor",
+                    "ratio", "product upd/line");
+        double firstPerLine = 0, lastPerLine = 0;
+        int serial = 0;
+        for (int lines : sizes) {
+            std::vector<Figures> posts, floors;
+            for (int r = 0; r < repetitions && status == 0; ++r) {
+                const QString number = QStringLiteral("CP-%1").arg(++serial, 8, 10, QLatin1Char('0'));
+                Figures p, f;
+                if (!linePost(module, number, lines, p)) {
+                    status = 3;
+                    break;
+                }
+                const QString copy = number + QStringLiteral("F");
+                if (!floorPost(raw, floorRows(raw, number, copy, lines), f)) {
+                    status = 4;
+                    break;
+                }
+                if (documentRows(raw, number) != documentRows(raw, copy)) {
+                    std::fprintf(stderr, "the floor wrote other rows than the line post:\n%s%s", qPrintable(documentRows(raw, number)),
+                                 qPrintable(documentRows(raw, copy)));
+                    status = 5;
+                    break;
+                }
+                posts.push_back(p);
+                floors.push_back(f);
+            }
+            if (status != 0)
+                break;
+            const Figures p = median(posts), f = median(floors);
+            const double perLine = p.ms / lines;
+            if (lines == sizes[0])
+                firstPerLine = perLine;
+            lastPerLine = perLine;
+            std::printf("%6d %12.2f %12.3f %8.1f %12.1f %12.2f %8.1f %16.2f\n", lines, perLine, f.ms / lines, p.ms / f.ms,
+                        p.statements / lines, f.statements / lines, p.statements / f.statements, p.productUpdates / lines);
+        }
+        if (status == 0)
+            std::printf("ms per line at %d lines against %d lines: %.2f (1 when the post grows linearly, %d when with the square)\n",
+                        sizes[2], sizes[0], lastPerLine / firstPerLine, sizes[2] / sizes[0]);
+        mysql_close(raw);
+    }
+    stopTestServer();
+    server.stop();
+    return status;
+}

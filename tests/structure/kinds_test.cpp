@@ -1,0 +1,195 @@
+// The document kinds are named through the kind table: a kind's code ("VN",
+// "OS" ...) is written as a text only in the table (src/data/posting.h and
+// posting.cpp); the rest of the program says `data::kind::Sale` or reads
+// `data::documentKind(...)`. A literal is a whole string literal of the
+// source, comments and character literals aside; the few two-letter texts
+// that are not kind codes are listed below by file, with their reason.
+#include <gtest/gtest.h>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
+
+const std::set<std::string> kindCodes = {"VN", "CP", "OS", "OR", "EX", "CV", "PD", "PF", "PP", "EI",
+                                         "SI", "DF", "CC", "CD", "DV", "VC", "FR", "TR", "US"};
+
+// The files that define the kinds.
+const std::set<std::string> kindTableFiles = {"src/data/posting.h", "src/data/posting.cpp"};
+
+// Two-letter texts equal to a kind code that mean something else.
+const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = {
+    {{"src/platform/devices/ecf/engine.cpp", "SI"}, "a register code of the simulated printer"},
+    {{"src/fiscal/daruma.cpp", "CV"}, "a report mnemonic of the printer's library"},
+    {{"src/fiscal/grfiscal.cpp", "TR"}, "a column letter of the spreadsheet"},
+    {{"src/fiscal/menu/menufiles.cpp", "PD"}, "the start of the product file's name"},
+    {{"src/data/tabelas_lugares.cpp", "DF"}, "the federal district's state code"},
+    {{"src/data/tabelas_lugares.cpp", "EX"}, "the state code of abroad"},
+    {{"src/data/tabelas_producao.cpp", "VN"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "PF"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "CP"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "OS"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "PD"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "EI"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "SI"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "DF"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "VC"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "DV"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "PP"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "EX"}, "a column of the production summary"},
+    {{"src/data/tabelas_producao.cpp", "CC"}, "a column of the production summary"},
+    {{"src/data/manutencao.cpp", "OS"}, "the service orders' column of contador"},
+    {{"src/admin/config/documentpages.cpp", "OS"}, "the service orders' column of contador"},
+    {{"src/admin/backup/backuptables.cpp", "OS"}, "the name of the table os"},
+    {{"src/admin/figuras.cpp", "DV"}, "the letters of a picture"},
+    {{"src/shell/hub/paradoxreader.cpp", "CP"}, "the start of a code page's name"},
+    {{"src/pos/posting/livrocaixa.cpp", "CC"}, "the denomination of a caixapaf row"},
+};
+
+struct Literal {
+    int line;
+    std::string text;
+};
+
+bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The word that ends just before `at` (a literal's prefix, a number).
+std::string wordBefore(const std::string& s, size_t at)
+{
+    size_t start = at;
+    while (start > 0 && identifierChar(s[start - 1]))
+        --start;
+    return s.substr(start, at - start);
+}
+
+// The string literals of a source, raw ones included; comments, character
+// literals and digit separators are skipped.
+std::vector<Literal> stringLiterals(const std::string& s)
+{
+    std::vector<Literal> found;
+    int line = 1;
+    size_t i = 0;
+    const size_t n = s.size();
+    auto skipQuoted = [&](char quote, std::string* text) {
+        for (++i; i < n && s[i] != quote; ++i) {
+            if (s[i] == '\\' && i + 1 < n) {
+                if (text)
+                    text->push_back(s[i]);
+                ++i;
+            }
+            if (s[i] == '\n')
+                ++line;
+            if (text)
+                text->push_back(s[i]);
+        }
+        ++i;
+    };
+    while (i < n) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+            while (i < n && s[i] != '\n')
+                ++i;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? n : end + 2;
+            for (; i < stop; ++i)
+                if (s[i] == '\n')
+                    ++line;
+        } else if (c == '\'') {
+            const std::string word = wordBefore(s, i);
+            const bool separator = !word.empty() && std::isdigit(static_cast<unsigned char>(word.front()));
+            if (separator)
+                ++i;
+            else
+                skipQuoted('\'', nullptr);
+        } else if (c == '"') {
+            const std::string prefix = wordBefore(s, i);
+            const int at = line;
+            std::string text;
+            if (!prefix.empty() && prefix.back() == 'R') {
+                const size_t open = s.find('(', i);
+                const std::string close = ")" + s.substr(i + 1, open - i - 1) + "\"";
+                const size_t end = s.find(close, open);
+                const size_t stop = end == std::string::npos ? n : end;
+                text = s.substr(open + 1, stop - open - 1);
+                for (; i < stop + close.size() && i < n; ++i)
+                    if (s[i] == '\n')
+                        ++line;
+            } else {
+                skipQuoted('"', &text);
+            }
+            found.push_back({at, text});
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Kinds, TheLexerFindsWholeLiteralsOnly)
+{
+    const std::string source = "// \"VN\" in a comment\n"
+                               "/* \"OS\"\n \"OR\" */ x = u\"PD\"_s;\n"
+                               "y = QStringLiteral(\"VN-\") + \"a \\\"VN\\\" b\" + 'V' + 1'000;\n"
+                               "z = R\"sql(select \"CP\")sql\" + QLatin1String(\"DV\");\n";
+    const std::vector<Literal> literals = stringLiterals(source);
+    std::vector<std::pair<int, std::string>> seen;
+    for (const Literal& l : literals)
+        seen.emplace_back(l.line, l.text);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {3, "PD"}, {4, "VN-"}, {4, "a \\\"VN\\\" b"}, {5, "select \"CP\""}, {5, "DV"}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(Kinds, KindCodesAreSpeltOnlyInTheKindTable)
+{
+    std::set<std::pair<std::string, std::string>> excused;
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+            continue;
+        ++files;
+        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        if (kindTableFiles.count(relative))
+            continue;
+        for (const Literal& l : stringLiterals(readAll(entry.path()))) {
+            if (!kindCodes.count(l.text))
+                continue;
+            const auto key = std::make_pair(relative, l.text);
+            if (notKindCodes.count(key)) {
+                excused.insert(key);
+                continue;
+            }
+            ADD_FAILURE() << relative << ":" << l.line << " spells the kind code \"" << l.text
+                          << "\"; write data::kind::... or read data::documentKind()";
+        }
+    }
+    ASSERT_GT(files, 100u) << "the sources under src/ were not read";
+    for (const auto& [key, reason] : notKindCodes)
+        EXPECT_TRUE(excused.count(key)) << key.first << " no longer spells \"" << key.second << "\" (" << reason
+                                        << "): drop it from the list";
+}
+
+} // namespace
