@@ -870,7 +870,10 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
         if (f.rule) {
             painter.save();
             painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
-            painter.drawLine(cell.topLeft(), cell.topRight());
+            if (f.width <= 0 && f.height > 0)
+                painter.drawLine(cell.topLeft(), cell.bottomLeft());
+            else
+                painter.drawLine(cell.topLeft(), cell.topRight());
             painter.restore();
             continue;
         }

@@ -105,6 +105,7 @@ struct BandField {
     bool bold = false;
     bool visible = true;
     bool rule = false;   // a dotted line across its width in place of a text
+                         // (down its height when it has no width)
     double height = 0;   // 0: one text line
     double fontSize = 0; // points; 0 is the report's own size
     bool wrap = false;   // word-wrapped inside its box
