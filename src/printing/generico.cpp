@@ -2,6 +2,7 @@
 #include "printing/api/registerforms.h"
 #include "printing/reportheader.h"
 #include "platform/db/query.h"
+#include "platform/print/pages.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -256,25 +257,16 @@ public:
         Pagina->setObjectName(QStringLiteral("Pagina"));
         layout->addWidget(Pagina, 1);
         auto* buttons = new QHBoxLayout;
-        auto* menos = new QPushButton(QStringLiteral("-"), this);
-        menos->setObjectName(QStringLiteral("BtZoomMenos"));
-        menos->setToolTip(QStringLiteral("Diminuir (tecla -)"));
-        auto* mais = new QPushButton(QStringLiteral("+"), this);
-        mais->setObjectName(QStringLiteral("BtZoomMais"));
-        mais->setToolTip(QStringLiteral("Aumentar (tecla +)"));
+        print::addZoomButtons(buttons, Pagina);
         auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
         imprimir->setObjectName(QStringLiteral("BtImprimir"));
         auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
         fechar->setObjectName(QStringLiteral("BtFechar"));
-        for (QPushButton* b : {menos, mais, imprimir, fechar})
+        for (QPushButton* b : {imprimir, fechar})
             b->setAutoDefault(false);
-        buttons->addWidget(menos);
-        buttons->addWidget(mais);
         buttons->addStretch();
         buttons->addWidget(imprimir);
         buttons->addWidget(fechar);
-        connect(menos, &QPushButton::clicked, Pagina, [this] { Pagina->zoomOut(); });
-        connect(mais, &QPushButton::clicked, Pagina, [this] { Pagina->zoomIn(); });
         layout->addLayout(buttons);
         connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
             printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
@@ -298,15 +290,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal) {
-            Pagina->zoomIn();
-            return;
-        }
-        if (event->key() == Qt::Key_Minus) {
-            Pagina->zoomOut();
-            return;
-        }
-        QDialog::keyPressEvent(event);
+        if (!print::zoomKey(event, Pagina))
+            QDialog::keyPressEvent(event);
     }
     void showEvent(QShowEvent* event) override
     {

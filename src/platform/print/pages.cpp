@@ -9,6 +9,7 @@
 #include "platform/ui/single.h"
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -159,6 +160,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     v->addWidget(Pagina, 1);
 
     auto* buttons = new QHBoxLayout;
+    addZoomButtons(buttons, Pagina);
     buttons->addStretch();
     BtImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     BtImprimir->setObjectName(QStringLiteral("BtImprimir"));
@@ -192,6 +194,40 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 900);
+}
+
+void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page)
+{
+    QWidget* owner = page->parentWidget();
+    auto* menos = new QPushButton(QStringLiteral("-"), owner);
+    menos->setObjectName(QStringLiteral("BtZoomMenos"));
+    menos->setToolTip(QStringLiteral("Diminuir (tecla -)"));
+    auto* mais = new QPushButton(QStringLiteral("+"), owner);
+    mais->setObjectName(QStringLiteral("BtZoomMais"));
+    mais->setToolTip(QStringLiteral("Aumentar (tecla +)"));
+    for (QPushButton* b : {menos, mais}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    QObject::connect(menos, &QPushButton::clicked, page, [page] { page->zoomOut(); });
+    QObject::connect(mais, &QPushButton::clicked, page, [page] { page->zoomIn(); });
+}
+
+bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page)
+{
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
+        page->zoomIn();
+    else if (event->key() == Qt::Key_Minus)
+        page->zoomOut();
+    else
+        return false;
+    return true;
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!zoomKey(event, Pagina))
+        QDialog::keyPressEvent(event);
 }
 
 void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)

@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QString>
 
+class QBoxLayout;
 class QFrame;
+class QKeyEvent;
 class QPagedPaintDevice;
 class QPainter;
 class QPrintPreviewWidget;
@@ -61,6 +63,11 @@ QString lastPdfFile();
 // the pages).
 QString printFromPreview(PageReport& report);
 
+// The zoom of a preview: the buttons "-" and "+" added to a row of buttons,
+// and the keys "-" and "+" (true when the key was one of them).
+void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page);
+bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page);
+
 // The preview window: the pages of one report, a print button and the
 // progress panel that is reset before a preview runs.
 class PreviewWindow : public QDialog {
@@ -85,6 +92,10 @@ public:
 
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }
+
+protected:
+    // "+" and "-" zoom the page in and out.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> origin_;
