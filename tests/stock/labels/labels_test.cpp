@@ -419,6 +419,7 @@ TEST_F(Labels, ThePreviewOverTheModalGeneratorTakesClicksAndKeys)
             userKey(preview, Qt::Key_Minus);
             userKey(preview, Qt::Key_Plus);
             zoomed = page->zoomFactor() > before;
+            testing_support::keepPicture(preview->grab(), u"etiquetas-preview.png"_s);
             userClick(preview->findChild<QPushButton*>(u"BtFechar"_s));
             closed = !preview || !preview->isVisible();
         }
