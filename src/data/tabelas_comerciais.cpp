@@ -117,7 +117,7 @@ void registerCommercialTables(TableCatalog& catalog)
                  .table = QStringLiteral("detalhe"),
                  .selector = QStringLiteral("Tmp"),
                  .columns = QStringLiteral(
-                     "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(11); PrecoVenda double(16,4); "
+                     "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(22); PrecoVenda double(16,4); "
                      "PrecoUnitario double(16,4); ICMS double(16,4); IPI double(16,4); VLIPI double(16,4); Qtde double(16,4); "
                      "Desconto double(16,4); Acrescimo double(16,4); mva double(16,4); Total double(16,4); SitTrib varchar(4); "
                      "Unidade varchar(3); ClassificacaoFiscal varchar(15); Detalhada blob; Descricao varchar(80); "

@@ -153,8 +153,39 @@ std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaDocumento() const
     return r;
 }
 
+std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaExpedicao() const
+{
+    using report::Align;
+    using report::Format;
+    auto r = internal::notaCabecalho(EmpresaVenda, QrMensagem, QrDados, Imagem, decimals);
+    // The note's kind, number, day and party on a line under the heading.
+    QString party = QrTipoNota + u"  Nº "_s + QrNumero + u"  Data: "_s + DataVenda;
+    if (QrNomeVisivel && !QrNome.isEmpty())
+        party += u"  Cliente: "_s + QrNome;
+    if (!CpfCnpj.isEmpty())
+        party += u"  "_s + LbCpf + u' ' + CpfCnpj;
+    report::BandField heading = internal::notaTexto(u"QrTipoNota"_s, party.trimmed(), 0, 0, 190);
+    heading.bold = true;
+    r->pageChild.fields.push_back(heading);
+    r->pageChild.height = 5;
+    r->columns = {{u"Código"_s, {}, {}, 0, 20, Align::Left, Format::Text},
+                  {u"Código Forn"_s, {}, {}, 21, 20, Align::Left, Format::Text},
+                  {u"Descrição"_s, {}, {}, 42, 124, Align::Left, Format::Text},
+                  {u"Und"_s, {}, {}, 167, 9, Align::Left, Format::Text},
+                  {u"Qtde"_s, {}, {}, 177, 13, Align::Right, Format::Text}};
+    for (const Item& it : itens)
+        r->addRow({it.codigo, it.codigoFornecedor, it.descricao, it.unidade, shell::FormatGeneral(it.qtde)});
+    QStringList under = QrMemo1;
+    under << QString() << u"Recebido: ____/____/______   ________________________________"_s;
+    r->addRow({QString(), QString(), QString(), QString(), QString()}, under.join(u"\n"_s));
+    r->sumLabels.push_back({u"Qtde Itens: "_s + QtdeItens, 0, 60});
+    return r;
+}
+
 std::shared_ptr<report::BandedReport> TCaixaSimplesA4::PrCaixaSimplesA4() const
 {
+    if (Expedicao)
+        return notaExpedicao();
     if (Documento)
         return notaDocumento();
     auto r = std::make_shared<report::BandedReport>();

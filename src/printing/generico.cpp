@@ -2,10 +2,14 @@
 #include "printing/api/registerforms.h"
 #include "printing/reportheader.h"
 #include "platform/db/query.h"
+#include "platform/print/pages.h"
 #include "platform/print/systemprinters.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -225,24 +229,41 @@ void TImpressaoIntervencao::paintPage(int, QPainter& painter, const QRectF& area
 
 namespace {
 
+// The modal window the preview must stay over: the owner's window when it
+// (or the one that blocks it) runs modally, none otherwise.
+QWidget* modalOwner(QWidget* owner)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return nullptr;
+    QWidget* window = owner ? owner->window() : nullptr;
+    return window && window->isModal() ? window : modal;
+}
+
 class TPreImprimeNovo : public QDialog {
 public:
     TPreImprimeNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, db::Query* dataset, bool keepPosition)
-        : QDialog(nullptr), report_(std::move(report)), owner_(owner), dataset_(dataset), keepPosition_(keepPosition)
+        : QDialog(modalOwner(owner)), report_(std::move(report)), owner_(owner), dataset_(dataset), keepPosition_(keepPosition)
     {
         setObjectName(QStringLiteral("PreImprimeNovo"));
         setWindowTitle(QStringLiteral("Visualização"));
         setAttribute(Qt::WA_DeleteOnClose);
-        setModal(false);
+        // Opened from a modal screen, the preview is modal over it: a window
+        // beside a modal screen would take neither keys nor clicks until
+        // that screen closed.
+        setModal(parentWidget() != nullptr);
         auto* layout = new QVBoxLayout(this);
         Pagina = new QPrintPreviewWidget(this);
         Pagina->setObjectName(QStringLiteral("Pagina"));
         layout->addWidget(Pagina, 1);
         auto* buttons = new QHBoxLayout;
+        print::addZoomButtons(buttons, Pagina);
         auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
         imprimir->setObjectName(QStringLiteral("BtImprimir"));
         auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
         fechar->setObjectName(QStringLiteral("BtFechar"));
+        for (QPushButton* b : {imprimir, fechar})
+            b->setAutoDefault(false);
         buttons->addStretch();
         buttons->addWidget(imprimir);
         buttons->addWidget(fechar);
@@ -251,7 +272,11 @@ public:
             printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
             print::renderReport(*report_, *printer);
         });
-        connect(imprimir, &QPushButton::clicked, this, [this] { print::printReport(*report_, print::currentPrinter()); });
+        connect(imprimir, &QPushButton::clicked, this, [this] {
+            const QString told = print::printFromPreview(*report_);
+            if (!told.isEmpty())
+                ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        });
         connect(fechar, &QPushButton::clicked, this, &QDialog::close);
         // The zoom follows the display: the whole page width on small ones.
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -263,6 +288,17 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!print::zoomKey(event, Pagina))
+            QDialog::keyPressEvent(event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        raise();
+        activateWindow();
+    }
     void closeEvent(QCloseEvent* event) override
     {
         if (dataset_ && dataset_->isOpen() && keepPosition_)

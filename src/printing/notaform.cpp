@@ -49,6 +49,18 @@ void notaColunas(report::BandedReport& r, const std::vector<NotaColuna>& colunas
     r.detailBand.height = height;
 }
 
+std::shared_ptr<report::BandedReport> notaCabecalho(const QString& empresa, const QString& mensagem, const QString& dados,
+                                                    const QImage& imagem, int decimals)
+{
+    auto r = std::make_shared<report::BandedReport>();
+    r->title = empresa;
+    r->subtitle = mensagem.trimmed();
+    r->thirdTitle = dados.trimmed();
+    r->picture = imagem;
+    r->decimals = decimals;
+    return r;
+}
+
 void notaLinhas(report::BandedReport& r, db::Query* rows)
 {
     if (rows)

@@ -6,6 +6,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <algorithm>
 
 namespace printing {
 
@@ -87,33 +88,59 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
 {
     constexpr double u = kUnit;
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = (QrTipoNota + u"  Nº "_s + QrNumero).trimmed();
-    r->picture = Imagem;
-    r->decimals = decimals;
+    auto r = internal::notaCabecalho(EmpresaVenda, QrMensagem, QrDados, Imagem, decimals);
 
-    // The party over the column titles.
+    // The note's title (and number) over the party, at its own size.
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
-    head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 0, 0, 45));
-    head.push_back(text(u"QrApelido"_s, u"ATT: "_s + QrApelido, 50, 0, 80));
+    const double width = r->pageWidth() - r->margins.left() - r->margins.right();
+    const double titleHeight = std::max(line, QrTipoNotaAltura * u);
+    BandField kind = text(u"QrTipoNota"_s, QrNumero.trimmed().isEmpty() ? QrTipoNota.trimmed() : (QrTipoNota + u"  Nº "_s + QrNumero).trimmed(),
+                          0, 0, width);
+    kind.align = Align::Center;
+    kind.bold = true;
+    kind.fontSize = QrTipoNotaFonte;
+    kind.height = titleHeight;
+    head.push_back(kind);
+
+    // The party over the column titles.
+    const double t = titleHeight;
+    head.push_back(text(u"DataVenda"_s, u"Data: "_s + DataVenda, 0, t, 45));
+    head.push_back(text(u"QrApelido"_s, u"ATT: "_s + QrApelido, 50, t, 80));
     if (LbPeso.visible)
-        head.push_back(text(u"QrPEso"_s, LbPeso.caption + u' ' + QrPEso, 140, 0, 50));
-    head.push_back(text(u"Nome"_s, u"Cliente: "_s + Nome, 0, line, 110));
-    head.push_back(text(u"Fantasia"_s, Fantasia, 115, line, 75));
-    head.push_back(text(u"CpfCnpj"_s, LbCpfCnpj + u' ' + CpfCnpj, 0, 2 * line, 70));
+        head.push_back(text(u"QrPEso"_s, LbPeso.caption + u' ' + QrPEso, 140, t, 50));
+    head.push_back(text(u"Nome"_s, u"Cliente: "_s + Nome, 0, t + line, 110));
+    head.push_back(text(u"Fantasia"_s, Fantasia, 115, t + line, 75));
+    head.push_back(text(u"CpfCnpj"_s, LbCpfCnpj + u' ' + CpfCnpj, 0, t + 2 * line, 70));
     if (InscricaoVisivel)
-        head.push_back(text(u"QrInscricaoEstadual"_s, u"IE: "_s + QrInscricaoEstadual, 75, 2 * line, 55));
-    head.push_back(text(u"FoneCom"_s, u"Fone: "_s + QStringList{FoneCom, FoneRes, Fax}.join(u' ').simplified(), 135, 2 * line, 55));
-    head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, 3 * line, 110));
-    head.push_back(text(u"Bairro"_s, Bairro, 115, 3 * line, 75));
-    head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep.isEmpty() ? QString() : LbCep + u' ' + Cep}.join(u"  "_s).trimmed(), 0, 4 * line, 110));
-    r->pageChild.height = 6 * line + 2;
+        head.push_back(text(u"QrInscricaoEstadual"_s, u"IE: "_s + QrInscricaoEstadual, 75, t + 2 * line, 55));
+    head.push_back(text(u"FoneCom"_s, u"Fone: "_s + QStringList{FoneCom, FoneRes, Fax}.join(u' ').simplified(), 135, t + 2 * line, 55));
+    head.push_back(text(u"Endereco"_s, u"Endereço: "_s + Endereco, 0, t + 3 * line, 110));
+    head.push_back(text(u"Bairro"_s, Bairro, 115, t + 3 * line, 75));
+    head.push_back(text(u"Cidade"_s, QStringList{Cidade, Estado, Cep.isEmpty() ? QString() : LbCep + u' ' + Cep}.join(u"  "_s).trimmed(), 0, t + 4 * line, 110));
+    r->pageChild.height = t + 6 * line + 2;
 
     // One band per item.
-    internal::notaColunas(*r, colunas, u, 5 * line + 1, line);
+    const double titles = t + 5 * line + 1;
+    internal::notaColunas(*r, colunas, u, titles, line);
+    // The separators between the column titles: one between two columns
+    // that print, none beside a hidden one.
+    std::vector<const Coluna*> shown;
+    for (const Coluna& c : colunas)
+        if (c.visible)
+            shown.push_back(&c);
+    std::sort(shown.begin(), shown.end(), [](const Coluna* a, const Coluna* b) { return a->left < b->left; });
+    for (size_t i = 0; i + 1 < shown.size(); ++i) {
+        const double right = shown[i]->left + shown[i]->width, next = shown[i + 1]->left;
+        BandField separator = text(u"Linha%1"_s.arg(i, 2, 10, QLatin1Char('0')), QString(), (right + next) / 2 * u, titles, 0);
+        separator.rule = true;
+        separator.height = line;
+        head.push_back(separator);
+    }
+    // A line under the titles.
+    BandField under = text(u"LinhaTitulos"_s, QString(), 0, titles + line, width);
+    under.rule = true;
+    head.push_back(under);
 
     // The totals, then the payment lines and notes.
     std::vector<BandField>& foot = r->summary.fields;

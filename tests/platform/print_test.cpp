@@ -149,3 +149,45 @@ TEST_F(Printers, PreviewShowsTheReportAndRemembersItsOrigin)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Printers, WithoutAnyPrinterAPrintIsWrittenToAPdfFileOrTold)
+{
+    // The program folder of this test, so that the PDF folder is its own.
+    const QByteArray before = qgetenv("ZIVARA_PASTA");
+    qputenv("ZIVARA_PASTA", dir.path().toUtf8());
+    EXPECT_EQ(print::printChoices(), QStringList{print::pdfPrinterName()});
+    NumberedReport report(2);
+    const QString told = print::printFromPreview(report);
+    const QString file = print::lastPdfFile();
+    EXPECT_TRUE(file.startsWith(dir.filePath(QStringLiteral("pdf/")))) << qPrintable(file);
+    EXPECT_EQ(told, QStringLiteral("Arquivo PDF gravado em ") + file);
+    EXPECT_TRUE(readAll(file).startsWith("%PDF"));
+    EXPECT_EQ(report.painted, 2);
+    // A second print keeps the first file.
+    print::printFromPreview(report);
+    EXPECT_NE(print::lastPdfFile(), file);
+    EXPECT_TRUE(QFile::exists(file));
+
+    // With a printer chosen that is gone, nothing prints and the user is told.
+    print::setLocalPrinters({{QStringLiteral("CUPOM"), path(QStringLiteral("rolo.txt"))}});
+    print::setCurrentPrinter(QStringLiteral("BALCAO"));
+    EXPECT_EQ(print::printFromPreview(report), QStringLiteral("A impressora \"BALCAO\" não está disponível: nada foi impresso."));
+
+    // Where no PDF folder can be made either, the user is told that too.
+    print::setLocalPrinters({});
+    print::setCurrentPrinter({});
+    QFile blocker(dir.filePath(QStringLiteral("bloqueio")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("ZIVARA_PASTA", blocker.fileName().toUtf8());
+    EXPECT_TRUE(print::printChoices().isEmpty());
+    EXPECT_TRUE(print::printFromPreview(report).startsWith(QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado")));
+    if (before.isNull())
+        qunsetenv("ZIVARA_PASTA");
+    else
+        qputenv("ZIVARA_PASTA", before);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "pos/dispatch/entrega.h"
+#include <QProcess>
 
 using namespace pos_testing;
 
@@ -148,6 +149,34 @@ TEST_F(Delivery, GoodsLeftBehindAreKeptInCustodyAndDeliveredLater)
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         QFile::remove(paper_);
     }
+}
+
+// On page paper with the note option on, a custody prints the page of what
+// was handed over and then the custody page of what stays behind.
+TEST_F(Delivery, ACustodyOnA4PrintsItsPages)
+{
+    if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v pdftotext >/dev/null")}) != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    TBalcao* b = dispatcher();
+    ASSERT_NE(b, nullptr);
+    b->options().ExpedicaoImprimeNota = true;
+    b->settings().expedicaopapel = QStringLiteral("A4");
+    grid({{"A", 3, 1}, {"B", 2, 0}});
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F5);
+    EXPECT_EQ(state(), QStringLiteral("1::EX-00000007/01 E:CT:EX-00000007/01 | A=1 B=0"));
+    // The local printer keeps the last page: the custody of 2 A and 2 B.
+    ASSERT_TRUE(printed().startsWith("%PDF"));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), paper_, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString page = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (const QString& shown : {u8("Custódia Nº EX-00000007/01"), QStringLiteral("PRODUTO A"), QStringLiteral("PRODUTO B"),
+                                 QStringLiteral("Qtde Itens: 4"), u8("devem ser Retiradas no prazo máximo de 5 dias"),
+                                 QStringLiteral("Recebido:")})
+        EXPECT_TRUE(page.contains(shown)) << qPrintable(shown) << '\n' << qPrintable(page);
+    EXPECT_FALSE(page.contains(QStringLiteral("Pagar"))) << qPrintable(page);
 }
 
 } // namespace

@@ -142,9 +142,9 @@ TEST_F(Impressao, APrinterThatCannotTakeTheJobKeepsItsDocumentOpen)
     EXPECT_FALSE(p.GetDefaultPrinter());
     EXPECT_FALSE(p.BeginDoc());
     EXPECT_EQ(p.state(), 0);
-    EXPECT_FALSE(h().CheckPrinterInstalled());
-    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
-    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(QStringLiteral("Não existe impressora definida")));
+    // Prints still go to a PDF file, so nothing is refused or told.
+    EXPECT_TRUE(h().CheckPrinterInstalled());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
 
 TEST_F(Impressao, AMissingPrinterIsLoggedAndWarnedWhenAsked)
@@ -187,7 +187,7 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
         h().findChild<QPushButton*>(QStringLiteral("SigaDefineImpressora"))->click();
     });
     h().ShowPrinterChoice();
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("CUPOM"), QStringLiteral("COZINHA")}));
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("CUPOM"), QStringLiteral("COZINHA"), QStringLiteral("PDF")}));
     EXPECT_EQ(shownIndex, 0);
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
     EXPECT_EQ(h().setting(QStringLiteral("ImpressoraNova")), QStringLiteral("1"));

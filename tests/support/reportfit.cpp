@@ -1,4 +1,5 @@
 #include "reportfit.h"
+#include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include <QBuffer>
 #include <QPageLayout>
@@ -20,18 +21,7 @@ QStringList reportMisfits(report::BandedReport& report)
     const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
                       paper.height() - report.margins.top() - report.margins.bottom());
     report.painted = &painted;
-    QPainter painter(&pdf);
-    const int pages = report.pageCount();
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            pdf.newPage();
-        painter.save();
-        painter.scale(pdf.resolution() / 25.4, pdf.resolution() / 25.4);
-        painter.translate(report.margins.left(), report.margins.top());
-        report.paintPage(i, painter, area);
-        painter.restore();
-    }
-    painter.end();
+    print::renderPages(report, pdf, pdf.resolution());
     report.painted = nullptr;
 
     constexpr double kSlack = 0.3;  // millimetres

@@ -1,9 +1,15 @@
 #include "platform/print/pages.h"
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include "platform/print/systemprinters.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/single.h"
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -24,20 +30,19 @@ double PageReport::pageWidth() const
 
 double PageReport::pageFooterWidth() const { return pageWidth() - margins.left() - margins.right(); }
 
-void renderReport(PageReport& report, QPrinter& printer)
+void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
 {
-    printer.setFullPage(true);
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return;
     const QSizeF paper = QPageLayout(report.pageSize, report.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
     const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
                       paper.height() - report.margins.top() - report.margins.bottom());
-    const double scale = printer.resolution() / 25.4;
+    const double scale = resolution / 25.4;
     const int pages = report.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0)
-            printer.newPage();
+            device.newPage();
         painter.save();
         painter.scale(scale, scale);
         painter.translate(report.margins.left(), report.margins.top());
@@ -45,6 +50,12 @@ void renderReport(PageReport& report, QPrinter& printer)
         painter.restore();
     }
     painter.end();
+}
+
+void renderReport(PageReport& report, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    renderPages(report, printer, printer.resolution());
 }
 
 bool exportPdf(PageReport& report, const QString& path)
@@ -57,10 +68,57 @@ bool exportPdf(PageReport& report, const QString& path)
     return QFile::exists(path);
 }
 
+namespace {
+
+QString& lastPdf()
+{
+    static QString path;
+    return path;
+}
+
+// The report as a new file of the PDF folder, named by the time it printed.
+bool writePdfFile(PageReport& report)
+{
+    if (!QDir().mkpath(pdfFolder()))
+        return false;
+    QString path;
+    for (int n = 0; path.isEmpty() || QFile::exists(path); ++n)
+        path = QDir(pdfFolder()).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
+                                          + (n > 0 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf"));
+    {
+        QPdfWriter pdf(path);
+        pdf.setResolution(600);
+        pdf.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
+        renderPages(report, pdf, pdf.resolution());
+    }
+    if (QFileInfo(path).size() <= 0)
+        return false;
+    lastPdf() = path;
+    return true;
+}
+
+} // namespace
+
+QString lastPdfFile() { return lastPdf(); }
+
+QString printFromPreview(PageReport& report)
+{
+    QString printer = currentPrinter();
+    if (printer.trimmed().isEmpty() || (printer != pdfPrinterName() && !isInstalled(printer)))
+        printer = installedPrinters().isEmpty() ? pdfPrinterName() : printer;
+    if (printReport(report, printer))
+        return printer == pdfPrinterName() ? QStringLiteral("Arquivo PDF gravado em %1").arg(lastPdfFile()) : QString();
+    if (printer == pdfPrinterName())
+        return QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado em %1.").arg(pdfFolder());
+    return QStringLiteral("A impressora \"%1\" não está disponível: nada foi impresso.").arg(printer);
+}
+
 bool printReport(PageReport& report, const QString& printerName)
 {
     if (printerName.trimmed().isEmpty() || report.pageCount() <= 0)
         return false;
+    if (printerName == pdfPrinterName() && !isInstalled(printerName))
+        return writePdfFile(report);
     QPrinter printer(QPrinter::HighResolution);
     const QString local = localPrinterTarget(printerName);
     if (!local.isEmpty()) {
@@ -102,6 +160,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     v->addWidget(Pagina, 1);
 
     auto* buttons = new QHBoxLayout;
+    addZoomButtons(buttons, Pagina);
     buttons->addStretch();
     BtImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     BtImprimir->setObjectName(QStringLiteral("BtImprimir"));
@@ -125,13 +184,50 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     connect(BtImprimir, &QPushButton::clicked, this, [this] {
         if (!report_)
             return;
+        QString told;
         try {
-            printReport(*report_, currentPrinter());
+            told = printFromPreview(*report_);
         } catch (const std::exception&) {
         }
+        if (!told.isEmpty())
+            ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 900);
+}
+
+void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page)
+{
+    QWidget* owner = page->parentWidget();
+    auto* menos = new QPushButton(QStringLiteral("-"), owner);
+    menos->setObjectName(QStringLiteral("BtZoomMenos"));
+    menos->setToolTip(QStringLiteral("Diminuir (tecla -)"));
+    auto* mais = new QPushButton(QStringLiteral("+"), owner);
+    mais->setObjectName(QStringLiteral("BtZoomMais"));
+    mais->setToolTip(QStringLiteral("Aumentar (tecla +)"));
+    for (QPushButton* b : {menos, mais}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    QObject::connect(menos, &QPushButton::clicked, page, [page] { page->zoomOut(); });
+    QObject::connect(mais, &QPushButton::clicked, page, [page] { page->zoomIn(); });
+}
+
+bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page)
+{
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
+        page->zoomIn();
+    else if (event->key() == Qt::Key_Minus)
+        page->zoomOut();
+    else
+        return false;
+    return true;
+}
+
+void PreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!zoomKey(event, Pagina))
+        QDialog::keyPressEvent(event);
 }
 
 void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)
@@ -179,7 +275,9 @@ void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mo
             window->ProgressoPreview->setValue(0);
             window->preview(report);
         } else {
-            printReport(report, currentPrinter());
+            const QString told = printFromPreview(report);
+            if (!told.isEmpty())
+                ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
         }
     } catch (const std::exception&) {
         // The caller goes on as after a printed report.

@@ -8,7 +8,10 @@
 #include <QPointer>
 #include <QString>
 
+class QBoxLayout;
 class QFrame;
+class QKeyEvent;
+class QPagedPaintDevice;
 class QPainter;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -43,11 +46,27 @@ public:
 
 // Paints every page of the report on an open printer device.
 void renderReport(PageReport& report, QPrinter& printer);
+// Paints every page on a paged device (a printer, a PDF writer) whose page
+// layout is set, at its resolution in dots per inch.
+void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution);
 // Writes the report's pages to a PDF file; false when no file came out.
 bool exportPdf(PageReport& report, const QString& path);
 // Prints the report on a printer: a CUPS printer through Qt, a local
-// printer as a PDF file at its path. False when nothing could be printed.
+// printer as a PDF file at its path, the PDF printer (pdfPrinterName()) as
+// a new file in pdfFolder(). False when nothing could be printed.
 bool printReport(PageReport& report, const QString& printer);
+// The file the last print to the PDF printer wrote.
+QString lastPdfFile();
+// A preview's "Imprimir": the current printer; the PDF file when no printer
+// is installed or chosen. Answers what the user is to be told: where the
+// file went, or that nothing could be printed (empty when a printer took
+// the pages).
+QString printFromPreview(PageReport& report);
+
+// The zoom of a preview: the buttons "-" and "+" added to a row of buttons,
+// and the keys "-" and "+" (true when the key was one of them).
+void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page);
+bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page);
 
 // The preview window: the pages of one report, a print button and the
 // progress panel that is reset before a preview runs.
@@ -73,6 +92,10 @@ public:
 
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }
+
+protected:
+    // "+" and "-" zoom the page in and out.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> origin_;

@@ -1,5 +1,6 @@
 #include "platform/print/systemprinters.h"
 #include "platform/os/files.h"
+#include "platform/os/programfolder.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -172,6 +173,18 @@ QStringList installedPrinters()
 }
 
 bool isInstalled(const QString& name) { return !name.isEmpty() && installedPrinters().contains(name); }
+
+QString pdfPrinterName() { return QStringLiteral("PDF"); }
+
+QString pdfFolder() { return os::inFolder(os::programFolder(), QStringLiteral("pdf")); }
+
+QStringList printChoices()
+{
+    QStringList names = installedPrinters();
+    if (!names.contains(pdfPrinterName()) && QDir().mkpath(pdfFolder()))
+        names << pdfPrinterName();
+    return names;
+}
 
 QString systemDefaultPrinter()
 {

@@ -36,6 +36,14 @@ QStringList installedPrinters();
 // Whether a printer of that name (compared exactly) is installed.
 bool isInstalled(const QString& name);
 
+// The PDF file, offered beside the installed printers: a print to it is
+// written as a new file into the program folder's "pdf".
+QString pdfPrinterName();
+QString pdfFolder();
+// The installed printers followed by the PDF file (when its folder can be
+// made): what a print may be sent to.
+QStringList printChoices();
+
 // The machine's default printer: the CUPS default destination; when none is
 // set, the first installed printer; empty when there is no printer at all.
 QString systemDefaultPrinter();

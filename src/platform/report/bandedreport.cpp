@@ -18,6 +18,12 @@ QString code39Modules(const QString& text)
 {
     if (text.isEmpty())
         return {};
+    // Only what the symbol carries as it is: the encoder would take
+    // lower-case letters as capitals, and a scanner would read another code.
+    static const QString drawable = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+    for (const QChar c : text)
+        if (!drawable.contains(c))
+            return {};
     zint_symbol* symbol = ZBarcode_Create();
     if (!symbol)
         return {};
@@ -667,10 +673,20 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.scale(1.0 / kUnit, 1.0 / kUnit);
     paintingBase_ = painter.transform().inverted();
     if (sheet) {
+        // Labels laid out wider than the printable width (the sheet's
+        // columns on a narrower paper) are drawn narrower in proportion,
+        // the same on every row, so that no column leaves the page.
+        double right = 0;
+        for (const Row& r : rows_)
+            if (r.band >= 0)
+                for (const BandField& f : bands_[size_t(r.band)].fields)
+                    if (!f.text.trimmed().isEmpty() || f.barcode)
+                        right = std::max(right, f.left + f.width);
+        const double fit = right > a.width() && a.width() > 0 ? a.width() / right : 1.0;
         painter.setFont(bodyFont());
         for (const Placed& p : pages_[size_t(page)])
             if (rows_[size_t(p.row)].band >= 0)
-                paintBand(painter, bands_[size_t(rows_[size_t(p.row)].band)], p.top);
+                paintBand(painter, bands_[size_t(rows_[size_t(p.row)].band)], p.top, fit);
         painter.restore();
         return;
     }
@@ -816,13 +832,14 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.restore();
 }
 
-void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double top) const
+void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double top, double across) const
 {
     const QFont body = bodyFont();
     QFont bold = body;
     bold.setBold(true);
     for (const BandField& f : band.fields) {
-        QRectF cell(f.left * kUnit, (top + f.top) * kUnit, f.width * kUnit, (f.height > 0 ? f.height : kLine) * kUnit);
+        QRectF cell(f.left * across * kUnit, (top + f.top) * kUnit, f.width * across * kUnit,
+                    (f.height > 0 ? f.height : kLine) * kUnit);
         if (f.barcode) {
             // 1 mm clear at each side; the modules share the rest.
             const QString modules = code39Modules(f.text);
@@ -853,7 +870,10 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
         if (f.rule) {
             painter.save();
             painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
-            painter.drawLine(cell.topLeft(), cell.topRight());
+            if (f.width <= 0 && f.height > 0)
+                painter.drawLine(cell.topLeft(), cell.bottomLeft());
+            else
+                painter.drawLine(cell.topLeft(), cell.topRight());
             painter.restore();
             continue;
         }

@@ -105,6 +105,7 @@ struct BandField {
     bool bold = false;
     bool visible = true;
     bool rule = false;   // a dotted line across its width in place of a text
+                         // (down its height when it has no width)
     double height = 0;   // 0: one text line
     double fontSize = 0; // points; 0 is the report's own size
     bool wrap = false;   // word-wrapped inside its box
@@ -257,7 +258,9 @@ private:
     };
     int printBand(Band& band, const db::Query* row);
     void addBandRow(Band& band, const db::Query* row);
-    void paintBand(QPainter& painter, const PrintedBand& band, double top) const;
+    // `across` narrows the places and widths of the fields (a sheet laid
+    // out wider than the page).
+    void paintBand(QPainter& painter, const PrintedBand& band, double top, double across = 1.0) const;
     void drawItem(QPainter& painter, const QRectF& box, int flags, const QString& text) const;
     mutable int paintingPage_ = 0;
     mutable QTransform paintingBase_;  // from the painter to the page, in tenths of a millimetre

@@ -9,12 +9,15 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "printing/api/caixasimplesa4.h"
+#include "printing/api/preview.h"
 #include "shell/components/rawprinter.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -48,6 +51,105 @@ QString centredOnRoll(const QString& s)
 const QString kRule(61, u'-');
 
 QString plainNumber(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
+
+} // namespace
+
+namespace {
+
+// The expedition's document row (its number and Placa); false when none.
+bool openExpedition(shell::HubContext& hub, db::Query& doc, const QString& ofCompany, const QString& number)
+{
+    hub.sql().OpenQueryRetrying(doc, hub.ZivaraRede,
+                                u"select Numero, Placa from venda where "_s + ofCompany + u"Numero="_s + db::quote(number)
+                                    + u" limit 1"_s,
+                                false);
+    return doc.isOpen() && !doc.isEmpty();
+}
+
+// The page notes of an expedition, printed at once: the delivery page of
+// every line; or, for a custody, the delivery page of what was handed over
+// and the custody page of what stays behind.
+void printExpeditionPages(CounterContext& c, bool delivery, const QString& number, const std::vector<GridRow>& rows, double delivered)
+{
+    shell::HubContext& hub = c.hub();
+    const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+    const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
+    const QString customer = c.customerName().trimmed();
+    db::Query doc;
+    const bool hasDoc = openExpedition(hub, doc, ofCompany, number);
+    const QString shownNumber = !hasDoc ? number : doc.textOf(u"Placa"_s).trimmed().isEmpty() ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
+    db::Query client;
+    hub.sql().OpenQueryRetrying(client, hub.ZivaraRede,
+                                u"select cpf, cgc from cliente where fantasia="_s + db::quote(customer) + u" limit 1"_s, false);
+    const bool hasClient = client.isOpen() && !client.isEmpty();
+    const QString cpf = hasClient ? client.textOf(u"cpf"_s).trimmed() : QString();
+    const QString taxNumber = !cpf.isEmpty() ? cpf : hasClient ? client.textOf(u"cgc"_s).trimmed() : QString();
+    const QStringList received{u"Confirmo Recebimento de Todas as Mercadorias acima citadas."_s};
+
+    auto page = [&](const QString& caption, const std::vector<printing::TCaixaSimplesA4::Item>& items, const QString& count,
+                    const QStringList& memo) {
+        printing::TCaixaSimplesA4 note;
+        note.Expedicao = true;
+        if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
+            note.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
+        note.EmpresaVenda = hub.setting(u"NomeEmpresa"_s);
+        note.QrMensagem = hub.setting(u"EnderecoEmpresa1"_s);
+        note.QrDados = hub.setting(u"EnderecoEmpresa2"_s);
+        note.DataVenda = hub.setting(u"DataDisplay"_s);
+        note.QrTipoNota = caption;
+        note.QrNumero = shownNumber;
+        note.QrNome = customer;
+        note.CpfCnpj = taxNumber;
+        note.itens = items;
+        note.QtdeItens = count;
+        note.QrMemo1 = memo;
+        printing::PreVisualizaNovo(nullptr, note.PrCaixaSimplesA4(), u"P"_s);
+    };
+
+    if (delivery) {
+        std::vector<printing::TCaixaSimplesA4::Item> items;
+        db::Query q;
+        hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                    u"select Codigo, CodigoFornecedor, Detalhada, Descricao, Unidade, Qtde from vendadet where "_s
+                                        + ofCompany + u"Numero="_s + db::quote(number) + u" order by "_s + c.settings().OrdemImpressao,
+                                    false);
+        if (q.isOpen())
+            for (q.first(); !q.eof(); q.next()) {
+                printing::TCaixaSimplesA4::Item it;
+                it.codigo = q.textOf(u"Codigo"_s);
+                it.codigoFornecedor = q.textOf(u"CodigoFornecedor"_s);
+                it.descricao = q.textOf(u"Detalhada"_s).trimmed().isEmpty() ? q.textOf(u"Descricao"_s) : q.textOf(u"Detalhada"_s);
+                it.unidade = q.textOf(u"Unidade"_s);
+                it.qtde = q.field(5).asFloat();
+                items.push_back(it);
+            }
+        page(u"Expedição"_s, items, shell::FormatGeneral(delivered), received);
+        return;
+    }
+    // What was handed over now, then what stays in custody.
+    std::vector<printing::TCaixaSimplesA4::Item> given, kept;
+    double givenCount = 0, keptCount = 0;
+    for (const GridRow& g : rows) {
+        printing::TCaixaSimplesA4::Item it;
+        it.codigo = g.codigo;
+        it.descricao = g.descricao;
+        it.unidade = g.unidade;
+        if (g.altura > 0) {
+            it.qtde = g.altura;
+            givenCount += it.qtde;
+            given.push_back(it);
+        }
+        if (g.qtde != g.altura) {
+            it.qtde = g.qtde - g.altura;
+            keptCount += it.qtde;
+            kept.push_back(it);
+        }
+    }
+    page(u"Expedição"_s, given, shell::FormatGeneral(givenCount), received);
+    page(u"Custódia"_s, kept, shell::FormatGeneral(keptCount),
+         {u"As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo de 5 dias. "_s,
+          u"Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais acima."_s});
+}
 
 } // namespace
 
@@ -118,16 +220,16 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     };
 
     db::Query doc;
-    hub.sql().OpenQueryRetrying(doc, hub.ZivaraRede,
-                                u"select Numero, Placa from venda where "_s + ofCompany + u"Numero="_s + db::quote(number)
-                                    + u" limit 1"_s,
-                                false);
-    const bool found = doc.isOpen() && !doc.isEmpty();
+    const bool found = openExpedition(hub, doc, ofCompany, number);
     QString w;
     double delivered = 0;
     QStringList updates;
     if (found) {
         w = doc.textOf(u"Placa"_s).contains(data::kind::CustomerReturn) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
+        // An expedition that names no sale takes a number of its own kind,
+        // drawn before anything is written.
+        if (w.isEmpty())
+            w = data::moduleOf(hub).GeraNumero(company, data::kind::Dispatch, u"venda"_s, c.tillNumber());
         readLines();
         // Each grid row gives its quantity to its own line (the capture made
         // one row per line, in the same order); a row whose line is gone
@@ -199,6 +301,8 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
         });
 
     const QString paper = c.settings().expedicaopapel;
+    if (print && c.options().ExpedicaoImprimeNota && (paper == u"A4"_s || paper == u"CARTA"_s || paper == u"PERSONALIZADO"_s))
+        printExpeditionPages(c, delivery, number, rows, delivered);
     if (print && paper == u"BOBINA 15 CM"_s) {
         const int decimals = hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt();
         auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };

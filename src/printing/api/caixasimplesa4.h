@@ -71,8 +71,14 @@ public:
 
     std::shared_ptr<report::BandedReport> PrCaixaSimplesA4() const;
 
+    // The expedition's page notes (delivery and custody): no prices and no
+    // totals; code, maker's code, long description, unit and quantity; the
+    // item count, the memo lines and the "Recebido" line under them.
+    bool Expedicao = false;
+
 private:
     std::shared_ptr<report::BandedReport> notaDocumento() const;
+    std::shared_ptr<report::BandedReport> notaExpedicao() const;
 };
 
 } // namespace printing

@@ -38,6 +38,10 @@ public:
     // Header.
     QImage Imagem;
     QString EmpresaVenda, QrMensagem, QrDados, QrTipoNota, QrNumero, QrApelido, DataVenda;
+    // The title's size in points (0: the body's) and its height in report
+    // units (0: one line); a receipt's "RECIBO" prints at 20 points.
+    double QrTipoNotaFonte = 0;
+    double QrTipoNotaAltura = 0;
     QString Nome, Fantasia, CpfCnpj, Endereco, QrInscricaoEstadual, FoneCom, FoneRes, Fax, Cidade, Bairro, Estado, Cep;
     Control LbPeso{QStringLiteral("Peso:"), false};
     QString QrPEso;

@@ -176,7 +176,7 @@ void Printers::ensureChecked()
 int Printers::currentPrinterIndex() const
 {
     const QString current = print::currentPrinter();
-    return current.isEmpty() ? -1 : int(print::installedPrinters().indexOf(current));
+    return current.isEmpty() ? -1 : int(print::printChoices().indexOf(current));
 }
 
 void Printers::StorePrinterPaperSize()
@@ -191,7 +191,7 @@ void Printers::CheckInstalledPrinters()
 {
     checked_ = true;
     print::setCurrentPrinter(print::systemDefaultPrinter());
-    const QStringList printers = print::installedPrinters();
+    const QStringList printers = print::printChoices();
     const int index = int(printers.indexOf(print::currentPrinter()));
     cfg::set(hub_.settings, cfg::NomeImpressoraPadrao, index >= 0 ? printers.at(index) : QString());
 }
@@ -199,7 +199,9 @@ void Printers::CheckInstalledPrinters()
 bool Printers::CheckPrinterInstalled()
 {
     ensureChecked();
-    if (print::installedPrinters().isEmpty()) {
+    // The PDF file stands in for a printer: the message is for a machine
+    // where neither can be had.
+    if (print::printChoices().isEmpty()) {
         ui::ShowMessageBox(
             QStringLiteral("Não existe impressora definida no seu Sistema Operacional, as funções de Impressão não "
                            "estarão disponíveis por este motivo!!! \n   Solução: Entre no seu administrador de "
@@ -220,7 +222,7 @@ void Printers::ApplyChosenPrinter()
         print::setCurrentPrinter(print::systemDefaultPrinter());
         return;
     }
-    const QStringList printers = print::installedPrinters();
+    const QStringList printers = print::printChoices();
     if (index >= 0 && index < printers.size())
         print::setCurrentPrinter(printers.at(index));
 }
@@ -230,7 +232,7 @@ void Printers::LoadPrinterNames()
     if (!checked_)
         CheckInstalledPrinters();
     NomeImpressora->clear();
-    for (const QString& name : print::installedPrinters())
+    for (const QString& name : print::printChoices())
         NomeImpressora->addItem(plainUpper(name));
 }
 
@@ -246,7 +248,7 @@ void Printers::RestoreConfiguredPrinter()
         keep(currentPrinterIndex());
         return;
     }
-    const QStringList printers = print::installedPrinters();
+    const QStringList printers = print::printChoices();
     for (int i = 0; i < printers.size(); ++i) {
         if (normalisedPrinter(printers.at(i)) == configured) {
             keep(i);

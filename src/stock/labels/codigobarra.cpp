@@ -355,8 +355,18 @@ void TCodigoBarra::BtEtiquetaSigaClick()
         hub_.sql().ExecTmpSql(u"update detalhe set codigo=codigofornecedor"_s);
     openList();
     const LabelOptions o = options();
-    writeSheetRows(hub_, packLabels(readLabelLines(hub_), settings.ImpressoraBarra, int(shell::ParseIntegerText(settings.QtdeColunas)),
-                                    o.parcelas));
+    const std::vector<LabelLine> lines = readLabelLines(hub_);
+    // A code the barcode cannot carry whole is refused before any sheet is
+    // built: a label a scanner reads as another code is worse than none.
+    const QString undrawable = undrawableCode(lines, o.codigoDeFabrica);
+    if (!undrawable.isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        ui::ShowMessageBox(nick() + u", o código \""_s + undrawable
+                               + u"\" não pode ser impresso em código de barras (use letras maiúsculas, algarismos, espaço ou - . $ / + %)."_s,
+                           u"Atenção"_s, u"OK"_s);
+        return;
+    }
+    writeSheetRows(hub_, packLabels(lines, settings.ImpressoraBarra, int(shell::ParseIntegerText(settings.QtdeColunas)), o.parcelas));
     printSheet();
 }
 

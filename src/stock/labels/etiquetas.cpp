@@ -68,6 +68,9 @@ report::BandField priceField(const QString& name, const QString& field, double l
 
 // The sheet's page: A4 with margins of 5 mm, 1 mm at the foot, the top and
 // left ones from the settings; the bottom band and the row band in units.
+// The margins place the sheet once: the rows take no inner margins of
+// their own on top of them, which pushed the last column off the page and
+// each row's code into the next row.
 std::shared_ptr<report::BandedReport> newSheet(const LabelSettings& s, double rowHeight)
 {
     auto sheet = std::make_shared<report::BandedReport>();
@@ -140,8 +143,6 @@ std::shared_ptr<report::BandedReport> genericSheet(const LabelSettings& s, const
     addGap(*sheet, s, o);
     applyPaperHeight(*sheet, s);
     report::Band& band = sheet->detailBand;
-    band.innerLeft = toInt(s.LeftBarra);
-    band.innerTop = toInt(s.TopoBarra);
     const bool price = s.ImprimePreco == u"T"_s;
     const bool right = s.ImprimePrecoDireitaBarra == u"T"_s;
     const int codeTop = H - 13 - 3;
@@ -191,8 +192,6 @@ std::shared_ptr<report::BandedReport> pricesSheet(const LabelSettings& s, const 
     addGap(*sheet, s, o);
     applyPaperHeight(*sheet, s);
     report::Band& band = sheet->detailBand;
-    band.innerLeft = toInt(s.LeftBarra);
-    band.innerTop = toInt(s.TopoBarra);
     // The strips, stacked: description (23), barcodes, code (14), then the
     // price lines that print, 20 each.
     const int barTop = 23;
@@ -204,6 +203,9 @@ std::shared_ptr<report::BandedReport> pricesSheet(const LabelSettings& s, const 
         if (o.parcelas[size_t(r)] > 0)
             next += 20;
     }
+    // The row holds its strips: a label taller than the settings' height
+    // would print its price lines over the next row's barcodes.
+    sheet->detailBand.height = std::max(H, next);
     static const char16_t* suffix[] = {u"", u"a", u"b", u"c"};
     for (int k = 1; k <= 6; ++k) {
         const bool shown = k == 1 || n >= k;
@@ -494,6 +496,18 @@ std::shared_ptr<report::BandedReport> buildSheet(const LabelSettings& settings, 
     if (sheet)
         sheet->load(rows);
     return sheet;
+}
+
+QString undrawableCode(const std::vector<LabelLine>& lines, bool factoryCodes)
+{
+    for (const LabelLine& line : lines) {
+        if (labelCount(line.qtde) <= 0)
+            continue;
+        for (const QString& code : {line.codigo, factoryCodes ? line.codigofornecedor : QString()})
+            if (!code.isEmpty() && report::code39Modules(code).isEmpty())
+                return code;
+    }
+    return {};
 }
 
 std::vector<LabelRow> sampleRows()

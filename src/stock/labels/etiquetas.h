@@ -81,6 +81,11 @@ void writeSheetRows(shell::HubContext& hub, const std::vector<LabelRow>& rows);
 // laid out from the settings and options; null for an unknown kind.
 std::shared_ptr<report::BandedReport> buildSheet(const LabelSettings& settings, const LabelOptions& options, db::Query& rows);
 
+// The first code of the lines that Code 39 cannot draw (lower-case
+// letters, accents, other signs): the codes, and the factory codes too
+// when the barcodes encode them; empty when every label can be drawn.
+QString undrawableCode(const std::vector<LabelLine>& lines, bool factoryCodes);
+
 // The test rows: seven rows of seven sample labels.
 std::vector<LabelRow> sampleRows();
 

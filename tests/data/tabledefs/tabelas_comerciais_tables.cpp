@@ -90,7 +90,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "ReducaoBase double(16,4); Contagem varchar(1)",
          "numemp(numero,empresa)"},
         {"tmp\\detalhe", Db::Scratch, "detalhe", 26,
-         "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(11); "
+         "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(22); "
          "PrecoVenda double(16,4); PrecoUnitario double(16,4); ICMS double(16,4); IPI double(16,4); "
          "VLIPI double(16,4); Qtde double(16,4); Desconto double(16,4); Acrescimo double(16,4); "
          "mva double(16,4); Total double(16,4); SitTrib varchar(4); Unidade varchar(3); "

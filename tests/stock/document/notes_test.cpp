@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
+#include "reportfit.h"
 #include <QComboBox>
 #include <QPushButton>
 
@@ -124,6 +125,65 @@ TEST_F(DocumentNotes, TheCompanyRowHeadsTheNoteOfSeveralCompanies)
             d->close();
         screen.reset();
     }
+}
+
+// The company's two texts print on lines of their own, a separator stands
+// between two printed column titles and none beside a hidden column, and
+// the whole note fits its page.
+TEST_F(DocumentNotes, TheA4NoteHeadsItsLinesAndSeparatesThePrintedColumns)
+{
+    sale();
+    hub().setSetting(u"EnderecoEmpresa2"_s, u"FONE 1133334444"_s);
+    open();
+    print(u"Nota Simples A4"_s);
+    ASSERT_TRUE(screen->lastNote);
+    report::BandedReport& r = *screen->lastNote;
+    EXPECT_EQ(r.subtitle, u"RUA DO HUB"_s);
+    EXPECT_EQ(r.thirdTitle, u"FONE 1133334444"_s);
+    const report::BandField* kind = r.pageChild.field(u"QrTipoNota"_s);
+    ASSERT_TRUE(kind);
+    EXPECT_TRUE(kind->text.endsWith(u"Nº VN-1"_s)) << qPrintable(kind->text);
+    // The item number and the IPI (none on this sale) do not print.
+    QStringList titles;
+    int separators = 0;
+    for (const report::BandField& f : r.pageChild.fields) {
+        if (f.name.startsWith(u"Lb"_s) && f.visible)
+            titles << f.text;
+        separators += f.rule && f.width == 0;
+    }
+    EXPECT_FALSE(titles.contains(u"% IPI"_s)) << qPrintable(titles.join(u'|'));
+    EXPECT_EQ(separators, titles.size() - 1) << qPrintable(titles.join(u'|'));
+    EXPECT_EQ(testing_support::reportMisfits(r), QStringList());
+}
+
+// The remaining-sale note of a consignment prints what is still out and
+// totals, under "Total Devolução:", what came back.
+TEST_F(DocumentNotes, TheRemainingSaleNoteTotalsWhatCameBack)
+{
+    hub().ListaDireitos << u"consignacaover"_s << u"consignacaoimprimir"_s;
+    document(u"CS-1"_s, stock::kindCode(Kind::VendaConsignada), u"2026-12-14"_s, {u"total=50"_s});
+    line(u"CS-1"_s, u"P1"_s, {u"detalhada='PARAFUSO'"_s});
+    exec(u"update vendadet set qtde=5,precovenda=10,total=50 where numero='CS-1'"_s);
+    exec(u"insert into estoque (codigo,empresa,descricao,tipoproduto) values ('P1','LOJA','X','Produto')"_s);
+    const QString consigned = testing_support::queryRows(hub().ZivaraRede, u"select recno from vendadet where numero='CS-1'"_s).value(0);
+    // Two returns of the consigned line: 2 and 1 of the 5.
+    for (const char* qtde : {"2", "1"})
+        exec(u"insert into vendadet (numero,empresa,codigo,qtde,precovenda,classificacaofiscal) values ('DV-1','LOJA','P1',"_s
+             + QLatin1String(qtde) + u",10,"_s + db::quote(consigned) + u")"_s);
+    open();
+    choose(Kind::VendaConsignada);
+    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"CS-1"_s);
+    print(u"Nota Simples A4 Restante da Venda"_s);
+    ASSERT_TRUE(screen->lastNote);
+    report::BandedReport& r = *screen->lastNote;
+    const report::BandField* caption = r.summary.field(u"LbSoma"_s);
+    const report::BandField* sum = r.summary.field(u"Soma"_s);
+    ASSERT_TRUE(caption && sum);
+    EXPECT_EQ(caption->text, u"Total Devolução:"_s);
+    EXPECT_EQ(sum->text, u"30,00"_s);
+    // The line prints the 2 still out, worth 20.
+    const QString text = note();
+    EXPECT_TRUE(text.contains(u"20,00"_s)) << qPrintable(text);
 }
 
 TEST_F(DocumentNotes, TheA5NotePrintsThePartysAddressLineOnceWithItsItems)

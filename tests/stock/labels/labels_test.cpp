@@ -14,14 +14,19 @@
 #include "stock/labels/codigobarra.h"
 #include "stock/labels/etiquetas.h"
 #include "stock/labels/paineisetiqueta.h"
+#include "reportfit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace labels_test {
@@ -46,6 +51,48 @@ LabelLine line(const QString& code, double qtde, double price = 10)
     l.qtde = qtde;
     l.precos = {price, 0, 0, 0};
     return l;
+}
+
+// Reads a Code 39 symbol back from its modules ('1' dark, '0' light): nine
+// elements a character, three of them wide, start and stop '*' dropped.
+// Empty when the modules are no Code 39 symbol.
+QString decodeCode39(const QString& modules)
+{
+    static const std::pair<char, const char*> table[] = {
+        {'0', "000110100"}, {'1', "100100001"}, {'2', "001100001"}, {'3', "101100000"}, {'4', "000110001"},
+        {'5', "100110000"}, {'6', "001110000"}, {'7', "000100101"}, {'8', "100100100"}, {'9', "001100100"},
+        {'A', "100001001"}, {'B', "001001001"}, {'C', "101001000"}, {'D', "000011001"}, {'E', "100011000"},
+        {'F', "001011000"}, {'G', "000001101"}, {'H', "100001100"}, {'I', "001001100"}, {'J', "000011100"},
+        {'K', "100000011"}, {'L', "001000011"}, {'M', "101000010"}, {'N', "000010011"}, {'O', "100010010"},
+        {'P', "001010010"}, {'Q', "000000111"}, {'R', "100000110"}, {'S', "001000110"}, {'T', "000010110"},
+        {'U', "110000001"}, {'V', "011000001"}, {'W', "111000000"}, {'X', "010010001"}, {'Y', "110010000"},
+        {'Z', "011010000"}, {'-', "010000101"}, {'.', "110000100"}, {' ', "011000100"}, {'$', "010101000"},
+        {'/', "010100010"}, {'+', "010001010"}, {'%', "000101010"}, {'*', "010010100"}};
+    std::vector<int> runs;
+    for (int i = 0; i < modules.size();) {
+        int j = i;
+        while (j < modules.size() && modules[j] == modules[i])
+            ++j;
+        runs.push_back(j - i);
+        i = j;
+    }
+    if (runs.empty() || modules[0] != u'1')
+        return {};
+    const int narrow = *std::min_element(runs.begin(), runs.end());
+    QString text;
+    // Characters of nine elements, each followed by one gap.
+    for (size_t at = 0; at + 9 <= runs.size(); at += 10) {
+        std::string pattern;
+        for (size_t e = at; e < at + 9; ++e)
+            pattern += runs[e] > narrow * 3 / 2 ? '1' : '0';
+        const auto* hit = std::find_if(std::begin(table), std::end(table), [&](const auto& t) { return pattern == t.second; });
+        if (hit == std::end(table))
+            return {};
+        text += QLatin1Char(hit->first);
+    }
+    if (text.size() < 2 || !text.startsWith(u'*') || !text.endsWith(u'*'))
+        return {};
+    return text.mid(1, text.size() - 2);
 }
 
 TEST(LabelPacking, RowsFollowTheSheetKindAndColumns)
@@ -202,7 +249,7 @@ TEST_F(Labels, TheGenericSheetPlacesCodeAndPrice)
     auto dark = [&](int slot) {
         // The label's column past the price of the label before it, in
         // millimetres from the page's left edge.
-        const double left = r->margins.left() + 10 + (2 + 50 + (slot - 1) * 265) * report::kPixel;
+        const double left = r->margins.left() + (2 + 50 + (slot - 1) * 265) * report::kPixel;
         int count = 0;
         for (int y = 0; y < page.height(); ++y)
             for (int x = int(left * dpmm); x < int((left + 200 * report::kPixel) * dpmm) && x < page.width(); ++x)
@@ -213,6 +260,80 @@ TEST_F(Labels, TheGenericSheetPlacesCodeAndPrice)
     EXPECT_GT(dark(2), 500);
     EXPECT_EQ(dark(3), 0);
     EXPECT_TRUE(r->text().contains(u"R$90"_s)) << qPrintable(r->text());
+}
+
+TEST_F(Labels, AThirteenDigitFactoryCodeIsDrawnWholeOrAnUndrawableCodeIsRefused)
+{
+    exec(u"insert into estoque (empresa,codigo,codigofornecedor,descricao,precovenda,codbarra) values "
+         "('LOJA','P1','7896006716112','CAFE TORRADO 500G',18.9,1)"_s);
+    LabelGeneration g;
+    g.codigoFabrica = true;
+    gerarEtiquetas(hub(), g, u"RECNO,CODIGO,CODIGOFORNECEDOR,DESCRICAO,descricaoetiqueta,LOCALIZACAO,ESTOQUEEXTRA1,"
+                             "ESTOQUEEXTRA2,PRECOVENDA,CODBARRA"_s,
+                   u"select * from estoque"_s);
+    EXPECT_EQ(tmpRows(u"select codigo from detalhe"_s), QStringList{u"7896006716112"_s});
+    auto* generator = new TCodigoBarra(hub());
+    generator->MostraCpEtiqueta(false);
+    generator->CkCodigoFabrica->setChecked(true);
+    generator->buttons.value(u"BtEtiquetaSiga"_s)->click();
+    EXPECT_EQ(lastMessage(), QString());
+    ASSERT_TRUE(generator->lastSheet);
+    std::vector<report::BandedReport::Painted> painted;
+    generator->lastSheet->painted = &painted;
+    render(*generator->lastSheet, u"etiquetas-ean13.png"_s);
+    generator->lastSheet->painted = nullptr;
+    int symbols = 0;
+    for (const auto& p : painted)
+        if (p.kind == report::BandedReport::PaintedKind::Barcode) {
+            EXPECT_EQ(decodeCode39(report::code39Modules(p.text)), u"7896006716112"_s);
+            ++symbols;
+        }
+    EXPECT_EQ(symbols, 1);
+    generator->close();
+
+    // A code with lower-case letters cannot be drawn as it is stored: it is
+    // named, and no sheet is built.
+    tmp(u"update detalhe set codigo='cx-12', codigofornecedor='cx-12'"_s);
+    generator = new TCodigoBarra(hub());
+    generator->MostraCpEtiqueta(false);
+    generator->buttons.value(u"BtEtiquetaSiga"_s)->click();
+    EXPECT_TRUE(lastMessage().contains(u"\"cx-12\" não pode ser impresso em código de barras"_s)) << qPrintable(lastMessage());
+    EXPECT_FALSE(generator->lastSheet);
+    generator->close();
+}
+
+TEST_F(Labels, EverySheetKindFitsItsPageAtTheDefaultSettings)
+{
+    configure(u"ImprimePreco='T', ImprimeNomeBarra='T'"_s);
+    LabelLine l = line(u"7896006716112"_s, 9, 1234.5);
+    l.descricao = u"CAFE TORRADO E MOIDO EXTRA FORTE 500G"_s;
+    l.codigofornecedor = u"FAB-77"_s;
+    l.fantasia = u"LOJA MODELO"_s;
+    l.precos = {1234.5, 1100, 990, 880};
+    for (const char16_t* kind : {u"", u"Genérica", kVariosPrecos, kJetForm3Linhas, kJetForm2Linhas, kJetForm2Colunas}) {
+        const QString name = QString::fromUtf16(kind);
+        configure(u"ImpressoraBarra="_s + db::quote(name));
+        auto r = sheet(packLabels({l}, name, 3, {1, 1, 1, 1}));
+        ASSERT_TRUE(r) << qPrintable(name);
+        EXPECT_EQ(testing_support::reportMisfits(*r), QStringList()) << qPrintable(name);
+        // Each of the three labels shows its description and its price.
+        std::vector<report::BandedReport::Painted> painted;
+        r->painted = &painted;
+        render(*r, u"etiquetas-padrao-%1.png"_s.arg(name.isEmpty() ? u"vazia"_s : name.left(12).replace(u' ', u'-')));
+        r->painted = nullptr;
+        QStringList texts;
+        for (const auto& p : painted)
+            texts << p.text;
+        // No part of a label covers another (or the next row's).
+        for (size_t i = 0; i < painted.size(); ++i)
+            for (size_t j = i + 1; j < painted.size(); ++j) {
+                const QRectF both = painted[i].box.intersected(painted[j].box);
+                EXPECT_FALSE(both.width() > 0.3 && both.height() > 0.3)
+                    << qPrintable(name + u": '"_s + painted[i].text + u"' covers '"_s + painted[j].text + u"'"_s);
+            }
+        EXPECT_GE(texts.filter(u"CAFE TORRADO"_s).size(), 3) << qPrintable(name + u": "_s + texts.join(u'|'));
+        EXPECT_GE(texts.filter(u"1.234,50"_s).size(), 3) << qPrintable(name + u": "_s + texts.join(u'|'));
+    }
 }
 
 TEST_F(Labels, TheSeveralPricesSheetStacksThePriceLinesThatPrint)
@@ -260,6 +381,58 @@ TEST_F(Labels, TheFixedSheetsShowTheirColumns)
     const QString shown = r->text();
     EXPECT_TRUE(shown.contains(u"PRODUTO A"_s));
     EXPECT_FALSE(shown.contains(u"0,00"_s)) << qPrintable(shown);
+}
+
+// A user's click and key: through the window system, where a window that a
+// modal one blocks takes neither.
+void userClick(QWidget* w)
+{
+    ASSERT_TRUE(w);
+    QWidget* window = w->window();
+    ASSERT_TRUE(window->windowHandle());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, w->mapTo(window, w->rect().center()));
+}
+
+void userKey(QWidget* window, Qt::Key key)
+{
+    ASSERT_TRUE(window->windowHandle());
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+TEST_F(Labels, ThePreviewOverTheModalGeneratorTakesClicksAndKeys)
+{
+    product(u"P1"_s, 25);
+    tmp(u"insert into detalhe (numero,empresa,codigo,descricao,precovenda,qtde) values ('1','LOJA','P1','PRODUTO P1',25,2)"_s);
+    auto* generator = new TCodigoBarra(hub());
+    QPointer<QDialog> preview;
+    bool built = false, zoomed = false, closed = false;
+    // Inside the generator's own modal loop, as a user's clicks come.
+    QTimer::singleShot(0, generator, [&] {
+        userClick(generator->buttons.value(u"BtEtiquetaSiga"_s));
+        built = bool(generator->lastSheet);
+        const QList<QDialog*> open = printing::openPreviews();
+        if (!open.isEmpty()) {
+            preview = open.last();
+            auto* page = preview->findChild<QPrintPreviewWidget*>(u"Pagina"_s);
+            const qreal before = page->zoomFactor();
+            userClick(preview->findChild<QPushButton*>(u"BtZoomMais"_s));
+            userKey(preview, Qt::Key_Minus);
+            userKey(preview, Qt::Key_Plus);
+            zoomed = page->zoomFactor() > before;
+            testing_support::keepPicture(preview->grab(), u"etiquetas-preview.png"_s);
+            userClick(preview->findChild<QPushButton*>(u"BtFechar"_s));
+            closed = !preview || !preview->isVisible();
+        }
+        // Esc closes the generator once the preview is gone (and ends the
+        // test whatever happened above).
+        userKey(generator, Qt::Key_Escape);
+        if (generator->isVisible())
+            generator->close();
+    });
+    generator->MostraCpEtiqueta(true);
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(zoomed);
+    EXPECT_TRUE(closed);
 }
 
 TEST_F(Labels, SerialsReplaceTheirDocumentLineOnce)

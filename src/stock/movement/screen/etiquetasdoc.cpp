@@ -106,6 +106,8 @@ void TEstoqueSaida::ReciboSigaClick()
     note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
     note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
     note.QrTipoNota = u"RECIBO"_s;
+    note.QrTipoNotaFonte = 20;
+    note.QrTipoNotaAltura = 40;
     note.Fantasia = field(u"FANTASIA"_s);
     note.Nome = field(u"NOME"_s);
     note.QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);

@@ -317,7 +317,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
 
     // The items: the totals of what is not raw material; the scratch copy
     // of what prints.
-    double total = 0, ipi = 0, weight = 0, count = 0;
+    double total = 0, ipi = 0, weight = 0, count = 0, returnedTotal = 0;
     QStringList inserts;
     db::Query& lines = module->Detalhe();
     const std::vector<QStringList> rows = rowValues(
@@ -366,6 +366,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
             const QString returned = firstValue(hub_, u"select sum(qtde) from vendadet where classificacaofiscal="_s + db::quote(r[0]));
             printed = qtde - number(returned);
             lineTotal = printed * number(r[9]);
+            returnedTotal += number(returned) * number(r[9]);
             count += printed;
         }
         QString price = db::sqlNumber(number(r[9])), discount = db::sqlNumber(number(r[14]));
@@ -467,7 +468,8 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
                            : QStringList{u"As Mercadorias Relacionadas nesta nota de Custódia devem ser Retiradas no prazo máximo de 5 dias. "_s,
                                          u"Atenção: O extravio desta Nota de Custódia impossibilitará a Retirada dos Materiais acima."_s};
     } else {
-        note.Soma = money(total);
+        // The remaining-sale note totals what came back, under "Total Devolução:".
+        note.Soma = money(remaining ? returnedTotal : total);
         note.LbOutrosDescontos.visible = false;
         if (num(v, u"DESCONTOTOTAL"_s) > 0) {
             note.Desconto = money(num(v, u"DESCONTOTOTAL"_s));
