@@ -5,6 +5,7 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
@@ -19,7 +20,6 @@
 #include "finance/api/creditrules.h"
 #include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
-#include <QTimer>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -547,7 +547,11 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
     db::crashPoint("movimento.inicio");
     // The line first, then what it moves, then the header's new totals read
     // from the lines as this write leaves them.
-    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
+    // The line posts no printer or card: no mark.
+    data::LineRecord record;
+    record.table = lineTable;
+    const data::DocumentKind* kind = data::documentKindOfTipo(kindCode(screen_.kind()));
+    const auto body = [&](db::WriteStatements& w) {
         recno = execRow(w, statement, inserting);
         db::crashPoint("movimento.linha");
         if (lineStatements && w.ok())
@@ -561,7 +565,10 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
                 w.exec(u"update "_s + headerTable + u" set "_s + assignments(set) + u" where recno="_s + db::quote(headerRecno));
         }
         db::crashPoint("movimento.totais");
-    }, u"Falha ao gravar o item "_s + p_->itemWhat);
+    };
+    const QString subject = u"Falha ao gravar o item "_s + p_->itemWhat;
+    const bool written = kind ? data::post(data::moduleOf(hub_), *kind, data::toJson(record), nullptr, u"Movimento"_s, body, subject)
+                              : data::run(data::moduleOf(hub_), u"Movimento"_s, body, subject);
     if (!written)
         itemWriteFailed();
     db::crashPoint("movimento.commit");
