@@ -320,6 +320,15 @@ public:
     // The purchase's products re-costed from all its lines, as the header
     // post does; `apportionment` when the screen spreads its discount.
     void recostPurchase(bool apportionment);
+    // The costs of the document's bought lines against its freight,
+    // surcharge and discount, inside a write; the products whose unit has
+    // no relation are left in `skipped`.
+    void recostLines(db::WriteStatements& w, bool apportionment, QStringList& skipped);
+    // The write hook of the header dataset: the header row, then its cash
+    // rows' seller, its ledger rows, its lines' date and company and a
+    // purchase's costs, in one run; a failure is shown and leaves the header
+    // in edit with nothing written.
+    std::uint64_t writeHeader(db::Query& d, const QString& statement);
 
     // ------------------------------------------------------------ deletion
     // Deleting the header or a line: every guard, the confirmation and the

@@ -398,6 +398,7 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
         dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
             return writeLine(d, statement);
         };
+    dataset(QStringLiteral("Venda")).events.writeRow = [this](db::Query& d, const QString& statement) { return writeHeader(d, statement); };
     // A copied line and a serial are written with their stock; a deletion
     // with its reversal.
     for (const char* items : {"Detalhe1", "SerieCp"})

@@ -36,6 +36,8 @@ struct TEstoqueArq::Private {
     std::function<void()> itemUndo;
     // The header post that follows a line only shows its new totals.
     bool refreshingTotals = false;
+    // The header's write moved its lines to another company.
+    bool headerLinesMoved = false;
     // The copies' tax warnings kept while a conversion writes.
     bool holdingWarnings = false;
     QStringList heldWarnings;
