@@ -49,6 +49,21 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
     return false;
 }
 
+bool post(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark,
+          const QString& auditOperation, const std::function<void(WriteStatements&)>& write, const QString& auditSubject)
+{
+    if (mark) {
+        const auto durability = mark->durable ? PendingMark::Durability::Durable : PendingMark::Durability::Kept;
+        if (!mark->mark.write(record, mark->phase, durability)) {
+            dm.lastWriteError = u"não foi possível guardar "_s + kind.code.toString() + u" em "_s + mark->mark.path();
+            dm.hub().auditLog().WriteAuditLog(auditOperation, auditSubject.isEmpty() ? dm.lastWriteError
+                                                                                    : auditSubject + u": "_s + dm.lastWriteError);
+            return false;
+        }
+    }
+    return run(dm, auditOperation, write, auditSubject);
+}
+
 // ============================================================ document kinds
 
 namespace {

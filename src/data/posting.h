@@ -127,6 +127,28 @@ const DocumentKind& documentKind(MovementKind kind);
 const DocumentKind* documentKind(QStringView code);
 const DocumentKind* documentKindOfTipo(QStringView tipo);
 
+// ------------------------------------------------------------ posting a document
+
+class PendingMark;
+
+// Where a posting that spans a printer or a card keeps its record: the mark,
+// the phase, and whether it must reach the disk before the write.
+struct MarkAt {
+    const PendingMark& mark;
+    QString phase;
+    bool durable = true;
+};
+
+// Posts one document of `kind`, its record laid out and its numbers drawn
+// before: the record kept in `mark` when given (a mark that cannot be
+// written posts nothing), then `write` in one run of the data module, tried
+// once more after a deadlock, the failure audited under `auditOperation`
+// (led by `auditSubject`). The mark is left for the caller to remove once
+// what follows the posting (a voucher, a cleared counter) is done.
+bool post(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark,
+          const QString& auditOperation, const std::function<void(WriteStatements&)>& write,
+          const QString& auditSubject = QString());
+
 // ------------------------------------------------------------ the pending mark
 
 // A record laid out before its transaction, kept in a file of the

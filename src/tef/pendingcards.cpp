@@ -6,6 +6,7 @@
 // whose voucher printed is confirmed, any other is undone.
 #include "tef/cardpanel.h"
 #include "tef/routines.h"
+#include "data/record.h"
 #include "platform/db/crashpoint.h"
 #include "platform/os/files.h"
 #include "shell/routines/conversions.h"
@@ -22,32 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject toJson(const PendingCard& c)
-{
-    return {{u"rede"_s, c.rede},
-            {u"rede_resposta"_s, c.network},
-            {u"nsu"_s, c.nsu},
-            {u"identificacao"_s, c.identification},
-            {u"cupom"_s, c.coupon},
-            {u"valor"_s, c.amount},
-            {u"impresso"_s, c.printed},
-            {u"resposta"_s, QJsonArray::fromStringList(c.answer)}};
-}
-
-PendingCard fromJson(const QJsonObject& o)
-{
-    PendingCard c;
-    c.rede = o[u"rede"_s].toString();
-    c.network = o[u"rede_resposta"_s].toString();
-    c.nsu = o[u"nsu"_s].toString();
-    c.identification = o[u"identificacao"_s].toString();
-    c.coupon = o[u"cupom"_s].toString();
-    c.amount = o[u"valor"_s].toDouble();
-    c.printed = o[u"impresso"_s].toBool();
-    for (const QJsonValue& v : o[u"resposta"_s].toArray())
-        c.answer << v.toString();
-    return c;
-}
+// A card as the file of cards not yet confirmed keeps it.
+const data::JsonField<PendingCard> pendingCardFields[] = {
+    {"rede", &PendingCard::rede},
+    {"rede_resposta", &PendingCard::network},
+    {"nsu", &PendingCard::nsu},
+    {"identificacao", &PendingCard::identification},
+    {"cupom", &PendingCard::coupon},
+    {"valor", &PendingCard::amount},
+    {"impresso", &PendingCard::printed},
+    {"resposta", &PendingCard::answer},
+};
 
 QString field(const QStringList& lines, const QString& number)
 {
@@ -68,7 +54,7 @@ QList<PendingCard> TefRoutines::pendingCards() const
     if (!f.open(QIODevice::ReadOnly))
         return cards;
     for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
-        cards << fromJson(v.toObject());
+        cards << data::fromJson<PendingCard>(v.toObject(), std::span(pendingCardFields));
     return cards;
 }
 
@@ -80,7 +66,7 @@ bool TefRoutines::savePendingCards(const QList<PendingCard>& cards)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QJsonArray list;
     for (const PendingCard& c : cards)
-        list.append(toJson(c));
+        list.append(data::toJson(c, std::span(pendingCardFields)));
     return os::writeBytes(path, QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 

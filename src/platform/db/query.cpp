@@ -939,10 +939,14 @@ void Query::remove()
     const Row& row = *currentRow();
     const QString statement = QStringLiteral("DELETE FROM ") + writeTable() + QStringLiteral(" WHERE ") + keyCondition(row)
         + QStringLiteral(" LIMIT 1");
-    const ExecResult r = connection_->execute(statement);
-    if (!r.ok) {
-        setError(connection_->lastErrorNumber(), connection_->lastErrorText());
-        throw Error(lastErrorText_.toStdString());
+    if (events.deleteRow) {
+        events.deleteRow(*this, statement);
+    } else {
+        const ExecResult r = connection_->execute(statement);
+        if (!r.ok) {
+            setError(connection_->lastErrorNumber(), connection_->lastErrorText());
+            throw Error(lastErrorText_.toStdString());
+        }
     }
     const int index = view_[size_t(current_)];
     rows_.erase(rows_.begin() + index);

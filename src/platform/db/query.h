@@ -101,6 +101,9 @@ struct QueryEvents {
     // the new row's auto-increment value (0 when none). A handler that
     // throws leaves the row in its edit state, as a failed statement does.
     std::function<std::uint64_t(Query&, const QString& statement)> writeRow;
+    // The same for a delete: the handler writes the row's delete statement
+    // with what belongs with it; one that throws leaves the row in place.
+    std::function<void(Query&, const QString& statement)> deleteRow;
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };

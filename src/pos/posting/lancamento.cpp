@@ -3,6 +3,7 @@
 #include "pos/posting/lancamento.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -99,54 +100,85 @@ QString orderColumnForSetting(const QString& setting)
     return u"recno"_s;
 }
 
-QJsonObject cashToJson(const CashBookPosting& c)
+// The cash-book block as the mark keeps it: its payments and forms in
+// arrays of their slots.
+const data::JsonField<CashBookPosting> cashFields[] = {
+    {"kind", &CashBookPosting::kind},
+    {"total", &CashBookPosting::total},
+    {"pagamentos", data::JsonField<CashBookPosting>::Custom{
+                       [](const CashBookPosting& c) {
+                           QJsonArray a;
+                           for (double p : c.pagamentos)
+                               a << p;
+                           return QJsonValue(a);
+                       },
+                       [](CashBookPosting& c, const QJsonValue& v) {
+                           for (int i = 0; i < 4; ++i)
+                               c.pagamentos[size_t(i)] = v.toArray().at(i).toDouble();
+                       }}},
+    {"formas", data::JsonField<CashBookPosting>::Custom{
+                   [](const CashBookPosting& c) {
+                       QJsonArray a;
+                       for (const QString& f : c.formas)
+                           a << f;
+                       return QJsonValue(a);
+                   },
+                   [](CashBookPosting& c, const QJsonValue& v) {
+                       for (int i = 0; i < 3; ++i)
+                           c.formas[size_t(i)] = v.toArray().at(i).toString();
+                   }}},
+    {"desconto", &CashBookPosting::desconto},
+    {"totalDevolucao", &CashBookPosting::totalDevolucao},
+    {"valeTroca", &CashBookPosting::valeTroca},
+    {"troco", &CashBookPosting::troco},
+    {"saleNumber", &CashBookPosting::saleNumber},
+    {"customer", &CashBookPosting::customer},
+    {"seller", &CashBookPosting::seller},
+    {"tillNumber", &CashBookPosting::tillNumber},
+};
+
+template <CashBookPosting SalePosting::*block>
+data::JsonField<SalePosting>::Custom cashBlock()
 {
-    QJsonArray pag, formas;
-    for (double p : c.pagamentos)
-        pag << p;
-    for (const QString& f : c.formas)
-        formas << f;
-    return {{u"kind"_s, c.kind}, {u"total"_s, c.total}, {u"pagamentos"_s, pag}, {u"formas"_s, formas},
-            {u"desconto"_s, c.desconto}, {u"totalDevolucao"_s, c.totalDevolucao}, {u"valeTroca"_s, c.valeTroca},
-            {u"troco"_s, c.troco}, {u"saleNumber"_s, c.saleNumber}, {u"customer"_s, c.customer},
-            {u"seller"_s, c.seller}, {u"tillNumber"_s, c.tillNumber}};
+    return {[](const SalePosting& s) { return QJsonValue(data::toJson(s.*block, std::span(cashFields))); },
+            [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); }};
 }
 
-CashBookPosting cashFromJson(const QJsonObject& o)
-{
-    CashBookPosting c;
-    c.kind = o[u"kind"_s].toString();
-    c.total = o[u"total"_s].toDouble();
-    for (int i = 0; i < 4; ++i)
-        c.pagamentos[size_t(i)] = o[u"pagamentos"_s].toArray().at(i).toDouble();
-    for (int i = 0; i < 3; ++i)
-        c.formas[size_t(i)] = o[u"formas"_s].toArray().at(i).toString();
-    c.desconto = o[u"desconto"_s].toDouble();
-    c.totalDevolucao = o[u"totalDevolucao"_s].toDouble();
-    c.valeTroca = o[u"valeTroca"_s].toDouble();
-    c.troco = o[u"troco"_s].toDouble();
-    c.saleNumber = o[u"saleNumber"_s].toString();
-    c.customer = o[u"customer"_s].toString();
-    c.seller = o[u"seller"_s].toString();
-    c.tillNumber = o[u"tillNumber"_s].toString();
-    return c;
-}
-
-QJsonArray rowsToJson(const std::vector<RowValues>& rows)
-{
-    QJsonArray a;
-    for (const RowValues& r : rows)
-        a << r;
-    return a;
-}
-
-std::vector<RowValues> rowsFromJson(const QJsonValue& v)
-{
-    std::vector<RowValues> rows;
-    for (const QJsonValue& r : v.toArray())
-        rows.push_back(r.toObject());
-    return rows;
-}
+// The sale as its pending mark keeps it (what was read of the counter
+// stays out).
+const data::JsonField<SalePosting> saleFields[] = {
+    {"numero", &SalePosting::numero},
+    {"empresa", &SalePosting::empresa},
+    {"cupom", &SalePosting::cupom},
+    {"operador", &SalePosting::operador},
+    {"venda", &SalePosting::venda},
+    {"vendadet", &SalePosting::vendadet},
+    {"estoque", &SalePosting::estoque},
+    {"series", &SalePosting::series},
+    {"combustivel", &SalePosting::combustivel},
+    {"moviment", &SalePosting::moviment},
+    {"internos", &SalePosting::internos},
+    {"recpag", &SalePosting::recpag},
+    {"cartoes", &SalePosting::cartoes},
+    {"materiaPrima", &SalePosting::materiaPrima},
+    {"lancarCaixa", &SalePosting::lancarCaixa},
+    {"caixa", cashBlock<&SalePosting::caixa>()},
+    {"valeTroca", &SalePosting::valeTroca},
+    {"vale", cashBlock<&SalePosting::vale>()},
+    {"devolucao", &SalePosting::devolucao},
+    {"numeroDevolucao", &SalePosting::numeroDevolucao},
+    {"devolucoes", &SalePosting::devolucoes},
+    {"numerosMateriaPrima", &SalePosting::numerosMateriaPrima},
+    {"tillNumber", &SalePosting::tillNumber},
+    {"cliente", &SalePosting::cliente},
+    {"vendedor", &SalePosting::vendedor},
+    {"totalDevolucao", &SalePosting::totalDevolucao},
+    {"envelope", &SalePosting::envelope},
+    {"detalhado", &SalePosting::detalhado},
+    {"documentoExistente", &SalePosting::documentoExistente},
+    {"tabelaDocumento", &SalePosting::tabelaDocumento},
+    {"documentos", &SalePosting::documentos},
+};
 
 // The sale's lines whose products may have raw materials: company and code,
 // in the order the lines are written.
@@ -162,61 +194,9 @@ QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
 
 // ============================================================ record <-> JSON
 
-QJsonObject toJson(const SalePosting& s)
-{
-    return {{u"numero"_s, s.numero}, {u"empresa"_s, s.empresa}, {u"cupom"_s, s.cupom}, {u"operador"_s, s.operador},
-            {u"venda"_s, s.venda}, {u"vendadet"_s, rowsToJson(s.vendadet)}, {u"estoque"_s, s.estoque},
-            {u"series"_s, QJsonArray::fromStringList(s.series)}, {u"combustivel"_s, s.combustivel},
-            {u"moviment"_s, s.moviment}, {u"internos"_s, s.internos}, {u"recpag"_s, rowsToJson(s.recpag)},
-            {u"cartoes"_s, s.cartoes}, {u"materiaPrima"_s, s.materiaPrima}, {u"lancarCaixa"_s, s.lancarCaixa},
-            {u"caixa"_s, cashToJson(s.caixa)}, {u"valeTroca"_s, s.valeTroca}, {u"vale"_s, cashToJson(s.vale)},
-            {u"devolucao"_s, s.devolucao}, {u"numeroDevolucao"_s, s.numeroDevolucao}, {u"devolucoes"_s, s.devolucoes},
-            {u"numerosMateriaPrima"_s, QJsonArray::fromStringList(s.numerosMateriaPrima)},
-            {u"tillNumber"_s, s.tillNumber}, {u"cliente"_s, s.cliente}, {u"vendedor"_s, s.vendedor},
-            {u"totalDevolucao"_s, s.totalDevolucao}, {u"envelope"_s, s.envelope}, {u"detalhado"_s, s.detalhado},
-            {u"documentoExistente"_s, s.documentoExistente}, {u"tabelaDocumento"_s, s.tabelaDocumento},
-            {u"documentos"_s, QJsonArray::fromStringList(s.documentos)}};
-}
+QJsonObject toJson(const SalePosting& s) { return data::toJson(s, std::span(saleFields)); }
 
-SalePosting salePostingFromJson(const QJsonObject& o)
-{
-    SalePosting s;
-    s.numero = o[u"numero"_s].toString();
-    s.empresa = o[u"empresa"_s].toString();
-    s.cupom = o[u"cupom"_s].toString();
-    s.operador = o[u"operador"_s].toString();
-    s.venda = o[u"venda"_s].toObject();
-    s.vendadet = rowsFromJson(o[u"vendadet"_s]);
-    s.estoque = o[u"estoque"_s].toArray();
-    for (const QJsonValue& v : o[u"series"_s].toArray())
-        s.series << v.toString();
-    s.combustivel = o[u"combustivel"_s].toArray();
-    s.moviment = o[u"moviment"_s].toObject();
-    s.internos = o[u"internos"_s].toArray();
-    s.recpag = rowsFromJson(o[u"recpag"_s]);
-    s.cartoes = o[u"cartoes"_s].toArray();
-    s.materiaPrima = o[u"materiaPrima"_s].toBool();
-    s.lancarCaixa = o[u"lancarCaixa"_s].toBool();
-    s.caixa = cashFromJson(o[u"caixa"_s].toObject());
-    s.valeTroca = o[u"valeTroca"_s].toBool();
-    s.vale = cashFromJson(o[u"vale"_s].toObject());
-    s.devolucao = o[u"devolucao"_s].toBool();
-    s.numeroDevolucao = o[u"numeroDevolucao"_s].toString();
-    s.devolucoes = o[u"devolucoes"_s].toArray();
-    for (const QJsonValue& v : o[u"numerosMateriaPrima"_s].toArray())
-        s.numerosMateriaPrima << v.toString();
-    s.tillNumber = o[u"tillNumber"_s].toString();
-    s.cliente = o[u"cliente"_s].toString();
-    s.vendedor = o[u"vendedor"_s].toString();
-    s.totalDevolucao = o[u"totalDevolucao"_s].toDouble();
-    s.envelope = o[u"envelope"_s].toString();
-    s.detalhado = o[u"detalhado"_s].toBool();
-    s.documentoExistente = o[u"documentoExistente"_s].toBool();
-    s.tabelaDocumento = o[u"tabelaDocumento"_s].toString();
-    for (const QJsonValue& v : o[u"documentos"_s].toArray())
-        s.documentos << v.toString();
-    return s;
-}
+SalePosting salePostingFromJson(const QJsonObject& o) { return data::fromJson<SalePosting>(o, std::span(saleFields)); }
 
 // ============================================================ the header
 
@@ -685,7 +665,10 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
             *error = dm.lastWriteError;
         return false;
     }
-    bool ok = data::run(dm, u"VENDA"_s, [&](db::WriteStatements& w) {
+    // The road keeps the record in its mark at each phase (the closing, the
+    // posting, the payment) before it reaches this write; a record posted
+    // here on its own has none.
+    bool ok = data::post(dm, *data::documentKind(data::kind::Sale), toJson(s), nullptr, u"VENDA"_s, [&](db::WriteStatements& w) {
         if (s.documentoExistente) {
             // A forecourt sale or captured service orders: their documents
             // take the coupon first; nothing when the ending was written.
@@ -752,9 +735,9 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         for (const QJsonValue& v : s.internos) {
             const QJsonObject d = v.toObject();
             w.exec(insertSql(u"venda"_s, d[u"entrada"_s].toObject()));
-            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasEntrada"_s]));
+            w.insertRows(u"vendadet"_s, data::jsoncodec::rowsFromJson(d[u"linhasEntrada"_s]));
             w.exec(insertSql(u"venda"_s, d[u"saida"_s].toObject()));
-            w.insertRows(u"vendadet"_s, rowsFromJson(d[u"linhasSaida"_s]));
+            w.insertRows(u"vendadet"_s, data::jsoncodec::rowsFromJson(d[u"linhasSaida"_s]));
             w.exec(u"update venda set destinatario="_s + sqlValue(d[u"saida"_s].toObject()[u"Numero"_s])
                    + u" where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s + db::quote(s.numero));
         }

@@ -305,6 +305,15 @@ public:
     // The purchase's products re-costed from all its lines, as the header
     // post does; `apportionment` when the screen spreads its discount.
     void recostPurchase(bool apportionment);
+    // The costs of the document's bought lines against its freight,
+    // surcharge and discount, inside a write; the products whose unit has
+    // no relation are left in `skipped`.
+    void recostLines(db::WriteStatements& w, bool apportionment, QStringList& skipped);
+    // The write hook of the header dataset: the header row, then its cash
+    // rows' seller, its ledger rows, its lines' date and company and a
+    // purchase's costs, in one run; a failure is shown and leaves the header
+    // in edit with nothing written.
+    std::uint64_t writeHeader(db::Query& d, const QString& statement);
 
     // ------------------------------------------------------------ deletion
     // Deleting the header or a line: every guard, the confirmation and the
@@ -431,15 +440,14 @@ private:
     void showItemCount(int count);
     void substitutionWarnings(Kind kind);
     void postItemWrite(db::Query& d, const db::Query& product, double relacao);
-    [[noreturn]] void itemWriteFailed(const QString& what, const QString& error);
-    // Commits the write of the row just written, then shows its warnings;
-    // a failure is audited and shown, and answers false.
-    bool commitItemWrite();
+    // The write of a copied line's or a serial's row: its statement first,
+    // then what the before-post laid out, in one run; a failure is shown and
+    // leaves the row in edit with nothing written.
+    std::uint64_t writeItem(db::Query& d, const QString& statement);
+    [[noreturn]] void itemWriteFailed();
+    // The warnings of the row just written.
+    void showItemWarnings();
     void copyTaxes(db::Query& d, const db::Query& product);
-    // A write left open for the row statement of `d`; rolled back and
-    // audited once the event is over when nothing committed it.
-    void watchWrite(db::Query& d);
-    void dropAbandonedWrites();
     // The document's total, taxes, commission and expedition mark from its
     // lines, and the header posted.
     void recomputeTotals(db::Query& d);
@@ -451,8 +459,13 @@ private:
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
     void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
                      const QString& table, bool deleteRow);
-    [[noreturn]] void deletionFailed(const QString& what, const QString& error);
-    bool commitDeletion();
+    // The delete hook of the document's datasets: what the before-delete
+    // laid out, then the row's own delete, in one run; a failure is shown
+    // and leaves the row in place with nothing written.
+    void writeDeletion(db::Query& d, const QString& statement);
+    [[noreturn]] void deletionFailed();
+    // The audit rows and warnings of the deletion just written.
+    void deletionWritten();
 };
 
 // ------------------------------------------------------------ purchase cost

@@ -1,8 +1,9 @@
 // The post of a document's header: who may change it, the checks before
-// the row is written, its number drawn by kind, and once written what
-// follows into its ledger rows, cash rows and lines, the re-costing of a
-// purchase and the freight payable.
+// the row is written, its number drawn by kind, the row written in one
+// transaction with what follows it into its ledger rows, cash rows and
+// lines and the re-costing of a purchase, and after it the freight payable.
 #include "stock/movement/internal.h"
+#include "platform/db/crashpoint.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -251,10 +252,12 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
 
 // ------------------------------------------------------------------ after the row is written
 
-void TEstoqueArq::VendaAfterPost(db::Query& d)
+// ------------------------------------------------------------------ the write of the row
+
+std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
 {
-    const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
+    const bool inserting = d.state() == db::DatasetState::Insert;
     const QString number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s), party = txt(d, u"CLIENTE"_s);
     const QString nf = txt(d, u"NF"_s);
     const QString stored = txt(d, u"TIPO"_s);
@@ -262,31 +265,36 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     const QString nowSql = now.isEmpty() ? u"now()"_s : db::quote(now);
     const bool several = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
 
-    // 1.
-    remembered.UltimaSerie = txt(d, u"SERIE"_s);
-    if (remembered.UltimaSerie == u"D1"_s)
-        remembered.ProximaNF = shell::ParseIntegerText(shell::KeepDigits(nf)) + 1;
-    screen_.setStatusText(0, u"Gravado"_s);
-
-    // 2-3 and 7. What follows the header into its cash rows, ledger rows
-    // and lines: one write, after the header row.
+    // What follows the header into its cash rows, ledger rows and lines,
+    // and a purchase's costs: one write with the header row, after it.
     // A customer or company is changed only from one known before.
     const bool sellerChanged = seller(d) != remembered.VendedorAnterior;
     const bool nfChanged = nf != remembered.NFAnterior;
     const bool partyChanged = !remembered.ClienteAnterior.isEmpty() && party != remembered.ClienteAnterior;
     const bool companyChanged = !remembered.EmpresaAnterior.isEmpty() && company != remembered.EmpresaAnterior;
-    const QString oldCompany = remembered.EmpresaAnterior, oldNf = remembered.NFAnterior;
+    const QString oldCompany = remembered.EmpresaAnterior, oldNf = remembered.NFAnterior, oldParty = remembered.ClienteAnterior;
     db::Query& ledger = dataset(u"RecPag"_s);
     // The rows the ledger grid holds, read again as they stand.
     if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen())
         hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
-    QStringList audits;
     const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
+    const bool cashTable =
+        sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s);
+    // 5. A purchase's costs follow its freight, surcharge and discount; a
+    // post that only shows the lines' totals re-costs nothing.
+    const bool recost = hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s && !p_->refreshingTotals
+                        && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0);
+    QStringList audits, skipped;
     bool linesMoved = false;
+    std::uint64_t recno = 0;
+    db::crashPoint("cabecalho.inicio");
     const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
         audits.clear();
+        skipped.clear();
         linesMoved = false;
-        if (sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s))
+        recno = execRow(w, statement, inserting);
+        db::crashPoint("cabecalho.linha");
+        if (cashTable)
             w.exec(u"update caixa set Vendedor="_s + db::quote(seller(d)) + u" where Documento like '"_s + db::likeEscape(number)
                    + u"%'"_s + (several ? u" and Empresa="_s + db::quote(company) : QString()));
         if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen()) {
@@ -308,7 +316,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
                 }
                 if (partyChanged && txt(ledger, u"CLIENTE"_s) != party) {
                     audits << u"Alteração Cliente"_s
-                           << u"Alteração de Cliente ["_s + remembered.ClienteAnterior + u"] para ["_s + party + u"] em "_s + number;
+                           << u"Alteração de Cliente ["_s + oldParty + u"] para ["_s + party + u"] em "_s + number;
                     set << u"CLIENTE="_s + db::quote(party) << u"operador="_s + db::quote(nick)
                         << u"datahoraatualizado="_s + nowSql;
                 }
@@ -324,6 +332,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
                            + u" where recno="_s + db::quote(txt(ledger, u"RECNO"_s)));
             }
         }
+        db::crashPoint("cabecalho.contas");
         const QString date = db::sqlDate(d.fieldByName(u"DATA"_s).asDate());
         w.exec(u"update "_s + itemTable + u" set Data="_s + date + u" where Numero="_s + db::quote(number)
                + (several ? u" and Empresa="_s + db::quote(company) : QString()));
@@ -332,11 +341,46 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
                    + db::quote(number) + u" and Empresa="_s + db::quote(oldCompany));
             linesMoved = true;
         }
-    });
-    if (written)
-        for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
-            hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
-    if (linesMoved) {
+        db::crashPoint("cabecalho.linhas");
+        if (recost && w.ok())
+            recostLines(w, false, skipped);
+        db::crashPoint("cabecalho.custos");
+    }, u"Falha ao gravar "_s + number);
+    if (!written) {
+        say(nick + u", não foi possível gravar o Movimento, nada foi alterado: "_s
+                + serverText(data::moduleOf(hub_).lastWriteError),
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        ui::quietAbort();
+    }
+    db::crashPoint("cabecalho.commit");
+    for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
+        hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
+    for (const QString& code : skipped)
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
+                                                          + u" sem relação cadastrada"_s);
+    p_->headerLinesMoved = linesMoved;
+    return recno;
+}
+
+// ------------------------------------------------------------------ after the row is written
+
+void TEstoqueArq::VendaAfterPost(db::Query& d)
+{
+    const Kind kind = screen_.kind();
+    const QString nick = nickname(hub_);
+    const QString number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s);
+    const QString nf = txt(d, u"NF"_s);
+
+    // 1.
+    remembered.UltimaSerie = txt(d, u"SERIE"_s);
+    if (remembered.UltimaSerie == u"D1"_s)
+        remembered.ProximaNF = shell::ParseIntegerText(shell::KeepDigits(nf)) + 1;
+    screen_.setStatusText(0, u"Gravado"_s);
+
+    // 2-3, 5 and 7 went with the row (writeHeader): the lines moved to
+    // another company are shown again.
+    db::Query& ledger = dataset(u"RecPag"_s);
+    if (std::exchange(p_->headerLinesMoved, false)) {
         screen_.MontaDetalhe();
         remembered.EmpresaAnterior = company;
     }
@@ -345,10 +389,6 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     remembered.ClienteAnterior.clear();
     remembered.VendedorAnterior.clear();
     Debitos(screen_.ledgerOrderField());
-    // 5.
-    if (hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s && !p_->refreshingTotals
-        && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0))
-        recostPurchase(false);
     // 6. The freight as a payable, once.
     if (num(d, u"FRETE"_s) > 0 && !(kind == Kind::DevolucaoFornecedor || kind == Kind::OS || kind == Kind::Venda)
         && !ledger.locate(u"DOCUMENTO"_s, {number + u"-FR"_s})
@@ -379,14 +419,27 @@ void TEstoqueArq::recostPurchase(bool apportionment)
     const db::Query& venda = Venda();
     if (!venda.isOpen() || venda.isEmpty())
         return;
+    QStringList skipped;
+    data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
+        skipped.clear();
+        recostLines(w, apportionment, skipped);
+    });
+    for (const QString& code : skipped)
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + txt(venda, u"NUMERO"_s)
+                                                          + u": unidade do produto "_s + code + u" sem relação cadastrada"_s);
+}
+
+void TEstoqueArq::recostLines(db::WriteStatements& w, bool apportionment, QStringList& skipped)
+{
+    const db::Query& venda = Venda();
     const QString number = txt(venda, u"NUMERO"_s), company = txt(venda, u"EMPRESA"_s);
-    db::Query lines(&hub_.ZivaraRede);
-    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                      u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
-                                      u"total,icms,data from vendadet where empresa="_s
-                                          + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s,
-                                      false))
+    db::Query lines(&w.connection());
+    if (!lines.open(u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
+                    u"total,icms,data from vendadet where empresa="_s
+                    + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s)) {
+        w.fail(lines.lastErrorText());
         return;
+    }
     double goods = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
         const double v = num(lines, u"qtde"_s) * num(lines, u"precovenda"_s);
@@ -394,9 +447,7 @@ void TEstoqueArq::recostPurchase(bool apportionment)
             goods += v;
     }
     const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
-    QStringList skipped;
-    data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
-        skipped.clear();
+    {
         for (lines.first(); !lines.eof(); lines.next()) {
             const QString code = txt(lines, u"codigo"_s), itemCompany = txt(lines, u"empresa"_s);
             db::Query product(&w.connection());
@@ -432,10 +483,7 @@ void TEstoqueArq::recostPurchase(bool apportionment)
             u.rateioDesconto = apportionment;
             writeProductCost(w, code, itemCompany, u, !remembered.KitPrimaVazia);
         }
-    });
-    for (const QString& code : skipped)
-        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
-                                                          + u" sem relação cadastrada"_s);
+    }
 }
 
 } // namespace stock

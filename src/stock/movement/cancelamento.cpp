@@ -87,7 +87,6 @@ void copyRows(db::WriteStatements& w, const QString& from, const QString& to, co
 
 TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
 {
-    dropAbandonedWrites();
     const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
     db::Query& v = Venda();

@@ -15,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -115,7 +116,9 @@ QStringList TEstoqueArq::takeHeldWarnings() { return std::exchange(p_->heldWarni
 
 void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->lineStatements = {};
+    p_->itemUndo = {};
+    p_->itemWarnings.clear();
     const Kind kind = screen_.kind();
     const QString code = txt(d, u"CODIGO"_s);
     const QString stockCompany = txt(d, u"EMPRESA"_s).isEmpty() ? txt(d, u"EMPRESABAIXA"_s) : txt(d, u"EMPRESA"_s);
@@ -143,69 +146,68 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
         && (kind == Kind::Compra || kind == Kind::CompraConsignada || kind == Kind::EntradaInterno
             || (screen_.conversionShown() && (copyKind == u"2"_s || copyKind == u"4"_s)));
     const QString recno = txt(product, u"RECNO"_s);
-    bool batchMissing = false;
-    const QString batch = txt(d, u"LOTE"_s);
+    const QString productType = txt(product, u"TIPOPRODUTO"_s);
+    QString batch = txt(d, u"LOTE"_s);
+    // A batch the stock company does not hold is said after the write and
+    // left off the copy.
+    if (direction != 0 && batchMissing(hub_, stockCompany, code, batch, productType)) {
+        p_->itemWarnings << missingBatchText(hub_, stockCompany, code, batch);
+        if (d.hasField(u"LOTE"_s))
+            d.fieldByName(u"LOTE"_s).setAsString(QString());
+        batch.clear();
+    }
 
-    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-    if (tx->active()) {
-        db::WriteStatements& w = tx->statements();
-        QStringList set;
-        if (num(d, u"IPI"_s) > 0)
-            set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));
-        if (purchaseData) {
-            set << u"Validade="_s + db::sqlDate(today) << u"Atualizado="_s + db::sqlDate(today);
-            const double p = num(d, u"PRECOVENDA"_s);
-            const double bought = shell::RoundByPrecision(4, (p - p * num(d, u"DESCONTO"_s) / 100) / relacao);
-            if (relacao > 0 && std::isfinite(bought))
-                set << u"PrecoCompra="_s + db::sqlNumber(bought);
+    QStringList set;
+    if (num(d, u"IPI"_s) > 0)
+        set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));
+    if (purchaseData) {
+        set << u"Validade="_s + db::sqlDate(today) << u"Atualizado="_s + db::sqlDate(today);
+        const double p = num(d, u"PRECOVENDA"_s);
+        const double bought = shell::RoundByPrecision(4, (p - p * num(d, u"DESCONTO"_s) / 100) / relacao);
+        if (relacao > 0 && std::isfinite(bought))
+            set << u"PrecoCompra="_s + db::sqlNumber(bought);
+    }
+    // The cost of a supplier order's goods, against the balance they bring
+    // (without MVA).
+    std::optional<CostUpdate> cost;
+    bool kitTable = false;
+    if (kind == Kind::PedidoFornecedor) {
+        PurchaseCostInput in = purchaseCostInput(Venda(), d, product, screen_.totalConversao());
+        in.mva = 0;
+        if (otherUnit)
+            in.relacao = relacao;
+        if (const std::optional<double> newCost = CalculaNovoCusto(in)) {
+            CostUpdate u;
+            u.caller = CostCaller::Conversion;
+            u.newCost = *newCost;
+            u.quantity = moved;
+            u.itemPrice = in.PrecoVenda;
+            u.itemDate = today;
+            u.workingDate = today;
+            u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
+            u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
+            cost = u;
+            kitTable = hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from kitprima limit 0"_s);
         }
+    }
+    p_->itemWhat = txt(d, u"NUMERO"_s) + u" "_s + code;
+    // Written with the copy's row, after it.
+    p_->lineStatements = [=, this](db::WriteStatements& w) {
         if (!set.isEmpty())
             w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + recno);
         if (direction != 0) {
             moveStock(w, recno, direction * moved);
-            if (moveBatch(hub_, w, stockCompany, code, batch, txt(product, u"TIPOPRODUTO"_s), direction * moved)
-                == BatchMove::Missing)
-                batchMissing = true;
-        }
-        // The cost of a supplier order's goods, against the balance they bring.
-        if (kind == Kind::PedidoFornecedor) {
-            // A supplier order's goods are costed without MVA.
-            PurchaseCostInput in = purchaseCostInput(Venda(), d, product, screen_.totalConversao());
-            in.mva = 0;
-            if (otherUnit)
-                in.relacao = relacao;
-            if (const std::optional<double> cost = CalculaNovoCusto(in)) {
-                CostUpdate u;
-                u.caller = CostCaller::Conversion;
-                u.newCost = *cost;
-                u.quantity = moved;
-                u.itemPrice = in.PrecoVenda;
-                u.itemDate = today;
-                u.workingDate = today;
-                u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
-                u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
-                writeProductCost(w, code, stockCompany, u, hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from kitprima limit 0"_s));
+            if (moveBatch(hub_, w, stockCompany, code, batch, productType, direction * moved) == BatchMove::Missing) {
+                const QString text = missingBatchText(hub_, stockCompany, code, batch);
+                if (!p_->itemWarnings.contains(text))
+                    p_->itemWarnings << text;
             }
         }
-    }
-    const QString what = txt(d, u"NUMERO"_s) + u" "_s + code;
-    if (!tx->active() || !tx->statements().ok())
-        itemWriteFailed(what, tx->active() ? tx->statements().error() : tx->error());
-    p_->itemWrite = std::move(tx);
-    p_->itemWhat = what;
-    p_->itemWarnings.clear();
-    if (batchMissing) {
-        p_->itemWarnings << missingBatchText(hub_, stockCompany, code, batch);
-        if (d.hasField(u"LOTE"_s))
-            d.fieldByName(u"LOTE"_s).setAsString(QString());
-    }
-    watchWrite(d);
+        if (cost)
+            writeProductCost(w, code, stockCompany, *cost, kitTable);
+    };
 }
 
-void TEstoqueArq::Detalhe1AfterPost(db::Query&)
-{
-    if (!commitItemWrite())
-        ui::quietAbort();
-}
+void TEstoqueArq::Detalhe1AfterPost(db::Query&) { showItemWarnings(); }
 
 } // namespace stock

@@ -340,6 +340,17 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
         dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
             return writeLine(d, statement);
         };
+    dataset(QStringLiteral("Venda")).events.writeRow = [this](db::Query& d, const QString& statement) { return writeHeader(d, statement); };
+    // A copied line and a serial are written with their stock; a deletion
+    // with its reversal.
+    for (const char* items : {"Detalhe1", "SerieCp"})
+        dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
+            return writeItem(d, statement);
+        };
+    for (const char* rows : {"Venda", "VendaDet", "OsDet", "SerieCp"})
+        dataset(QString::fromUtf8(rows)).events.deleteRow = [this](db::Query& d, const QString& statement) {
+            writeDeletion(d, statement);
+        };
     auto wireField = [this](const QString& datasetName, const FieldWiring& w) {
         db::Query& d = dataset(datasetName);
         if (*w.setText)

@@ -192,7 +192,7 @@ void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& return
 
 void TEstoqueArq::VendaBeforeDelete(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->deleteStatements = {};
     const QString nick = nickname(hub_);
     if (screen_.historyShown())
         refuse(u"Não é Permitido Excluir Histórico !!!"_s, u"Operação Incorreta !!!"_s, ui::clRed);
@@ -228,18 +228,19 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     // Every line's guards before the question.
     db::Query& lines = Detalhe();
     const QString table = tableOf(lines, state.TabelaDetalhe);
-    db::Query rows(&hub_.ZivaraRede);
+    const auto lineRows = std::make_shared<db::Query>(&hub_.ZivaraRede);
+    db::Query& rows = *lineRows;
     if (!hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
                                       u"select * from "_s + table + u" where numero="_s + db::quote(number) + u" and (empresa="_s
                                           + db::quote(company) + u" or empresa is null or empresa='') order by codigo,recno"_s,
                                       false))
         refuse(nick + u", não foi possível ler os produtos de "_s + number + u" !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-    std::vector<std::unique_ptr<db::Query>> products;
+    const auto products = std::make_shared<std::vector<std::unique_ptr<db::Query>>>();
     std::vector<double> quantities;
     for (rows.first(); !rows.eof(); rows.next()) {
-        products.push_back(std::make_unique<db::Query>(&hub_.ZivaraRede));
+        products->push_back(std::make_unique<db::Query>(&hub_.ZivaraRede));
         double q = 0;
-        lineDeletionGuards(rows, *products.back(), q);
+        lineDeletionGuards(rows, *products->back(), q);
         quantities.push_back(q);
     }
     // The ledger rows named in the question.
@@ -267,76 +268,73 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     if (!state.ExcluindoDocumento)
         ui::quietAbort();
 
-    // One write: the ledger rows, the lines, the cash rows, the linked
-    // return, and the header row that the dataset deletes last.
-    p_->deletionAudits.clear();
-    p_->itemWarnings.clear();
-    hub_.panels().ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
-    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-    if (tx->active()) {
-        db::WriteStatements& w = tx->statements();
-        if (ledger.isOpen())
-            for (ledger.first(); !ledger.eof(); ledger.next())
-                w.exec(u"delete from "_s + (ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s) + u" where recno="_s
-                       + db::quote(txt(ledger, u"RECNO"_s)));
-        w.exec(u"delete from recpag where cliente="_s + db::quote(txt(d, u"CLIENTE"_s)) + u" and documento like '"_s
+    // One write, laid out now and written with the header row's own
+    // delete: the ledger rows, the lines, the cash rows, the linked return,
+    // then the header.
+    QStringList ledgerRecnos;
+    if (ledger.isOpen())
+        for (ledger.first(); !ledger.eof(); ledger.next())
+            ledgerRecnos << txt(ledger, u"RECNO"_s);
+    const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
+    const QString customer = txt(d, u"CLIENTE"_s);
+    const bool returnFollows = hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s;
+    p_->deleteWhat = number;
+    p_->deleteStatements = [=, this](db::WriteStatements& w) {
+        p_->deletionAudits.clear();
+        p_->itemWarnings.clear();
+        for (const QString& recno : ledgerRecnos)
+            w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));
+        w.exec(u"delete from recpag where cliente="_s + db::quote(customer) + u" and documento like '"_s
                + db::likeEscape(number) + u"%'"_s);
         int i = 0;
-        for (rows.first(); !rows.eof(); rows.next(), ++i)
-            reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], table, true);
+        for (lineRows->first(); !lineRows->eof(); lineRows->next(), ++i)
+            reverseLine(w, *lineRows, *(*products)[size_t(i)], quantities[size_t(i)], table, true);
         w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s + db::likeEscape(number)
                + u"%'"_s);
-        if (hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s)
+        if (returnFollows)
             ExcluirDevolucao(w, returnNumber, company, number);
-    }
-    hub_.panels().ShowStatusPanel(QString());
+    };
     state.ExcluindoDocumento = false;
-    if (!tx->active() || !tx->statements().ok())
-        deletionFailed(number, tx->active() ? tx->statements().error() : tx->error());
-    p_->deleteWrite = std::move(tx);
-    p_->deleteWhat = number;
-    watchWrite(d);
+    hub_.panels().ShowStatusPanel(u"Excluindo... Aguarde um Instante..."_s);
 }
 
-void TEstoqueArq::deletionFailed(const QString& what, const QString& error)
+void TEstoqueArq::writeDeletion(db::Query&, const QString& statement)
 {
-    p_->deleteWrite.reset();
+    const std::function<void(db::WriteStatements&)> statements = std::exchange(p_->deleteStatements, {});
+    const bool written = data::run(data::moduleOf(hub_), u"Exclusão de Movimento"_s, [&](db::WriteStatements& w) {
+        if (statements)
+            statements(w);
+        if (w.ok() && !statement.isEmpty())
+            w.exec(statement);
+    }, u"Falha ao excluir "_s + p_->deleteWhat);
+    if (!written)
+        deletionFailed();
+}
+
+void TEstoqueArq::deletionFailed()
+{
+    hub_.panels().ShowStatusPanel(QString());
     p_->deletionAudits.clear();
-    hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + what + u": "_s + error);
-    say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    p_->itemWarnings.clear();
+    say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(data::moduleOf(hub_).lastWriteError),
+        u"Atenção"_s, ui::clRed, u"ERRO"_s);
     ui::quietAbort();
 }
 
-bool TEstoqueArq::commitDeletion()
+void TEstoqueArq::deletionWritten()
 {
-    if (!p_->deleteWrite)
-        return true;
-    std::unique_ptr<db::WriteTransaction> tx = std::move(p_->deleteWrite);
-    p_->writing = nullptr;
-    if (!tx->commit()) {
-        const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
-        tx.reset();
-        p_->deletionAudits.clear();
-        hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
-        say(nickname(hub_) + u", não foi possível excluir, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        return false;
-    }
     const QStringList audits = std::exchange(p_->deletionAudits, {});
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
         hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& w : std::exchange(p_->itemWarnings, {}))
         say(w, u"Atenção"_s, ui::clRed);
-    return true;
 }
 
-void TEstoqueArq::VendaAfterDelete(db::Query& d)
+void TEstoqueArq::VendaAfterDelete(db::Query&)
 {
-    const bool committed = commitDeletion();
+    hub_.panels().ShowStatusPanel(QString());
+    deletionWritten();
     screen_.MontaDetalhe();
-    if (!committed) {
-        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
-        ui::quietAbort();
-    }
     screen_.focusGrid(MovementScreen::Grid::Header, QString(), true);
 }
 
@@ -344,7 +342,7 @@ void TEstoqueArq::VendaAfterDelete(db::Query& d)
 
 void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->deleteStatements = {};
     const Kind kind = screen_.kind();
     const QString nick = nickname(hub_);
     db::Query& venda = Venda();
@@ -355,9 +353,9 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
     if (!screen_.deleteEnabled() && !screen_.invoicingShown())
         ui::quietAbort();
     // Guards first, then the release.
-    db::Query product(&hub_.ZivaraRede);
+    const auto productRow = std::make_shared<db::Query>(&hub_.ZivaraRede);
     double quantity = 0;
-    lineDeletionGuards(d, product, quantity);
+    lineDeletionGuards(d, *productRow, quantity);
     if (!hub_.rights().UserHasRight(u"MovimentoExcluirItem"_s) && !state.ExcluindoDocumento && !state.CancelamentoEmCurso
         && !hub_.rights().AuthorizeBySupervisor(u"Exclusão de Ítem"_s, u"MovimentoExcluirItem"_s,
                                                 u"Liberada Exclusão do ítem"_s + txt(d, u"CODIGO"_s) + u" do Movimento="_s
@@ -365,37 +363,27 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
                                                 true, ui::clTeal, 0))
         ui::quietAbort();
     const QString table = tableOf(d, state.TabelaDetalhe);
-    p_->deletionAudits.clear();
-    p_->itemWarnings.clear();
     const bool fiscal = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
-    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-    if (tx->active())
-        reverseLine(tx->statements(), d, product, quantity, table, false);
-    const QString what = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);
-    if (!tx->active() || !tx->statements().ok())
-        deletionFailed(what, tx->active() ? tx->statements().error() : tx->error());
+    p_->deleteWhat = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);
+    // The line's reversal, written before its row's own delete.
+    p_->deleteStatements = [=, this, &d](db::WriteStatements& w) {
+        p_->deletionAudits.clear();
+        p_->itemWarnings.clear();
+        reverseLine(w, d, *productRow, quantity, table, false);
+    };
     if (fiscal) {
-        // The fiscal edition keeps the line, marked.
-        p_->deleteWrite = std::move(tx);
-        p_->deleteWhat = what;
-        const bool committed = commitDeletion();
+        // The fiscal edition keeps the line, marked: the reversal is the
+        // whole write, and the dataset deletes nothing.
+        writeDeletion(d, QString());
         hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
-        if (committed)
-            VendaDetAfterDelete(d);
+        VendaDetAfterDelete(d);
         ui::quietAbort();
     }
-    p_->deleteWrite = std::move(tx);
-    p_->deleteWhat = what;
-    watchWrite(d);
 }
 
 void TEstoqueArq::VendaDetAfterDelete(db::Query& d)
 {
-    if (!commitDeletion()) {
-        hub_.sql().OpenQueryRetrying(d, hub_.ZivaraRede, d.sql, false);
-        screen_.MontaDetalhe();
-        ui::quietAbort();
-    }
+    deletionWritten();
     const int at = d.recNo();
     db::Query& venda = Venda();
     if (venda.isOpen() && !venda.isEmpty()) {

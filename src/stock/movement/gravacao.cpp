@@ -5,6 +5,7 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/record.h"
 #include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
@@ -19,7 +20,6 @@
 #include "finance/api/creditrules.h"
 #include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
-#include <QTimer>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +139,17 @@ BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QStrin
     return BatchMove::Moved;
 }
 
+bool batchMissing(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch,
+                  const QString& productType)
+{
+    if (productType == u"Locação"_s || batch.trimmed().isEmpty()
+        || hub.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+        return false;
+    return firstValue(hub, u"select recno from validade where empresa="_s + db::quote(company) + u" and codigo="_s
+                               + db::quote(code) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
+        .isEmpty();
+}
+
 QString tableOf(const db::Query& d, const QString& fallback)
 {
     const QString table = d.sql.section(u" from "_s, 1, 1, QString::SectionCaseInsensitiveSeps).trimmed().section(u' ', 0, 0);
@@ -168,6 +179,16 @@ PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& li
 
 QString serverText(const QString& error) { return error.section(u"\r\n"_s, -1).trimmed(); }
 
+std::uint64_t execRow(db::WriteStatements& w, const QString& statement, bool inserting)
+{
+    if (statement.isEmpty() || !w.exec(statement) || !inserting)
+        return 0;
+    db::Query id(&w.connection());
+    if (id.open(u"select last_insert_id()"_s) && !id.isEmpty())
+        return std::uint64_t(id.field(0).asFloat());
+    return 0;
+}
+
 QString missingBatchText(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch)
 {
     return nickname(hub) + u" Não foi encontrado o Registro de Validade para ["_s + company + u","_s + code + u","_s + batch
@@ -180,7 +201,8 @@ QString missingBatchText(shell::HubContext& hub, const QString& company, const Q
 
 void TEstoqueArq::VendaDetBeforePost(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->lineStatements = {};
+    p_->itemUndo = {};
     const Kind kind = screen_.kind();
     const QString code = kindCode(kind);
     db::Query& venda = Venda();
@@ -525,13 +547,12 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
     db::crashPoint("movimento.inicio");
     // The line first, then what it moves, then the header's new totals read
     // from the lines as this write leaves them.
-    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
-        recno = 0;
-        if (!statement.isEmpty() && w.exec(statement) && inserting) {
-            db::Query id(&w.connection());
-            if (id.open(u"select last_insert_id()"_s) && !id.isEmpty())
-                recno = std::uint64_t(id.field(0).asFloat());
-        }
+    // The line posts no printer or card: no mark.
+    data::LineRecord record;
+    record.table = lineTable;
+    const data::DocumentKind* kind = data::documentKindOfTipo(kindCode(screen_.kind()));
+    const auto body = [&](db::WriteStatements& w) {
+        recno = execRow(w, statement, inserting);
         db::crashPoint("movimento.linha");
         if (lineStatements && w.ok())
             lineStatements(w);
@@ -544,77 +565,47 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
                 w.exec(u"update "_s + headerTable + u" set "_s + assignments(set) + u" where recno="_s + db::quote(headerRecno));
         }
         db::crashPoint("movimento.totais");
-    }, u"Falha ao gravar o item "_s + p_->itemWhat);
-    if (!written) {
-        p_->itemWarnings.clear();
-        say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s
-                + serverText(data::moduleOf(hub_).lastWriteError),
-            u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        ui::quietAbort();
-    }
+    };
+    const QString subject = u"Falha ao gravar o item "_s + p_->itemWhat;
+    const bool written = kind ? data::post(data::moduleOf(hub_), *kind, data::toJson(record), nullptr, u"Movimento"_s, body, subject)
+                              : data::run(data::moduleOf(hub_), u"Movimento"_s, body, subject);
+    if (!written)
+        itemWriteFailed();
     db::crashPoint("movimento.commit");
     return recno;
 }
 
-void TEstoqueArq::itemWriteFailed(const QString& what, const QString& error)
+void TEstoqueArq::itemWriteFailed()
 {
-    p_->itemWrite.reset();
-    hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + what + u": "_s + error);
-    say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s, ui::clRed,
-        u"ERRO"_s);
+    if (const std::function<void()> undo = std::exchange(p_->itemUndo, {}))
+        undo();
+    p_->itemWarnings.clear();
+    say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s
+            + serverText(data::moduleOf(hub_).lastWriteError),
+        u"Atenção"_s, ui::clRed, u"ERRO"_s);
     ui::quietAbort();
 }
 
-void TEstoqueArq::watchWrite(db::Query& d)
+std::uint64_t TEstoqueArq::writeItem(db::Query& d, const QString& statement)
 {
-    p_->writing = &d;
-    // The row statement that follows may be refused, and the post thrown out
-    // before its after-post handler commits: once the event is over, a write
-    // still open is rolled back.
-    QTimer::singleShot(0, qApp, [this, alive = std::weak_ptr<int>(p_->alive)] {
-        if (!alive.expired())
-            dropAbandonedWrites();
-    });
+    const std::function<void(db::WriteStatements&)> rowStatements = std::exchange(p_->lineStatements, {});
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    std::uint64_t recno = 0;
+    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
+        recno = execRow(w, statement, inserting);
+        if (rowStatements && w.ok())
+            rowStatements(w);
+    }, u"Falha ao gravar o item "_s + p_->itemWhat);
+    if (!written)
+        itemWriteFailed();
+    p_->itemUndo = {};
+    return recno;
 }
 
-void TEstoqueArq::dropAbandonedWrites()
+void TEstoqueArq::showItemWarnings()
 {
-    const QString error = p_->writing ? p_->writing->lastErrorText() : QString();
-    p_->writing = nullptr;
-    if (p_->itemWrite) {
-        p_->itemWrite.reset();
-        p_->itemWarnings.clear();
-        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
-    }
-    if (p_->deleteWrite) {
-        p_->deleteWrite.reset();
-        p_->deletionAudits.clear();
-        hub_.auditLog().WriteAuditLog(u"Exclusão de Movimento"_s, u"Falha ao excluir "_s + p_->deleteWhat + u": "_s + error);
-    }
-}
-
-// ------------------------------------------------------------------ after the row is written
-
-bool TEstoqueArq::commitItemWrite()
-{
-    if (!p_->itemWrite)
-        return true;
-    db::crashPoint("movimento.linha");
-    std::unique_ptr<db::WriteTransaction> tx = std::move(p_->itemWrite);
-    p_->writing = nullptr;
-    if (!tx->commit()) {
-        const QString error = tx->statements().ok() ? tx->error() : tx->statements().error();
-        tx.reset();
-        p_->itemWarnings.clear();
-        hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Falha ao gravar o item "_s + p_->itemWhat + u": "_s + error);
-        say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s + serverText(error), u"Atenção"_s,
-            ui::clRed, u"ERRO"_s);
-        return false;
-    }
-    db::crashPoint("movimento.commit");
     for (const QString& w : std::exchange(p_->itemWarnings, {}))
         say(w, u"Atenção"_s, ui::clRed);
-    return true;
 }
 
 void TEstoqueArq::DetalheAfterPost(db::Query& d)

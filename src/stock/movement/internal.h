@@ -25,27 +25,26 @@ struct TEstoqueArq::Private {
     QString validatingOld;
     // The ledger rows were read from the history table.
     bool ledgerFromHistory = false;
-    // The stock, batch, serial and product statements of the line being
-    // posted, laid out by its before-post and written with its row.
+    // The stock, batch, serial and product statements of the row being
+    // posted (a line, a copied line, a serial), laid out by its before-post
+    // and written with its row; what the write is (for the audit), the
+    // warnings shown once it is written, and what a failed write undoes of
+    // the before-post.
     std::function<void(db::WriteStatements&)> lineStatements;
-    // The write of a copied or serial row: opened once its checks passed,
-    // committed once the row itself is written. What it writes (for the
-    // audit) and the warnings shown after the commit.
-    std::unique_ptr<db::WriteTransaction> itemWrite;
     QString itemWhat;
     QStringList itemWarnings;
+    std::function<void()> itemUndo;
     // The header post that follows a line only shows its new totals.
     bool refreshingTotals = false;
+    // The header's write moved its lines to another company.
+    bool headerLinesMoved = false;
     // The copies' tax warnings kept while a conversion writes.
     bool holdingWarnings = false;
     QStringList heldWarnings;
-    // The dataset whose row statement a write waits for, and the token that
-    // tells a late check whether the module still exists.
-    db::Query* writing = nullptr;
-    std::shared_ptr<int> alive = std::make_shared<int>(0);
-    // The write of a deletion, left open for the dataset's own delete, and
-    // the audit rows (operation, detail) written once it is committed.
-    std::unique_ptr<db::WriteTransaction> deleteWrite;
+    // What a deletion writes with the row's own delete, laid out by the
+    // before-delete once every guard passed, and the audit rows (operation,
+    // detail) written once it is written.
+    std::function<void(db::WriteStatements&)> deleteStatements;
     QString deleteWhat;
     QStringList deletionAudits;
 };
@@ -112,6 +111,13 @@ bool moveStock(db::WriteStatements& w, const QString& recno, double change);
 enum class BatchMove { Skipped, Moved, Missing };
 BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change);
+// Whether a line's batch would move but has no row, read before the write
+// (a moveBatch of it would answer Missing).
+bool batchMissing(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch,
+                  const QString& productType);
+// A row statement inside a write; the new row's auto-increment value when
+// it inserted one (0 otherwise).
+std::uint64_t execRow(db::WriteStatements& w, const QString& statement, bool inserting);
 // The table a dataset's select reads (`fallback` when it is not a plain
 // table name).
 QString tableOf(const db::Query& d, const QString& fallback);

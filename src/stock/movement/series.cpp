@@ -45,7 +45,8 @@ void TEstoqueArq::SerieCpBeforeEdit(db::Query&)
 
 void TEstoqueArq::SerieCpBeforePost(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->lineStatements = {};
+    p_->itemUndo = {};
     const bool inserting = d.state() == db::DatasetState::Insert;
     const auto stopAndDrop = [&](const QString& text) {
         say(text, u"Atenção"_s, ui::clRed);
@@ -88,15 +89,16 @@ void TEstoqueArq::SerieCpBeforePost(db::Query& d)
                     + shell::FormatGeneral(num(Detalhe(), u"QTDE"_s)) + u"], Inclusão Abortada !!!"_s);
     }
 
-    // The serial stock moves in the write the row joins.
+    // The serial stock moves in the write of the row, after it.
     const QString code = txt(d, u"CODIGO"_s), number = txt(d, u"NUMERO"_s);
-    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-    if (tx->active()) {
-        db::WriteStatements& w = tx->statements();
+    const QString lineRecno = txt(Detalhe(), u"RECNO"_s);
+    const double remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
+    p_->itemWhat = number + u" "_s + barcode;
+    p_->itemWarnings.clear();
+    p_->lineStatements = [=](db::WriteStatements& w) {
         if (entry) {
-            const double remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
             w.exec(u"update vendadet set converte="_s + (remaining > 0 ? u"'R'"_s : u"'G'"_s) + u" where recno="_s
-                   + db::quote(txt(Detalhe(), u"RECNO"_s)));
+                   + db::quote(lineRecno));
             db::Query held(&w.connection());
             if (!held.open(u"select 1 from serie where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
                            + u" and codigobarra="_s + db::quote(barcode) + u" limit 1"_s))
@@ -107,34 +109,29 @@ void TEstoqueArq::SerieCpBeforePost(db::Query& d)
         } else {
             w.exec(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s + db::quote(barcode));
         }
-    }
-    if (!tx->active() || !tx->statements().ok()) {
-        if (inserting)
-            --state.SeriesLancadas;
-        itemWriteFailed(number + u" "_s + barcode, tx->active() ? tx->statements().error() : tx->error());
-    }
-    p_->itemWrite = std::move(tx);
-    p_->itemWhat = number + u" "_s + barcode;
-    watchWrite(d);
+    };
+    // A serial not written is not counted.
+    if (inserting)
+        p_->itemUndo = [this] { --state.SeriesLancadas; };
 }
 
-void TEstoqueArq::SerieCpAfterPost(db::Query&) { commitItemWrite(); }
+void TEstoqueArq::SerieCpAfterPost(db::Query&) { showItemWarnings(); }
 
 void TEstoqueArq::SerieCpBeforeDelete(db::Query& d)
 {
-    dropAbandonedWrites();
+    p_->deleteStatements = {};
     const bool entry = entrySide(d);
     if (entry && !screen_.serialDeleteEnabled())
         ui::quietAbort();
     const QString company = txt(d, u"EMPRESA"_s), barcode = txt(d, u"CODIGOBARRA"_s);
+    const QString code = txt(d, u"CODIGO"_s), number = txt(d, u"NUMERO"_s), document = txt(Venda(), u"NUMERO"_s);
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();
-    auto tx = std::make_unique<db::WriteTransaction>(hub_.ZivaraRede);
-    if (tx->active()) {
-        db::WriteStatements& w = tx->statements();
+    p_->deleteWhat = number + u" "_s + barcode;
+    p_->deleteStatements = [=](db::WriteStatements& w) {
         if (entry) {
             w.exec(u"delete from serie where empresa="_s + db::quote(company) + u" and codigobarra="_s + db::quote(barcode)
-                   + u" and numero="_s + db::quote(txt(d, u"NUMERO"_s)));
+                   + u" and numero="_s + db::quote(number));
         } else {
             // The serial given out comes back to stock under this document.
             db::Query held(&w.connection());
@@ -143,22 +140,15 @@ void TEstoqueArq::SerieCpBeforeDelete(db::Query& d)
                 w.fail(held.lastErrorText());
             else if (held.isEmpty())
                 w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(company) + u","_s
-                       + db::quote(barcode) + u","_s + db::quote(txt(d, u"CODIGO"_s)) + u","_s
-                       + db::quote(txt(Venda(), u"NUMERO"_s)) + u")"_s);
+                       + db::quote(barcode) + u","_s + db::quote(code) + u","_s + db::quote(document) + u")"_s);
         }
-    }
-    const QString what = txt(d, u"NUMERO"_s) + u" "_s + barcode;
-    if (!tx->active() || !tx->statements().ok())
-        deletionFailed(what, tx->active() ? tx->statements().error() : tx->error());
-    p_->deleteWrite = std::move(tx);
-    p_->deleteWhat = what;
-    watchWrite(d);
+    };
 }
 
 void TEstoqueArq::SerieCpAfterDelete(db::Query&)
 {
-    if (commitDeletion())
-        --state.SeriesLancadas;
+    deletionWritten();
+    --state.SeriesLancadas;
 }
 
 void TEstoqueArq::ValidadeAfterInsert(db::Query& d)

@@ -2,6 +2,7 @@
 // release come first; then stock, serials, ledger and cash rows and a
 // linked return go back together.
 #include "movement_fixture.h"
+#include "platform/db/transaction.h"
 
 namespace movement_test {
 
@@ -43,6 +44,11 @@ protected:
         ASSERT_TRUE(items().open(QStringLiteral("select * from vendadet where numero=") + db::quote(number) + QStringLiteral(" order by recno")));
         module->state.DetalheAtual = &items();
         module->Debitos(QString());
+    }
+    void TearDown() override
+    {
+        exec(QStringLiteral("drop trigger if exists exclusao_falha"));
+        MovementTest::TearDown();
     }
     bool remove(db::Query& d) { return runs([&] { d.remove(); }); }
     QString balance(const char* code) { return value(QStringLiteral("select saldo+0 from estoque where codigo='%1'").arg(QLatin1String(code))); }
@@ -143,6 +149,42 @@ TEST_F(Deletion, ALineGivesBackItsSerialAndTheFiscalEditionKeepsItMarked)
     ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n')) << releases.asked;
     EXPECT_EQ(value(QStringLiteral("select group_concat(tipo) from vendadet where numero='VN2'")), QStringLiteral("R,R"));
     EXPECT_EQ(balance("P"), QStringLiteral("53"));
+}
+
+TEST_F(Deletion, ARefusedRowDeleteTakesBackItsReversalAndHoldsNoTransaction)
+{
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    product(QStringLiteral("P"), 50, 10);
+    struct Case {
+        const char* table;   // whose row delete the server refuses
+        bool document;       // the document deleted, else its first line
+    };
+    for (const Case c : {Case{"vendadet", false}, Case{"venda", true}}) {
+        SCOPED_TRACE(c.table);
+        exec(QStringLiteral("delete from venda"));
+        exec(QStringLiteral("delete from vendadet"));
+        exec(QStringLiteral("update estoque set saldo=50 where codigo='P'"));
+        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN"), QStringLiteral("P 2 UN")});
+        exec(QStringLiteral("create trigger exclusao_falha before delete on %1 for each row "
+                            "signal sqlstate '45000' set message_text='exclusao travada'").arg(QLatin1String(c.table)));
+        Releases releases;
+        if (c.document) {
+            answer({"SIM"});
+            releases.queue({true});
+        }
+        EXPECT_FALSE(remove(c.document ? venda() : items()));
+        // Refused at once: the stock given back is rolled back with it and
+        // no transaction is left open for a later event to end.
+        EXPECT_FALSE(db::WriteTransaction::open(hub().ZivaraRede));
+        EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não foi possível excluir, nada foi alterado: exclusao travada"));
+        EXPECT_EQ(balance("P"), QStringLiteral("50"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("2"));
+        EXPECT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(venda().recordCount(), 1);
+        EXPECT_EQ(auditDetails(QStringLiteral("Exclusão de Movimento")).filter(QStringLiteral("Falha ao excluir VN1")).size(), 1);
+        exec(QStringLiteral("drop trigger exclusao_falha"));
+    }
 }
 
 } // namespace movement_test

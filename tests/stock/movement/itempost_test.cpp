@@ -81,6 +81,24 @@ protected:
         other.password = hub().ZivaraRede.password;
         return other.connect();
     }
+    // Runs the child test `child` of this binary, killed at `step` (its
+    // environment: `prefix`_CHILD the folder it writes to, `prefix`_KILL_AT
+    // the step), and answers the lines of the file "base" it wrote there
+    // (its database first); empty when it did not end by the kill.
+    static QStringList killedChild(const QString& child, const QString& prefix, const char* step)
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert(prefix + QStringLiteral("_CHILD"), dir.path());
+        env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
+        std::unique_ptr<QProcess> p = testing_support::spawnSelf(child, env);
+        if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::CrashExit)
+            return {};
+        QFile f(dir.path() + QStringLiteral("/base"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    }
     QString header(const char* column)
     {
         return value(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral("+0 from venda where numero=")
@@ -430,16 +448,10 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
                  {"movimento.totais", false}, {"movimento.commit", true},  {"", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
-        QTemporaryDir dir;
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("ZIVARA_LINE_CHILD"), dir.path());
-        env.insert(QStringLiteral("ZIVARA_LINE_KILL_AT"), QLatin1String(c.step));
-        std::unique_ptr<QProcess> p = testing_support::spawnSelf(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), env);
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-        QFile f(dir.path() + QStringLiteral("/base"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString child = QString::fromUtf8(f.readAll());
+        const QStringList written =
+            killedChild(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), QStringLiteral("ZIVARA_LINE"), c.step);
+        ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
+        const QString child = written[0];
         ASSERT_FALSE(child.isEmpty());
         // What the next start reads: lines, stock and header as stored.
         const QString in = QStringLiteral(" from `") + child + QStringLiteral("`.");
@@ -449,6 +461,77 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
                   c.stored ? QStringLiteral("14") : QStringLiteral("11"));
         EXPECT_EQ(value(QStringLiteral("select total+0") + in + QStringLiteral("venda where numero='CP1'")),
                   c.stored ? QStringLiteral("16") : QStringLiteral("7"));
+        exec(QStringLiteral("drop database `") + child + QStringLiteral("`"));
+        exec(QStringLiteral("drop database if exists `") + child + QStringLiteral("tmp`"));
+    }
+}
+
+// A second run of this binary edits a purchase's header (its invoice
+// number and freight) and is killed at the step its parent names: the
+// header, its ledger rows and the costs its freight moves are stored
+// together or not at all.
+TEST_F(ItemPost, DISABLED_KilledHeaderPostChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_HEADER_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by ItemPost.AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether";
+    hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("movnotafiscalalterafinanceiro");
+    hub().ListaDireitos << QStringLiteral("vendamudavendapaga");
+    ensure(QStringLiteral("ocorreu"));
+    product(QStringLiteral("P"), 10, 5, {QStringLiteral("PrecoCusto=5")});
+    document(Kind::Compra, QStringLiteral("CP1"));
+    fill(QStringLiteral("P"), 2, 7);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('CP1-F01','FOR','LOJA',1,14)"));
+    module->VendaBeforeScroll(venda());
+    module->Debitos(QString());
+    {
+        QFile f(out + QStringLiteral("/base"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((base() + QLatin1Char('\n') + value(QStringLiteral("select cast(precocusto as double) from estoque where codigo='P'")))
+                    .toUtf8());
+    }
+    const QByteArray wanted = qgetenv("ZIVARA_HEADER_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    answer({"NAO"});   // the freight's payable, offered once the header is written
+    runs([&] {
+        venda().edit();
+        venda().fieldByName(QStringLiteral("NF")).setAsString(QStringLiteral("000123"));
+        venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(10);
+        venda().post();
+    });
+    db::setStepHook({});
+    ::raise(SIGKILL);
+}
+
+TEST_F(ItemPost, AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether)
+{
+    const struct {
+        const char* step;
+        bool stored;
+    } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.linha", false},  {"cabecalho.contas", false},
+                 {"cabecalho.linhas", false}, {"cabecalho.custos", false}, {"cabecalho.commit", true},
+                 {"", true}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        const QStringList written =
+            killedChild(QStringLiteral("ItemPost.DISABLED_KilledHeaderPostChild"), QStringLiteral("ZIVARA_HEADER"), c.step);
+        ASSERT_EQ(written.size(), 2) << "the child did not end by the kill";
+        const QString child = written[0], costBefore = written[1];
+        const QString in = QStringLiteral(" from `") + child + QStringLiteral("`.");
+        EXPECT_EQ(value(QStringLiteral("select concat(coalesce(nf,''),'|',cast(coalesce(frete,0) as double))") + in
+                        + QStringLiteral("venda where numero='CP1'")),
+                  c.stored ? QStringLiteral("000123|10") : QStringLiteral("|0"));
+        EXPECT_EQ(value(QStringLiteral("select coalesce(nf,'')") + in + QStringLiteral("recpag where documento='CP1-F01'")),
+                  c.stored ? QStringLiteral("000123") : QString());
+        const QString cost = value(QStringLiteral("select cast(precocusto as double)") + in + QStringLiteral("estoque where codigo='P'"));
+        if (c.stored)
+            EXPECT_NE(cost, costBefore);
+        else
+            EXPECT_EQ(cost, costBefore);
         exec(QStringLiteral("drop database `") + child + QStringLiteral("`"));
         exec(QStringLiteral("drop database if exists `") + child + QStringLiteral("tmp`"));
     }

@@ -1,0 +1,51 @@
+// The sale's pending mark as the workstation keeps it: a mark written by an
+// earlier run is read whole, and what is read is written back the same.
+#include "pos/posting/lancamento.h"
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A mark as an earlier run wrote it, field by field.
+const char* const keptMark = R"({"numero":"VN000123","empresa":"LOJA","cupom":"000045","operador":"JOAO",
+ "venda":{"Numero":"VN000123","Total":30},"vendadet":[{"Codigo":"P1","Qtde":2},{"Codigo":"P2","Qtde":1}],
+ "estoque":[{"codigo":"P1","empresa":"","qtde":2}],"series":["S1","S2"],"combustivel":[],"moviment":{},
+ "internos":[],"recpag":[{"Documento":"VN000123/1","ValorPrevisto":30}],"cartoes":[],"materiaPrima":true,
+ "lancarCaixa":true,"caixa":{"kind":"PRODUTO","total":30,"pagamentos":[10,20,0,0],"formas":["CARTAO","",""],
+ "desconto":1.5,"totalDevolucao":0,"valeTroca":0,"troco":0.5,"saleNumber":"VN000123","customer":"CLI",
+ "seller":"VEND","tillNumber":"01"},"valeTroca":false,"vale":{},"devolucao":true,"numeroDevolucao":"DV000007",
+ "devolucoes":[{"codigo":"P9"}],"numerosMateriaPrima":["SI000001"],"tillNumber":"01","cliente":"CLI",
+ "vendedor":"VEND","totalDevolucao":4.25,"envelope":"E1","detalhado":true,"documentoExistente":false,
+ "tabelaDocumento":"","documentos":[]})";
+
+TEST(SaleMark, AMarkOfAnEarlierRunIsReadWholeAndWrittenBackTheSame)
+{
+    const QJsonObject kept = QJsonDocument::fromJson(QByteArray(keptMark)).object();
+    ASSERT_FALSE(kept.isEmpty());
+    const pos::internal::SalePosting s = pos::internal::salePostingFromJson(kept);
+    EXPECT_EQ(s.numero, u"VN000123"_s);
+    EXPECT_EQ(s.venda[u"Total"_s].toDouble(), 30);
+    ASSERT_EQ(s.vendadet.size(), 2u);
+    EXPECT_EQ(s.vendadet[1][u"Codigo"_s].toString(), u"P2"_s);
+    EXPECT_EQ(s.series, (QStringList{u"S1"_s, u"S2"_s}));
+    EXPECT_EQ(s.recpag.size(), 1u);
+    EXPECT_TRUE(s.materiaPrima && s.lancarCaixa && s.devolucao && s.detalhado);
+    EXPECT_EQ(s.caixa.pagamentos[1], 20);
+    EXPECT_EQ(s.caixa.formas[0], u"CARTAO"_s);
+    EXPECT_EQ(s.caixa.desconto, 1.5);
+    EXPECT_EQ(s.caixa.tillNumber, u"01"_s);
+    EXPECT_EQ(s.numerosMateriaPrima, QStringList{u"SI000001"_s});
+    EXPECT_EQ(s.totalDevolucao, 4.25);
+    // The empty change-voucher block reads as no block at all.
+    EXPECT_EQ(s.vale.total, 0);
+    EXPECT_EQ(s.vale.formas[2], QString());
+
+    const QJsonObject written = pos::internal::toJson(s);
+    EXPECT_EQ(written.keys(), kept.keys());
+    EXPECT_EQ(written[u"caixa"_s], kept[u"caixa"_s]);
+    EXPECT_EQ(pos::internal::toJson(pos::internal::salePostingFromJson(written)), written);
+}
+
+} // namespace
