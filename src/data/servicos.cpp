@@ -1,6 +1,7 @@
 // Business services of the data module: account balances before a date and
 // the proposed code of a new customer.
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/context.h"
@@ -37,9 +38,9 @@ std::vector<AccountSum> accountSums(shell::HubContext& hub, const QString& sql)
 QString ledgerFilter(const QString& kinds, const QString& account, const QString& mode)
 {
     QString where = kinds;
-    if (mode == QLatin1String("SIM"))
-        where += QStringLiteral(" and conciliado='SIM'");
-    where += QStringLiteral(" and (TipoLancamento is null or TipoLancamento<>'DISTRIBUIDO')");
+    if (mode == ledger::Yes)
+        where += QStringLiteral(" and conciliado=") + db::quote(ledger::Yes);
+    where += QStringLiteral(" and ") + ledger::notDistributedSql();
     if (!account.isEmpty())
         where += QStringLiteral(" and clienteconta=") + db::quote(account);
     return where;
@@ -82,10 +83,10 @@ void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& m
     hub.sql().ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("hstconta"),
-                                                          ledgerFilter(QStringLiteral("tipo='4'"), account, mode))))
+                                                          ledgerFilter(QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode))))
         insertSaldoRow(hub, s.account, s.amount, 0);
     for (const AccountSum& s : accountSums(
-             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo='3' or tipo='6')"), account, mode)))) {
+             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=") + db::quote(ledger::CommissionPaid) + QStringLiteral(")"), account, mode)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
                                  + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
@@ -109,10 +110,10 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     // Current rows paid up to the day before the date; the placeholder
     // account of distributed payments never counts here.
     const QString paid = QStringLiteral("DataPagamento<=") + db::sqlDate(dayBefore)
-        + QStringLiteral(" and clienteconta<>'XXX-XXX-XXX-XXX' and ");
+        + QStringLiteral(" and clienteconta<>") + db::quote(ledger::NoAccount) + QStringLiteral(" and ");
 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
-                                                          ledgerFilter(paid + QStringLiteral("tipo='4'"), account, mode)))) {
+                                                          ledgerFilter(paid + QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
                                  + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
@@ -121,7 +122,8 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
             insertSaldoRow(hub, s.account, s.amount > 0 ? s.amount : 0, 0);
     }
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
-                                                          ledgerFilter(paid + QStringLiteral("(tipo='3' or tipo='6')"),
+                                                          ledgerFilter(paid + QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=")
+                                                                           + db::quote(ledger::CommissionPaid) + QStringLiteral(")"),
                                                                        account, mode)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
@@ -135,7 +137,7 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     for (const char* column : {"entradaconciliada", "saidaconciliada", "saidanaoconciliada", "entradanaoconciliada"})
         hub.sql().ExecTmpSql(QStringLiteral("update saldo set %1=0 where %1 is null").arg(QLatin1String(column)));
 
-    const bool reconciled = mode == QLatin1String("SIM");
+    const bool reconciled = mode == ledger::Yes;
     hub.sql().ExecTmpSql(reconciled ? QStringLiteral("update saldo set saldo=entradaconciliada+saidaconciliada")
                                     : QStringLiteral("update saldo set saldo=entradanaoconciliada+saidanaoconciliada"));
     if (!account.isEmpty()) {

@@ -2,6 +2,7 @@
 // pre-dated instalments, card, customer account) and the balance of the
 // customer's running account.
 #include "finance/pagamentovenda.h"
+#include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -104,7 +105,7 @@ void TPagamentoVenda::PagamentoAVista()
         refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbForma);
     const QDate day = today();
     const double total = documentTotal();
-    appendRow({day, total, day, total, CbForma->text(), numero() + u"-F01"_s, ChequeBanco->text(),
+    appendRow({day, total, day, total, CbForma->text(), data::ledger::instalment(numero(), 1), ChequeBanco->text(),
                u"Pg a Vista Ref.:"_s + numero()});
 }
 
@@ -116,13 +117,12 @@ void TPagamentoVenda::PagamentoContaCliente()
         refuse(u", você não definiu a Forma de Pagamento, Por Favor Verifique !!!"_s, CbFormaCc);
     if (!shell::DatasetLists::ContainsListItem(CcFormaLista, CbFormaCc->text()))
         refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!!"_s, CbFormaCc);
-    appendRow({today(), documentTotal(), {}, 0, CbFormaCc->text(), u"C.CLIENTE"_s, ChequeBanco->text(),
+    appendRow({today(), documentTotal(), {}, 0, CbFormaCc->text(), data::ledger::CustomerAccount, ChequeBanco->text(),
                u"Pag. Conta Cliente, Ref.:"_s + numero()});
 }
 
 void TPagamentoVenda::computeAccountBalance()
 {
-    accountRecno_.clear();
     accountBalance_ = 0;
     const auto paint = [this](ui::TColor colour) {
         QPalette p = CCSaldo->palette();
@@ -133,7 +133,7 @@ void TPagamentoVenda::computeAccountBalance()
     db::Query q(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                       u"select * from recpag where Cliente="_s + db::quote(CCFantasia->text())
-                                          + u" and Tipo="_s + db::quote(u"2"_s),
+                                          + u" and Tipo="_s + db::quote(data::ledger::Receivable),
                                       false)
         || q.isEmpty()) {
         CCSaldo->setText(u"0,00"_s);
@@ -143,10 +143,9 @@ void TPagamentoVenda::computeAccountBalance()
     QString lastCustomer;
     for (q.first(); !q.eof(); q.next()) {
         lastCustomer = q.textOf(u"CLIENTE"_s);
-        if (q.textOf(u"DOCUMENTO"_s) == u"C.CLIENTE"_s && q.fieldByName(u"VALORREAL"_s).asFloat() == 0
-            && q.textOf(u"TIPO"_s) == u"2"_s) {
+        if (q.textOf(u"DOCUMENTO"_s) == data::ledger::CustomerAccount && q.fieldByName(u"VALORREAL"_s).asFloat() == 0
+            && q.textOf(u"TIPO"_s) == data::ledger::Receivable) {
             accountBalance_ += q.fieldByName(u"VALORPREVISTO"_s).asFloat();
-            accountRecno_ = q.textOf(u"recno"_s);
         }
     }
     CCSaldo->setText(shell::FormatNumberText(accountBalance_, shell::MoneyDecimals()));
@@ -187,7 +186,7 @@ void TPagamentoVenda::PagamentoPreDatado()
     const QString forma = CbPreDatado->text();
     const QDate day = today();
     const QDate first = dateOf(DataEntrada);
-    const auto part = [&](int i) { return number + u"-F"_s + two(i); };
+    const auto part = [&](int i) { return data::ledger::instalment(number, i); };
     const auto open = [&](const QDate& due, double amount, const QString& documento, const QString& historico) {
         appendRow({due, amount, {}, 0, forma, documento, {}, historico});
     };
@@ -285,7 +284,7 @@ void TPagamentoVenda::PagamentoCartaoPre()
     const int k = entrada > 0 ? 1 : 0;
     const QString number = numero();
     const QDate day = today();
-    const auto part = [&](int i) { return number + u"-F"_s + two(i); };
+    const auto part = [&](int i) { return data::ledger::instalment(number, i); };
     if (entrada > 0) {
         if (CartaoPreEntrada->text().trimmed().isEmpty())
             refuse(u", você não definiu a Forma de Pagamento da Entrada, Por Favor Verifique !!!"_s, CartaoPreEntrada);

@@ -6,6 +6,7 @@
 // transaction: either the whole payment is written or nothing is.
 #include "finance/pagamentovenda.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -52,8 +53,8 @@ QString sqlDateOrNull(const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"
 QString writtenPaymentProbe(const QString& empresa, const QString& numero)
 {
     return u"select recno from recpag where Empresa="_s + db::quote(empresa) + u" and (Documento like "_s
-        + db::quote(db::likeText(numero) + u"-F%"_s) + u" or Documento="_s + db::quote(numero)
-        + u" or (Documento='C.CLIENTE' and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeText(numero))
+        + db::quote(data::ledger::instalmentsPattern(numero)) + u" or Documento="_s + db::quote(numero)
+        + u" or (Documento="_s + db::quote(data::ledger::CustomerAccount) + u" and Historico like "_s + db::quote(u"%Ref.:"_s + db::likeText(numero))
         + u")) limit 1"_s;
 }
 
@@ -112,17 +113,16 @@ void TPagamentoVenda::EnviarParaContasClick()
         r.set(u"nf"_s, db::quote(field(u"nf"_s)));
         r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
         r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
-        r.set(u"DOCUMENTO"_s, db::quote(u"C.CLIENTE"_s));
-        r.set(u"TIPO"_s, db::quote(u"2"_s));
+        r.set(u"DOCUMENTO"_s, db::quote(data::ledger::CustomerAccount));
+        r.set(u"TIPO"_s, db::quote(data::ledger::Receivable));
         r.set(u"DATADOCUMENTO"_s, emissao);
         r.set(u"operador"_s, db::quote(operador));
         r.set(u"datahoraatualizado"_s, now);
-        r.set(u"VALORPREVISTO"_s, db::sqlNumber(accountBalance_ + previsto));
-        r.set(u"TIPOLANCAMENTO"_s, db::quote(u"NORMAL"_s));
+        r.set(u"TIPOLANCAMENTO"_s, db::quote(data::ledger::Normal));
         r.set(u"EMPRESA"_s, db::quote(empresa));
-        r.tipo = u"2"_s;
+        r.tipo = data::ledger::Receivable;
         r.forma = field(u"FORMAPAGAMENTO"_s);
-        r.documento = u"C.CLIENTE"_s;
+        r.documento = data::ledger::CustomerAccount;
         // The cash book takes this sale's amount, not the account's new
         // balance (that would count the earlier sales again).
         r.caixaAmount = previsto;
@@ -157,11 +157,11 @@ void TPagamentoVenda::EnviarParaContasClick()
             const double real = PagarTmp.fieldByName(u"VALORREAL"_s).asFloat();
             QString tipo;
             if (!receivable_)
-                tipo = real > 0 ? u"3"_s : u"1"_s;
+                tipo = data::ledger::afterPosting(data::ledger::Payable, real);
             else if (numero().startsWith(data::kind::Quote))
-                tipo = u"0"_s;
+                tipo = data::ledger::Planned;
             else
-                tipo = real > 0 ? u"4"_s : u"2"_s;
+                tipo = data::ledger::afterPosting(data::ledger::Receivable, real);
             LedgerRow r;
             r.set(u"TIPO"_s, db::quote(tipo));
             r.set(u"CUSTOSECUNDARIO"_s, db::quote(field(u"custosecundario"_s)));
@@ -185,7 +185,7 @@ void TPagamentoVenda::EnviarParaContasClick()
             r.set(u"CLIENTECONTA"_s, db::quote(field(u"CLIENTECONTA"_s)));
             r.set(u"NUMERODOCUMENTO"_s, db::quote(field(u"NUMERODOCUMENTO"_s)));
             r.set(u"CONCILIADO"_s, db::quote(field(u"CONCILIADO"_s)));
-            r.set(u"TIPOLANCAMENTO"_s, db::quote(u"NORMAL"_s));
+            r.set(u"TIPOLANCAMENTO"_s, db::quote(data::ledger::Normal));
             r.set(u"EMPRESA"_s, db::quote(empresa));
             r.tipo = tipo;
             r.forma = forma;
@@ -217,10 +217,15 @@ void TPagamentoVenda::EnviarParaContasClick()
     for (const LedgerRow& r : rows) {
         const double fee = r.forma.trimmed().isEmpty() ? 0 : formFee(r.forma);
         const double gross = fee > 0 && fee < 100 ? r.caixaAmount * 100 / (100 - fee) : r.caixaAmount;
-        caixa.push_back(r.tipo == u"2"_s || r.tipo == u"4"_s ? gross : 0);
+        caixa.push_back(r.tipo == data::ledger::Receivable || r.tipo == data::ledger::Received ? gross : 0);
     }
     const double desconto = documentFound_ ? Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat() : 0;
-    const QString accountRecno = accountRecno_;
+    // The customer's account row is found again inside the transaction: the
+    // newest open one, raised by this sale's amount (another workstation may
+    // have raised it since the tab showed its balance).
+    const QString accountSql = u"select Recno from recpag where Cliente="_s + db::quote(CCFantasia->text())
+        + u" and Documento="_s + db::quote(data::ledger::CustomerAccount) + u" and Tipo="_s
+        + db::quote(data::ledger::Receivable) + u" and (ValorReal is null or ValorReal=0) order by Recno desc limit 1 for update"_s;
 
     // A payment already written (a commit the program did not see through, or
     // the dialog opened again after a kill) is not written a second time.
@@ -241,16 +246,29 @@ void TPagamentoVenda::EnviarParaContasClick()
                for (size_t i = 0; i < rows.size(); ++i) {
                    LedgerRow r = rows[i];
                    r.set(u"DATAVENCIMENTO"_s, sqlDateOrNull(r.vencimento));
-                   if (accountTab && !accountRecno.isEmpty()) {
+                   QString accountRecno;
+                   if (accountTab) {
+                       db::Query account(&w.connection());
+                       if (!account.open(accountSql)) {
+                           w.fail(account.lastErrorText());
+                           return;
+                       }
+                       if (!account.isEmpty())
+                           accountRecno = account.field(0).asString();
+                   }
+                   if (!accountRecno.isEmpty()) {
                        QStringList sets;
                        for (int c = 0; c < r.columns.size(); ++c)
                            sets << r.columns[c] + u"="_s + r.values[c];
+                       sets << u"VALORPREVISTO=VALORPREVISTO+"_s + db::sqlNumber(r.caixaAmount);
                        w.exec(u"update recpag set "_s + sets.join(u',') + u" where recno="_s + db::quote(accountRecno));
                    } else {
+                       if (accountTab)
+                           r.set(u"VALORPREVISTO"_s, db::sqlNumber(r.caixaAmount));
                        w.exec(u"insert into recpag ("_s + r.columns.join(u',') + u") values ("_s + r.values.join(u',')
                               + u")"_s);
                    }
-                   if (r.tipo == u"2"_s || r.tipo == u"4"_s)
+                   if (r.tipo == data::ledger::Receivable || r.tipo == data::ledger::Received)
                        w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,FormaPagamento,cliente,"
                               u"Documento,Valor,Operador,Desconto,DataHoraEmissao,vendedor)   VALUES ("_s
                               + QStringList{db::quote(till), db::quote(u"PRODUTO"_s), emissao,

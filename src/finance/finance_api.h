@@ -40,6 +40,9 @@ struct PagamentoChamada {
     QDate emissao;            // issue date
     double valor = 0;         // not used
     double descontoItens = 0; // discount already granted on the items
+    // The counter's payment block is shown on "F6 - Múltipla Forma"; only the
+    // counter has one, so the tab and its key are there for it alone.
+    bool blocoBalcao = false;
 };
 
 // Prepares the dialog and shows it modally; returns when it closes. After

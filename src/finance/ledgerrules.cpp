@@ -3,6 +3,7 @@
 // received row.
 #include "finance/api/ledgerrules.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -41,7 +42,7 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
                           paid,
                           QStringLiteral("''"),
                           db::quote(entryKind),
-                          QStringLiteral("'SIM'"),
+                          db::quote(data::ledger::Yes),
                           db::quote(account),
                           db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
                           now,
@@ -60,11 +61,11 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
                 return;
             }
             if (ledger.isEmpty())
-                w.exec(row(QStringLiteral("4"), QStringLiteral("Valor total da transação do Cartão"), today,
-                           QStringLiteral("NORMAL"), QStringLiteral("XXX-XXX-XXX-XXX"), valorTotal));
+                w.exec(row(data::ledger::Received, QStringLiteral("Valor total da transação do Cartão"), today,
+                           data::ledger::Normal, data::ledger::NoAccount, valorTotal));
         }
-        w.exec(row(QStringLiteral("3"), QStringLiteral("taxa de administração de cartao de crédito"), due,
-                   QStringLiteral("DISTRIBUIDO"), contaTaxa, valorTaxa));
+        w.exec(row(data::ledger::Paid, QStringLiteral("taxa de administração de cartao de crédito"), due,
+                   data::ledger::Distributed, contaTaxa, valorTaxa));
     });
 }
 

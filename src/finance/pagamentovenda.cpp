@@ -2,6 +2,7 @@
 // the keyboard, the document discount and the work-row grid. The composing
 // tabs are in composicao.cpp, the posting to the ledger in envio.cpp.
 #include "finance/pagamentovenda.h"
+#include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -588,6 +589,7 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
             shown = false;
         TSForma->setTabVisible(TSForma->indexOf(w.page), shown);
     }
+    TSForma->setTabVisible(TSForma->indexOf(PgMultiplo), chamada.blocoBalcao);
     singleDocument_ = !chamada.documentoUnico.isEmpty();
     for (int i = 0; i < 6; ++i) {
         const QString days = hub_.setting(u"Parcela"_s + QString::number(i + 1));
@@ -668,7 +670,7 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     Entrada->setText(u"0,00"_s);
     // The counter's payment block, shown on "F6 - Múltipla Forma".
     db::Query bloco(&hub_.ZivaraLocal);
-    if (bloco.open(u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4 from cfbalcao limit 1"_s) && !bloco.isEmpty())
+    if (chamada.blocoBalcao && bloco.open(u"select Pagamento1,Pagamento2,Pagamento3,Pagamento4 from cfbalcao limit 1"_s) && !bloco.isEmpty())
         for (int i = 0; i < 4; ++i)
             Valor[i]->setText(shell::FormatNumberText(bloco.field(i).asFloat(), 2));
 
@@ -719,7 +721,7 @@ void TPagamentoVenda::wireWorkRows()
     PagarTmp.events.afterInsert = [this](db::Query& q) {
         StatusPanel[0]->setText(u"Inclusão"_s);
         StatusPanel[3]->clear();
-        q.fieldByName(u"CONCILIADO"_s).setAsString(u"NÃO"_s);
+        q.fieldByName(u"CONCILIADO"_s).setAsString(data::ledger::No);
         q.fieldByName(u"CLIENTE"_s).setAsString(CCFantasia->text());
     };
     PagarTmp.events.afterEdit = [this](db::Query&) {
@@ -746,10 +748,10 @@ void TPagamentoVenda::PagarTmpBeforePost()
             refuse(u", Conta Corrente não Cadastrada !!!"_s, DbgPagar, u"CLIENTECONTA"_s);
     }
     const QString conciliado = q.textOf(u"CONCILIADO"_s);
-    if (conciliado != u"SIM"_s && conciliado != u"NÃO"_s)
+    if (conciliado != data::ledger::Yes && conciliado != data::ledger::No)
         refuse(u", Conciliado tem que ser (SIM ou NÃO) !!!"_s, DbgPagar, u"CONCILIADO"_s);
     const db::Field pagamento = q.fieldByName(u"DATAPAGAMENTO"_s);
-    if (conciliado == u"SIM"_s && (pagamento.isNull() || !pagamento.asDate().isValid()))
+    if (conciliado == data::ledger::Yes && (pagamento.isNull() || !pagamento.asDate().isValid()))
         refuse(u", Conciliado (SIM) tem que ter data de Pagamento !!!"_s, DbgPagar, u"DATAPAGAMENTO"_s);
     const db::Field vencimento = q.fieldByName(u"DATAVENCIMENTO"_s);
     const bool semVencimento = vencimento.isNull() || !vencimento.asDate().isValid();
@@ -803,7 +805,7 @@ void TPagamentoVenda::appendRow(const WorkRow& r)
     }
     set(u"FORMAPAGAMENTO"_s, r.forma);
     set(u"DOCUMENTO"_s, r.documento);
-    set(u"CONCILIADO"_s, u"NÃO"_s);
+    set(u"CONCILIADO"_s, data::ledger::No);
     set(u"CLIENTECONTA"_s, CbConta->text());
     set(u"NUMERODOCUMENTO"_s, r.numeroDocumento);
     set(u"historico"_s, r.historico);
@@ -975,7 +977,6 @@ void TPagamentoVenda::TSFormaChange()
 {
     clearWork();
     CCSaldo->setText(u"0"_s);
-    accountRecno_.clear();
     accountBalance_ = 0;
     if (TSForma->currentWidget() == PgContaCliente)
         computeAccountBalance();
@@ -1198,33 +1199,41 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
 
 // ============================================================ the document discount
 
+bool TPagamentoVenda::discountReleased(double amount)
+{
+    const double maximum = shell::ParseFloatText(hub_.setting(u"DescontoMaximo"_s));
+    const QString kind = Os.textOf(u"NUMERO"_s).left(2);
+    if (kind.isEmpty() || !u"VNOSPDPP"_s.contains(kind) || maximum <= 0)
+        return true;
+    // The share of the whole discount, the items' included, in the total
+    // before any discount of the document.
+    const double items = call_.descontoItens;
+    const double base = grossTotal_ + items;
+    const double percent = base > 0 ? (amount + items) * 100 / base : 0;
+    const int decimals = shell::MoneyDecimals();
+    if (shell::RoundToDecimals(percent) <= shell::RoundToDecimals(maximum))
+        return true;
+    ui::ShowMessageBox(nick(u" Desconto superior ao Máximo permitido na configuração que é de ("_s
+                            + shell::FormatNumberText(maximum, 2)
+                            + u" %). Será necessário entrar com a Senha do Supervisor ou desistir da "
+                              u"Operação. Tecle (Enter) !!!"_s),
+                       u"Liberação de Desconto !!!"_s, u"OK"_s);
+    return hub_.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"Supervisor"_s,
+                                               u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
+                                                   + Os.textOf(u"CLIENTE"_s) + u" Número:"_s + Os.textOf(u"NUMERO"_s)
+                                                   + u" Desconto de "_s + shell::FormatNumberText(percent, decimals),
+                                               false, ui::clTeal, 0);
+}
+
 void TPagamentoVenda::OSDescontoTotalSetText(const QString& text)
 {
     if (!documentFound_)
         return;
     const double amount = shell::ParseFloatText(text);
     if (amount > 0) {
-        const double maximum = shell::ParseFloatText(hub_.setting(u"DescontoMaximo"_s));
-        const QString kind = Os.textOf(u"NUMERO"_s).left(2);
-        if (!kind.isEmpty() && u"VNOSPDPP"_s.contains(kind) && maximum > 0) {
-            const double items = call_.descontoItens;
-            const double percent = (amount + items) * 100 / (documentTotal() + items);
-            if (percent > maximum) {
-                ui::ShowMessageBox(nick(u" Desconto superior ao Máximo permitido na configuração que é de ("_s
-                                        + shell::FormatNumberText(maximum, 2)
-                                        + u" %). Será necessário entrar com a Senha do Supervisor ou desistir da "
-                                          u"Operação. Tecle (Enter) !!!"_s),
-                                   u"Liberação de Desconto !!!"_s, u"OK"_s);
-                if (!hub_.rights().AuthorizeBySupervisor(u"Liberação de Desconto"_s, u"Supervisor"_s,
-                                                         u"Liberada Desconto superior ao Configurado o Cliente(a) "_s
-                                                             + Os.textOf(u"CLIENTE"_s) + u" Número:"_s + Os.textOf(u"NUMERO"_s)
-                                                             + u" Desconto de "_s
-                                                             + shell::FormatNumberText(percent, shell::MoneyDecimals()),
-                                                         false, ui::clTeal, 0)) {
-                    DbDesconto->setText(shell::FormatNumberText(Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat(), 2));
-                    return;
-                }
-            }
+        if (!discountReleased(amount)) {
+            DbDesconto->setText(shell::FormatNumberText(Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat(), 2));
+            return;
         }
         applyDiscount(amount);
         return;
@@ -1293,6 +1302,14 @@ void TPagamentoVenda::DescontoPercentualExit()
     if (percent <= 0)
         return;
     const double discount = percent * grossTotal_ / 100;
+    if (!discountReleased(discount)) {
+        // Refused: the document keeps its discount, and the field shows it again.
+        const double current = Os.fieldByName(u"DESCONTOTOTAL"_s).asFloat();
+        DescontoPercentual->setText(current > 0 ? shell::FormatNumberText(current * 100 / (current + documentTotal()),
+                                                                          shell::MoneyDecimals())
+                                                : u"0,00"_s);
+        return;
+    }
     Os.edit();
     Os.fieldByName(u"DESCONTOTOTAL"_s).setAsFloat(discount);
     Os.fieldByName(u"TOTAL"_s).setAsFloat(grossTotal_ - discount);

@@ -73,6 +73,9 @@ public:
     void TSFormaChange();             // the tab chosen with the mouse
     // Typing into the discount amount and leaving the discount fields.
     void OSDescontoTotalSetText(const QString& text);
+    // Whether a document discount of `amount` may be granted: within the
+    // configured maximum, or released by a supervisor when asked.
+    bool discountReleased(double amount);
     void DbDescontoExit();
     void DescontoPercentualExit();
     // F3 on the grid's current column.
@@ -218,7 +221,6 @@ private:
     QString formaConnection_;
     QString rememberedDocument_;
     bool gridAppendBlocked_ = false;
-    QString accountRecno_;
     double accountBalance_ = 0;
     bool programmaticTab_ = false;
     bool leaving_ = false;

@@ -145,6 +145,7 @@ protected:
         c.contaCliente = QStringLiteral("CAIXA");
         c.formaPagamento = forma;
         c.abas = QStringLiteral("Vista-Pre-Cartao-Conta");
+        c.blocoBalcao = fromCounter;
         c.cliente = party;
         c.vendedor = QStringLiteral("JOAO");
         c.emissao = kToday;
@@ -181,6 +182,7 @@ protected:
 
     testing_support::ScreenState screen;
     std::unique_ptr<TPagamentoVenda> dialog;
+    bool fromCounter = true;  // false: opened by the document screen's "&Pagamento"
 };
 
 } // namespace finance_testing

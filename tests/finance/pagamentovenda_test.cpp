@@ -222,6 +222,55 @@ TEST_F(SplitDialog, TheCustomerAccountReachedByF5GrowsItsOpenRowInsteadOfOpening
               QStringList{QStringLiteral("C.CLIENTE|250")});
 }
 
+TEST_F(SplitDialog, TheAccountRaisesItsNewestOpenRowByTheSaleAsF8FindsIt)
+{
+    // MARIA's open account rows (older first), what another workstation adds
+    // to the newest after the tab showed the balance, and the rows F8 leaves.
+    const struct {
+        const char* name;
+        QStringList open;
+        int raisedElsewhere;
+        const char* balance;
+        QStringList after;
+    } cases[] = {
+        {"two open rows", {"150", "100"}, 0, "250,00", {"150|0", "150|0"}},
+        {"raised meanwhile", {"150", "100"}, 30, "250,00", {"150|0", "180|0"}},
+        {"only a paid row", {"P80"}, 0, "0,00", {"80|80", "50|0"}},
+        {"no row", {}, 0, "0,00", {"50|0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        exec(QStringLiteral("update venda set Total=50"));
+        for (const QString& amount : c.open) {
+            const bool paid = amount.startsWith(u'P');
+            exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa) values "
+                                "('MARIA',%1,'C.CLIENTE',%2,%3,'LOJA')")
+                     .arg(paid ? QStringLiteral("'4'") : QStringLiteral("'2'"), amount.mid(paid ? 1 : 0),
+                          paid ? amount.mid(1) : QStringLiteral("0")));
+        }
+        TPagamentoVenda* d = open();
+        key(Qt::Key_F5);
+        EXPECT_EQ(d->CCSaldo->text(), QLatin1String(c.balance));
+        if (c.open.size() == 2 && !c.raisedElsewhere)
+            testing_support::keepPicture(d->grab(), QStringLiteral("pagamento_conta_saldo.png"));
+        if (c.raisedElsewhere)
+            exec(QStringLiteral("update recpag set ValorPrevisto=ValorPrevisto+%1 order by Recno desc limit 1").arg(c.raisedElsewhere));
+        type(d->CbFormaCc, QStringLiteral("BOLETO"));
+        key(Qt::Key_F7);
+        key(Qt::Key_F8);
+        EXPECT_TRUE(posted());
+        EXPECT_EQ(rows(QStringLiteral("select ValorPrevisto+0, ifnull(ValorReal+0,0) from recpag where Cliente='MARIA' "
+                                      "and Documento='C.CLIENTE' order by Recno")),
+                  c.after);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where Tipo='2' and Historico like '%Ref.:VN-00000010/07'")),
+                  QStringLiteral("1"));
+        // The cash book holds the sale, not the account's balance.
+        EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
+        TearDown();
+    }
+}
+
 TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
 {
     TPagamentoVenda* d = open();
@@ -579,7 +628,7 @@ TEST_F(DocumentDiscount, AboveTheMaximumTheSupervisorReleasesItOrNothingChanges)
     EXPECT_EQ(workRows().value(0).section(u'|', 1, 1), QStringLiteral("88"));
 }
 
-TEST_F(DocumentDiscount, WithinTheMaximumOrAsAPercentageNoReleaseIsAsked)
+TEST_F(DocumentDiscount, APercentageIsHeldToTheMaximumAsAnAmountIs)
 {
     TPagamentoVenda* d = open();
     type(d->DbDesconto, QStringLiteral("10"));
@@ -588,15 +637,60 @@ TEST_F(DocumentDiscount, WithinTheMaximumOrAsAPercentageNoReleaseIsAsked)
     type(d->DbDesconto, QStringLiteral("0"));
     key(Qt::Key_Tab);
     EXPECT_EQ(document(), QStringLiteral("100|0"));
+    EXPECT_EQ(releasesAsked, 0);
+
+    // 12 % of a sale asks for the release; refused, nothing changes.
+    answerRelease(false);
     type(d->DescontoPercentual, QStringLiteral("12"));
     key(Qt::Key_Tab);
+    EXPECT_EQ(releasesAsked, 1);
+    EXPECT_TRUE(texts().contains(QStringLiteral("Desconto superior ao Máximo permitido na configuração que é de (10,00 %)")));
+    EXPECT_EQ(document(), QStringLiteral("100|0"));
+    EXPECT_EQ(d->DescontoPercentual->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(d->ValorTotal->text(), QStringLiteral("100,00"));
+
+    // Released, it is granted; 10 % passes unasked.
+    answerRelease(true);
+    type(d->DescontoPercentual, QStringLiteral("12"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(releasesAsked, 2);
     EXPECT_EQ(document(), QStringLiteral("88|12"));
+    type(d->DescontoPercentual, QStringLiteral("10"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(releasesAsked, 2);
+    EXPECT_EQ(document(), QStringLiteral("90|10"));
+}
+
+TEST_F(DocumentDiscount, APurchaseHasNoMaximum)
+{
+    const QString purchase = QStringLiteral("CP-00000003/07");
+    PagamentoTest::document(purchase, QStringLiteral("2"), QStringLiteral("ATACADO"), 100);
+    TPagamentoVenda* d = open(purchase, QStringLiteral("F8 - Distribua os Valores acima para Contas a Pagar / Pagas"),
+                              QStringLiteral("ATACADO"));
+    type(d->DescontoPercentual, QStringLiteral("12"));
+    key(Qt::Key_Tab);
     EXPECT_EQ(releasesAsked, 0);
+    EXPECT_EQ(rows(QStringLiteral("select Total+0, DescontoTotal+0 from venda where Numero=") + db::quote(purchase)),
+              QStringList{QStringLiteral("88|12")});
 }
 
 } // namespace
 
 namespace {
+
+TEST_F(SplitDialog, OnlyTheCounterHasTheMultipleFormTab)
+{
+    for (const bool counter : {false, true}) {
+        SCOPED_TRACE(counter ? "counter" : "document screen");
+        fromCounter = counter;
+        TPagamentoVenda* d = open();
+        EXPECT_EQ(d->TSForma->isTabVisible(d->TSForma->indexOf(d->PgMultiplo)), counter);
+        key(Qt::Key_F2);
+        key(Qt::Key_F6);
+        EXPECT_EQ(d->TSForma->currentWidget(), counter ? d->PgMultiplo : d->PgaVista);
+        dialog.reset();
+    }
+}
 
 TEST_F(SplitDialog, EveryTabFitsTheScreen)
 {

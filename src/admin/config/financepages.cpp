@@ -6,6 +6,7 @@
 #include "admin/config/configuracao.h"
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
+#include "data/ledger.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
@@ -26,7 +27,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kEntryKinds{u"DISTRIBUIDO"_s, u"DISTRIBUIDOR"_s, u"NORMAL"_s};
+const QStringList kEntryKinds(data::ledger::entryKinds().begin(), data::ledger::entryKinds().end());
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // of the lookup-table screen, the computation into the scratch table `saldo`
 // (one row per account and a total row) and the read-only result grid.
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "lookup/screen/tabelasadmin.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -245,7 +246,7 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
         hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + temp + QStringLiteral(" ENGINE=MyISAM select clienteconta, SUM(")
                                   + amount + QStringLiteral(") as ") + amount + QStringLiteral(" from recpag where ")
                                   + QString::fromUtf8(step.where).replace(QLatin1String("%1"), start).replace(QLatin1String("%2"), end)
-                                  + QStringLiteral(" and (TipoLancamento is null or TipoLancamento<>'DISTRIBUIDO')") + accountWhere
+                                  + QStringLiteral(" and ") + data::ledger::notDistributedSql() + accountWhere
                                   + QStringLiteral(" group by clienteconta"));
         db::Query sums(&hub_.ZivaraRede);
         if (!sums.open(QStringLiteral("select * from ") + temp))
@@ -303,7 +304,7 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
     Etapa->setValue(Etapa->value() + 1);
 
     dropAtEnd.now();
-    hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where clienteconta='XXX-XXX-XXX-XXX'"));
+    hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where clienteconta=") + db::quote(data::ledger::NoAccount));
     if (!CkContaZerada->isChecked())
         hub_.sql().ExecTmpSql(QStringLiteral("delete from saldo where saldofuturocomlimite=0 or saldofuturocomlimite is null "
                                              "or clienteconta=' ' or clienteconta is null"));

@@ -5,6 +5,7 @@
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/crashpoint.h"
@@ -566,8 +567,8 @@ void RetiradaSigaClick(CounterContext& counter)
         const QString history = u"Caixa = "_s + till + u" Operadora ="_s + nickname + u" Data Hora:"_s
                                 + hub.setting(u"DataHoraDisplay"_s);
         for (const auto& [number, tipo, account] :
-             {std::tuple{exitNumber, u"3"_s, hub.setting(u"VendaContaCliente"_s)},
-              std::tuple{entryNumber, u"4"_s, c.counter.settings().ContaSangria}})
+             {std::tuple{exitNumber, data::ledger::Paid, hub.setting(u"VendaContaCliente"_s)},
+              std::tuple{entryNumber, data::ledger::Received, c.counter.settings().ContaSangria}})
             ledger.push_back({{u"Empresa"_s, company},
                               {u"documento"_s, number},
                               {u"datadocumento"_s, date},
@@ -581,10 +582,10 @@ void RetiradaSigaClick(CounterContext& counter)
                               {u"custoprincipal"_s, u"SANGRIA"_s},
                               {u"historico"_s, history},
                               {u"clienteconta"_s, account},
-                              {u"tipolancamento"_s, u"DISTRIBUIDOR"_s},
+                              {u"tipolancamento"_s, data::ledger::Distributor},
                               {u"DataHoraAtualizado"_s, stamp},
                               {u"Operador"_s, ledgerOperator(hub, till)},
-                              {u"conciliado"_s, u"SIM"_s}});
+                              {u"conciliado"_s, data::ledger::Yes}});
     }
     const QJsonObject record = movementRecord(row, ledger);
     const data::PendingMark mark(markPath(hub));

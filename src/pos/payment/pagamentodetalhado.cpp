@@ -27,6 +27,7 @@ void PagamentoMostrar(CounterContext& b, const QString& numero, const QString& c
     c.contaCliente = hub.setting(u"VendaContaCliente"_s);
     c.formaPagamento = hub.setting(u"VendaFormaPagamento"_s);
     c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.blocoBalcao = true;
     c.cliente = cliente;
     c.vendedor = vendedor;
     c.emissao = serverDate(hub);

@@ -1,6 +1,7 @@
 // The receivables or payables of the document under the cursor, and what
 // follows the cursor from one document to the next.
 #include "stock/movement/internal.h"
+#include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -67,7 +68,7 @@ void TEstoqueArq::Debitos(const QString& orderField)
         // A sale settled on the customer's current account.
         if (!any)
             found(u"recpag"_s, party + company + u"valorprevisto="_s + db::sqlNumber(internal::num(v, u"TOTAL"_s))
-                                   + u" and Documento='C.CLIENTE'"_s);
+                                   + u" and Documento="_s + db::quote(data::ledger::CustomerAccount));
     }
     screen_.ledgerOpened();
 }
