@@ -93,7 +93,8 @@ void registerWorkstationConfigurationTable(TableCatalog& catalog)
                      u"ComprimentoBarra int; DistanciaBarras int; AlturaEtiqueta int; DistanciaLinhas int; "
                      u"AlturaRodape int; AlturaPapelBarra double(10,4); ImprimeNomeBarra char(1); "
                      u"ImprimeDesc2Linhas char(1); ImprimePreco char(1); ImpressoraBarra varchar(25); "
-                     u"ImprimePrecoDireitaBarra char(1); PontoBiometrico varchar(30)"_s,
+                     u"ImprimePrecoDireitaBarra char(1); PontoBiometrico varchar(30); "
+                     u"FormasImpressoraRespondidas varchar(100)"_s,
                  .after = addWorkstationConfigurationRow});
 }
 

@@ -25,6 +25,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/cfg.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QCoreApplication>
@@ -1243,6 +1244,9 @@ void registerScreens()
         }
         front->AtivaImpressoraFiscal();
     });
+    shell::Screens::registerOpener(fiscal::screens::OfereceFormasPagamento, [](const shell::ScreenRequest& r) {
+        OfereceProgramarFormas(r.hub, false);
+    });
     shell::Screens::registerOpener(fiscal::screens::CapturaSerial, [](const shell::ScreenRequest& r) {
         const bool stored = CapturaSerial(r.hub);
         if (r.answer)
@@ -1360,6 +1364,104 @@ QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& f
     if (!programmed.isEmpty())
         hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Formas de Pagamento programadas na Impressora Fiscal: "_s
                                                       + programmed.join(u", "_s));
+    return programmed;
+}
+
+QStringList FormasPagamentoLoja(shell::HubContext& hub)
+{
+    QStringList formas;
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select Descricao,CodigoFormaPagamento from formapag order by Descricao"_s, false))
+        return formas;
+    for (q.first(); !q.eof(); q.next()) {
+        QString forma = q.field(1).asString().trimmed();
+        if (forma.isEmpty())
+            forma = q.field(0).asString().trimmed();
+        // A number names a place in the printer's list, not a form to program.
+        bool number = false;
+        forma.toInt(&number);
+        if (forma.isEmpty() || number
+            || std::any_of(formas.begin(), formas.end(),
+                           [&](const QString& f) { return f.compare(forma, Qt::CaseInsensitive) == 0; }))
+            continue;
+        formas << forma;
+    }
+    return formas;
+}
+
+namespace {
+
+// The printer the question was answered for: its model and serial.
+QString printerIdentity(shell::HubContext& hub, FiscalDriver& driver)
+{
+    QString serial;
+    ui::runGuarded([&] { serial = driver.readSerial().trimmed(); });
+    return (shell::cfg::get(hub.settings, shell::cfg::ImpressoraFiscal).trimmed() + u'|' + serial).left(100);
+}
+
+QString answeredPrinter(shell::HubContext& hub)
+{
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, u"select FormasImpressoraRespondidas from configgrl limit 1"_s,
+                                     false)
+        || q.isEmpty())
+        return {};
+    return shell::cfg::read(q, shell::cfg::workstation::FormasImpressoraRespondidas).trimmed();
+}
+
+} // namespace
+
+QStringList OfereceProgramarFormas(shell::HubContext& hub, bool always)
+{
+    QStringList programmed;
+    FiscalSession* session = currentSession();
+    FiscalDriver* driver = session ? session->driver() : nullptr;
+    const QString nick = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
+    const std::optional<QStringList> forms = driver ? printerForms(hub) : std::nullopt;
+    if (!forms) {
+        if (always)
+            ui::ShowMessageBox(nick + u", a impressora fiscal configurada não informa as formas de pagamento que "_s
+                                      u"conhece, cadastre-as pelo programa da impressora !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        return programmed;
+    }
+    QStringList missing;
+    for (const QString& f : FormasPagamentoLoja(hub))
+        if (!formHeld(*forms, f))
+            missing << f;
+    if (missing.isEmpty()) {
+        if (always)
+            ui::ShowMessageBox(nick + u", a impressora fiscal já conhece todas as formas de pagamento da loja."_s,
+                               u"Formas de Pagamento"_s, u"OK"_s, 0, ui::clGreen);
+        return programmed;
+    }
+    // At the start the question is asked once for a printer: the answer,
+    // yes or no, is kept with the printer it was given for.
+    const QString printer = printerIdentity(hub, *driver);
+    if (!always && answeredPrinter(hub) == printer)
+        return programmed;
+    const QString answer = ui::ShowMessageBox(
+        nick + u", a impressora fiscal ainda não conhece estas formas de pagamento da loja: "_s + missing.join(u", "_s)
+            + u". Deseja cadastrá-las na impressora agora ?"_s,
+        u"Formas de Pagamento"_s, u"?"_s, 0, ui::clYellow);
+    hub.sql().ExecLocalSql(u"update configgrl set FormasImpressoraRespondidas="_s + db::quote(printer));
+    if (answer != u"SIM"_s)
+        return programmed;
+    programmed = ProgramaFormasPagamento(hub, missing);
+    QStringList refused;
+    for (const QString& f : missing)
+        if (!programmed.contains(f))
+            refused << f;
+    if (!refused.isEmpty())
+        ui::ShowMessageBox(nick + u", a impressora fiscal não aceitou estas formas de pagamento: "_s
+                               + refused.join(u", "_s)
+                               + u". Verifique se há lugar livre na sua lista ou se o dia fiscal está aberto !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    else if (always)
+        ui::ShowMessageBox(nick + u", formas de pagamento cadastradas na impressora fiscal: "_s
+                               + programmed.join(u", "_s) + u"."_s,
+                           u"Formas de Pagamento"_s, u"OK"_s, 0, ui::clGreen);
     return programmed;
 }
 

@@ -330,6 +330,7 @@ bool TSwedaTermicaImp::RelatorioCompleto(const QStringList& lines)
 
 bool TSwedaTermicaImp::AbrirCupomSweda(const QString& document, const QString& name, const QString& address)
 {
+    closing_.reset();
     if (!front_.AbrePortaFiscal(u"Abrir Cupom"_s))
         return false;
     state_.RetornoFiscal = lib_.ECF_AbreCupomMFD(cp(document.left(20)).constData(), cp(name.left(30)).constData(),
@@ -397,8 +398,10 @@ bool TSwedaTermicaImp::CancelaCupom()
     }
     int ack = 0, st1 = 0, st2 = 0;
     lib_.ECF_RetornoImpressora(ack, st1, st2);
-    if (code > 0 && ack == 6 && (st2 & 1) == 0)
+    if (code > 0 && ack == 6 && (st2 & 1) == 0) {
+        closing_.reset();
         return true;
+    }
     refusal_ = printerStatusWords(ack, st1, st2);
     ui::ShowMessageBox(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s
                                 + refusal_ + u" !!!"_s),
@@ -423,10 +426,23 @@ void TSwedaTermicaImp::failureP(const QString& form) const
     ui::quietAbort();
 }
 
+int TSwedaTermicaImp::payOwed(const QString& form, double value, bool mfd)
+{
+    const double owed = closing_.owed(form, value);
+    if (owed <= 0)
+        return 1;
+    const QByteArray f = cp(form), v = cp(amount(owed));
+    const int code = mfd ? lib_.ECF_EfetuaFormaPagamentoMFD(f.constData(), v.constData(), "", "")
+                         : lib_.ECF_EfetuaFormaPagamento(f.constData(), v.constData());
+    if (code > 0 && Retorno_Impressora())
+        closing_.took(form, owed);
+    state_.RetornoFiscal = code;
+    return code;
+}
+
 bool TSwedaTermicaImp::payChecked(const QString& form, double value)
 {
-    state_.RetornoFiscal = lib_.ECF_EfetuaFormaPagamento(cp(form).constData(), cp(amount(value)).constData());
-    if (!RetornoSweda({}, state_.RetornoFiscal))
+    if (!RetornoSweda({}, payOwed(form, value, false)))
         failureP(form);
     return true;
 }
@@ -447,15 +463,18 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
     lib_.ECF_HabilitaDesabilitaRetornoEstendidoMFD("1");
     if (!Retorno_Impressora())
         failureF(close.saleGrid);
-    lib_.ECF_IniciaFechamentoCupomMFD("D", "$", "0", cp(amount(close.discountValue)).constData());
-    if (!Retorno_Impressora())
-        failureF(close.saleGrid);
+    // A close that a refusal stopped goes on where the printer stands: the
+    // totalling it started is not asked again (it would refuse it), and
+    // what it took is not paid twice.
+    closing_.beginAttempt();
+    if (!closing_.started()) {
+        lib_.ECF_IniciaFechamentoCupomMFD("D", "$", "0", cp(amount(close.discountValue)).constData());
+        if (!Retorno_Impressora())
+            failureF(close.saleGrid);
+        closing_.markStarted();
+    }
 
-    auto payDecoded = [&](const QString& form, double value, bool mfd) {
-        const QByteArray f = cp(form), v = cp(amount(value));
-        RetornoSweda({}, mfd ? lib_.ECF_EfetuaFormaPagamentoMFD(f.constData(), v.constData(), "", "")
-                             : lib_.ECF_EfetuaFormaPagamento(f.constData(), v.constData()));
-    };
+    auto payDecoded = [&](const QString& form, double value, bool mfd) { RetornoSweda({}, payOwed(form, value, mfd)); };
     const double paid = slot[0] + slot[1] + slot[2] + slot[3];
     if (!noForms && paid > 0) {
         if (state_.TotalItensTroca > 0)
@@ -487,8 +506,7 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
             const double value = rows.fieldByName(u"valorprevisto"_s).asFloat();
             if (value <= 0)
                 continue;
-            state_.RetornoFiscal = lib_.ECF_EfetuaFormaPagamento(cp(form).constData(), cp(amount(value)).constData());
-            if (!RetornoSweda({}, state_.RetornoFiscal)) {
+            if (!RetornoSweda({}, payOwed(form, value, false))) {
                 rows.close();
                 failureP(form);
             }
@@ -500,6 +518,7 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
     // A coupon the printer did not end is still open: the sale must not go on.
     if (!RetornoSweda({}, lib_.ECF_TerminaFechamentoCupom(cp(message).constData())))
         ui::quietAbort();
+    closing_.reset();
     LeCupomSweda();
     if (option("ExisteGaveta"))
         lib_.ECF_AcionaGaveta();

@@ -1,6 +1,7 @@
 #pragma once
 // The driver of the Sweda printers (ST100, ST120, ST200, ST1000, IFS-7000),
 // reached through the Sweda library; all five are driven alike.
+#include "fiscal/closeprogress.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/convecf.h"
 #include <QTime>
@@ -138,6 +139,11 @@ public:
 
 private:
     QString refusal_;
+    CouponCloseProgress closing_;
+    // Pays what the printer has not taken yet of a payment of the coupon's
+    // close (through the detail-memory call when `mfd`): the library's code,
+    // 1 when nothing is owed.
+    int payOwed(const QString& form, double value, bool mfd);
     QString nickname(const QString& text) const;
     bool option(const char* name) const;
     [[noreturn]] void failureF(QWidget* grid) const;

@@ -536,6 +536,7 @@ void TYancoImp::BematechArqMfd(const QString& first, const QString& last)
 
 bool TYancoImp::AbrirCupom(const QString& document, const QString& name, const QString& address)
 {
+    closing_.reset();
     TesteDataHora();
     if (!front_.AbrePortaFiscal(u"Abrir Cupom"_s))
         return false;
@@ -626,8 +627,10 @@ bool TYancoImp::CancelaCupom()
     }
     int ack = 0, st1 = 0, st2 = 0;
     lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
-    if (ack == 6 && (st2 & 1) == 0)
+    if (ack == 6 && (st2 & 1) == 0) {
+        closing_.reset();
         return true;
+    }
     refusal_ = printerStatusWords(ack, st1, st2);
     showMessage(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
                          + u" !!!"_s),
@@ -656,11 +659,22 @@ TYancoImp::Customer TYancoImp::lookUpCustomer(const QString& displayName) const
     return c;
 }
 
+// Pays what the printer has not taken yet of the payment in this coupon's
+// close; a payment it took in an earlier try is not paid again.
 bool TYancoImp::pay(const QString& form, double amount)
 {
-    state_.RetornoFiscal = lib_.Bematech_FI_EfetuaFormaPagamento(cp(form).constData(),
-                                                                 cp(shell::FormatNumberText(amount, 2)).constData());
-    return RetornoYanco(state_.RetornoFiscal);
+    const double owed = closing_.owed(form, amount);
+    if (owed <= 0)
+        return true;
+    const int code = lib_.Bematech_FI_EfetuaFormaPagamento(cp(form).constData(),
+                                                           cp(shell::FormatNumberText(owed, 2)).constData());
+    state_.RetornoFiscal = code;
+    if (!RetornoYanco(code))
+        return false;
+    if (Retorno_Impressora())
+        closing_.took(form, owed);
+    state_.RetornoFiscal = code;
+    return true;
 }
 
 void TYancoImp::formNotConfigured(const QString& form) const
@@ -726,6 +740,13 @@ void TYancoImp::FecharCupom(const CouponClose& close)
     const QString exchangeForm = state_.FormaPagamentoTroca.trimmed().isEmpty() ? u"TROCA"_s : state_.FormaPagamentoTroca;
     QString message;
 
+    // A close that a refusal stopped goes on where the printer stands: the
+    // totalling it started is not asked again (it would refuse it), and
+    // what it took is not paid twice. A coupon no longer open has no close.
+    if (closing_.started() && couponOpen() == 0)
+        closing_.reset();
+    closing_.beginAttempt();
+
     if (isMfdModel()) {
         // M1: the printer answers and the totalising starts.
         int ack = 0, st1 = 0, st2 = 0;
@@ -734,10 +755,13 @@ void TYancoImp::FecharCupom(const CouponClose& close)
         lib_.Bematech_FI_HabilitaDesabilitaRetornoEstendidoMFD("1");
         if (!Retorno_Impressora())
             closeFailed(close.saleGrid);
-        lib_.Bematech_FI_IniciaFechamentoCupomMFD("D", "$", "00,00",
-                                                  cp(shell::FormatNumberText(close.discountValue, 2)).constData());
-        if (!Retorno_Impressora())
-            closeFailed(close.saleGrid);
+        if (!closing_.started()) {
+            lib_.Bematech_FI_IniciaFechamentoCupomMFD("D", "$", "00,00",
+                                                      cp(shell::FormatNumberText(close.discountValue, 2)).constData());
+            if (!Retorno_Impressora())
+                closeFailed(close.saleGrid);
+            closing_.markStarted();
+        }
 
         if (fromLedger) {
             payLedgerRows(*close.ledgerRows, 0, true);  // M2
@@ -776,13 +800,15 @@ void TYancoImp::FecharCupom(const CouponClose& close)
         // N1 to N4: the models without the detail memory.
         const Customer customer = lookUpCustomer(close.customer);
         const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
-        if (model() == u"Yanco 8000"_s) {
-            if (close.discountPercent > 0)
-                RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
-                    "D", "%", cp(shell::FormatNumberText(close.discountPercent, decimals)).constData()));
-        } else {
-            RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
-                "D", "$", cp(shell::FormatNumberText(close.discountValue, decimals)).constData()));
+        if (closing_.started()) {
+            // The totalling stands from the earlier try.
+        } else if (model() == u"Yanco 8000"_s) {
+            if (close.discountPercent > 0 && RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
+                    "D", "%", cp(shell::FormatNumberText(close.discountPercent, decimals)).constData())))
+                closing_.markStarted();
+        } else if (RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
+                       "D", "$", cp(shell::FormatNumberText(close.discountValue, decimals)).constData()))) {
+            closing_.markStarted();
         }
         if (fromLedger) {
             payLedgerRows(*close.ledgerRows, 16, false);
@@ -805,6 +831,7 @@ void TYancoImp::FecharCupom(const CouponClose& close)
     state_.RetornoFiscal = lib_.Bematech_FI_TerminaFechamentoCupom(cp(message).constData());
     if (!RetornoYanco(state_.RetornoFiscal) || !Retorno_Impressora())
         closeFailed(close.saleGrid);
+    closing_.reset();
     LeCupomYanco();
     if (option("ExisteGaveta"))
         lib_.Bematech_FI_AcionaGaveta();

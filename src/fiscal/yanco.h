@@ -1,5 +1,6 @@
 #pragma once
 // The driver of the printers reached through the Bematech library.
+#include "fiscal/closeprogress.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/bemafi32.h"
 #include <utility>
@@ -161,6 +162,7 @@ protected:
     const ecf::BemaMfd2& mfd_;
 
 private:
+    CouponCloseProgress closing_;
     struct Customer {
         QString endereco, bairro, cidade, cgc, cpf, uf;
     };

@@ -104,7 +104,7 @@ const QList<ConfigTable>& referenceTables()
          "TelmoraPagamentoCliente varchar(60); TelmoraServicoMemo blob; TelmoraOrcamentoMemo blob; "
          "FtpUsuario varchar(50); FTPSenha varchar(50); CartaoPrincipal varchar(30); "
          "CartaoSecundario varchar(30)"},
-        {"loc\\configgrl", "configgrl", 179,
+        {"loc\\configgrl", "configgrl", 180,
          "Recno int; VersaoZivara varchar(15); VersaoSaude varchar(15); VersaoZivaraErp varchar(15); "
          "VersaoZivaraFi varchar(15); VersaoMorvekErp varchar(15); VersaoMorvekFi varchar(15); "
          "VersaoMigrador varchar(15); VersaoSindicato varchar(15); VersaoTirnaval varchar(15); "
@@ -156,7 +156,7 @@ const QList<ConfigTable>& referenceTables()
          "ComprimentoBarra int; DistanciaBarras int; AlturaEtiqueta int; DistanciaLinhas int; AlturaRodape int; "
          "AlturaPapelBarra double(10,4); ImprimeNomeBarra char(1); ImprimeDesc2Linhas char(1); "
          "ImprimePreco char(1); ImpressoraBarra varchar(25); ImprimePrecoDireitaBarra char(1); "
-         "PontoBiometrico varchar(30)"},
+         "PontoBiometrico varchar(30); FormasImpressoraRespondidas varchar(100)"},
     };
     return tables;
 }

@@ -10,7 +10,11 @@
 #include "pos/items/exclusaoitem.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "tef/tef_api.h"
+#include "platform/ui/messagebox.h"
+#include "fiscal/api/session.h"
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QTest>
 #include <QThread>
 
@@ -305,6 +310,109 @@ TEST_F(Finishing, AFormThePrinterLacksIsRefusedBeforeTheCloseAndTheNumber)
         // Programmed from here, the form is held.
         EXPECT_EQ(fiscal::ProgramaFormasPagamento(h(), {QStringLiteral("BOLETO")}), QStringList{QStringLiteral("BOLETO")});
         EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("BOLETO")), std::optional<bool>(true));
+        delete b;
+    }
+}
+
+// Answers the next question with its button as the user's click does, on
+// the box itself; the boxes after it are scripted again. The question's text.
+QString answerQuestion(bool yes, const std::function<void()>& action)
+{
+    QString asked;
+    ui::MessageBoxScript::setActive(false);
+    testing_support::whenShown([&] {
+        auto* box = qobject_cast<ui::TDisplayZivara*>(QApplication::activeModalWidget());
+        ui::MessageBoxScript::setActive(true);
+        ASSERT_NE(box, nullptr);
+        asked = box->MemoMensagem->toPlainText();
+        QTest::mouseClick(yes ? box->BtSim : box->BtNao, Qt::LeftButton);
+    });
+    ui::runGuarded(action);
+    ui::MessageBoxScript::setActive(true);
+    return asked;
+}
+
+// The start of a run offers the shop's forms the printer lacks, by name,
+// once for the printer, and programs them on "Sim"; the configuration's
+// action offers them again whenever some are missing.
+TEST_F(Finishing, TheShopsFormsThePrinterLacksAreOfferedOnceAndProgrammed)
+{
+    fiscal::registerScreens();
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Dias,Administracao,MaxDias,Avista) values "
+                        "('BOLETO','BOLETO',0,0,30,'S'), ('CHEQUE','',0,0,30,'S'), ('CARTAO 2','01',0,0,30,'S')"));
+    exec(QStringLiteral("update configgrl set FormasImpressoraRespondidas=''"));
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    auto starts = [] { shell::Screens::openIfPublished(h(), fiscal::screens::OfereceFormasPagamento); };
+    // The printer holds Dinheiro and Cartao; a form named by its place is
+    // the printer's first.
+    const QString asked = answerQuestion(true, starts);
+    EXPECT_TRUE(asked.contains(u8("a impressora fiscal ainda não conhece estas formas de pagamento da loja: BOLETO, "
+                                  "CHEQUE, PRAZO. Deseja cadastrá-las na impressora agora ?")))
+        << qPrintable(asked);
+    const QStringList shop = fiscal::FormasPagamentoLoja(h());
+    EXPECT_TRUE(fiscal::FormasPagamentoAusentes(h(), shop).isEmpty());
+    EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("CHEQUE")), std::optional<bool>(true));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+
+    // The next start asks nothing for this printer, though a new form is missing.
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Dias,Administracao,MaxDias,Avista) values "
+                        "('PIX','PIX',0,0,30,'S')"));
+    ui::MessageBoxScript::clear();
+    starts();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("PIX")), std::optional<bool>(false));
+
+    // The configuration asks again and says what it programmed.
+    const QString again = answerQuestion(true, [] { fiscal::OfereceProgramarFormas(h(), true); });
+    EXPECT_TRUE(again.contains(u8("formas de pagamento da loja: PIX."))) << qPrintable(again);
+    EXPECT_EQ(fiscal::FormaPagamentoProgramada(h(), QStringLiteral("PIX")), std::optional<bool>(true));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, formas de pagamento cadastradas na impressora fiscal: PIX.")});
+    delete b;
+}
+
+// A close the printer refused halfway (a payment refused after it took the
+// cash) goes on at the next F2: the totalling is not started again, the cash
+// is not paid twice, and the coupon ends with the sale's payments.
+TEST_F(Finishing, ACloseRefusedHalfwayEndsAtTheNextPayKey)
+{
+    exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Dias,Administracao,MaxDias,Avista) values "
+                        "('BOLETO','BOLETO',0,0,30,'S')"));
+    const struct {
+        const char* model;
+        const char* payCall;  // the call that pays the boleto
+        int nth;
+    } cases[] = {{"Bematech - MP2100 TH FI", "Bematech_FI_EfetuaFormaPagamento", 2},
+                 {"Sweda IF ST200", "ECF_EfetuaFormaPagamento", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        exec(QStringLiteral("delete from venda"));
+        TBalcao* b = saleOn(QLatin1String(c.model));
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("BOLETO"), false));
+        pay(b, {30, 50, 0, 0}, {"BOLETO", "", ""});
+        ecf::Faults f;
+        f.fails.push_back({QLatin1String(c.payCall), c.nth, -24, 0});
+        ecf::simulator().setFaults(f);
+        const QString made = calls();
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        ASSERT_TRUE(ecf::simulator().state().doc.closing) << qPrintable(texts().join(u'\n'));
+        ASSERT_EQ(ecf::simulator().state().doc.payments.size(), 1u);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+
+        ui::MessageBoxScript::clear();
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        for (const QString& t : texts())
+            EXPECT_FALSE(t.contains(u8("Não foi possível estabelecer comunicação"))) << qPrintable(t);
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+        const auto& paid = ecf::simulator().state().lastCouponPayments;
+        ASSERT_EQ(paid.size(), 2u);
+        EXPECT_EQ(paid[0].form.toUpper(), QStringLiteral("DINHEIRO"));
+        EXPECT_EQ(paid[0].amount, 3000);
+        EXPECT_EQ(paid[1].form, QStringLiteral("BOLETO"));
+        EXPECT_EQ(paid[1].amount, 5000);
+        EXPECT_EQ(calls().mid(made.size()).count(QStringLiteral("IniciaFechamentoCupom")), 1);
         delete b;
     }
 }

@@ -6,7 +6,9 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "admin/config/serialport.h"
+#include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -112,6 +114,12 @@ void TConfiguracaoGlobal::buildDevicePages()
         deviceEdit(g, u"Nome Usuário"_s, u"numero_usuario"_s, true);
         deviceEdit(g, u"MF"_s, u"mf_adicional"_s, true);
         deviceEdit(g, u"Modelo"_s, u"modelo_ecf"_s, true);
+        // The shop's payment forms the printer does not hold, programmed in
+        // it on the owner's word.
+        QPushButton* forms = ui::button(general, u"BtFormasImpressora"_s,
+                                        u"Cadastrar na Impressora as Formas de Pagamento da Loja"_s);
+        g->addRow(QString(), forms);
+        connect(forms, &QPushButton::clicked, this, ui::guarded([this] { fiscal::OfereceProgramarFormas(hub_, true); }));
     }
     // TEF.
     {

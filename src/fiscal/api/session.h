@@ -310,6 +310,16 @@ std::optional<bool> FormaPagamentoProgramada(shell::HubContext& hub, const QStri
 // tell), and their programming in the printer: the forms it took.
 QStringList FormasPagamentoAusentes(shell::HubContext& hub, const QStringList& formas);
 QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& formas);
+// The shop's payment forms (formapag) as the coupon's close pays them: the
+// printer's code of each, or its description when it has none; a form
+// named by its place in the printer's list ("01") is left out.
+QStringList FormasPagamentoLoja(shell::HubContext& hub);
+// Offers to program in the printer the shop's forms it does not hold,
+// naming them, and programs them on "Sim"; answers the forms it took. At
+// the start of a run (`always` false) the question is asked once per
+// printer, its answer kept in the workstation's row; the configuration asks
+// whenever forms are missing and says what it found.
+QStringList OfereceProgramarFormas(shell::HubContext& hub, bool always);
 // Forgets the printer's forms read for the sale, so that the next question
 // asks the printer again.
 void EsqueceFormasProgramadas();

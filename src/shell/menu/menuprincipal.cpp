@@ -764,8 +764,11 @@ void TMenuPrincipal::AssimilaConfig()
     }
 
     // The fiscal printer's driver.
-    if (hasFiscalPrinter())
+    if (hasFiscalPrinter()) {
         ui::runGuarded([this] { Screens::openIfPublished(hub_, QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")); });
+        // The shop's payment forms the printer lacks are offered once for it.
+        ui::runGuarded([this] { Screens::openIfPublished(hub_, fiscal::screens::OfereceFormasPagamento); });
+    }
 
     // The restaurant's terminals and handhelds, only with its tab shown.
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {

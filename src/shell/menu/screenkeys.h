@@ -24,6 +24,7 @@ inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 namespace fiscal::screens {
 inline constexpr QLatin1String AtivaImpressoraFiscal{"TGrRotinaFiscal.AtivaImpressoraFiscal"};
 inline constexpr QLatin1String CapturaSerial{"TGrRotinaFiscal.CapturaSerial"};
+inline constexpr QLatin1String OfereceFormasPagamento{"TGrRotinaFiscal.OfereceFormasPagamento"};
 inline constexpr QLatin1String EditarFuncoesFiscais{"TGrRotinaFiscal.EditarFuncoesFiscais"};
 inline constexpr QLatin1String TMenuFiscalPAF{"TMenuFiscalPAF"};
 } // namespace fiscal::screens
