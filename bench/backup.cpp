@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     int result = 0;
     {

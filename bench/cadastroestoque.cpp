@@ -1,9 +1,10 @@
-// The product register and the search list among 50,000 products (ms): the
+// The product register and the search list among 100,000 products (ms): the
 // register's first list, a filter run, and one keystroke of the search list,
 // each beside its floor in the same run: the same statement sent straight
 // through the client library.
 //   build/bench/bench_cadastroestoque
 #include "fixtures.h"
+#include "statementlog.h"
 #include "testserver.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
@@ -39,11 +40,11 @@ void products()
     (*hub)->ZivaraRede.execute(QStringLiteral("delete from estoque"));
     (*hub)->ZivaraRede.execute(QStringLiteral(
         "insert into estoque (empresa,codigo,descricao,detalhada,unidade,tipoproduto,ativo,pesavel,precovenda,saldo,"
-        "atualizado) select 'LOJA1',lpad(seq,5,'0'),concat('ITEM ',seq),concat('ITEM ',seq),'UN','Produto','S','N',10,0,"
-        "'2026-01-01' + interval seq minute from seq_1_to_50000"));
+        "atualizado) select 'LOJA1',lpad(seq,6,'0'),concat('ITEM ',seq),concat('ITEM ',seq),'UN','Produto','S','N',10,0,"
+        "'2026-01-01' + interval seq minute from seq_1_to_100000"));
 }
 
-void FirstListAmong50000(benchmark::State& state)
+void FirstListAmong100000(benchmark::State& state)
 {
     products();
     for (auto _ : state) {
@@ -52,7 +53,7 @@ void FirstListAmong50000(benchmark::State& state)
         benchmark::DoNotOptimize(s.module->Estoque.recordCount());
     }
 }
-BENCHMARK(FirstListAmong50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstListAmong100000)->Unit(benchmark::kMillisecond);
 
 void FirstListFloor(benchmark::State& state)
 {
@@ -64,18 +65,20 @@ void FirstListFloor(benchmark::State& state)
 }
 BENCHMARK(FirstListFloor)->Unit(benchmark::kMillisecond);
 
-void FilterAmong50000(benchmark::State& state)
+void FilterAmong100000(benchmark::State& state)
 {
     products();
     stock::internal::TEstoqueCadastro s(**hub);
     s.prepare();
     s.filterEdits.value(QStringLiteral("DescricaoFiltro"))->setText(QStringLiteral("ITEM 4"));
+    StatementLog log;
     for (auto _ : state) {
         s.FiltroSigaClick();
         benchmark::DoNotOptimize(s.module->Estoque.recordCount());
     }
+    state.counters["statements"] = benchmark::Counter(double(log.statements.size()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(FilterAmong50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterAmong100000)->Unit(benchmark::kMillisecond);
 
 void FilterFloor(benchmark::State& state)
 {
@@ -85,18 +88,20 @@ void FilterFloor(benchmark::State& state)
 }
 BENCHMARK(FilterFloor)->Unit(benchmark::kMillisecond);
 
-void SearchKeystrokeAmong50000(benchmark::State& state)
+void SearchKeystrokeAmong100000(benchmark::State& state)
 {
     products();
     stock::internal::TListaProdutosCaixa l(**hub);
     l.prepare(QStringLiteral("LOJA1"), QStringLiteral("ZIVARA"), QString());
     l.DescricaoProduto->setText(QStringLiteral("ITEM 4999"));
+    StatementLog log;
     for (auto _ : state) {
         l.searchKey(l.DescricaoProduto, Qt::Key_9, QStringLiteral("9"));
         benchmark::DoNotOptimize(l.EstoqueCx.recordCount());
     }
+    state.counters["statements"] = benchmark::Counter(double(log.statements.size()), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(SearchKeystrokeAmong50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchKeystrokeAmong100000)->Unit(benchmark::kMillisecond);
 
 void SearchKeystrokeFloor(benchmark::State& state)
 {
@@ -114,7 +119,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchcad"));
     (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));

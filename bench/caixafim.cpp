@@ -2,7 +2,8 @@
 // sales with their lines, products shown. Measured: the seconds from Enter
 // on the report options to the report laid out for the preview, beside
 // the floor of the same run: reading the month's cash-book rows, sales and
-// lines with the same statements and nothing done with them.
+// lines with three set-based statements and nothing done with them; the
+// report's statement count.
 //   build/bench/bench_caixafim
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
@@ -17,6 +18,7 @@
 #include "pos/reports/tillreports.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "statementlog.h"
 #include "testserver.h"
 #include <QDate>
 #include <QDir>
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     ui::setPacingScale(0);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     int result = 0;
     {
@@ -145,7 +147,8 @@ int main(int argc, char** argv)
             o.products = true;
             pos::internal::reportOptions(*b);  // the panel's controls made
             QElapsedTimer t;
-            // The floor: the same reads, nothing built.
+            // The floor: the month's rows read with three set-based
+            // statements, nothing built.
             t.start();
             qint64 read = 0;
             {
@@ -155,30 +158,31 @@ int main(int argc, char** argv)
                                                    "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
                                     false);
                 read += q.recordCount();
+                const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
                 db::Query v;
-                h.OpenQueryRetrying(v, h.ZivaraRede,
-                                    QStringLiteral("select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and "
-                                                   "Data>='2026-11-01' and Data<='2026-11-30' order by Data,Numero"),
+                h.OpenQueryRetrying(v, h.ZivaraRede, QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
                                     false);
-                for (v.first(); !v.eof(); v.next()) {
-                    db::Query d;
-                    h.OpenQueryRetrying(d, h.ZivaraRede,
-                                        QStringLiteral("select * from vendadet where Numero=") + db::quote(v.textOf(QStringLiteral("Numero")))
-                                            + QStringLiteral(" and Empresa='LOJA'"),
-                                        false);
-                    read += d.recordCount();
-                }
+                read += v.recordCount();
+                db::Query d;
+                h.OpenQueryRetrying(d, h.ZivaraRede,
+                                    QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
+                                        + period + QStringLiteral(") order by Recno"),
+                                    false);
+                read += d.recordCount();
             }
             const double floor = double(t.nsecsElapsed()) / 1e9;
+            StatementLog log;
             t.start();
             const pos::internal::TillFigures f = pos::internal::buildMovement(*b, o);
             const double built = double(t.nsecsElapsed()) / 1e9;
             const auto report = pos::internal::movementReport(*b, o, f);
             const int pages = report->pageCount();
             const double total = double(t.nsecsElapsed()) / 1e9;
+            const qsizetype statements = log.statements.size();
             std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
                         total, built, pages, report->rowCount());
-            std::printf("floor: the same rows read                    %7.2f s   (%lld rows)\n", floor, read);
+            std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);
+            std::printf("ratio %.2f, %lld statements\n", total / floor, static_cast<long long>(statements));
             if (pages < 2)
                 result = 1;
             delete b;

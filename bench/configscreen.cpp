@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     setenv("ZIVARA_PACING", "0", 0);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchcfg"));
     benchmark::Initialize(&argc, argv);

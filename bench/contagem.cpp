@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     ui::MessageBoxScript::setActive(true);
     const int products = argc > 1 ? std::atoi(argv[1]) : 5000;
     const int lines = argc > 2 ? std::atoi(argv[2]) : 200000;
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     int result = 0;
     {

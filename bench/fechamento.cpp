@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     ui::setPacingScale(0);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     int result = 0;
     {

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     admin::registerScreens();
     shell::Screens::modalStandIns() = false;

@@ -245,6 +245,7 @@ BENCHMARK(FourWorkstationsOn20Products)->Unit(benchmark::kMillisecond)->UseManua
 // posting its purchases once the start file exists.
 int workstation(const QString& base, const QString& prefix, const QString& ready, const QString& go)
 {
+    // The bench's own server, whose port the bench hands down.
     if (!startTestServer())
         return 2;
     QTemporaryDir parent;
@@ -292,7 +293,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));
     settle(**hub);

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     ui::setPacingScale(0);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 365;
     {

@@ -247,11 +247,13 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     ui::setPacingScale(0);
-    if (!startTestServer())
+    // A till joins the bench's server, whose port it is handed.
+    const bool till = argc >= 6 && std::strcmp(argv[1], "--till") == 0;
+    if (!(till ? startTestServer() : startBenchServer()))
         return 2;
     // The tills started below use this server.
     qputenv("ZIVARA_TEST_PORT", QByteArray::number(testServerPort()));
-    if (argc >= 6 && std::strcmp(argv[1], "--till") == 0)
+    if (till)
         return runTill(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]), std::atoi(argv[4]),
                        QString::fromLatin1(argv[5]));
     const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;

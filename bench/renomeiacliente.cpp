@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     ui::Application app(argc, argv);
     ui::MessageBoxScript::setActive(true);
     ui::setPacingScale(0);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     const int ledger = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200000;
     const int sales = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;

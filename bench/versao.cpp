@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     ui::setPacingScale(0);
     const int lines = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
     const int sales = std::max(1, lines / 10);
-    if (!startTestServer())
+    if (!startBenchServer())
         return 2;
     admin::registerScreens();
     shell::Screens::modalStandIns() = false;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <vector>
 #include <mysql.h>
 #include <poll.h>
 #include <spawn.h>
@@ -178,6 +179,49 @@ bool startTestServer()
         return false;
     }
     // A binary that ends without its stop (a crash) leaves no server behind.
+    watchServer(qint64(::getpid()), processStartTime(qint64(::getpid())), ownFolder->path(), port);
+    return announce();
+}
+
+bool benchServerNoSync() { return qEnvironmentVariable("ZIVARA_BENCH_NOSYNC") == QLatin1String("1"); }
+
+bool startBenchServer()
+{
+    // The watcher of the server is this program again, with the watcher's
+    // arguments, and a bench's main does not look for them: it ends here,
+    // before it would start a server (and a watcher) of its own.
+    {
+        QFile cmdline(QStringLiteral("/proc/self/cmdline"));
+        QList<QByteArray> args = cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll().split('\0') : QList<QByteArray>();
+        if (!args.isEmpty() && args.last().isEmpty())
+            args.removeLast();
+        std::vector<char*> argv;
+        for (QByteArray& a : args)
+            argv.push_back(a.data());
+        int exitCode = 0;
+        if (runServerWatcher(int(argv.size()), argv.data(), exitCode))
+            ::_exit(exitCode);
+    }
+    const bool noSync = benchServerNoSync();
+    // The program's own settings are the server's defaults with nothing
+    // added: options a test run hands its programs are not taken.
+    qunsetenv("ZIVARA_SERVER_OPTIONS");
+    ownFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zivara-benchdb-XXXXXX"));
+    if (!ownFolder->isValid())
+        return false;
+    port = freePort();
+    ownServer = std::make_unique<db::LocalServer>(ownFolder->path(), port);
+    if (noSync) {
+        ownServer->extraServerArguments = fastServerArguments();
+        seedDataFolder(*ownServer);
+    }
+    std::printf("server: %s\n", noSync ? "the tests' no-fsync settings (ZIVARA_BENCH_NOSYNC=1), not the program's"
+                                       : "the program's own settings (flush at commit, doublewrite), data on disk");
+    std::fflush(stdout);
+    if (!ownServer->ensureRunning()) {
+        std::fprintf(stderr, "bench server: %s\n", qPrintable(ownServer->lastError()));
+        return false;
+    }
     watchServer(qint64(::getpid()), processStartTime(qint64(::getpid())), ownFolder->path(), port);
     return announce();
 }

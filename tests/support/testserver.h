@@ -14,6 +14,15 @@ unsigned testServerPort();
 bool startTestServer();      // called by the test main
 void stopTestServer();       // stops a server this binary started
 
+// The benches' server: always one of the bench's own, in a folder on disk,
+// started with the program's own server settings (a flush at each commit,
+// the doublewrite buffer), so that a figure is what a shop would see. With
+// ZIVARA_BENCH_NOSYNC=1 it takes the tests' no-fsync settings instead. Says
+// on standard output which settings it runs on; stopTestServer stops it.
+bool startBenchServer();
+// Whether the bench's server runs on the no-fsync settings.
+bool benchServerNoSync();
+
 // A free TCP port of this machine.
 unsigned freePort();
 

@@ -4,6 +4,7 @@
 // lines are written to the scratch table `fimdia` and printed from there.
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/quietabort.h"
@@ -70,9 +71,12 @@ public:
         index_.remove(l.tipo + u'\x1f' + l.forma);
         l.tipo = tipo;
     }
-    // Writes every row, in the order written, in a few statements.
+    // Writes every row, in the order written, in a few statements of one
+    // transaction: the scratch table costs one flush to disk, not one per
+    // statement.
     void store(db::Connection& tmp) const
     {
+        db::WriteTransaction transaction(tmp);
         static const QStringList columns{u"Numero"_s,   u"Cliente"_s,    u"Vendedor"_s,  u"Data"_s,
                                          u"DescontoTotal"_s, u"Total"_s, u"CupomFiscal"_s, u"Codigo"_s,
                                          u"Descricao"_s, u"PrecoVenda"_s, u"Qtde"_s,     u"VlDesconto"_s,
@@ -81,7 +85,7 @@ public:
         QStringList values;
         auto flush = [&] {
             if (!values.isEmpty())
-                tmp.execute(head + values.join(u','));
+                transaction.statements().exec(head + values.join(u','));
             values.clear();
         };
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -95,6 +99,7 @@ public:
                 flush();
         }
         flush();
+        transaction.commit();
     }
 
 private:
@@ -113,6 +118,61 @@ double movementNumber(const db::Query& q, const QString& name)
 // The document's till: characters 13 and 14 of a number drawn at a till.
 QString tillOf(const QString& numero) { return numero.mid(12, 2); }
 
+// A line of a sale, return or expedition as the report reads it.
+struct SaleLine {
+    QString numero, tipo, empresa, codigo, descricao, codigoFornecedor;
+    double precoVenda = 0, qtde = 0, vlDesconto = 0, vlAcrescimo = 0, total = 0, lucroPresumido = 0;
+    bool service = false;  // its product is a service
+};
+
+// A document as the server matches its number and company: without case
+// and trailing blanks.
+QString documentKey(const QString& numero, const QString& empresa)
+{
+    auto trimmedEnd = [](const QString& t) {
+        qsizetype n = t.size();
+        while (n > 0 && t.at(n - 1) == u' ')
+            --n;
+        return t.left(n).toUpper();
+    };
+    return trimmedEnd(numero) + u'\x1f' + trimmedEnd(empresa);
+}
+
+// The lines of the documents that `documents` (a select of Numero and
+// Empresa) names, in one statement, grouped by document in the order they
+// were written.
+QHash<QString, std::vector<SaleLine>> saleLines(shell::HubContext& hub, const QString& documents)
+{
+    QHash<QString, std::vector<SaleLine>> byDocument;
+    db::Query q;
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                u"select d.*, (select e.TipoProduto from estoque e where e.Codigo=d.Codigo and "
+                                u"e.Empresa=d.Empresa limit 1) as TipoDoProduto from vendadet d where (d.Numero,d.Empresa) in ("_s
+                                    + documents + u") order by d.Recno"_s,
+                                false);
+    if (!q.isOpen())
+        return byDocument;
+    const int kind = q.fieldIndex(u"TipoDoProduto"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        SaleLine l;
+        l.numero = movementText(q, u"Numero"_s);
+        l.tipo = movementText(q, u"Tipo"_s);
+        l.empresa = movementText(q, u"Empresa"_s);
+        l.codigo = movementText(q, u"Codigo"_s);
+        l.descricao = movementText(q, u"Descricao"_s);
+        l.codigoFornecedor = movementText(q, u"CodigoFornecedor"_s);
+        l.precoVenda = movementNumber(q, u"PrecoVenda"_s);
+        l.qtde = movementNumber(q, u"Qtde"_s);
+        l.vlDesconto = movementNumber(q, u"VlDesconto"_s);
+        l.vlAcrescimo = movementNumber(q, u"VlAcrescimo"_s);
+        l.total = movementNumber(q, u"Total"_s);
+        l.lucroPresumido = movementNumber(q, u"LucroPresumido"_s);
+        l.service = kind >= 0 && q.field(kind).asString() == u"Serviço"_s;
+        byDocument[documentKey(l.numero, l.empresa)].push_back(std::move(l));
+    }
+    return byDocument;
+}
+
 } // namespace
 
 TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
@@ -128,6 +188,13 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     auto operatorOk = [&o](const QString& op) { return o.operatorName.isEmpty() || o.allOperators || op == o.operatorName; };
     auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
     auto documentOk = [](const QString& d) { return !d.startsWith(u"TR-"_s) && !d.startsWith(u"CV("_s); };
+
+    // The progress bar moves every 64 rows and at the last: finding it
+    // for every row took more than reading the rows.
+    auto progress = [&c](int n, int count) {
+        if (n % 64 == 0 || n == count)
+            reportStep(c, -1, n);
+    };
 
     hub.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     db::Query cash;
@@ -146,7 +213,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         reportStep(c, 1, 0, cash.recordCount());
         int n = 0;
         for (cash.first(); !cash.eof(); cash.next()) {
-            reportStep(c, -1, ++n);
+            progress(++n, cash.recordCount());
             if (!counted(cash))
                 continue;
             const QString forma = movementText(cash, u"FormaPagamento"_s);
@@ -177,7 +244,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         reportStep(c, 2, 0);
         n = 0;
         for (cash.first(); !cash.eof(); cash.next()) {
-            reportStep(c, -1, ++n);
+            progress(++n, cash.recordCount());
             const QString seller = movementText(cash, u"Vendedor"_s);
             if (movementText(cash, u"Cliente"_s) == u"Quorex"_s || seller.isEmpty() || !counted(cash))
                 continue;
@@ -230,11 +297,23 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
             g.texts.insert(u"Total"_s, db::sqlNumber(movementNumber(d, u"Total"_s)));
             table.append(g);
         };
+        // Every line of the period's documents in one read, grouped by
+        // document, each with its product's kind.
+        const QHash<QString, std::vector<SaleLine>> linesOf =
+            saleLines(hub, u"select Numero,Empresa from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
+                               + u" and Data<="_s + end
+                               + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName)));
+        for (const std::vector<SaleLine>& group : linesOf)
+            for (const SaleLine& l : group)
+                services.insert(l.codigo + u'\x1f' + l.empresa, l.service);
+        const std::vector<SaleLine> none;
         std::vector<WorkLine> items;
         int n = 0;
         if (docs.isOpen())
             for (docs.first(); !docs.eof(); docs.next()) {
-                reportStep(c, -1, ++n, docs.recordCount());
+                if (n == 0)
+                    reportStep(c, -1, 0, docs.recordCount());
+                progress(++n, docs.recordCount());
                 const QString numero = movementText(docs, u"Numero"_s);
                 const QString tipo = movementText(docs, u"Tipo"_s);
                 const QString company = movementText(docs, u"Empresa"_s);
@@ -247,43 +326,37 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
                 }
                 if (o.dispatch && companyOk(company) && tipo == u"E"_s)
                     header(docs);
-                db::Query lines;
-                hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                            u"select * from vendadet where Numero="_s + db::quote(numero) + u" and Empresa="_s
-                                                + db::quote(company),
-                                            false);
-                if (!lines.isOpen())
-                    continue;
-                for (lines.first(); !lines.eof(); lines.next()) {
-                    const QString lineTipo = movementText(lines, u"Tipo"_s);
-                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(movementText(lines, u"Numero"_s)) == o.till)
+                const auto found = linesOf.constFind(documentKey(numero, company));
+                for (const SaleLine& line : found == linesOf.cend() ? none : *found) {
+                    const QString& lineTipo = line.tipo;
+                    const bool taken = (cashier && !o.till.isEmpty() && tillOf(line.numero) == o.till)
                                        || (o.till.isEmpty() && (lineTipo == u"1"_s || lineTipo == u"7"_s))
                                        || (o.dispatch && lineTipo == u"E"_s);
                     if (!taken)
                         continue;
                     WorkLine i{u"I"_s, {}, true, 0, {}};
                     i.texts.insert(u"Numero"_s, db::quote(numero));
-                    i.texts.insert(u"Codigo"_s, db::quote(movementText(lines, u"Codigo"_s)));
-                    i.texts.insert(u"Descricao"_s, db::quote(movementText(lines, u"Descricao"_s)));
-                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(movementNumber(lines, u"PrecoVenda"_s)));
-                    if (cashier && companyOk(movementText(lines, u"Empresa"_s)) && saleOrReturn) {
-                        const double qty = movementNumber(lines, u"Qtde"_s);
+                    i.texts.insert(u"Codigo"_s, db::quote(line.codigo));
+                    i.texts.insert(u"Descricao"_s, db::quote(line.descricao));
+                    i.texts.insert(u"PrecoVenda"_s, db::sqlNumber(line.precoVenda));
+                    if (cashier && companyOk(line.empresa) && saleOrReturn) {
+                        const double qty = line.qtde;
                         (tipo == u"1"_s ? f.itensVenda : f.itensDevolucao) += qty;
-                        if (isService(movementText(lines, u"Codigo"_s), movementText(lines, u"Empresa"_s)))
-                            f.servicos += movementNumber(lines, u"PrecoVenda"_s);
-                        f.desc += movementNumber(lines, u"VlDesconto"_s);
+                        if (line.service)
+                            f.servicos += line.precoVenda;
+                        f.desc += line.vlDesconto;
                         if (o.products && listed) {
                             i.texts.insert(u"Qtde"_s, db::sqlNumber(qty));
-                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(movementNumber(lines, u"VlDesconto"_s)));
-                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(movementNumber(lines, u"VlAcrescimo"_s)));
-                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(movementNumber(lines, u"Total"_s)));
-                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(movementText(lines, u"CodigoFornecedor"_s)));
+                            i.texts.insert(u"VlDesconto"_s, db::sqlNumber(line.vlDesconto));
+                            i.texts.insert(u"VlAcrescimo"_s, db::sqlNumber(line.vlAcrescimo));
+                            i.texts.insert(u"TotalProdutos"_s, db::sqlNumber(line.total));
+                            i.texts.insert(u"CodigoFornecedor"_s, db::quote(line.codigoFornecedor));
                             items.push_back(i);
                         }
                     }
                     if (o.dispatch && tipo == u"E"_s) {
-                        const double delivered = movementNumber(lines, u"LucroPresumido"_s);
-                        const double kept = movementNumber(lines, u"Qtde"_s) - delivered;
+                        const double delivered = line.lucroPresumido;
+                        const double kept = line.qtde - delivered;
                         f.itensVenda += delivered;
                         f.itensDevolucao += kept;
                         i.texts.insert(u"Qtde"_s, db::sqlNumber(delivered));
