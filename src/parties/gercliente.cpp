@@ -345,13 +345,13 @@ void TGerCliente::buildPages()
             }
             edits.insert(field.toLower(), e);
             e->installEventFilter(this);
-            const auto store = [this, e, field] {
+            const auto store = ui::oncePerChange(e, [this, e, field] {
                 if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
                     return;
                 if (e->text() == Cliente.textOf(field))
                     return;
                 ui::runGuarded([&] { setFieldText(field, e->text()); });
-            };
+            });
             connect(e, &QLineEdit::editingFinished, this, store);
             // A value chosen from a drop-down list is written into the edit,
             // not typed: it is stored at once.
@@ -1155,6 +1155,8 @@ void TGerCliente::IncluirClick()
 
 bool TGerCliente::SalvarClick()
 {
+    // What is being typed is taken first: the toolbar takes no focus.
+    ui::takeTypedText(this);
     if (contactsActive && editing(Contat)) {
         const QString msg = Contat.textOf(u"msg"_s);
         if (msg.isEmpty() || !u" SN"_s.contains(msg)) {

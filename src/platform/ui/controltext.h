@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -11,5 +13,17 @@ namespace ui {
 // reads as empty and takes nothing.
 QString controlText(const QWidget* control);
 void setControlText(QWidget* control, const QString& text);
+
+// A field's store (its rule and the question it may ask), run once per change
+// of the field's text: not again while it runs (the focus-out its own box
+// causes, Enter and the box's return) and not again for a text it already
+// took or refused, until the text changes.
+std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> store);
+
+// Takes what is being typed in a window before a button that takes no focus
+// (a toolbar's Salvar) acts on it: the field with the focus is finished as
+// leaving it would, and a grid's open cell editor is committed and closed
+// and its cell taken.
+void takeTypedText(QWidget* window);
 
 } // namespace ui
