@@ -306,6 +306,16 @@ TEST_F(Suppliers, ARefusalWhileTheStateListIsOpenClosesTheListOnce)
     EXPECT_EQ(boxes.mostOpen, 1);
     EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial. Verifique."_s});
     EXPECT_EQ(boxes.metOpenEditor, 0);
+
+    // Nor does a list outlive the window of its field.
+    activate(&s);
+    uf->clearFocus();
+    QTest::mouseClick(uf, Qt::LeftButton);
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    list = shell::F3ComboSql;
+    s.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
 }
 
 } // namespace parties_test
