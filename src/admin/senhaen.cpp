@@ -1,4 +1,5 @@
 #include "admin/senhaen.h"
+#include "platform/os/crashmark.h"
 #include "admin/apoio.h"
 #include "admin/figuras.h"
 #include "comms/comms_api.h"
@@ -798,7 +799,16 @@ void TSenhaEntrada::EntradaSenhaSiga()
 
     // 9. The session marker: one left behind means the last run did not end.
     const QString marker = hub.sessionMarkerPath();
-    if (QFileInfo::exists(marker)) {
+    if (QFileInfo::exists(marker) && os::crashMarked(marker)) {
+        // The program itself failed: the machine's power is not to blame.
+        shell::cfg::setText(hub.settings, shell::cfg::DesligadoAnormal, u"S"_s);
+        ui::ShowMessageBox(u"O Sistema foi encerrado por uma falha do próprio programa, e não por queda de energia. "
+                           u"Se o problema se repetir, informe ao suporte técnico o que estava sendo feito !!!"_s,
+                           u" Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        hub.auditLog().WriteAuditLog(u"ERRO"_s, u"Encerramento Anormal do Sistema por falha do programa.\r\nMicro ["_s
+                                                   + setting(shell::cfg::InfoMaquina) + u"]\r\nNome ["_s
+                                                   + setting(shell::cfg::NomeMicro) + u"]"_s);
+    } else if (QFileInfo::exists(marker)) {
         shell::cfg::setText(hub.settings, shell::cfg::DesligadoAnormal, u"S"_s);
         ui::ShowMessageBox(u"O Sistema foi Desligado de maneira Incorreta por motivo de queda de energia ou Travamento "
                            u"do micro, este tipo de evento poderá causar danos ao Banco de Dados e ao sistema "
@@ -808,10 +818,10 @@ void TSenhaEntrada::EntradaSenhaSiga()
                                      u"Desligamento Anormal do Sistema por queda de energia ou travamento de micro, se continuar "
                                      u"será necessário instalar um NoBreak para evitar perda de dados.\r\nMicro ["_s
                                          + setting(shell::cfg::InfoMaquina) + u"]\r\nNome ["_s + setting(shell::cfg::NomeMicro) + u"]"_s);
-    } else {
-        QFile file(marker);
-        file.open(QIODevice::WriteOnly);
     }
+    // The marker of this session (emptied), which a fault of the program
+    // marks as such.
+    os::armCrashMark(marker);
 
     // 10. The session row.
     registerSession();

@@ -31,7 +31,7 @@ void addUnits(BuildContext& ctx)
     if (!ctx.isEmpty())
         return;
     QList<QStringList> rows;
-    for (const char* unit : {"L", "G", "KG", "CX", "TON", "UND"})
+    for (const char* unit : {"L", "G", "KG", "CX", "TON", "UND", "UN"})
         rows << QStringList{QLatin1String(unit), QStringLiteral("0"), QStringLiteral(" ")};
     ctx.insertRows(QStringLiteral("descricao,Relacao,Unidade"), rows);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -413,11 +414,11 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
         grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
         r.edits->insert(field.toLower(), e);
         e->installEventFilter(this);
-        const auto store = [this, e, field, data] {
+        const auto store = ui::oncePerChange(e, [this, e, field, data] {
             if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data || e->text() == data->textOf(field))
                 return;
             ui::runGuarded([&] { setFieldText(field, e->text()); });
-        };
+        });
         connect(e, &QLineEdit::editingFinished, this, store);
         // A value chosen from a drop-down list is written into the edit,
         // not typed: it is stored at once.
@@ -1384,11 +1385,10 @@ void TCadastroCliente::AlterarClick()
 
 bool TCadastroCliente::GravarClick()
 {
+    // What is being typed is taken first: the toolbar takes no focus.
+    ui::takeTypedText(this);
     if (mode_ == Mode::None)
         return true;
-    // The toolbar's buttons take no focus: the field still being typed in
-    // is stored first.
-    ui::finishTyping(this);
     Register& r = cur();
     db::Query& q = *r.data;
     if (!q.isOpen() || q.isEmpty())

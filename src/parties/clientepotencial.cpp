@@ -7,6 +7,7 @@
 #include "parties/detached.h"
 #include "parties/floatingpanel.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -304,7 +305,7 @@ void TClientePotencial::buildPages()
             e->setMaximumWidth(p.width + 40);
             if (field == u"Nascimento"_s)
                 e->setInputMask(u"99/99/9999"_s);
-            const auto store = [this, e, field] {
+            const auto store = ui::oncePerChange(e, [this, e, field] {
                 if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow())
                     return;
                 const QString stored = field == u"Nascimento"_s ? CliPot.fieldByName(field).asDate().toString(u"dd/MM/yyyy"_s)
@@ -312,7 +313,7 @@ void TClientePotencial::buildPages()
                 if (e->text() == stored || (field == u"Nascimento"_s && stored.isEmpty() && e->text() == u"//"_s))
                     return;
                 ui::runGuarded([&] { setFieldText(field, e->text()); });
-            };
+            });
             connect(e, &QLineEdit::editingFinished, this, store);
             // A value chosen from the drop-down list is written, not typed:
             // it is stored at once.
@@ -767,9 +768,8 @@ void TClientePotencial::IncluirClick()
 
 bool TClientePotencial::GravarClick()
 {
-    // The toolbar's buttons take no focus: the field still being typed in
-    // is stored first.
-    ui::finishTyping(this);
+    // What is being typed is taken first: the toolbar takes no focus.
+    ui::takeTypedText(this);
     if (!editing())
         return true;
     const bool isNew = CliPot.state() == db::DatasetState::Insert;

@@ -346,13 +346,13 @@ void TGerCliente::buildPages()
             }
             edits.insert(field.toLower(), e);
             e->installEventFilter(this);
-            const auto store = [this, e, field] {
+            const auto store = ui::oncePerChange(e, [this, e, field] {
                 if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
                     return;
                 if (e->text() == Cliente.textOf(field))
                     return;
                 ui::runGuarded([&] { setFieldText(field, e->text()); });
-            };
+            });
             connect(e, &QLineEdit::editingFinished, this, store);
             // A value chosen from a drop-down list is written into the edit,
             // not typed: it is stored at once.
@@ -633,7 +633,9 @@ void TGerCliente::storeFocused()
 {
     if (contactsActive)
         return;
-    QWidget* w = ui::finishTyping(this);
+    // Save has taken what was typed already (takeTypedText); the focused
+    // control is stored as its own rule does.
+    QWidget* w = focusWidget();
     // The restaurant page's lists and memo are stored by their own rule;
     // an editable list's line edit stands for its list.
     if (auto* c = w ? qobject_cast<QComboBox*>(w->parentWidget()) : nullptr; c && c->lineEdit() == w)
@@ -1171,6 +1173,8 @@ void TGerCliente::IncluirClick()
 
 bool TGerCliente::SalvarClick()
 {
+    // What is being typed is taken first: the toolbar takes no focus.
+    ui::takeTypedText(this);
     if (contactsActive && editing(Contat)) {
         const QString msg = Contat.textOf(u"msg"_s);
         if (msg.isEmpty() || !u" SN"_s.contains(msg)) {

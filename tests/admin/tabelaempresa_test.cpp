@@ -236,6 +236,8 @@ TEST_F(TabelaEmpresa, ByKeysWithAddressesUpperCasedAndALogo)
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, "OJA2");
     QTest::keyClick(editor, Qt::Key_Return);
+    // The cell is taken once the grid has closed its editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QLineEdit* street = s.edits.value(QStringLiteral("endereco"));
     street->setFocus();
     QTest::keyClicks(street, "rua d'avila; 10");

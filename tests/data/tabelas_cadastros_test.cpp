@@ -20,10 +20,10 @@ protected:
     }
 };
 
-TEST_F(TabelasCadastros, SixUnitsOnlyInAnEmptyTable)
+TEST_F(TabelasCadastros, TheUnitsOnlyInAnEmptyTable)
 {
     const QString sql = QStringLiteral("select concat_ws('|', descricao, relacao, hex(unidade)) x from `%1`.unidade order by recno").arg(base());
-    EXPECT_EQ(serverRows(sql), (QStringList{"L|0.0000|20", "G|0.0000|20", "KG|0.0000|20", "CX|0.0000|20", "TON|0.0000|20", "UND|0.0000|20"}));
+    EXPECT_EQ(serverRows(sql), (QStringList{"L|0.0000|20", "G|0.0000|20", "KG|0.0000|20", "CX|0.0000|20", "TON|0.0000|20", "UND|0.0000|20", "UN|0.0000|20"}));
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.unidade").arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.unidade (descricao) values ('M')").arg(base())));
@@ -32,7 +32,7 @@ TEST_F(TabelasCadastros, SixUnitsOnlyInAnEmptyTable)
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.unidade").arg(base())));
     hub().RebuildTable(QStringLiteral("unidade"), false);
-    EXPECT_EQ(serverRows(sql).size(), 6) << "an emptied table gets the units again";
+    EXPECT_EQ(serverRows(sql).size(), 7) << "an emptied table gets the units again";
 }
 
 TEST_F(TabelasCadastros, OneSampleDentistInTheWorkstationTable)

@@ -224,6 +224,7 @@ TEST_F(LookupScreenDetails, PreAccountTerminalsOfferThePrintersAndPapers)
     ASSERT_NE(box, nullptr);
     box->setCurrentText(QStringLiteral("Procomp"));
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(column(QStringLiteral("select precontapapel from termpreconta")), QStringList{QStringLiteral("Procomp")});
 }
 

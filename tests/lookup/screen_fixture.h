@@ -124,6 +124,8 @@ protected:
     static void key(TTabelasAdmin& s, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(keyTarget(s), Qt::Key(k), m);
+        // What the key committed is taken once the grid has closed its editor.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     // Types a text into the grid's current cell (F2 opens its editor).
     static void type(TTabelasAdmin& s, const QString& text)

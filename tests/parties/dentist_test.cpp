@@ -79,6 +79,7 @@ TEST_F(Dentists, ASaveCleansTheNameAndChecksSpecialtyCpfAndTheLastFailureSpeaks)
     QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_Aacute, u"á"_s, Qt::NoModifier);
     QTest::keyClicks(editor, u"vila"_s);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents();
     typeCell(s, u"ESPECIALIDADE"_s, u"PEDIATRIA"_s);
     typeField(s, u"CPF"_s, u"111.444.777-00"_s);

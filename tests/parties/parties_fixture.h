@@ -88,6 +88,8 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The cell is taken once the grid has closed its editor.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     // Types into a field (shown on its page) and leaves it with Enter.
     static void typeInto(QTabWidget* pages, QLineEdit* e, const QString& text)

@@ -1,6 +1,7 @@
 // The customer register driven as a user would: opened by name, rows typed
 // in its grid and fields, the toolbar clicked.
 #include "parties_fixture.h"
+#include "boxanswers.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
 #include "platform/ui/filedialog.h"
@@ -148,6 +149,90 @@ TEST_F(Register, ARenameReachesTheTablesThatFollowTheCustomerInOneWrite)
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente where fantasia='BIA'"_s), u"1"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.recpag where cliente='CIDA'"_s), u"0"_s);
     EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"BIA"_s);
+}
+
+// The question of a change typed in the list is asked by a real box, once
+// the grid has closed its editor: the user's answer is kept and nothing
+// the box's own event loop does meets the editor.
+TEST_F(Register, AChangeTypedInTheListIsAskedOnceAndKept)
+{
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    activate(&s);
+    testing_support::BoxAnswers boxes{"SIM"};
+    const QModelIndex cell = s.model->index(0, s.model->columnOf(u"FANTASIA"_s));
+    s.DbgCliente->setCurrentIndex(cell);
+    const QPoint centre = s.DbgCliente->visualRect(cell).center();
+    // A double click: its first press, then the double click itself.
+    QTest::mouseClick(s.DbgCliente->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(s.DbgCliente->viewport(), Qt::LeftButton, {}, centre);
+    auto* editor = s.DbgCliente->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"bia"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"BIA"_s);
+    s.Salvar->click();
+    EXPECT_EQ(value(u"select fantasia from `%1`.cliente"_s), u"BIA"_s);
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(boxes.metOpenEditor, 0);
+}
+
+// A field's rule runs once per change: Enter, the focus-out its own box
+// causes and the box's return ask nothing twice, and a refused code is
+// refused once.
+TEST_F(Register, AFieldsQuestionAndRefusalComeOncePerChange)
+{
+    customer(u"ANA"_s, u",codigo"_s, u",'0000000007'"_s);
+    customer(u"BIA"_s, u",codigo"_s, u",'0000000008'"_s);
+    TGerCliente s(hub());
+    s.prepare(u"BIA"_s, {}, {});
+    activate(&s);
+    testing_support::BoxAnswers boxes{"SIM"};
+    typeField(s, u"FONERESIDENCIAL"_s, u"3333-4444"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(s.Cliente.textOf(u"FONERESIDENCIAL"_s), u"3333-4444"_s);
+
+    boxes.texts.clear();
+    typeField(s, u"CODIGO"_s, u"7"_s);
+    QCoreApplication::sendPostedEvents();
+    s.Salvar->setFocus();
+    EXPECT_EQ(boxes.texts, QStringList{u"Código já Cadastrado !!!"_s});
+}
+
+// Salvar takes no focus: a value typed and not left yet is saved all the
+// same, from a field and from a cell of the list.
+TEST_F(Register, SalvarTakesWhatIsBeingTyped)
+{
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare(u"ANA"_s, {}, {});
+    activate(&s);
+    testing_support::BoxAnswers boxes{"SIM"};
+    QLineEdit* phone = s.edits.value(u"foneresidencial"_s);
+    s.Paginas->setCurrentWidget(phone->parentWidget());
+    phone->setFocus();
+    QTest::keyClicks(phone, u"3333-4444"_s);
+    QTest::mouseClick(s.Salvar, Qt::LeftButton);
+    EXPECT_EQ(value(u"select foneresidencial from `%1`.cliente"_s), u"3333-4444"_s);
+
+    const QModelIndex cell = s.model->index(0, s.model->columnOf(u"FANTASIA"_s));
+    s.DbgCliente->setFocus();
+    s.DbgCliente->setCurrentIndex(cell);
+    QTest::keyClick(s.DbgCliente, Qt::Key_F2);
+    auto* editor = s.DbgCliente->viewport()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"ANITA"_s);
+    boxes.queue("SIM");
+    QTest::mouseClick(s.Salvar, Qt::LeftButton);
+    EXPECT_EQ(value(u"select fantasia from `%1`.cliente"_s), u"ANITA"_s);
+    EXPECT_EQ(boxes.metOpenEditor, 0);
 }
 
 TEST_F(Register, ACustomerInUseOrWithContactsIsNotDeleted)

@@ -2,6 +2,8 @@
 // list, rows typed in its grid and fields, the toolbar clicked; and the
 // filter it builds.
 #include "parties_fixture.h"
+#include "boxanswers.h"
+#include <QPointer>
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
 #include "platform/ui/querygridmodel.h"
@@ -201,6 +203,8 @@ TEST_F(Suppliers, NewRowsComeFromTheInsertKeyUnlessTheListIsEmpty)
     ASSERT_TRUE(editor);
     QTest::keyClicks(editor, u"RIMEIRO"_s);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The cell is taken once the grid has closed its editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(s.Fornec.state(), db::DatasetState::Insert);
     EXPECT_EQ(s.Fornec.textOf(u"Nome"_s), u"PRIMEIRO"_s);
     EXPECT_EQ(s.Fornec.textOf(u"TipoCli"_s), u"BOM"_s);
@@ -282,6 +286,42 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
     EXPECT_EQ(f.description, u"(Nome=O'BRIEN)(UF=SP)"_s);
     EXPECT_EQ(run(u"O'BRIEN"_s, {}, {}, {}), QStringList{});
     EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+}
+
+// Salvar clicked while the state list is open: the list closes as its field
+// is left, the refusal is shown by a real box once, and the list is gone for
+// good (never freed a second time by the box's own event loop).
+TEST_F(Suppliers, ARefusalWhileTheStateListIsOpenClosesTheListOnce)
+{
+    hub().ListaConfigRede = {u"fornecedorfonecomercialobriga"_s};
+    TCadastroCliente s(hub());
+    ASSERT_TRUE(s.openSuppliers({}, {}));
+    activate(&s);
+    testing_support::BoxAnswers boxes;
+    QTest::mouseClick(s.Incluir, Qt::LeftButton);
+    typeCell(s, u"Fantasia"_s, u"NOVO"_s);
+    typeCell(s, u"Nome"_s, u"NOVO LTDA"_s);
+    QLineEdit* uf = s.edits.value(u"uf"_s);
+    s.PaginasFornecedor->setCurrentWidget(uf->parentWidget());
+    QTest::mouseClick(uf, Qt::LeftButton);
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    QPointer<QWidget> list = shell::F3ComboSql;
+    QTest::mouseClick(s.Gravar, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial. Verifique."_s});
+    EXPECT_EQ(boxes.metOpenEditor, 0);
+
+    // Nor does a list outlive the window of its field.
+    activate(&s);
+    uf->clearFocus();
+    QTest::mouseClick(uf, Qt::LeftButton);
+    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+    list = shell::F3ComboSql;
+    s.hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(list.isNull());
 }
 
 } // namespace parties_test

@@ -1183,6 +1183,9 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
         if (editor) {
             emit delegate_->commitData(editor);
             emit delegate_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            // The cell's rule runs now that the editor is closed, before the
+            // row is saved.
+            model_->runPendingEdits();
         }
         const bool lastColumn = Grid1->currentIndex().column() == model_->columnCount() - 1;
         auto* box = qobject_cast<QLineEdit*>(watched);

@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/textguard.h"
@@ -33,6 +34,19 @@ Application::~Application() { print::waitForSystemPrintersRead(); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    // A cell typed in a grid is taken before the next key or click, as the
+    // event loop would take it between two input events.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (QueryGridModel::editsPending())
+            QueryGridModel::runAllPendingEdits();
+        break;
+    default:
+        break;
+    }
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
     return result;

@@ -1,10 +1,15 @@
 #include "platform/ui/controltext.h"
+#include "platform/ui/querygridmodel.h"
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QScopeGuard>
+#include <memory>
 
 namespace ui {
 
@@ -53,13 +58,55 @@ void setControlText(QWidget* control, const QString& text)
     }
 }
 
-QWidget* finishTyping(QWidget* window)
+std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> store)
 {
-    QWidget* focused = window ? window->focusWidget() : nullptr;
+    struct State {
+        bool running = false;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    QObject::connect(field, &QLineEdit::textChanged, field, [state] {
+        if (!state->running)
+            state->done = false;
+    });
+    return [state, store = std::move(store)] {
+        if (state->running || state->done)
+            return;
+        state->running = true;
+        const auto reset = qScopeGuard([&] {
+            state->running = false;
+            state->done = true;
+        });
+        store();
+    };
+}
+
+QWidget* takeTypedText(QWidget* window)
+{
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    if (!focus)
+        return nullptr;
+    for (QWidget* w = focus->parentWidget(); w && w != window; w = w->parentWidget()) {
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view)
+            continue;
+        QWidget* editor = focus;
+        while (editor && editor->parentWidget() != view->viewport())
+            editor = editor->parentWidget();
+        if (!editor)
+            break;
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex());
+        if (delegate) {
+            emit delegate->commitData(editor);
+            emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        QueryGridModel::runAllPendingEdits();
+        return focus;
+    }
     // Only what the user typed: an edit a screen filled holds nothing new.
-    if (auto* e = qobject_cast<QLineEdit*>(focused); e && e->isModified())
+    if (auto* e = qobject_cast<QLineEdit*>(focus); e && !e->isReadOnly() && e->isModified())
         emit e->editingFinished();
-    return focused;
+    return focus;
 }
 
 } // namespace ui

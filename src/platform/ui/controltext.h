@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace ui {
@@ -12,11 +14,17 @@ namespace ui {
 QString controlText(const QWidget* control);
 void setControlText(QWidget* control, const QString& text);
 
-// Ends the typing in the window's focused line edit (an editable combo box's
-// included) as leaving the field would: when the user changed its text, the
-// edit's editingFinished is emitted. A save started by a button that takes no focus calls it first, so
-// that the field still being typed in reaches the row. Answers the focused
-// control, null when there is none.
-QWidget* finishTyping(QWidget* window);
+// A field's store (its rule and the question it may ask), run once per change
+// of the field's text: not again while it runs (the focus-out its own box
+// causes, Enter and the box's return) and not again for a text it already
+// took or refused, until the text changes.
+std::function<void()> oncePerChange(QLineEdit* field, std::function<void()> store);
+
+// Takes what is being typed in a window before a button that takes no focus
+// (a toolbar's Salvar) acts on it: the field with the focus is finished as
+// leaving it would, and a grid's open cell editor is committed and closed
+// and its cell taken. Only what the user typed is finished: an edit a screen
+// filled holds nothing new. Answers the focused control (null: none).
+QWidget* takeTypedText(QWidget* window);
 
 } // namespace ui

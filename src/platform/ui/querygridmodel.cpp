@@ -1,13 +1,23 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QImage>
+#include <algorithm>
 
 namespace ui {
 
 namespace {
 
 qint64 key(int a, int b) { return (qint64(a) << 16) | b; }
+
+// The grids with cells still to be taken, in the order they were typed.
+std::vector<QPointer<QueryGridModel>>& gridsWaiting()
+{
+    static std::vector<QPointer<QueryGridModel>> grids;
+    return grids;
+}
 
 } // namespace
 
@@ -294,11 +304,75 @@ bool QueryGridModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString field = fieldName(index.column());
     if (refusalEndsEvent_)
         return editor_(row, field, value.toString());
+    if (viewEditing()) {
+        // A view is committing its editor: the rule runs once the commit has
+        // returned, so that a question or refusal it shows never runs its
+        // event loop while the view still holds the editor.
+        pending_.push_back({row, field, value.toString()});
+        gridsWaiting().push_back(this);
+        QMetaObject::invokeMethod(this, &QueryGridModel::runPendingEdits, Qt::QueuedConnection);
+        return true;
+    }
+    return runEdit(row, field, value.toString());
+}
+
+bool QueryGridModel::runEdit(int row, const QString& field, const QString& text)
+{
     bool taken = false;
-    const bool ran = runGuarded([&] { taken = editor_(row, field, value.toString()); });
+    const bool ran = runGuarded([&] { taken = editor_(row, field, text); });
     if (row < rowCount())
         emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return ran && taken;
+}
+
+bool QueryGridModel::runPendingEdits()
+{
+    auto& waiting = gridsWaiting();
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(), [this](const auto& m) { return !m || m == this; }),
+                  waiting.end());
+    bool all = true;
+    while (!pending_.empty()) {
+        const PendingEdit e = pending_.front();
+        pending_.erase(pending_.begin());
+        if (!editor_ || e.row >= rowCount())
+            continue;
+        all = runEdit(e.row, e.field, e.text) && all;
+    }
+    return all;
+}
+
+bool QueryGridModel::editsPending()
+{
+    for (const QPointer<QueryGridModel>& m : gridsWaiting())
+        if (m && m->hasPendingEdits())
+            return true;
+    return false;
+}
+
+void QueryGridModel::runAllPendingEdits()
+{
+    while (!gridsWaiting().empty()) {
+        QPointer<QueryGridModel> m = gridsWaiting().front();
+        gridsWaiting().erase(gridsWaiting().begin());
+        if (m)
+            m->runPendingEdits();
+    }
+}
+
+bool QueryGridModel::viewEditing() const
+{
+    // An open editor is a widget of a view's viewport.
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view || view->model() != this)
+            continue;
+        for (QObject* child : view->viewport()->children()) {
+            auto* editor = qobject_cast<QWidget*>(child);
+            if (editor && editor->isVisible())
+                return true;
+        }
+    }
+    return false;
 }
 
 QVariant QueryGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QPointer>
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
@@ -34,8 +35,8 @@ struct GridColumn {
 // Bound to a dataset (bind): the columns a screen names, the rows read while
 // the dataset is browsed and the current row read live from the dataset while
 // it is edited or inserted. Typing in a cell goes to the screen's cell editor
-// (its field rules), guarded: a rule that refuses with a quiet abort leaves
-// the cell as it was. On a bound grid a title's colours (the background and
+// (its field rules) once the view's commit has returned, guarded: a rule that
+// refuses with a quiet abort leaves the cell as it was. On a bound grid a title's colours (the background and
 // foreground roles of setHeaderData) are its sort mark: one title carries
 // them at a time.
 //
@@ -81,6 +82,16 @@ public:
     // It answers whether the text was taken; a quiet abort refuses it.
     using CellEditor = std::function<bool(int row, const QString& field, const QString& text)>;
     void setCellEditor(CellEditor editor) { editor_ = std::move(editor); }
+    // A cell typed in a view is taken once the view's commit has returned
+    // (the rule may ask or refuse with a box of its own); this runs the
+    // cells still waiting now, as a save does before it reads the row.
+    // Answers whether every one was taken.
+    bool runPendingEdits();
+    bool hasPendingEdits() const { return !pending_.empty(); }
+    // The same for every grid (the application runs them before the next
+    // key or click, so that a save clicked at once reads what was typed).
+    static bool editsPending();
+    static void runAllPendingEdits();
     // Whether a refusal ends only the edit (the default: the view goes on,
     // closing its editor) or the whole event that committed it (the view
     // stays where the refusal left it, the editor not moved on).
@@ -110,6 +121,14 @@ private:
     // The dataset's field index of each column (-1: no such field).
     std::vector<int> fieldIndexes(const db::Query& q) const;
     std::vector<QStringList> readRows(db::Query& q);
+    bool runEdit(int row, const QString& field, const QString& text);
+    bool viewEditing() const;
+    struct PendingEdit {
+        int row;
+        QString field;
+        QString text;
+    };
+    std::vector<PendingEdit> pending_;
 
     QStringList names_;
     std::vector<QStringList> rows_;

@@ -184,6 +184,13 @@ void DescontoPExit(TBalcao& counter, const ItemEditFields& fields)
             ui::quietAbort();
         }
     }
+    // No product on the line yet: that is what is missing, not a smaller
+    // discount.
+    if (percent > 0 && items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty()) {
+        warnIncorrectData(counter, u", informe o código do produto !!!"_s);
+        fields.DescontoP->setFocus();
+        ui::quietAbort();
+    }
     const double total = itemValue(counter, "TOTAL");
     if (percent > 0 && total <= shell::TruncateToDecimals(total * percent / 100)) {
         warnIncorrectData(counter, u", o valor do desconto tem que ser menor que o valor do produto."_s);
@@ -215,6 +222,11 @@ void DescontoRExit(TBalcao& counter, const ItemEditFields& fields)
             fields.DescontoR->setText(twoDecimals(0));
             ui::quietAbort();
         }
+    }
+    if (discount > 0 && items(counter).fieldByName(u"CODIGO"_s).asString().isEmpty()) {
+        warnIncorrectData(counter, u", informe o código do produto !!!"_s);
+        fields.DescontoR->setFocus();
+        ui::quietAbort();
     }
     if (discount > 0 && price <= discount) {
         fields.DescontoR->setText(twoDecimals(0));

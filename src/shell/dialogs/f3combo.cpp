@@ -109,6 +109,13 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     column_ = column;
     where_ = where;
     targetControl_ = targetControl;
+    // The list goes with the window of its field: hidden, the list closes.
+    // (Not the field itself: the list is opened while the field's own
+    // events are delivered, and a filter added then would see them again.)
+    QWidget* field = targetControl ? targetControl : focusAfter;
+    owner_ = field ? field->window() : nullptr;
+    if (owner_)
+        owner_->installEventFilter(this);
     targetField_ = targetField;
     listOnly_ = listOnly;
     focusAfter_ = focusAfter;
@@ -306,6 +313,11 @@ void TF3ComboSql::emptyTarget()
 
 bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != EditF2 && watched != Lista && watched != Lista->viewport()) {
+        if (event->type() == QEvent::Hide && watched == owner_ && isVisible() && !closed_)
+            close();
+        return false;
+    }
     bool handled = false;
     if (event->type() == QEvent::KeyPress) {
         ui::runGuarded([&] {

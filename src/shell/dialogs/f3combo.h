@@ -64,6 +64,7 @@ private:
     QPointer<QWidget> targetControl_;
     FieldTarget targetField_;
     QPointer<QWidget> focusAfter_;
+    QPointer<QWidget> owner_;  // the window of the field
     bool listOnly_ = true;
     bool initialValue_ = false;
     bool closed_ = false;

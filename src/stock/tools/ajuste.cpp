@@ -10,6 +10,7 @@
 #include "shell/routines/conversions.h"
 #include "stock/tools/textfile.h"
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <vector>
 
@@ -126,8 +127,8 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
 {
     QStringList lines;
     if (!readTextLines(path, lines)) {
-        ui::ShowMessageBox(u"Arquivo contagem.txt não foi encontrado na psata "_s + hub_.programFolder()
-                               + u"\\txt\\contagem.txt não será possível fazer importação !!!"_s,
+        ui::ShowMessageBox(u"Arquivo contagem.txt não foi encontrado na psata "_s + QFileInfo(path).absolutePath()
+                               + u" não será possível fazer importação !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }

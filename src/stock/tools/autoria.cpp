@@ -58,6 +58,7 @@ protected:
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                ui::QueryGridModel::runAllPendingEdits();
                 enter_();
                 return true;
             }

@@ -10,6 +10,7 @@
 #include "stock/tools/importacao.h"
 #include "stock/tools/textfile.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QKeyEvent>
@@ -81,8 +82,8 @@ void TAutoria::ImportarTxtSiga()
     const QString path = txtFile(hub_, u"estoque.txt"_s);
     QStringList lines;
     if (!QFile::exists(path) || !readTextLines(path, lines)) {
-        ui::ShowMessageBox(u"Não foi encontrado o arquivo [Estoque.txt] na pasta "_s + hub_.programFolder()
-                               + u"\\txt impossível fazer importação !!!"_s,
+        ui::ShowMessageBox(u"Não foi encontrado o arquivo [Estoque.txt] na pasta "_s + QFileInfo(path).absolutePath()
+                               + u" impossível fazer importação !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         CkFilial->setFocus();
         return;

@@ -236,6 +236,35 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
     testing_support::keepPicture(s.grab(), u"estoquesaida-nfe.png"_s);
 }
 
+// Amounts read as money: the configured decimals, right-aligned, in the
+// total, the ledger and the lines; and showing them changes no document.
+TEST_F(AppearanceTest, AmountsShowTheirDecimals)
+{
+    hub().setSetting(u"Decimais"_s, u"2"_s);
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=199"_s});
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"delete from recpag"_s);
+    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (1,'VN-1-F1','CLIENTE A','LOJA','2',30.4)"_s);
+    TEstoqueSaida& s = open();
+    s.module->Venda().first();
+    s.ScrollVenda();
+    EXPECT_EQ(s.totals.value(u"TotalGeral"_s)->text(), u"199,00"_s);
+    const int valor = s.ledgerModel->columnOf(u"VALORPREVISTO"_s);
+    ASSERT_EQ(s.ledgerModel->rowCount(), 1);
+    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, valor), Qt::DisplayRole).toString(), u"30,40"_s);
+    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, valor), Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+    const int price = s.itemModel->columnOf(u"PRECOVENDA"_s);
+    ASSERT_GE(price, 0);
+    ASSERT_GE(s.itemModel->rowCount(), 1);
+    EXPECT_EQ(s.itemModel->data(s.itemModel->index(0, price), Qt::DisplayRole).toString(), u"10,00"_s);
+    // Leaving a total that shows its stored amount edits nothing.
+    QLineEdit* freight = s.totals.value(u"DescontoTotal"_s);
+    freight->setText(u"0,00"_s);
+    emit freight->editingFinished();
+    EXPECT_EQ(s.module->Venda().state(), db::DatasetState::Browse);
+}
+
 TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);

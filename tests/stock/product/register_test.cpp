@@ -74,6 +74,8 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The cell is taken once the grid has closed its editor.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     static QString captionOf(TEstoqueCadastro& s, const QString& field)
     {

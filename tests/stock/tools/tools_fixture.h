@@ -104,7 +104,9 @@ protected:
             QTest::keyClick(editor, Qt::Key_Return);
         } else
             QTest::keyClick(grid, Qt::Key_Return);
+        // The grid commits the editor; the cell is taken once that returned.
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 };
 

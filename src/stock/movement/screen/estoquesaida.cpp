@@ -20,6 +20,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/cfg.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -87,6 +88,27 @@ const char* const kMoneyFields[] = {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTA
                                     "REDUCAOBASE", "ICMSSUBSTITUICAO", "MVA", "COMISSAO", "VLCOMISSAO", "FRETE",
                                     "ICMSFRETE", "DESCONTOTOTAL", "ACRESCIMOTOTAL", "VLDESCONTO", "VLACRESCIMO",
                                     "LUCROPRESUMIDO", "ALTURA", "VALORPREVISTO", "VALORREAL"};
+
+// The amounts shown as money: the configured decimals, no thousands marks
+// (what a cell shows is what its editor starts with and takes back).
+const char* const kDocumentAmountFields[] = {"PRECOVENDA", "TOTAL", "VLIPI", "VLCOMISSAO", "FRETE", "ICMSFRETE",
+                                             "DESCONTOTOTAL", "ACRESCIMOTOTAL", "VLDESCONTO", "VLACRESCIMO",
+                                             "VALORPREVISTO", "VALORREAL"};
+
+bool isDocumentAmount(const QString& field)
+{
+    for (const char* f : kDocumentAmountFields)
+        if (field.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString documentAmountText(const db::Field& f, int decimals)
+{
+    if (f.isNull() || f.asString().isEmpty())
+        return {};
+    return shell::FormatNumberText(f.asFloat(), std::max(0, decimals)).remove(u'.');
+}
 
 QString vertical(const QString& text)
 {
@@ -391,7 +413,14 @@ QWidget* TEstoqueSaida::buildGrids()
     DbgRecPag = grid(u"DbgRecPag"_s, ledgerModel);
     std::vector<ui::GridColumn> ledger;
     for (const auto& [f, c] : kLedgerColumns)
-        ledger.push_back({.field = QString::fromLatin1(f), .title = QString::fromUtf8(c)});
+    {
+        ui::GridColumn column{.field = QString::fromLatin1(f), .title = QString::fromUtf8(c)};
+        if (isDocumentAmount(column.field)) {
+            column.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+            column.text = [this](const db::Field& v) { return documentAmountText(v, amountDecimals()); };
+        }
+        ledger.push_back(std::move(column));
+    }
     ledgerModel->bind(module->dataset(u"RecPag"_s), std::move(ledger));
     ledgerModel->setCellRule([this](int row, int column, int role) { return ledgerCell(row, column, role); });
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -447,7 +476,8 @@ QWidget* TEstoqueSaida::buildGrids()
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             db::Query& v = module->Venda();
             const QString field = e->property("field").toString();
-            if (e->isReadOnly() || !v.isOpen() || v.isEmpty() || e->text() == v.textOf(field))
+            if (e->isReadOnly() || !v.isOpen() || v.isEmpty() || e->text() == v.textOf(field)
+                || e->text() == documentAmountText(v.fieldByName(field), amountDecimals()))
                 return;
             ui::runGuarded([&] {
                 if (!editing(v))
@@ -1041,6 +1071,8 @@ std::vector<ui::GridColumn> TEstoqueSaida::visibleColumns(bool header) const
         for (const char* money : kMoneyFields)
             if (f == QLatin1String(money))
                 c.alignment = int(Qt::AlignRight | Qt::AlignVCenter);
+        if (isDocumentAmount(f))
+            c.text = [this](const db::Field& v) { return documentAmountText(v, amountDecimals()); };
         out.push_back(std::move(c));
     }
     return out;
@@ -1270,7 +1302,8 @@ void TEstoqueSaida::ScrollVenda()
     module->ScrollVenda(v);
     MemoVenda->setPlainText(v.isOpen() && !v.isEmpty() ? v.textOf(u"OBSERVACAO"_s) : QString());
     for (QLineEdit* e : std::as_const(totals))
-        e->setText(v.isOpen() && !v.isEmpty() ? v.textOf(e->property("field").toString()) : QString());
+        e->setText(v.isOpen() && !v.isEmpty() ? documentAmountText(v.fieldByName(e->property("field").toString()), amountDecimals())
+                                              : QString());
 }
 
 void TEstoqueSaida::ledgerOpened()
@@ -1279,6 +1312,8 @@ void TEstoqueSaida::ledgerOpened()
     ledgerModel->reload();
     shell::ColorGridTitles(DbgRecPag, ui::clSilver, ui::clBlack, ColunaOrdemFinanceiro);
 }
+
+int TEstoqueSaida::amountDecimals() const { return shell::cfg::get(hub_.settings, shell::cfg::Decimais); }
 
 QString TEstoqueSaida::ledgerOrderField() const { return ledgerModel->fieldName(ColunaOrdemFinanceiro); }
 

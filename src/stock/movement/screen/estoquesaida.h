@@ -418,6 +418,8 @@ private:
     QVariant listCell(int row, int column, int role) const;
     QVariant itemCell(int row, int column, int role) const;
     QVariant ledgerCell(int row, int column, int role) const;
+    // The decimals of the amounts shown (`Decimais`).
+    int amountDecimals() const;
     bool typeCell(db::Query& dataset, ui::QueryGridModel* model, int row, const QString& field, const QString& text);
     void enterList();
     void enterItems();

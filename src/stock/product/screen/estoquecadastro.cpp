@@ -10,6 +10,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -1095,12 +1096,12 @@ QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field, QL
         edits.insert(key, e);
     e->setProperty("field", key);
     e->installEventFilter(this);
-    const auto store = [this, e, key] {
+    const auto store = ui::oncePerChange(e, [this, e, key] {
         db::Query& q = module->Estoque;
         if (showingRow_ || !q.isOpen() || !q.currentRow() || e->isReadOnly() || e->text() == q.textOf(key))
             return;
         ui::runGuarded([&] { typeValue(key, e->text()); });
-    };
+    });
     connect(e, &QLineEdit::editingFinished, this, store);
     // A value chosen from a drop-down list is written into the edit, not
     // typed: it is stored at once.
@@ -1647,6 +1648,8 @@ void TEstoqueCadastro::IncluirClick()
 
 void TEstoqueCadastro::GravarClick()
 {
+    // What is being typed is taken first: the toolbar takes no focus.
+    ui::takeTypedText(this);
     if (!editing(module->Estoque))
         return;
     module->Gravar();
