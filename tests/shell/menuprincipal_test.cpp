@@ -1,7 +1,6 @@
 // The main menu: tabs and rights, the launch table, refusals, a record by
 // kind, and its look.
-#include "fixtures.h"
-#include "screenstate.h"
+#include "menufixture.h"
 #include "stockcountstarts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -27,40 +26,16 @@ using shell::TMenuPrincipal;
 
 namespace {
 
-class MainMenu : public ::testing::Test {
+class MainMenu : public MenuTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        hub = new TestHub(QStringLiteral("menu"));
-        // A shop of one company (no rows in its company table).
-        (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete hub;
-        hub = nullptr;
-    }
-    void SetUp() override
-    {
-        menu = std::make_unique<TMenuPrincipal>(**hub);
-        menu->loginOnFirstActivation = false;
-        menu->resize(1280, 720);
-        menu->show();
-        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("maria"));
-    }
+    static void SetUpTestSuite() { openHub(QStringLiteral("menu")); }
     void TearDown() override
     {
-        menu.reset();
-        (*hub)->ListaDireitos.clear();
+        MenuTest::TearDown();
         for (const char* s : {"TipoTef", "ImpressoraFiscal", "caixacliente", "motoboypadrao", "EmpresaPadrao"})
             (*hub)->setSetting(QLatin1String(s), QString());
     }
-    // Message boxes, program end and stand-ins start clean for each test.
-    ScreenState screen;
-    static TestHub* hub;
-    std::unique_ptr<TMenuPrincipal> menu;
 };
-TestHub* MainMenu::hub = nullptr;
 
 TEST_F(MainMenu, EnteringATabEnablesExactlyTheButtonsOfTheUsersRights)
 {

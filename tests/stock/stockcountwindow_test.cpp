@@ -1,7 +1,6 @@
 // The hub's stock-count window, opened from the main menu or offered after an
 // upgrade, runs the stock area's full recount.
-#include "fixtures.h"
-#include "screenstate.h"
+#include "menufixture.h"
 #include "stockcountstarts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -21,39 +20,14 @@ using shell::TMenuPrincipal;
 
 namespace {
 
-class StockCountWindow : public ::testing::Test {
+class StockCountWindow : public MenuTest {
 protected:
     static void SetUpTestSuite()
     {
-        hub = new TestHub(QStringLiteral("stkwin"));
-        // A shop of one company (no rows in its company table).
-        (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
+        openHub(QStringLiteral("stkwin"));
         stock::registerScreens();
     }
-    static void TearDownTestSuite()
-    {
-        delete hub;
-        hub = nullptr;
-    }
-    void SetUp() override
-    {
-        menu = std::make_unique<TMenuPrincipal>(**hub);
-        menu->loginOnFirstActivation = false;
-        menu->resize(1280, 720);
-        menu->show();
-        (*hub)->setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("maria"));
-    }
-    void TearDown() override
-    {
-        menu.reset();
-        (*hub)->ListaDireitos.clear();
-    }
-    // Message boxes, program end and stand-ins start clean for each test.
-    ScreenState screen;
-    static TestHub* hub;
-    std::unique_ptr<TMenuPrincipal> menu;
 };
-TestHub* StockCountWindow::hub = nullptr;
 
 TEST_F(StockCountWindow, RunsTheFullRecount)
 {
