@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,7 +16,6 @@
 namespace db {
 class Connection;
 class Query;
-class WriteTransaction;
 }
 namespace shell {
 class HubContext;
@@ -140,8 +140,7 @@ private:
     internal::DatasetRuntime& runtime(const db::Query& d) const;
     internal::DatasetRuntime* runtimeByName(const QString& name) const;
     void wire(internal::DatasetRuntime& r);
-    void closePendingRename(bool commit);
-    bool runCascade(internal::DatasetRuntime& r, const QString& oldText, const QString& newText);
+    std::uint64_t writeRow(internal::DatasetRuntime& r, db::Query& d, const QString& statement);
     void refreshRow(db::Query& d);
 
     shell::HubContext& hub_;
@@ -149,10 +148,17 @@ private:
     std::vector<std::unique_ptr<internal::DatasetRuntime>> datasets_;
     QHash<QString, internal::DatasetRuntime*> byName_;
     std::unique_ptr<db::Connection> central_;
-    // While post() runs: the place of the transaction of a rename (a row
-    // whose key changed, posted with its cascade as one), begun by the
-    // before-post rule and ended by the cascade or when post() returns.
-    std::optional<db::WriteTransaction>* rename_ = nullptr;
+    // A rename the before-post found on the row being saved (a key that
+    // other tables copy, changed): the row's write carries it to them.
+    struct Rename {
+        const db::Query* dataset = nullptr;
+        QString oldText;
+        QString newText;
+    };
+    std::optional<Rename> rename_;
+    // The cascade renamed rows of the dataset's own table: it is read again
+    // once the post ends.
+    bool refreshAfterPost_ = false;
     QStringList lastCascade_;
     QStringList lastProgress_;
 };

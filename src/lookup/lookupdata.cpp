@@ -16,8 +16,9 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QFile>
+#include <optional>
+#include <utility>
 
 namespace lookup {
 
@@ -119,7 +120,7 @@ TTabela::TTabela(shell::HubContext& hub, LookupScreen* screen) : hub_(hub), scre
     }
 }
 
-TTabela::~TTabela() { closePendingRename(false); }
+TTabela::~TTabela() = default;
 
 void TTabela::wire(DatasetRuntime& r)
 {
@@ -146,8 +147,10 @@ void TTabela::wire(DatasetRuntime& r)
     if (r.has(ev::AfterEdit))
         e.afterEdit = [this](db::Query& d) { Alterar(d); };
     // Every dataset: the required columns are checked after the rules, as the
-    // data layer does; a rename and its cascade are begun as one transaction.
+    // data layer does; a changed key that other tables copy is noted for the
+    // row's write, which renames it there too.
     e.beforePost = [this, rp](db::Query& d) {
+        rename_.reset();
         if (rp->has(ev::BeforePost))
             AntesGravar(d);
         for (const LookupField& f : rp->fields) {
@@ -163,22 +166,18 @@ void TTabela::wire(DatasetRuntime& r)
             }
         }
         const CascadeDef* cascade = cascadeDef(rp->name);
-        if (d.state() == db::DatasetState::Edit && cascade && d.connection() == &hub_.ZivaraRede
-            && !ValorAnterior.isEmpty() && d.hasField(QString::fromUtf8(cascade->key))
-            && d.fieldByName(QString::fromUtf8(cascade->key)).asString() != ValorAnterior) {
-            if (rename_ && !*rename_) {
-                rename_->emplace(hub_.ZivaraRede);
-                if (!(*rename_)->active())
-                    rename_->reset();
-            }
-        }
+        if (!cascade || !rp->has(ev::AfterPost) || d.state() != db::DatasetState::Edit || ValorAnterior.isEmpty()
+            || !d.hasField(QString::fromUtf8(cascade->key))
+            || (cascade->networkDatasetOnly && d.connection() != &hub_.ZivaraRede))
+            return;
+        const QString now = d.fieldByName(QString::fromUtf8(cascade->key)).asString();
+        if (now != ValorAnterior)
+            rename_ = Rename{&d, ValorAnterior, now};
     };
-    e.afterPost = [this, rp](db::Query& d) {
-        if (rp->has(ev::AfterPost))
-            Gravado(d);
-        else
-            closePendingRename(true);
-    };
+    if (cascadeDef(r.name))
+        e.writeRow = [this, rp](db::Query& d, const QString& statement) { return writeRow(*rp, d, statement); };
+    if (r.has(ev::AfterPost))
+        e.afterPost = [this](db::Query& d) { Gravado(d); };
     if (r.has(ev::AfterCancel))
         e.afterCancel = [this](db::Query& d) { Cancel(d); };
     if (r.has(ev::BeforeDelete))
@@ -364,12 +363,6 @@ void TTabela::setFieldValue(db::Query& d, const QString& name, const QString& va
 
 void TTabela::post(db::Query& d)
 {
-    // A rename begun by the post and not committed by its cascade is rolled
-    // back here, whatever ended the post.
-    std::optional<db::WriteTransaction> rename;
-    std::optional<db::WriteTransaction>* const outer = rename_;
-    rename_ = &rename;
-    const auto restore = qScopeGuard([&] { rename_ = outer; });
     d.post();
 }
 
@@ -450,7 +443,7 @@ void TTabela::AntesEditar(db::Query&)
 
 void TTabela::Alterar(db::Query& d)
 {
-    closePendingRename(false);
+    rename_.reset();
     if (screen_) {
         screen_->setStatusText(3, QString());
         screen_->setStatusText(0, QStringLiteral("Alteração"));
@@ -464,7 +457,7 @@ void TTabela::Alterar(db::Query& d)
 
 void TTabela::Cancel(db::Query&)
 {
-    closePendingRename(false);
+    rename_.reset();
     if (screen_) {
         screen_->setStatusText(0, QString());
         screen_->setStatusText(3, QString());
@@ -544,7 +537,7 @@ void TTabela::AntesGravar(db::Query& d)
         hub_.auditLog().LogRecordChanges(d, runtime(d).table, c.dataset, d.fieldByName(QStringLiteral("recno")).asString());
 }
 
-// ------------------------------------------------------------------ after post: carry-over values, cascade
+// ------------------------------------------------------------------ after post: carry-over values, refresh
 
 void TTabela::Gravado(db::Query& d)
 {
@@ -560,33 +553,13 @@ void TTabela::Gravado(db::Query& d)
                 }
     };
     carry(false);
-    const CascadeDef* cascade = cascadeDef(r.name);
-    bool cascaded = false;
-    if (cascade && !ValorAnterior.isEmpty() && d.hasField(QString::fromUtf8(cascade->key))) {
-        const QString now = d.fieldByName(QString::fromUtf8(cascade->key)).asString();
-        const bool onNetwork = d.connection() == &hub_.ZivaraRede;
-        if (now != ValorAnterior && (!cascade->networkDatasetOnly || onNetwork)) {
-            cascaded = true;
-            if (!runCascade(r, ValorAnterior, now))
-                ui::quietAbort();
-        }
-    }
-    if (!cascaded)
-        closePendingRename(true);
+    if (std::exchange(refreshAfterPost_, false))
+        refreshRow(d);
     carry(true);
     if (screen_) {
         screen_->setStatusText(0, QStringLiteral("Gravado"));
         screen_->setStatusText(3, QString());
     }
-}
-
-void TTabela::closePendingRename(bool commit)
-{
-    if (!rename_ || !*rename_)
-        return;
-    if (commit)
-        (*rename_)->commit();
-    rename_->reset();
 }
 
 void TTabela::refreshRow(db::Query& d)
@@ -598,90 +571,137 @@ void TTabela::refreshRow(db::Query& d)
         d.locate(QStringLiteral("recno"), {recno});
 }
 
-bool TTabela::runCascade(DatasetRuntime& r, const QString& oldText, const QString& newText)
+// ------------------------------------------------------------------ the row's write: a rename with its cascade
+
+namespace {
+
+// What a rename wrote: all of it, or nothing and why.
+struct RenameWrite {
+    bool ok = false;
+    bool rowFailed = false;  // the row's own statement (or its database) failed
+    QString error;
+    QStringList skipped;     // updates of tables this installation lacks
+};
+
+// The row's statement and the cascade's updates in one transaction on the
+// network. A row kept on the workstation is written in a transaction there
+// that is committed after the network's, so that a failed cascade leaves
+// the row with its old text too.
+RenameWrite writeRename(db::Connection& net, db::Connection& rowBase, const QString& statement, const QStringList& updates)
 {
+    RenameWrite out;
+    std::optional<db::WriteTransaction> workstation;
+    if (&rowBase != &net) {
+        workstation.emplace(rowBase);
+        if (!workstation->active()) {
+            out.rowFailed = true;
+            out.error = workstation->error();
+            return out;
+        }
+    }
+    db::WriteTransaction transaction(net);
+    if (!transaction.active()) {
+        out.error = transaction.error();
+        return out;
+    }
+    if (!statement.isEmpty() && !rowBase.execute(statement).ok) {
+        out.rowFailed = true;
+        out.error = rowBase.lastErrorText();
+        return out;
+    }
+    for (const QString& sql : updates) {
+        if (net.execute(sql).ok)
+            continue;
+        // A table this installation lacks holds no old text: the statement
+        // is logged and the cascade goes on.
+        if (net.lastErrorNumber() == 1146) {
+            out.skipped << sql + QStringLiteral("\r\n") + net.lastErrorText();
+            continue;
+        }
+        out.error = sql + QStringLiteral("\r\n") + net.lastErrorText();
+        return out;
+    }
+    if (!transaction.commit()) {
+        out.error = transaction.error();
+        return out;
+    }
+    if (workstation && !workstation->commit()) {
+        // The other tables hold the new text already; the row stays in edit
+        // and saving it again finishes the rename.
+        out.rowFailed = true;
+        out.error = workstation->error();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+} // namespace
+
+std::uint64_t TTabela::writeRow(DatasetRuntime& r, db::Query& d, const QString& statement)
+{
+    db::Connection& base = *d.connection();
+    const std::optional<Rename> rename = std::exchange(rename_, std::nullopt);
+    if (!rename || rename->dataset != &d) {
+        // No key that other tables copy changed: the row alone.
+        if (statement.isEmpty())
+            return 0;
+        const db::ExecResult written = base.execute(statement);
+        if (!written.ok)
+            throw db::Error(base.lastErrorText().toStdString());
+        return written.insertId;
+    }
+
+    // The cascade is laid out first (the guards read which tables exist),
+    // then written with the row in one go.
+    WaitCursor wait(screen_);
+    db::Connection& net = hub_.ZivaraRede;
     lastCascade_.clear();
     lastProgress_.clear();
-    db::Connection& net = hub_.ZivaraRede;
-    std::optional<db::WriteTransaction> own;
-    db::WriteTransaction* transaction = rename_ && *rename_ ? &**rename_ : nullptr;
-    if (!transaction) {
-        // The row lives in another database (a tax code kept on the
-        // workstation): the network cascade alone is one transaction.
-        own.emplace(net);
-        if (!own->active()) {
-            hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), own->error());
-            showMessage(nickname(hub_) + QStringLiteral(", não foi possível propagar a alteração de [") + oldText
-                        + QStringLiteral("] para [") + newText + QStringLiteral("] nas tabelas relacionadas !!!"),
-                        QStringLiteral("ERRO"));
-            return false;
-        }
-        transaction = &*own;
-    }
-    const CascadeDef& def = *cascadeDef(r.name);
-    QString failed;
-    QString error;
-    QStringList skipped;
-    for (const CascadeStep& step : def.steps) {
+    bool refresh = false;
+    for (const CascadeStep& step : cascadeDef(r.name)->steps) {
         if (step.guard == StepGuard::TableAtendesa
             && !hub_.sql().TableExists(net, QStringLiteral("select * from atendesa limit 0,0")))
             continue;
         if (step.guard == StepGuard::ClicontFile && !hub_.sql().TableExists(net, QStringLiteral("select * from clicont limit 0,0")))
             continue;
         if (step.guard == StepGuard::RefreshDataset) {
-            if (r.query.connection() == &net)
-                refreshRow(r.query);
+            refresh = true;
             continue;
         }
         if (!step.target) {
-            const QString text = step.text ? QString::fromUtf8(step.text) : QString();
-            if (!text.isEmpty())
-                lastProgress_ << text;
-            hub_.panels().ShowStatusPanel(text);
+            if (step.text && *step.text)
+                lastProgress_ << QString::fromUtf8(step.text);
             continue;
         }
         const QString target = QString::fromUtf8(step.target);
         const int dot = int(target.indexOf(QLatin1Char('.')));
         const QString table = target.left(dot);
         const QString column = target.mid(dot + 1);
-        const QString sql = QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QLatin1Char('=') + db::quote(newText)
-            + QStringLiteral(" where ") + column + QLatin1Char('=') + db::quote(oldText)
-            + (step.extra ? QString::fromUtf8(step.extra) : QString());
-        lastCascade_ << sql;
-        if (!net.execute(sql).ok) {
-            // A table this installation lacks holds no old text: the statement
-            // is logged and the cascade goes on, as before.
-            if (net.lastErrorNumber() == 1146) {
-                skipped << sql + QStringLiteral("\r\n") + net.lastErrorText();
-                continue;
-            }
-            failed = sql;
-            error = net.lastErrorText();
-            break;
-        }
+        lastCascade_ << QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QLatin1Char('=')
+                + db::quote(rename->newText) + QStringLiteral(" where ") + column + QLatin1Char('=') + db::quote(rename->oldText)
+                + (step.extra ? QString::fromUtf8(step.extra) : QString());
     }
-    if (failed.isEmpty()) {
-        if (transaction->commit()) {
-            closePendingRename(false);
-            for (const QString& s : skipped)
-                hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), s);
-            return true;
-        }
-        failed = transaction->error();
-    } else {
-        failed += QStringLiteral("\r\n") + error;
-    }
-    // Nothing of the rename stays: the row and every table keep the old text.
-    transaction->rollback();
-    closePendingRename(false);
+    if (!lastProgress_.isEmpty())
+        hub_.panels().ShowStatusPanel(lastProgress_.first());
+    const RenameWrite written = writeRename(net, base, statement, lastCascade_);
     hub_.panels().ShowStatusPanel(QString());
-    hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), failed);
-    if (r.query.connection() == &net)
-        refreshRow(r.query);
-    showMessage(nickname(hub_) + QStringLiteral(", não foi possível alterar [") + oldText + QStringLiteral("] para [") + newText
-                    + QStringLiteral("] nas tabelas relacionadas, a alteração foi desfeita !!!"),
+    if (written.ok) {
+        for (const QString& s : written.skipped)
+            hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), s);
+        refreshAfterPost_ = refresh && &base == &net;
+        return 0;
+    }
+    if (written.rowFailed)
+        throw db::Error(written.error.toStdString());
+    // Nothing of the rename stays: the row and every table keep the old text,
+    // and so does the row on the screen.
+    hub_.auditLog().WriteAuditLog(QStringLiteral("Executa Sql Rede"), written.error);
+    d.cancel();
+    showMessage(nickname(hub_) + QStringLiteral(", não foi possível alterar [") + rename->oldText + QStringLiteral("] para [")
+                    + rename->newText + QStringLiteral("] nas tabelas relacionadas, a alteração foi desfeita !!!"),
                 QStringLiteral("ERRO"));
-    return false;
+    ui::quietAbort();
 }
 
 // ------------------------------------------------------------------ before delete

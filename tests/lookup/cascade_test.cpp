@@ -121,6 +121,33 @@ TEST_F(Cascades, AFailingStatementUndoesTheRenameWholeAndSaysSo)
     EXPECT_EQ(value(QStringLiteral("select grupo from grusub")), QStringLiteral("FRIAS"));
 }
 
+// A cascade that renames rows of the dataset's own table reads the dataset
+// again once the post ends, so the screen shows every row it renamed.
+TEST_F(Cascades, ACascadeOnItsOwnTableShowsTheRowsItRenamed)
+{
+    // No definition builds these tables: the row is keyed by its own id, and
+    // the guarded update of attendances is skipped.
+    exec(QStringLiteral("drop table if exists servicosa, atendesa"));
+    exec(QStringLiteral("create table servicosa (id int auto_increment primary key, SERVICO varchar(30), VALOR decimal(12,2))"));
+    exec(QStringLiteral("insert into servicosa (servico, valor) values ('LIMPEZA', 10), ('LIMPEZA', 20), ('RAIO X', 30)"));
+    db::Query& q = open(QStringLiteral("ServicoSa"));
+    ASSERT_TRUE(q.locate(QStringLiteral("valor"), {QStringLiteral("10")}));
+    ASSERT_TRUE(runs([&] {
+        q.edit();
+        module->setFieldText(q, QStringLiteral("SERVICO"), QStringLiteral("profilaxia"));
+        module->post(q);
+    })) << qPrintable(lastMessage());
+    EXPECT_EQ(q.state(), db::DatasetState::Browse);
+    EXPECT_EQ(screen.status[0], QStringLiteral("Gravado"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(servico order by id) from servicosa")),
+              QStringLiteral("PROFILAXIA,PROFILAXIA,RAIO X"));
+    QStringList shown;
+    for (q.first(); !q.eof(); q.next())
+        shown << q.fieldByName(QStringLiteral("SERVICO")).asString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("PROFILAXIA"), QStringLiteral("PROFILAXIA"), QStringLiteral("RAIO X")}));
+}
+
 TEST_F(Cascades, OneCasePerCascadeRenamesEveryTargetThatHoldsTheOldText)
 {
     struct Case {

@@ -54,6 +54,35 @@ TEST_F(Datasets, AWorkstationWithItsOwnPaymentFormsRenamesTaxCodesOnTheNetworkOn
     EXPECT_EQ(value(QStringLiteral("select formapagamento from recpag")), QStringLiteral("CHEQUE"));
 }
 
+// A tax code kept on the workstation whose cascade on the network fails
+// keeps its old text on the workstation too, as the message says.
+TEST_F(Datasets, AWorkstationTaxCodeWhoseCascadeFailsKeepsItsOldText)
+{
+    h().setSetting(QStringLiteral("BaseFormaPagamento"), QStringLiteral("local"));
+    module = std::make_unique<lookup::TTabela>(h(), &screen);
+    h().setSetting(QStringLiteral("BaseFormaPagamento"), QString());
+    fresh({QStringLiteral("estoque")});
+    {
+        db::Query q;
+        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from tributo limit 0"), false));
+    }
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("delete from tributo")).ok);
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("insert into tributo (codigo) values ('T01')")).ok);
+    exec(QStringLiteral("insert into estoque (codigo, tributaria) values ('1', 'T01')"));
+    exec(QStringLiteral("create trigger estoque_recusa before update on estoque for each row "
+                        "signal sqlstate '45000' set message_text = 'recusado'"));
+    const bool saved = rename(open(QStringLiteral("Tributo")), QStringLiteral("CODIGO"), QStringLiteral("T01"), QStringLiteral("T02"));
+    exec(QStringLiteral("drop trigger estoque_recusa"));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("a alteração foi desfeita"))) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select tributaria from estoque")), QStringLiteral("T01"));
+    db::Query local(&h().ZivaraLocal);
+    ASSERT_TRUE(local.open(QStringLiteral("select codigo, @@in_transaction from tributo")) && !local.isEmpty());
+    EXPECT_EQ(local.field(0).asString(), QStringLiteral("T01"));
+    EXPECT_EQ(local.field(1).asString(), QStringLiteral("0"));
+    EXPECT_EQ(module->dataset(QStringLiteral("Tributo")).fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("T01"));
+}
+
 TEST_F(Datasets, CentralTablesLiveInTheirOwnDatabaseMadeWhenMissing)
 {
     const QString central = h().baseName() + QStringLiteral("central");
