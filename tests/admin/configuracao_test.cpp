@@ -289,7 +289,6 @@ TEST_F(Configuracao, OpensInsideTheScreenWithSaveAndEscInView)
             EXPECT_TRUE(onScreen(open->Saida));
             EXPECT_TRUE(onScreen(pages->viewport()));
         }
-        keepPicture(QGuiApplication::primaryScreen()->grabWindow(0), QStringLiteral("configuracao_tela.png"));
         QTest::keyClick(open, Qt::Key_Escape);
     });
     shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"));
