@@ -1107,6 +1107,11 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
             : w == CartaoPreEntrada      ? CartaoPreEntradaLista
             : w == NomeCartaoPre         ? NomeCartaoPreLista
                                          : nullptr;
+        // A field's list is drawn while the field or the list itself has the
+        // focus; moving on to any other field takes it away.
+        for (QListWidget* l : {CartaoPreEntradaLista, NomeCartaoPreLista, CcFormaLista})
+            if (l != list && l != w)
+                l->hide();
         if (list) {
             list->setGeometry(w->x(), w->y() + w->height(), w->width(), 120);
             list->show();

@@ -282,6 +282,7 @@ public:
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
         resize(qMin(r.width() - 40, 900), r.height() - 60);
+        setWindowState(windowState() | Qt::WindowMaximized);
         if (r.width() <= 1024)
             Pagina->fitToWidth();
         Pagina->setOrientation(report_->orientation);

@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -256,6 +259,40 @@ TEST_F(Configuracao, TheMenuOpensItThroughTheScreenTable)
     shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(TConfiguracaoGlobal::aberta());
+}
+
+// Opened as the menu opens it (modal), on a 1024x768 screen: the window, its
+// buttons and the page area lie inside the screen on every page; what a page
+// holds beyond that scrolls.
+TEST_F(Configuracao, OpensInsideTheScreenWithSaveAndEscInView)
+{
+    admin::registerScreens();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto onScreen = [&area](QWidget* w) {
+        return w->isVisible() && area.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    };
+    whenShown([&] {
+        auto* open = TConfiguracaoGlobal::aberta();
+        ASSERT_TRUE(open);
+        EXPECT_TRUE(area.contains(open->frameGeometry()))
+            << open->frameGeometry().width() << "x" << open->frameGeometry().height();
+        auto* pages = open->findChild<QScrollArea*>(QStringLiteral("ScrollPaginas"));
+        ASSERT_TRUE(pages);
+        const QStringList entries = TConfiguracaoGlobal::navigationEntries();
+        for (int row = 0; row < entries.size(); ++row) {
+            SCOPED_TRACE(entries[row].toStdString());
+            open->tree->setFocus();
+            if (row > 0)
+                QTest::keyClick(open->tree, Qt::Key_Down);
+            ASSERT_EQ(open->tree->currentRow(), row);
+            EXPECT_TRUE(onScreen(open->GravarConfig));
+            EXPECT_TRUE(onScreen(open->Saida));
+            EXPECT_TRUE(onScreen(pages->viewport()));
+        }
+        QTest::keyClick(open, Qt::Key_Escape);
+    });
+    shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "pagamento_fixture.h"
 #include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <functional>
 
@@ -203,6 +205,22 @@ TEST_F(SplitDialog, TheCustomerAccountRowGrowsByTheSaleWhenTheTabIsChosenWithThe
     EXPECT_EQ(rows(QStringLiteral("select Recno, Documento, Tipo, ValorPrevisto+0 from recpag")),
               QStringList{recno + QStringLiteral("|C.CLIENTE|2|200")});
     EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
+}
+
+// The payment forms listed under the account's field go when the operator
+// moves on, without a choice, to another field.
+TEST_F(SplitDialog, TheAccountsFormListGoesWhenItsFieldIsLeft)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F5);
+    ASSERT_EQ(d->TSForma->currentWidget(), d->PgContaCliente);
+    d->CbFormaCc->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(d->CcFormaLista->isVisible());
+    d->Historico->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(d->CcFormaLista->isVisible());
+    // Back in the field, the list is offered again.
+    d->CbFormaCc->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(d->CcFormaLista->isVisible());
 }
 
 TEST_F(SplitDialog, TheCustomerAccountReachedByF5GrowsItsOpenRowInsteadOfOpeningASecond)

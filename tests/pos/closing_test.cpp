@@ -512,6 +512,26 @@ TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
     EXPECT_FALSE(s.PnImpressao->isVisible());
 }
 
+// The closing screen takes the whole free area of the screen, and the
+// mother-till period panel is drawn over the grids with its own background.
+TEST_F(Closing, TheScreenTakesTheWholeScreen)
+{
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    TFechandoCaixa s(h());
+    s.EditarCaixaGerente(QString());
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(s.isMaximized());
+    EXPECT_TRUE(area.contains(s.frameGeometry()));
+    EXPECT_GE(s.frameGeometry().width(), area.width() - 2);
+    EXPECT_GE(s.frameGeometry().height(), area.height() - 2);
+    s.CaixaMae->click();
+    ASSERT_TRUE(s.PnPeriodo->isVisible());
+    EXPECT_TRUE(s.PnPeriodo->autoFillBackground());
+    EXPECT_TRUE(QRect(QPoint(0, 0), s.size()).contains(s.PnPeriodo->geometry()));
+}
+
 TEST_F(Closing, GreyCellsRefuseTypingEnterWalksTheClosingAndTheToolsOpen)
 {
     cash(QStringLiteral(" CAIXA INICIAL"), 100, QStringLiteral("DINHEIRO"), QStringLiteral("07:30:00"));

@@ -179,6 +179,35 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
 // sellers, the documents; a withdrawal lowers the form it was made in, an
 // exchange stays out of the cash, cash movements make no seller line and a
 // negative sale row lowers its form only.
+// The panel opened a second time is laid out as the first time: every
+// control at its size, the whole panel inside the counter's window.
+TEST_F(TillReports, ThePanelOpensWholeEveryTime)
+{
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("RelatorioCaixaTela"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    auto* panel = w<QFrame>(b, "PnSangria");
+    QSize first;
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        int asked = 0;
+        answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
+        openPanel(b);
+        ASSERT_TRUE(panel->isVisible());
+        const QSize needed = panel->minimumSizeHint();
+        EXPECT_GE(panel->width(), needed.width());
+        EXPECT_GE(panel->height(), needed.height());
+        EXPECT_TRUE(QRect(QPoint(0, 0), panel->parentWidget()->size()).contains(panel->geometry()));
+        if (time == 1)
+            first = panel->size();
+        else
+            EXPECT_EQ(panel->size(), first);
+        QTest::keyClick(on<QLineEdit>(b, "DataInicioSangria"), Qt::Key_Escape);
+        QApplication::processEvents();
+        ASSERT_FALSE(panel->isVisible());
+    }
+}
+
 TEST_F(TillReports, TheMovementReportCountsEachRowInItsBlocks)
 {
     h().ListaDireitos = {QStringLiteral("relatoriocaixatela")};

@@ -535,6 +535,7 @@ TEST_F(MainMenu, AStandInOpenedWithoutACaptionNamesTheScreenNeverItsClass)
         {"TListaProdutosCaixa", "Lista de Produtos"},
         {"TBalcao.NotaVenda", "Nota de Venda"},
         {"TBalcao.VerClienteClick", "Vida do Cliente com a Empresa"},
+        {"TAutoria.MostraRivuna", "Intercâmbio de Dados"},
         {"TCoisaNova.Abre", "Tela Solicitada"},
     };
     for (const auto& [key, title] : cases) {

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -217,7 +218,14 @@ void TConfiguracaoGlobal::buildForm()
     body->addWidget(tree);
     PgConfig = new QTabWidget(this);
     PgConfig->setObjectName(u"PgConfig"_s);
-    body->addWidget(PgConfig, 1);
+    // The widest and longest pages need more than a 1024x768 screen: the
+    // pages scroll, and the list and the buttons below stay in view.
+    auto* pageScroll = new QScrollArea(this);
+    pageScroll->setObjectName(u"ScrollPaginas"_s);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setWidget(PgConfig);
+    body->addWidget(pageScroll, 1);
     ComboPagina = new QComboBox(this);
     ComboPagina->setObjectName(u"ComboPagina"_s);
     ComboPagina->hide();

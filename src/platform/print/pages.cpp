@@ -242,6 +242,8 @@ void PreviewWindow::preview(PageReport& report)
     previewedPages_ = 0;
     Pagina->setOrientation(report.orientation);
     Pagina->updatePreview();
+    // The pages are read on the whole screen.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
     // The report belongs to the caller and ends with it.
     report_ = nullptr;

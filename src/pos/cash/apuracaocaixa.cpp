@@ -134,6 +134,8 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
     PnFiltro = new QFrame(this);
     PnFiltro->setObjectName(u"PnFiltro"_s);
     PnFiltro->setFrameShape(QFrame::Box);
+    // Drawn over the grid: the panel paints its own background.
+    PnFiltro->setAutoFillBackground(true);
     auto* filter = new QVBoxLayout(PnFiltro);
     filter->addWidget(new QLabel(u"Filtrar"_s, PnFiltro));
     auto field = [&](const QString& name, const QString& caption) {

@@ -620,6 +620,8 @@ TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
     PnPeriodo = new QFrame(this);
     PnPeriodo->setObjectName(u"PnFechamento"_s);
     static_cast<QFrame*>(PnPeriodo)->setFrameShape(QFrame::Box);
+    // Drawn over the grids: the panel paints its own background.
+    PnPeriodo->setAutoFillBackground(true);
     auto* period = new QVBoxLayout(PnPeriodo);
     period->addWidget(new QLabel(u"Fechamento Mãe"_s, PnPeriodo));
     DataInicio = new QLineEdit(PnPeriodo);
@@ -661,7 +663,9 @@ TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
     buildTools();
     // A right click on a control shows its help topic.
     shell::ConnectHelpTopics(this, hub_);
+    // The closing screen takes the whole screen.
     resize(1000, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TFechandoCaixa::~TFechandoCaixa()

@@ -91,6 +91,7 @@ QString knownScreenName(const QString& key)
             {"TBalcao.BtPafClick", "Menu Fiscal"},
             {"TBalcao.ReceberSigaClick", "Recebimento"},
             {"TBalcao.VerificaPreVendaPendentes", "Pré-Vendas Pendentes"},
+            {"TAutoria.MostraRivuna", "Intercâmbio de Dados"},
         };
         QHash<QString, QString> map;
         for (const auto& [k, v] : list)

@@ -59,6 +59,28 @@ TEST_F(SearchList, OpensOnTheCompanysActiveProductsThatMeetTheCondition)
     EXPECT_EQ(full.model->rowCount(), 50);
 }
 
+// Opened from the counter the columns share the grid as it is drawn, not the
+// few pixels the grid had before it showed.
+TEST_F(SearchList, TheColumnsShareTheGridItIsShownIn)
+{
+    stock(u"01"_s, u"C1"_s, u"AGUA MINERAL"_s);
+    TListaProdutosCaixa l(hub());
+    l.prepare(u"01"_s, u"ZIVARA"_s, {});
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    const int room = l.DbgProduto->viewport()->width();
+    ASSERT_GT(room, 600);
+    int used = 0;
+    for (int c = 0; c < l.model->columnCount(); ++c) {
+        if (l.DbgProduto->isColumnHidden(c))
+            continue;
+        EXPECT_GE(l.DbgProduto->columnWidth(c), 40) << c;
+        used += l.DbgProduto->columnWidth(c);
+    }
+    EXPECT_GE(l.DbgProduto->columnWidth(3), room / 4);
+    EXPECT_GE(used, room * 8 / 10);
+}
+
 TEST_F(SearchList, EveryKeySearchesAtOnceUnlessTheSearchWaitsForEnter)
 {
     stock(u"01"_s, u"C1"_s, u"D'ÁGUA"_s, u"codigofornecedor='F1'"_s);

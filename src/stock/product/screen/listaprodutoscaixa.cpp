@@ -106,6 +106,9 @@ void TListaProdutosCaixa::buildScreen()
     DbgProduto->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgProduto->verticalHeader()->setDefaultSectionSize(20);
     DbgProduto->installEventFilter(this);
+    // The columns share the width the rows are drawn in, known once the
+    // view has laid out its viewport.
+    DbgProduto->viewport()->installEventFilter(this);
     model = new ui::QueryGridModel(this);
     const auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
     std::vector<ui::GridColumn> columns = {
@@ -564,7 +567,7 @@ bool TListaProdutosCaixa::eventFilter(QObject* watched, QEvent* event)
     } else if (box && event->type() == QEvent::FocusOut) {
         box->setPalette(QPalette());
     }
-    if (watched == DbgProduto && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == DbgProduto->viewport())
         setColumnWidths();
     if (watched == DbgCaptura && event->type() == QEvent::FocusOut && !PnCaptura->isHidden()
         && !PnCaptura->isAncestorOf(QApplication::focusWidget()))
