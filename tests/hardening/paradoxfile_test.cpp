@@ -66,6 +66,7 @@ TEST(ParadoxFile, ADamagedTableIsRefusedAtOnce)
         {"cut short", [](QByteArray& b) { b.truncate(4000); }},
         {"a header cut before its block", [](QByteArray& b) { b.truncate(1113); }},
         {"more records counted than the blocks hold", [](QByteArray& b) { b[0x06] = 4; }},
+        {"a block holding more records than counted", [](QByteArray& b) { b[2048 + 4] = 0x01; b[2048 + 5] = 0x01; }},
         {"a block that holds none of the counted records", [](QByteArray& b) { b[2048 + 4] = 0; b[2048 + 5] = char(0x80); }},
         {"a chain of blocks that loops", [](QByteArray& b) { b[2048] = 1; }},
         {"an encrypted table", [](QByteArray& b) { b.replace(0x22, 4, QByteArray(4, char(0xFF))); }},

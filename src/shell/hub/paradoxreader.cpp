@@ -81,7 +81,10 @@ bool blockChainIsSound(const QString& path)
         if (last >= 0 && recordSize > 0)
             found += last / recordSize + 1;
     }
-    return found >= records;
+    // Blocks that hold more records than the header counts are as damaged
+    // as blocks that hold fewer: pxlib, told of the difference, went on
+    // reading blocks past the file's end.
+    return found == records;
 }
 
 } // namespace
