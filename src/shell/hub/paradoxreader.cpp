@@ -63,6 +63,17 @@ bool blockChainIsSound(const QString& path)
     quint16 block = word(head, 0x0E);
     if (headerSize > f.size() || (block != 0 && blockSize == 0))
         return false;
+    // Versions 3 (Paradox 3.0) to 12 (7.0): pxlib takes a later one for
+    // none it knows and then reads the blocks from wherever its header
+    // reading left it.
+    if (quint8(head[0x39]) < 3 || quint8(head[0x39]) > 12)
+        return false;
+    // A table has at most 255 fields, their kinds and lengths two bytes
+    // each in the header: pxlib reads as many as the header claims, a name
+    // at a time, past the file's end.
+    const qint64 fields = word(head, 0x21);
+    if (fields > 255 || 0x58 + 2 * fields > headerSize)
+        return false;
     std::vector<bool> seen(0x10000, false);
     qint64 found = 0;
     while (block != 0) {
@@ -85,6 +96,29 @@ bool blockChainIsSound(const QString& path)
     // as blocks that hold fewer: pxlib, told of the difference, went on
     // reading blocks past the file's end.
     return found == records;
+}
+
+// The length a field of a fixed kind has (pxlib copies that many bytes of
+// it into a value of that size); 0 for the kinds of any length.
+int fixedLength(int type)
+{
+    switch (type) {
+    case pxfLogical:
+        return 1;
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+        return 8;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -155,13 +189,17 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
             return;
         d.names << d.text(f->px_fname, int(std::strlen(f->px_fname))).trimmed().toLower();
         d.fields.push_back({int(f->px_ftype), offset, f->px_flen, f->px_fdc});
-        if (f->px_flen < 0)
+        // A number longer than its kind would be copied past the value it
+        // is read into.
+        const int fixed = fixedLength(f->px_ftype);
+        if (f->px_flen < 0 || (fixed > 0 && f->px_flen != fixed))
             offset = -1;
         if (offset >= 0)
             offset += f->px_flen;
     }
     // The fields lie in a record: a header whose fields reach past it would
-    // have them read beyond it.
+    // have them read beyond it, and one whose numbers have lengths of their
+    // own is no table the program wrote.
     if (offset < 0 || offset > PX_get_recordsize(d.doc)) {
         d.error = QStringLiteral("Arquivo Paradox inválido");
         return;
