@@ -72,6 +72,7 @@ TEST(ParadoxFile, ADamagedTableIsRefusedAtOnce)
         {"an encrypted table", [](QByteArray& b) { b.replace(0x22, 4, QByteArray(4, char(0xFF))); }},
         {"a field longer than the record", [](QByteArray& b) { b[0x7B] = 0x40; }},
         {"more fields than a table has", [](QByteArray& b) { b[0x21] = char(0xFF); b[0x22] = 0x0F; }},
+        {"more fields than the header names", [](QByteArray& b) { b[0x21] = char(200); }},
         {"a number longer than its kind", [](QByteArray& b) { b[0x79] = 4; b[0x7B] = 28; }},
         {"a file version after the last one", [](QByteArray& b) { b[0x39] = 0x0E; }},
     };

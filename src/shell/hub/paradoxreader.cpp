@@ -68,12 +68,25 @@ bool blockChainIsSound(const QString& path)
     // reading left it.
     if (quint8(head[0x39]) < 3 || quint8(head[0x39]) > 12)
         return false;
-    // A table has at most 255 fields, their kinds and lengths two bytes
-    // each in the header: pxlib reads as many as the header claims, a name
-    // at a time, past the file's end.
+    // A table has at most 255 fields. pxlib reads their list from the
+    // header: the kinds and lengths (after a data header from version 5 on),
+    // a pointer for the table name and one per field, the table's name and
+    // the fields' names, each ended by a zero. A list that runs past the
+    // header has it read the blocks, and past the file's end, as names.
     const qint64 fields = word(head, 0x21);
-    if (fields > 255 || 0x58 + 2 * fields > headerSize)
+    if (fields > 255)
         return false;
+    const quint8 version = quint8(head[0x39]);
+    if (!f.seek(0))
+        return false;
+    const QByteArray header = f.read(headerSize);
+    qint64 name = (version >= 5 ? 0x78 : 0x58) + 6 * fields + 4 + (version == 12 ? 261 : 79);
+    for (qint64 i = 0; i < fields; ++i) {
+        const qint64 end = name < header.size() ? header.indexOf('\0', name) : -1;
+        if (end < 0)
+            return false;
+        name = end + 1;
+    }
     std::vector<bool> seen(0x10000, false);
     qint64 found = 0;
     while (block != 0) {
