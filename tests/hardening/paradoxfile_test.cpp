@@ -75,6 +75,7 @@ TEST(ParadoxFile, ADamagedTableIsRefusedAtOnce)
         {"more fields than the header names", [](QByteArray& b) { b[0x21] = char(200); }},
         {"a number longer than its kind", [](QByteArray& b) { b[0x79] = 4; b[0x7B] = 28; }},
         {"a file version after the last one", [](QByteArray& b) { b[0x39] = 0x0E; }},
+        {"a key in a data header the version has not", [](QByteArray& b) { b[0x39] = 4; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);

@@ -68,6 +68,12 @@ bool blockChainIsSound(const QString& path)
     // reading left it.
     if (quint8(head[0x39]) < 3 || quint8(head[0x39]) > 12)
         return false;
+    // The key at 0x5C lies in the data header, which pxlib reads for a table
+    // of version 5 on alone: for any other it takes whatever its memory
+    // held as the key and decrypts the blocks with it.
+    const quint8 type = quint8(head[0x04]);
+    if (key == 0x5C && (quint8(head[0x39]) < 5 || !(type == 0 || type == 2 || type == 3 || type == 5)))
+        return false;
     // A table has at most 255 fields. pxlib reads their list from the
     // header: the kinds and lengths (after a data header from version 5 on),
     // a pointer for the table name and one per field, the table's name and
