@@ -5,7 +5,6 @@
 // or refuses, and never crashes.
 #include "fuzz/support.h"
 #include "platform/devices/ecf/engine.h"
-#include "platform/os/files.h"
 #include <fuzzer/FuzzedDataProvider.h>
 #include <QFile>
 #include <cstddef>
@@ -21,18 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString folder = root + QStringLiteral("/FZ0000000000000001");
     QDir(root).removeRecursively();
     QDir().mkpath(folder);
-    os::writeBytes(root + QStringLiteral("/connected"), "FZ0000000000000001\n");
+    fuzzing::writeFile(root + QStringLiteral("/connected"), QByteArrayLiteral("FZ0000000000000001\n"));
     const auto piece = [&input] {
         const std::string s = input.ConsumeRandomLengthString(size_t(1) << 16);
         return QByteArray(s.data(), qsizetype(s.size()));
     };
-    os::writeBytes(folder + QStringLiteral("/state.json"), piece());
+    fuzzing::writeFile(folder + QStringLiteral("/state.json"), piece());
     const QByteArray changes = piece();
     if (!changes.isEmpty())
-        os::writeBytes(folder + QStringLiteral("/changes.jsonl"), changes);
+        fuzzing::writeFile(folder + QStringLiteral("/changes.jsonl"), changes);
     const QByteArray faults = piece();
     if (!faults.isEmpty())
-        os::writeBytes(folder + QStringLiteral("/faults.json"), faults);
+        fuzzing::writeFile(folder + QStringLiteral("/faults.json"), faults);
 
     Engine engine(root);
     if (engine.begin(QStringLiteral("Bematech_FI_AbreCupom")).ok())

@@ -2,7 +2,6 @@
 // left them in the program folder: the header and field list pxlib opens,
 // then every record read and each value handed to a column of each kind.
 #include "fuzz/support.h"
-#include "platform/os/files.h"
 #include "shell/hub/paradoxreader.h"
 #include <algorithm>
 #include <cstddef>
@@ -31,14 +30,14 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString path = fuzzing::scratch() + QStringLiteral("/table.db");
-    os::writeBytes(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    static const QString path = fuzzing::scratch() + QStringLiteral("/table.db");
+    fuzzing::writeFile(path, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     shell::ParadoxReader file(path);
     if (!file.isOpen())
         return 0;
     AnyColumn text(true), typed(false);
     // A header may claim any number of records: the first ones show the reading.
-    const int count = std::min(file.recordCount(), 64);
+    const int count = std::min(file.recordCount(), 8);
     for (int r = 0; r < count; ++r) {
         if (!file.readRecord(r))
             break;

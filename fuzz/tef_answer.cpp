@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     // The answer as the reader takes it from its file.
-    const QString path = fuzzing::scratch() + QStringLiteral("/intpos.fuzz");
-    os::writeBytes(path, bytes);
+    static const QString path = fuzzing::scratch() + QStringLiteral("/intpos.fuzz");
+    fuzzing::writeFile(path, bytes);
     const QStringList lines = os::readLines(path);
     for (const Group g : {Group::Dial, Group::Hiper, Group::Tecban, Group::Banese, Group::None}) {
         r.sessao = {};
@@ -48,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)baneseVoucher(lines.first());
 
     // The same bytes as the record of approved cards.
-    const QString record = r.pendingCardsPath();
-    QDir().mkpath(QFileInfo(record).absolutePath());
-    os::writeBytes(record, bytes);
+    static const QString record = [&r] {
+        const QString p = r.pendingCardsPath();
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        return p;
+    }();
+    fuzzing::writeFile(record, bytes);
     (void)r.pendingCards();
     return 0;
 }

@@ -55,12 +55,14 @@ bool waitFor(const std::function<bool()>& condition, int seconds)
     return false;
 }
 
-// A value of the program's own database (empty when it cannot be read yet).
-QString programValue(unsigned port, const QString& database, const QString& sql)
+// A value of the program's own database, read as root (empty when it
+// cannot be read yet).
+QString programValue(unsigned port, const QString& rootPassword, const QString& database, const QString& sql)
 {
     db::Connection c;
     c.host = QStringLiteral("127.0.0.1");
     c.port = port;
+    c.password = rootPassword;
     c.database = database;
     c.connectTimeoutSeconds = 1;
     if (!c.connect())
@@ -115,12 +117,12 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     const bool atLogin = waitFor(
         [&] {
             return !running()
-                || programValue(port, QStringLiteral("balcao"), QStringLiteral("select logodefinida from configgr"))
+                || programValue(port, server.rootPassword(), QStringLiteral("balcao"), QStringLiteral("select logodefinida from configgr"))
                        == QLatin1String("N");
         },
         600);
     ASSERT_TRUE(atLogin && running()) << "the program did not reach its login: " << qPrintable(ended());
-    EXPECT_FALSE(programValue(port, QStringLiteral("balcao"), QStringLiteral("select VersaoZivaraFi from configgr")).isEmpty());
+    EXPECT_FALSE(programValue(port, server.rootPassword(), QStringLiteral("balcao"), QStringLiteral("select VersaoZivaraFi from configgr")).isEmpty());
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
     for (const char* name : {"imtrue.bmp", "saida.bmp", "gravar.bmp", "balcao.bmp", "fornec.bmp", "logocaixa.bmp"})
@@ -129,16 +131,16 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     // server's data.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    for (const char* made : {"bmp", "bmp/siga.bmp", "mysql", "mysql/data"})
+    for (const char* made : {"bmp", "bmp/siga.bmp", "mysql", "mysql/data", "mysql/senha-root.txt"})
         EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + QLatin1String(made)).permissions() & others, QFileDevice::Permissions())
             << made;
     // The first start wrote no failed statement to the audit log.
     const QString log = QStringLiteral("lg") + QDate::currentDate().toString(QStringLiteral("MMyyyy"));
-    if (programValue(port, QStringLiteral("balcao"),
+    if (programValue(port, server.rootPassword(), QStringLiteral("balcao"),
                      QStringLiteral("select count(*) from information_schema.tables where table_schema='balcao' and table_name='")
                          + log + QLatin1Char('\''))
         == QLatin1String("1")) {
-        EXPECT_EQ(programValue(port, QStringLiteral("balcao"),
+        EXPECT_EQ(programValue(port, server.rootPassword(), QStringLiteral("balcao"),
                                QStringLiteral("select concat('ok:', coalesce(group_concat(concat(operacao, ': ', detalhe) "
                                               "separator '\n'), '')) from ")
                                    + log
@@ -149,7 +151,7 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
                   QStringLiteral("ok:"));
     }
     // Nobody logged in: no session row, no session marker.
-    EXPECT_EQ(programValue(port, QStringLiteral("balcao"), QStringLiteral("select count(*) from usuario")), QStringLiteral("0"));
+    EXPECT_EQ(programValue(port, server.rootPassword(), QStringLiteral("balcao"), QStringLiteral("select count(*) from usuario")), QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ZIVARAFISCAL.txt")));
 
     program.kill();

@@ -255,6 +255,28 @@ TEST_F(Engine_, ADamagedStateAnswersNothingAndIsKept)
     EXPECT_EQ(fileBytes(engine.statePath()), damaged);
 }
 
+TEST_F(Engine_, NumbersPastAnyCountInTheStateCountAsNone)
+{
+    // A hand edit: the sequence, the clock and the grand total far past
+    // what a count holds.
+    QJsonObject state = QJsonDocument::fromJson(fileBytes(engine.statePath())).object();
+    state[QStringLiteral("seq")] = 3.3e79;
+    state[QStringLiteral("clockOffset")] = -1e300;
+    state[QStringLiteral("gt")] = 1e300;
+    {
+        QFile f(engine.statePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(state).toJson());
+    }
+    Engine other(root.path());
+    ASSERT_TRUE(other.begin(QStringLiteral("a")).ok());
+    ASSERT_TRUE(other.openCoupon({}, {}, {}).ok());
+    const QJsonObject saved = QJsonDocument::fromJson(fileBytes(engine.statePath())).object();
+    EXPECT_EQ(saved[QStringLiteral("seq")].toDouble(), 1.0);
+    EXPECT_EQ(saved[QStringLiteral("clockOffset")].toDouble(), 0.0);
+    EXPECT_EQ(saved[QStringLiteral("gt")].toDouble(), 0.0);
+}
+
 TEST_F(Engine_, ALineWiderThanThePaperIsWrappedWhole)
 {
     QString text;

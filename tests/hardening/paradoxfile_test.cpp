@@ -57,7 +57,7 @@ TEST(ParadoxFile, ADamagedTableIsRefusedAtOnce)
 {
     // The header: record size at 0, header size at 2 (2048), block size in
     // KB at 5, record count at 6, first block at 0x0E, the key at 0x25, the
-    // fields' types and lengths from 0x78. The one block starts at 2048 with
+    // fields' types and lengths from 0x78, their count at 0x21, the file's version at 0x39. The one block starts at 2048 with
     // the next block and the offset of its last record.
     const struct {
         const char* damage;
@@ -66,10 +66,16 @@ TEST(ParadoxFile, ADamagedTableIsRefusedAtOnce)
         {"cut short", [](QByteArray& b) { b.truncate(4000); }},
         {"a header cut before its block", [](QByteArray& b) { b.truncate(1113); }},
         {"more records counted than the blocks hold", [](QByteArray& b) { b[0x06] = 4; }},
+        {"a block holding more records than counted", [](QByteArray& b) { b[2048 + 4] = 0x01; b[2048 + 5] = 0x01; }},
         {"a block that holds none of the counted records", [](QByteArray& b) { b[2048 + 4] = 0; b[2048 + 5] = char(0x80); }},
         {"a chain of blocks that loops", [](QByteArray& b) { b[2048] = 1; }},
         {"an encrypted table", [](QByteArray& b) { b.replace(0x22, 4, QByteArray(4, char(0xFF))); }},
         {"a field longer than the record", [](QByteArray& b) { b[0x7B] = 0x40; }},
+        {"more fields than a table has", [](QByteArray& b) { b[0x21] = char(0xFF); b[0x22] = 0x0F; }},
+        {"more fields than the header names", [](QByteArray& b) { b[0x21] = char(200); }},
+        {"a number longer than its kind", [](QByteArray& b) { b[0x79] = 4; b[0x7B] = 28; }},
+        {"a file version after the last one", [](QByteArray& b) { b[0x39] = 0x0E; }},
+        {"a key in a data header the version has not", [](QByteArray& b) { b[0x39] = 4; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.damage);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,12 @@ QString networkAddress()
     return {};
 }
 
+int fileMode(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 bool portAnswersOn(const QString& address)
 {
     QTcpSocket s;
@@ -92,29 +99,39 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
         db::LocalServer& server;
         ~Stop() { server.stop(); }
     } stop{single};
-    EXPECT_TRUE(openAccounts({}).contains(QStringLiteral("root@localhost (sem senha)"))) << "as installed";
-    EXPECT_EQ(listening({}), QStringLiteral("127.0.0.1 0"));
+    // The first start gave root a password of its own, in a file only this
+    // user reads, and left no account of the install open: no other user of
+    // the machine gets in.
+    const QString root = single.rootPassword();
+    ASSERT_FALSE(root.isEmpty());
+    EXPECT_EQ(fileMode(single.rootPasswordFile()), 0600);
+    EXPECT_FALSE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), QString()));
+    EXPECT_FALSE(logsIn(QStringLiteral("127.0.0.1"), QString(), QString()));
+    EXPECT_EQ(openAccounts(root), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost"}));
+    EXPECT_EQ(QDir(single.mysqlFolder()).entryList({QStringLiteral("*.sql")}), QStringList{}) << "statements left behind";
+    EXPECT_EQ(listening(root), QStringLiteral("127.0.0.1 0"));
     // Files only in a folder of its own.
-    EXPECT_EQ(asRoot({}, QStringLiteral("select @@secure_file_priv")),
+    EXPECT_EQ(asRoot(root, QStringLiteral("select @@secure_file_priv")),
               QStringList{QDir::cleanPath(single.filesFolder()) + QLatin1Char('/')});
     if (!address.isEmpty()) {
         EXPECT_FALSE(portAnswersOn(address)) << qPrintable(address);
     }
 
-    // The start closes the accounts: the install's root of the host name
-    // goes, and so do the work accounts a program that ended left.
+    // The start closes the accounts: the work accounts a program that ended
+    // left go.
     {
-        db::Connection root(QStringLiteral("root"));
-        root.host = QStringLiteral("127.0.0.1");
-        root.port = kPort;
-        ASSERT_TRUE(root.connect());
+        db::Connection admin(QStringLiteral("root"));
+        admin.host = QStringLiteral("127.0.0.1");
+        admin.port = kPort;
+        admin.password = root;
+        ASSERT_TRUE(admin.connect());
         for (const QString& user : {db::LocalServer::consoleUser(), db::LocalServer::restoreUser()})
-            ASSERT_TRUE(root.execute(QStringLiteral("create user '%1'@'localhost' identified by 'x'").arg(user)).ok);
+            ASSERT_TRUE(admin.execute(QStringLiteral("create user '%1'@'localhost' identified by 'x'").arg(user)).ok);
     }
-    ASSERT_TRUE(single.secureAccounts({})) << qPrintable(single.lastError());
-    EXPECT_EQ(openAccounts({}), (QStringList{"root@127.0.0.1 (sem senha)", "root@::1 (sem senha)", "root@localhost (sem senha)"}));
-    // With a database password the three take it.
-    ASSERT_TRUE(single.secureAccounts(QStringLiteral("s3nha"))) << qPrintable(single.lastError());
+    ASSERT_TRUE(single.secureAccounts(root)) << qPrintable(single.lastError());
+    EXPECT_EQ(openAccounts(root), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost"}));
+    // Root's three accounts change their password together.
+    ASSERT_TRUE(single.setRootPassword(root, QStringLiteral("s3nha"))) << qPrintable(single.lastError());
     EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost"}));
     EXPECT_FALSE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), QString()));
 
@@ -139,6 +156,23 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     ASSERT_TRUE(shop.ensureRunning());
     ASSERT_TRUE(shop.secureAccounts(QStringLiteral("s3nha")));
     EXPECT_EQ(openAccounts(QStringLiteral("s3nha")), (QStringList{"root@127.0.0.1", "root@::1", "root@localhost", "zivara@%"}));
+
+    // A folder of an older version, whose root had the database password:
+    // root takes a password of its own, and the workstations keep theirs.
+    ASSERT_TRUE(QFile::remove(shop.rootPasswordFile()));
+    ASSERT_TRUE(shop.ensureRootPassword(QStringLiteral("s3nha"))) << qPrintable(shop.lastError());
+    const QString own = shop.rootPassword();
+    EXPECT_FALSE(own.isEmpty());
+    EXPECT_NE(own, QStringLiteral("s3nha"));
+    EXPECT_EQ(fileMode(shop.rootPasswordFile()), 0600);
+    EXPECT_FALSE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), QStringLiteral("s3nha")));
+    EXPECT_TRUE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), own));
+    EXPECT_TRUE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("zivara"), QStringLiteral("s3nha")));
+    // Root with a wrong password keeps the one it has, and no file says otherwise.
+    ASSERT_TRUE(QFile::remove(shop.rootPasswordFile()));
+    EXPECT_FALSE(shop.ensureRootPassword(QStringLiteral("errada")));
+    EXPECT_FALSE(QFileInfo::exists(shop.rootPasswordFile()));
+    EXPECT_TRUE(logsIn(QStringLiteral("127.0.0.1"), QStringLiteral("root"), own));
 }
 
 // A pid file left by a server that died may name an id the system has given

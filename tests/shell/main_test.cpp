@@ -24,12 +24,13 @@ QString programPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../zivara");
 }
 
-// Sessions that the program holds on its own databases.
-int sessionsOn(unsigned port, const QString& database)
+// Sessions that the program holds on its own databases, seen as root.
+int sessionsOn(unsigned port, const QString& database, const QString& rootPassword)
 {
     db::Connection c;
     c.host = QStringLiteral("127.0.0.1");
     c.port = port;
+    c.password = rootPassword;
     c.connectTimeoutSeconds = 1;
     if (!c.connect())
         return -1;
@@ -105,7 +106,7 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     // The program is up once it holds a session on its databases, both made.
     auto up = [&] {
         return QFile::exists(folder + QStringLiteral("/mysql/data/loja")) && QFile::exists(folder + QStringLiteral("/mysql/data/lojatmp"))
-            && sessionsOn(port, QStringLiteral("loja")) > 0;
+            && sessionsOn(port, QStringLiteral("loja"), server.rootPassword()) > 0;
     };
     QProcess* first = start();
     EXPECT_TRUE(waitFor(up, 120)) << "the program did not reach its databases";
@@ -113,6 +114,10 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/mysql/data/lojatmp")));
     const qint64 serverPid = server.pid();
     EXPECT_GT(serverPid, 0);
+    // Root took a password of its own at the first start: no other user of
+    // the machine gets in without it.
+    EXPECT_FALSE(server.rootPassword().isEmpty());
+    EXPECT_EQ(sessionsOn(port, QStringLiteral("loja"), QString()), -1);
     first->kill();
     first->waitForFinished();
     delete first;
@@ -120,7 +125,7 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     // The server stays up after the program ends, and a second start uses it
     // (once the server has closed the first one's sessions).
     EXPECT_TRUE(server.answers());
-    EXPECT_TRUE(waitFor([&] { return sessionsOn(port, QStringLiteral("loja")) == 0; }, 60));
+    EXPECT_TRUE(waitFor([&] { return sessionsOn(port, QStringLiteral("loja"), server.rootPassword()) == 0; }, 60));
     QProcess* second = start();
     EXPECT_TRUE(waitFor(up, 60));
     EXPECT_EQ(server.pid(), serverPid);

@@ -283,10 +283,16 @@ TEST_F(NetworkLocation, PasswordFileForms)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestProgramFolder folder;
-        if (!c.content.isEmpty())
+        const QString file = folder.file(QStringLiteral("varsql.ini"));
+        if (!c.content.isEmpty()) {
+            // As older versions left it: readable by every user.
             folder.writeFile(QStringLiteral("varsql.ini"), c.content);
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
         TFormDazivid hub(folder.path());
         hub.ReadDatabasePasswordFile();
+        if (!c.content.isEmpty())
+            EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
         EXPECT_EQ(hub.ZivaraLocal.password, QLatin1String(c.password));
         EXPECT_EQ(hub.Tmp.password, QLatin1String(c.password));
         EXPECT_EQ(hub.ZivaraLocal.user, QLatin1String(c.user));

@@ -426,6 +426,9 @@ TEST(DatabasePasswordPage, WorkstationWritesThePasswordFileAndEnds)
     ASSERT_TRUE(line.startsWith(QStringLiteral("senha:")));
     EXPECT_FALSE(line.contains(QLatin1String("s3gr")));
     EXPECT_EQ(shell::TFormDazivid::DecodeStoredPassword(line.mid(6)), QStringLiteral("s3gr'3d0"));
+    // Only the user that runs the program reads it.
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::Permissions{});
     ui::MessageBoxScript::clear();
 }
 

@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         placeFolder(folder);
         server.extraServerArguments = testing_support::fastServerArguments();
         testing_support::seedDataFolder(server);
-        if (!server.ensureRunning()) {
+        if (!server.ensureRunning() || !testing_support::openRootForTests(server)) {
             std::fprintf(stderr, "%s\n", qPrintable(server.lastError()));
             return 1;
         }

@@ -90,6 +90,17 @@ bool seedDataFolder(const db::LocalServer& server)
     return true;
 }
 
+bool openRootForTests(db::LocalServer& server)
+{
+    const QString password = server.rootPassword();
+    if (password.isEmpty())
+        return true;
+    if (!server.setRootPassword(password, QString()))
+        return false;
+    QFile::remove(server.rootPasswordFile());
+    return true;
+}
+
 bool makeDataTemplate(const QString& folder)
 {
     db::LocalServer server(folder, 0);
@@ -174,7 +185,7 @@ bool startTestServer()
     ownServer = std::make_unique<db::LocalServer>(ownFolder->path(), port);
     ownServer->extraServerArguments = fastServerArguments();
     seedDataFolder(*ownServer);
-    if (!ownServer->ensureRunning()) {
+    if (!ownServer->ensureRunning() || !openRootForTests(*ownServer)) {
         std::fprintf(stderr, "test server: %s\n", qPrintable(ownServer->lastError()));
         return false;
     }

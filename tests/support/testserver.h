@@ -51,6 +51,10 @@ QString memoryFolder(const QString& name);
 // installer again; false (and nothing copied) when there is none, and the
 // server's first start installs as usual.
 bool seedDataFolder(const db::LocalServer& server);
+// The run's shared server lets root in without a password, as every test
+// logs in: a folder that was not seeded got a password of its own at its
+// first start, which this takes back. Call after the server answers.
+bool openRootForTests(db::LocalServer& server);
 // Makes the fresh data folder under `folder` (the build's step).
 bool makeDataTemplate(const QString& folder);
 

@@ -1,6 +1,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/os/files.h"
 #include "platform/os/process.h"
 #include "platform/ui/pacing.h"
 #include <QtCore/QCoreApplication>
@@ -57,6 +58,16 @@ QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/
 QString LocalServer::filesFolder() const { return mysqlFolder() + QStringLiteral("/arquivos"); }
 
 QString LocalServer::bindFile() const { return mysqlFolder() + QStringLiteral("/escuta.txt"); }
+QString LocalServer::firstStartFile() const { return mysqlFolder() + QStringLiteral("/primeira-partida.sql"); }
+QString LocalServer::rootPasswordFile() const { return mysqlFolder() + QStringLiteral("/senha-root.txt"); }
+
+QString LocalServer::rootPassword() const
+{
+    QFile f(rootPasswordFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
 QString LocalServer::bindAddress() const { return servesWorkstations ? QStringLiteral("*") : QStringLiteral("127.0.0.1"); }
 bool LocalServer::holdsData() const { return QFileInfo::exists(dataFolder() + QStringLiteral("/mysql")); }
 
@@ -123,6 +134,22 @@ bool LocalServer::createDataFolder()
         QDir(dataFolder()).removeRecursively();
         return false;
     }
+    // Root's password is kept before the statements that give it, so that a
+    // start that ran them always finds it. The install's root of the host
+    // name and its anonymous accounts go with them.
+    const QString password = WorkAccount::randomPassword();
+    QStringList roots;
+    for (const char* host : {"localhost", "127.0.0.1", "::1"})
+        roots << QStringLiteral("'root'@'%1' IDENTIFIED BY '%2'").arg(QLatin1String(host), password);
+    const QString statements = QStringLiteral("DELETE FROM mysql.global_priv WHERE user = '' OR (user = 'root' AND host NOT IN "
+                                              "('localhost', '127.0.0.1', '::1'));\nFLUSH PRIVILEGES;\nALTER USER IF EXISTS ")
+        + roots.join(QStringLiteral(", ")) + QStringLiteral(";\n");
+    if (!os::writePrivateBytes(rootPasswordFile(), password.toUtf8() + '\n')
+        || !os::writePrivateBytes(firstStartFile(), statements.toUtf8())) {
+        lastError_ = QStringLiteral("não foi possível gravar a senha do root em ") + mysqlFolder();
+        QDir(dataFolder()).removeRecursively();
+        return false;
+    }
     return true;
 }
 
@@ -143,6 +170,8 @@ bool LocalServer::startDetached()
                      QStringLiteral("--max-connections=500"),
                      QStringLiteral("--bind-address=") + bindAddress(),
                      QStringLiteral("--secure-file-priv=") + filesFolder()};
+    if (QFileInfo::exists(firstStartFile()))
+        args << QStringLiteral("--init-file=") + firstStartFile();
     QDir().mkpath(filesFolder());
     QFile::setPermissions(filesFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (servesWorkstations)
@@ -184,6 +213,8 @@ bool LocalServer::ensureRunning()
 {
     lastError_.clear();
     if (answers()) {
+        // A server that answers has run the first start's statements.
+        QFile::remove(firstStartFile());
         if (port_ == reservedPort || !holdsData() || !os::processRunning(pid()))
             return true;
         // Started by this folder for the other role (a server started
@@ -205,8 +236,10 @@ bool LocalServer::ensureRunning()
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < qint64(startTimeoutSeconds) * 1000) {
-        if (answers())
+        if (answers()) {
+            QFile::remove(firstStartFile());
             return true;
+        }
         ui::waitBetweenLooks(kPollMs);
     }
     QFile log(errorLog());
@@ -356,6 +389,23 @@ bool LocalServer::secureAccounts(const QString& password)
         run(QStringLiteral("ALTER USER IF EXISTS ") + local.join(QStringLiteral(", ")));
     }
     return ok;
+}
+
+bool LocalServer::ensureRootPassword(const QString& currentPassword)
+{
+    lastError_.clear();
+    if (!rootPassword().isEmpty())
+        return true;
+    const QString password = WorkAccount::randomPassword();
+    if (!os::writePrivateBytes(rootPasswordFile(), password.toUtf8() + '\n')) {
+        lastError_ = QStringLiteral("não foi possível gravar ") + rootPasswordFile();
+        return false;
+    }
+    if (setRootPassword(currentPassword, password))
+        return true;
+    // Root keeps the password it had; the next start tries again.
+    QFile::remove(rootPasswordFile());
+    return false;
 }
 
 bool LocalServer::setRootPassword(const QString& rootPassword, const QString& password)

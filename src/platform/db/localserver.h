@@ -56,8 +56,21 @@ public:
     // server this folder started listening otherwise than its role asks is
     // stopped and started again.
     bool ensureRunning();
-    // Makes the data folder as a first start would (the installer's run).
+    // Makes the data folder as a first start would (the installer's run),
+    // with a random password for root that the server's next start puts in
+    // force before it takes a connection: no other user of the machine ever
+    // finds root open. The password is kept in rootPasswordFile().
     bool createDataFolder();
+    // The file that keeps root's password on this machine, readable by the
+    // user that runs the program alone (mode 0600), and the password in it:
+    // empty for a data folder made before root got one of its own.
+    QString rootPasswordFile() const;
+    QString rootPassword() const;
+    // Gives root a password of its own when the folder has none yet (a data
+    // folder of an older version): root logs in with `currentPassword` (its
+    // password until now, empty when it had none), the new one is kept in
+    // the file first and then put in force. True when root has its own.
+    bool ensureRootPassword(const QString& currentPassword);
     // A port whose server another process keeps (a shared server of the
     // run, such as the tests' own): ensureRunning never starts a second one
     // there, it only reports that the server does not answer.
@@ -97,6 +110,8 @@ public:
 private:
     bool startDetached();
     QString bindFile() const;
+    // The statements the first start runs before it takes a connection.
+    QString firstStartFile() const;
 
     QString folder_;
     unsigned port_;

@@ -6,6 +6,11 @@ namespace db {
 
 QString quote(const QString& value)
 {
+    // The escaping reads the client library's default character set, which
+    // exists once the library is initialised: a text quoted before the run's
+    // first connection (a reader run on its own) would read through a null.
+    static const bool ready = mysql_library_init(0, nullptr, nullptr) == 0;
+    (void)ready;
     const QByteArray from = value.toUtf8();
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
     const unsigned long n = mysql_escape_string(to.data(), from.constData(), from.size());

@@ -99,11 +99,17 @@ std::optional<QString> readFirstLine(const QString& path)
     return decodeText(line);
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
+namespace {
+
+bool saveBytes(const QString& path, const QByteArray& bytes, bool ownerOnly)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        f.cancelWriting();
+        return false;
+    }
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
         return false;
@@ -111,14 +117,21 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return f.commit();
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+QByteArray linesText(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& l : lines) {
         bytes += toCp1252(l);
         bytes += "\r\n";
     }
-    return writeBytes(path, bytes);
+    return bytes;
 }
+
+} // namespace
+
+bool writeBytes(const QString& path, const QByteArray& bytes) { return saveBytes(path, bytes, false); }
+bool writePrivateBytes(const QString& path, const QByteArray& bytes) { return saveBytes(path, bytes, true); }
+bool writeLines(const QString& path, const QStringList& lines) { return writeBytes(path, linesText(lines)); }
+bool writePrivateLines(const QString& path, const QStringList& lines) { return writePrivateBytes(path, linesText(lines)); }
 
 } // namespace os

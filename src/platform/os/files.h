@@ -19,7 +19,12 @@ QStringList readLines(const QString& path);
 // Rewrites a whole file through a temporary name: the lines in Windows-1252,
 // each ended by CR LF.
 bool writeLines(const QString& path, const QStringList& lines);
+bool writePrivateLines(const QString& path, const QStringList& lines);
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// The same for a file of secrets: the new file, and an older one it
+// replaces, can be read and written by the user that runs the program alone
+// (mode 0600) before a byte is written.
+bool writePrivateBytes(const QString& path, const QByteArray& bytes);
 
 // Windows-1252 <-> text.
 QByteArray toCp1252(const QString& text);

@@ -279,7 +279,7 @@ void registerCounterOperations()
          }},
     };
     for (const auto& [key, run] : operations)
-        shell::Screens::registerOpener(QLatin1String(key), [run](const shell::ScreenRequest&) {
+        shell::Screens::registerOpener(QLatin1String(key), [run = run](const shell::ScreenRequest&) {
             if (TBalcao* counter = Balcao())
                 run(*counter);
         });

@@ -177,12 +177,13 @@ bool TFormDazivid::FormCreate()
     LoadCountryProfile();
 
     // This machine's own server lets no account in without the password.
-    if (db::LocalServer own(programFolder(), ZivaraLocal.port); own.holdsData() && !own.secureAccounts(ZivaraRede.password))
+    if (db::LocalServer own(programFolder(), ZivaraLocal.port); own.holdsData()
+        && !own.secureAccounts(own.rootPassword().isEmpty() ? ZivaraRede.password : own.rootPassword()))
         WriteAuditLog(QStringLiteral("Acesso da Rede"), own.lastError());
     // The shop's server lets the workstations in through their own account,
     // with the database password, and only then.
     if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
-        openToWorkstations(ZivaraLocal.password);
+        openToWorkstations(networkLocation().databasePassword());
 
     // The server program must be installed on every machine.
     if (db::LocalServer::serverProgram().isEmpty()) {

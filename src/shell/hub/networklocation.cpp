@@ -173,9 +173,15 @@ void NetworkLocation::ReadDatabasePasswordFile()
     QString password;
     bool special = false;
     bool userNamed = false;
+    databasePassword_.clear();
 
     const QString path = os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini"));
     if (QFile::exists(path)) {
+        // The file's permission is what keeps the password: one written
+        // before readable by others is made the user's alone.
+        constexpr QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (QFile::permissions(path) & ~(owner | QFileDevice::ReadUser | QFileDevice::WriteUser))
+            QFile::setPermissions(path, owner);
         const QStringList lines = os::readLines(path);
         const QString first = lines.value(0);
         if (first == QLatin1String(kSpecialWord)) {
@@ -201,6 +207,7 @@ void NetworkLocation::ReadDatabasePasswordFile()
     }
     if (special)
         return;
+    databasePassword_ = password;
 
     const QString server = cfg::get(hub_.settings, cfg::IpServidor).trimmed();
     if (!server.isEmpty() && server != cfg::get(hub_.settings, cfg::IpLocal).trimmed()) {
@@ -219,6 +226,25 @@ void NetworkLocation::ReadDatabasePasswordFile()
         c->password = password;
         c->user = localUser;
     }
+}
+
+void NetworkLocation::useOwnServerRoot(db::LocalServer& server)
+{
+    if (!server.holdsData())
+        return;
+    // A server of an older version: root had the database password (given
+    // at every start) or none.
+    if (server.rootPassword().isEmpty() && !server.ensureRootPassword(databasePassword_)
+        && !(databasePassword_.isEmpty() || server.ensureRootPassword(QString())))
+        hub_.WriteAuditLog(QStringLiteral("Acesso da Rede"), QStringLiteral("senha do root\r\n") + server.lastError());
+    const QString root = server.rootPassword();
+    if (root.isEmpty())
+        return;
+    // On a workstation the network connections reach the shop's server.
+    const bool workstation = !cfg::get(hub_.settings, cfg::IpServidor).trimmed().isEmpty();
+    for (db::Connection* c : {&hub_.ZivaraCaptura, &hub_.TmpRede, &hub_.ZivaraLocal, &hub_.Tmp, &hub_.ZComparador, &hub_.zCriar, &hub_.ZivaraRede})
+        if (c->user == QLatin1String("root") && !(workstation && (c == &hub_.ZivaraRede || c == &hub_.TmpRede)))
+            c->password = root;
 }
 
 // ------------------------------------------------------------------ set-up window
@@ -327,7 +353,7 @@ void NetworkLocation::GravarRedeClick()
         hub_.ZivaraRede.database = hub_.baseName();
         if (!ConnectNetwork()) {
             if (refusedByServer(hub_.ZivaraRede)) {
-                ui::ShowMessageBox(withNickname(refusalText(address, !hub_.ZivaraRede.password.isEmpty())),
+                ui::ShowMessageBox(withNickname(refusalText(address, !databasePassword_.isEmpty())),
                                    QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("OK"), 0, ui::clYellow);
                 IpServidor->setFocus();
                 ui::quietAbort();
@@ -417,7 +443,7 @@ void NetworkLocation::ApplyNetworkSetup()
             }
             if (refusedByServer(hub_.ZivaraRede)) {
                 const QString answer = ui::ShowMessageBox(
-                    withNickname(refusalText(server, !hub_.ZivaraRede.password.isEmpty()))
+                    withNickname(refusalText(server, !databasePassword_.isEmpty()))
                         + QStringLiteral("\r\n\r\nAbrir agora a Configuração de Localização dos Dados ?"),
                     QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("?"), 0, ui::clYellow);
                 if (answer != QLatin1String("SIM")) {
@@ -505,6 +531,7 @@ void NetworkLocation::StartMySqlClient()
 
     hub_.ZivaraLocal.database = hub_.baseName();
     hub_.ZivaraLocal.user = QStringLiteral("root");
+    useOwnServerRoot(server);
     if (hub_.ZivaraLocal.connectCreatingDatabase())
         return;
 
@@ -513,6 +540,8 @@ void NetworkLocation::StartMySqlClient()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         server.ensureRunning();
         QApplication::restoreOverrideCursor();
+        hub_.ZivaraLocal.user = QStringLiteral("root");
+        useOwnServerRoot(server);
         return hub_.ZivaraLocal.connectCreatingDatabase();
     };
 
@@ -713,8 +742,10 @@ void NetworkLocation::BtGravarSenhaClick()
         != QLatin1String("SIM"))
         return;
 
-    os::writeLines(os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini")),
-                   {QStringLiteral("senha:") + EncodeStoredPassword(password)});
+    // The file's permission keeps the password; the encoding only keeps it
+    // out of sight.
+    os::writePrivateLines(os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini")),
+                          {QStringLiteral("senha:") + EncodeStoredPassword(password)});
 
     // On the machine that holds the database server, root's accounts of this
     // machine and the workstations' account take the password (root is never
@@ -726,7 +757,8 @@ void NetworkLocation::BtGravarSenhaClick()
         if (cfg::get(hub_.settings, cfg::TipoMicro) == QLatin1String("SERVIDOR"))
             openToWorkstations(password);
         db::LocalServer server(hub_.programFolder(), hub_.ZivaraLocal.port);
-        if (!server.setRootPassword(hub_.ZivaraLocal.password, password))
+        // Root keeps a password of its own where it has one.
+        if (server.rootPassword().isEmpty() && !server.setRootPassword(hub_.ZivaraLocal.password, password))
             // The password itself stays out of the audit log.
             hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + QStringLiteral("\r\n") + server.lastError());
         hub_.closeHubWindow();

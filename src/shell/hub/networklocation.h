@@ -9,6 +9,10 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
+namespace db {
+class LocalServer;
+}
+
 namespace shell {
 
 class TFormDazivid;
@@ -56,6 +60,10 @@ public:
     // Reads the raw first line of the database-password file, kept for the run.
     void keepRawPasswordLine();
     QString rawPasswordLine() const { return rawPasswordLine_; }
+    // The database password of "varsql.ini": the workstations' account's on
+    // the shop's server. Root's accounts of this machine's own server have a
+    // password of their own (db::LocalServer::rootPassword).
+    const QString& databasePassword() const { return databasePassword_; }
     // Whether the set-up window wrote a new network-location file; cleared
     // before each attempt of the creation.
     bool networkSetupSaved() const { return networkSetupSaved_; }
@@ -70,10 +78,14 @@ private:
     TFormDazivid& hub_;
     void buildPasswordPage();
     int setupWindowTop() const;
+    // The connections that reach this machine's own server as root take
+    // root's own password, given to a server that has none yet.
+    void useOwnServerRoot(db::LocalServer& server);
 
     bool networkSetupSaved_ = false;
     bool passwordPageFirst_ = false;
     QString rawPasswordLine_;
+    QString databasePassword_;
 
     QFrame* PnConfigSql = nullptr;
     QTabWidget* PaginaConfig = nullptr;

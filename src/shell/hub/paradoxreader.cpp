@@ -63,6 +63,36 @@ bool blockChainIsSound(const QString& path)
     quint16 block = word(head, 0x0E);
     if (headerSize > f.size() || (block != 0 && blockSize == 0))
         return false;
+    // Versions 3 (Paradox 3.0) to 12 (7.0): pxlib takes a later one for
+    // none it knows and then reads the blocks from wherever its header
+    // reading left it.
+    if (quint8(head[0x39]) < 3 || quint8(head[0x39]) > 12)
+        return false;
+    // The key at 0x5C lies in the data header, which pxlib reads for a table
+    // of version 5 on alone: for any other it takes whatever its memory
+    // held as the key and decrypts the blocks with it.
+    const quint8 type = quint8(head[0x04]);
+    if (key == 0x5C && (quint8(head[0x39]) < 5 || !(type == 0 || type == 2 || type == 3 || type == 5)))
+        return false;
+    // A table has at most 255 fields. pxlib reads their list from the
+    // header: the kinds and lengths (after a data header from version 5 on),
+    // a pointer for the table name and one per field, the table's name and
+    // the fields' names, each ended by a zero. A list that runs past the
+    // header has it read the blocks, and past the file's end, as names.
+    const qint64 fields = word(head, 0x21);
+    if (fields > 255)
+        return false;
+    const quint8 version = quint8(head[0x39]);
+    if (!f.seek(0))
+        return false;
+    const QByteArray header = f.read(headerSize);
+    qint64 name = (version >= 5 ? 0x78 : 0x58) + 6 * fields + 4 + (version == 12 ? 261 : 79);
+    for (qint64 i = 0; i < fields; ++i) {
+        const qint64 end = name < header.size() ? header.indexOf('\0', name) : -1;
+        if (end < 0)
+            return false;
+        name = end + 1;
+    }
     std::vector<bool> seen(0x10000, false);
     qint64 found = 0;
     while (block != 0) {
@@ -81,7 +111,33 @@ bool blockChainIsSound(const QString& path)
         if (last >= 0 && recordSize > 0)
             found += last / recordSize + 1;
     }
-    return found >= records;
+    // Blocks that hold more records than the header counts are as damaged
+    // as blocks that hold fewer: pxlib, told of the difference, went on
+    // reading blocks past the file's end.
+    return found == records;
+}
+
+// The length a field of a fixed kind has (pxlib copies that many bytes of
+// it into a value of that size); 0 for the kinds of any length.
+int fixedLength(int type)
+{
+    switch (type) {
+    case pxfLogical:
+        return 1;
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfAutoInc:
+    case pxfDate:
+    case pxfTime:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+    case pxfTimestamp:
+        return 8;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -152,13 +208,17 @@ ParadoxReader::ParadoxReader(const QString& path) : d_(std::make_unique<Data>())
             return;
         d.names << d.text(f->px_fname, int(std::strlen(f->px_fname))).trimmed().toLower();
         d.fields.push_back({int(f->px_ftype), offset, f->px_flen, f->px_fdc});
-        if (f->px_flen < 0)
+        // A number longer than its kind would be copied past the value it
+        // is read into.
+        const int fixed = fixedLength(f->px_ftype);
+        if (f->px_flen < 0 || (fixed > 0 && f->px_flen != fixed))
             offset = -1;
         if (offset >= 0)
             offset += f->px_flen;
     }
     // The fields lie in a record: a header whose fields reach past it would
-    // have them read beyond it.
+    // have them read beyond it, and one whose numbers have lengths of their
+    // own is no table the program wrote.
     if (offset < 0 || offset > PX_get_recordsize(d.doc)) {
         d.error = QStringLiteral("Arquivo Paradox inválido");
         return;

@@ -43,6 +43,57 @@ ImportDefinition parseImportDefinition(const QString& text)
     return d;
 }
 
+ImportLine readImportLine(const ImportDefinition& definition, const ImportColumns& columns, const QString& line)
+{
+    ImportLine read;
+    read.skipped = std::any_of(definition.discard.begin(), definition.discard.end(),
+                               [&](const QString& d) { return !d.isEmpty() && line.startsWith(d); });
+    if (read.skipped)
+        return read;
+    const auto keyField = std::find_if(definition.fields.begin(), definition.fields.end(),
+                                       [](const ImportField& f) { return f.column.toLower() == u"codigo"_s; });
+    auto piece = [&line](const ImportField& f) { return line.mid(std::max(0, f.position - 1), f.length); };
+    const QString key = keyField == definition.fields.end() ? QString() : piece(*keyField).left(11).replace(u' ', u'0');
+    read.key = key;
+    QStringList& names = read.names;
+    QStringList& values = read.values;
+    auto set = [&](const QString& name, const QString& value) {
+        const qsizetype at = names.indexOf(name);
+        if (at >= 0)
+            values[at] = value;
+        else {
+            names << name;
+            values << value;
+        }
+    };
+    for (const ImportField& f : definition.fields) {
+        const auto& [name, kind] = columns.value(f.column.toLower());
+        QString text = piece(f);
+        const QString lower = name.toLower();
+        if (lower == u"codigo"_s)
+            text = key;  // the code as the product is found by
+        else if (lower == u"codigofornecedor"_s)
+            text.replace(u' ', u'0');
+        switch (kind) {
+        case db::FieldKind::Float:
+        case db::FieldKind::Integer:
+            set(name, db::sqlNumber(shell::ParseFloatText(text.trimmed())));
+            break;
+        case db::FieldKind::Date:
+        case db::FieldKind::DateTime: {
+            // A blank field is no date (not the zero date).
+            const QString digits = QString(text).remove(u'/').trimmed();
+            const QDate date = digits.isEmpty() ? QDate() : shell::ParseDateText(text.trimmed());
+            set(name, date.isValid() ? db::quote(date.toString(u"yyyy-MM-dd"_s)) : u"NULL"_s);
+            break;
+        }
+        default:
+            set(name, db::quote(text));
+        }
+    }
+    return read;
+}
+
 ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& definition, const QStringList& lines,
                             const std::function<void(int)>& progress)
 {
@@ -50,7 +101,7 @@ ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& defi
     db::Connection& c = hub.ZivaraRede;
     // The columns of the table and their kinds: a column name reaches a
     // statement only when the table has it.
-    QHash<QString, std::pair<QString, db::FieldKind>> columns;
+    ImportColumns columns;
     {
         db::Query q(&c);
         if (!hub.sql().OpenQueryRetrying(q, c, u"select * from estoque limit 0"_s, false)) {
@@ -67,51 +118,12 @@ ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& defi
             result.error = u"Unknown column '"_s + f.column + u"' in 'field list'"_s;
             return result;
         }
-    const auto keyField = std::find_if(definition.fields.begin(), definition.fields.end(),
-                                       [](const ImportField& f) { return f.column.toLower() == u"codigo"_s; });
-    auto piece = [](const QString& line, const ImportField& f) { return line.mid(std::max(0, f.position - 1), f.length); };
-
     for (const QString& line : lines) {
-        const bool skipped = std::any_of(definition.discard.begin(), definition.discard.end(),
-                                         [&](const QString& d) { return !d.isEmpty() && line.startsWith(d); });
-        if (!skipped) {
-            const QString key = keyField == definition.fields.end() ? QString() : piece(line, *keyField).left(11).replace(u' ', u'0');
-            // The values of the line, by column (the last field of a column wins).
-            QStringList names, values;
-            auto set = [&](const QString& name, const QString& value) {
-                const qsizetype at = names.indexOf(name);
-                if (at >= 0)
-                    values[at] = value;
-                else {
-                    names << name;
-                    values << value;
-                }
-            };
-            for (const ImportField& f : definition.fields) {
-                const auto& [name, kind] = columns.value(f.column.toLower());
-                QString text = piece(line, f);
-                const QString lower = name.toLower();
-                if (lower == u"codigo"_s)
-                    text = key;  // the code as the product is found by
-                else if (lower == u"codigofornecedor"_s)
-                    text.replace(u' ', u'0');
-                switch (kind) {
-                case db::FieldKind::Float:
-                case db::FieldKind::Integer:
-                    set(name, db::sqlNumber(shell::ParseFloatText(text.trimmed())));
-                    break;
-                case db::FieldKind::Date:
-                case db::FieldKind::DateTime: {
-                    // A blank field is no date (not the zero date).
-                    const QString digits = QString(text).remove(u'/').trimmed();
-                    const QDate date = digits.isEmpty() ? QDate() : shell::ParseDateText(text.trimmed());
-                    set(name, date.isValid() ? db::quote(date.toString(u"yyyy-MM-dd"_s)) : u"NULL"_s);
-                    break;
-                }
-                default:
-                    set(name, db::quote(text));
-                }
-            }
+        ImportLine read = readImportLine(definition, columns, line);
+        if (!read.skipped) {
+            const QString& key = read.key;
+            QStringList& names = read.names;
+            QStringList& values = read.values;
             db::Query found(&c);
             if (!found.open(u"select recno from estoque where codigo="_s + db::quote(key) + u" order by recno limit 1"_s)) {
                 result.ok = false;
@@ -127,11 +139,11 @@ ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& defi
                     sql = u"update estoque set "_s + assignments.join(u',') + u" where recno="_s
                           + QString::number(found.field(0).asInteger());
             } else {
-                for (const auto& [column, value] : {std::pair{u"tipoproduto"_s, u"'Produto'"_s}, std::pair{u"unidade"_s, u"'UND'"_s},
-                                                    std::pair{u"ativo"_s, u"'S'"_s}})
-                    if (!std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.toLower() == column; })) {
-                        names << column;
-                        values << value;
+                for (const auto& preset : {std::pair{u"tipoproduto"_s, u"'Produto'"_s}, std::pair{u"unidade"_s, u"'UND'"_s},
+                                           std::pair{u"ativo"_s, u"'S'"_s}})
+                    if (!std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.toLower() == preset.first; })) {
+                        names << preset.first;
+                        values << preset.second;
                     }
                 QStringList quoted;
                 for (const QString& n : names)

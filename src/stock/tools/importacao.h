@@ -2,6 +2,8 @@
 // The import of products from a fixed-column text file whose field
 // positions come from the definition stored in `migratxt`: each line
 // creates the product of its code or updates it.
+#include "platform/db/query.h"
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +31,21 @@ struct ImportDefinition {
 // The definition's text read line by line: "descartar[a, b]" and
 // "(column)   [Ini=nnn Fim=nnn]".
 ImportDefinition parseImportDefinition(const QString& text);
+
+// The columns of `estoque` by lower-case name: the name as the table
+// spells it and its kind.
+using ImportColumns = QHash<QString, std::pair<QString, db::FieldKind>>;
+
+// What one line of the file gives: the product's code (the key it is found
+// by) and the values of its columns, each as a statement takes it, in the
+// definition's order (the last field of a column wins). Every field's
+// column must be one of `columns`; a skipped line gives `skipped`.
+struct ImportLine {
+    bool skipped = false;
+    QString key;
+    QStringList names, values;
+};
+ImportLine readImportLine(const ImportDefinition& definition, const ImportColumns& columns, const QString& line);
 
 struct ImportResult {
     int counted = 0;  // lines read, skipped ones too

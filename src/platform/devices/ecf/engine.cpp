@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRandomGenerator>
+#include <cmath>
 #include <sys/stat.h>
 
 namespace ecf {
@@ -48,7 +49,10 @@ QDateTime momentFrom(const QJsonValue& v)
     return QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 double centsToNumber(qint64 cents) { return double(cents) / 100.0; }
-qint64 numberToCents(const QJsonValue& v) { return qRound64(v.toDouble() * 100.0); }
+// A whole number of the files: one past what a 64-bit count holds (a hand
+// edit, a damaged file) counts as none.
+qint64 wholeNumber(double value) { return std::isfinite(value) && std::fabs(value) < 9.0e18 ? qint64(value) : 0; }
+qint64 numberToCents(const QJsonValue& v) { return wholeNumber(std::round(v.toDouble() * 100.0)); }
 
 // Registers are kept as amounts (register -> amount); sums run in cents.
 void addToRegister(QJsonObject& registers, const QString& reg, qint64 cents)
@@ -306,7 +310,7 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
 {
     PrinterState s;
     s.serial = o[QStringLiteral("serial")].toString();
-    s.seq = qint64(o[QStringLiteral("seq")].toDouble());
+    s.seq = wholeNumber(o[QStringLiteral("seq")].toDouble());
     s.model = o[QStringLiteral("model")].toString();
     s.brand = o[QStringLiteral("brand")].toString();
     s.modelCode = o[QStringLiteral("modelCode")].toString();
@@ -318,7 +322,7 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
     s.cnpj = o[QStringLiteral("cnpj")].toString(s.cnpj);
     s.ie = o[QStringLiteral("ie")].toString(s.ie);
     s.application = o[QStringLiteral("application")].toString();
-    s.clockOffset = qint64(o[QStringLiteral("clockOffset")].toDouble());
+    s.clockOffset = wholeNumber(o[QStringLiteral("clockOffset")].toDouble());
     s.coo = o[QStringLiteral("coo")].toInt();
     s.ccf = o[QStringLiteral("ccf")].toInt();
     s.gnf = o[QStringLiteral("gnf")].toInt();
@@ -362,8 +366,8 @@ PrinterState PrinterState::fromJson(const QJsonObject& o)
     const QJsonObject output = o[QStringLiteral("output")].toObject();
     s.output.journal = output[QStringLiteral("journal")].toString().toUtf8();
     s.output.memory = output[QStringLiteral("memory")].toString().toUtf8();
-    s.output.journalAt = qint64(output[QStringLiteral("journalAt")].toDouble(-1));
-    s.output.memoryAt = qint64(output[QStringLiteral("memoryAt")].toDouble(-1));
+    s.output.journalAt = wholeNumber(output[QStringLiteral("journalAt")].toDouble(-1));
+    s.output.memoryAt = wholeNumber(output[QStringLiteral("memoryAt")].toDouble(-1));
     s.lastDocumentCoo = o[QStringLiteral("lastDocumentCoo")].toInt();
     for (const QJsonValue& r : o[QStringLiteral("rates")].toArray())
         s.rates.push_back({r[QStringLiteral("register")].toString(), r[QStringLiteral("rate")].toString(),
@@ -636,7 +640,7 @@ void Engine::replayChanges(QJsonObject& state)
     // A line left without its end was cut by a kill: the next change starts
     // on a line of its own.
     changesCut_ = !bytes.isEmpty() && !bytes.endsWith('\n');
-    const qint64 base = qint64(state.value(QStringLiteral("seq")).toDouble());
+    const qint64 base = wholeNumber(state.value(QStringLiteral("seq")).toDouble());
     QJsonArray items = state.value(QStringLiteral("document")).toObject().value(QStringLiteral("items")).toArray();
     bool replayed = false;
     for (const QByteArray& line : bytes.split('\n')) {
@@ -648,7 +652,7 @@ void Engine::replayChanges(QJsonObject& state)
         const QJsonObject change = QJsonDocument::fromJson(line, &error).object();
         if (error.error != QJsonParseError::NoError)
             continue;
-        if (qint64(change.value(QStringLiteral("seq")).toDouble()) <= base)
+        if (wholeNumber(change.value(QStringLiteral("seq")).toDouble()) <= base)
             continue;
         const QJsonObject core = change.value(QStringLiteral("core")).toObject();
         for (auto it = core.begin(); it != core.end(); ++it)
