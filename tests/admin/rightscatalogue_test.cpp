@@ -121,6 +121,7 @@ const QStringList kForwarders = {
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: r"),
+    QStringLiteral("shell/components/registerframe.cpp: v.right"),
     QStringLiteral("stock/movement/screen/kinds.cpp: key"),
     QStringLiteral("stock/movement/screen/estoquesaida.cpp: own->second"),
     QStringLiteral("stock/movement/exclusao.cpp: state.DireitoExcluir"),
@@ -150,6 +151,10 @@ Checked collectCheckedKeys()
         if (file.startsWith(QLatin1String("shell/hub/rights.")))
             continue;
         const QString text = readText(path);
+        // The rights of a register's verbs, declared with the verb.
+        static const QRegularExpression verbRight(QStringLiteral(R"re(\.right\s*=\s*(?:u?"(\w+)"_s|QStringLiteral\("(\w+)"\)))re"));
+        for (const QRegularExpressionMatch& m : verbRight.globalMatch(text))
+            c.keys.insert((m.captured(1) + m.captured(2)).toLower(), file);
         // A `has` is a right check only where it is defined as one.
         const bool ownHas = text.contains(QRegularExpression(QStringLiteral(R"(auto has = \[[^\]]*\]\([^)]*\) \{ return hub_?\.UserHasRight)")));
         for (const auto& check : kChecks) {

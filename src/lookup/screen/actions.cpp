@@ -2,6 +2,7 @@
 // logged-in users, cloning a kit composition, capturing a queued price
 // change, the activities of a record, the mail time stamps.
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -24,13 +25,6 @@ QString text(db::Query& q, const char* field)
 }
 
 } // namespace
-
-bool TTabelasAdmin::ask(const QString& question)
-{
-    return ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + question, QStringLiteral("Responda-me"),
-                              QStringLiteral("?"), 0, ui::clYellow)
-           == QLatin1String("SIM");
-}
 
 // Re-reads the table and makes the row with that value current again.
 void TTabelasAdmin::relocate(const QString& field, const QString& value)
@@ -79,7 +73,7 @@ void TTabelasAdmin::BtClonarClick()
         QTableView* grid;
         ~Focus() { grid->setFocus(); }
     } focus{Grid1};
-    if (!ask(QStringLiteral(", Deseja Clonar o Registro ?")))
+    if (!shell::askYes(QStringLiteral(", Deseja Clonar o Registro ?")))
         return;
     if (!q || !q->isOpen() || q->isEmpty() || nomeTabela_.compare(QLatin1String("kitprima"), Qt::CaseInsensitive) != 0)
         return;
@@ -100,7 +94,7 @@ void TTabelasAdmin::BtCapturaClick()
         Grid1->setFocus();
         return;
     }
-    if (!ask(QStringLiteral(", Deseja Capturar este Registro ?")))
+    if (!shell::askYes(QStringLiteral(", Deseja Capturar este Registro ?")))
         return;
     if (q->state() != db::DatasetState::Browse)
         q->cancel();

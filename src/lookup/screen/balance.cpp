@@ -4,11 +4,11 @@
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
@@ -82,16 +82,10 @@ void TTabelasAdmin::buildBalancePanel()
     auto* pg = new QGridLayout(periodo);
     const auto dateField = [&](const char* name, const char* label, int column) {
         auto* lb = new QLabel(QString::fromUtf8(label), periodo);
-        auto* ed = new QLineEdit(periodo);
-        ed->setObjectName(QLatin1String(name));
-        ed->setInputMask(QStringLiteral("99/99/9999;_"));
+        const shell::DateField date = shell::dateField(hub_, this, periodo, QLatin1String(name), QStringLiteral("99/99/9999;_"));
+        QLineEdit* ed = date.edit;
+        QToolButton* calendar = date.calendar;
         ed->setFixedWidth(90);
-        auto* calendar = glyphButton(periodo, QStringLiteral("Cal") + QLatin1String(name), QString(), QStringLiteral("data22.bmp"));
-        calendar->setToolTip(QStringLiteral("Calendário"));
-        connect(calendar, &QToolButton::clicked, this, ui::guarded([this, ed, calendar] {
-                    const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                    shell::ShowCalendarPopup(hub_, ed, {}, y() + at.y() + 10, x() + at.x());
-                }));
         pg->addWidget(lb, 0, column, 1, 2);
         pg->addWidget(ed, 1, column);
         pg->addWidget(calendar, 1, column + 1);
@@ -107,7 +101,7 @@ void TTabelasAdmin::buildBalancePanel()
     DblConta->setEditable(true);
     DblConta->setInsertPolicy(QComboBox::NoInsert);
     l->addWidget(DblConta, 2, 0, 1, 2);
-    Del = glyphButton(PNSaldo, QStringLiteral("Del"), QString(), QStringLiteral("del.bmp"));
+    Del = shell::glyphButton(hub_, PNSaldo, QStringLiteral("Del"), QString(), QStringLiteral("del.bmp"));
     Del->setToolTip(QStringLiteral("Click no Campo e Tecle DEL"));
     l->addWidget(Del, 2, 2);
     CkInvestimento = new QCheckBox(QStringLiteral("Conta Investimento"), PNSaldo);
@@ -122,9 +116,9 @@ void TTabelasAdmin::buildBalancePanel()
     Etapa->setValue(0);
     l->addWidget(Etapa, 4, 0, 1, 3);
     auto* buttons = new QHBoxLayout;
-    SigaSaldo = glyphButton(PNSaldo, QStringLiteral("SigaSaldo"), QStringLiteral("&Siga"), QStringLiteral("siga.bmp"));
+    SigaSaldo = shell::glyphButton(hub_, PNSaldo, QStringLiteral("SigaSaldo"), QStringLiteral("&Siga"), QStringLiteral("siga.bmp"));
     SigaSaldo->setToolTip(QStringLiteral("Executar"));
-    SaidaSaldo = glyphButton(PNSaldo, QStringLiteral("SaidaSaldo"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
+    SaidaSaldo = shell::glyphButton(hub_, PNSaldo, QStringLiteral("SaidaSaldo"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
     SaidaSaldo->setToolTip(QStringLiteral("Saída "));
     for (QToolButton* b : {SigaSaldo, SaidaSaldo}) {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -4,6 +4,7 @@
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/f3rules.h"
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
@@ -61,11 +62,6 @@ const QRgb kFastFoodColours[] = {0xFFC8281E, 0xFFE67814, 0xFF1E50B4, 0xFF1E8C32,
 
 int displayWidth(const LookupField& f) { return f.size > 0 ? f.size : 10; }
 
-bool askYes(const QString& text)
-{
-    return ui::ShowMessageBox(text, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clYellow) == QLatin1String("SIM");
-}
-
 } // namespace
 
 std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth)
@@ -81,18 +77,6 @@ std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths
         left += width + 10;
     }
     return cells;
-}
-
-QToolButton* TTabelasAdmin::glyphButton(QWidget* parent, const QString& name, const QString& caption, const QString& glyph)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const QString path = hub_.inProgramFolder(QStringLiteral("bmp/") + glyph);
-    if (!glyph.isEmpty() && QFile::exists(path))
-        b->setIcon(QIcon(path));
-    return b;
 }
 
 void TTabelasAdmin::buildDetailPages()
@@ -149,11 +133,11 @@ void TTabelasAdmin::buildDetailPages()
         PgRich[r]->setObjectName(r == 0 ? QStringLiteral("PgRich") : QStringLiteral("PgRich1"));
         auto* l = new QVBoxLayout(PgRich[r]);
         auto* bar = new QHBoxLayout;
-        Preview[r] = glyphButton(PgRich[r], r == 0 ? QStringLiteral("Preview") : QStringLiteral("Preview1"),
+        Preview[r] = shell::glyphButton(hub_, PgRich[r], r == 0 ? QStringLiteral("Preview") : QStringLiteral("Preview1"),
                                  QStringLiteral("Preview"), QStringLiteral("preview.bmp"));
-        Cor[r] = glyphButton(PgRich[r], r == 0 ? QStringLiteral("Cor") : QStringLiteral("Cor1"), QStringLiteral("Cor"),
+        Cor[r] = shell::glyphButton(hub_, PgRich[r], r == 0 ? QStringLiteral("Cor") : QStringLiteral("Cor1"), QStringLiteral("Cor"),
                              QStringLiteral("cores.bmp"));
-        Fonte[r] = glyphButton(PgRich[r], r == 0 ? QStringLiteral("Fonte") : QStringLiteral("Fonte1"),
+        Fonte[r] = shell::glyphButton(hub_, PgRich[r], r == 0 ? QStringLiteral("Fonte") : QStringLiteral("Fonte1"),
                                QStringLiteral("Fonte"), QStringLiteral("fonte.bmp"));
         auto* zoomLabel = new QLabel(QStringLiteral("Tamanho Rodapé %"), PgRich[r]);
         EdZoom[r] = new QLineEdit(QStringLiteral("30"), PgRich[r]);
@@ -193,8 +177,8 @@ void TTabelasAdmin::buildDetailPages()
         ImFotoProduto->setMinimumSize(160, 100);
         ImFotoProduto->setAlignment(Qt::AlignCenter);
         auto* side = new QVBoxLayout;
-        AdicionarImagem = glyphButton(PgImagem, QStringLiteral("AdicionarImagem"), QStringLiteral("&Adicionar"), QStringLiteral("incluir.bmp"));
-        LimparImagem = glyphButton(PgImagem, QStringLiteral("LimparImagem"), QStringLiteral("&Remover"), QStringLiteral("del.bmp"));
+        AdicionarImagem = shell::glyphButton(hub_, PgImagem, QStringLiteral("AdicionarImagem"), QStringLiteral("&Adicionar"), QStringLiteral("incluir.bmp"));
+        LimparImagem = shell::glyphButton(hub_, PgImagem, QStringLiteral("LimparImagem"), QStringLiteral("&Remover"), QStringLiteral("del.bmp"));
         PnImagemCaminho = new QWidget(PgImagem);
         PnImagemCaminho->setObjectName(QStringLiteral("PnImagemCaminho"));
         auto* path = new QHBoxLayout(PnImagemCaminho);
@@ -202,9 +186,9 @@ void TTabelasAdmin::buildDetailPages()
         DbNomeImagem = new QLineEdit(PnImagemCaminho);
         DbNomeImagem->setObjectName(QStringLiteral("DbNomeImagem"));
         DbNomeImagem->setReadOnly(true);
-        ImLocalFoto = glyphButton(PnImagemCaminho, QStringLiteral("ImLocalFoto"), QString(), QStringLiteral("f3dbedit.bmp"));
+        ImLocalFoto = shell::glyphButton(hub_, PnImagemCaminho, QStringLiteral("ImLocalFoto"), QString(), QStringLiteral("f3dbedit.bmp"));
         ImLocalFoto->setToolTip(QStringLiteral("Localizar Imagens"));
-        auto* clipboard = glyphButton(PnImagemCaminho, QStringLiteral("ImCapturaFoto"), QString(), QStringLiteral("camera.bmp"));
+        auto* clipboard = shell::glyphButton(hub_, PnImagemCaminho, QStringLiteral("ImCapturaFoto"), QString(), QStringLiteral("camera.bmp"));
         clipboard->setToolTip(QStringLiteral("Capturar Imagem da área de Transferência"));
         path->addWidget(DbNomeImagem, 1);
         path->addWidget(ImLocalFoto);
@@ -255,7 +239,7 @@ void TTabelasAdmin::buildDetailPages()
         ImagemFastAtual->setObjectName(QStringLiteral("ImagemFastAtual"));
         ImagemFastAtual->setIconSize(QSize(64, 64));
         ImagemFastAtual->setFixedSize(76, 76);
-        BtLimparImagem = glyphButton(PgTreeView, QStringLiteral("BtLimparImagem"), QStringLiteral("Limpar"), QStringLiteral("del.bmp"));
+        BtLimparImagem = shell::glyphButton(hub_, PgTreeView, QStringLiteral("BtLimparImagem"), QStringLiteral("Limpar"), QStringLiteral("del.bmp"));
         side->addWidget(caption);
         side->addWidget(ImagemFastAtual);
         side->addWidget(BtLimparImagem);
@@ -709,8 +693,7 @@ void TTabelasAdmin::ImagemFastSelectItem(int number)
         return;
     if (q->fieldByName(QStringLiteral("imfast")).asString() == QString::number(number))
         return;
-    if (!askYes(hub_.setting(QStringLiteral("ApelidoUsuario"))
-                + QStringLiteral(", Deseja alterar a imagem do fast food deste produto ?")))
+    if (!shell::askYes(QStringLiteral(", Deseja alterar a imagem do fast food deste produto ?")))
         return;
     if (q->state() == db::DatasetState::Browse)
         q->edit();

@@ -3,12 +3,12 @@
 // "Gerar Numeração" numbers the envelopes.
 #include "lookup/screen/filters.h"
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
-#include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/schemaengine.h"
@@ -71,15 +71,9 @@ void TTabelasAdmin::buildFilterPanel()
         const auto dateField = [&](const char* name, const char* label, int column) {
             auto* lb = new QLabel(QLatin1String(label), PnCompartilhado);
             lb->setObjectName(QStringLiteral("Lb") + QLatin1String(name));
-            auto* ed = new QLineEdit(PnCompartilhado);
-            ed->setObjectName(QLatin1String(name));
-            ed->setInputMask(QStringLiteral("99/99/9999"));
-            auto* calendar = glyphButton(PnCompartilhado, QStringLiteral("Cal") + QLatin1String(name), QString(), QStringLiteral("data22.bmp"));
-            calendar->setToolTip(QStringLiteral("Calendário"));
-            connect(calendar, &QToolButton::clicked, this, ui::guarded([this, ed, calendar] {
-                        const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                        shell::ShowCalendarPopup(hub_, ed, {}, y() + at.y() + 10, x() + at.x());
-                    }));
+            const shell::DateField date = shell::dateField(hub_, this, PnCompartilhado, QLatin1String(name));
+            QLineEdit* ed = date.edit;
+            QToolButton* calendar = date.calendar;
             g->addWidget(lb, 2, column);
             auto* row = new QHBoxLayout;
             row->addWidget(ed);
@@ -131,9 +125,9 @@ void TTabelasAdmin::buildFilterPanel()
         PgFiltro->setTabVisible(i, false);
 
     auto* buttons = new QHBoxLayout;
-    SigaFiltrar = glyphButton(PnFiltroBordero, QStringLiteral("SigaFiltrar"), QStringLiteral("Siga"), QStringLiteral("siga.bmp"));
-    BtCancelar = glyphButton(PnFiltroBordero, QStringLiteral("BtCancelar"), QStringLiteral("Cancelar"), QStringLiteral("cancelar.bmp"));
-    SaidaFiltrar = glyphButton(PnFiltroBordero, QStringLiteral("SaidaFiltrar"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
+    SigaFiltrar = shell::glyphButton(hub_, PnFiltroBordero, QStringLiteral("SigaFiltrar"), QStringLiteral("Siga"), QStringLiteral("siga.bmp"));
+    BtCancelar = shell::glyphButton(hub_, PnFiltroBordero, QStringLiteral("BtCancelar"), QStringLiteral("Cancelar"), QStringLiteral("cancelar.bmp"));
+    SaidaFiltrar = shell::glyphButton(hub_, PnFiltroBordero, QStringLiteral("SaidaFiltrar"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
     buttons->addStretch(1);
     for (QToolButton* b : {SigaFiltrar, BtCancelar, SaidaFiltrar})
         buttons->addWidget(b);

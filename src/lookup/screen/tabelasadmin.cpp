@@ -8,7 +8,9 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/components/registerframe.h"
 #include "shell/components/windowhelpers.h"
+#include "platform/ui/form.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/datasetlists.h"
@@ -238,59 +240,55 @@ std::function<void(TTabelasAdmin&)>& TTabelasAdmin::modalRunner()
     return runner;
 }
 
-QToolButton* TTabelasAdmin::button(const QString& name, const QString& caption, const QString& glyph)
-{
-    QToolButton* b = glyphButton(Botoes, name, caption, glyph);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumWidth(58);
-    b->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(b, &QWidget::customContextMenuRequested, this, ui::guarded([this, name] { shell::ShowHelpTopic(hub_, name); }));
-    Botoes->layout()->addWidget(b);
-    return b;
-}
-
 void TTabelasAdmin::build()
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    Botoes = new QWidget(this);
-    Botoes->setObjectName(QStringLiteral("Botoes"));
-    Botoes->setAutoFillBackground(true);
-    QPalette pal = Botoes->palette();
-    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
-    pal.setColor(QPalette::ButtonText, Qt::black);
-    Botoes->setPalette(pal);
-    auto* bar = new QHBoxLayout(Botoes);
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(2);
-    Excluir = button(QStringLiteral("Excluir"), QStringLiteral("&Excluir"), QStringLiteral("excluir.bmp"));
-    Cancelar = button(QStringLiteral("Cancelar"), QStringLiteral("Cance&Lar"), QStringLiteral("cancelar.bmp"));
-    Incluir = button(QStringLiteral("Incluir"), QStringLiteral("Ins"), QStringLiteral("incluir.bmp"));
-    Gravar = button(QStringLiteral("Gravar"), QStringLiteral("&Salvar"), QStringLiteral("gravar.bmp"));
-    Imprimir = button(QStringLiteral("Imprimir"), QStringLiteral("&Preview"), QStringLiteral("preview.bmp"));
-    Alterar = button(QStringLiteral("Alterar"), QStringLiteral("Alterar"), QStringLiteral("alterar.bmp"));
-    Alterar->setContextMenuPolicy(Qt::NoContextMenu);
-    Refresh = button(QStringLiteral("Refresh"), QStringLiteral("&Refresh"), QStringLiteral("refresh.bmp"));
-    Filtro = button(QStringLiteral("Filtro"), QStringLiteral("&Filtro"), QStringLiteral("filtrar.bmp"));
-    Limpar = button(QStringLiteral("Limpar"), QStringLiteral("Limpar"), QStringLiteral("del.bmp"));
-    Limpar->setToolTip(QStringLiteral("Limpar Imagem"));
-    Sair = button(QStringLiteral("Sair"), QStringLiteral("Esc"), QStringLiteral("saida.bmp"));
-    BtDurediv = button(QStringLiteral("BtDurediv"), QStringLiteral("Durediv"), QStringLiteral("durediv.bmp"));
-    BtDurediv->setContextMenuPolicy(Qt::NoContextMenu);
-    BtGeraNumero = button(QStringLiteral("BtGeraNumero"), QStringLiteral("Gerar Números"), QStringLiteral("contagem.bmp"));
-    BtCaptura = button(QStringLiteral("BtCaptura"), QStringLiteral("Capturar"), QStringLiteral("captura.bmp"));
-    BtClonar = button(QStringLiteral("BtClonar"), QStringLiteral("Clonar"), QStringLiteral("clone.bmp"));
-    Desbloqueio = button(QStringLiteral("Desbloqueio"), QStringLiteral("Desbloqueio"), QString());
-    Bloqueio = button(QStringLiteral("Bloqueio"), QStringLiteral("Bloqueio"), QString());
-    bar->addStretch(1);
-    Excluir->setEnabled(false);
-    Incluir->setEnabled(false);
-    Gravar->setEnabled(false);
-    Imprimir->setEnabled(false);
-    Alterar->setEnabled(false);
-    for (QToolButton* b : {Filtro, Limpar, BtGeraNumero, BtCaptura, BtClonar, Bloqueio, Desbloqueio})
-        b->hide();
+    // The toolbar, in its order; the entries offer and enable its verbs.
+    using V = shell::Verb;
+    const auto verb = [this](const char* name, const char* caption, const char* glyph, std::function<void()> action) {
+        return V{.name = QString::fromUtf8(name), .caption = QString::fromUtf8(caption), .glyph = QString::fromUtf8(glyph),
+                 .action = std::move(action)};
+    };
+    std::vector<V> verbs{
+        verb("Excluir", "&Excluir", "excluir.bmp", [this] { ExcluirClick(); }),
+        verb("Cancelar", "Cance&Lar", "cancelar.bmp", [this] { CancelarClick(); }),
+        verb("Incluir", "Ins", "incluir.bmp", [this] { IncluirClick(); }),
+        verb("Gravar", "&Salvar", "gravar.bmp", [this] { GravarClick(); }),
+        verb("Imprimir", "&Preview", "preview.bmp", [this] { ImprimirClick(); }),
+        verb("Alterar", "Alterar", "alterar.bmp", [this] { AlterarClick(); }),
+        verb("Refresh", "&Refresh", "refresh.bmp", [this] { RefreshClick(); }),
+        verb("Filtro", "&Filtro", "filtrar.bmp", [this] { FiltroClick(); }),
+        verb("Limpar", "Limpar", "del.bmp", [this] { LimparClick(); }),
+        verb("Sair", "Esc", "saida.bmp", [this] { Saida(); }),
+        verb("BtDurediv", "Durediv", "durediv.bmp", [this] { BtDuredivClick(); }),
+        verb("BtGeraNumero", "Gerar Números", "contagem.bmp", [this] { BtGeraNumeroClick(); }),
+        verb("BtCaptura", "Capturar", "captura.bmp", [this] { BtCapturaClick(); }),
+        verb("BtClonar", "Clonar", "clone.bmp", [this] { BtClonarClick(); }),
+        verb("Desbloqueio", "Desbloqueio", "", [this] { DesbloqueioClick(); }),
+        verb("Bloqueio", "Bloqueio", "", [this] { BloqueioClick(); }),
+    };
+    for (V& v : verbs) {
+        if (v.name == QLatin1String("Alterar") || v.name == QLatin1String("BtDurediv"))
+            v.help = false;
+        if (v.name == QLatin1String("Limpar"))
+            v.tip = QStringLiteral("Limpar Imagem");
+        for (const char* offered : {"Filtro", "Limpar", "BtGeraNumero", "BtCaptura", "BtClonar", "Bloqueio", "Desbloqueio"})
+            if (v.name == QLatin1String(offered))
+                v.hidden = true;
+        for (const char* enabled : {"Excluir", "Incluir", "Gravar", "Imprimir", "Alterar"})
+            if (v.name == QLatin1String(enabled))
+                v.disabled = true;
+    }
+    verbs_ = new shell::VerbBar(hub_, this, QStringLiteral("Botoes"), std::move(verbs));
+    Botoes = verbs_;
+    QToolButton** named[] = {&Excluir, &Cancelar, &Incluir, &Gravar, &Imprimir, &Alterar, &Refresh, &Filtro,
+                             &Limpar, &Sair, &BtDurediv, &BtGeraNumero, &BtCaptura, &BtClonar, &Desbloqueio, &Bloqueio};
+    const char* names[] = {"Excluir", "Cancelar", "Incluir", "Gravar", "Imprimir", "Alterar", "Refresh", "Filtro",
+                           "Limpar", "Sair", "BtDurediv", "BtGeraNumero", "BtCaptura", "BtClonar", "Desbloqueio", "Bloqueio"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        *named[i] = verbs_->button(QString::fromUtf8(names[i]));
     outer->addWidget(Botoes);
 
     Principal = new QWidget(this);
@@ -301,19 +299,13 @@ void TTabelasAdmin::build()
     PnGrid->setObjectName(QStringLiteral("PnGrid"));
     auto* gridLayout = new QVBoxLayout(PnGrid);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    Grid1 = new QTableView(PnGrid);
-    Grid1->setObjectName(QStringLiteral("Grid1"));
     model_ = new ui::QueryGridModel(this);
     bindGrid();
     delegate_ = new LookupGridDelegate(*this);
-    Grid1->setModel(model_);
+    Grid1 = ui::gridView(PnGrid, QStringLiteral("Grid1"), model_, 20);
     Grid1->setItemDelegate(delegate_);
-    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     Grid1->setTabKeyNavigation(true);
-    Grid1->verticalHeader()->setDefaultSectionSize(20);
-    Grid1->horizontalHeader()->setSectionsClickable(true);
-    Grid1->horizontalHeader()->setHighlightSections(false);
     Grid1->installEventFilter(this);
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, ui::guarded([this](int c) { Grid1TitleClick(c); }));
     connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -355,22 +347,6 @@ void TTabelasAdmin::build()
     buildFilterPanel();
     buildPrintPanel();
 
-    connect(Excluir, &QToolButton::clicked, this, ui::guarded([this] { ExcluirClick(); }));
-    connect(Cancelar, &QToolButton::clicked, this, ui::guarded([this] { CancelarClick(); }));
-    connect(Incluir, &QToolButton::clicked, this, ui::guarded([this] { IncluirClick(); }));
-    connect(Gravar, &QToolButton::clicked, this, ui::guarded([this] { GravarClick(); }));
-    connect(Imprimir, &QToolButton::clicked, this, ui::guarded([this] { ImprimirClick(); }));
-    connect(Alterar, &QToolButton::clicked, this, ui::guarded([this] { AlterarClick(); }));
-    connect(Refresh, &QToolButton::clicked, this, ui::guarded([this] { RefreshClick(); }));
-    connect(Sair, &QToolButton::clicked, this, ui::guarded([this] { Saida(); }));
-    connect(Filtro, &QToolButton::clicked, this, ui::guarded([this] { FiltroClick(); }));
-    connect(Limpar, &QToolButton::clicked, this, ui::guarded([this] { LimparClick(); }));
-    connect(BtDurediv, &QToolButton::clicked, this, ui::guarded([this] { BtDuredivClick(); }));
-    connect(BtGeraNumero, &QToolButton::clicked, this, ui::guarded([this] { BtGeraNumeroClick(); }));
-    connect(BtCaptura, &QToolButton::clicked, this, ui::guarded([this] { BtCapturaClick(); }));
-    connect(BtClonar, &QToolButton::clicked, this, ui::guarded([this] { BtClonarClick(); }));
-    connect(Bloqueio, &QToolButton::clicked, this, ui::guarded([this] { BloqueioClick(); }));
-    connect(Desbloqueio, &QToolButton::clicked, this, ui::guarded([this] { DesbloqueioClick(); }));
     connect(Grid1, &QTableView::doubleClicked, this, ui::guarded([this] {
                 if (gridDoubleClick_)
                     gridDoubleClick_();
@@ -1167,8 +1143,7 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
     if (e->key() == Qt::Key_F3)
         return F3Lookup();
     if (e->key() == Qt::Key_Insert && !inEditor) {
-        if (Incluir->isEnabled() && !Incluir->isHidden())
-            IncluirClick();
+        verbs_->trigger(QStringLiteral("Incluir"));
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && PNSaldo && PNSaldo->isVisible()) {

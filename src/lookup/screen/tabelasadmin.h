@@ -37,6 +37,9 @@ class QFrame;
 namespace ui {
 class QueryGridModel;
 }
+namespace shell {
+class VerbBar;
+}
 namespace report {
 class BandedReport;
 }
@@ -277,8 +280,6 @@ private:
     // The listing of a layout over the rows, in its template.
     std::shared_ptr<report::BandedReport> listing(const QString& layout, db::Query& rows);
     void imprimirIntervencao(db::Query& row);
-    QToolButton* button(const QString& name, const QString& caption, const QString& glyph);
-    QToolButton* glyphButton(QWidget* parent, const QString& name, const QString& caption, const QString& glyph);
     bool offer(const char* rule) const;
     void titleCaption(db::Query& dataset, const QString& mode);
     void sizeAndPlace();
@@ -299,11 +300,11 @@ private:
     QString pictureField() const;
     void blockUser(const QString& flag);
     void relocate(const QString& field, const QString& value);
-    bool ask(const QString& question);
     void filterSelect(const FilterRule* rule, bool quiet);
     void geraNumeracao();
 
     shell::HubContext& hub_;
+    shell::VerbBar* verbs_ = nullptr;  // Botoes
     std::unique_ptr<TTabela> tabela_;
     db::Query* tabelaAtual_ = nullptr;
     ui::QueryGridModel* model_ = nullptr;

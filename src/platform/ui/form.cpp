@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHeaderView>
+#include <QTableView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,19 @@ QComboBox* combo(QWidget* parent, const QString& name)
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     return c;
+}
+
+QTableView* gridView(QWidget* parent, const QString& name, QAbstractItemModel* model, int rowHeight)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setModel(model);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setHighlightSections(false);
+    if (rowHeight > 0)
+        grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    return grid;
 }
 
 CaptionedField captioned(QWidget* parent, const QString& name, const QString& caption, QWidget* field)

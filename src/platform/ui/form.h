@@ -21,6 +21,8 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QAbstractItemModel;
+class QTableView;
 class QWidget;
 
 namespace ui {
@@ -34,6 +36,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
                     Qt::FocusPolicy focus = Qt::StrongFocus);
 QFrame* panel(QWidget* parent, const QString& name);
 QComboBox* combo(QWidget* parent, const QString& name);
+// A grid view on a model (a ui::QueryGridModel): one cell selected at a
+// time, titles that take a click and do not light up with the current cell;
+// a row height above 0 fixes the rows' height.
+QTableView* gridView(QWidget* parent, const QString& name, QAbstractItemModel* model, int rowHeight = 0);
 
 // A control with its caption above it, in a panel of its own.
 struct CaptionedField {

@@ -1,0 +1,163 @@
+#include "shell/components/registerframe.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/routines/text.h"
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace shell {
+
+VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs) : QWidget(parent), hub_(hub)
+{
+    setObjectName(name);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
+    pal.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(pal);
+    auto* bar = new QHBoxLayout(this);
+    bar->setContentsMargins(4, 4, 4, 4);
+    bar->setSpacing(2);
+    slots_.reserve(verbs.size());
+    for (Verb& v : verbs) {
+        Slot slot;
+        slot.button = glyphButton(hub_, this, v.name, v.caption, v.glyph);
+        slot.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        slot.button->setMinimumWidth(58);
+        if (!v.tip.isEmpty())
+            slot.button->setToolTip(v.tip);
+        slot.button->setContextMenuPolicy(Qt::NoContextMenu);
+        if (v.help) {
+            slot.button->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(slot.button, &QWidget::customContextMenuRequested, this,
+                    ui::guarded([this, topic = v.name] { ShowHelpTopic(hub_, topic); }));
+        }
+        connect(slot.button, &QToolButton::clicked, this, ui::guarded([this, verb = v.name] {
+                    // A click reaches only a usable verb; the action may
+                    // close the screen, so nothing of the bar is read after.
+                    if (const Slot* s = find(verb); s && s->verb.action)
+                        s->verb.action();
+                }));
+        bar->addWidget(slot.button);
+        slot.enabled = !v.disabled;
+        slot.allowed = v.right.isEmpty() || hub_.rights().UserHasRight(v.right);
+        if (v.hidden)
+            slot.button->hide();
+        slot.verb = std::move(v);
+        slots_.push_back(std::move(slot));
+    }
+    bar->addStretch(1);
+    for (Slot& s : slots_)
+        apply(s);
+}
+
+VerbBar::Slot* VerbBar::find(const QString& name)
+{
+    for (Slot& s : slots_)
+        if (s.verb.name == name)
+            return &s;
+    return nullptr;
+}
+
+const VerbBar::Slot* VerbBar::find(const QString& name) const { return const_cast<VerbBar*>(this)->find(name); }
+
+QToolButton* VerbBar::button(const QString& name) const
+{
+    const Slot* s = find(name);
+    return s ? s->button : nullptr;
+}
+
+void VerbBar::apply(Slot& s)
+{
+    int mask = EditStates::Browse;
+    if (state_ == EditState::Insert)
+        mask = EditStates::Insert;
+    else if (state_ == EditState::Edit)
+        mask = EditStates::Edit;
+    s.button->setEnabled(s.enabled && s.allowed && (s.verb.states & mask));
+}
+
+void VerbBar::setState(EditState state)
+{
+    state_ = state;
+    for (Slot& s : slots_)
+        apply(s);
+}
+
+void VerbBar::setEnabled(const QString& name, bool on)
+{
+    if (Slot* s = find(name)) {
+        s->enabled = on;
+        apply(*s);
+    }
+}
+
+void VerbBar::setOffered(const QString& name, bool on)
+{
+    if (Slot* s = find(name))
+        s->button->setVisible(on);
+}
+
+bool VerbBar::isOffered(const QString& name) const
+{
+    const Slot* s = find(name);
+    return s && !s->button->isHidden();
+}
+
+bool VerbBar::usable(const QString& name) const
+{
+    const Slot* s = find(name);
+    return s && !s->button->isHidden() && s->button->isEnabled();
+}
+
+bool VerbBar::trigger(const QString& name)
+{
+    const Slot* s = find(name);
+    if (!s || !usable(name) || !s->verb.action)
+        return false;
+    s->verb.action();
+    return true;
+}
+
+QToolButton* glyphButton(HubContext& hub, QWidget* parent, const QString& name, const QString& caption, const QString& glyph)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QString path = hub.inProgramFolder(QStringLiteral("bmp/") + glyph);
+    if (!glyph.isEmpty() && QFile::exists(path))
+        b->setIcon(QIcon(path));
+    return b;
+}
+
+DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QString& name, const QString& mask)
+{
+    DateField f;
+    f.edit = new QLineEdit(parent);
+    f.edit->setObjectName(name);
+    f.edit->setInputMask(mask);
+    f.calendar = glyphButton(hub, parent, QStringLiteral("Cal") + name, QString(), QStringLiteral("data22.bmp"));
+    f.calendar->setToolTip(QStringLiteral("Calendário"));
+    QObject::connect(f.calendar, &QToolButton::clicked, screen,
+                     ui::guarded([&hub, screen, edit = f.edit, calendar = f.calendar] {
+                         const QPoint at = calendar->mapTo(screen, QPoint(0, 0));
+                         ShowCalendarPopup(hub, edit, {}, screen->y() + at.y() + 10, screen->x() + at.x());
+                     }));
+    return f;
+}
+
+bool askYes(const QString& text)
+{
+    return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clYellow)
+           == QLatin1String("SIM");
+}
+
+} // namespace shell
