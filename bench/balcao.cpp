@@ -23,6 +23,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace testing_support;
@@ -31,6 +32,15 @@ namespace {
 
 constexpr int kCoupons = 10;
 constexpr int kItemsPerCoupon = 30;
+
+// The CPU time this thread has used, in ms: the program's own work of an
+// item, apart from the waits on the server and the disk.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // The p50 and p95 of a set of times, sorted in place.
 std::pair<double, double> percentiles(std::vector<double>& ms)
@@ -112,7 +122,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the cashier did not open\n");
             result = 1;
         } else {
-            std::vector<double> ms;
+            std::vector<double> ms, cpu;
             QElapsedTimer t;
             // The statements of the items (the coupon's cancel and clearing
             // left out); each kind printed once with its count when asked.
@@ -135,10 +145,12 @@ int main(int argc, char** argv)
                     ui::MessageBoxScript::clear();
                     if (c == 0)
                         firstCoupon.emplace_back();
+                    const double cpuBefore = threadCpuMs();
                     t.start();
                     QTest::keyClicks(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), QString::number(i * 3 + 7));
                     QTest::keyClick(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_Return);
                     ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                    cpu.push_back(threadCpuMs() - cpuBefore);
                 }
                 itemStatements += log.statements.size();
                 if (c == 0 && qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"))
@@ -162,6 +174,8 @@ int main(int argc, char** argv)
             const auto [p50, p95] = percentiles(ms);
             std::printf("one item typed and posted at the cashier   median %7.2f ms   p95 %7.2f ms   (%zu items)\n", p50,
                         p95, items);
+            const auto [c50, c95] = percentiles(cpu);
+            std::printf("  of which the program's own CPU           median %7.2f ms   p95 %7.2f ms\n", c50, c95);
             std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(items));
             // The floors: the first coupon's statements sent again, raw, on
             // the sessions they went to, item by item (each write commits on
