@@ -23,6 +23,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace testing_support;
@@ -31,6 +32,22 @@ namespace {
 
 constexpr int kCoupons = 10;
 constexpr int kItemsPerCoupon = 30;
+
+// The CPU time this thread has used, in ms: the program's own work of an
+// item, apart from the waits on the server and the disk.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// The p50 and p95 of a set of times, sorted in place.
+std::pair<double, double> percentiles(std::vector<double>& ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[size_t(double(ms.size()) * 0.95)]};
+}
 
 bool exec(shell::TFormDazivid& h, const QString& sql)
 {
@@ -105,19 +122,35 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the cashier did not open\n");
             result = 1;
         } else {
-            std::vector<double> ms;
+            std::vector<double> ms, cpu;
             QElapsedTimer t;
             // The statements of the items (the coupon's cancel and clearing
             // left out); each kind printed once with its count when asked.
             StatementLog log;
             qsizetype itemStatements = 0;
+            // The first coupon's statements, item by item with the session
+            // each went to, for the floors below.
+            struct Sent {
+                const db::Connection* connection;
+                QString sql;
+            };
+            std::vector<std::vector<Sent>> firstCoupon;
+            db::Connection::setStatementObserver([&](const db::Connection& c, const QString& sql) {
+                log.statements << sql;
+                if (!firstCoupon.empty())
+                    firstCoupon.back().push_back({&c, sql});
+            });
             for (int c = 0; c < kCoupons; ++c) {
                 for (int i = 0; i < kItemsPerCoupon; ++i) {
                     ui::MessageBoxScript::clear();
+                    if (c == 0)
+                        firstCoupon.emplace_back();
+                    const double cpuBefore = threadCpuMs();
                     t.start();
                     QTest::keyClicks(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), QString::number(i * 3 + 7));
                     QTest::keyClick(b->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_Return);
                     ms.push_back(double(t.nsecsElapsed()) / 1e6);
+                    cpu.push_back(threadCpuMs() - cpuBefore);
                 }
                 itemStatements += log.statements.size();
                 if (c == 0 && qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"))
@@ -129,13 +162,57 @@ int main(int argc, char** argv)
                     result = 1;
                 }
                 fiscal::currentSession()->driver()->cancelCoupon();
+                if (c == 0)
+                    firstCoupon.emplace_back();  // the cancel's and clearing's statements go here, unused
                 b->LimparDados();
                 log.statements.clear();
             }
-            std::sort(ms.begin(), ms.end());
-            std::printf("one item typed and posted at the cashier   median %7.2f ms   p95 %7.2f ms   (%zu items)\n",
-                        ms[ms.size() / 2], ms[size_t(double(ms.size()) * 0.95)], ms.size());
-            std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(ms.size()));
+            db::Connection::setStatementObserver({});
+            if (!firstCoupon.empty())
+                firstCoupon.pop_back();
+            const size_t items = ms.size();
+            const auto [p50, p95] = percentiles(ms);
+            std::printf("one item typed and posted at the cashier   median %7.2f ms   p95 %7.2f ms   (%zu items)\n", p50,
+                        p95, items);
+            const auto [c50, c95] = percentiles(cpu);
+            std::printf("  of which the program's own CPU           median %7.2f ms   p95 %7.2f ms\n", c50, c95);
+            std::printf("statements per item                        %7.1f\n", double(itemStatements) / double(items));
+            // The floors: the first coupon's statements sent again, raw, on
+            // the sessions they went to, item by item (each write commits on
+            // its own, as the counter's does), ten times over; then the
+            // item's writes alone, which is what one flushed commit per item
+            // costs on this disk.
+            const auto session = [&h](const db::Connection* c) -> db::Connection* {
+                for (db::Connection* own : {&h.ZivaraLocal, &h.ZivaraRede, &h.Tmp, &h.TmpRede})
+                    if (own == c)
+                        return own;
+                return nullptr;
+            };
+            const auto replay = [&](bool writesOnly) {
+                std::vector<double> times;
+                for (int round = 0; round < kCoupons; ++round) {
+                    for (const std::vector<Sent>& item : firstCoupon) {
+                        t.start();
+                        for (const Sent& s : item) {
+                            const bool write = !s.sql.startsWith(u"select", Qt::CaseInsensitive);
+                            db::Connection* c = session(s.connection);
+                            if (c && (write || !writesOnly))
+                                c->execute(s.sql);
+                        }
+                        times.push_back(double(t.nsecsElapsed()) / 1e6);
+                    }
+                    exec(h, QStringLiteral("delete from itbalcao"));
+                }
+                return times;
+            };
+            if (!firstCoupon.empty()) {
+                std::vector<double> all = replay(false), writes = replay(true);
+                const auto [a50, a95] = percentiles(all);
+                const auto [w50, w95] = percentiles(writes);
+                std::printf("floor: the item's statements sent raw      median %7.2f ms   p95 %7.2f ms   ratio p95 %.1f\n", a50,
+                            a95, p95 / a95);
+                std::printf("floor: its write alone, one flushed commit median %7.2f ms   p95 %7.2f ms\n", w50, w95);
+            }
             delete b;
         }
         qunsetenv("ZIVARA_PASTA");

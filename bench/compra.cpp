@@ -73,8 +73,13 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     m.state.TabelaAtiva = &items;
 
     long long statements = 0, productUpdates = 0;
+    // The statements of one line (the third) printed when asked.
+    static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
+    int line = 0;
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
+        if (!shown && line == 2)
+            std::printf("  %s\n", qPrintable(sql.left(200)));
         if (sql.startsWith(QLatin1String("update estoque"), Qt::CaseInsensitive))
             ++productUpdates;
     });
@@ -89,8 +94,11 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
         items.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
         items.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(5 + i % 7);
         items.fieldByName(QStringLiteral("TOTAL")).setAsFloat(2 * (5 + i % 7));
+        line = i;
         ok = runs([&] { items.post(); });
     }
+    if (lines > 2)
+        shown = true;
     out.ms = double(t.nsecsElapsed()) / 1e6;
     db::Connection::setStatementObserver({});
     if (!ok)

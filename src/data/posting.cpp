@@ -10,8 +10,11 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <mysql.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +23,21 @@ namespace data {
 namespace {
 constexpr int kDeadlock = 1213;
 constexpr int kLockWaitTimeout = 1205;
+
+// Brings the folder's entries to the disk: a file renamed into it is found
+// there after a power cut only once its folder is synced too (the file's own
+// sync covers its bytes, not the name the rename gave it). False only when
+// the disk failed the write; a folder that offers no sync (a share) is taken
+// as it was before.
+bool syncMarkFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool failed = ::fsync(fd) != 0 && errno == EIO;
+    ::close(fd);
+    return !failed;
+}
 } // namespace
 
 bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body,
@@ -136,7 +154,7 @@ bool PendingMark::write(const QJsonObject& record, const QString& phase, Durabil
         if (!f.open(QIODevice::WriteOnly))
             return false;
         f.write(text);
-        return f.commit();
+        return f.commit() && syncMarkFolder(QFileInfo(path_).absolutePath());
     }
     // A file of its own renamed over the mark: a kill leaves the old mark or
     // the new one, never a torn one.

@@ -916,9 +916,12 @@ void TBalcao::refreshGrid()
                                              : field;
         const QString key = name.toUpper();
         DbgVenda->setColumnHidden(c, !columnShown(key));
-        if (!columnTitle(key).isEmpty())
-            gridModel_->setHeaderData(c, Qt::Horizontal, columnTitle(key), Qt::DisplayRole);
-        gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
+        // A title set again is left alone: each change relays the header out.
+        const QString title = columnTitle(key);
+        if (!title.isEmpty() && gridModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() != title)
+            gridModel_->setHeaderData(c, Qt::Horizontal, title, Qt::DisplayRole);
+        if (field != key)
+            gridModel_->setHeaderData(c, Qt::Horizontal, key, Qt::UserRole);
     }
     // The grid's order of the columns.
     static const char* const order[] = {"EMPRESABAIXA", "CODIGO", "DESCRICAO", "UNIDADE", "SITTRIB", "PRECOVENDA",
