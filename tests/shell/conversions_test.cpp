@@ -436,4 +436,56 @@ TEST_F(ConversaoSettings, TypedDatesAreCheckedWithTheYearTyped)
     EXPECT_EQ(box.colour, ui::clRed);
 }
 
+// ------------------------------------------------------------ masks and roundings
+
+TEST(ConversaoMasks, NumberAndDateMasksAndBothRoundings)
+{
+    const struct {
+        const char* mask;
+        double value;
+        const char* text;
+    } numbers[] = {
+        {"#,##0.00", 1234.5, "1.234,50"},     {"#,##0.00", 0, "0,00"},
+        {",0.00", 1234567.891, "1.234.567,89"}, {"########", 1234.6, "1235"},
+        {"########", 0, ""},                  {"#,##0.00", -1234.5, "-1.234,50"},
+        {"#,##0.00", -0.004, "0,00"},          // no "-0,00"
+        {"#,##0.00", 2.675, "2,68"},           // the decimal value, not its binary neighbour
+        {"0.0#", 1.5, "1,5"},                  {"0.0#", 1.256, "1,26"},
+        {"000000", 42, "000042"},              {"R$ #,##0.00", 1234.5, "R$ 1.234,50"},
+        {"#,##0.00;(#,##0.00);\"zero\"", -5, "(5,00)"}, {"#,##0.00;(#,##0.00);\"zero\"", 0, "zero"},
+        {"'Total: '#,##0.00", 1234.5, "Total: 1.234,50"}, {"0", 0.5, "1"}, {"0", -0.5, "-1"},
+    };
+    for (const auto& c : numbers)
+        EXPECT_EQ(FormatMaskedNumber(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.text))
+            << c.mask << " " << c.value;
+
+    const QDateTime moment(QDate(2025, 3, 5), QTime(9, 7, 4));
+    const struct {
+        const char* mask;
+        const char* text;
+    } dates[] = {
+        {"dd/mm/yy", "05/03/25"}, {"dd/mm/yyyy", "05/03/2025"}, {"d/m/yy", "5/3/25"},
+        {"hh:mm:ss", "09:07:04"}, {"hh:nn", "09:07"}, {"dd/mm/yyyy hh:mm", "05/03/2025 09:07"},
+        {"dd 'de' mmmm", "05 de Março"},
+    };
+    for (const auto& c : dates)
+        EXPECT_EQ(FormatMaskedDate(QString::fromUtf8(c.mask), moment), QString::fromUtf8(c.text)) << c.mask;
+    EXPECT_EQ(FormatMaskedDate(QStringLiteral("dd/mm/yy"), QDateTime()), QString());
+
+    const struct {
+        double value;
+        int decimals;
+        double away;
+        double even;
+    } roundings[] = {
+        {2.5, 0, 3, 2},         {3.5, 0, 4, 4},        {-2.5, 0, -3, -2},     {0.5, 0, 1, 0},
+        {2.675, 2, 2.68, 2.68}, {2.665, 2, 2.67, 2.66}, {2.6651, 2, 2.67, 2.67}, {1.005, 2, 1.01, 1.0},
+        {1234.5678, 2, 1234.57, 1234.57}, {-0.125, 2, -0.13, -0.12},
+    };
+    for (const auto& c : roundings) {
+        EXPECT_DOUBLE_EQ(RoundHalfAwayFromZero(c.value, c.decimals), c.away) << c.value;
+        EXPECT_DOUBLE_EQ(RoundHalfToEven(c.value, c.decimals), c.even) << c.value;
+    }
+}
+
 } // namespace

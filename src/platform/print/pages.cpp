@@ -60,12 +60,34 @@ void renderReport(PageReport& report, QPrinter& printer)
 
 bool exportPdf(PageReport& report, const QString& path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
-    renderReport(report, printer);
-    return QFile::exists(path);
+    if (path.trimmed().isEmpty())
+        return false;
+    // Written beside its place and put there when whole: a failed write
+    // leaves no half file, and an earlier file of the name is not taken
+    // for the new one.
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(part);
+        printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
+        renderReport(report, printer);
+        if (printer.printerState() == QPrinter::Error) {
+            QFile::remove(part);
+            return false;
+        }
+    }
+    if (QFileInfo(part).size() <= 0) {
+        QFile::remove(part);
+        return false;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -924,7 +924,8 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
         // The box as placed on the page (a turned field's included).
         const QRectF placed = (painter.transform() * paintingBase_).mapRect(box);
         painted->push_back({paintingPage_, oneLine ? PaintedKind::Text : PaintedKind::Wrapped,
-                            QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit});
+                            QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit,
+                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask});
     }
     painter.drawText(box, flags, text);
     if (shrunk)

@@ -232,6 +232,7 @@ public:
         QRectF box;
         QString text;
         double width = 0;
+        Qt::Alignment align = Qt::AlignLeft;  // of the text inside its box
     };
     // When set, each painting adds its texts and barcodes here.
     std::vector<Painted>* painted = nullptr;

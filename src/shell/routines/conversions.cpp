@@ -66,8 +66,9 @@ bool incrementDigits(QString& digits)
     return true;
 }
 
-// The value with `decimals` decimals, rounded half away from zero: the
-// integer digits (at least "0"), the decimal digits and the sign.
+// The value with `decimals` decimals, rounded half away from zero (or, with
+// `halfEven`, a tie to the even last digit): the integer digits (at least
+// "0"), the decimal digits and the sign.
 struct Fixed {
     bool negative = false;
     QString integerDigits;
@@ -90,7 +91,7 @@ struct Fixed {
     }
 };
 
-Fixed toFixed(double value, int decimals)
+Fixed toFixed(double value, int decimals, bool halfEven = false)
 {
     decimals = std::max(0, decimals);
     const Decimal d = toDecimal(value);
@@ -104,7 +105,16 @@ Fixed toFixed(double value, int decimals)
             scaled = d.digits + QString(keep - d.digits.size(), QLatin1Char('0'));
         } else {
             scaled = d.digits.left(keep);
-            if (d.digits[keep] >= QLatin1Char('5')) {
+            bool up = d.digits[keep] >= QLatin1Char('5');
+            if (halfEven && d.digits[keep] == QLatin1Char('5')) {
+                // A tie only when nothing follows the five.
+                bool beyond = false;
+                for (qsizetype i = keep + 1; i < d.digits.size(); ++i)
+                    beyond = beyond || d.digits[i] != QLatin1Char('0');
+                const bool odd = !scaled.isEmpty() && (scaled.back().digitValue() % 2) == 1;
+                up = beyond || odd;
+            }
+            if (up) {
                 if (scaled.isEmpty())
                     scaled = QStringLiteral("1");
                 else
@@ -411,6 +421,207 @@ double roundPlaces(double value, int n)
 }
 
 } // namespace
+
+double RoundHalfAwayFromZero(double value, int decimals)
+{
+    return std::isfinite(value) ? readPlain(toFixed(value, decimals).plain()) : value;
+}
+
+double RoundHalfToEven(double value, int decimals)
+{
+    return std::isfinite(value) ? readPlain(toFixed(value, decimals, true).plain()) : value;
+}
+
+namespace {
+
+// One section of a number mask taken apart: the texts before and after the
+// digit placeholders and what the placeholders ask for.
+struct MaskSection {
+    QString before;
+    QString after;
+    bool digits = false;      // holds a placeholder at all
+    bool thousands = false;   // a "," among the placeholders
+    int minInteger = 0;       // the "0" from the first one to the point
+    int minDecimals = 0;      // up to the last "0" after the point
+    int maxDecimals = 0;      // every "0" and "#" after the point
+};
+
+// The sections of a mask (positive; negative; zero), quotes kept so that a
+// quoted ";" stays in its section.
+QStringList maskSections(const QString& mask)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u';') {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+MaskSection parseMaskSection(const QString& section)
+{
+    MaskSection m;
+    bool point = false;
+    int sinceFirstZero = -1;  // integer placeholders from the first "0"
+    int decimalsSeen = 0;
+    QChar quote;
+    for (const QChar c : section) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (m.digits ? m.after : m.before) += c;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+            continue;
+        }
+        const bool placeholder = c == u'0' || c == u'#';
+        if (placeholder || c == u',' || (c == u'.' && !point)) {
+            m.digits = m.digits || placeholder;
+            if (c == u',') {
+                m.thousands = true;
+            } else if (c == u'.') {
+                point = true;
+            } else if (point) {
+                ++decimalsSeen;
+                m.maxDecimals = decimalsSeen;
+                if (c == u'0')
+                    m.minDecimals = decimalsSeen;
+            } else if (c == u'0' || sinceFirstZero >= 0) {
+                sinceFirstZero = std::max(0, sinceFirstZero) + 1;
+            }
+            continue;
+        }
+        // Text between placeholders joins the end: the digits stay together.
+        (m.digits ? m.after : m.before) += c;
+    }
+    m.minInteger = std::max(0, sinceFirstZero);
+    return m;
+}
+
+} // namespace
+
+QString FormatMaskedNumber(const QString& mask, double value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    if (mask.isEmpty())
+        return FormatGeneral(value);
+    const QStringList sections = maskSections(mask);
+    MaskSection m = parseMaskSection(sections[0]);
+    Fixed f = toFixed(value, m.maxDecimals);
+    bool sign = f.negative && !f.isZero();
+    if (f.isZero() && sections.size() > 2 && !sections[2].isEmpty()) {
+        m = parseMaskSection(sections[2]);
+        f = toFixed(0, m.maxDecimals);
+    } else if (sign && sections.size() > 1 && !sections[1].isEmpty()) {
+        // The negative section writes its own sign, if any.
+        m = parseMaskSection(sections[1]);
+        f = toFixed(std::fabs(value), m.maxDecimals);
+        sign = false;
+    }
+    if (!m.digits)
+        return m.before + m.after;
+    QString integer = f.integerDigits;
+    while (integer.startsWith(u'0'))
+        integer.remove(0, 1);
+    if (integer.size() < m.minInteger)
+        integer = QString(m.minInteger - integer.size(), u'0') + integer;
+    QString decimals = f.decimalDigits;
+    while (decimals.size() > m.minDecimals && decimals.endsWith(u'0'))
+        decimals.chop(1);
+    QString number = m.thousands ? withThousands(integer) : integer;
+    if (!decimals.isEmpty())
+        number += u',' + decimals;
+    return (sign ? QStringLiteral("-") : QString()) + m.before + number + m.after;
+}
+
+QString FormatMaskedDate(const QString& mask, const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    auto two = [](int n) { return QString::number(n).rightJustified(2, u'0'); };
+    auto run = [&](qsizetype at, QChar letter) {
+        qsizetype n = 0;
+        while (at + n < mask.size() && mask[at + n].toLower() == letter)
+            ++n;
+        return n;
+    };
+    QString out;
+    bool afterHour = false;  // an "m" right after the hour is the minute
+    for (qsizetype i = 0; i < mask.size();) {
+        const QChar c = mask[i];
+        const QChar lower = c.toLower();
+        if (c == u'"' || c == u'\'') {
+            const qsizetype end = mask.indexOf(c, i + 1);
+            out += mask.mid(i + 1, (end < 0 ? mask.size() : end) - i - 1);
+            i = end < 0 ? mask.size() : end + 1;
+            continue;
+        }
+        const qsizetype n = run(i, lower);
+        if (lower == u'd') {
+            if (n >= 4)
+                out += GetWeekdayName(date);
+            else if (n == 3)
+                out += GetWeekdayName(date).left(3);
+            else
+                out += n == 2 ? two(date.day()) : QString::number(date.day());
+            i += std::min<qsizetype>(n, 4);
+            afterHour = false;
+        } else if (lower == u'm') {
+            const qsizetype used = std::min<qsizetype>(n, afterHour ? 2 : 4);
+            if (afterHour)
+                out += used == 2 ? two(time.minute()) : QString::number(time.minute());
+            else if (used >= 4)
+                out += GetMonthName(date);
+            else if (used == 3)
+                out += GetMonthName(date).left(3);
+            else
+                out += used == 2 ? two(date.month()) : QString::number(date.month());
+            i += used;
+            afterHour = false;
+        } else if (lower == u'y') {
+            out += n >= 3 ? QString::number(date.year()).rightJustified(4, u'0') : two(date.year() % 100);
+            i += n;
+            afterHour = false;
+        } else if (lower == u'h') {
+            out += n >= 2 ? two(time.hour()) : QString::number(time.hour());
+            i += std::min<qsizetype>(n, 2);
+            afterHour = true;
+        } else if (lower == u'n') {
+            out += n >= 2 ? two(time.minute()) : QString::number(time.minute());
+            i += std::min<qsizetype>(n, 2);
+            afterHour = false;
+        } else if (lower == u's') {
+            out += n >= 2 ? two(time.second()) : QString::number(time.second());
+            i += std::min<qsizetype>(n, 2);
+            afterHour = false;
+        } else if (lower == u'z') {
+            out += n >= 3 ? QString::number(time.msec()).rightJustified(3, u'0') : QString::number(time.msec());
+            i += std::min<qsizetype>(n, 3);
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
 
 double RoundToDecimals(double value) { return RoundByPrecision(2, value); }
 

@@ -61,6 +61,27 @@ QString FormatZeroPadded(qint64 value, int width);
 QString FormatFixedDigits(const QString& text, int integerWidth, int decimalWidth);
 
 // ------------------------------------------------------------ rounding
+// Rounded to `decimals` places from the value's 15 significant digits, a
+// half away from zero (2.675 gives 2.68, -2.5 gives -3) or a half to the
+// even digit (2.665 gives 2.66, 2.5 gives 2).
+double RoundHalfAwayFromZero(double value, int decimals);
+double RoundHalfToEven(double value, int decimals);
+
+// ------------------------------------------------------------ masks
+// A number written by a report mask: "0" a digit always written, "#" a digit
+// written when it counts, the first "." the decimal comma, a "," among the
+// placeholders thousands points, quoted text and other characters as they
+// stand, and up to three sections "positive;negative;zero". Rounded half
+// away from zero: "#,##0.00" writes 1234.5 as "1.234,50", "########" writes
+// 1234.6 as "1235" and 0 as nothing. A value that rounds to zero has no
+// minus sign. An empty mask gives the general format.
+QString FormatMaskedNumber(const QString& mask, double value);
+// A moment written by a date mask: d dd ddd dddd, m mm mmm mmmm (minutes
+// right after an hour), yy yyyy, h hh, n nn, s ss, z zzz, quoted text and
+// other characters as they stand ("dd/mm/yy" gives "05/03/25"). Empty for
+// an invalid moment.
+QString FormatMaskedDate(const QString& mask, const QDateTime& moment);
+
 // The decimals of money values: the setting `Decimais` (default 2).
 int MoneyDecimals();
 // Rounded to `Decimais` decimals; unchanged when `Decimais` is 0 or less.

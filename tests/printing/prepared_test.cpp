@@ -1,0 +1,177 @@
+// A report run once into its prepared pages: the texts each page holds,
+// compared with a golden dump; the PDF and the text file written from a
+// run, read back.
+#include "hubtest.h"
+#include "sourcedir.h"
+#include "platform/db/query.h"
+#include "platform/print/pages.h"
+#include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+// The page count pdfinfo reads from the file (-1 when it reads none).
+int pagesPdfinfoReads(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(-1) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+class PreparedPages : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("prp"));
+        serverExec(QStringLiteral("create table `%1`.grupo (codigo int, nome varchar(40))").arg(base()));
+        serverExec(QStringLiteral("create table `%1`.linha (grupo int, nome varchar(40), valor double)").arg(base()));
+        // Ten groups of ten rows, 100 rows numbered 1 to 100.
+        QStringList groups, rows;
+        for (int g = 1; g <= 10; ++g) {
+            groups << QStringLiteral("(%1,'Município %1')").arg(g);
+            for (int i = 1; i <= 10; ++i) {
+                const int n = (g - 1) * 10 + i;
+                rows << QStringLiteral("(%1,'Linha %2',%3)").arg(g).arg(n, 3, 10, QLatin1Char('0')).arg(n * 2.25);
+            }
+        }
+        serverExec(QStringLiteral("insert into `%1`.grupo values %2").arg(base(), groups.join(u',')));
+        serverExec(QStringLiteral("insert into `%1`.linha values %2").arg(base(), rows.join(u',')));
+    }
+
+    // The listing: a group per "grupo" row, its lines under it, its
+    // subtotal after them, the grand total and a closing line at the end.
+    void build(report::BandedReport& r)
+    {
+        r.title = QStringLiteral("Linhas por Município");
+        r.subtitle = QStringLiteral("Teste");
+        r.version = QStringLiteral("Zivara");
+        r.printedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 30));
+        r.columns = {{QStringLiteral("Nome"), QStringLiteral("nome"), {}, 0, 60},
+                     {QStringLiteral("Valor"), QStringLiteral("valor"), {}, 100, 30, report::Align::Right, report::Format::Number}};
+        r.groups.caption = QStringLiteral("Grupo");
+        r.groups.keyField = QStringLiteral("nome");
+        r.groups.blockSum = [](const db::Query& row) { return row.fieldByName(QStringLiteral("valor")).asString(); };
+        r.groups.subtotalLeft = 100;
+        r.groups.subtotalWidth = 30;
+        r.sums = {{QStringLiteral("valor"), {}, 100, 30}};
+        r.sumLabels = {{QStringLiteral("Total:"), 0, 30}};
+        r.summary.height = 6;
+        report::BandField end;
+        end.text = QStringLiteral("Fim da listagem");
+        end.width = 60;
+        r.summary.fields = {end};
+        db::Query master(&hub().ZivaraRede);
+        db::Query detail(&hub().ZivaraRede);
+        ASSERT_TRUE(master.open(QStringLiteral("select * from grupo order by codigo")));
+        r.loadGroups(master, detail, [&detail](db::Query& m) {
+            detail.open(QStringLiteral("select nome, valor from linha where grupo=%1 order by nome").arg(m.fieldByName(QStringLiteral("codigo")).asString()));
+        });
+    }
+};
+
+// One run: every row once, each group's subtotal right after its last
+// row, the total and the closing line on the last page alone, each page
+// numbered against the page count; the whole dump as the golden file has it.
+TEST_F(PreparedPages, OneRunGivesEachPageItsTexts)
+{
+    report::BandedReport r;
+    build(r);
+    const report::Prepared p = report::prepare(r);
+    ASSERT_GE(p.pageCount, 3);
+    EXPECT_EQ(p.pageCount, r.pageCount());
+
+    std::vector<QString> texts;
+    for (const report::PreparedItem& i : p.items)
+        texts.push_back(i.text);
+    for (int n = 1; n <= 100; ++n)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Linha %1").arg(n, 3, 10, QLatin1Char('0'))), 1) << n;
+    // Group 3 holds rows 21..30: 2,25 * (21 + ... + 30) = 573,75, printed
+    // right after row 30.
+    const auto row30 = std::find(texts.begin(), texts.end(), QStringLiteral("Linha 030"));
+    ASSERT_NE(row30, texts.end());
+    const auto subtotal = std::find(row30, texts.end(), QStringLiteral("573,75"));
+    const auto nextGroup = std::find(row30, texts.end(), QStringLiteral("Município 4"));
+    EXPECT_LT(subtotal, nextGroup);
+    EXPECT_EQ(std::count_if(row30 + 1, subtotal, [](const QString& t) { return t.startsWith(u"Linha"); }), 0);
+    for (const report::PreparedItem& i : p.items) {
+        if (i.text == u"Total:" || i.text == u"11.362,50" || i.text == u"Fim da listagem")
+            EXPECT_EQ(i.page, p.pageCount - 1) << i.text.toStdString();
+        if (i.text.startsWith(u"Página "))
+            EXPECT_EQ(i.text, QStringLiteral("Página %1 de %2").arg(i.page + 1).arg(p.pageCount));
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Página 3 de %1").arg(p.pageCount)), 1);
+
+    QFile golden(testSourceDir() + QStringLiteral("/printing/golden/prepared_groups.txt"));
+    if (qEnvironmentVariableIsSet("ZIVARA_WRITE_GOLDEN")) {
+        ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+        golden.write(p.dump().toUtf8());
+        golden.close();
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(p.dump(), QString::fromUtf8(golden.readAll()));
+}
+
+// The PDF holds as many pages as the run; the text file is the pages on a
+// 10 cpi / 6 lpi grid, without accents and with the figures as shown; a
+// file that cannot be written says so and names the file.
+TEST_F(PreparedPages, OutputsReadBack)
+{
+    report::BandedReport r;
+    build(r);
+    const report::Prepared p = report::prepare(r);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString pdf = dir.filePath(QStringLiteral("rel.pdf"));
+    ASSERT_TRUE(print::exportPdf(r, pdf));
+    EXPECT_EQ(pagesPdfinfoReads(pdf), p.pageCount);
+    EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
+    EXPECT_FALSE(print::exportPdf(r, dir.filePath(QStringLiteral("nao/existe/rel.pdf"))));
+
+    const QString txt = dir.filePath(QStringLiteral("rel.txt"));
+    QString error;
+    ASSERT_TRUE(report::exportGridText(p, txt, &error)) << error.toStdString();
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    EXPECT_EQ(bytes.count('\f'), p.pageCount);
+    const QString text = QString::fromLatin1(bytes);
+    EXPECT_TRUE(text.contains(u"Municipio 1")) << text.left(400).toStdString();
+    EXPECT_FALSE(text.contains(u"Município"));
+    for (const char c : bytes)
+        EXPECT_TRUE((c >= 0x20 && c < 0x7f) || c == '\n' || c == '\f') << int(c);
+    // The total's line: the caption and the figure whole, nothing cut out of it.
+    const QStringList lines = text.split(u'\n');
+    const auto total = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.trimmed().startsWith(u"Total:"); });
+    ASSERT_NE(total, lines.end());
+    EXPECT_TRUE(total->endsWith(u" 11.362,50")) << total->toStdString();
+    // A grid of 10 characters to the inch: the value column's right edge,
+    // 10 + 100 + 30 mm from the paper's edge, is column 55.
+    const auto row1 = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains(u"Linha 001"); });
+    ASSERT_NE(row1, lines.end());
+    EXPECT_NEAR(row1->size(), 55, 1) << row1->toStdString();
+    EXPECT_EQ(report::withoutAccents(QStringLiteral("Município Ação nº 1ª — Total: 1.234,50")),
+              QStringLiteral("Municipio Acao no 1a - Total: 1.234,50"));
+
+    // A file inside a file cannot be made.
+    const QString refused = txt + QStringLiteral("/outro.txt");
+    error.clear();
+    EXPECT_FALSE(report::exportGridText(p, refused, &error));
+    EXPECT_TRUE(error.contains(refused)) << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
+} // namespace
