@@ -291,8 +291,9 @@ TEST_F(NetworkLocation, PasswordFileForms)
         }
         TFormDazivid hub(folder.path());
         hub.ReadDatabasePasswordFile();
-        if (!c.content.isEmpty())
+        if (!c.content.isEmpty()) {
             EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
+        }
         EXPECT_EQ(hub.ZivaraLocal.password, QLatin1String(c.password));
         EXPECT_EQ(hub.Tmp.password, QLatin1String(c.password));
         EXPECT_EQ(hub.ZivaraLocal.user, QLatin1String(c.user));
