@@ -823,8 +823,10 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
         hub_.lists().FillComboFromTable(VendedorRuzavir, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s, {}, u"limit 0,500"_s, false, true);
         Paginas->setCurrentWidget(PgRuzavir);
     }
-    edits.value(u"codigo"_s)->setVisible(hub_.rights().UserHasRight(u"aeiclientevercodigo"_s));
-    findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(edits.value(u"codigo"_s)->isVisibleTo(this));
+    // The code and its caption go together (whichever page is current).
+    const bool showCode = hub_.rights().UserHasRight(u"aeiclientevercodigo"_s);
+    edits.value(u"codigo"_s)->setVisible(showCode);
+    findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(showCode);
     createMode_ = false;
     const QString wanted = shell::TrimText(name);
     if (wanted.isEmpty()) {

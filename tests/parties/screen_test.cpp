@@ -317,6 +317,39 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     EXPECT_EQ(s.windowTitle(), u"151 Cliente(s)"_s);
 }
 
+// The customer's code is shown with its caption to whoever may see it,
+// whichever page is open when the list is loaded (the restaurant's own
+// first page included).
+TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
+{
+    hub().RebuildTable(u"tipocli"_s, false);
+    hub().RebuildTable(u"formapag"_s, false);
+    const struct {
+        bool right;
+        bool restaurant;
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "right " << c.right << " restaurant " << c.restaurant);
+        hub().ListaDireitos.removeAll(u"aeiclientevercodigo"_s);
+        hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
+        if (c.right)
+            hub().ListaDireitos << u"aeiclientevercodigo"_s;
+        if (c.restaurant)
+            hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s;
+        TGerCliente s(hub());
+        s.show();
+        s.Paginas->setCurrentIndex(1);
+        s.prepare({}, {}, {});
+        QLineEdit* code = s.edits.value(u"codigo"_s);
+        s.Paginas->setCurrentWidget(code->parentWidget());
+        EXPECT_EQ(code->isVisible(), c.right);
+        EXPECT_EQ(s.findChild<QLabel*>(u"Lbcodigo"_s)->isVisible(), c.right);
+        if (c.right && !c.restaurant)
+            testing_support::keepPicture(s.grab(), u"gercliente-codigo.png"_s);
+    }
+    hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
+}
+
 TEST_F(Register, AKnownPostalCodeFillsTheAddressAndAddsItsDistrictOnce)
 {
     exec(u"insert into `%1`.cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values "
