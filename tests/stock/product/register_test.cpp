@@ -317,6 +317,18 @@ TEST_F(Register, PricesReadAsMoneyAndTheListIsTitledByTheCaptions)
         EXPECT_EQ(title("EMPRESABAIXA"), u"Empresa Estoque"_s);
         EXPECT_EQ(title("PRECOVENDA"), captionOf(s, u"PRECOVENDA"_s).remove(u'&'));
         EXPECT_EQ(title("CODIGOFORNECEDOR"), u"Código Fornecedor"_s);
+        // Whole titles, not cut.
+        QHeaderView* titles = s.DbgEstoque->horizontalHeader();
+        QFont bold = titles->font();
+        bold.setBold(true);
+        for (const char* field : {"EMPRESABAIXA", "CODIGOFORNECEDOR", "PRECOPROMOCAOREVENDA"})
+            EXPECT_GT(titles->sectionSize(s.model->columnOf(QLatin1String(field))),
+                      QFontMetrics(bold).horizontalAdvance(title(field)) + 8)
+                << field;
+        if (qstrcmp(c.decimals, "2") == 0) {
+            s.show();
+            testing_support::keepPicture(s.grab(), u"produtos-precos.png"_s);
+        }
 
         price->setFocus();
         emit price->editingFinished();

@@ -1479,9 +1479,20 @@ void TEstoqueCadastro::AssimilaConfiguracao()
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
                 l->setToolTip(QString::fromUtf8(hint));
-    // The list's titles are the fields' captions, currency names included.
-    for (int c = 0; c < model->columnCount(); ++c)
-        model->setHeaderData(c, Qt::Horizontal, labelCaption(model->fieldName(c).toUpper()), Qt::DisplayRole);
+    // The list's titles are the fields' captions, currency names included,
+    // each column wide enough for its whole title.
+    // (Measured in bold: the sort mark draws its title so.)
+    QHeaderView* titles = DbgEstoque->horizontalHeader();
+    QFont bold = titles->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = labelCaption(model->fieldName(c).toUpper());
+        model->setHeaderData(c, Qt::Horizontal, title, Qt::DisplayRole);
+        const int wanted = metrics.horizontalAdvance(title) + 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
+        if (titles->sectionSize(c) < wanted)
+            titles->resizeSection(c, wanted);
+    }
 }
 
 // ------------------------------------------------------------------ opening
