@@ -122,10 +122,10 @@ const QStringList kCostFields = {u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCR
                                  u"CUSTOMEDIO"_s, u"PRECOCUSTOANTIGO"_s};
 
 // The amounts shown as money: the configured decimals, right-aligned.
-const QStringList kMoneyFields = {u"PRECOCOMPRA"_s,   u"PRECOCUSTO"_s,    u"CUSTOMEDIO"_s,    u"PRECOCUSTOANTIGO"_s,
+const QStringList kProductMoneyFields = {u"PRECOCOMPRA"_s,   u"PRECOCUSTO"_s,    u"CUSTOMEDIO"_s,    u"PRECOCUSTOANTIGO"_s,
                                   u"PRECOVENDA"_s,    u"PRECOVENDAANTIGO"_s, u"PRECOPROMOCAO"_s, u"PRECOREVENDA"_s,
                                   u"PRECOPROMOCAOREVENDA"_s, u"PRECOMINIMO"_s};
-bool isMoneyField(const QString& field) { return kMoneyFields.contains(field.toUpper()); }
+bool isMoneyField(const QString& field) { return kProductMoneyFields.contains(field.toUpper()); }
 // A field's value as the register shows it ("7,50" for a price of 7.5); an
 // empty field stays empty.
 QString productValueText(const db::Field& f, const QString& field)
