@@ -117,8 +117,9 @@ const FieldDef kFilter[] = {
     {"FtAtividade", "Atividade"},    {"FtBairro", "Bairro"},      {"FtExtra1", "Extra1"},
     {"FtExtra2", "Extra2"},          {"FtEmail", "Email"},        {"FtCodigo", "Código"},
     {"FtIndicador", "Indicador"},    {"FtZona", "Zona"},          {"FtTelefones", "Telefones"},
-    {"FtPlanoSaude", "Plano Saúde"}, {"FtAniversarioInicio", "Dia/Mês Início"},
-    {"FtAniversarioFim", "Dia/Mês Fim"}, {"FtDesdeInicio", "Data Início"}, {"FtDesdeFim", "Data Fim"},
+    // Each range on one line, its start on the left (two fields a line).
+    {"FtAniversarioInicio", "Dia/Mês Início"}, {"FtAniversarioFim", "Dia/Mês Fim"},
+    {"FtDesdeInicio", "Data Início"}, {"FtDesdeFim", "Data Fim"}, {"FtPlanoSaude", "Plano Saúde"},
 };
 
 // Typed into capitals, without quotes, trimmed.
@@ -822,8 +823,10 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
         hub_.lists().FillComboFromTable(VendedorRuzavir, hub_.ZivaraRede, u"vendedor"_s, u"nome"_s, {}, u"limit 0,500"_s, false, true);
         Paginas->setCurrentWidget(PgRuzavir);
     }
-    edits.value(u"codigo"_s)->setVisible(hub_.rights().UserHasRight(u"aeiclientevercodigo"_s));
-    findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(edits.value(u"codigo"_s)->isVisibleTo(this));
+    // The code and its caption go together (whichever page is current).
+    const bool showCode = hub_.rights().UserHasRight(u"aeiclientevercodigo"_s);
+    edits.value(u"codigo"_s)->setVisible(showCode);
+    findChild<QLabel*>(u"Lbcodigo"_s)->setVisible(showCode);
     createMode_ = false;
     const QString wanted = shell::TrimText(name);
     if (wanted.isEmpty()) {
@@ -867,9 +870,11 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
 void TGerCliente::loadList(const QString& orderField, bool capped)
 {
     const ListLoad load = rules_.listLoad(filter.condition, orderField, capped ? 100 : 0);
+    listTotal_ = load.total;
+    listCap_ = load.cap;
     hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, load.sql, false);
     model->reload();
-    setWindowTitle(filter.condition.isEmpty() ? load.caption : QString::number(Cliente.recordCount()) + u" Cliente(s)"_s);
+    showCount();
     const int sorted = model->columnOf(orderField);
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, sorted < 0 ? 1 : sorted);
     loadContacts();
@@ -1248,10 +1253,20 @@ void TGerCliente::reopenAt(const QString& fantasia)
     showRow();
 }
 
+void TGerCliente::showCount()
+{
+    setWindowTitle(filter.condition.isEmpty() ? CustomerRules::listCaption(listTotal_, listCap_)
+                                              : QString::number(Cliente.recordCount()) + u" Cliente(s)"_s);
+}
+
 void TGerCliente::afterSave(bool isNew)
 {
     const QString name = Cliente.textOf(u"FANTASIA"_s);
     model->refreshCurrent();
+    if (isNew && !createMode_) {
+        ++listTotal_;
+        showCount();
+    }
     if (createMode_) {
         createMode_ = false;
         hub_.setSetting(u"NomeCliente"_s, name);

@@ -86,6 +86,8 @@ public:
     void ConfigurarEtiquetaClick();
     // Loads the list ordered by the field (the filter applies).
     void loadList(const QString& orderField, bool capped = true);
+    // The caption with the number of customers listed.
+    void showCount();
 
     // Writes a typed value into the current row through the field rules,
     // beginning an edit (after its question) when the row is browsed.
@@ -220,6 +222,10 @@ private:
     bool mayAlter_ = false;
     bool mayAlterKeys_ = false;
     bool createMode_ = false;
+    // The customers the unfiltered list counted, and its cap: the caption
+    // follows an insert.
+    qint64 listTotal_ = 0;
+    int listCap_ = 0;
     bool guardOpen_ = false;
     bool showingRow_ = false;
     bool closed_ = false;

@@ -447,9 +447,15 @@ ListLoad CustomerRules::listLoad(const QString& condition, const QString& orderF
     if (hub_.sql().OpenQueryRetrying(count, hub_.ZivaraRede, u"select count(recno) from cliente"_s, false) && !count.isEmpty())
         total = count.field(0).asInteger();
     if (cap > 0 && total > cap)
-        return {u"select * from cliente"_s + order + u" limit 0,"_s + QString::number(cap),
-                QString::number(total) + u" Cliente(s) Mostrado apenas "_s + QString::number(cap) + u" - Use Filtro"_s};
-    return {u"select * from cliente"_s + order, QString::number(total) + u" Cliente(s)"_s};
+        return {u"select * from cliente"_s + order + u" limit 0,"_s + QString::number(cap), listCaption(total, cap), total, cap};
+    return {u"select * from cliente"_s + order, listCaption(total, cap), total, cap};
+}
+
+QString CustomerRules::listCaption(qint64 total, int cap)
+{
+    if (cap > 0 && total > cap)
+        return QString::number(total) + u" Cliente(s) Mostrado apenas "_s + QString::number(cap) + u" - Use Filtro"_s;
+    return QString::number(total) + u" Cliente(s)"_s;
 }
 
 // ------------------------------------------------------------------ filter

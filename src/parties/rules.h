@@ -70,6 +70,8 @@ Filter buildFilter(const FilterFields& fields);
 struct ListLoad {
     QString sql;
     QString caption;
+    qint64 total = 0;  // the customers counted (none under a condition)
+    int cap = 0;
 };
 
 class CustomerRules {
@@ -111,6 +113,8 @@ public:
     QString emailList(const std::vector<std::pair<QString, QString>>& customers) const;
 
     ListLoad listLoad(const QString& condition, const QString& orderField, int cap = 100) const;
+    // "30 Cliente(s)", or the capped list's wording when more are stored.
+    static QString listCaption(qint64 total, int cap);
 
 private:
     QString nick() const;

@@ -275,6 +275,13 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     ASSERT_TRUE(s.PnFiltro->isVisible());
     // The health plan is filtered by in the dental clinic only.
     EXPECT_FALSE(s.filterEdits.value(u"FtPlanoSaude"_s)->isVisible());
+    // Each range on one line, its start on the left.
+    for (const auto& [from, to] : {std::pair{u"FtAniversarioInicio"_s, u"FtAniversarioFim"_s},
+                                   std::pair{u"FtDesdeInicio"_s, u"FtDesdeFim"_s}}) {
+        const QRect start = s.filterEdits.value(from)->geometry(), end = s.filterEdits.value(to)->geometry();
+        EXPECT_EQ(start.top(), end.top()) << qPrintable(from);
+        EXPECT_LT(start.right(), end.left()) << qPrintable(from);
+    }
     QLineEdit* code = s.filterEdits.value(u"FtCodigo"_s);
     code->setFocus();
     QTest::keyClicks(code, u"12"_s);
@@ -292,6 +299,55 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     EXPECT_EQ(s.model->rowCount(), 150);
     EXPECT_EQ(s.windowTitle(), u"150 Cliente(s)"_s);
     testing_support::keepPicture(s.grab(), u"gercliente.png"_s);
+
+    // Incluir leaves the keys to the new customer's name, and the customer
+    // saved is counted at once.
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    const QString first = s.model->text(0, 1);
+    s.Incluir->click();
+    for (const char key : {'N', 'O', 'V', 'O'})
+        QTest::keyClick(s.windowHandle(), key);
+    QTest::keyClick(s.windowHandle(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"NOVO"_s);
+    EXPECT_EQ(s.model->text(0, 1), first);
+    s.Salvar->click();
+    EXPECT_EQ(s.Status->text(), u"Gravado"_s) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(s.windowTitle(), u"151 Cliente(s)"_s);
+}
+
+// The customer's code is shown with its caption to whoever may see it,
+// whichever page is open when the list is loaded (the restaurant's own
+// first page included).
+TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
+{
+    hub().RebuildTable(u"tipocli"_s, false);
+    hub().RebuildTable(u"formapag"_s, false);
+    const struct {
+        bool right;
+        bool restaurant;
+    } cases[] = {{true, false}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "right " << c.right << " restaurant " << c.restaurant);
+        hub().ListaDireitos.removeAll(u"aeiclientevercodigo"_s);
+        hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
+        if (c.right)
+            hub().ListaDireitos << u"aeiclientevercodigo"_s;
+        if (c.restaurant)
+            hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s;
+        TGerCliente s(hub());
+        s.show();
+        s.Paginas->setCurrentIndex(1);
+        s.prepare({}, {}, {});
+        QLineEdit* code = s.edits.value(u"codigo"_s);
+        s.Paginas->setCurrentWidget(code->parentWidget());
+        EXPECT_EQ(code->isVisible(), c.right);
+        EXPECT_EQ(s.findChild<QLabel*>(u"Lbcodigo"_s)->isVisible(), c.right);
+        if (c.right && !c.restaurant)
+            testing_support::keepPicture(s.grab(), u"gercliente-codigo.png"_s);
+    }
+    hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
 }
 
 TEST_F(Register, AKnownPostalCodeFillsTheAddressAndAddsItsDistrictOnce)

@@ -290,38 +290,61 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
 
 // Salvar clicked while the state list is open: the list closes as its field
 // is left, the refusal is shown by a real box once, and the list is gone for
-// good (never freed a second time by the box's own event loop).
+// good (never freed a second time by the box's own event loop). Clicked on
+// the widgets and through the window as the pointer does, where the list's
+// window also loses the activation to the register's.
 TEST_F(Suppliers, ARefusalWhileTheStateListIsOpenClosesTheListOnce)
 {
     hub().ListaConfigRede = {u"fornecedorfonecomercialobriga"_s};
-    TCadastroCliente s(hub());
-    ASSERT_TRUE(s.openSuppliers({}, {}));
-    activate(&s);
-    testing_support::BoxAnswers boxes;
-    QTest::mouseClick(s.Incluir, Qt::LeftButton);
-    typeCell(s, u"Fantasia"_s, u"NOVO"_s);
-    typeCell(s, u"Nome"_s, u"NOVO LTDA"_s);
-    QLineEdit* uf = s.edits.value(u"uf"_s);
-    s.PaginasFornecedor->setCurrentWidget(uf->parentWidget());
-    QTest::mouseClick(uf, Qt::LeftButton);
-    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
-    QPointer<QWidget> list = shell::F3ComboSql;
-    QTest::mouseClick(s.Gravar, Qt::LeftButton);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(list.isNull());
-    EXPECT_EQ(boxes.mostOpen, 1);
-    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial. Verifique."_s});
-    EXPECT_EQ(boxes.metOpenEditor, 0);
+    struct Way {
+        const char* name;
+        void (*click)(QWidget*);
+    };
+    const Way ways[] = {
+        {"on the widget", [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }},
+        {"through the window",
+         [](QWidget* w) {
+             QWidget* top = w->window();
+             top->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+             QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, w->mapTo(top, w->rect().center()));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TCadastroCliente s(hub());
+        ASSERT_TRUE(s.openSuppliers({}, {}));
+        activate(&s);
+        testing_support::BoxAnswers boxes;
+        way.click(s.Incluir);
+        typeCell(s, u"Fantasia"_s, u"NOVO"_s);
+        typeCell(s, u"Nome"_s, u"NOVO LTDA"_s);
+        QLineEdit* uf = s.edits.value(u"uf"_s);
+        s.PaginasFornecedor->setCurrentWidget(uf->parentWidget());
+        way.click(uf);
+        ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+        QPointer<QWidget> list = shell::F3ComboSql;
+        way.click(s.Gravar);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(list.isNull());
+        // No other list took its place: the field after it opens its own
+        // list only when the user goes there.
+        EXPECT_FALSE(shell::F3ComboSql && shell::F3ComboSql->isVisible())
+            << qPrintable(shell::F3ComboSql ? shell::F3ComboSql->objectName() : QString());
+        EXPECT_EQ(boxes.mostOpen, 1);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, obrigatório preencher o Telefone Comercial. Verifique."_s});
+        EXPECT_EQ(boxes.metOpenEditor, 0);
 
-    // Nor does a list outlive the window of its field.
-    activate(&s);
-    uf->clearFocus();
-    QTest::mouseClick(uf, Qt::LeftButton);
-    ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
-    list = shell::F3ComboSql;
-    s.hide();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(list.isNull());
+        // Nor does a list outlive the window of its field.
+        activate(&s);
+        uf->clearFocus();
+        way.click(uf);
+        ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+        list = shell::F3ComboSql;
+        s.hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(list.isNull());
+    }
 }
 
 } // namespace parties_test

@@ -1,5 +1,6 @@
 // Rights, the password module, the supervisor release dialog driven by keys
 // as a user would, and the database-password page.
+#include "boxanswers.h"
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -8,6 +9,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -238,6 +240,45 @@ TEST_F(Release, PasswordReleasesOnlyUsersHoldingTheRight)
     EXPECT_EQ(boxTexts(), QStringList{QStringLiteral("CAIXA, Senha Incorreta !!! por favor Verifique.")});
     EXPECT_EQ(h().setting(QStringLiteral("UsuarioLiberadorSenha")), QStringLiteral("GERENTE"));
     EXPECT_EQ(audit(), QStringList{QStringLiteral("Liberação de Desconto | Caixa | Venda 12 de CAIXA\r\nLiberador:GERENTE")});
+}
+
+// The user's own mouse and keys, through the window: the nickname's list
+// is open when the password field is clicked, and the message of a wrong
+// password is answered in its own event loop.
+TEST_F(Release, AClickedPasswordTakesTheKeysAndAWrongOneIsRetypedWithOneEnter)
+{
+    addUser(QStringLiteral("GERENTE"), QStringLiteral("GERENTE"), shell::HashPassword(QStringLiteral("4321")), {},
+            QStringLiteral("{caixadesconto}[T]"));
+    BoxAnswers boxes;
+    QString typedFirst;
+    bool openAfterWrong = false;
+    const bool ok = release([&](TLiberaSenha& d) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QWindow* window = d.windowHandle();
+        QAbstractItemView* list = d.ApelidoAutorizacaoSenha->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); })) << "the nickname list opens with the focus";
+        auto type = [window](const char* keys) {
+            for (const char* k = keys; *k; ++k)
+                QTest::keyClick(window, *k);
+        };
+        const QWidget* field = d.SenhaAutorizacaoSenha;
+        QTest::mouseClick(window, Qt::LeftButton, {}, field->mapTo(&d, field->rect().center()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+        type("9999");
+        typedFirst = d.SenhaAutorizacaoSenha->text();
+        QTest::keyClick(window, Qt::Key_Return);
+        openAfterWrong = d.isVisible() && !d.released;
+        // The dialog active again once the message is gone (the offscreen
+        // platform hands the activation back to no window by itself).
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        type("4321");
+        QTest::keyClick(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(typedFirst, QStringLiteral("9999"));
+    EXPECT_TRUE(openAfterWrong);
+    EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("CAIXA, Senha Incorreta !!! por favor Verifique.")});
+    EXPECT_TRUE(ok) << "one Enter checks the password typed over the wrong one";
 }
 
 TEST_F(Release, LeavingWithEscIsLoggedAsFailedAttempt)

@@ -12,6 +12,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "shell/cfg.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -128,6 +130,9 @@ TLiberaSenha::TLiberaSenha(HubContext& hub, QWidget* parent) : QDialog(parent), 
     connect(AutorizacaoSenhaSiga, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoSenhaSigaClick(); }));
     connect(AutorizacaoSenhaSaida, &QPushButton::clicked, this, ui::guarded([this] { AutorizacaoSenhaSaidaClick(); }));
 
+    // A click on another field closes the open nickname list; the field
+    // clicked then takes the focus, and with it what is typed next.
+    ApelidoAutorizacaoSenha->view()->window()->installEventFilter(this);
     for (QWidget* field : {static_cast<QWidget*>(ApelidoAutorizacaoSenha), static_cast<QWidget*>(SenhaAutorizacaoSenha),
                            static_cast<QWidget*>(MemoLiberacao)}) {
         ui::installFocusColours(field);
@@ -183,8 +188,11 @@ void TLiberaSenha::setReleaseColour(ui::TColor colour)
 void TLiberaSenha::refuse(const QString& text, QWidget* focus)
 {
     ui::ShowMessageBox(withNickname(text), QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
-    if (focus)
+    if (focus) {
         focus->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            edit->selectAll();
+    }
     ui::quietAbort();
 }
 
@@ -216,8 +224,10 @@ void TLiberaSenha::AutorizacaoSenhaSigaClick()
             refuse(QStringLiteral("Senha Incorreta !!! por favor Verifique."), SenhaAutorizacaoSenha);
     } else {
         const PasswordCheck check = CheckPassword(typed, stored, asTyped);
+        // The password is what is wrong: the next one is typed over it and
+        // checked by one Enter (the nickname's list would take that Enter).
         if (!check.matches)
-            refuse(QStringLiteral("Senha Incorreta !!! por favor Verifique."), ApelidoAutorizacaoSenha);
+            refuse(QStringLiteral("Senha Incorreta !!! por favor Verifique."), SenhaAutorizacaoSenha);
         if (UpperCaseNoQuotes(CampoSenha) == QLatin1String("SUPERVISOR") && type.trimmed() != QLatin1String("SUPERVISOR"))
             refuse(QStringLiteral("Este Usuário não é Supervisor, apenas este poderá liberar a função !!! por favor Verifique."),
                    ApelidoAutorizacaoSenha);
@@ -237,6 +247,22 @@ void TLiberaSenha::AutorizacaoSenhaSaidaClick() { reject(); }
 
 bool TLiberaSenha::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ApelidoAutorizacaoSenha->view()->window()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* popup = static_cast<QWidget*>(watched);
+            const QPointF global = static_cast<QMouseEvent*>(event)->globalPosition();
+            if (!popup->rect().contains(popup->mapFromGlobal(global).toPoint())) {
+                QWidget* below = childAt(mapFromGlobal(global).toPoint());
+                for (QWidget* field : {static_cast<QWidget*>(SenhaAutorizacaoSenha), static_cast<QWidget*>(MemoLiberacao)})
+                    if (below && (below == field || field->isAncestorOf(below)) && field->isVisible()) {
+                        ApelidoAutorizacaoSenha->hidePopup();
+                        field->setFocus(Qt::MouseFocusReason);
+                        return true;
+                    }
+            }
+        }
+        return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         hub_.clock().restartIdleTimer();

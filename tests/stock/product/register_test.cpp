@@ -286,6 +286,58 @@ TEST_F(Register, ColoursAndCaptionsFollowTheSettings)
     EXPECT_EQ(captionOf(s, u"PRECOCUSTO"_s), u"R$ Custo"_s);
 }
 
+// Prices read as money in the fields and in the list, with the configured
+// decimals and right-aligned, and the list is titled by the captions; a
+// price only shown with its decimals is no change to store.
+TEST_F(Register, PricesReadAsMoneyAndTheListIsTitledByTheCaptions)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"precovenda=7.5,precocusto=3"_s);
+    struct Case {
+        const char* decimals;
+        const char* price;
+        const char* cost;
+    };
+    for (const Case& c : {Case{"2", "7,50", "3,00"}, Case{"3", "7,500", "3,000"}}) {
+        SCOPED_TRACE(c.decimals);
+        hub().setSetting(u"Decimais"_s, QString::fromLatin1(c.decimals));
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        ASSERT_FALSE(s.module->Estoque.isEmpty());
+        QLineEdit* price = s.findChild<QLineEdit*>(u"PRECOVENDA"_s);
+        ASSERT_TRUE(price);
+        EXPECT_EQ(price->text(), QString::fromLatin1(c.price));
+        EXPECT_EQ(price->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        const int venda = s.model->columnOf(u"PRECOVENDA"_s), custo = s.model->columnOf(u"PRECOCUSTO"_s);
+        EXPECT_EQ(s.model->text(0, venda), QString::fromLatin1(c.price));
+        EXPECT_EQ(s.model->text(0, custo), QString::fromLatin1(c.cost));
+        EXPECT_EQ(s.model->data(s.model->index(0, venda), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        const auto title = [&s](const char* field) {
+            return s.model->headerData(s.model->columnOf(QLatin1String(field)), Qt::Horizontal, Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(title("EMPRESABAIXA"), u"Empresa Estoque"_s);
+        EXPECT_EQ(title("PRECOVENDA"), captionOf(s, u"PRECOVENDA"_s).remove(u'&'));
+        EXPECT_EQ(title("CODIGOFORNECEDOR"), u"Código Fornecedor"_s);
+        // Whole titles, not cut.
+        QHeaderView* titles = s.DbgEstoque->horizontalHeader();
+        QFont bold = titles->font();
+        bold.setBold(true);
+        for (const char* field : {"EMPRESABAIXA", "CODIGOFORNECEDOR", "PRECOPROMOCAOREVENDA"})
+            EXPECT_GT(titles->sectionSize(s.model->columnOf(QLatin1String(field))),
+                      QFontMetrics(bold).horizontalAdvance(title(field)) + 8)
+                << field;
+        if (qstrcmp(c.decimals, "2") == 0) {
+            s.show();
+            testing_support::keepPicture(s.grab(), u"produtos-precos.png"_s);
+        }
+
+        price->setFocus();
+        emit price->editingFinished();
+        EXPECT_EQ(s.module->Estoque.state(), db::DatasetState::Browse);
+        EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    }
+    hub().setSetting(u"Decimais"_s, u"2"_s);
+}
+
 TEST_F(Register, ThePhotoTabWaitsForTheProductToBeSaved)
 {
     TEstoqueCadastro s(hub());

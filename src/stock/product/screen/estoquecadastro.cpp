@@ -101,6 +101,9 @@ const Caption kCaptions[] = {
     {"EMPRESABAIXA", "Empresa Estoque"}, {"ANOPRODUCAO", "Ano Produção"}, {"MIDIA", "Mídia"},
     {"DURACAO", "Duração"}, {"IDIOMA", "Idioma"}, {"PAIS", "País"}, {"ATORES", "Atores"},
     {"TITULOORIGINAL", "Título Original"}, {"LEGENDA", "Legenda"}, {"CATEGORIA", "Categoria"},
+    // Columns of the list with no field on a tab.
+    {"EMPRESA", "Empresa"}, {"CODIGO", "Código"}, {"DESCRICAO", "Descrição"},
+    {"CODIGOFORNECEDOR", "Código Fornecedor"}, {"PESAVEL", "Pesável"}, {"ATIVO", "Ativo"}, {"SALDO", "Saldo"},
 };
 
 QString captionOf(const QString& field)
@@ -117,6 +120,24 @@ const QStringList kPriceFields = {u"PRECOVENDA"_s, u"PRECOCOMPRA"_s, u"PRECOCUST
 // The fields only users who see costs see.
 const QStringList kCostFields = {u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCRO"_s, u"MARGEMLUCROREVENDA"_s,
                                  u"CUSTOMEDIO"_s, u"PRECOCUSTOANTIGO"_s};
+
+// The amounts shown as money: the configured decimals, right-aligned.
+const QStringList kProductMoneyFields = {u"PRECOCOMPRA"_s,   u"PRECOCUSTO"_s,    u"CUSTOMEDIO"_s,    u"PRECOCUSTOANTIGO"_s,
+                                  u"PRECOVENDA"_s,    u"PRECOVENDAANTIGO"_s, u"PRECOPROMOCAO"_s, u"PRECOREVENDA"_s,
+                                  u"PRECOPROMOCAOREVENDA"_s, u"PRECOMINIMO"_s};
+bool isMoneyField(const QString& field) { return kProductMoneyFields.contains(field.toUpper()); }
+// A field's value as the register shows it ("7,50" for a price of 7.5); an
+// empty field stays empty.
+QString productValueText(const db::Field& f, const QString& field)
+{
+    if (!isMoneyField(field) || f.isNull() || f.asString().isEmpty())
+        return f.asString();
+    return shell::FormatNumberText(f.asFloat(), std::max(0, shell::MoneyDecimals())).remove(u'.');
+}
+QString productValueText(const db::Query& q, const QString& field)
+{
+    return isMoneyField(field) && q.hasField(field) ? productValueText(q.fieldByName(field), field) : q.textOf(field);
+}
 
 // The columns each formula sets, in the order its results are applied.
 const char* const kFormulaColumns[] = {"precovenda", "precorevenda", "precopromocao", "precopromocaorevenda"};
@@ -176,7 +197,11 @@ void TEstoqueCadastro::buildScreen()
     std::vector<ui::GridColumn> columns;
     for (const QString& f : productColumns())
         if (f != u"RECNO"_s)
-            columns.push_back({.field = f, .title = f.toUpper(), .editable = f != u"ATUALIZADO"_s && f != u"SALDO"_s});
+            columns.push_back({.field = f,
+                               .title = f.toUpper(),
+                               .editable = f != u"ATUALIZADO"_s && f != u"SALDO"_s,
+                               .alignment = isMoneyField(f) ? int(Qt::AlignRight | Qt::AlignVCenter) : 0,
+                               .text = [f](const db::Field& v) { return productValueText(v, f); }});
     model->bind(module->Estoque, std::move(columns));
     model->setCellEditor([this](int row, const QString& field, const QString& text) {
         db::Query& e = module->Estoque;
@@ -1095,10 +1120,13 @@ QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field, QL
     if (!edits.contains(key))
         edits.insert(key, e);
     e->setProperty("field", key);
+    if (isMoneyField(key))
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->installEventFilter(this);
     const auto store = ui::oncePerChange(e, [this, e, key] {
         db::Query& q = module->Estoque;
-        if (showingRow_ || !q.isOpen() || !q.currentRow() || e->isReadOnly() || e->text() == q.textOf(key))
+        if (showingRow_ || !q.isOpen() || !q.currentRow() || e->isReadOnly() || e->text() == q.textOf(key)
+            || e->text() == productValueText(q, key))
             return;
         ui::runGuarded([&] { typeValue(key, e->text()); });
     });
@@ -1451,6 +1479,20 @@ void TEstoqueCadastro::AssimilaConfiguracao()
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
                 l->setToolTip(QString::fromUtf8(hint));
+    // The list's titles are the fields' captions, currency names included,
+    // each column wide enough for its whole title.
+    // (Measured in bold: the sort mark draws its title so.)
+    QHeaderView* titles = DbgEstoque->horizontalHeader();
+    QFont bold = titles->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = labelCaption(model->fieldName(c).toUpper());
+        model->setHeaderData(c, Qt::Horizontal, title, Qt::DisplayRole);
+        const int wanted = metrics.horizontalAdvance(title) + 2 * titles->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
+        if (titles->sectionSize(c) < wanted)
+            titles->resizeSection(c, wanted);
+    }
 }
 
 // ------------------------------------------------------------------ opening
@@ -1577,7 +1619,7 @@ void TEstoqueCadastro::showRow()
         const QString field = e->property("field").toString();
         if (field.isEmpty())
             continue;
-        const QString text = any ? q.textOf(field) : QString();
+        const QString text = any ? productValueText(q, field) : QString();
         if (e->text() != text)
             e->setText(text);
     }
