@@ -1,7 +1,9 @@
 // The register frame: the toolbar of verbs by edit state, offer and right,
-// the date field's calendar button and the yes-or-no question.
+// the bar following its dataset with the save and cancel questions, the
+// filter panel, the date field's calendar button and the yes-or-no question.
 #include "boxanswers.h"
 #include "fixtures.h"
+#include "platform/db/query.h"
 #include "shell/components/registerframe.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/dazivid.h"
@@ -111,6 +113,133 @@ TEST_F(RegisterFrame, TheQuestionNamesTheUserAndAnswersYesOnlyOnSim)
     EXPECT_FALSE(askYes(QStringLiteral(", Deseja Clonar o Registro ?")));
     EXPECT_EQ(boxes.texts.value(0), QStringLiteral("JOAO, Deseja Clonar o Registro ?"));
     EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+// The bar on a real dataset: its verbs follow the dataset through edit,
+// insert, post, cancel and close, and a save or cancel question is asked
+// once per edit, a "no" asking again.
+class FollowedRegister : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub = new TestHub(QStringLiteral("frm"));
+        h().ExecNetworkSqlQuietly(QStringLiteral("drop table if exists zframe"));
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table zframe (recno int auto_increment primary key, nome varchar(20))")));
+        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zframe (nome) values ('ANA'), ('BETO')")));
+    }
+    static void TearDownTestSuite()
+    {
+        delete hub;
+        hub = nullptr;
+    }
+    static TFormDazivid& h() { return **hub; }
+
+    static QString usable(const VerbBar& bar)
+    {
+        QStringList names;
+        for (const char* name : {"Incluir", "Alterar", "Gravar", "Cancelar"})
+            if (bar.usable(QLatin1String(name)))
+                names << QLatin1String(name);
+        return names.join(u' ');
+    }
+    static Verb verb(const char* name, int states)
+    {
+        return Verb{.name = QLatin1String(name), .caption = QLatin1String(name), .states = states};
+    }
+
+    static TestHub* hub;
+    QWidget screen;
+};
+
+TestHub* FollowedRegister::hub = nullptr;
+
+TEST_F(FollowedRegister, TheVerbsFollowTheDatasetAndEachQuestionIsAskedOncePerEdit)
+{
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("JOAO"));
+    db::Query q(&h().ZivaraRede);
+    VerbBar bar(h(), &screen, QStringLiteral("Botoes"),
+                {verb("Incluir", EditStates::Browse), verb("Alterar", EditStates::Browse),
+                 verb("Gravar", EditStates::Editing), verb("Cancelar", EditStates::Editing)});
+    bar.setQuestions({.save = QStringLiteral(", Deseja Realmente alterar este Arquivo ?"),
+                      .cancel = QStringLiteral(", Deseja Cancelar as Alterações ?")});
+    bar.follow(q);
+    ASSERT_TRUE(q.open(QStringLiteral("select * from zframe order by recno")));
+    EXPECT_EQ(usable(bar), QStringLiteral("Incluir Alterar"));
+    {
+        BoxAnswers boxes{"NAO", "SIM"};
+        q.edit();
+        EXPECT_EQ(usable(bar), QStringLiteral("Gravar Cancelar"));
+        EXPECT_FALSE(bar.confirmSave());  // a "no" keeps the edit and asks again next time
+        EXPECT_TRUE(bar.confirmSave());
+        EXPECT_TRUE(bar.confirmSave());  // another path to the same save asks no more
+        q.fieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("ANA MARIA"));
+        q.post();
+        EXPECT_EQ(usable(bar), QStringLiteral("Incluir Alterar"));
+        EXPECT_EQ(boxes.texts, (QStringList{"JOAO, Deseja Realmente alterar este Arquivo ?",
+                                            "JOAO, Deseja Realmente alterar este Arquivo ?"}));
+        EXPECT_EQ(queryRows(h().ZivaraRede, QStringLiteral("select nome from zframe order by recno")),
+                  (QStringList{"ANA MARIA", "BETO"}));
+    }
+    {
+        // The next edit asks anew; a cancel asks its own question, once.
+        BoxAnswers boxes{"SIM", "SIM"};
+        q.append();
+        EXPECT_EQ(usable(bar), QStringLiteral("Gravar Cancelar"));
+        EXPECT_TRUE(bar.confirmCancel());
+        EXPECT_TRUE(bar.confirmCancel());
+        q.cancel();
+        EXPECT_EQ(usable(bar), QStringLiteral("Incluir Alterar"));
+        q.edit();
+        EXPECT_TRUE(bar.confirmSave());
+        q.cancel();
+        EXPECT_EQ(boxes.texts, (QStringList{"JOAO, Deseja Cancelar as Alterações ?",
+                                            "JOAO, Deseja Realmente alterar este Arquivo ?"}));
+    }
+    // A dataset closed in its edit leaves the bar in browse; with no
+    // question declared nothing is asked.
+    q.edit();
+    q.close();
+    EXPECT_EQ(bar.state(), EditState::Browse);
+    bar.setQuestions({});
+    BoxAnswers none;
+    EXPECT_TRUE(bar.confirmSave());
+    EXPECT_TRUE(none.texts.isEmpty());
+}
+
+TEST_F(RegisterFrame, TheFilterPanelFiltersByKeyAndItsCancelClearsAndHides)
+{
+    int applied = 0, cancelled = 0;
+    QString seen;
+    FilterPanel* panel = nullptr;
+    panel = new FilterPanel(hub, &screen, QStringLiteral("PnFiltro"),
+                            {{.name = QStringLiteral("FiltroNome"), .caption = QStringLiteral("Nome")},
+                             {.name = QStringLiteral("FiltroData"), .caption = QStringLiteral("Data"),
+                              .mask = QStringLiteral("99/99/9999")}},
+                            [&] {
+                                ++applied;
+                                seen = panel->text(QStringLiteral("FiltroNome"));
+                            },
+                            [&] { ++cancelled; });
+    screen.show();
+    EXPECT_FALSE(panel->isVisible());
+    panel->open();
+    ASSERT_TRUE(panel->isVisible());
+    QLineEdit* name = panel->field(QStringLiteral("FiltroNome"));
+    QLineEdit* date = panel->field(QStringLiteral("FiltroData"));
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(name, QStringLiteral("ana "));
+    QTest::keyClick(name, Qt::Key_Return);  // on to the next field
+    EXPECT_EQ(applied, 0);
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClick(date, Qt::Key_Return);  // the last one filters
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(seen, QStringLiteral("ana"));
+    QTest::keyClick(date, Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(panel->siga()->objectName(), QStringLiteral("Siga"));
+    EXPECT_EQ(panel->cancelar()->text(), QStringLiteral("&Cancelar"));
 }
 
 } // namespace

@@ -444,6 +444,14 @@ Query::Query(Connection* connection) : connection_(connection) {}
 
 Query::~Query() = default;
 
+void Query::enterState(DatasetState state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    fire(events.stateChanged);
+}
+
 void Query::setConnection(Connection* connection)
 {
     if (connection_ != connection)
@@ -469,7 +477,7 @@ void Query::close()
     current_ = 0;
     open_ = false;
     eof_ = bof_ = true;
-    state_ = DatasetState::Inactive;
+    enterState(DatasetState::Inactive);
     if (wasOpen)
         fire(events.afterClose);
 }
@@ -548,7 +556,7 @@ bool Query::open()
             mysql_free_result(r);
     }
     open_ = true;
-    state_ = DatasetState::Browse;
+    enterState(DatasetState::Browse);
     rebuildView(-1);
     fire(events.afterOpen);
     return true;
@@ -800,7 +808,7 @@ void Query::edit()
     fire(events.beforeEdit);
     original_ = *currentRow();
     changed_.assign(fields_.size(), false);
-    state_ = DatasetState::Edit;
+    enterState(DatasetState::Edit);
     fire(events.afterEdit);
 }
 
@@ -817,7 +825,7 @@ void Query::append()
     current_ = int(view_.size()) - 1;
     changed_.assign(fields_.size(), false);
     original_.clear();
-    state_ = DatasetState::Insert;
+    enterState(DatasetState::Insert);
     eof_ = bof_ = false;
     fire(events.onNewRecord);
     fire(events.afterInsert);
@@ -841,7 +849,7 @@ void Query::insert()
     current_ = position;
     changed_.assign(fields_.size(), false);
     original_.clear();
-    state_ = DatasetState::Insert;
+    enterState(DatasetState::Insert);
     eof_ = bof_ = false;
     fire(events.onNewRecord);
     fire(events.afterInsert);
@@ -893,7 +901,7 @@ void Query::post()
             if (fields_[i].autoIncrement && insertId)
                 row[i] = Value{QByteArray::number(qulonglong(insertId)), false};
     }
-    state_ = DatasetState::Browse;
+    enterState(DatasetState::Browse);
     original_.clear();
     fire(events.afterPost);
 }
@@ -919,7 +927,7 @@ void Query::cancel()
     } else {
         *const_cast<Row*>(currentRow()) = original_;
     }
-    state_ = DatasetState::Browse;
+    enterState(DatasetState::Browse);
     original_.clear();
     eof_ = view_.empty();
     fire(events.afterCancel);

@@ -93,6 +93,10 @@ struct QueryEvents {
     std::function<void(Query&)> afterCancel, afterClose, afterDelete, afterEdit, afterInsert, afterOpen, afterPost,
         afterScroll, beforeCancel, beforeClose, beforeDelete, beforeEdit, beforeInsert, beforeOpen, beforePost,
         beforeScroll, onNewRecord;
+    // Every change of state (opened, closed, into edit or insert, back to
+    // browse by a post or a cancel), before that step's after-handler: the
+    // register frame follows its dataset by it.
+    std::function<void(Query&)> stateChanged;
     // The record filter: a row is shown when it answers true.
     std::function<bool(const Query&)> filterRecord;
     // When set, a post hands its row statement (empty when an edit changed
@@ -192,6 +196,7 @@ private:
     friend class Field;
     void setError(int number, const QString& text);
     void fire(const std::function<void(Query&)>& handler) { if (handler) handler(*this); }
+    void enterState(DatasetState state);
     void rebuildView(int keepRow);
     Row* editableRow();
     void moveInView(int position);

@@ -1,4 +1,5 @@
 #include "shell/components/registerframe.h"
+#include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
@@ -8,9 +9,15 @@
 #include "shell/hub/rights.h"
 #include "shell/routines/text.h"
 #include <QFile>
+#include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace shell {
 
@@ -124,6 +131,133 @@ bool VerbBar::trigger(const QString& name)
         return false;
     s->verb.action();
     return true;
+}
+
+void VerbBar::follow(db::Query& dataset)
+{
+    auto sync = [bar = QPointer<VerbBar>(this)](db::Query& q) {
+        if (!bar)
+            return;
+        // A change of state ends the edit a remembered answer was for.
+        bar->saveAnswered_ = bar->cancelAnswered_ = false;
+        switch (q.state()) {
+        case db::DatasetState::Insert: bar->setState(EditState::Insert); break;
+        case db::DatasetState::Edit: bar->setState(EditState::Edit); break;
+        default: bar->setState(EditState::Browse); break;
+        }
+    };
+    dataset.events.stateChanged = sync;
+    sync(dataset);
+}
+
+bool VerbBar::confirm(const QString& text, bool& answered)
+{
+    if (text.isEmpty() || answered)
+        return true;
+    answered = askYes(text);
+    return answered;
+}
+
+bool VerbBar::confirmSave() { return confirm(questions_.save, saveAnswered_); }
+
+bool VerbBar::confirmCancel() { return confirm(questions_.cancel, cancelAnswered_); }
+
+FilterPanel::FilterPanel(HubContext& hub, QWidget* parent, const QString& name, std::vector<Field> fields,
+                         std::function<void()> onApply, std::function<void()> onCancel)
+    : QWidget(parent), apply_(std::move(onApply)), cancel_(std::move(onCancel))
+{
+    setObjectName(name);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* box = new QFrame(this);
+    box->setFrameShape(QFrame::Box);
+    box->setAutoFillBackground(true);
+    outer->addWidget(box);
+    auto* column = new QVBoxLayout(box);
+    auto* title = new QLabel(QStringLiteral("Filtro"), box);
+    title->setObjectName(name + QStringLiteral("Titulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setMinimumHeight(24);
+    title->setAutoFillBackground(true);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::Window, ui::toQColor(hub.panels().CorSolidaColor));
+    pal.setColor(QPalette::WindowText, ui::toQColor(hub.panels().CorSolidaFontColor));
+    title->setPalette(pal);
+    column->addWidget(title);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    for (const Field& f : fields) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(f.name);
+        if (!f.mask.isEmpty())
+            e->setInputMask(f.mask);
+        form->addRow(new QLabel(f.caption, box), e);
+        connect(e, &QLineEdit::returnPressed, this, ui::guarded([this, e] {
+                    if (e == fields_.back())
+                        siga_->click();
+                    else
+                        focusNextChild();
+                }));
+        fields_.push_back(e);
+    }
+    auto* verbs = new QHBoxLayout;
+    column->addLayout(verbs);
+    verbs->addStretch(1);
+    siga_ = glyphButton(hub, box, QStringLiteral("Siga"), QStringLiteral("&Siga"), QStringLiteral("siga.bmp"));
+    cancelar_ = glyphButton(hub, box, QStringLiteral("Cancelar"), QStringLiteral("&Cancelar"), QStringLiteral("cancelar.bmp"));
+    verbs->addWidget(siga_);
+    verbs->addWidget(cancelar_);
+    connect(siga_, &QToolButton::clicked, this, ui::guarded([this] {
+                if (apply_)
+                    apply_();
+            }));
+    connect(cancelar_, &QToolButton::clicked, this, ui::guarded([this] { cancel(); }));
+    hide();
+}
+
+QLineEdit* FilterPanel::field(const QString& name) const
+{
+    for (QLineEdit* e : fields_)
+        if (e->objectName() == name)
+            return e;
+    return nullptr;
+}
+
+QString FilterPanel::text(const QString& name) const
+{
+    const QLineEdit* e = field(name);
+    return e ? e->text().trimmed() : QString();
+}
+
+void FilterPanel::open()
+{
+    show();
+    raise();
+    if (!fields_.empty())
+        fields_.front()->setFocus();
+}
+
+void FilterPanel::clear()
+{
+    for (QLineEdit* e : fields_)
+        e->clear();
+}
+
+void FilterPanel::cancel()
+{
+    clear();
+    hide();
+    if (cancel_)
+        cancel_();
+}
+
+void FilterPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancelar_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QToolButton* glyphButton(HubContext& hub, QWidget* parent, const QString& name, const QString& caption, const QString& glyph)

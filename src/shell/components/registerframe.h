@@ -22,6 +22,10 @@
 class QLineEdit;
 class QToolButton;
 
+namespace db {
+class Query;
+}
+
 namespace shell {
 
 class HubContext;
@@ -76,6 +80,24 @@ public:
     // Runs the verb when it is usable (its key); answers whether it ran.
     bool trigger(const QString& name);
 
+    // The bar follows the screen's dataset: browse, insert and edit as the
+    // dataset goes (a closed dataset reads as browse). The bar takes the
+    // dataset's stateChanged handler.
+    void follow(db::Query& dataset);
+    // The screen's save and cancel questions (its own texts, after the
+    // user's nickname); empty: none asked.
+    struct Questions {
+        QString save;
+        QString cancel;
+    };
+    void setQuestions(Questions questions) { questions_ = std::move(questions); }
+    // Asks the save (cancel) question before a post (a cancel) of the
+    // followed dataset. A yes holds until the dataset changes state, so a
+    // save that several paths reach (the verb, a move to another row, the
+    // closing of the screen) asks once. True when none is declared.
+    bool confirmSave();
+    bool confirmCancel();
+
 private:
     struct Slot {
         Verb verb;
@@ -87,9 +109,52 @@ private:
     const Slot* find(const QString& name) const;
     void apply(Slot& slot);
 
+    bool confirm(const QString& text, bool& answered);
+
     HubContext& hub_;
     std::vector<Slot> slots_;
     EditState state_ = EditState::Browse;
+    Questions questions_;
+    bool saveAnswered_ = false;
+    bool cancelAnswered_ = false;
+};
+
+// The filter panel of a register: a bordered box titled "Filtro" with the
+// screen's fields, one captioned line each, and its two verbs, "Siga"
+// (narrows the rows) and "Cancelar" (empties the fields, hides the panel
+// and shows every row again). Hidden until the screen opens it; Enter goes
+// from field to field and filters from the last, Esc cancels.
+class FilterPanel : public QWidget {
+    Q_OBJECT
+public:
+    struct Field {
+        QString name;  // the edit's objectName
+        QString caption;
+        QString mask;  // an input mask; empty: free text
+    };
+    FilterPanel(HubContext& hub, QWidget* parent, const QString& name, std::vector<Field> fields,
+                std::function<void()> onApply, std::function<void()> onCancel);
+
+    QLineEdit* field(const QString& name) const;
+    // A field's text, trimmed.
+    QString text(const QString& name) const;
+    QToolButton* siga() const { return siga_; }
+    QToolButton* cancelar() const { return cancelar_; }
+    // Shown with the first field focused.
+    void open();
+    void clear();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cancel();
+
+    std::vector<QLineEdit*> fields_;
+    QToolButton* siga_ = nullptr;
+    QToolButton* cancelar_ = nullptr;
+    std::function<void()> apply_;
+    std::function<void()> cancel_;
 };
 
 // A glyph button: the picture of the program's bmp folder beside its caption.
