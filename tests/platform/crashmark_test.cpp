@@ -37,7 +37,14 @@ TEST(CrashMark, AFaultMarksTheSessionAndAnEndWithoutOneDoesNot)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         os::disarmCrashMark();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fault) << fault;
+        const bool diedOfIt = WIFSIGNALED(status) && WTERMSIG(status) == fault;
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer its own handler, which the mark hands
+        // the fault to, ends the child with a failure status instead.
+        EXPECT_TRUE(diedOfIt || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << fault;
+#else
+        EXPECT_TRUE(diedOfIt) << fault;
+#endif
         EXPECT_TRUE(os::crashMarked(marker)) << fault;
     }
 }
