@@ -221,6 +221,9 @@ TEST_F(RegisterFrame, TheFilterPanelFiltersByKeyAndItsCancelClearsAndHides)
                             },
                             [&] { ++cancelled; });
     screen.show();
+    // The keys go to the active window, as a user's do.
+    QApplication::setActiveWindow(&screen);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     EXPECT_FALSE(panel->isVisible());
     panel->open();
     ASSERT_TRUE(panel->isVisible());

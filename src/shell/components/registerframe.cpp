@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
@@ -192,12 +193,7 @@ FilterPanel::FilterPanel(HubContext& hub, QWidget* parent, const QString& name, 
         if (!f.mask.isEmpty())
             e->setInputMask(f.mask);
         form->addRow(new QLabel(f.caption, box), e);
-        connect(e, &QLineEdit::returnPressed, this, ui::guarded([this, e] {
-                    if (e == fields_.back())
-                        siga_->click();
-                    else
-                        focusNextChild();
-                }));
+        e->installEventFilter(this);
         fields_.push_back(e);
     }
     auto* verbs = new QHBoxLayout;
@@ -249,6 +245,20 @@ void FilterPanel::cancel()
     hide();
     if (cancel_)
         cancel_();
+}
+
+bool FilterPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (!e || event->type() != QEvent::KeyPress || !ui::isEnterKey(static_cast<QKeyEvent*>(event)))
+        return QWidget::eventFilter(watched, event);
+    ui::runGuarded([this, e] {
+        if (e == fields_.back())
+            siga_->click();
+        else
+            focusNextChild();
+    });
+    return true;
 }
 
 void FilterPanel::keyPressEvent(QKeyEvent* event)

@@ -146,6 +146,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Enter in a field: on to the next, or from the last one the filter
+    // runs (a masked field half typed included, which gives no returnPressed).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void cancel();
