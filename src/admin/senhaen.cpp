@@ -714,7 +714,7 @@ void TSenhaEntrada::loadIdentity(const QString& nickname, const QString& passwor
             hub.ListaDireitos << key;
         memo << key;
     }
-    hub.setSetting(u"MemoDireitos"_s, memo.join(u"\r\n"_s));
+    shell::cfg::setText(hub.settings, shell::cfg::MemoDireitos, memo.join(u"\r\n"_s));
 }
 
 void TSenhaEntrada::registerSession()

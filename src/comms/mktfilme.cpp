@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace comms::internal {
 
@@ -61,7 +62,7 @@ TMktFilme::TMktFilme(shell::HubContext& hub, QWidget* parent)
 
     // The start moment: the server's clock as the hub keeps it.
     ui::runGuarded([this] { hub_.clock().ReadServerTimestamp(); });
-    start_ = hub_.setting(QStringLiteral("DataHoraDisplay"));
+    start_ = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
 }
 
 TMktFilme::~TMktFilme() { qApp->removeEventFilter(this); }
@@ -126,7 +127,7 @@ void TMktFilme::done(int result)
         qApp->removeEventFilter(this);
         Media->stop();
         ui::runGuarded([this] { hub_.clock().ReadServerTimestamp(); });
-        const QString end = hub_.setting(QStringLiteral("DataHoraDisplay"));
+        const QString end = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
         hub_.auditLog().WriteAuditLog(QStringLiteral("Inatividade"), QStringLiteral("Começo=") + start_ + QStringLiteral("\r\nFim=") + end
                                                                           + QStringLiteral("\r\nDuração=")
                                                                           + QString::number(secondsOf(end) - secondsOf(start_)));

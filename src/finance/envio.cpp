@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -79,9 +80,9 @@ void TPagamentoVenda::EnviarParaContasClick()
     postPendingRow();
 
     const bool accountTab = TSForma->currentWidget() == PgContaCliente;
-    const QString till = hub_.setting(u"NumeroCaixa"_s).trimmed();
-    const QString operador = hub_.setting(u"ApelidoUsuario"_s) + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
-    const QString now = shell::FormatSqlDateTime(hub_.setting(u"DataHoraDisplay"_s));
+    const QString till = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa).trimmed();
+    const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + (till.isEmpty() ? QString() : u"("_s + till + u")"_s);
+    const QString now = shell::FormatSqlDateTime(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     const QString emissao = shell::FormatSqlDate(DataEmissao->text());
     const QString empresa = documentFound_ ? Os.textOf(u"EMPRESA"_s) : call_.empresa;
 
@@ -199,7 +200,7 @@ void TPagamentoVenda::EnviarParaContasClick()
     }
 
     // The questions before anything is written: a due date on a weekend.
-    if (hub_.setting(u"mudadiautil"_s) == u"T"_s || hub_.setting(u"mudadiautil"_s) == u"S"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::mudadiautil) == u"T"_s || shell::cfg::text(hub_.settings, shell::cfg::mudadiautil) == u"S"_s) {
         const QString rest = u"Gostaria que eu mudasse para a Segunda ?, você pode definir na configuração Global se não "
                              u"quer mais que faça esse tipo de Pergunta !!!"_s;
         for (LedgerRow& r : rows) {
@@ -272,10 +273,10 @@ void TPagamentoVenda::EnviarParaContasClick()
                        w.exec(u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,FormaPagamento,cliente,"
                               u"Documento,Valor,Operador,Desconto,DataHoraEmissao,vendedor)   VALUES ("_s
                               + QStringList{db::quote(till), db::quote(u"PRODUTO"_s), emissao,
-                                            db::quote(hub_.setting(u"EmpresaPadrao"_s)), db::quote(r.forma),
+                                            db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)), db::quote(r.forma),
                                             db::quote(CCFantasia->text()), db::quote(r.documento),
                                             db::quote(shell::FormatSqlFloat(caixa[i])),
-                                            db::quote(hub_.setting(u"ApelidoUsuario"_s)),
+                                            db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)),
                                             db::quote(shell::FormatSqlFloat(desconto)), now, db::quote(call_.vendedor)}
                                     .join(u',')
                               + u")"_s);
@@ -290,7 +291,7 @@ void TPagamentoVenda::EnviarParaContasClick()
                            u"ERRO"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    hub_.setSetting(u"PagamentoLancado"_s, u"S"_s);
+    shell::cfg::setText(hub_.settings, shell::cfg::PagamentoLancado, u"S"_s);
     accept();
 }
 

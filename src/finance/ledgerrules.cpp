@@ -21,7 +21,7 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
     const QString today = shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     const QString due = shell::FormatSqlDate(vencimento);
     const QString now = shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));
-    const bool fullValue = hub.HasNetworkOption(QStringLiteral("vidaclientebaixacartaovalorcheio"));
+    const bool fullValue = shell::cfg::isOn(hub, shell::cfg::networkOption::vidaclientebaixacartaovalorcheio);
 
     auto row = [&](const QString& kind, const QString& history, const QString& paid, const QString& entryKind,
                    const QString& account, const QString& amountText) {

@@ -40,6 +40,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -147,7 +148,7 @@ void TPagamentoVenda::bindWorkRows()
                                         u"Chq / Banco / Agência / Cartão"_s, u"Centro Resultado [F3]"_s,
                                         u"Plano de Contas [F3]"_s};
         if (column == 2 || column == 4)
-            return QString(u"Valor "_s + hub_.setting(u"GlobalMoeda"_s));
+            return QString(u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda));
         return titles.value(column);
     });
     DsPagarTmp->setCellEditor([this](int row, const QString& field, const QString& text) {
@@ -168,7 +169,7 @@ TPagamentoVenda::TPagamentoVenda(shell::HubContext& hub, QWidget* parent)
     build();
     hub_.panels().TipoVideo(this);
     // The connection of the payment-form look-ups.
-    formaConnection_ = hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() ? u"ZivaraRede"_s : u"ZivaraLocal"_s;
+    formaConnection_ = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() ? u"ZivaraRede"_s : u"ZivaraLocal"_s;
     db::Query formas(&hub_.sql().connectionFor(formaConnection_));
     if (hub_.sql().OpenQueryRetrying(formas, hub_.sql().connectionFor(formaConnection_), u"select descricao from formapag"_s, false))
         for (formas.first(); !formas.eof(); formas.next())
@@ -187,7 +188,7 @@ TPagamentoVenda::~TPagamentoVenda()
 
 void TPagamentoVenda::build()
 {
-    const QString moeda = hub_.setting(u"GlobalMoeda"_s);
+    const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -379,7 +380,7 @@ QWidget* TPagamentoVenda::buildVista()
     DBEdit5->setAlignment(Qt::AlignRight);
     place(g, 0, 0, u"Forma de Pagamento"_s, CbForma);
     place(g, 0, 1, u"No. Cheque / Nome Banco "_s, ChequeBanco);
-    place(g, 0, 2, u"Valor "_s + hub_.setting(u"GlobalMoeda"_s), DBEdit5);
+    place(g, 0, 2, u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda), DBEdit5);
     g->setRowStretch(2, 1);
     g->setColumnStretch(3, 1);
     return page;
@@ -396,7 +397,7 @@ QWidget* TPagamentoVenda::buildPre()
     CbPreDatado = edit(u"CbPreDatado"_s, 200, true);
     g->addWidget(new QLabel(u"  Dados do Valor de Entrada "_s), 0, 0, 1, 3);
     place(g, 1, 0, u"Data"_s, DataEntrada);
-    place(g, 1, 1, u"Valor "_s + hub_.setting(u"GlobalMoeda"_s), Entrada);
+    place(g, 1, 1, u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda), Entrada);
     place(g, 1, 2, u"Forma de Pagamento"_s, CbPreDatado);
     g->addWidget(new QLabel(u" Vencimento das Parcelas "_s), 3, 0, 1, 3);
     DataContagem = dateEdit(u"DataContagem"_s);
@@ -452,7 +453,7 @@ QWidget* TPagamentoVenda::buildCartao()
     DataContagemCartao = dateEdit(u"DataContagemCartao"_s);
     g->addWidget(new QLabel(u" Dados do Valor de Entrada "_s), 0, 0, 1, 3);
     place(g, 1, 0, u"Data"_s, DataEntradaCartao);
-    place(g, 1, 1, u"Valor "_s + hub_.setting(u"GlobalMoeda"_s), ValorEntradaCartao);
+    place(g, 1, 1, u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda), ValorEntradaCartao);
     place(g, 1, 2, u"Forma de Pagamento"_s, CartaoPreEntrada);
     place(g, 1, 3, u"Nome do Cartão"_s, NomeCartaoPre);
     place(g, 1, 4, u"No. Cartão / Validade"_s, NumeroCartaoPre);
@@ -519,7 +520,7 @@ QWidget* TPagamentoVenda::buildMultiplo()
 
 // ============================================================ helpers
 
-QString TPagamentoVenda::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TPagamentoVenda::nick(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
 QDate TPagamentoVenda::today() const { return workstationToday()(); }
 
@@ -591,8 +592,10 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     }
     TSForma->setTabVisible(TSForma->indexOf(PgMultiplo), chamada.blocoBalcao);
     singleDocument_ = !chamada.documentoUnico.isEmpty();
+    const shell::cfg::TextSetting parcelas[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
+                                                shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
     for (int i = 0; i < 6; ++i) {
-        const QString days = hub_.setting(u"Parcela"_s + QString::number(i + 1));
+        const QString days = shell::cfg::get(hub_.settings, parcelas[i]);
         if (!days.isEmpty())
             P[i]->setText(days);
     }
@@ -660,10 +663,10 @@ void TPagamentoVenda::prepare(const PagamentoChamada& chamada)
     // The dates of the instalments.
     QString start;
     if (activity_) {
-        start = hub_.setting(u"DataHoraDisplay"_s).left(10);
+        start = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay).left(10);
     } else {
         const QDate d = apoioOpen ? apoio.fieldByName(u"Data"_s).asDate() : QDate();
-        start = d.isValid() && d.year() > 1999 ? shell::FormatDateText(d) : hub_.setting(u"DataDisplay"_s);
+        start = d.isValid() && d.year() > 1999 ? shell::FormatDateText(d) : shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     }
     for (QLineEdit* e : {DataEntrada, DataContagem, DataEntradaCartao, DataContagemCartao})
         e->setText(start);
@@ -1206,7 +1209,7 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
 
 bool TPagamentoVenda::discountReleased(double amount)
 {
-    const double maximum = shell::ParseFloatText(hub_.setting(u"DescontoMaximo"_s));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
     const QString kind = Os.textOf(u"NUMERO"_s).left(2);
     if (kind.isEmpty() || !u"VNOSPDPP"_s.contains(kind) || maximum <= 0)
         return true;

@@ -7,6 +7,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QWidget>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -30,14 +31,14 @@ BasicDriver::BasicDriver(shell::HubContext& hub, FiscalState& state, FiscalFront
 {
 }
 
-QString BasicDriver::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString BasicDriver::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
-bool BasicDriver::option(const char* name) const { return hub_.setting(QLatin1String(name)) == u"T"_s; }
+bool BasicDriver::option(shell::cfg::TrueFalseSetting setting) const { return shell::cfg::get(hub_.settings, setting); }
 
 int BasicDriver::decimals() const
 {
     bool ok = false;
-    const int d = hub_.setting(u"Decimais"_s).trimmed().toInt(&ok);
+    const int d = shell::cfg::text(hub_.settings, shell::cfg::Decimais).trimmed().toInt(&ok);
     return ok && d >= 0 ? d : 2;
 }
 
@@ -63,7 +64,7 @@ QStringList BasicDriver::fourForms(const QStringList& forms)
 
 void communicationFailure(shell::HubContext& hub, QWidget* grid)
 {
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + (u", Não foi possível estabelecer comunicação com a "_s +
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + (u", Não foi possível estabelecer comunicação com a "_s +
                                 u"impressora, a Venda não será efetuada, Verifique o que está acontecendo !!!"_s),
                        u"Erro na Impressora"_s);
     if (grid)

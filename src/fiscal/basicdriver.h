@@ -5,6 +5,7 @@
 #include "fiscal/fiscal_api.h"
 #include "shell/routines/conversions.h"
 #include <QByteArray>
+#include "shell/settingkeys.h"
 
 namespace fiscal::internal {
 
@@ -87,7 +88,7 @@ public:
 protected:
     QString nickname(const QString& text) const;
     // A workstation setting that holds "T".
-    bool option(const char* name) const;
+    bool option(shell::cfg::TrueFalseSetting setting) const;
     // The hub's Decimais as a number (2 when it holds none).
     int decimals() const;
     // tributo.codigofiscal of the tax code, on the workstation database.

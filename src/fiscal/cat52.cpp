@@ -2,6 +2,7 @@
 #include "fiscal/api/cat52.h"
 #include "fiscal/api/session.h"
 #include "shell/hub/context.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +11,7 @@ namespace fiscal {
 bool GeraArquivoCat52(shell::HubContext& hub, const QString& firstDate, const QString& lastDate,
                       const QString& folder)
 {
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool daruma = model == u"Daruma FS345"_s || model == u"Daruma FS600"_s;
     // 1. 2.
     if (daruma)

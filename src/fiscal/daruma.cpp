@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QWidget>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -62,9 +63,9 @@ DriverCapabilities TDarumaImp::capabilities() const
     return c;
 }
 
-QString TDarumaImp::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TDarumaImp::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
-bool TDarumaImp::option(const char* name) const { return hub_.setting(QLatin1String(name)) == u"T"_s; }
+bool TDarumaImp::option(shell::cfg::TrueFalseSetting setting) const { return shell::cfg::get(hub_.settings, setting); }
 
 QString TDarumaImp::keyPath() const { return hub_.inProgramFolder(u"daruma.key"_s); }
 
@@ -138,7 +139,7 @@ void TDarumaImp::cancelTefTransaction()
                            u"010-000 = "_s + state_.TefRede, u"012-000 = "_s + state_.TefNsu,
                            u"022-000 = "_s + state_.TefData, u"027-000 = "_s + state_.TefControle, u"999-999 = 0"_s});
     const QString request =
-        os::mapWindowsPath(hub_.setting(u"DriveLocal"_s) + u"\\HiperTef\\req\\intpos.001"_s);
+        os::mapWindowsPath(shell::cfg::text(hub_.settings, shell::cfg::DriveLocal) + u"\\HiperTef\\req\\intpos.001"_s);
     QDir().mkpath(QFileInfo(request).absolutePath());
     QFile::remove(request);
     QFile::copy(local, request);
@@ -604,7 +605,7 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
             pay(form4, slot[3]);
     }
 
-    if (option("ExisteGaveta")) {
+    if (option(shell::cfg::ExisteGaveta)) {
         VerificarinterrupcaoImpressao();
         RetornoDaruma(lib_.Daruma_FI_AcionaGaveta());
     }
@@ -621,11 +622,11 @@ QString TDarumaImp::closingMessage(const QString& customer, const QString& selle
 {
     const QChar lf(10);
     const QString md5 = u"MD5:"_s + state_.Md5Programa;
-    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s)
         return md5 + lf + line48(state_.Fiscal01) + lf + line48(state_.Fiscal02) + lf + line48(state_.Fiscal03) + lf +
                line48(state_.MensagemCupom4);
 
-    if (option("ImprimeNumVenCupom")) {
+    if (option(shell::cfg::ImprimeNumVenCupom)) {
         db::Query q;
         hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select endereco,bairro,cgc,cpf,cidade,uf from cliente where fantasia="_s +
@@ -709,7 +710,7 @@ bool TDarumaImp::CarregaChavePublica()
 {
     QByteArray key(257, ' '), other(257, ' ');
     state_.RetornoFiscal = lib_.Daruma_RSA_RetornaChavePublica(key.data(), other.data());
-    hub_.setSetting(u"ChaveAssinatura1"_s, fromBuffer(key).trimmed());
+    shell::cfg::setText(hub_.settings, shell::cfg::ChaveAssinatura1, fromBuffer(key).trimmed());
     return RetornoDaruma(state_.RetornoFiscal);
 }
 

@@ -3,6 +3,7 @@
 // Daruma library; it also signs the fiscal files.
 #include "fiscal/fiscal_api.h"
 #include "platform/devices/ecf/daruma32.h"
+#include "shell/settingkeys.h"
 
 namespace fiscal::internal {
 
@@ -159,7 +160,7 @@ private:
     bool isFs345() const { return state_.model == QLatin1String("Daruma FS345"); }
     QString nickname(const QString& text) const;
     QString keyPath() const;
-    bool option(const char* name) const;
+    bool option(shell::cfg::TrueFalseSetting setting) const;
     QString registerFor(const QString& taxCode, const QString& forced) const;
     bool pay(const QString& form, double amount);
     void cancelTefTransaction();

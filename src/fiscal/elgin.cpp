@@ -5,6 +5,7 @@
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -140,7 +141,7 @@ void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& f
     for (int n = 1; n < 4; ++n)
         if (slot[size_t(n)] > 0)
             RegisterPayment(f[n], f[n], slot[size_t(n)]);
-    if (option("ExisteGaveta"))
+    if (option(shell::cfg::ExisteGaveta))
         OpenDrawer();
     // A coupon the printer did not end is still open: the sale must not go
     // on to be posted.
@@ -223,7 +224,7 @@ bool TElginImp::PrintZReduction(const QString& date)
     return check(lib_.AFRAC_ReducaoZ(nulTerminated(d, 9).constData()));
 }
 
-bool TElginImp::zReduction() { return PrintZReduction(hub_.setting(u"DataDisplay"_s)); }
+bool TElginImp::zReduction() { return PrintZReduction(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)); }
 
 bool TElginImp::RegisterCashSupply(const QString& value, const QString& description)
 {

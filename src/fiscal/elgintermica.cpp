@@ -9,6 +9,7 @@
 #include "shell/routines/conversions.h"
 #include <cmath>
 #include "fiscal/basicdriver.h"
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -62,7 +63,7 @@ bool TElginTermicaImp::CheckReturn(int code)
     int error = 0;
     QByteArray text(200, '\0');
     lib_.Elgin_RetornoImpressora(error, text.data());
-    ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u"  Erro Nº "_s + QString::number(error) + u" - "_s +
+    ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u"  Erro Nº "_s + QString::number(error) + u" - "_s +
                            fromLibrary(text),
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return false;
@@ -201,7 +202,7 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
     }
 
     const QString text = thermalClosingText(state_, seller, saleNumber, pad48(u"ZivaraFi - Versao 4.50"_s));
-    lib_.Elgin_ProgramaOperador(libraryText(hub_.setting(u"ApelidoUsuario"_s)).constData());
+    lib_.Elgin_ProgramaOperador(libraryText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)).constData());
     if (!CheckReturnBox(lib_.Elgin_TerminaFechamentoCupom(libraryText(text).constData())))
         ui::quietAbort();
     ReadCouponNumber();

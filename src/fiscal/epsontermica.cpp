@@ -8,6 +8,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -327,7 +328,7 @@ bool TEpsonTermicaImp::ReadFiscalMemory(const QString& first, const QString& las
     QByteArray reply(1024, ' ');
     reply.append('\0');
     int size = 0;
-    const QString file = hub_.setting(u"DriveLocal"_s) + u"\\retorno.txt"_s;
+    const QString file = shell::cfg::text(hub_.settings, shell::cfg::DriveLocal) + u"\\retorno.txt"_s;
     state_.RetornoFiscal = lib_.EPSON_RelatorioFiscal_Leitura_MF(libraryText(f).constData(), libraryText(l).constData(),
                                                                  kind == 0 ? 5 : 4, reply.data(),
                                                                  libraryText(file).constData(), size, 1024);

@@ -317,14 +317,14 @@ void FrontRoutines::message(const QString& text, const QString& caption, const Q
     ui::ShowMessageBox(text, caption, kind, 0, ui::TColor(colour));
 }
 
-QString FrontRoutines::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString FrontRoutines::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
-QString FrontRoutines::company() const { return hub_.setting(u"EmpresaPadrao"_s); }
+QString FrontRoutines::company() const { return shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao); }
 
 void FrontRoutines::storeIdentification(const QString& serial)
 {
     state().SerieFiscal = serial;
-    hub_.setSetting(u"identificacaofiscal"_s, serial);
+    shell::cfg::setText(hub_.settings, shell::cfg::identificacaofiscal, serial);
     db::Query row;
     if (!hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select recno,identificacaofiscal from configgrl"_s, true) ||
         row.isEmpty())
@@ -376,19 +376,20 @@ void FrontRoutines::AtivaImpressoraFiscal()
     }
 
     // In the PAF-ECF mode the printer's identity data are read again.
-    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s) {
         const std::pair<const char*, QString*> data[] = {{"marcaecf", &state().EcfMarca},
                                                          {"numerousuario", &state().EcfNumeroUsuario},
                                                          {"modeloecf", &state().EcfModelo},
                                                          {"tipoecf", &state().EcfTipo},
                                                          {"mfadicional", &state().EcfMfAdicional}};
-        const char* columns[] = {"Marca_Ecf", "Numero_Usuario", "Modelo_Ecf", "Tipo_Ecf", "mf_adicional"};
+        const shell::cfg::TextSetting columns[] = {shell::cfg::Marca_Ecf, shell::cfg::Numero_Usuario, shell::cfg::Modelo_Ecf,
+                                                   shell::cfg::Tipo_Ecf, shell::cfg::mf_adicional};
         for (size_t i = 0; i < std::size(data); ++i) {
             const QString value = LeInformacaoFiscal(QLatin1String(data[i].first));
             if (value.trimmed().isEmpty())
                 continue;  // a printer that does not answer leaves the values
             *data[i].second = value;
-            hub_.setSetting(QLatin1String(columns[i]), value);
+            shell::cfg::set(hub_.settings, columns[i], value);
         }
     }
 }
@@ -490,7 +491,7 @@ bool FrontRoutines::CapturaSerial()
         stored = false;
         break;
     }
-    hub_.setSetting(u"identificacaofiscal"_s, state().SerieFiscal);
+    shell::cfg::setText(hub_.settings, shell::cfg::identificacaofiscal, state().SerieFiscal);
     if (stored)
         message(nickname(u", Número de Série da Impressora Fiscal Armazenado com Sucesso !!!"_s), u"Sucesso"_s,
                 u"OK"_s, ui::clGreen);
@@ -623,7 +624,7 @@ bool FrontRoutines::sameSerial(const QString& printer, const QString& stored)
 
 bool FrontRoutines::sameDate(const QString& shown, const QString& compared)
 {
-    const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    const QString expected = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     if (compared == expected)
         return true;
     message(nickname(u", A data da Impressora ["_s + shown + u"] está diferente da Data do Micro ["_s + expected +
@@ -830,7 +831,7 @@ bool FrontRoutines::bematechCheck()
 bool FrontRoutines::dateAndClockCheck(const QString& d, const QString& h)
 {
     const QString printerDate = d.mid(0, 2) + u"/"_s + d.mid(2, 2) + u"/20"_s + d.mid(4, 2);
-    const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    const QString expected = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     if (printerDate != expected) {
         message(nickname(u", A data da Impressora ["_s + printerDate + u"] está diferente da Data do Micro ["_s +
                          expected + u"] não é possível continuar !!!"_s),
@@ -1294,7 +1295,7 @@ namespace {
 // The forms the printer of the run holds; none when it cannot tell.
 std::optional<QStringList> printerForms(shell::HubContext& hub)
 {
-    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
         return std::nullopt;
     FiscalSession* session = currentSession();
     FiscalDriver* driver = session ? session->driver() : nullptr;
@@ -1535,7 +1536,7 @@ bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& 
     const QString what = stored.isEmpty() ? u" sem Código Fiscal"_s
                                           : u" com o Código Fiscal ["_s + stored
                                                 + u"], que não está programado na impressora fiscal"_s;
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + where + what
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + where + what
                            + u". Informe na tabela de Tributo o número da alíquota (01, 02 ...) ou a alíquota "
                              u"(18,00) como estão na Leitura X !!!"_s,
                        u"Alíquota"_s, u"OK"_s, 0, ui::clRed);

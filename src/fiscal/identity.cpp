@@ -5,6 +5,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -79,7 +80,7 @@ void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFron
     QString crz;
     front.LeInformacaoFiscal(u"Crz"_s, crz);
     QStringList values;
-    for (const QString& v : {hub.setting(u"EmpresaPadrao"_s), serial, serial, state.EcfMfAdicional, state.EcfModelo,
+    for (const QString& v : {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), serial, serial, state.EcfMfAdicional, state.EcfModelo,
                              state.EcfNumeroUsuario, crz, gt})
         values << db::quote(v);
     db::Query insert(&hub.ZivaraRede);

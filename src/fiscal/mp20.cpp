@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QWidget>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -246,15 +247,15 @@ QString TMp20Imp::closingMessage(const QString& customer, const QString& seller,
     const QString seller39 = u"Vendedor:"_s + padTo(seller.left(39), 39);
     const QString cpf32 = padTo(rightTo(cpf, 14), 32);
 
-    if (hub_.setting(u"NomeModulo"_s) == u"PETRAX"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"PETRAX"_s) {
         const QString cityLine = u"CID.:"_s + padTo(city.left(40), 40) + u"-"_s + uf;
         const QString document = hasCnpj ? u"CNPJ:"_s + padTo(cnpj, 43)
                                          : u"CPF:"_s + cpf32 + u" "_s + rightTo(extra, 11);
         return seller39 + customerPart + document + address + district + cityLine + id + l1 + l2 + l3 + l4;
     }
     QString head;
-    if (option("ImprimeNumVenCupom")) {
-        head = hub_.setting(u"LastBuy"_s) + u"  Vendedor:"_s + padTo(seller.left(24).trimmed(), 23) + customerPart;
+    if (option(shell::cfg::ImprimeNumVenCupom)) {
+        head = shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"  Vendedor:"_s + padTo(seller.left(24).trimmed(), 23) + customerPart;
         head += hasCnpj ? u"CNPJ:"_s + padTo(cnpj, 31) + u" "_s + rightTo(plate, 11)
                         : padTo(u"CPF: "_s + cpf + u" "_s + plate, 48);
     } else {
@@ -277,7 +278,7 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
     if (named)
         front_.PegaPagamentos();
     front_.AbrePortaFiscal(u"Fechar Cupom Bematech"_s);
-    if (option("ExisteGaveta") && transmit(u"|22|200|"_s) == 1)
+    if (option(shell::cfg::ExisteGaveta) && transmit(u"|22|200|"_s) == 1)
         ui::ShowMessageBox(nickname(u", Erro de Comunicação Física com a Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
     if (!couponCommand(u"|32|d|"_s + amountField(discount, 12) + u"|"_s))

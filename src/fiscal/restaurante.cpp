@@ -11,6 +11,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace fiscal {
 
@@ -63,7 +64,7 @@ bool openTableCoupon(shell::HubContext& hub, const QString& table)
     if (!ShowBemaRestError(hub, code) || !BemaRestCheckPrinterReturn())
         return false;
     BemaRestReadCouponNumber(hub);
-    hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(hub.setting(u"LastBuy"_s)));
+    hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::LastBuy)));
     return true;
 }
 
@@ -93,7 +94,7 @@ bool ShowBemaRestError(shell::HubContext& hub, int code)
     };
     for (const auto& [c, t] : texts)
         if (c == code) {
-            ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + QString::fromUtf8(t), u"Atenção"_s, u"OK"_s, 0,
+            ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + QString::fromUtf8(t), u"Atenção"_s, u"OK"_s, 0,
                                ui::clBlack);
             break;
         }

@@ -5,6 +5,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -99,7 +100,7 @@ void TSchalterImp::CancelaItem(const QString& number, const QString& productCode
 
 bool TSchalterImp::cancelCoupon()
 {
-    const QByteArray operatorName = libraryText(hub_.setting(u"ApelidoUsuario"_s));
+    const QByteArray operatorName = libraryText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
     RetornoSchalter = lib_.ecfCancVenda(operatorName.constData());
     if (RetornoSchalter != 0)
         RetornoSchalter = lib_.ecfCancDoc(operatorName.constData());
@@ -171,14 +172,14 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
         if (RetornoSchalter != 0)
             failureF(grid);
     }
-    if (option("ExisteGaveta")) {
+    if (option(shell::cfg::ExisteGaveta)) {
         RetornoSchalter = lib_.ecfAbreGaveta();
         if (RetornoSchalter != 0)
             failureF(grid);
     }
     // A coupon the printer did not end is still open: the sale must not go
     // on to be posted.
-    RetornoSchalter = lib_.ecfFimTrans(libraryText(hub_.setting(u"ApelidoUsuario"_s)).constData());
+    RetornoSchalter = lib_.ecfFimTrans(libraryText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)).constData());
     if (RetornoSchalter != 0) {
         ui::ShowMessageBox(u"Retorno Fechando Cupom: "_s + QString::number(RetornoSchalter), u"Atenção"_s);
         ui::quietAbort();

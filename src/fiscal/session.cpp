@@ -20,6 +20,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <functional>
+#include "shell/cfg.h"
 
 namespace fiscal {
 
@@ -68,16 +69,16 @@ bool IsBematechLibraryModel(const QString& model) { return bematechLibraryModels
 
 void FiscalState::loadConfiguration(const shell::HubContext& hub)
 {
-    model = hub.setting(u"ImpressoraFiscal"_s);
-    SerieFiscal = hub.setting(u"identificacaofiscal"_s).trimmed();
-    PortaFiscalNome = hub.setting(u"PortaEcf"_s);
-    Fiscal01 = hub.setting(u"Fiscal01"_s);
-    Fiscal02 = hub.setting(u"Fiscal02"_s);
-    Fiscal03 = hub.setting(u"Fiscal03"_s);
+    model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    SerieFiscal = shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal).trimmed();
+    PortaFiscalNome = shell::cfg::text(hub.settings, shell::cfg::PortaEcf);
+    Fiscal01 = shell::cfg::text(hub.settings, shell::cfg::Fiscal01);
+    Fiscal02 = shell::cfg::text(hub.settings, shell::cfg::Fiscal02);
+    Fiscal03 = shell::cfg::text(hub.settings, shell::cfg::Fiscal03);
     MensagemCupom4.clear();
-    FormaPagamentoTroca = hub.setting(u"FormaPagamentoTroca"_s);
-    ForneceTroco = hub.HasLocalOption(u"ForneceTroco"_s);
-    UseCodigoFabricante = hub.HasLocalOption(u"UseCodigoFabricante"_s);
+    FormaPagamentoTroca = shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca);
+    ForneceTroco = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco);
+    UseCodigoFabricante = shell::cfg::isOn(hub, shell::cfg::localOption::UseCodigoFabricante);
 }
 
 void PegaPagamentos(shell::HubContext& hub, FiscalState& state)

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QVariant>
 #include <memory>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -253,7 +254,7 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
     for (const QString& f : {analytic, master, summary})
         QFile::remove(f);
 
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const Family family = familyOf(model);
     FiscalSession* session = currentSession();
     FiscalDriver* driver = session ? session->driver() : nullptr;
@@ -268,7 +269,7 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
 
     // The row of the movement date: the printer's (Daruma), else the
     // working date. A second capture of the day updates it.
-    const QString workingDate = hub.setting(u"DataDisplay"_s);
+    const QString workingDate = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     QString movement = workingDate;
     if (family == Family::Daruma && driver) {
         const QString answer = driver->informationItem(u"140"_s, u"1164"_s).trimmed();
@@ -288,7 +289,7 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
             recno = q.field(0).asInteger();
     }
     CaptureRow row;
-    row[u"Empresa"_s] = hub.setting(u"EmpresaPadrao"_s);
+    row[u"Empresa"_s] = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     row[u"dataMovimento"_s] = movement;
     if (family != Family::None) {
         for (const QString& line : reportLines(analytic))
@@ -326,7 +327,7 @@ bool Sintegra60Click(shell::HubContext& hub)
         ui::ShowMessageBox(QString::fromUtf8(e.what()), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                            + u", Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s,
                        u"Sucesso !!!"_s, u"OK"_s, 0, ui::clGreen);
     return true;

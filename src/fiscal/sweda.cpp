@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -44,9 +45,9 @@ DriverCapabilities TSwedaTermicaImp::capabilities() const
     return c;
 }
 
-QString TSwedaTermicaImp::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TSwedaTermicaImp::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
-bool TSwedaTermicaImp::option(const char* name) const { return hub_.setting(QLatin1String(name)) == u"T"_s; }
+bool TSwedaTermicaImp::option(shell::cfg::TrueFalseSetting setting) const { return shell::cfg::get(hub_.settings, setting); }
 
 bool TSwedaTermicaImp::RetornoSweda(const QString& label, int code)
 {
@@ -115,7 +116,7 @@ bool TSwedaTermicaImp::TesteDataHora()
     const QString d = state_.DataImpressora, h = state_.HoraImpressora;
     const QString printerDate = d.mid(0, 2) + u"/"_s + d.mid(2, 2) + u"/20"_s + d.mid(4, 2);
     const QString printerTime = h.mid(0, 2) + u":"_s + h.mid(2, 2);
-    const QString expected = shell::FormatDateText(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    const QString expected = shell::FormatDateText(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     if (printerDate != expected) {
         ui::ShowMessageBox(nickname(u", A data da Impressora ["_s + printerDate + u"] está diferente da Data do Micro ["_s +
                                     expected + u"] não é possível continuar !!!"_s),
@@ -520,13 +521,13 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
         ui::quietAbort();
     closing_.reset();
     LeCupomSweda();
-    if (option("ExisteGaveta"))
+    if (option(shell::cfg::ExisteGaveta))
         lib_.ECF_AcionaGaveta();
 }
 
 QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
 {
-    if (!option("ImprimeNumVenCupom"))
+    if (!option(shell::cfg::ImprimeNumVenCupom))
         return line48(state_.Fiscal01) + line48(state_.Fiscal02) + line48(state_.Fiscal03) +
                line48(state_.MensagemCupom4) + kPromo + kVersionA;
 
@@ -544,10 +545,10 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
         cpf = q.fieldByName(u"cpf"_s).asString();
     }
     const bool cnpj = !cgc.isEmpty() && cgc[0] != QLatin1Char(' ');
-    const bool minas = hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s;
+    const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
     const int docWidth = !cnpj && minas ? 29 : 28;
     const int numberWidth = !cnpj && !minas ? 15 : 14;
-    const QString header = hub_.setting(u"LastBuy"_s) + u"  Vendedor:"_s +
+    const QString header = shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"  Vendedor:"_s +
                            close.seller.left(23).trimmed().leftJustified(23) + u"Cliente:"_s +
                            close.customer.left(40).trimmed().leftJustified(40) +
                            (cnpj ? u"CNPJ:"_s + cgc.trimmed() : u"CPF:"_s + cpf.trimmed()).leftJustified(docWidth) +

@@ -6,6 +6,7 @@
 #include "platform/devices/ecf/convecf.h"
 #include <QTime>
 #include <functional>
+#include "shell/settingkeys.h"
 
 namespace fiscal::internal {
 
@@ -145,7 +146,7 @@ private:
     // 1 when nothing is owed.
     int payOwed(const QString& form, double value, bool mfd);
     QString nickname(const QString& text) const;
-    bool option(const char* name) const;
+    bool option(shell::cfg::TrueFalseSetting setting) const;
     [[noreturn]] void failureF(QWidget* grid) const;
     [[noreturn]] void failureP(const QString& form) const;
     bool payChecked(const QString& form, double amount);

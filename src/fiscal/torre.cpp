@@ -4,6 +4,7 @@
 #include "platform/devices/pole/poledisplay.h"
 #include "platform/os/serialports.h"
 #include "shell/hub/context.h"
+#include "shell/cfg.h"
 
 namespace fiscal {
 
@@ -15,7 +16,7 @@ void MostraTorre(int row, int column, const QString& text)
 
 void MostraTorreSeLigada(const shell::HubContext& hub, const QString& text)
 {
-    if (hub.HasLocalOption(QStringLiteral("displaytorregertec")))
+    if (shell::cfg::isOn(hub, shell::cfg::localOption::displaytorregertec))
         MostraTorre(1, 1, text);
 }
 

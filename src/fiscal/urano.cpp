@@ -6,6 +6,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <map>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -267,7 +268,7 @@ void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QS
         show(state_.RetornoEcf, true);
         ui::quietAbort();
     }
-    if (option("ExisteGaveta"))
+    if (option(shell::cfg::ExisteGaveta))
         stored(lib_.AbreGaveta(), true);
     lib_.AvancaLinhas("07");
 }

@@ -7,6 +7,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -98,7 +99,7 @@ bool TUranoTermicaImp::ShowDriverError()
     QString circumstance = fromLibrary(circumstanceField);
     if (circumstance == u"Sem sinal de CTS"_s)
         circumstance = u"Impressora fiscal desligada, favor verificar os cabos e tentar novamente"_s;
-    ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u" "_s + circumstance + u" Erro Nº "_s +
+    ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u" "_s + circumstance + u" Erro Nº "_s +
                            QString::number(code) + u" - "_s + name,
                        u"Atenção"_s);
     return false;
@@ -211,7 +212,7 @@ void TUranoTermicaImp::CloseCoupon(const QString&, const QString&, const QString
                             line48(state_.MensagemCupom4) + promotionLine() +
                             pad48(u"Rezoru ro Zoved - Versao 4.50"_s);
     sendDirect(handle, u"EncerraDocumento"_s,
-               {p("Operador", hub_.setting(u"ApelidoUsuario"_s), 7), p("TextoPromocional", closing, 7)});
+               {p("Operador", shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), 7), p("TextoPromocional", closing, 7)});
     if (!ShowDriverError())
         ui::quietAbort();
 }
@@ -219,7 +220,7 @@ void TUranoTermicaImp::CloseCoupon(const QString&, const QString&, const QString
 bool TUranoTermicaImp::CancelCoupon()
 {
     StartDriver();
-    sendDirect(handle, u"CancelaCupom"_s, {p("Operador", hub_.setting(u"ApelidoUsuario"_s), 7)});
+    sendDirect(handle, u"CancelaCupom"_s, {p("Operador", shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), 7)});
     return ShowDriverError();
 }
 
@@ -277,7 +278,7 @@ bool TUranoTermicaImp::RegisterCashWithdrawal(const QString& nonFiscalCode, cons
 
 bool TUranoTermicaImp::withdrawCash(const QString& value)
 {
-    return RegisterCashWithdrawal(shell::UseDefaultIfBlank(hub_.setting(u"codigosangria"_s), u"01"_s), value,
+    return RegisterCashWithdrawal(shell::UseDefaultIfBlank(shell::cfg::text(hub_.settings, shell::cfg::codigosangria), u"01"_s), value,
                                   u"Operador"_s, {});
 }
 
@@ -285,13 +286,13 @@ bool TUranoTermicaImp::supplyCash(const QString& value, const QString& form)
 {
     const QString code =
         hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, form, u"CodigoFormaPagamento"_s);
-    return RegisterCashSupply(shell::UseDefaultIfBlank(hub_.setting(u"codigosuprimento"_s), u"00"_s), value,
+    return RegisterCashSupply(shell::UseDefaultIfBlank(shell::cfg::text(hub_.settings, shell::cfg::codigosuprimento), u"00"_s), value,
                               u"Operador"_s, {}, code);
 }
 
 bool TUranoTermicaImp::PrintXReading()
 {
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     xReadingResult = sendDirect(handle, u"EmiteLeituraX"_s, {p("Destino", nick, 7), p("Operador", nick, 7)});
     if (xReadingResult < 3)
         return true;
@@ -303,7 +304,7 @@ bool TUranoTermicaImp::PrintXReading()
 
 void TUranoTermicaImp::PrintZReduction()
 {
-    sendDirect(handle, u"EmiteReducaoZ"_s, {p("Operador", hub_.setting(u"ApelidoUsuario"_s), 7)});
+    sendDirect(handle, u"EmiteReducaoZ"_s, {p("Operador", shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), 7)});
 }
 
 void TUranoTermicaImp::PrintFiscalMemoryByDate(const QString& first, const QString& last)

@@ -15,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QWidget>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -64,9 +65,9 @@ bool TYancoImp::isMfdModel() const
                     "Bematech - MP3000 TH FI"});
 }
 
-bool TYancoImp::option(const char* name) const { return hub_.setting(QLatin1String(name)) == u"T"_s; }
+bool TYancoImp::option(shell::cfg::TrueFalseSetting setting) const { return shell::cfg::get(hub_.settings, setting); }
 
-QString TYancoImp::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TYancoImp::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
 void TYancoImp::showMessage(const QString& text, const QString& caption, const QString& kind, int colour) const
 {
@@ -207,7 +208,7 @@ bool TYancoImp::GravaNumeroSerie()
                                  u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s, false);
     if (existing.isOpen() && existing.isEmpty()) {
         QStringList values;
-        for (const QString& v : {hub_.setting(u"EmpresaPadrao"_s), serial, serial, state_.EcfMfAdicional,
+        for (const QString& v : {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), serial, serial, state_.EcfMfAdicional,
                                  state_.EcfModelo, state_.EcfNumeroUsuario, crz, gt})
             values << db::quote(v);
         db::Query insert(&hub_.ZivaraRede);
@@ -564,7 +565,7 @@ bool TYancoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
                             double discount, double unitPrice, double quantity, const QString& taxCode,
                             const QString& forcedRegister, const QString& description)
 {
-    if (!option("AgilizaImpressaoECF") && !front_.VerificaImpressoraFiscal())
+    if (!option(shell::cfg::AgilizaImpressaoECF) && !front_.VerificaImpressoraFiscal())
         ui::quietAbort();
     const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
     const QString quantityText = QString::number(qRound64(quantity * 1000.0));
@@ -833,14 +834,14 @@ void TYancoImp::FecharCupom(const CouponClose& close)
         closeFailed(close.saleGrid);
     closing_.reset();
     LeCupomYanco();
-    if (option("ExisteGaveta"))
+    if (option(shell::cfg::ExisteGaveta))
         lib_.Bematech_FI_AcionaGaveta();
     FechaPorta();
 }
 
 QStringList TYancoImp::header(const CouponClose& close, const Customer& customer, bool mfd) const
 {
-    const bool minas = hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s;
+    const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
     const bool hasCnpj = !customer.cgc.isEmpty() && customer.cgc.at(0) != QLatin1Char(' ');
     int documentWidth = 29, numberWidth = 14;
     QString separator = u" "_s;
@@ -851,7 +852,7 @@ QStringList TYancoImp::header(const CouponClose& close, const Customer& customer
         separator.clear();
     }
     const QString document = hasCnpj ? u"CNPJ:"_s + customer.cgc.trimmed() : u"CPF:"_s + customer.cpf.trimmed();
-    return {line48(hub_.setting(u"LastBuy"_s).left(14).leftJustified(14) + u"  Vendedor:"_s +
+    return {line48(shell::cfg::text(hub_.settings, shell::cfg::LastBuy).left(14).leftJustified(14) + u"  Vendedor:"_s +
                    close.seller.trimmed().left(23).leftJustified(23)),
             line48(u"Cliente:"_s + close.customer.left(40).trimmed().leftJustified(40)),
             line48(document.leftJustified(documentWidth) + separator +
@@ -863,13 +864,13 @@ QString TYancoImp::mfdMessage(const CouponClose& close)
     const QString promoA = line48(u"Zivara Empresarial "_s + kWebAddress);
     const QString version = line48(u"ZivaraFi - Versao 4.50"_s);
     QStringList lines;
-    if (fuelStationLayout() && hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+    if (fuelStationLayout() && shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {
         state_.LinhaMd5 = u"MD5:"_s + state_.Md5Programa;
         lines << line48(state_.Fiscal01) << line48(state_.Fiscal02) << line48(state_.Fiscal03)
               << line48(state_.MensagemCupom4) << line48(state_.LinhaMd5) << promoA;
-    } else if (option("ImprimeNumVenCupom")) {
+    } else if (option(shell::cfg::ImprimeNumVenCupom)) {
         const Customer c = lookUpCustomer(close.customer);
-        const bool minas = hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s;
+        const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
         lines << header(close, c, true) << line48(u"End:"_s + c.endereco.left(44)) << line48(u"Bai:"_s + c.bairro);
         if (minas)
             lines << line48(u"Cid:"_s + c.cidade) << line48(state_.MensagemCupom4) << promoA << line48(state_.Fiscal01)
@@ -889,8 +890,8 @@ QString TYancoImp::otherModelsMessage(const CouponClose& close, const Customer& 
     const QString promoA = line48(u"Zivara Empresarial "_s + kWebAddress);
     const QString version = line48(u"ZivaraFi - Versao 4.50"_s);
     QStringList lines;
-    if (isModel({"Bematech - MP20-FI 2", "Bematech - MP25-FI 2"}) && option("ImprimeNumVenCupom")) {
-        const bool minas = hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s;
+    if (isModel({"Bematech - MP20-FI 2", "Bematech - MP25-FI 2"}) && option(shell::cfg::ImprimeNumVenCupom)) {
+        const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
         const bool hasCnpj = !c.cgc.isEmpty() && c.cgc.at(0) != QLatin1Char(' ');
         lines << header(close, c, false) << line48(u"End:"_s + c.endereco.left(44)) << line48(u"Bai:"_s + c.bairro);
         if (minas)

@@ -5,6 +5,7 @@
 #include "platform/devices/ecf/bemafi32.h"
 #include <utility>
 #include <vector>
+#include "shell/settingkeys.h"
 
 namespace fiscal::internal {
 
@@ -145,7 +146,7 @@ protected:
     QString model() const;
     bool isModel(std::initializer_list<const char*> names) const;
     bool isMfdModel() const;
-    bool option(const char* name) const;
+    bool option(shell::cfg::TrueFalseSetting setting) const;
     QString nickname(const QString& text) const;
     void showMessage(const QString& text, const QString& caption, const QString& kind, int colour) const;
     QString programFile(const QString& name) const;

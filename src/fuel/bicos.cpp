@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QWidget>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +57,8 @@ bool salePartiesChosen(pos::CounterContext& counter)
 
 } // namespace
 
-QString ForecourtTill::nick(const QString& text) const { return counter_.hub().setting(u"ApelidoUsuario"_s) + text; }
-QString ForecourtTill::company() const { return counter_.hub().setting(u"EmpresaPadrao"_s); }
+QString ForecourtTill::nick(const QString& text) const { return shell::cfg::text(counter_.hub().settings, shell::cfg::ApelidoUsuario) + text; }
+QString ForecourtTill::company() const { return shell::cfg::text(counter_.hub().settings, shell::cfg::EmpresaPadrao); }
 
 void ForecourtTill::refuse(const QString& text, QWidget* focus, const QString& kind)
 {
@@ -210,8 +211,8 @@ void ForecourtTill::CriaVenda(const QString& nozzle)
             if (!claimed)
                 return;
             w.exec(u"insert into venda (operador,tipo,numero,empresa,data,placa,cliente,vendedor,total) values ("_s
-                   + db::quote(hub.setting(u"ApelidoUsuario"_s)) + u",'1',"_s + db::quote(number) + u","_s
-                   + db::quote(company()) + u","_s + shell::FormatSqlDate(hub.setting(u"DataDisplay"_s))
+                   + db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)) + u",'1',"_s + db::quote(number) + u","_s
+                   + db::quote(company()) + u","_s + shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay))
                    + u","_s + db::quote(u"Bico "_s + nozzle) + u","_s
                    + db::quote(counter_.customerName().trimmed()) + u","_s
                    + db::quote(counter_.sellerName().trimmed()) + u",0)"_s);
@@ -253,7 +254,7 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
             u"insert into vendadet (Numero,Empresa,Data,Codigo,Tipo,Descricao,CodigoFornecedor,Detalhada,"
             u"ClassificacaoFiscal,PrecoVenda,Total,Icms,Qtde,Desconto,Acrescimo,VlDesconto,VlAcrescimo,SitTrib,Unidade,"
             u"indic_arrend_truc,indic_producao) VALUES ("_s
-            + q(number) + u","_s + q(empresa) + u","_s + shell::FormatSqlDate(hub.setting(u"DataDisplay"_s)) + u","_s
+            + q(number) + u","_s + q(empresa) + u","_s + shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)) + u","_s
             + q(text(product, "CODIGO")) + u",'1',"_s + q(text(product, "DESCRICAO")) + u","_s
             + q(text(product, "CODIGOFORNECEDOR")) + u","_s + q(text(product, "DETALHADA")) + u","_s
             + q(text(product, "CLASSIFICACAOFISCAL")) + u","_s + n(price) + u","_s + n(total) + u","_s

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <optional>
 #include <utility>
+#include "shell/cfg.h"
 
 namespace lookup {
 
@@ -71,7 +72,7 @@ void TTabela::clearRunValues()
 
 TTabela::TTabela(shell::HubContext& hub, LookupScreen* screen) : hub_(hub), screen_(screen)
 {
-    const bool localTables = hub.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
+    const bool localTables = shell::cfg::text(hub.settings, shell::cfg::BaseFormaPagamento).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0;
     central_ = std::make_unique<db::Connection>(QStringLiteral("Central"));
     central_->host = hub.ZivaraRede.host;
     central_->port = hub.ZivaraRede.port;
@@ -103,7 +104,7 @@ TTabela::TTabela(shell::HubContext& hub, LookupScreen* screen) : hub_(hub), scre
         datasets_.push_back(std::move(r));
     }
     // The company columns follow the company setting.
-    const bool several = hub.setting(QStringLiteral("MultiEmpresa")) == QLatin1String("S");
+    const bool several = shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == QLatin1String("S");
     auto show = [this](const char* dataset, const char* field, bool visible) {
         if (DatasetRuntime* r = runtimeByName(QString::fromUtf8(dataset)))
             if (LookupField* f = r->field(QString::fromUtf8(field)))
@@ -404,10 +405,10 @@ void TTabela::Inserir(db::Query& d)
             };
             switch (v.kind) {
             case DefaultKind::Constant: assign(key); break;
-            case DefaultKind::Nickname: assign(hub_.setting(QStringLiteral("ApelidoUsuario"))); break;
+            case DefaultKind::Nickname: assign(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)); break;
             case DefaultKind::ServerNow: {
                 QDateTime now;
-                if (shell::TryTextToDateTime(hub_.setting(QStringLiteral("DataHoraDisplay")), now))
+                if (shell::TryTextToDateTime(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), now))
                     f.setAsDateTime(now);
                 else
                     f.setAsDateTime(QDateTime::currentDateTime());
@@ -719,7 +720,7 @@ void TTabela::AntesExcluir(db::Query& d)
 
 namespace internal {
 
-QString nickname(shell::HubContext& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
+QString nickname(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario); }
 
 void showMessage(const QString& text, const QString& kind, const QString& caption, unsigned colour)
 {

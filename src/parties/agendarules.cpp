@@ -12,6 +12,7 @@
 #include "shell/routines/text.h"
 #include <QHash>
 #include <algorithm>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -43,7 +44,7 @@ QDate weekMonday(const QDate& reference)
     return reference.dayOfWeek() == 7 ? reference.addDays(1) : reference.addDays(1 - reference.dayOfWeek());
 }
 
-QString AgendaRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString AgendaRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 QStringList AgendaRules::salespeople() const
 {
@@ -265,7 +266,7 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
                             && !open.isEmpty();
         if (!exists) {
             try {
-                number = data::moduleOf(hub_).GeraNumero(company.isEmpty() ? hub_.setting(u"EmpresaPadrao"_s) : company, u"AT"_s,
+                number = data::moduleOf(hub_).GeraNumero(company.isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao) : company, u"AT"_s,
                                                          u"concluid"_s);
             } catch (const db::Error& e) {
                 return refuse(n + u", não foi possível numerar a Atividade: "_s + QString::fromStdString(e.what()), u"", u"");

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -53,7 +54,7 @@ constexpr int kRecnoRole = Qt::UserRole + 1;
 
 QDate workingDate(shell::HubContext& hub)
 {
-    const QString today = hub.setting(u"DataDisplay"_s);
+    const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
     if (!d.isValid())
         d = QDate::fromString(today, u"dd/MM/yy"_s).addYears(100);
@@ -101,7 +102,7 @@ TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Scre
 
 TAgendaVisita::~TAgendaVisita() = default;
 
-QString TAgendaVisita::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TAgendaVisita::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TAgendaVisita::buildTop()
 {
@@ -817,9 +818,9 @@ void TAgendaVisita::SigaImprimirClick()
         return;
     auto form = std::make_shared<printing::TGenerico01>(hub_);
     form->TituloPrincipal = u"Clientes Agendados"_s;
-    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     form->TituloTerciario = u"Todo o Arquivo - Vendedor: "_s + who + u" ("_s + QString::number(rows.recordCount()) + u")"_s;
-    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
     if (!logo.isEmpty())
         form->Imagem = QImage(logo);
     struct Column {

@@ -51,6 +51,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -256,12 +257,12 @@ TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
 
 TCadastroCliente::~TCadastroCliente() = default;
 
-QString TCadastroCliente::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TCadastroCliente::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 int TCadastroCliente::highlighted()
 {
     const int column = cur().model->columnOf(sortColumn);
-    return column >= 0 ? column : (hub_.setting(u"MultiEmpresa"_s) != u"N"_s ? 1 : 0);
+    return column >= 0 ? column : (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s ? 1 : 0);
 }
 
 // ------------------------------------------------------------------ building
@@ -851,7 +852,7 @@ void TCadastroCliente::resetMode()
             r->data->cancel();
         r->data->close();
         r->panel->hide();
-        r->grid->setColumnHidden(0, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+        r->grid->setColumnHidden(0, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
     }
     supplierFilter = {};
     staffFilter = {};
@@ -905,7 +906,7 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
             Fornec.fieldByName(u"Fantasia"_s).setAsString(wanted);
             Fornec.fieldByName(u"Nome"_s).setAsString(wanted);
             Fornec.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
-            Fornec.fieldByName(u"Estado"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
+            Fornec.fieldByName(u"Estado"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
             Alterar->setEnabled(true);
             suppliers_.marked.assign(1, false);
             fornecModel->reload();
@@ -931,7 +932,7 @@ void TCadastroCliente::openStaff(const QString& name)
     FiltroOn->setVisible(false);
     BotaoMalaDireta->setVisible(false);
     LbPesquisar->setText(u"Nome do Funcionário"_s);
-    const bool health = hub_.setting(u"NomeModulo"_s) == u"SAUDE"_s;
+    const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                                            {.field = u"NOME"_s, .title = u"Nome do Funcionário"_s, .editable = true},
                                            {.field = u"CODIGO"_s, .title = u"Código"_s, .editable = true},
@@ -946,14 +947,14 @@ void TCadastroCliente::openStaff(const QString& name)
     const int widths[] = {100, 220, 60, 120, 100, 95, 110, 130, 180};
     for (int c = 0; c < vendedorModel->columnCount(); ++c)
         DbgVendedor->setColumnWidth(c, widths[c]);
-    DbgVendedor->setColumnHidden(0, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+    DbgVendedor->setColumnHidden(0, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
     for (const char16_t* box : {u"EdFtCliente", u"LbEdFtCliente"})
         if (QWidget* w = PnFiltroVendedor->findChild<QWidget*>(QString::fromUtf16(box)))
             w->setVisible(health);
     sortColumn = u"Nome"_s;
     load(u"select * from vendedor where(demissao is null or demissao=' ') order by nome limit 0,500"_s);
     setCaption();
-    const bool supervisor = hub_.setting(u"TipoUsuario"_s).trimmed().toUpper() == u"SUPERVISOR"_s;
+    const bool supervisor = shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).trimmed().toUpper() == u"SUPERVISOR"_s;
     staffEdits.value(u"salario"_s)->setVisible(supervisor);
     findChild<QLabel*>(u"Lbsalario"_s)->setVisible(supervisor);
     const QString wanted = shell::TrimText(name);
@@ -1103,15 +1104,15 @@ void TCadastroCliente::afterInsert(db::Query& q)
     Status->setText(u"Inclusão"_s);
     if (&q == &Fornec) {
         q.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
-        q.fieldByName(u"Estado"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
-        q.fieldByName(u"Empresa"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+        q.fieldByName(u"Estado"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+        q.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
     } else if (&q == &Revenda) {
-        q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
-        q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+        q.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+        q.fieldByName(u"EMPRESA"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
         q.fieldByName(u"senha"_s).setAsString(u"**********"_s);
     } else {
-        q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
-        q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+        q.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+        q.fieldByName(u"EMPRESA"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
         // A filler until the person chooses a password.
         q.fieldByName(u"senha"_s).setAsString(u"**********"_s);
     }
@@ -1463,7 +1464,7 @@ void TCadastroCliente::ExcluirClick()
     db::Query& q = *r.data;
     if (!q.isOpen() || q.isEmpty() || !Excluir->isEnabled())
         return;
-    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
         && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return;
     if (q.state() == db::DatasetState::Insert) {
@@ -1680,7 +1681,7 @@ void TCadastroCliente::GravarObsClick()
     QString date;
     hub_.clock().ReadServerDate(date);
     Vendedor.fieldByName(u"observacao"_s)
-        .setAsString(observationHistory(hub_.setting(u"DataHoraDisplay"_s), nick(), text, Vendedor.textOf(u"observacao"_s)));
+        .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), nick(), text, Vendedor.textOf(u"observacao"_s)));
     if (!GravarClick())
         return;
     hidePanels();
@@ -1929,7 +1930,7 @@ void TCadastroCliente::openLog()
     Imprimir->setVisible(true);
     Alterar->setEnabled(false);
     sortColumn = u"data"_s;
-    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s;
     for (const char16_t* name : {u"LogFiltroEmpresa", u"LbLogFiltroEmpresa"})
         PnFiltroLog->findChild<QWidget*>(QString::fromUtf16(name))->setVisible(multi);
     if (scratchTable.isEmpty())

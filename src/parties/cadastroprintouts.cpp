@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <span>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -100,7 +101,7 @@ const QString kSintetica = u"Listagem Sintética"_s;
 
 QImage companyLogo(shell::HubContext& hub)
 {
-    const QString file = hub.setting(u"LogoEmpresa"_s);
+    const QString file = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
     return file.isEmpty() ? QImage() : QImage(file);
 }
 
@@ -162,7 +163,7 @@ void TCadastroCliente::ImprimirClick()
         // The log listing at once.
         auto form = std::make_shared<printing::TGenerico01>(hub_);
         form->TituloPrincipal = u"Log de Atividades "_s;
-        form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         const QString summary = logFilter.filter.description.isEmpty() ? u"Todo o Arquivo"_s : logFilter.filter.description;
         form->TituloTerciario = u"("_s + summary + u")"_s;
         form->Imagem = companyLogo(hub_);
@@ -212,7 +213,7 @@ void TCadastroCliente::SigaImprimirClick()
         printing::TImpGenerico03 form(hub_);
         const QString summary = filter.description.isEmpty() ? u"Todo o Arquivo"_s : filter.description;
         form.TituloPrincipal = staff ? u"Cadastro de Vendedores"_s : resellers ? u"Cadastro de Revenda"_s : u"Cadastro de Fornecedor Analítico"_s;
-        form.TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+        form.TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         form.TituloTerciario = u"("_s + summary + u") (Total de "_s
                                + (staff ? u"Vendedores "_s : resellers ? u"Revendas "_s : u"Fornecedores "_s)
                                + QString::number(rows.recordCount()) + u")"_s;
@@ -246,11 +247,11 @@ void TCadastroCliente::SigaImprimirClick()
     if ((staff || resellers) && item->text() == kSintetica) {
         auto form = std::make_shared<printing::TGenerico01>(hub_);
         form->TituloPrincipal = resellers ? u"Listagem Sintética de Revenda"_s : u"Listagem Sintética de Funcionário"_s;
-        form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         form->TituloTerciario = resellers ? QString() : staffFilter.condition;
         form->Imagem = companyLogo(hub_);
         // The salary only for supervisors; the others see the bank details.
-        const bool supervisor = hub_.setting(u"TipoUsuario"_s).trimmed().toUpper() == u"SUPERVISOR"_s;
+        const bool supervisor = shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).trimmed().toUpper() == u"SUPERVISOR"_s;
         std::vector<GrowingColumn> columns = {{"Nome", 150, "nome", report::Align::Left, true},
                                               {"Admissão", 54, "admissao"},
                                               {"Função", 80, "tipo"},

@@ -43,6 +43,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -212,7 +213,7 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
 
 TClientePotencial::~TClientePotencial() = default;
 
-QString TClientePotencial::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TClientePotencial::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 bool TClientePotencial::editing() const
 {
@@ -330,7 +331,8 @@ void TClientePotencial::buildPages()
         edits.insert(field, w);
         QString caption = QString::fromUtf16(p.caption);
         if (field == u"Extra1"_s || field == u"Extra2"_s) {
-            const QString configured = hub_.setting(u"Cliente"_s + field).trimmed();
+            const QString configured =
+                shell::cfg::get(hub_.settings, field == u"Extra1"_s ? shell::cfg::ClienteExtra1 : shell::cfg::ClienteExtra2).trimmed();
             if (!configured.isEmpty())
                 caption = configured;
         }
@@ -509,7 +511,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
     AgendaVisita->setEnabled(hub_.rights().UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
     Converter->setEnabled(hub_.rights().UserHasRight(u"clientepotencialconverter"_s));
     StandBy->setEnabled(origin != u"Movimento"_s);
-    DbgCliente->setColumnHidden(2, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+    DbgCliente->setColumnHidden(2, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
 
     // The salespeople still working and the resellers; the countries; the states.
     auto fill = [this](const char* field, const QString& sql) {
@@ -759,7 +761,7 @@ void TClientePotencial::IncluirClick()
     guardOpen_ = wasOpen;
     oldName_.clear();
     CliPot.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
-    CliPot.fieldByName(u"Empresa"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+    CliPot.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
     CliPot.fieldByName(u"Inclusao"_s).setAsDateTime(QDateTime::currentDateTime());
     cliPotModel->reload();
     showRow();
@@ -803,7 +805,7 @@ bool TClientePotencial::GravarClick()
     }
     oldName_.clear();
     if (mode_ == u"Modal"_s)
-        hub_.setSetting(u"VidaCliente"_s, newName);
+        shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, newName);
     cliPotModel->refreshCurrent();
     if (isNew)
         setCount(1);
@@ -943,10 +945,10 @@ void TClientePotencial::SigaImprimirClick()
         return;
     auto form = std::make_shared<printing::TGenerico01>(hub_);
     form->TituloPrincipal = u"Cadastro de Clientes Potenciais Sintético"_s;
-    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     const QString summary = listState().description.isEmpty() ? u"Todo o Arquivo"_s : listState().description;
     form->TituloTerciario = summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount());
-    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
     if (!logo.isEmpty())
         form->Imagem = QImage(logo);
     struct Column {
@@ -1067,7 +1069,7 @@ void TClientePotencial::StandByClick()
 
 void TClientePotencial::BtAgendaVisitaClick()
 {
-    shell::Screens::open(hub_, parties::screens::AgendaVisitaEditarCliente, {hub_.setting(u"NomeUsuarioCompleto"_s)}, this, u"Agendar Visita"_s);
+    shell::Screens::open(hub_, parties::screens::AgendaVisitaEditarCliente, {shell::cfg::text(hub_.settings, shell::cfg::NomeUsuarioCompleto)}, this, u"Agendar Visita"_s);
 }
 
 void TClientePotencial::SaidaClick()

@@ -8,6 +8,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QHash>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -78,7 +79,7 @@ WeekSchedule scheduleOf(const db::Query& row)
     return s;
 }
 
-QString DentistRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString DentistRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 std::optional<Refusal> DentistRules::checkBeforeSave(const db::Query& row) const
 {
@@ -163,7 +164,7 @@ QString DentistRules::generateSlots(const QString& name, const WeekSchedule& s, 
     const QString who = db::quote(name);
     const QString user = db::quote(nick());
     // When generated: the hub's clock, the workstation's when it has none.
-    const QString display = shell::DateTimeTextToSql(hub_.setting(u"DataHoraDisplay"_s));
+    const QString display = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     const QString stamp = db::quote(display != u"null"_s && !display.isEmpty()
                                         ? display
                                         : QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));

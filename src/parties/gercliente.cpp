@@ -59,6 +59,7 @@
 #include <QVBoxLayout>
 #include <optional>
 #include <span>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -289,7 +290,7 @@ void TGerCliente::buildScreen()
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         ui::runGuarded([&] {
             if (Cliente.state() == db::DatasetState::Insert) {
-                ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s)
+                ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
                                        + u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s,
                                    u"Atenção"_s, u"OK"_s, 0, ui::clRed);
                 DbgCliente->setFocus();
@@ -336,8 +337,9 @@ void TGerCliente::buildPages()
                 CbPreco = new QComboBox(w);
                 CbPreco->setObjectName(u"CbPreco"_s);
                 CbPreco->addItem(u"0 - Todos"_s);
-                for (const char* name : {"NomePrecoVenda", "NomePrecoPromocao", "NomePrecoRevenda", "NomePrecoPromocaoRevenda"})
-                    CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + hub_.setting(QString::fromLatin1(name)));
+                for (const shell::cfg::TextSetting name : {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
+                                                           shell::cfg::NomePrecoPromocaoRevenda})
+                    CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + shell::cfg::get(hub_.settings, name));
                 connect(CbPreco, &QComboBox::activated, this, [e](int level) { e->setText(QString::number(level)); });
                 l->setBuddy(CbPreco);
                 e->hide();
@@ -460,12 +462,12 @@ void TGerCliente::buildPages()
         seller->setToolTip(u"Click aqui para Editar a Tabela de Vendedor"_s);
         seller->installEventFilter(this);
     }
-    const QString extra1 = hub_.setting(u"ClienteExtra1"_s), extra2 = hub_.setting(u"ClienteExtra2"_s);
+    const QString extra1 = shell::cfg::text(hub_.settings, shell::cfg::ClienteExtra1), extra2 = shell::cfg::text(hub_.settings, shell::cfg::ClienteExtra2);
     if (auto* l = findChild<QLabel*>(u"LbEXTRA1"_s); l && !extra1.isEmpty())
         l->setText(extra1);
     if (auto* l = findChild<QLabel*>(u"LbEXTRA2"_s); l && !extra2.isEmpty())
         l->setText(extra2);
-    const QString module = hub_.setting(u"NomeModulo"_s);
+    const QString module = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     if (module == u"SAUDE"_s) {
         findChild<QLabel*>(u"LbEXTRA1"_s)->setText(u"Coordenacao PCMSO"_s);
         findChild<QLabel*>(u"LbEXTRA2"_s)->setText(u"Elaboracao PCMSO"_s);
@@ -482,7 +484,7 @@ void TGerCliente::buildPages()
         findChild<QLabel*>(u"LbVENDEDOR"_s)->setText(u"Atendente"_s);
         Paginas->setTabVisible(Paginas->indexOf(clinic), true);
     }
-    if (hub_.setting(u"GlobalPais"_s) == u"ANGOLA"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) == u"ANGOLA"_s) {
         findChild<QLabel*>(u"LbCGC"_s)->setText(u"NIF"_s);
         findChild<QLabel*>(u"LbCEP"_s)->setText(u"C.P."_s);
         findChild<QLabel*>(u"LbCEPCOB"_s)->setText(u"C.P.Cobrança"_s);
@@ -501,7 +503,7 @@ void TGerCliente::buildShortRecord()
     // An installation uses the restaurant when its main menu shows it (an
     // option of the whole network) or when the program runs as the
     // restaurant module.
-    restaurant_ = hub_.setting(u"NomeModulo"_s) == u"RUZAVIR"_s || hub_.HasNetworkOption(u"zivarafiscalvisivelruzavir"_s);
+    restaurant_ = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"RUZAVIR"_s || shell::cfg::isOn(hub_, shell::cfg::networkOption::zivarafiscalvisivelruzavir);
     PgRuzavir = new QWidget(Paginas);
     PgRuzavir->setObjectName(u"PgRuzavir"_s);
     auto* grid = new QGridLayout(PgRuzavir);
@@ -606,7 +608,7 @@ void TGerCliente::buildEmployeesPage()
     using namespace ui::layout;
     Column{DbgVendedor}.attachTo(PgFuncionario);
     // The health module shows it third, the others not at all.
-    const bool health = hub_.setting(u"NomeModulo"_s) == u"SAUDE"_s;
+    const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     Paginas->insertTab(health ? 2 : Paginas->indexOf(findChild<QWidget*>(u"PgAnalise"_s)), PgFuncionario, u"Funcionário"_s);
     Paginas->setTabVisible(Paginas->indexOf(PgFuncionario), health);
 }
@@ -676,7 +678,7 @@ void TGerCliente::buildFilterPanel()
         ++i;
     }
     // The health plan is a filter of the dental clinic only.
-    if (hub_.setting(u"NomeModulo"_s) != u"DENTAL ZIVARA"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"DENTAL ZIVARA"_s) {
         filterEdits.value(u"FtPlanoSaude"_s)->hide();
         PnFiltro->findChild<QLabel*>(u"LbFtPlanoSaude"_s)->hide();
     }
@@ -807,7 +809,7 @@ QString TGerCliente::sortField() const { return u"FANTASIA"_s; }
 void TGerCliente::prepare(const QString& name, const QString& company, const QString& phone)
 {
     dropNamelessRows();
-    DbgCliente->setColumnHidden(0, hub_.setting(u"MultiEmpresa"_s) == u"N"_s);
+    DbgCliente->setColumnHidden(0, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
     clearOld();
     Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirCliente"_s));
     Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirCliente"_s));
@@ -860,8 +862,8 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     Cliente.fieldByName(u"FANTASIA"_s).setAsString(wanted);
     Cliente.fieldByName(u"CGC"_s).setAsString(QString());
     Cliente.fieldByName(u"NOME"_s).setAsString(wanted);
-    Cliente.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
-    Cliente.fieldByName(u"CIDADE"_s).setAsString(hub_.setting(u"CidadePadrao"_s));
+    Cliente.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+    Cliente.fieldByName(u"CIDADE"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao));
     model->reload();
     showRow();
     setWindowTitle(u"Inclusão de Clientes"_s);
@@ -890,12 +892,12 @@ void TGerCliente::ClienteAfterInsert(db::Query& q)
     Paginas->setCurrentWidget(firstPage());
     q.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
     q.fieldByName(u"contribuinte"_s).setAsString(u"T"_s);
-    q.fieldByName(u"ESTADO"_s).setAsString(hub_.setting(u"EstadoEmpresa"_s));
-    q.fieldByName(u"CIDADE"_s).setAsString(hub_.setting(u"CidadePadrao"_s));
-    q.fieldByName(u"EMPRESA"_s).setAsString(hub_.setting(u"EmpresaPadrao"_s));
+    q.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+    q.fieldByName(u"CIDADE"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao));
+    q.fieldByName(u"EMPRESA"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
     q.fieldByName(u"CLIENTEDESDE"_s).setAsDate(QDate::currentDate());
-    q.fieldByName(u"PAIS"_s).setAsString(hub_.setting(u"GlobalPais"_s));
-    if (hub_.HasNetworkOption(u"SugiraCodigoCliente"_s))
+    q.fieldByName(u"PAIS"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::GlobalPais));
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::SugiraCodigoCliente))
         q.fieldByName(u"codigo"_s).setAsString(data::moduleOf(hub_).ProximoCodigoCliente());
 }
 
@@ -971,7 +973,7 @@ bool TGerCliente::beginEdit()
         return true;
     if (!Cliente.isOpen() || !Cliente.currentRow())
         return false;
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!mayAlter_) {
         ui::ShowMessageBox(nick + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
@@ -1015,7 +1017,7 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
             return;
     }
     const QString key = fieldName.toLower();
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const bool isNew = Cliente.state() == db::DatasetState::Insert;
     const db::Field field = Cliente.fieldByName(fieldName);
     QString value = typed;
@@ -1184,7 +1186,7 @@ bool TGerCliente::SalvarClick()
         const QString msg = Contat.textOf(u"msg"_s);
         if (msg.isEmpty() || !u" SN"_s.contains(msg)) {
             DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
-            ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s, u"Atenção"_s, u"OK"_s, 0,
                                ui::clRed);
             return false;
         }
@@ -1229,7 +1231,7 @@ bool TGerCliente::SalvarClick()
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         // The dataset may believe the row stored: read back what the server has.
         const QString keep = isNew ? QString() : oldName_;
@@ -1269,7 +1271,7 @@ void TGerCliente::afterSave(bool isNew)
     }
     if (createMode_) {
         createMode_ = false;
-        hub_.setSetting(u"NomeCliente"_s, name);
+        shell::cfg::setText(hub_.settings, shell::cfg::NomeCliente, name);
         clearOld();
         close();
         return;
@@ -1295,7 +1297,7 @@ void TGerCliente::afterSave(bool isNew)
         if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
                                          false)
             && found.isEmpty()) {
-            refuse({hub_.setting(u"ApelidoUsuario"_s) + u", Empresa Matriz não existe !!!"_s, u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
+            refuse({shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", Empresa Matriz não existe !!!"_s, u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
             Status->clear();
             return;
         }
@@ -1326,7 +1328,7 @@ void TGerCliente::RefreshClick()
 
 void TGerCliente::ExcluirClick()
 {
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (contactsActive) {
         if (Contat.isEmpty())
             return;
@@ -1349,7 +1351,7 @@ void TGerCliente::ExcluirClick()
         ui::ShowMessageBox(nick + u", Exclua Primeiro o Arquivo de Contatos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
         && ui::ShowMessageBox(nick + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return;
     if (Cliente.state() == db::DatasetState::Insert) {
@@ -1403,7 +1405,7 @@ void TGerCliente::PesquisarClick()
     if (!text("BcCnpj").isEmpty())
         found = byNumber(u"cgc"_s, text("BcCnpj"));
     if (found && !*found)
-        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     PnPesquisar->hide();
     DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 0));
@@ -1503,7 +1505,7 @@ void TGerCliente::PegarFotoClick(const QString& field)
     QImageReader reader(file);
     const QImage image = reader.read();
     if (image.isNull()) {
-        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
@@ -1544,7 +1546,7 @@ void TGerCliente::CapturarFotoClick(const QString& field)
         }
     }
     if (image.isNull()) {
-        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não existe imagem na Área de Transferência !!!"_s, u"Atenção"_s,
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existe imagem na Área de Transferência !!!"_s, u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
         return;
     }
@@ -1576,7 +1578,7 @@ void TGerCliente::ClonarClick()
     DbgCliente->setFocus();
     if (Cliente.isEmpty())
         return;
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     db::Query pending(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
                                      u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
@@ -1608,7 +1610,7 @@ void TGerCliente::ClonarClick()
         if (key == u"fantasia"_s)
             values << db::quote(kCloneName);
         else if (key == u"clientedesde"_s)
-            values << shell::FormatSqlDate(hub_.setting(u"DataDisplay"_s));
+            values << shell::FormatSqlDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
         else
             values << u"`"_s + name + u"`"_s;
     }
@@ -1628,7 +1630,7 @@ void TGerCliente::ClonarClick()
 void TGerCliente::ListaEmailClick(bool contacts)
 {
     if (contacts && Contat.isEmpty()) {
-        ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não existem contatos para gerar arquivo para email !!!"_s, u"Atenção"_s,
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existem contatos para gerar arquivo para email !!!"_s, u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
         return;
     }
@@ -1642,7 +1644,7 @@ void TGerCliente::ListaEmailClick(bool contacts)
 
 void TGerCliente::SigaListaClick()
 {
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (shell::TrimText(NomeLista->text()).isEmpty()) {
         ui::ShowMessageBox(nick + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         NomeLista->setFocus();
@@ -1761,7 +1763,7 @@ void TGerCliente::lookupLabelClick(const QString& field)
     if (!l->table) {
         // The dentists have their own register.
         if (!hub_.rights().UserHasRight(u"dentistaver"_s)) {
-            ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s,
+            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s,
                                u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
             throw ui::QuietAbort();
         }

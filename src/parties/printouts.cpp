@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -232,7 +233,7 @@ void TGerCliente::SigaImprimirClick()
     const QString choice = item->text();
     const QString description = filter.condition.isEmpty() ? u"Todo o Arquivo"_s : filter.description;
     const QString third = description + u", Total de Clientes "_s + QString::number(Cliente.recordCount());
-    const QString logoFile = hub_.setting(u"LogoEmpresa"_s);
+    const QString logoFile = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
     const QImage logo = logoFile.isEmpty() ? QImage() : QImage(logoFile);
     printing::ControleRetornoFoco = CbTipoListagem;
     for (const Listing& listing : syntheticListings()) {
@@ -240,10 +241,10 @@ void TGerCliente::SigaImprimirClick()
             continue;
         auto form = std::make_shared<printing::TGenerico01>(hub_);
         form->TituloPrincipal = QString::fromUtf8(listing.title);
-        form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         form->TituloTerciario = third;
         form->Imagem = logo;
-        const QString legalName = hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
+        const QString legalName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
         for (size_t i = 0; i < listing.columns.size(); ++i) {
             const AmountColumn& c = listing.columns[i];
             form->Lb[i].caption = c.caption ? QString::fromUtf8(c.caption) : legalName;
@@ -265,7 +266,7 @@ void TGerCliente::SigaImprimirClick()
     if (choice == kAnaliticaDeClientes) {
         printing::TImpGenerico03 form(hub_);
         form.TituloPrincipal = u"Cadastro de Clientes Analítico"_s;
-        form.TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
+        form.TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         form.TituloTerciario = third;
         form.Imagem = logo;
         for (size_t i = 0; i < std::size(kAnalytic); ++i) {
@@ -325,7 +326,7 @@ void TGerCliente::SigaMalaDiretaClick()
 {
     if (!Cliente.isOpen())
         return;
-    const QString nick = hub_.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const int quantity = int(shell::ParseIntegerText(QtdeEtiqueta->text()));
     const printing::LabelLayout layout = printing::LabelLayout::fromWorkstation(hub_);
     const bool billing = EnderecoCobranca->isChecked();

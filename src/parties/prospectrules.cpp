@@ -9,6 +9,7 @@
 #include "shell/hub/prices.h"
 #include "shell/routines/text.h"
 #include <QDateTime>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -35,7 +36,7 @@ bool typed(const QString& number)
 
 } // namespace
 
-QString ProspectRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString ProspectRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) const
 {
@@ -49,9 +50,9 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
         return r;
     };
     const QString data = u"Dados do Cliente"_s;
-    if (blank(row, "PlanoSaude") && hub_.HasNetworkOption(u"clipotconvenioobriga"_s))
+    if (blank(row, "PlanoSaude") && shell::cfg::isOn(hub_, shell::cfg::networkOption::clipotconvenioobriga))
         return refuse(n + u", o Plano de Saúde deve ser Preenchido. Verifique !!!"_s, "PlanoSaude", data);
-    if (hub_.setting(u"MultiEmpresa"_s) != u"N"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s) {
         const QString company = shell::TrimText(text(row, "Empresa"));
         if (company.isEmpty())
             return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, "Empresa");
@@ -65,13 +66,13 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     if (blank(row, "Nome"))
         return refuse(n + u", Razão Social do Cliente não pode Ficar em Branco. Verifique."_s, "Nome");
     const bool firm = !blank(row, "CGC");
-    if (firm && hub_.HasNetworkOption(u"clipotrazaosocialobriga"_s) && text(row, "Fantasia") == text(row, "Nome"))
+    if (firm && shell::cfg::isOn(hub_, shell::cfg::networkOption::clipotrazaosocialobriga) && text(row, "Fantasia") == text(row, "Nome"))
         return refuse(n + u", nome Fantasia não pode ser igual ao Razão Social."_s, "Nome");
-    if (blank(row, "Cep") && hub_.HasNetworkOption(u"clipotcepobriga"_s))
+    if (blank(row, "Cep") && shell::cfg::isOn(hub_, shell::cfg::networkOption::clipotcepobriga))
         return refuse(n + u", CEP não pode ficar em Branco."_s, "Cep", data);
-    if (firm && blank(row, "InscricaoEstadual") && hub_.HasNetworkOption(u"clipotinscricaoestadualobriga"_s))
+    if (firm && blank(row, "InscricaoEstadual") && shell::cfg::isOn(hub_, shell::cfg::networkOption::clipotinscricaoestadualobriga))
         return refuse(n + u", Inscrição Estadual não pode ficar em Branco."_s, "InscricaoEstadual", data);
-    if (firm && blank(row, "FoneComercial") && hub_.HasNetworkOption(u"clipottelefonecomercialobriga"_s))
+    if (firm && blank(row, "FoneComercial") && shell::cfg::isOn(hub_, shell::cfg::networkOption::clipottelefonecomercialobriga))
         return refuse(n + u", Telefone Comercial não pode ficar em Branco."_s, "FoneComercial", data);
     if (!blank(row, "Email")) {
         const QString mail = text(row, "Email");
@@ -94,17 +95,17 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     }
     struct Required {
         const char* field;
-        const char* option;
+        shell::cfg::NetworkOption option;
         const char16_t* label;
     };
     static const Required required[] = {
-        {"Endereco", "clipotoenderecobriga", u"Endereço"},   {"Bairro", "clipotbairroobriga", u"Bairro"},
-        {"Vendedor", "clipotvendedorobriga", u"Vendedor"},   {"Cidade", "clipotcidadeobriga", u"Cidade"},
-        {"Estado", "clipotestadoobriga", u"Estado"},         {"Indicacao", "clipotindicacaoobriga", u"Indicação"},
-        {"Atividade", "clipotatividadeobriga", u"Atividade"}, {"Ciente", "clipotorigemindicacaoobriga", u"Origem de Indicação"},
+        {"Endereco", shell::cfg::networkOption::clipotoenderecobriga, u"Endereço"},   {"Bairro", shell::cfg::networkOption::clipotbairroobriga, u"Bairro"},
+        {"Vendedor", shell::cfg::networkOption::clipotvendedorobriga, u"Vendedor"},   {"Cidade", shell::cfg::networkOption::clipotcidadeobriga, u"Cidade"},
+        {"Estado", shell::cfg::networkOption::clipotestadoobriga, u"Estado"},         {"Indicacao", shell::cfg::networkOption::clipotindicacaoobriga, u"Indicação"},
+        {"Atividade", shell::cfg::networkOption::clipotatividadeobriga, u"Atividade"}, {"Ciente", shell::cfg::networkOption::clipotorigemindicacaoobriga, u"Origem de Indicação"},
     };
     for (const Required& r : required)
-        if (blank(row, r.field) && hub_.HasNetworkOption(QString::fromLatin1(r.option)))
+        if (blank(row, r.field) && shell::cfg::isOn(hub_, r.option))
             return refuse(n + u", "_s + QString::fromUtf16(r.label)
                               + u" não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s,
                           r.field, data);
@@ -119,7 +120,7 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
 
 QString ProspectRules::countWord() const
 {
-    return hub_.setting(u"TipoClinica"_s).trimmed().isEmpty() ? u"Cliente(s) Potencial(is)"_s : u"Paciente(s) Potencial(is)"_s;
+    return shell::cfg::text(hub_.settings, shell::cfg::TipoClinica).trimmed().isEmpty() ? u"Cliente(s) Potencial(is)"_s : u"Paciente(s) Potencial(is)"_s;
 }
 
 ListLoad ProspectRules::listLoad(const QString& condition, const QString& orderField) const

@@ -13,6 +13,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QSet>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -98,9 +99,9 @@ const CustomerCascadeStep kCustomerCascade[] = {
 
 bool filled(const QString& text) { return !shell::TrimText(text).isEmpty(); }
 
-QString CustomerRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString CustomerRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
-bool CustomerRules::option(const char* key) const { return hub_.HasNetworkOption(QString::fromLatin1(key)); }
+bool CustomerRules::option(shell::cfg::NetworkOption key) const { return shell::cfg::isOn(hub_, key); }
 
 std::optional<std::pair<QString, QString>> CustomerRules::otherCustomerWith(const QString& column, const QString& number,
                                                                            const QString& fantasia, const QString& nome) const
@@ -132,7 +133,7 @@ std::optional<Refusal> CustomerRules::checkDueDay(const QString& text) const
 
 std::optional<Refusal> CustomerRules::checkCpf(const QString& cpf, const QString& fantasia, const QString& nome) const
 {
-    if (!hasNumber(cpf) || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s)
+    if (!hasNumber(cpf) || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s)
         return std::nullopt;
     const QString page = u"Dados Complementares"_s;
     if (!shell::IsValidCpf(cpf))
@@ -141,7 +142,7 @@ std::optional<Refusal> CustomerRules::checkCpf(const QString& cpf, const QString
     if (!same)
         return std::nullopt;
     const QString head = nick() + u", CPF de Número [ "_s + same->first + u" ] já existe para o Cliente [ "_s + same->second;
-    if (!option("clientepermitecpfigual"))
+    if (!option(shell::cfg::networkOption::clientepermitecpfigual))
         return Refusal{head + u" ] impossível duplicar !!!"_s, u"ERRO"_s, ui::clYellow, page, u"CPF"_s};
     if (ui::ShowMessageBox(head + u" ] confirma ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
         return std::nullopt;
@@ -152,7 +153,7 @@ std::optional<Refusal> CustomerRules::checkCpf(const QString& cpf, const QString
 
 std::optional<Refusal> CustomerRules::checkCnpj(const QString& cgc, const QString& fantasia, const QString& nome) const
 {
-    if (!hasCnpj(cgc) || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s)
+    if (!hasCnpj(cgc) || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s)
         return std::nullopt;
     const QString page = u"Dados Complementares"_s;
     if (!shell::IsValidCnpj(cgc))
@@ -193,7 +194,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
 
     // A user keeps customers only in the companies he may see.
     const QString company = shell::TrimText(text("EMPRESA"));
-    const QString multi = hub_.setting(u"MultiEmpresa"_s);
+    const QString multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa);
     const bool visible = hub_.prices().EmpresaVisivel.contains(company);
     if (multi == u"S"_s && company.isEmpty())
         return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, {}, u"EMPRESA"_s);
@@ -216,7 +217,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
     if (multi != u"N"_s && !company.isEmpty() && !visible)
         return refuse(n + u", Empresa não disponível !!!"_s, {}, u"EMPRESA"_s);
     if (shell::TrimText(nome).isEmpty()) {
-        const QString label = hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
+        const QString label = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
         return refuse(n + u", "_s + label + u" do Cliente não pode Ficar em Branco. Verifique."_s, {}, u"NOME"_s);
     }
     if (shell::TrimText(fantasia).isEmpty())
@@ -225,30 +226,30 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
     // A wrong number typed and never left still stops the save.
     if (auto r = checkCpfDigits(text("CPF")))
         return r;
-    if (hasCnpj(text("CGC")) && hub_.setting(u"GlobalPais"_s) == u"BRASIL"_s && !shell::IsValidCnpj(text("CGC")))
+    if (hasCnpj(text("CGC")) && shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) == u"BRASIL"_s && !shell::IsValidCnpj(text("CGC")))
         return refuse(n + u", Dígito Verificador do CNPJ Incorreto. Verifique !!!"_s, u"Dados Complementares"_s, u"CGC"_s);
 
     const QString pais = shell::TrimText(text("PAIS"));
-    if (!restaurantPage && hub_.setting(u"GlobalPais"_s) == u"BRASIL"_s && (pais.isEmpty() || pais == u"BRASIL"_s)) {
+    if (!restaurantPage && shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) == u"BRASIL"_s && (pais.isEmpty() || pais == u"BRASIL"_s)) {
         const bool noTaxNumber = !hasNumber(text("CPF")) && !hasCnpj(text("CGC"));
         struct Mandatory {
             bool missing;
-            const char* option;
+            shell::cfg::NetworkOption option;
             const char* name;
             const char* page;
             const char* field;
         };
         const Mandatory rows[] = {
-            {noTaxNumber, "ClienteCpfObriga", "CPF", "Dados Complementares", "CPF"},
-            {noTaxNumber, "ClienteCnpjObriga", "CNPJ", "Dados Complementares", "CGC"},
-            {empty("ENDERECO"), "ClienteEnderecoObriga", "Endereço", "Endereço", "ENDERECO"},
-            {empty("BAIRRO"), "ClienteBairroObriga", "Bairro", "Endereço", "BAIRRO"},
-            {empty("VENDEDOR"), "clientevendedorobriga", "Vendedor", "Dados Complementares", "VENDEDOR"},
-            {empty("CIDADE"), "clientecidadeobriga", "Cidade", "Endereço", "CIDADE"},
-            {empty("ESTADO"), "clienteestadoobriga", "Estado", "Endereço", "ESTADO"},
-            {empty("INDICACAO"), "clienteindicacaoobriga", "Indicação", "Condições Comerciais", "INDICACAO"},
-            {empty("ciente"), "clienteorigemindicacaoobriga", "Origem de Indicação", "Dados Complementares", "ciente"},
-            {empty("ATIVIDADE"), "clienteatividadeobriga", "Atividade", "", "ATIVIDADE"},
+            {noTaxNumber, shell::cfg::networkOption::ClienteCpfObriga, "CPF", "Dados Complementares", "CPF"},
+            {noTaxNumber, shell::cfg::networkOption::ClienteCnpjObriga, "CNPJ", "Dados Complementares", "CGC"},
+            {empty("ENDERECO"), shell::cfg::networkOption::ClienteEnderecoObriga, "Endereço", "Endereço", "ENDERECO"},
+            {empty("BAIRRO"), shell::cfg::networkOption::ClienteBairroObriga, "Bairro", "Endereço", "BAIRRO"},
+            {empty("VENDEDOR"), shell::cfg::networkOption::clientevendedorobriga, "Vendedor", "Dados Complementares", "VENDEDOR"},
+            {empty("CIDADE"), shell::cfg::networkOption::clientecidadeobriga, "Cidade", "Endereço", "CIDADE"},
+            {empty("ESTADO"), shell::cfg::networkOption::clienteestadoobriga, "Estado", "Endereço", "ESTADO"},
+            {empty("INDICACAO"), shell::cfg::networkOption::clienteindicacaoobriga, "Indicação", "Condições Comerciais", "INDICACAO"},
+            {empty("ciente"), shell::cfg::networkOption::clienteorigemindicacaoobriga, "Origem de Indicação", "Dados Complementares", "ciente"},
+            {empty("ATIVIDADE"), shell::cfg::networkOption::clienteatividadeobriga, "Atividade", "", "ATIVIDADE"},
         };
         for (const Mandatory& m : rows)
             if (m.missing && option(m.option))
@@ -256,17 +257,17 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
                                   + u" não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s,
                               QString::fromUtf8(m.page), QString::fromLatin1(m.field));
     }
-    if (!empty("CGC") && option("clienterazaosocialobriga") && shell::TrimText(nome) == shell::TrimText(fantasia))
+    if (!empty("CGC") && option(shell::cfg::networkOption::clienterazaosocialobriga) && shell::TrimText(nome) == shell::TrimText(fantasia))
         return refuse(n + u", nome Fantasia não pode ser igual ao Razão Social."_s, {}, u"NOME"_s);
-    if (empty("CEP") && option("clientecepobriga"))
+    if (empty("CEP") && option(shell::cfg::networkOption::clientecepobriga))
         return refuse(n + u", CEP não pode ficar em Branco."_s, u"Endereço"_s, u"CEP"_s);
-    if (empty("INSCRICAOESTADUAL") && !empty("CGC") && option("clienteinscricaoestadualobriga"))
+    if (empty("INSCRICAOESTADUAL") && !empty("CGC") && option(shell::cfg::networkOption::clienteinscricaoestadualobriga))
         return refuse(n + u", Inscrição Estadual não pode ficar em Branco."_s, u"Dados Complementares"_s, u"INSCRICAOESTADUAL"_s);
-    if (empty("FONECOMERCIAL") && !empty("CGC") && option("clientetelefonecomercialobriga"))
+    if (empty("FONECOMERCIAL") && !empty("CGC") && option(shell::cfg::networkOption::clientetelefonecomercialobriga))
         return refuse(n + u", Telefone Comercial não pode ficar em Branco."_s, u"Dados Complementares"_s, u"FONECOMERCIAL"_s);
     const QString email = text("EMAIL");
     if (shell::TrimText(email).isEmpty()) {
-        if (option("clientealertaemail")
+        if (option(shell::cfg::networkOption::clientealertaemail)
             && ui::ShowMessageBox(n + u", O email está em Branco, precisamos dessa informação, gostaria de preencher ?"_s, u"Responda-me"_s,
                                   u"?"_s, 0, ui::clYellow)
                 == u"SIM"_s) {
@@ -291,11 +292,11 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
             && known.isEmpty())
             ui::ShowMessageBox(n + u", Atividade não Cadastrado na Tabela de Atividade."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     }
-    if (empty("PLANOSAUDE") && option("clienteconvenioobriga"))
+    if (empty("PLANOSAUDE") && option(shell::cfg::networkOption::clienteconvenioobriga))
         return refuse(n + u", o Plano de Saúde deve ser Preenchido. Verifique !!!, você pode definir na configuração se este campo deve ser "
                           u"Obrigatório !!!"_s,
                       u"Clínica"_s, u"PLANOSAUDE"_s);
-    if (empty("DENTISTA") && option("clientedoutorobriga"))
+    if (empty("DENTISTA") && option(shell::cfg::networkOption::clientedoutorobriga))
         return refuse(n + u", o Dentista / Médico deve ser Preenchido. Verifique !!!, você pode definir na configuração se este campo deve ser "
                           u"Obrigatório !!!"_s,
                       u"Clínica"_s, u"DENTISTA"_s);
@@ -313,7 +314,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
 
 std::optional<Refusal> CustomerRules::checkCpfDigits(const QString& cpf) const
 {
-    if (!hasNumber(cpf) || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s || shell::IsValidCpf(cpf))
+    if (!hasNumber(cpf) || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s || shell::IsValidCpf(cpf))
         return std::nullopt;
     return Refusal{nick() + u", Dígito Verificador do CPF Incorreto. Verifique !!!"_s, u"OK"_s, ui::clRed, u"Dados Complementares"_s,
                    u"CPF"_s};

@@ -4,6 +4,7 @@
 // deletion guard. They read the database through the hub; the screen shows
 // what they refuse, on the page and field they name.
 #include "platform/ui/color.h"
+#include "shell/settingkeys.h"
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -121,7 +122,7 @@ private:
     // The number and name of another customer with this tax number.
     std::optional<std::pair<QString, QString>> otherCustomerWith(const QString& column, const QString& number,
                                                                  const QString& fantasia, const QString& nome) const;
-    bool option(const char* key) const;
+    bool option(shell::cfg::NetworkOption key) const;
     shell::HubContext& hub_;
 };
 

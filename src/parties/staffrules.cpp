@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QSet>
 #include <QTime>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -112,12 +113,12 @@ std::optional<QString> clockTime(const QString& typed)
     return time.toString(u"HH:mm"_s);
 }
 
-QString StaffRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString StaffRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 std::optional<Refusal> StaffRules::checkCpfTyped(const QString& cpf, const QString& nome) const
 {
     const QString t = shell::TrimText(cpf);
-    if (t.isEmpty() || cpf.startsWith(u' ') || shell::KeepDigits(t).isEmpty() || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s)
+    if (t.isEmpty() || cpf.startsWith(u' ') || shell::KeepDigits(t).isEmpty() || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s)
         return std::nullopt;
     const QString page = u"Complemento"_s;
     if (!shell::IsValidCpf(t))
@@ -162,7 +163,7 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     };
     const QStringList visible = hub_.prices().EmpresaVisivel;
     const QString company = shell::TrimText(text("EMPRESA"));
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s) {
         if (company.isEmpty())
             pend(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, u"EMPRESA"_s);
         else if (!visible.contains(company))
@@ -207,9 +208,9 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     auto refuse = [](const QString& message, const QString& field, const QString& page = {}) {
         return Refusal{message, u"OK"_s, ui::clRed, page, field};
     };
-    auto option = [this](const char* key) { return hub_.HasNetworkOption(QString::fromLatin1(key)); };
+    auto option = [this](shell::cfg::NetworkOption key) { return shell::cfg::isOn(hub_, key); };
     const QString company = shell::TrimText(text("EMPRESA"));
-    if (hub_.setting(u"MultiEmpresa"_s) != u"N"_s && companyShown) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s && companyShown) {
         if (company.isEmpty())
             return refuse(QString(), u"EMPRESA"_s);
         if (!hub_.prices().EmpresaVisivel.contains(company))
@@ -217,7 +218,7 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     }
     if (text("Fantasia").contains(u'\''))
         return refuse(n + u",não é permitido Apóstrofo no nome da Revenda !!!"_s, u"Fantasia"_s);
-    if (!filled(text("EMAIL")) && option("revendaalertaemail"))
+    if (!filled(text("EMAIL")) && option(shell::cfg::networkOption::revendaalertaemail))
         return refuse(n + u", Email da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"EMAIL"_s, u"Cadastro"_s);
     if (filled(text("EMAIL"))
         && (shell::RejectForbiddenChars(text("EMAIL"), u"/$#!$%^&*()+=|{}[]~?<>,'"_s)
@@ -229,23 +230,23 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     if (!filled(text("Fantasia")))
         return refuse(n + u", o Nome da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"Fantasia"_s);
     const struct {
-        const char* option;
+        shell::cfg::NetworkOption option;
         const char* field;
         const char* message;
     } mandatory[] = {
-        {"revendaestadoobriga", "ESTADO", ", o estado da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendacepobriga", "CEP", ", o Cep da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendabairroobriga", "BAIRRO", ", o Bairro da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendacidadeobriga", "CIDADE", ", Cidade da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendaenderecoobriga", "ENDERECO", ", Endereço da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendatelefonecomercialobriga", "FONECOMERCIAL", ", Telefone Comercial da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendaatividadeobriga", "atividade", ", Atividade da Revenda não pode Ficar em Branco. Verifique !!!"},
-        {"revendainscricaoestadualobriga", "inscricaoestadual", ", Inscrição Estadual da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendaestadoobriga, "ESTADO", ", o estado da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendacepobriga, "CEP", ", o Cep da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendabairroobriga, "BAIRRO", ", o Bairro da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendacidadeobriga, "CIDADE", ", Cidade da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendaenderecoobriga, "ENDERECO", ", Endereço da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendatelefonecomercialobriga, "FONECOMERCIAL", ", Telefone Comercial da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendaatividadeobriga, "atividade", ", Atividade da Revenda não pode Ficar em Branco. Verifique !!!"},
+        {shell::cfg::networkOption::revendainscricaoestadualobriga, "inscricaoestadual", ", Inscrição Estadual da Revenda não pode Ficar em Branco. Verifique !!!"},
     };
     for (const auto& m : mandatory)
         if (option(m.option) && !filled(text(m.field)))
             return refuse(n + QString::fromUtf8(m.message), QString::fromLatin1(m.field), u"Cadastro"_s);
-    if (filled(shell::KeepDigits(text("cgc"))) && option("revendarazaosocialobriga")) {
+    if (filled(shell::KeepDigits(text("cgc"))) && option(shell::cfg::networkOption::revendarazaosocialobriga)) {
         if (!filled(text("RazaoSocial")))
             return refuse(n + u", Razão Social não pode ficar em Branco."_s, u"RazaoSocial"_s);
         if (shell::TrimText(text("RazaoSocial")) == shell::TrimText(text("Fantasia")))
@@ -253,12 +254,12 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     }
     if (shell::KeepDigits(text("CPF")).toLongLong() == 0 && shell::KeepDigits(text("cgc")).toLongLong() == 0) {
         const QString tail = u" não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"_s;
-        if (option("revendacpfobriga"))
+        if (option(shell::cfg::networkOption::revendacpfobriga))
             return refuse(n + u", CPF"_s + tail, u"CPF"_s, u"Cadastro"_s);
-        if (option("revendacnpjobriga"))
+        if (option(shell::cfg::networkOption::revendacnpjobriga))
             return refuse(n + u", CNPJ"_s + tail, u"cgc"_s, u"Cadastro"_s);
     }
-    if (!filled(text("graduacao")) && option("revendagraduacaoobriga"))
+    if (!filled(text("graduacao")) && option(shell::cfg::networkOption::revendagraduacaoobriga))
         return refuse(n + u", Graduação não pode ficar em branco !!!"_s, u"graduacao"_s, u"Site - Adicional"_s);
     if (!isNew)
         hub_.auditLog().LogRecordChanges(row, u"Revenda"_s, u"Revenda"_s, text("recno"));

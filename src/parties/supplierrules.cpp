@@ -11,6 +11,7 @@
 #include "shell/hub/prices.h"
 #include "shell/routines/text.h"
 #include <QSet>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -86,12 +87,12 @@ Filter buildSupplierFilter(const SupplierFilterFields& in)
     return f;
 }
 
-QString SupplierRules::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString SupplierRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 std::optional<Refusal> SupplierRules::checkCnpjTyped(const QString& cgc) const
 {
     const QString t = shell::TrimText(cgc);
-    if (t.isEmpty() || t.startsWith(u'/') || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s || shell::IsValidCnpj(t))
+    if (t.isEmpty() || t.startsWith(u'/') || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s || shell::IsValidCnpj(t))
         return std::nullopt;
     return Refusal{nick() + u", Dígito Verificador do CNPJ Incorreto. Verifique !!!"_s, u"OK"_s, ui::clRed, u"Complemento"_s,
                    u"CGC"_s};
@@ -100,7 +101,7 @@ std::optional<Refusal> SupplierRules::checkCnpjTyped(const QString& cgc) const
 std::optional<Refusal> SupplierRules::checkCpfTyped(const QString& cpf, const QString& fantasia, const QString& nome) const
 {
     const QString digits = shell::KeepDigits(cpf);
-    if (digits.left(8).toLongLong() <= 0 || hub_.setting(u"GlobalPais"_s) != u"BRASIL"_s)
+    if (digits.left(8).toLongLong() <= 0 || shell::cfg::text(hub_.settings, shell::cfg::GlobalPais) != u"BRASIL"_s)
         return std::nullopt;
     const QString page = u"Complemento"_s;
     if (!shell::IsValidCpf(cpf))
@@ -130,7 +131,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
         return Refusal{message, u"OK"_s, ui::clRed, page, field};
     };
     const QStringList visible = hub_.prices().EmpresaVisivel;
-    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s;
     const QString company = shell::TrimText(text("Empresa"));
     if (multi && company.isEmpty())
         pend(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, u"Empresa"_s);
@@ -146,9 +147,9 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
         pend(n + u", a Razão Social do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Nome"_s);
     if (empty("Fantasia"))
         pend(n + u", o nome Fantasia do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Fantasia"_s);
-    if (empty("FoneComercial") && hub_.HasNetworkOption(u"fornecedorfonecomercialobriga"_s))
+    if (empty("FoneComercial") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorfonecomercialobriga))
         return atOnce(n + u", obrigatório preencher o Telefone Comercial. Verifique."_s, u"FoneComercial"_s, u"Complemento"_s);
-    if (empty("Contato") && hub_.HasNetworkOption(u"fornecedorcontatoobriga"_s))
+    if (empty("Contato") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorcontatoobriga))
         return atOnce(n + u", obrigatório preencher o nome do contato. Verifique."_s, u"Contato"_s, u"Complemento"_s);
     if (!empty("Email")) {
         if (shell::RejectForbiddenChars(shell::LowerCaseLatin(text("Email")), u"/$#!$%^&*()+=|{}[]~?<>,'"_s)

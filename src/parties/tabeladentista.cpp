@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace parties::internal {
 
@@ -170,7 +171,7 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
 
 TTabelaDentista::~TTabelaDentista() = default;
 
-QString TTabelaDentista::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TTabelaDentista::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TTabelaDentista::buildToolbar()
 {
@@ -670,7 +671,7 @@ void TTabelaDentista::MontarClick()
 {
     if (!Dentista.isOpen() || !Dentista.currentRow() || (editing(Dentista) && !GravarClick()))
         return;
-    QString today = hub_.setting(u"DataDisplay"_s);
+    QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
     if (!d.isValid())
         d = QDate::fromString(today, u"dd/MM/yy"_s).addYears(100);

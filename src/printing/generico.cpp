@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace printing {
 
@@ -131,10 +132,10 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     r.subtitle = subtitle;
     r.thirdTitle = thirdTitle;
     r.picture = picture;
-    r.version = hub.setting(QStringLiteral("VersaoModulo"));
-    r.operatorName = hub.setting(QStringLiteral("ApelidoUsuario"));
+    r.version = shell::cfg::text(hub.settings, shell::cfg::VersaoModulo);
+    r.operatorName = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     bool ok = false;
-    const int decimals = hub.setting(QStringLiteral("Decimais")).toInt(&ok);
+    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     r.decimals = ok ? decimals : 2;
 }
 

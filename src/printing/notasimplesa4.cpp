@@ -7,6 +7,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <algorithm>
+#include "shell/cfg.h"
 
 namespace printing {
 
@@ -61,9 +62,9 @@ void TNotaSimplesA4::Monta(db::Query& rows, const QString& currency, double ipiT
 void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QString* name, QString* second,
                               QImage* logo, QString* third)
 {
-    if (hub.setting(u"MultiEmpresa"_s) != u"S"_s)
+    if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) != u"S"_s)
         return;
-    QString texts[3] = {hub.setting(u"NomeEmpresa"_s), hub.setting(u"EnderecoEmpresa1"_s), hub.setting(u"EnderecoEmpresa2"_s)};
+    QString texts[3] = {shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa), shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1), shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2)};
     db::Query firm(&hub.ZivaraRede);
     if (hub.sql().OpenQueryRetrying(firm, hub.ZivaraRede,
                               u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s, false)

@@ -7,6 +7,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 namespace printing {
 
@@ -41,13 +42,13 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
         OsDet.close();
     decimals = std::max(0, shell::MoneyDecimals());
-    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-        Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
-    EmpresaVenda = hub.setting(u"NomeEmpresa"_s);
-    QrMensagem = hub.setting(u"EnderecoEmpresa1"_s);
-    QrDados = hub.setting(u"EnderecoEmpresa2"_s);
+    if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
+        Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
+    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
     QrNomeEmitente = EmpresaVenda;
-    QrEmitenteCnpj = hub.setting(u"CnpjEmpresa"_s);
+    QrEmitenteCnpj = shell::cfg::text(hub.settings, shell::cfg::CnpjEmpresa);
     if (!quote || Venda.isEmpty())
         return;
 

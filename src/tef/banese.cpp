@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include "shell/cfg.h"
 
 namespace tef::internal {
 
@@ -32,7 +33,7 @@ QString firstLine(const QString& windowsPath) { return os::readFirstLine(tefPath
 bool onMp20(shell::HubContext& hub)
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
-    return fiscal::printerTraits(s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s)).isMp20();
+    return fiscal::printerTraits(s ? s->state.model : shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).isMp20();
 }
 
 } // namespace
@@ -124,7 +125,7 @@ bool TefRoutines::CancelaBanese(const QString& nsu)
 
     // The cancellation. The card-data answer goes before the request, so
     // that a fast answer to it is never taken for the old one.
-    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     QFile::remove(tefPath(kAnswer));
     sendBanese(u"CPOOOOTTTTCC1"_s + card + nsu.rightJustified(15, u'0') + today.toString(u"ddMM"_s));
     waitWhile([] { return !QFile::exists(tefPath(kStatus)); });

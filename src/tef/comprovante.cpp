@@ -15,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCoreApplication>
+#include "shell/cfg.h"
 
 namespace tef::internal {
 
@@ -27,7 +28,7 @@ const QString kSotechSeparator = u"\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/
 QString configuredModel(shell::HubContext& hub)
 {
     fiscal::FiscalSession* s = fiscal::currentSession();
-    return s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s);
+    return s ? s->state.model : shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
 }
 
 } // namespace
@@ -76,8 +77,8 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
             const Group group = confirmationGroupOf(rede);
             const bool visaFamily = rede == u"AMEX"_s || rede == u"VISANET"_s || rede == u"VISA"_s;
             const bool printed = group == Group::Dial || group == Group::Hiper || group == Group::Tecban;
-            const int copies = hub_.setting(u"ViaTef"_s).toInt();
-            const bool sotech = hub_.setting(u"TipoTef"_s) == u"Sotech"_s;
+            const int copies = shell::cfg::text(hub_.settings, shell::cfg::ViaTef).toInt();
+            const bool sotech = shell::cfg::text(hub_.settings, shell::cfg::TipoTef) == u"Sotech"_s;
             auto printLine = [&](const QString& text) {
                 if (report)
                     ImprimeGerencial(hub_, text);

@@ -10,6 +10,7 @@
 #include <QShortcut>
 #include <QVariant>
 #include <functional>
+#include "shell/cfg.h"
 
 namespace tef {
 
@@ -55,7 +56,7 @@ void installCounterTefControls(shell::HubContext& hub, const CounterTefControls&
     // A family runs at once, or with the TEF kind "Sotech" opens its panel.
     auto family = [h, window, sotech](const char* kind, void (*run)(shell::HubContext&)) {
         return [h, window, sotech, kind, run] {
-            if (h->setting(u"TipoTef"_s) == u"Sotech"_s) {
+            if (shell::cfg::text(h->settings, shell::cfg::TipoTef) == u"Sotech"_s) {
                 sotech->hide();
                 showCentred(window, sotech);
                 window->setProperty("TipoAdmSotech", QString::fromLatin1(kind));

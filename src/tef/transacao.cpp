@@ -26,6 +26,7 @@
 #include <QThread>
 #include <QTimer>
 #include <stdexcept>
+#include "shell/cfg.h"
 
 namespace tef::internal {
 
@@ -147,7 +148,7 @@ CardPanel& TefRoutines::panel()
     return *panel_;
 }
 
-QString TefRoutines::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TefRoutines::nick(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
 void TefRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour)
 {
@@ -202,7 +203,7 @@ bool TefRoutines::IsProcessRunning(const QString& nome)
 
 bool TefRoutines::GerenciadorTEFAtivo()
 {
-    const QString tipo = hub_.setting(u"TipoTef"_s);
+    const QString tipo = shell::cfg::text(hub_.settings, shell::cfg::TipoTef);
     if (tipo == u"Sotech"_s) {
         if (isProcessRunning(u"javaw.exe"_s))
             return true;

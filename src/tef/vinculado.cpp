@@ -5,6 +5,7 @@
 #include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace tef {
 
@@ -26,13 +27,13 @@ Target target(shell::HubContext& hub)
 {
     Target t;
     fiscal::FiscalSession* s = fiscal::currentSession();
-    const QString model = s ? s->state.model : hub.setting(u"ImpressoraFiscal"_s);
+    const QString model = s ? s->state.model : shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     t.driver = s ? s->driver() : nullptr;
     t.doc = t.driver ? docOf(model) : Doc::None;
     return t;
 }
 
-QString nick(shell::HubContext& hub, const QString& text) { return hub.setting(u"ApelidoUsuario"_s) + text; }
+QString nick(shell::HubContext& hub, const QString& text) { return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text; }
 
 // Sweda prints a blank line as ten blanks.
 QString swedaLine(const QString& linha) { return linha.trimmed().isEmpty() ? QString(10, u' ') : linha; }

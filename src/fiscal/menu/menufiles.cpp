@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -32,8 +33,8 @@ TMenuFiscalPAF::Company TMenuFiscalPAF::company()
 {
     Company c;
     db::Query q;
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
-        if (hub_.sql().LocateFields(q, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, hub_.setting(u"EmpresaPadrao"_s),
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s) {
+        if (hub_.sql().LocateFields(q, hub_.ZivaraRede, u"empresa"_s, u"descricao"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                                     u"razaosocial,inscricaoestadual,inscricaomunicipal,cnpj"_s, QString()))
             c = {text(q, "cnpj"), text(q, "inscricaoestadual"), text(q, "inscricaomunicipal"), text(q, "razaosocial")};
     } else if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
@@ -93,7 +94,7 @@ QStringList TMenuFiscalPAF::productRecords()
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      productQuery(u"recno,indic_producao,indic_arredondamento,codigo,descricao,PrecoVenda,"
                                                   u"unidade,CobrarIcms,CobrarIcmsSubstituicao,tributaria,Icms"_s,
-                                                  hub_.setting(u"EmpresaPadrao"_s)),
+                                                  shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)),
                                      true)) {
         for (q.first(); !q.eof(); q.next()) {
             QString situation = u"I"_s;
@@ -127,7 +128,7 @@ QStringList TMenuFiscalPAF::stockRecords()
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      productQuery(u"codigo,descricao,saldo,PrecoVenda,unidade,CobrarIcms,"
                                                   u"CobrarIcmsSubstituicao,tributaria,Icms"_s,
-                                                  hub_.setting(u"EmpresaPadrao"_s)),
+                                                  shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)),
                                      true)) {
         for (q.first(); !q.eof(); q.next()) {
             const qint64 balance = hundredths(q.fieldByName(u"saldo"_s).asFloat());
@@ -148,7 +149,7 @@ void TMenuFiscalPAF::Button1Click()
     if (!ask(u", Deseja gerar tabela de Produtos ?"_s))
         return;
     QFile::remove(txtPath(u"PRODUTO.txt"_s));
-    const QString companyName = hub_.setting(u"EmpresaPadrao"_s);
+    const QString companyName = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString name = companyName.isEmpty() ? u"PRODUTO.txt"_s : u"PD"_s + fileNamePart(companyName) + u".txt"_s;
     if (!writeRecords(txtPath(name), productRecords())) {
         error(u"Não foi possível gravar o arquivo ["_s + txtPath(name) + u"]"_s);
@@ -165,7 +166,7 @@ void TMenuFiscalPAF::Button2Click()
     if (!ask(u", Deseja gerar Arquivo de Estoque ?"_s))
         return;
     QFile::remove(txtPath(u"ArqProdutoPaf.txt"_s));
-    const QString companyName = hub_.setting(u"EmpresaPadrao"_s);
+    const QString companyName = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     // With a company the file is named with the company upper-cased.
     const QString name = companyName.isEmpty() ? u"ArqProdutoPaf.txt"_s : u"ES"_s + fileNamePart(companyName).toUpper() + u".txt"_s;
     if (!writeRecords(txtPath(name), stockRecords())) {

@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -121,7 +122,7 @@ void TMenuFiscalPAF::buildMainPanel()
     title->setObjectName(u"PnTituloCupom"_s);
     title->setAutoFillBackground(true);
     QString colour = u"#1f4e8c"_s;
-    const QString module = hub_.setting(u"SistemaAtivo"_s);
+    const QString module = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo);
     if (module == u"Petrax"_s)
         colour = u"#b8860b"_s;
     else if (module == u"Ruzavir"_s)
@@ -338,7 +339,7 @@ void TMenuFiscalPAF::centre()
 
 void TMenuFiscalPAF::showPanel(QFrame* panel)
 {
-    const QString today = hub_.setting(u"DataDisplay"_s);
+    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     const QDate day = shell::ParseDateText(today);
     for (QLineEdit* e : panel->findChildren<QLineEdit*>()) {
         if (e->inputMask().startsWith(u"99/99/9999"_s))
@@ -429,7 +430,7 @@ FiscalState& TMenuFiscalPAF::state() const
         return s->state;
     // No activation in this run: the configured model alone.
     static FiscalState none;
-    none.model = hub_.setting(u"ImpressoraFiscal"_s);
+    none.model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
     return none;
 }
 
@@ -468,7 +469,7 @@ TYancoImp& TMenuFiscalPAF::bematech()
 
 // ==================================================================== messages
 
-QString TMenuFiscalPAF::nickname(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
+QString TMenuFiscalPAF::nickname(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
 
 bool TMenuFiscalPAF::ask(const QString& question) const
 {

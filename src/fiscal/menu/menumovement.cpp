@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -48,14 +49,14 @@ QString sqlDate(const QDate& d) { return u"'"_s + d.toString(Qt::ISODate) + u"'"
 QString TMenuFiscalPAF::movementFileName() const
 {
     const QString serial = state().SerieFiscal;
-    const QString digits = QString(hub_.setting(u"DataDisplay"_s)).remove(QLatin1Char('/'));
+    const QString digits = QString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)).remove(QLatin1Char('/'));
     return state().filePrefix + serial.rightJustified(14, QLatin1Char('0')) + digits + u".txt"_s;
 }
 
 QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& last)
 {
     const FiscalState& s = state();
-    const int decimals = int(shell::ParseIntegerText(hub_.setting(u"Decimais"_s)));
+    const int decimals = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::Decimais)));
     QStringList records;
     Etapa->setMaximum(10);
     Etapa->setValue(0);

@@ -8,6 +8,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 namespace fiscal {
 
@@ -47,10 +48,10 @@ bool MemoriaFiscalDoMesFeita(shell::HubContext& hub, const QString& serial)
 bool MemoriaFiscalMensal(shell::HubContext& hub)
 {
     FiscalSession* session = currentSession();
-    const QString serial = session ? session->state.SerieFiscal : hub.setting(u"identificacaofiscal"_s);
+    const QString serial = session ? session->state.SerieFiscal : shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal);
     if (serial.trimmed().isEmpty() || MemoriaFiscalDoMesFeita(hub, serial))
         return false;
-    const QDate today = shell::ParseDateText(hub.setting(u"DataDisplay"_s));
+    const QDate today = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const QDate firstOfMonth(today.year(), today.month(), 1);
     const QDate start = firstOfMonth.addMonths(-1), end = firstOfMonth.addDays(-1);
     MemoriaFiscalAutomatica(hub, start.toString(u"dd/MM/yyyy"_s), end.toString(u"dd/MM/yyyy"_s));

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <functional>
+#include "shell/cfg.h"
 
 namespace fiscal::internal {
 
@@ -54,7 +55,7 @@ void TMenuFiscalPAF::BtnPafLeituraXClick()
         error(nickname(u", Erro ao Inicializar Porta da Impressora !!!"_s));
         QApplication::restoreOverrideCursor();
     } else {
-        hub_.setSetting(u"LastBuy"_s, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         FiscalState& s = state();
         auto* mp20 = dynamic_cast<TMp20Imp*>(driver());
         if (isModel({"Bematech - MP20-FI"}) && (!mp20 || !mp20->Mp20PrintXReading())) {
@@ -224,7 +225,7 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
     if (isModel({"Elgin ECF IF 500 1E", "Mecaf"}))
         if (auto* d = dynamic_cast<TElginImp*>(driver())) {
             const QString file = QApplication::applicationDirPath() + u"/"_s +
-                                 compactDate(hub_.setting(u"DataDisplay"_s), false) + u"MFR.txt"_s;
+                                 compactDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), false) + u"MFR.txt"_s;
             const int a = int(shell::ParseIntegerText(first)), b = int(shell::ParseIntegerText(last));
             if (byDate && !toFile)
                 d->PrintFiscalMemoryByDate(compactDate(first, true), compactDate(last, true));

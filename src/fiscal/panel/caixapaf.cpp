@@ -6,6 +6,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDateTime>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,7 +26,7 @@ CaixaPafReadings& kept()
 CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
 {
     CaixaPafReadings& c = kept();
-    if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+    if (shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s) {
         c.coo = LeInformacaoFiscal(hub, u"cooinicial"_s);
         c.ccf = LeInformacaoFiscal(hub, u"ccf"_s);
         c.gnf = LeInformacaoFiscal(hub, u"gnf"_s);
@@ -38,19 +39,19 @@ CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
 QString CaixaPafInsert(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma,
                        const QString& denominacao, double valor, const QString& documento)
 {
-    const QDate day = QDate::fromString(hub.setting(u"DataDisplay"_s), u"dd/MM/yyyy"_s);
+    const QDate day = QDate::fromString(shell::cfg::text(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
     const QString amount = valor == 0 ? u"0"_s : QString::number(valor, 'f', 4);
     const QStringList values{
-        db::quote(hub.setting(u"EmpresaPadrao"_s)),
+        db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)),
         db::quote(day.toString(u"yyyy-MM-dd"_s)),
         db::quote(amount),
-        db::quote(hub.setting(u"ApelidoUsuario"_s)),
+        db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)),
         db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)),
         db::quote(forma),
         db::quote(c.coo),
         db::quote(c.ccf),
         db::quote(c.gnf),
-        db::quote(hub.setting(u"identificacaofiscal"_s).trimmed()),
+        db::quote(shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal).trimmed()),
         db::quote(c.grg),
         db::quote(denominacao),
         db::quote(c.cdc),

@@ -7,6 +7,7 @@
 #include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,9 +15,9 @@ namespace fiscal {
 
 void ConfiguraVariaveis(shell::HubContext& hub, FiscalState& state)
 {
-    state.ForneceTroco = hub.HasLocalOption(u"ForneceTroco"_s);
-    state.UseCodigoFabricante = hub.HasLocalOption(u"UseCodigoFabricante"_s);
-    if (hub.setting(u"VersaoEspecial"_s) != u"PAF"_s)
+    state.ForneceTroco = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco);
+    state.UseCodigoFabricante = shell::cfg::isOn(hub, shell::cfg::localOption::UseCodigoFabricante);
+    if (shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) != u"PAF"_s)
         return;
     const struct {
         const char* file;
@@ -42,7 +43,7 @@ void ConfiguraVariaveis(shell::HubContext& hub, FiscalState& state)
 void GeraAssinaturaPAF(shell::HubContext& hub, const QString& folder, const QString& name)
 {
     ui::pause(1000);
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
     static const QStringList signing{u"Yanco 8000"_s,
                                      u"Bematech - MP2000 TH FI"_s,
                                      u"Bematech - MP2100 TH FI"_s,

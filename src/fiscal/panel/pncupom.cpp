@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -229,15 +230,15 @@ PnCupom* PnCupom::of(shell::HubContext& hub)
     return panel;
 }
 
-QString PnCupom::model() const { return hub_.setting(u"ImpressoraFiscal"_s).trimmed(); }
-QString PnCupom::module() const { return hub_.setting(u"SistemaAtivo"_s); }
-QString PnCupom::nick(const QString& text) const { return hub_.setting(u"ApelidoUsuario"_s) + text; }
-QByteArray PnCupom::nickname() const { return hub_.setting(u"ApelidoUsuario"_s).toLatin1(); }
+QString PnCupom::model() const { return shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed(); }
+QString PnCupom::module() const { return shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo); }
+QString PnCupom::nick(const QString& text) const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text; }
+QByteArray PnCupom::nickname() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario).toLatin1(); }
 bool PnCupom::counterModule() const
 {
     return module() == QLatin1String(kModuloBalcao) || module() == QLatin1String(kModuloPosto);
 }
-bool PnCupom::pafMode() const { return hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+bool PnCupom::pafMode() const { return shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s; }
 
 void PnCupom::alert(const QString& text, const QString& caption) const
 {
@@ -292,7 +293,7 @@ void PnCupom::EditarFuncoesFiscais()
             front_->move(r.x() + (r.width() - front_->width()) / 2, r.y() + (r.height() - front_->height()) / 2);
         }
     }
-    AbrirGaveta->setEnabled(hub_.setting(u"ExisteGaveta"_s) == u"T"_s);
+    AbrirGaveta->setEnabled(shell::cfg::text(hub_.settings, shell::cfg::ExisteGaveta) == u"T"_s);
     const QString gradient = module() == QLatin1String(kModuloPosto)        ? u"#2e7d32"_s
                              : module() == QLatin1String(kModuloBalcao)     ? u"#1c4fa0"_s
                              : module() == QLatin1String(kModuloRestaurante) ? u"#a01c1c"_s
@@ -307,7 +308,7 @@ void PnCupom::EditarFuncoesFiscais()
         CancelaCupomAberto->setEnabled(true);
         LeituraZ->setEnabled(true);
         CancelaFiscal->setEnabled(hub_.rights().UserHasRight(u"CaixaExcluir"_s));
-        AdminCancTEF->setEnabled(!hub_.setting(u"TipoTef"_s).trimmed().isEmpty() &&
+        AdminCancTEF->setEnabled(!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty() &&
                                  hub_.rights().UserHasRight(u"CaixaAdministrativaTef"_s));
         ImprimeMemoriaFiscal->setEnabled(m != u"Mecaf"_s);
         const bool report = m == u"Bematech - MP20-FI"_s || isSweda(m) || IsBematechLibraryModel(m) ||
@@ -342,8 +343,8 @@ bool PnCupom::KeyDown(int key)
     case Qt::Key_F3:
         if (CancelaFiscal->isEnabled() &&
             authorize(u"Cancela Cupom Fiscal"_s, u"CaixaExcluir"_s,
-                      u"Cancelamento de Ultimo Cupom Fiscal ["_s + hub_.setting(u"NumeroCaixa"_s) + u"] Venda ["_s +
-                          hub_.setting(u"LastBuy"_s) + u"]"_s))
+                      u"Cancelamento de Ultimo Cupom Fiscal ["_s + shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa) + u"] Venda ["_s +
+                          shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"]"_s))
             CancelaFiscalClick();
         return true;
     case Qt::Key_F7:
@@ -385,7 +386,7 @@ void PnCupom::BotaoLeituraXClick()
     if (isDaruma(m) && !fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
     if (openPort(u"Leitura X"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s))) {
-        hub_.setSetting(u"LastBuy"_s, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         if (m == u"Urano 1EFC"_s) {
             const int code = ecf::dll1efc3().Relatorio_XZ("0");
             if (code != 33) {
@@ -393,7 +394,7 @@ void PnCupom::BotaoLeituraXClick()
                 ui::quietAbort();
             }
         } else if (m == u"Schalter 5SFI 1E"_s) {
-            const int code = ecf::dll32phi().ecfLeituraX(hub_.setting(u"ApelidoUsuario"_s).toLatin1().constData());
+            const int code = ecf::dll32phi().ecfLeituraX(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario).toLatin1().constData());
             if (code != 0)
                 alert(u"Retorno Emitindo Leitura (X): "_s + QString::number(code));
         } else if (FiscalDriver* d = driver()) {
@@ -500,7 +501,7 @@ bool PnCupom::pendingFuelling(shell::HubContext& hub)
     if (!pending.open(u"select * from bomba where numerovenda<>''"_s) || pending.isEmpty())
         return false;
     AbastecimentoPendenteAutomatico(hub);
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                            + u", não é possível emitir a Redução Z pois existem abastecimentos pendentes !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return true;
@@ -516,7 +517,7 @@ void PnCupom::LeituraZClick()
         return;
     if (!openPort(u"Reducao Z"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s)))
         return;
-    const QString today = hub_.setting(u"DataDisplay"_s);
+    const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     if (pafMode()) {
         if (module() == QLatin1String(kModuloBalcao) && counterPort())
             counterPort()->VerificaPreVendaPendentes();
@@ -592,7 +593,7 @@ void PnCupom::CancelaCupomAbertoClick()
         ui::quietAbort();
     }
     if (!authorize(u"Cancela Cupom Aberto"_s, u"CaixaCancelaCupomAberto"_s,
-                   u"Cancelamento de Cupom Aberto Caixa ["_s + hub_.setting(u"NumeroCaixa"_s) + u"]"_s))
+                   u"Cancelamento de Cupom Aberto Caixa ["_s + shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa) + u"]"_s))
         ui::quietAbort();
     if (isElginIf(model()) && !fiscal::AbrePortaFiscal(hub_, u"Cancela Item"_s)) {
         alert(nick(u", Erro de Comunicação com a Impressora."_s));
@@ -611,7 +612,7 @@ void PnCupom::CancelaCupomAbertoClick()
 
 void PnCupom::CancelaFiscalClick()
 {
-    const QString number = hub_.setting(u"LastBuy"_s).trimmed();
+    const QString number = shell::cfg::text(hub_.settings, shell::cfg::LastBuy).trimmed();
     if (number.isEmpty()) {
         ui::ShowMessageBox(
             nick(u", a última nota fiscal já foi excluída, não é possível  excluir as anteriores."_s),
@@ -705,7 +706,7 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
     if (!removeSale) {
         // A sale never written: only the workstation's last sale goes.
         hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
-        hub_.setSetting(u"LastBuy"_s, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         if (counterModule() && counterPort())
             counterPort()->LimparDados();
     } else if (counterModule()) {
@@ -740,7 +741,7 @@ void PnCupom::cancellationFailed(const QString& number)
 
 void PnCupom::cancelCounterSale(const QString& number)
 {
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
     db::Query sale(&hub_.ZivaraRede);
@@ -767,7 +768,7 @@ void PnCupom::cancelCounterSale(const QString& number)
                            : removeCancelledSale(hub_, table, company, number);
     commitCancellation(transaction, ok, number);
     hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
-    hub_.setSetting(u"LastBuy"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
     if (counterPort())
         counterPort()->LimparDados();
 }
@@ -775,12 +776,12 @@ void PnCupom::cancelCounterSale(const QString& number)
 void PnCupom::cancelRestaurantSale(const QString& number)
 {
     hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString emp = db::quote(company);
     const QString like = db::quote(db::likeText(number) + u"%"_s);
     QString cancelled;
     try {
-        cancelled = data::moduleOf(hub_).GeraNumero(company, data::kind::CancelledSale, u"Venda"_s, hub_.setting(u"NumeroCaixa"_s));
+        cancelled = data::moduleOf(hub_).GeraNumero(company, data::kind::CancelledSale, u"Venda"_s, shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa));
     } catch (const db::Error& e) {
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
     }
@@ -820,7 +821,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
         }
     }
     commitCancellation(transaction, ok, number);
-    hub_.setSetting(u"LastBuy"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
 }
 
 } // namespace fiscal::internal

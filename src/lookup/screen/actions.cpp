@@ -13,6 +13,7 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -87,7 +88,7 @@ void TTabelasAdmin::BtClonarClick()
 void TTabelasAdmin::BtCapturaClick()
 {
     db::Query* q = tabelaAtual_;
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!q || !q->isOpen() || q->isEmpty()) {
         ui::ShowMessageBox(nick + QStringLiteral(", não existem dados para Capturar !!!"), QStringLiteral("Atenção"),
                            QStringLiteral("ERRO"), 0, ui::clRed);
@@ -147,7 +148,7 @@ void TTabelasAdmin::Grid1DblClick()
         return;
     if (q->state() == db::DatasetState::Browse)
         q->edit();
-    tabela_->setFieldValue(*q, field, hub_.setting(QStringLiteral("DataHoraDisplay")));
+    tabela_->setFieldValue(*q, field, shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     model_->refreshCurrent();
 }
 

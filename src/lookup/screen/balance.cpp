@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -159,13 +160,13 @@ void TTabelasAdmin::DadosEntradaSaldo()
     Status->hide();
     PnFiltroBordero->hide();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int altura = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Altura"))));
+    const int altura = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::Altura)));
     setMinimumSize(0, 0);
     resize(PNSaldo->width(), PNSaldo->height() + 27);
     move(screen.left() + (screen.width() - width()) / 2,
          screen.top() + (screen.height() - altura - PNSaldo->height()) / 2 + altura);
     // 4. The working month up to the working date.
-    QDate today = shell::ParseDateText(hub_.setting(QStringLiteral("DataDisplay")));
+    QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (!today.isValid())
         today = QDate::currentDate();
     InicioSaldo->setText(QStringLiteral("01/") + today.toString(QStringLiteral("MM/yyyy")));

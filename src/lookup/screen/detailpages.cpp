@@ -44,6 +44,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -443,9 +444,10 @@ void TTabelasAdmin::MontaPickup()
         pickLists_.insert(QStringLiteral("regrafaturamento"), {QStringLiteral("PAGAR REALIZADO"), QStringLiteral("PAGAR TODOS")});
     } else if (table == QLatin1String("kit")) {
         QStringList prices = {QString()};
-        const char* names[] = {"NomePrecoVenda", "NomePrecoPromocao", "NomePrecoRevenda", "NomePrecoPromocaoRevenda"};
+        const shell::cfg::TextSetting names[] = {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
+                                                 shell::cfg::NomePrecoPromocaoRevenda};
         for (int i = 0; i < 4; ++i)
-            prices << QString::number(i + 1) + QStringLiteral(" - ") + hub_.setting(QLatin1String(names[i]));
+            prices << QString::number(i + 1) + QStringLiteral(" - ") + shell::cfg::get(hub_.settings, names[i]);
         pickLists_.insert(QStringLiteral("tipopreco"), prices);
     } else if (table == QLatin1String("versao")) {
         pickLists_.insert(QStringLiteral("so"), {QStringLiteral("Windows"), QStringLiteral("Linux")});
@@ -742,7 +744,7 @@ void TTabelasAdmin::EdZoomChange(QLineEdit* edit)
         return;
     qint64 value = shell::ParseIntegerText(text);
     if (value < 20) {
-        ui::ShowMessageBox(hub_.setting(QStringLiteral("ApelidoUsuario")) + QStringLiteral(" o valor mínimo para expandir é 20 !!!"),
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(" o valor mínimo para expandir é 20 !!!"),
                            QStringLiteral("Informativo"), QStringLiteral("OK"), 0, ui::clRed);
         const QSignalBlocker block(edit);
         edit->setText(QStringLiteral("20"));

@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -19,15 +20,15 @@ QString rowText(db::Query& row, const char* field)
 void kitProduto(const F3Context& c, F3Call& call)
 {
     const struct {
-        const char* option;
+        shell::cfg::NetworkOption option;
         const char* condition;
-    } kinds[] = {{"kitexibirservico", "tipoproduto='Serviço'"},
-                 {"kitexibirproduto", " tipoproduto='produto'"},
-                 {"kitexibirmatprima", " tipoproduto='matéria prima'"},
-                 {"kitexibirlocacao", " tipoproduto='locação'"}};
+    } kinds[] = {{shell::cfg::networkOption::kitexibirservico, "tipoproduto='Serviço'"},
+                 {shell::cfg::networkOption::kitexibirproduto, " tipoproduto='produto'"},
+                 {shell::cfg::networkOption::kitexibirmatprima, " tipoproduto='matéria prima'"},
+                 {shell::cfg::networkOption::kitexibirlocacao, " tipoproduto='locação'"}};
     QStringList on;
     for (const auto& k : kinds)
-        if (c.hub.HasNetworkOption(QString::fromUtf8(k.option)))
+        if (shell::cfg::isOn(c.hub, k.option))
             on << QString::fromUtf8(k.condition);
     call.where = on.isEmpty() ? QString() : QStringLiteral(" where (") + on.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -314,7 +315,7 @@ void TTabelasAdmin::geraNumeracao()
     QLineEdit* last = filterEdit(QStringLiteral("EdFinal"));
     const qint64 inicial = shell::ParseIntegerText(first->text());
     const qint64 final = shell::ParseIntegerText(last->text());
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (inicial == 0) {
         ui::ShowMessageBox(nick + QStringLiteral(", o Número Inicial não pode ser igual a zero !!!"), QStringLiteral("Atenção"),
                            QStringLiteral("Erro"), 0, ui::clRed);

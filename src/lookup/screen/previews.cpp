@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -287,8 +288,8 @@ ShortLayout shortLayout(const QString& name, const QString& currency)
 // table's rows; a cell keeps at most 35 characters.
 static void fillImpTab(shell::HubContext& hub, db::Query& rows, const ShortListing& listing)
 {
-    const int decimals = int(shell::ParseIntegerText(hub.setting(QStringLiteral("Decimais"))));
-    const QString currency = hub.setting(QStringLiteral("GlobalMoeda"));
+    const int decimals = int(shell::ParseIntegerText(shell::cfg::text(hub.settings, shell::cfg::Decimais)));
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     QStringList cells;
     for (rows.first(); !rows.eof(); rows.next())
         cells << listing.cells(rows, decimals, currency);
@@ -312,11 +313,11 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
         form = std::make_unique<printing::TGenerico05>(hub_);
     else
         form = std::make_unique<printing::TGenerico01>(hub_);
-    form->TituloSecundario = hub_.setting(QStringLiteral("NomeEmpresa"));
+    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     form->TituloPrincipal = tituloTabela_;
-    form->Imagem = QImage(hub_.setting(QStringLiteral("LogoEmpresa")));
+    form->Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
     form->TituloTerciario.clear();
-    const QString currency = hub_.setting(QStringLiteral("GlobalMoeda"));
+    const QString currency = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     if (!row) {
         const ShortLayout s = shortLayout(layout, currency);
         for (int i = 0; i < 4; ++i) {
@@ -356,7 +357,7 @@ std::shared_ptr<report::BandedReport> TTabelasAdmin::listing(const QString& layo
                     form->Db[size_t(c - 1)].fontSize = 7;
             }
     }
-    const int decimals = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Decimais"))));
+    const int decimals = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::Decimais)));
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     const QString filter = filtroTabela_;
     if (layout == QLatin1String("Saldo")) {
@@ -413,10 +414,10 @@ void TTabelasAdmin::imprimirIntervencao(db::Query& row)
     if (row.state() != db::DatasetState::Browse)
         tabela_->post(row);
     auto form = std::make_shared<printing::TImpressaoIntervencao>();
-    form->Imagem = QImage(hub_.setting(QStringLiteral("LogoEmpresa")));
-    form->QrMensagem = hub_.setting(QStringLiteral("EnderecoEmpresa1"));
-    form->QrDados = hub_.setting(QStringLiteral("EnderecoEmpresa2"));
-    form->EmpresaVenda = hub_.setting(QStringLiteral("NomeEmpresa"));
+    form->Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    form->QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    form->QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
+    form->EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     const auto value = [&row](const char* f) {
         const int i = row.fieldIndex(QLatin1String(f));
         return i < 0 ? QString() : row.field(i).asString();

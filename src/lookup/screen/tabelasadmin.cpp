@@ -44,6 +44,7 @@
 #include <QTextBrowser>
 #include <QListWidget>
 #include "platform/ui/querygridmodel.h"
+#include "shell/cfg.h"
 
 namespace lookup::internal {
 
@@ -437,7 +438,7 @@ bool TTabelasAdmin::offer(const char* rule) const
     if (r == QLatin1String(kNobody))
         return false;
     if (r == QLatin1String(kSupervisor))
-        return hub_.setting(QStringLiteral("TipoUsuario")) == QLatin1String("SUPERVISOR");
+        return shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == QLatin1String("SUPERVISOR");
     return hub_.rights().UserHasRight(r);
 }
 
@@ -452,7 +453,7 @@ bool TTabelasAdmin::Editar(const QString& entry, const QString& parameter)
 
 void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
 {
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if ((def.flags & ef::SetorRight) && !hub_.rights().UserHasRight(QStringLiteral("tabelassetorver"))) {
         ui::ShowMessageBox(nick + QStringLiteral(", você não tem direito a ver a tabela de Setor, fale com seu SUPERVISOR !!!"),
                            QStringLiteral("Atenção"), QStringLiteral("OK"), 0, 255);
@@ -463,7 +464,7 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
     // The central tables are edited only in the maker's own edition; the
     // shops' installations read and print them.
     const bool editable = !(def.flags & ef::InHouse)
-        || hub_.setting(QStringLiteral("NomeModulo")).compare(QLatin1String(kInHouseModule), Qt::CaseInsensitive) == 0;
+        || shell::cfg::text(hub_.settings, shell::cfg::NomeModulo).compare(QLatin1String(kInHouseModule), Qt::CaseInsensitive) == 0;
     QToolButton* shown[3] = {Excluir, Incluir, Imprimir};
     for (int i = 0; i < 3; ++i)
         if (QString::fromUtf8(def.offers[i]) != QLatin1String(kUnchanged))
@@ -547,7 +548,7 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         }
     }
     if (def.flags & ef::DollarLabels) {
-        const QString moeda = hub_.setting(QStringLiteral("GlobalMoeda"));
+        const QString moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
         labels_.insert(QStringLiteral("valor"), moeda + QStringLiteral(" Paralelo"));
         labels_.insert(QStringLiteral("valoroficial"), moeda + QStringLiteral(" Oficial"));
     }
@@ -566,7 +567,7 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         q.sql = QStringLiteral("select * from ") + tableOf(*datasetDef(QString::fromUtf8(def.dataset)))
             + QStringLiteral(" where recno=") + db::quote(parameter);
     if ((def.flags & ef::ChosenTitle)
-        && hub_.setting(QStringLiteral("BaseFormaPagamento")).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
+        && shell::cfg::text(hub_.settings, shell::cfg::BaseFormaPagamento).compare(QLatin1String("local"), Qt::CaseInsensitive) == 0)
         title = QString::fromUtf8(def.secondTitle);
     if ((def.flags & ef::ChosenTitle) && QString::fromUtf8(def.dataset) == QLatin1String("FormaPag")) {
         // The payment forms of a workstation with a fiscal printer are its own.
@@ -575,7 +576,7 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         q.setConnection(local ? &hub_.ZivaraLocal : &hub_.ZivaraRede);
     }
     if (def.flags & ef::ByCountry) {
-        const QString pais = hub_.setting(QStringLiteral("GlobalPais"));
+        const QString pais = shell::cfg::text(hub_.settings, shell::cfg::GlobalPais);
         if (pais == QLatin1String("ANGOLA"))
             title = QString::fromUtf8(def.secondTitle);
         else if (pais != QLatin1String("BRASIL"))
@@ -778,7 +779,7 @@ void TTabelasAdmin::sizeAndPlace()
     PnGrid->setFixedWidth(gridWidth);
     PnGrid->setMinimumHeight(gridHeight);
     PnGrid->parentWidget()->layout()->setAlignment(PnGrid, Qt::AlignHCenter);
-    const int altura = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("Altura"))));
+    const int altura = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::Altura)));
     resize(formWidth, formHeight);
     move(screen.left() + (sw - formWidth) / 2, screen.top() + (sh - (altura + formHeight)) / 2 + altura);
     ui::fitIntoScreen(this);
@@ -979,8 +980,8 @@ void TTabelasAdmin::ExcluirClick()
     db::Query* q = tabelaAtual_;
     if (!q || !q->isOpen() || q->isEmpty())
         return;
-    const QString nick = hub_.setting(QStringLiteral("ApelidoUsuario"));
-    if (hub_.HasNetworkOption(QStringLiteral("confirmaexclusao"))) {
+    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)) {
         if (nomeTabela_.compare(QLatin1String("usuario"), Qt::CaseInsensitive) == 0)
             ui::ShowMessageBox(nick + QStringLiteral(", Atenção. Excluir um usuário não bloqueia o mesmo para uso do sistema. Se você vai atualizar versão use a função de [BLOQUEIO] ")
                                    + QStringLiteral("e não esqueça de desbloqueiar depois !!!"),

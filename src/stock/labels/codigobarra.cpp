@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +162,7 @@ TCodigoBarra::TCodigoBarra(shell::HubContext& hub, QWidget* parent) : ui::Screen
     shell::ConnectHelpTopics(this, hub_);
 }
 
-QString TCodigoBarra::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TCodigoBarra::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TCodigoBarra::CargaConfiguracaoEtiqueta()
 {
@@ -191,7 +192,7 @@ void TCodigoBarra::MostraCpEtiqueta(bool modal)
 {
     prepare();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int offset = hub_.setting(u"Altura"_s).toInt();
+    const int offset = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
     const QSize size = this->size().boundedTo(screen.size() - QSize(0, offset));
     resize(size);
     move(screen.x() + std::max(0, (screen.width() - width()) / 2),
@@ -421,7 +422,7 @@ QString gerarEtiquetas(shell::HubContext& hub, const LabelGeneration& g, const Q
         selected(selection);
     hub.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     QStringList rows, zeroed;
-    const QString company = hub.setting(u"NomeEmpresa"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
     for (products.first(); !products.eof(); products.next()) {
         const QString label = products.textOf(u"descricaoetiqueta"_s).trimmed();
         const int count = int(products.fieldByName(u"CODBARRA"_s).asInteger());

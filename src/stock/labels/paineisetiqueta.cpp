@@ -24,6 +24,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -314,7 +315,7 @@ void TConfiguracaoEtiqueta::ConfigurarEtiqueta(shell::HubContext& hub, QWidget* 
     auto* form = new TConfiguracaoEtiqueta(hub, parent);
     form->adjustSize();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int offset = hub.setting(u"Altura"_s).toInt();
+    const int offset = shell::cfg::text(hub.settings, shell::cfg::Altura).toInt();
     form->move(screen.x() + std::max(0, (screen.width() - form->width()) / 2),
                screen.y() + offset + std::max(0, (screen.height() - offset - form->height()) / 2));
     form->exec();

@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock {
 
@@ -55,7 +56,7 @@ void TEstoqueArq::VendaAfterInsert(db::Query& d)
     screen_.focusGrid(MovementScreen::Grid::Header,
                       screen_.columnShown(d, QStringLiteral("EMPRESA")) ? QString() : QStringLiteral("CLIENTE"), true);
     OwnHeaderWrite own(d);
-    d.fieldByName(QStringLiteral("EMPRESA")).setAsString(hub_.setting(QStringLiteral("EmpresaPadrao")));
+    d.fieldByName(QStringLiteral("EMPRESA")).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
     d.fieldByName(QStringLiteral("OPERADOR")).setAsString(nickname(hub_));
     d.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
     const Kind kind = screen_.kind();
@@ -75,7 +76,7 @@ void TEstoqueArq::VendaAfterInsert(db::Query& d)
     if (kind != Kind::Compra)
         d.fieldByName(QStringLiteral("SERIE")).setAsString(remembered.UltimaSerie);
     if (inKinds(kind, {Kind::Venda, Kind::VendaConsignada})) {
-        const QString customer = hub_.setting(QStringLiteral("VendaClientePadrao")).trimmed();
+        const QString customer = shell::cfg::text(hub_.settings, shell::cfg::VendaClientePadrao).trimmed();
         if (!customer.isEmpty())
             setFieldValue(d, QStringLiteral("CLIENTE"), customer);
     }
@@ -127,7 +128,7 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
             }
             return;
         }
-        if (hub_.HasNetworkOption(QStringLiteral("clientevendaobrigacadastro"))) {
+        if (shell::cfg::isOn(hub_, shell::cfg::networkOption::clientevendaobrigacadastro)) {
             say(QStringLiteral("Cadastro do Cliente é Obrigatório, você pode definir na configuração se deve continuar sendo "
                                "obrigatório, porém a operação não pode ser continuada até que você realize o cadastro do "
                                "Cliente !!!"),
@@ -139,20 +140,20 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
                                                                    + name + QStringLiteral("] porém ele não fez o cadastro !!!"));
         return;
     }
-    hub_.setSetting(QStringLiteral("PrecoCliente"), txt(customer, QStringLiteral("preco")).trimmed());
+    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, txt(customer, QStringLiteral("preco")).trimmed());
     if (qint64(num(customer, QStringLiteral("LIMITECREDITO"))) < 0) {
         say(nick + QStringLiteral(" Cliente Bloqueado !!!"), QStringLiteral("Operação Incorreta !!!"), ui::clRed);
         screen_.focusGrid(MovementScreen::Grid::Header, QStringLiteral("CLIENTE"), false);
         ui::quietAbort();
     }
 
-    const qint64 days = shell::ParseIntegerText(hub_.setting(QStringLiteral("DiasAtrasoBloqueio")));
+    const qint64 days = shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DiasAtrasoBloqueio));
     const auto release = [&](const QString& detail) {
         return hub_.rights().AuthorizeBySupervisor(QStringLiteral("Liberação de Cliente"), QStringLiteral("Supervisor"), detail, true,
                                                    ui::clTeal, 0);
     };
     const QString releaseText = QStringLiteral("Liberada Venda / Pedido para o Cliente(a) ") + name;
-    if (days > 0 && hub_.setting(QStringLiteral("ClienteLiberado")) != QLatin1String("T") && kind != Kind::Orcamento) {
+    if (days > 0 && shell::cfg::text(hub_.settings, shell::cfg::ClienteLiberado) != QLatin1String("T") && kind != Kind::Orcamento) {
         db::Query due(&hub_.ZivaraRede);
         const QDate limit = QDate::currentDate().addDays(-days);
         if (firstRow(hub_, due, QStringLiteral("select DataVencimento from recpag where Cliente=") + db::quote(name)
@@ -167,7 +168,7 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
                     QStringLiteral("Cliente em Débito !!!"), ui::clYellow);
                 if (!release(releaseText))
                     ui::quietAbort();
-                hub_.setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("T"));
+                shell::cfg::setText(hub_.settings, shell::cfg::ClienteLiberado, QStringLiteral("T"));
             }
         }
     } else if (!firstValue(hub_, QStringLiteral("select recno from recpag where Cliente=") + db::quote(name)
@@ -177,7 +178,7 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
                                   "do Supervisor ou desistir da Operação. Tecle (Enter) !!!"),
             QStringLiteral("Cliente em Débito !!!"), ui::clYellow);
         if (!release(releaseText + QStringLiteral(" Fundos Perdidos !!!"))) {
-            hub_.setSetting(QStringLiteral("ClienteLiberado"), QStringLiteral("F"));
+            shell::cfg::setText(hub_.settings, shell::cfg::ClienteLiberado, QStringLiteral("F"));
             ui::quietAbort();
         }
     }
@@ -188,13 +189,13 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
     const QString seller = txt(customer, QStringLiteral("VENDEDOR")).trimmed();
     if (!seller.isEmpty())
         setFieldValue(d, QStringLiteral("VENDEDOR"), seller);
-    else if (txt(d, QStringLiteral("VENDEDOR")).trimmed().isEmpty() && !hub_.setting(QStringLiteral("VendaVendedor")).isEmpty())
-        setFieldValue(d, QStringLiteral("VENDEDOR"), hub_.setting(QStringLiteral("VendaVendedor")));
+    else if (txt(d, QStringLiteral("VENDEDOR")).trimmed().isEmpty() && !shell::cfg::text(hub_.settings, shell::cfg::VendaVendedor).isEmpty())
+        setFieldValue(d, QStringLiteral("VENDEDOR"), shell::cfg::text(hub_.settings, shell::cfg::VendaVendedor));
     const QString history = txt(customer, QStringLiteral("HISTORICO")).trimmed();
     if (!history.isEmpty() && inKinds(kind, {Kind::Venda, Kind::Pedido, Kind::VendaConsignada}))
         say(history, QStringLiteral("Atenção"), ui::clYellow, QStringLiteral("ERRO"));
     const QString company = txt(customer, QStringLiteral("EMPRESA")).trimmed();
-    if (hub_.setting(QStringLiteral("MultiEmpresa")) == QLatin1String("S") && !company.isEmpty()
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == QLatin1String("S") && !company.isEmpty()
         && company != txt(d, QStringLiteral("EMPRESA")).trimmed()
         && ask(QStringLiteral("Deseja Alterar a Empresa para a Empresa de Cadastro do Cliente que é [") + company + QStringLiteral("] ?"),
                QStringLiteral("Atenção !!!")))
@@ -208,7 +209,7 @@ void TEstoqueArq::DividaPendente(const QString& customer, double amount)
     if (!firstRow(hub_, c, QStringLiteral("select preco,limitecredito from cliente where Fantasia=") + db::quote(customer)
                                + QStringLiteral(" limit 0,1")))
         return;
-    hub_.setSetting(QStringLiteral("PrecoCliente"), c.field(0).asString().trimmed());
+    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, c.field(0).asString().trimmed());
     const double limit = c.field(1).asFloat();
     const double open = shell::ParseFloatText(firstValue(
         hub_, QStringLiteral("select sum(ValorPrevisto) from recpag where Cliente=") + db::quote(customer)
@@ -247,8 +248,8 @@ void TEstoqueArq::CompraFornecedorValidate(db::Query& d, const QString& field)
         ui::quietAbort();
     }
     state.EstadoCliente = f.field(0).asString().trimmed();
-    if (txt(d, QStringLiteral("VENDEDOR")).trimmed().isEmpty() && !hub_.setting(QStringLiteral("CompraVendedor")).isEmpty())
-        setFieldValue(d, QStringLiteral("VENDEDOR"), hub_.setting(QStringLiteral("CompraVendedor")));
+    if (txt(d, QStringLiteral("VENDEDOR")).trimmed().isEmpty() && !shell::cfg::text(hub_.settings, shell::cfg::CompraVendedor).isEmpty())
+        setFieldValue(d, QStringLiteral("VENDEDOR"), shell::cfg::text(hub_.settings, shell::cfg::CompraVendedor));
 }
 
 // ------------------------------------------------------------------ returns and receiver
@@ -369,7 +370,7 @@ void TEstoqueArq::VendaDescontoTotalSetText(db::Query& d, const QString& field, 
                                            {QStringLiteral("Total"), QStringLiteral("vlipi"),
                                             QStringLiteral("Total*icmssubstituicao/100"), QStringLiteral("VlDesconto")});
     const double items = s[0], ipi = s[1], st = s[2], itemDiscounts = s[3];
-    const double maximum = shell::ParseFloatText(hub_.setting(QStringLiteral("DescontoMaximo")));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
     const QString tipo = txt(d, QStringLiteral("TIPO"));
     if (discount > 0 && QStringList{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("D")}.contains(tipo)
         && maximum > 0 && itemDiscounts + items > 0) {

@@ -18,6 +18,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,7 +86,7 @@ void TEstoqueArq::VendaBeforeEdit(db::Query& d)
     if (kind == Kind::DevolucaoConsignada && txt(d, u"PLACA"_s).contains(data::kind::Sale))
         refuse(nick + u" não é possível alterar uma devolução que já foi convertida !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (!state.DireitoAlterar && !objectRight
-        && !((column == u"NF"_s || column == u"NATUREZA"_s) && !hub_.setting(u"ImpressoraFiscal"_s).isEmpty())
+        && !((column == u"NF"_s || column == u"NATUREZA"_s) && !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty())
         && !state.CancelamentoEmCurso)
         refuse(nick + u" você não tem direito a Alterar esse Lançamento !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     const db::Query& ledger = dataset(u"RecPag"_s);
@@ -140,8 +141,8 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
     const QString incorrect = u"Operação Incorreta !!!"_s;
 
     // 1-2. What an invoice needs.
-    const bool pad = hub_.setting(u"SistemaStatus"_s) == u"PAD"_s;
-    const bool inHouse = hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
+    const bool pad = shell::cfg::text(hub_.settings, shell::cfg::SistemaStatus) == u"PAD"_s;
+    const bool inHouse = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
     if (pad || inHouse) {
         if (txt(d, u"NATUREZA"_s).isEmpty() && (pad || screen_.columnShown(d, u"NATUREZA"_s)))
             stop(u"A Natureza não pode ficar em Branco !!!"_s, u"NATUREZA"_s);
@@ -207,7 +208,7 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
     if (txt(d, u"NUMERO"_s).isEmpty() && kind != Kind::VendaCancelada) {
         QString table;
         const QString code = numberKind(kind, screen_.conversionShown() ? screen_.conversionChoice() : QString(),
-                                        hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s, &table);
+                                        shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s, &table);
         const QString number = data::moduleOf(hub_).GeraNumero(company, code, table, screen_.tillSuffix());
         if (number.isEmpty())
             stop(nick + u", não foi possível gerar o número do documento !!!"_s, u"NUMERO"_s);
@@ -261,9 +262,9 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
     const QString number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s), party = txt(d, u"CLIENTE"_s);
     const QString nf = txt(d, u"NF"_s);
     const QString stored = txt(d, u"TIPO"_s);
-    const QString now = shell::DateTimeTextToSql(hub_.setting(u"DataHoraDisplay"_s));
+    const QString now = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     const QString nowSql = now.isEmpty() ? u"now()"_s : db::quote(now);
-    const bool several = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
 
     // What follows the header into its cash rows, ledger rows and lines,
     // and a purchase's costs: one write with the header row, after it.
@@ -282,7 +283,7 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
         sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s);
     // 5. A purchase's costs follow its freight, surcharge and discount; a
     // post that only shows the lines' totals re-costs nothing.
-    const bool recost = hub_.HasNetworkOption(u"customudavalor"_s) && stored == u"2"_s && !p_->refreshingTotals
+    const bool recost = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && stored == u"2"_s && !p_->refreshingTotals
                         && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0);
     QStringList audits, skipped;
     bool linesMoved = false;
@@ -298,7 +299,7 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
             w.exec(u"update caixa set Vendedor="_s + db::quote(seller(d)) + u" where Documento like '"_s + db::likeEscape(number)
                    + u"%'"_s + (several ? u" and Empresa="_s + db::quote(company) : QString()));
         if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen()) {
-            const bool occurrences = nf.isEmpty() || hub_.HasNetworkOption(u"movnotafiscalalterafinanceiro"_s);
+            const bool occurrences = nf.isEmpty() || shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
             for (ledger.first(); !ledger.eof(); ledger.next()) {
                 const QString document = txt(ledger, u"DOCUMENTO"_s);
                 // Only the document's own rows: never a current-account
@@ -446,7 +447,7 @@ void TEstoqueArq::recostLines(db::WriteStatements& w, bool apportionment, QStrin
         if (std::isfinite(v))
             goods += v;
     }
-    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     {
         for (lines.first(); !lines.eof(); lines.next()) {
             const QString code = txt(lines, u"codigo"_s), itemCompany = txt(lines, u"empresa"_s);
@@ -478,8 +479,8 @@ void TEstoqueArq::recostLines(db::WriteStatements& w, bool apportionment, QStrin
             u.itemPrice = in.PrecoVenda;
             u.itemDate = lines.fieldByName(u"data"_s).asDate();
             u.workingDate = today;
-            u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
-            u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
+            u.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
+            u.costFollows = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor);
             u.rateioDesconto = apportionment;
             writeProductCost(w, code, itemCompany, u, !remembered.KitPrimaVazia);
         }

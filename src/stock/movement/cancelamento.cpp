@@ -16,6 +16,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -143,7 +144,7 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
     if (cancelled.isEmpty() || (!keepKind.isEmpty() && kept.isEmpty()))
         refuse(nick + u", não foi possível gerar o número do cancelamento !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
 
-    const QString now = shell::DateTimeTextToSql(hub_.setting(u"DataHoraDisplay"_s));
+    const QString now = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
     const QString stamp = now.isEmpty() ? u"now()"_s : db::quote(now);
     p_->deletionAudits.clear();
     p_->itemWarnings.clear();

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,9 +141,9 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
     const double direction = copyKind == u"2"_s || copyKind == u"4"_s ? 1.0
                              : copyKind == u"9"_s || copyKind == u"D"_s ? 0.0
                                                                         : -1.0;
-    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     const bool purchaseData =
-        hub_.HasNetworkOption(u"compramudavalor"_s)
+        shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor)
         && (kind == Kind::Compra || kind == Kind::CompraConsignada || kind == Kind::EntradaInterno
             || (screen_.conversionShown() && (copyKind == u"2"_s || copyKind == u"4"_s)));
     const QString recno = txt(product, u"RECNO"_s);
@@ -184,8 +185,8 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
             u.itemPrice = in.PrecoVenda;
             u.itemDate = today;
             u.workingDate = today;
-            u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
-            u.costFollows = hub_.HasNetworkOption(u"customudavalor"_s);
+            u.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
+            u.costFollows = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor);
             cost = u;
             kitTable = hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from kitprima limit 0"_s);
         }

@@ -6,6 +6,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,7 +60,7 @@ void TEstoqueArq::Debitos(const QString& orderField)
             found(u"recpag"_s, party + company + kinds + byNumber);
     } else {
         // The in-house edition finds a document's rows whoever they are made out to.
-        const bool inHouse = hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
+        const bool inHouse = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
         bool any = found(u"recpag"_s, (inHouse ? QString() : party) + company + kinds + startsWith(number));
         if (!any && !nf.isEmpty())
             any = found(u"recpag"_s, party + company + kinds + startsWith(nf));
@@ -77,9 +78,9 @@ bool TEstoqueArq::ledgerFromHistory() const { return p_->ledgerFromHistory; }
 
 void TEstoqueArq::ScrollVenda(db::Query&)
 {
-    hub_.setSetting(u"PrecoCliente"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, QString());
     Debitos(screen_.ledgerOrderField());
-    hub_.setSetting(u"ClienteLiberado"_s, u"F"_s);
+    shell::cfg::setText(hub_.settings, shell::cfg::ClienteLiberado, u"F"_s);
     if (screen_.itemGridShown())
         screen_.MontaDetalhe();
     showItemCount(Detalhe().isOpen() ? Detalhe().recordCount() : 0);

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/cfg.h"
 
 namespace stock {
 
@@ -26,8 +27,8 @@ void EditarCliente(shell::HubContext& hub, const QString& name, const QString& c
         return;
     hub.sql().ExecNetworkSql(QStringLiteral("insert into cliente (Fantasia,Nome,TipoCli,Empresa,FoneResidencial,Estado,Cidade) values (")
                              + db::quote(name) + QLatin1Char(',') + db::quote(name) + QStringLiteral(",'BOM',") + db::quote(company)
-                             + QLatin1Char(',') + db::quote(phone) + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("EstadoEmpresa")))
-                             + QLatin1Char(',') + db::quote(hub.setting(QStringLiteral("CidadePadrao"))) + QLatin1Char(')'));
+                             + QLatin1Char(',') + db::quote(phone) + QLatin1Char(',') + db::quote(shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa))
+                             + QLatin1Char(',') + db::quote(shell::cfg::text(hub.settings, shell::cfg::CidadePadrao)) + QLatin1Char(')'));
 }
 
 } // namespace stock

@@ -12,6 +12,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 namespace stock {
 
@@ -26,7 +27,7 @@ bool isCustomerKind(Kind kind) { return data::documentKind(kind).customer; }
 
 namespace internal {
 
-QString nickname(shell::HubContext& hub) { return hub.setting(QStringLiteral("ApelidoUsuario")); }
+QString nickname(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario); }
 
 void say(const QString& text, const QString& caption, ui::TColor colour, const QString& kind)
 {

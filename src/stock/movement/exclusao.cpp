@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -104,7 +105,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
     const Kind kind = screen_.kind();
     const LineFacts f = factsOf(line);
     const MovementFlow flow = movementFlow(kind, false);
-    const bool several = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     if (product.isOpen() && !product.isEmpty() && quantity != 0) {
         const double back = flow == MovementFlow::Out ? quantity : -quantity;
         moveStock(w, txt(product, u"RECNO"_s), back);
@@ -154,7 +155,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             w.exec(u"delete from venda where recno="_s + db::quote(txt(exit, u"recno"_s)));
         }
     }
-    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s)
         w.exec(u"update "_s + table + u" set tipo='R' where recno="_s + db::quote(f.recno));
     else if (deleteRow)
         w.exec(u"delete from "_s + table + u" where recno="_s + db::quote(f.recno));
@@ -277,7 +278,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
             ledgerRecnos << txt(ledger, u"RECNO"_s);
     const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
     const QString customer = txt(d, u"CLIENTE"_s);
-    const bool returnFollows = hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s;
+    const bool returnFollows = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"CINELAR"_s;
     p_->deleteWhat = number;
     p_->deleteStatements = [=, this](db::WriteStatements& w) {
         p_->deletionAudits.clear();
@@ -363,7 +364,7 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
                                                 true, ui::clTeal, 0))
         ui::quietAbort();
     const QString table = tableOf(d, state.TabelaDetalhe);
-    const bool fiscal = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    const bool fiscal = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
     p_->deleteWhat = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);
     // The line's reversal, written before its row's own delete.
     p_->deleteStatements = [=, this, &d](db::WriteStatements& w) {

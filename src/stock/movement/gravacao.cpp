@@ -21,6 +21,7 @@
 #include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
 #include <cmath>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -77,11 +78,11 @@ QStringList consignedRentalCost(shell::HubContext& hub, const db::Query& product
         && product.fieldByName(u"ATUALIZADO"_s).asDate() != today)
         set << u"PrecoCustoAntigo="_s + db::sqlNumber(cost) << u"Atualizado="_s + db::sqlDate(today);
     double newCost = cost;
-    if (hub.HasNetworkOption(u"customudavalor"_s) && std::isfinite(target)) {
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::CustoMudaValor) && std::isfinite(target)) {
         newCost = target;
         set << u"PrecoCusto="_s + db::sqlNumber(target);
     }
-    if (hub.HasNetworkOption(u"compramudavalor"_s))
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::compramudavalor))
         set << u"PrecoCompra="_s + db::sqlNumber(newCost);
     return set;
 }
@@ -232,7 +233,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         ui::quietAbort();
     }
     // 3. A return reaches at most a share of the customer's last sale.
-    const double returnShare = shell::ParseFloatText(hub_.setting(u"percentualdevolucaoconsignacao"_s));
+    const double returnShare = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::percentualdevolucaoconsignacao));
     if (returnShare != 0 && (kind == Kind::DevolucaoConsignada || kind == Kind::DevolucaoCliente)) {
         db::Query last(&hub_.ZivaraRede);
         if (firstRow(hub_, last, u"select total,numero,tipo from venda where tipo='1' and cliente="_s
@@ -258,7 +259,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     if (!(qtde > 0))
         stop(u"Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"_s, u"QTDE"_s);
     // 7. The counter registering its sales here needs the CFOP.
-    if (hub_.setting(u"SistemaStatus"_s) == u"PAD"_s && txt(d, u"NATUREZA"_s).isEmpty() && txt(venda, u"NATUREZA"_s).isEmpty()) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::SistemaStatus) == u"PAD"_s && txt(d, u"NATUREZA"_s).isEmpty() && txt(venda, u"NATUREZA"_s).isEmpty()) {
         say(u"A Natureza não pode ficar em Branco !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
         ui::quietAbort();
     }
@@ -288,7 +289,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     if (d.hasField(u"DETALHADA"_s) && txt(d, u"DETALHADA"_s).trimmed().isEmpty()) {
         const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
         d.fieldByName(u"DETALHADA"_s)
-            .setAsString(!factory.isEmpty() && hub_.HasNetworkOption(u"notafiscalcodigobarra"_s)
+            .setAsString(!factory.isEmpty() && shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra)
                              ? txt(product, u"DETALHADA"_s).trimmed() + u" ("_s + factory + u")"_s
                              : txt(d, u"DESCRICAO"_s).trimmed());
     }
@@ -362,7 +363,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                  + shell::FormatNumberText(minimum, shell::MoneyDecimals()) + u"] !!!"_s,
              u"PRECOVENDA"_s, u"Atenção !!!"_s);
     // 22. Warnings on what the substitution tax needs.
-    if ((kind == Kind::Venda || (kind == Kind::Compra && hub_.HasNetworkOption(u"metodocalculoicmssubstituicao"_s)))
+    if ((kind == Kind::Venda || (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculoicmssubstituicao)))
         && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
         substitutionWarnings(kind);
 
@@ -371,7 +372,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
 
 void TEstoqueArq::substitutionWarnings(Kind kind)
 {
-    QString stateName = hub_.setting(u"EstadoEmpresa"_s);
+    QString stateName = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa);
     if (stateName.trimmed().isEmpty()) {
         const bool supplier = kind == Kind::Compra;
         state.EstadoCliente = firstValue(hub_, (supplier ? u"select estado from fornec where fantasia="_s
@@ -429,7 +430,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
         setIf(d, u"LOTE"_s, QString());
         batch.clear();
     }
-    const bool costs = kind == Kind::Compra && hub_.HasNetworkOption(u"customudavalor"_s) && found && !service;
+    const bool costs = kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && found && !service;
     double goods = 0;
     if (costs) {
         const QString recno = txt(d, u"RECNO"_s);
@@ -461,13 +462,13 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                        + db::quote(itemCode) + u","_s + db::quote(batch) + u",0)"_s);
         }
         if (flow == MovementFlow::In || flow == MovementFlow::Both) {
-            if (kind == Kind::Compra && hub_.HasNetworkOption(u"compraalteraestoquefornecedor"_s)) {
+            if (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::compraalteraestoquefornecedor)) {
                 QString where = u" where codigo="_s + db::quote(itemCode);
                 const QString access = data::moduleOf(hub_).FiltroEmpresaVisivel;
-                if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s && !access.isEmpty())
+                if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && !access.isEmpty())
                     where += u" and "_s + access;
                 w.exec(u"update estoque set fornecedor="_s + db::quote(txt(venda, u"CLIENTE"_s)) + u",atualizado="_s
-                       + db::sqlDate(shell::ParseDateText(hub_.setting(u"DataDisplay"_s))) + where);
+                       + db::sqlDate(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))) + where);
             }
             if (kind == Kind::DevolucaoConsignada && !factory.isEmpty()) {
                 db::Query serial(&w.connection());
@@ -489,14 +490,14 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                     set << u"Validade="_s + db::sqlDate(venda.fieldByName(u"DATA"_s).asDate());
                 if (num(d, u"IPI"_s) > 0)
                     set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));
-                if (hub_.HasNetworkOption(u"compramudavalor"_s) && (kind == Kind::Compra || kind == Kind::EntradaInterno)
+                if (shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor) && (kind == Kind::Compra || kind == Kind::EntradaInterno)
                     && relacao > 0) {
                     const double p = num(d, u"PRECOVENDA"_s);
                     const double bought = shell::RoundByPrecision(4, (p - p * num(d, u"DESCONTO"_s) / 100) / relacao);
                     if (std::isfinite(bought))
                         set << u"PrecoCompra="_s + db::sqlNumber(bought);
                 }
-                if (kind == Kind::CompraConsignada && hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s)
+                if (kind == Kind::CompraConsignada && shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s)
                     set << consignedRentalCost(hub_, stocked);
                 if (!set.isEmpty())
                     w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + txt(stocked, u"RECNO"_s));
@@ -505,7 +506,7 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
             }
         }
         if ((flow == MovementFlow::Out || flow == MovementFlow::Both) && found) {
-            const QString key = serialKey(factory, int(shell::ParseIntegerText(hub_.setting(u"DescartarDigitos"_s))));
+            const QString key = serialKey(factory, int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos))));
             if (!key.isEmpty())
                 w.exec(u"delete from serie where empresa="_s + db::quote(stockCompany) + u" and codigobarra="_s + db::quote(key));
             if (!service) {
@@ -526,8 +527,8 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                 u.quantity = qtde * relacao;
                 u.itemPrice = in.PrecoVenda;
                 u.itemDate = d.fieldByName(u"DATA"_s).asDate();
-                u.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
-                u.balanceMethod = hub_.HasNetworkOption(u"metodocalculocustomedio"_s);
+                u.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+                u.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
                 u.costFollows = true;
                 writeProductCost(w, itemCode, stockCompany, u, !remembered.KitPrimaVazia);
             }
@@ -623,7 +624,7 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     showItemCount(d.recordCount());
     screen_.setStatusText(0, u"Gravado"_s);
     // 3. A purchase prices its products by the shop's formulas.
-    if (kind == Kind::Compra && hub_.HasNetworkOption(u"compracalculavenda"_s))
+    if (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::compracalculavenda))
         screen_.CalcularPreco();
     // 1. A sale's taxes.
     db::Query& venda = Venda();
@@ -634,7 +635,7 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
     recomputeTotals(d);
     // 12. A low margin is said.
     if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
-        && hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && num(d, u"QTDE"_s) != 0)
+        && shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && num(d, u"QTDE"_s) != 0)
         finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
 }
@@ -683,7 +684,7 @@ data::RowValues TEstoqueArq::headerTotals(db::Query& lines)
 {
     const db::Query& venda = Venda();
     const Kind kind = screen_.kind();
-    const bool retained = hub_.HasNetworkOption(u"calcularicmsretido"_s);
+    const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
     double total = 0, ipi = 0, quantity = 0, delivered = 0, itemDiscounts = 0;
     for (lines.first(); !lines.eof(); lines.next()) {
         const double t = num(lines, u"total"_s), vlipi = num(lines, u"vlipi"_s), mva = num(lines, u"mva"_s);
@@ -712,7 +713,7 @@ data::RowValues TEstoqueArq::headerTotals(db::Query& lines)
     const double discount = num(venda, u"DESCONTOTOTAL"_s) + itemDiscounts;
     double commission = num(venda, u"COMISSAO"_s);
     const double base = total - ipi;
-    if (discount > 0 && hub_.HasNetworkOption(u"abatedescontocomissao"_s) && commission > 0 && base != 0) {
+    if (discount > 0 && shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao) && commission > 0 && base != 0) {
         const double share = discount * 100 / base;
         if (std::isfinite(share))
             commission -= commission * share / 100;

@@ -16,6 +16,7 @@
 #include "shell/routines/text.h"
 #include "data/posting.h"
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock {
 
@@ -65,7 +66,7 @@ void TEstoqueArq::VendaDetCODIGOSetText(db::Query& d, const QString& field, cons
             refuse(nickname(hub_) + QStringLiteral(", Produto [") + code + QStringLiteral("] Inativo. Verifique no Cadastro de Estoque !!!"),
                    QStringLiteral("Atenção"), ui::clRed);
         const double balance = num(estoque, QStringLiteral("SALDO"));
-        if (!codeIn(kind, "2SF4B73D9") && !isService(estoque) && !hub_.HasNetworkOption(QStringLiteral("estoquenegativo"))
+        if (!codeIn(kind, "2SF4B73D9") && !isService(estoque) && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
             && balance <= 0)
             refuse(QStringLiteral("Produto com Saldo Insuficiente = ") + balanceText(balance) + QStringLiteral(" !!!"),
                    QStringLiteral("Atenção"), ui::clRed);
@@ -73,7 +74,7 @@ void TEstoqueArq::VendaDetCODIGOSetText(db::Query& d, const QString& field, cons
         setFieldValue(d, QStringLiteral("CODIGOFORNECEDOR"), txt(estoque, QStringLiteral("CODIGOFORNECEDOR")));
         setFieldValue(d, QStringLiteral("DESCRICAO"), txt(estoque, QStringLiteral("DESCRICAO")));
         if (isService(estoque) && screen_.columnShown(d, QStringLiteral("Reducaobase")))
-            d.fieldByName(QStringLiteral("Reducaobase")).setAsFloat(shell::PickFirstPositiveAmount(hub_.setting(QStringLiteral("IssPadrao")), QStringLiteral("5,00")));
+            d.fieldByName(QStringLiteral("Reducaobase")).setAsFloat(shell::PickFirstPositiveAmount(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), QStringLiteral("5,00")));
         return;
     }
     db::Query kit(&hub_.ZivaraRede);
@@ -91,7 +92,7 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
     const QString company = txt(venda, QStringLiteral("EMPRESA"));
     const QString number = txt(venda, QStringLiteral("NUMERO"));
     const QString table = (kind == Kind::Orcamento || kind == Kind::OS) ? QStringLiteral("osdet") : QStringLiteral("vendadet");
-    const bool convert = !hub_.HasNetworkOption(QStringLiteral("converterdolar")) && kind != Kind::Compra;
+    const bool convert = !shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar) && kind != Kind::Compra;
     // The rate is known before the first line is written, so that a missing
     // one leaves no half kit behind.
     bool rateFound = true;
@@ -115,7 +116,7 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         const double kitQty = num(kit, QStringLiteral("kitqtde"));
         const double kitValue = num(kit, QStringLiteral("valor"));
         const bool service = isService(product);
-        const double iss = shell::PickFirstPositiveAmount(hub_.setting(QStringLiteral("IssPadrao")), QStringLiteral("5,00"));
+        const double iss = shell::PickFirstPositiveAmount(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), QStringLiteral("5,00"));
         hub_.sql().OpenQueryRetrying(detalhe1, hub_.ZivaraRede,
                                      QStringLiteral("select * from ") + table + QStringLiteral(" where empresa=") + db::quote(company)
                                          + QStringLiteral(" and codigo=") + db::quote(component) + QStringLiteral(" and numero=")
@@ -235,7 +236,7 @@ void TEstoqueArq::VendaDetCODIGOFORNECEDORSetText(db::Query& d, const QString& f
     }
 
     QString lookup = typed;
-    const int discard = int(shell::ParseIntegerText(hub_.setting(QStringLiteral("DescartarDigitos"))));
+    const int discard = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos)));
     if (discard > 0 && !typed.mid(discard).left(30).trimmed().isEmpty()) {
         lookup = typed.mid(discard).left(30).trimmed();
         if (firstValue(hub_, QStringLiteral("select recno from estoque where CodigoFornecedor=") + db::quote(lookup)
@@ -278,7 +279,7 @@ void TEstoqueArq::VendaDetCODIGOFORNECEDORSetText(db::Query& d, const QString& f
         }
         if (!codeIn(kind, "2F4B7")) {
             const double balance = num(estoque, QStringLiteral("SALDO"));
-            if (!isService(estoque) && !hub_.HasNetworkOption(QStringLiteral("estoquenegativo")) && !codeIn(kind, "39D")
+            if (!isService(estoque) && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && !codeIn(kind, "39D")
                 && balance <= 0)
                 refuse(QStringLiteral("Produto com Saldo Insuficiente = ") + balanceText(balance) + QStringLiteral(" !!!"),
                        QStringLiteral("Atenção"), ui::clYellow);
@@ -353,14 +354,14 @@ void TEstoqueArq::VendaDetCODIGOValidate(db::Query& d, const QString& field)
         ui::quietAbort();
     }
     if (field.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) != 0 || &d != &dataset(QStringLiteral("VendaDet"))
-        || !hub_.HasNetworkOption(QStringLiteral("movimentoitemjalancado")))
+        || !shell::cfg::isOn(hub_, shell::cfg::networkOption::movimentoitemjalancado))
         return;
     const QString code = txt(d, field);
     const Kind kind = screen_.kind();
     const QString table = (kind == Kind::Orcamento || kind == Kind::OS) ? QStringLiteral("osdet") : QStringLiteral("vendadet");
     QString where = QStringLiteral("codigo=") + db::quote(code) + QStringLiteral(" and numero=")
                     + db::quote(txt(Venda(), QStringLiteral("NUMERO")));
-    if (hub_.setting(QStringLiteral("MultiEmpresa")) == QLatin1String("S"))
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == QLatin1String("S"))
         where = QStringLiteral("empresa=") + db::quote(txt(Venda(), QStringLiteral("EMPRESA"))) + QStringLiteral(" and ") + where;
     if (firstValue(hub_, QStringLiteral("select recno from ") + table + QStringLiteral(" where ") + where + QStringLiteral(" limit 0,1"))
             .isEmpty())
@@ -416,18 +417,18 @@ void TEstoqueArq::VendaDetDESCRICAOValidate(db::Query& d, const QString&)
     const auto price = [&](double value) { d.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(value); };
     if (!codeIn(kind, "2SF948B7")) {
         const double balance = num(estoque, QStringLiteral("SALDO"));
-        if (!service && !hub_.HasNetworkOption(QStringLiteral("estoquenegativo")) && !codeIn(kind, "D3") && balance <= 0) {
+        if (!service && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && !codeIn(kind, "D3") && balance <= 0) {
             say(QStringLiteral("Produto com Saldo Insuficiente = ") + balanceText(balance) + QStringLiteral(" !!!"),
                 QStringLiteral("Atenção"), ui::clRed);
             d.cancel();
             ui::quietAbort();
         }
-        if (num(estoque, QStringLiteral("MINIMO")) > balance && hub_.HasNetworkOption(QStringLiteral("estoqueavisoabaixominimo")) && !service)
+        if (num(estoque, QStringLiteral("MINIMO")) > balance && shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueAvisoAbaixoMinimo) && !service)
             say(QStringLiteral("Produto com Saldo Abaixo do mínimo Definido !!!"), QStringLiteral("Atenção"), ui::clYellow);
         if (kind == QLatin1String("5")) {
             const double cost = num(estoque, QStringLiteral("PRECOCUSTO"));
             const double average = num(estoque, QStringLiteral("CUSTOMEDIO"));
-            if (hub_.HasNetworkOption(QStringLiteral("saidainternaprecocusto")))
+            if (shell::cfg::isOn(hub_, shell::cfg::networkOption::saidainternaprecocusto))
                 price(shell::TruncateToDecimals(cost));
             else if (average > 0)
                 price(shell::TruncateToDecimals(average));
@@ -437,7 +438,7 @@ void TEstoqueArq::VendaDetDESCRICAOValidate(db::Query& d, const QString&)
                 price(num(estoque, QStringLiteral("PRECOCOMPRA")));
         } else {
             double value = num(estoque, QStringLiteral("PRECOVENDA"));
-            if (!hub_.HasNetworkOption(QStringLiteral("converterdolar"))) {
+            if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar)) {
                 bool rateFound = false;
                 const double rate = dollarRate(rateFound);
                 if (!rateFound)
@@ -458,9 +459,9 @@ void TEstoqueArq::VendaDetDESCRICAOValidate(db::Query& d, const QString&)
     if (txt(d, QStringLiteral("CODIGO")).trimmed().isEmpty())
         d.fieldByName(QStringLiteral("CODIGO")).setAsString(txt(estoque, QStringLiteral("CODIGO")));
     QString detail = txt(estoque, QStringLiteral("DETALHADA")).trimmed();
-    if (hub_.HasNetworkOption(QStringLiteral("incluirfornecedorvenda")))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::incluirfornecedorvenda))
         detail += QStringLiteral(" (") + txt(estoque, QStringLiteral("FORNECEDOR")) + QLatin1Char(')');
-    else if (!txt(d, QStringLiteral("CODIGOFORNECEDOR")).trimmed().isEmpty() && hub_.HasNetworkOption(QStringLiteral("notafiscalcodigobarra")))
+    else if (!txt(d, QStringLiteral("CODIGOFORNECEDOR")).trimmed().isEmpty() && shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra))
         detail += QStringLiteral(" (") + txt(d, QStringLiteral("CODIGOFORNECEDOR")) + QLatin1Char(')');
     d.fieldByName(QStringLiteral("DETALHADA")).setAsString(detail);
     d.fieldByName(QStringLiteral("NATUREZA")).setAsString(txt(estoque, QStringLiteral("natureza")));
@@ -487,7 +488,7 @@ void TEstoqueArq::VendaDetDESCRICAOValidate(db::Query& d, const QString&)
 void TEstoqueArq::offerLastPrice(db::Query& d)
 {
     const QString kind = kindCode(screen_.kind());
-    if (!hub_.HasNetworkOption(QStringLiteral("ultimoprecovenda")) || codeIn(kind, "7S2F4B89"))
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::ultimoprecovenda) || codeIn(kind, "7S2F4B89"))
         return;
     const QString customer = txt(Venda(), QStringLiteral("CLIENTE"));
     const QString code = txt(d, QStringLiteral("CODIGO"));
@@ -544,8 +545,8 @@ void TEstoqueArq::DetalheAfterInsert(db::Query& d)
         ui::quietAbort();
     }
     db::Query& venda = Venda();
-    if (hub_.setting(QStringLiteral("PrecoCliente")).isEmpty())
-        hub_.setSetting(QStringLiteral("PrecoCliente"),
+    if (shell::cfg::text(hub_.settings, shell::cfg::PrecoCliente).isEmpty())
+        shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente,
                         firstValue(hub_, QStringLiteral("select Preco from cliente where fantasia=")
                                              + db::quote(txt(venda, QStringLiteral("CLIENTE"))) + QStringLiteral(" limit 0,1")));
     if ((&d == &dataset(QStringLiteral("VendaDet")) || &d == &dataset(QStringLiteral("OsDet"))) && screen_.salePanelShown()) {
@@ -591,7 +592,7 @@ void TEstoqueArq::VendaDetBeforeEdit(db::Query& d)
         if (sale.contains(data::kind::Sale))
             refuse(nickname(hub_) + QStringLiteral(" não é possível alterar uma devolução que já foi convertida !!!"),
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
-        if (hub_.setting(QStringLiteral("TipoUsuario")).toUpper() != QLatin1String("SUPERVISOR")
+        if (shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).toUpper() != QLatin1String("SUPERVISOR")
             && !firstValue(hub_, QStringLiteral("select recno from venda where Empresa=") + db::quote(txt(Venda(), QStringLiteral("EMPRESA")))
                                      + QStringLiteral(" and Placa=") + db::quote(sale) + QStringLiteral(" and tipo='1' limit 0,1"))
                     .isEmpty()) {

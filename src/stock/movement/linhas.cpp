@@ -12,6 +12,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock {
 
@@ -65,7 +66,7 @@ void TEstoqueArq::VendaDetQTDESetText(db::Query& d, const QString&, const QStrin
     const QString kind = kindCode(screen_.kind());
     const double present = num(d, kQtde);
     const bool inserting = d.state() == db::DatasetState::Insert;
-    const bool warnBalance = hub_.HasNetworkOption(QStringLiteral("estoqueavisosaldo"));
+    const bool warnBalance = shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueAvisoSaldo);
     db::Query estoque(&hub_.ZivaraRede);
     [&] {
         if (q <= 0)
@@ -88,10 +89,10 @@ void TEstoqueArq::VendaDetQTDESetText(db::Query& d, const QString&, const QStrin
         const QString priceText = QStringLiteral("  (Preço de Venda: ") + money(num(estoque, kPreco));
         const bool service = isService(estoque);
         if (!codeIn(kind, "2SF94BC7") && !service) {
-            if (num(estoque, QStringLiteral("MINIMO")) > balance && hub_.HasNetworkOption(QStringLiteral("estoqueavisoabaixominimo")))
+            if (num(estoque, QStringLiteral("MINIMO")) > balance && shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueAvisoAbaixoMinimo))
                 say(QStringLiteral("Produto com Saldo Abaixo do mínimo Definido !!!"), QStringLiteral("Atenção"), ui::clYellow);
             const double increase = shell::TruncateToDecimals(q - present);
-            if (!hub_.HasNetworkOption(QStringLiteral("estoquenegativo"))) {
+            if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)) {
                 const bool quote = codeIn(kind, "3D");
                 if (balance == 0 && !quote && q > present) {
                     say(QStringLiteral("Produto com Saldo Zerado !!!"), QStringLiteral("Atenção"), ui::clRed);
@@ -186,7 +187,7 @@ namespace {
 bool lineDiscountAllowed(TEstoqueArq& m, double percent, const QString& typed)
 {
     shell::HubContext& hub = m.hub();
-    const double maximum = shell::ParseFloatText(hub.setting(QStringLiteral("DescontoMaximo")));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
     if (!codeIn(kindCode(m.screen().kind()), "106DA35") || maximum <= 0 || percent <= maximum)
         return true;
     say(nickname(hub) + QStringLiteral(" Desconto superior ao Máximo permitido na configuração que é de (") + shell::FormatNumberText(maximum, 2)
@@ -314,7 +315,7 @@ void TEstoqueArq::OsDetTERMINOSERVICOSetText(db::Query& d, const QString& field,
 
 void TEstoqueArq::EstoquePRECOCUSTOValidate(db::Query& d, const QString& field)
 {
-    const double percent = shell::ParseFloatText(hub_.setting(QStringLiteral("PercentualMenorPreco")));
+    const double percent = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PercentualMenorPreco));
     if (percent > 0)
         d.fieldByName(QStringLiteral("PRECOMINIMO")).setAsFloat(num(d, field) * percent / 100 + num(d, field));
 }
@@ -408,14 +409,14 @@ void TEstoqueArq::Icms()
     if (customer) {
         if (firstRow(hub_, p, QStringLiteral("select ESTADO,preco from cliente where Fantasia=") + db::quote(party) + QStringLiteral(" limit 0,1"))) {
             state.EstadoCliente = p.field(0).asString().trimmed();
-            hub_.setSetting(QStringLiteral("PrecoCliente"), p.field(1).asString().trimmed());
+            shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, p.field(1).asString().trimmed());
         }
     } else if (firstRow(hub_, p, QStringLiteral("select ESTADO from fornec where Fantasia=") + db::quote(party) + QStringLiteral(" limit 0,1"))) {
         state.EstadoCliente = p.field(0).asString().trimmed();
     }
     const QString st = state.EstadoCliente;
     const auto warn = [](const QString& text) { say(text, QStringLiteral("Atenção"), ui::clYellow); };
-    if (hub_.setting(QStringLiteral("EstadoEmpresa")).trimmed().isEmpty())
+    if (shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa).trimmed().isEmpty())
         warn(nick + QStringLiteral(" o Estado da sua empresa está em branco, entre na função de configuração ")
              + QStringLiteral("e cadastre-o, vou assumir o Estado do Cliente [ ") + st + QStringLiteral(" ] !!!"));
 

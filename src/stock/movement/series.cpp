@@ -13,6 +13,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,10 +56,10 @@ void TEstoqueArq::SerieCpBeforePost(db::Query& d)
         ui::quietAbort();
     };
     const QString company = txt(d, u"EMPRESA"_s);
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s
         && firstValue(hub_, u"select descricao from empresa where descricao="_s + db::quote(company) + u" limit 1"_s).isEmpty())
         refuse(u"Empresa ["_s + company + u"]  não Encontrada !!!"_s, u"Atenção"_s, ui::clRed);
-    const int discard = int(shell::ParseIntegerText(hub_.setting(u"DescartarDigitos"_s)));
+    const int discard = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos)));
     if (discard > 0)
         d.fieldByName(u"CODIGOBARRA"_s).setAsString(txt(d, u"CODIGOBARRA"_s).mid(discard, 30));
     const QString barcode = txt(d, u"CODIGOBARRA"_s);

@@ -12,6 +12,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QRegularExpression>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -54,7 +55,7 @@ QStringList cloneCodes(const QString& typed, qint64 quantity, QString* refusal)
 
 ProductCloner::ProductCloner(shell::HubContext& hub, TEstoqueArquivos& module) : hub_(hub), module_(module) {}
 
-QString ProductCloner::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString ProductCloner::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 bool ProductCloner::exists(const QString& code, const QString& company)
 {
@@ -172,7 +173,7 @@ CloneOutcome ProductCloner::copyPrices(const QString& source)
                            u"Falta nome da Empresa"_s, u"OK"_s, 0, ui::clRed);
         return {u"CbEmpresaPreco"_s};
     }
-    QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (!today.isValid() || today == shell::ZeroDate())
         today = QDate::currentDate();
     // Every row of another company whose code the source company has takes

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,8 +47,8 @@ TEstoqueArquivos::TEstoqueArquivos(shell::HubContext& hub, ProductScreen* screen
     : Estoque(&hub.ZivaraRede), EstoqueAjuste(&hub.ZivaraRede), Cotacao(&hub.ZivaraRede), VendedorCom(&hub.ZivaraRede),
       Serie(&hub.ZivaraRede), hub_(hub), screen_(screen)
 {
-    AlterarDetalhada = hub_.HasNetworkOption(u"estoquealterardetalhada"_s);
-    LucroIpi = hub_.HasNetworkOption(u"estoquelucroipi"_s);
+    AlterarDetalhada = shell::cfg::isOn(hub_, shell::cfg::networkOption::estoquealterardetalhada);
+    LucroIpi = shell::cfg::isOn(hub_, shell::cfg::networkOption::estoquelucroipi);
     Estoque.sql = u"select * from estoque limit 0,100"_s;
     Serie.sql = u"select * from Serie order by Empresa,Codigo"_s;
     wire();
@@ -108,7 +109,7 @@ bool TEstoqueArquivos::openProducts(const QString& sql)
 
 // ------------------------------------------------------------ helpers
 
-QString TEstoqueArquivos::nickname() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TEstoqueArquivos::nickname() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 QString TEstoqueArquivos::text(const QString& field) const { return Estoque.textOf(field); }
 
@@ -313,7 +314,7 @@ void TEstoqueArquivos::validate(const QString& field)
         emptiedByRule_ = true;
         ui::quietAbort();
     } else if (field == u"IMPRESSORARUZAVIRREDE"_s) {
-        if (hub_.setting(u"TipoMicro"_s).toUpper() != u"UNICO"_s || text(field).isEmpty())
+        if (shell::cfg::text(hub_.settings, shell::cfg::TipoMicro).toUpper() != u"UNICO"_s || text(field).isEmpty())
             return;
         Estoque.fieldByName(field).setNull();
         ui::ShowMessageBox(nickname() + u" não tem sentido definir impressora de rede alternativa nesse micro !!!"_s,
@@ -344,7 +345,7 @@ void TEstoqueArquivos::EstoqueAfterInsert(db::Query& d)
     ProductWaitCursor wait(screen_);
     original_.clear();
     state.ValoresEdicao.clear();
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const struct {
         const char16_t* field;
         QString value;
@@ -354,7 +355,7 @@ void TEstoqueArquivos::EstoqueAfterInsert(db::Query& d)
     for (const auto& v : defaults)
         d.fieldByName(QString::fromUtf16(v.field)).setAsString(v.value);
     d.fieldByName(u"ATUALIZADO"_s).setAsDate(QDate::currentDate());
-    if (hub_.HasNetworkOption(u"estoquesugerircodigo"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::estoquesugerircodigo))
         d.fieldByName(u"CODIGO"_s)
             .setAsString(suggestProductCode(hub_, company, screen_ ? screen_->WhereEstoque() : QString(), TamanhoCodigo));
     if (screen_) {
@@ -472,7 +473,7 @@ void TEstoqueArquivos::EstoqueAfterScroll(db::Query& d)
     for (const auto& h : kHints)
         screen_->setHint(QString::fromUtf16(h.control), d.textOf(QString::fromUtf16(h.field)));
     QString warning;
-    if (d.textOf(u"EMPRESA"_s) != hub_.setting(u"EmpresaPadrao"_s))
+    if (d.textOf(u"EMPRESA"_s) != shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
         warning = u" Ítem de Empresa diferente da Empresa Padrão !!!"_s;
     const double balance = d.fieldByName(u"SALDO"_s).asFloat();
     if (d.fieldByName(u"MINIMO"_s).asFloat() > balance)
@@ -509,7 +510,7 @@ bool TEstoqueArquivos::FiltroMinimo(const db::Query& row) const
         return false;
     if (mode == u"Saldo = Mínimo"_s && !(minimum == balance && minimum > 0))
         return false;
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s && row.fieldCount() > 0) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && row.fieldCount() > 0) {
         const QString company = row.field(0).asString();
         if (!company.isEmpty() && !screen_->companyItems().contains(company))
             return false;

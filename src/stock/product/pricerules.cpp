@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,7 +46,7 @@ double marginOver(double price, double base) { return shell::RoundByPrecision(2,
 
 } // namespace
 
-bool TEstoqueArquivos::videoRental() const { return hub_.setting(u"NomeModulo"_s) == u"CINELAR"_s; }
+bool TEstoqueArquivos::videoRental() const { return shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s; }
 
 double TEstoqueArquivos::marginBase() const
 {
@@ -143,7 +144,7 @@ void TEstoqueArquivos::priceValidate(const QString& field)
         if (value(field) < 0)
             refuseNegative(u"PrecoPromocao"_s);
     } else if (field == u"PRECOCUSTO"_s) {
-        const double above = shell::ParseFloatText(hub_.setting(u"PercentualMenorPreco"_s));
+        const double above = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PercentualMenorPreco));
         if (above > 0)
             setNumber(u"PRECOMINIMO"_s, cost * (1 + above / 100));
     }

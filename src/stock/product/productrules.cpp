@@ -9,6 +9,7 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,7 +42,7 @@ QString priceDisplayName(const shell::HubContext& hub, SellingPrice price)
                  {"NomePrecoPromocaoRevenda", " Prom Revenda"}};
     const auto& n = names[int(price)];
     const QString named = hub.setting(QString::fromUtf8(n.setting));
-    return named.isEmpty() ? hub.setting(u"GlobalMoeda"_s) + QString::fromUtf8(n.fallback) : named;
+    return named.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + QString::fromUtf8(n.fallback) : named;
 }
 
 bool productCodeTaken(shell::HubContext& hub, const QString& company, const QString& code, const QString& recno)
@@ -80,11 +81,11 @@ qint64 nextAfterHighestCode(shell::HubContext& hub)
 
 QString suggestProductCode(shell::HubContext& hub, const QString& company, const QString& where, int& width)
 {
-    if (shell::ParseIntegerText(hub.setting(u"ContadorEstoque"_s)) > 0)
+    if (shell::ParseIntegerText(shell::cfg::text(hub.settings, shell::cfg::ContadorEstoque)) > 0)
         return data::moduleOf(hub).GeraNumero(company, u"ES"_s, u"estoque"_s);
 
     hub.panels().ShowStatusPanel(u"Tentando Sugerir Código"_s);
-    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const bool multi = shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     QString sql = u"select codigo from estoque "_s;
     if (!where.trimmed().isEmpty())
         sql += where + (multi ? u" and empresa="_s + db::quote(company) : QString());
@@ -133,7 +134,7 @@ ProductFocus edit(const QString& control, const QString& tab = {}) { return {Pro
 
 std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& row, const ProductCheckScreen& screen)
 {
-    const QString nick = hub.setting(u"ApelidoUsuario"_s);
+    const QString nick = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     for (const QString& field : {u"DESCRICAO"_s, u"DETALHADA"_s, u"CODIGO"_s, u"CODIGOFORNECEDOR"_s})
         if (hasApostrophe(row, field))
             return ProductRefusal{nick + u" não é permitido usar ' por favor verifique !!!"_s, u"Atenção"_s, u"OK"_s,
@@ -148,7 +149,7 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     };
     const QString company = row.textOf(u"EMPRESA"_s);
     const QString lower = row.textOf(u"EMPRESABAIXA"_s);
-    if (screen.companyShown && company.isEmpty() && hub.setting(u"MultiEmpresa"_s) == u"S"_s)
+    if (screen.companyShown && company.isEmpty() && shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
         fail(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, column(u"EMPRESA"_s));
     if (screen.companyShown && !company.isEmpty() && !screen.companies.contains(company))
         fail(u"Empresa ["_s + company + u"] não Cadastrado na Tabela de Empresas !!!"_s, column(u"EMPRESA"_s));
@@ -201,10 +202,10 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     const QString details = u"1 - Dados Complementares"_s;
     if (row.textOf(u"TIPOPRODUTO"_s).isEmpty())
         fail(u"Tipo de Produto não pode ficar em Branco !!!"_s, edit(u"CbTipo"_s, details));
-    if (hub.HasNetworkOption(u"estoquegrupoobrigatorio"_s) && row.textOf(u"GRUPO"_s).isEmpty())
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueGrupoObrigatorio) && row.textOf(u"GRUPO"_s).isEmpty())
         fail(u"Grupo não pode ficar em Branco, você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s,
              edit(u"DbGrupo"_s, details));
-    if (hub.HasNetworkOption(u"estoquesubgrupoobrigatorio"_s) && row.textOf(u"SUBGRUPO"_s).isEmpty())
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueSubGrupoObrigatorio) && row.textOf(u"SUBGRUPO"_s).isEmpty())
         fail(u"Sub-Grupo não pode ficar em Branco, você pode definir na Configuração se este campo deve ser "
              u"Obrigatório !!!"_s,
              edit(u"DbSubGrupo"_s, details));

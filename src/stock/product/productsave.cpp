@@ -16,6 +16,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -171,7 +172,7 @@ void TEstoqueArquivos::Gravar()
             screen_->focusEdit(r->focus.tab, r->focus.target);
         ui::quietAbort();
     }
-    QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     if (!today.isValid() || today == shell::ZeroDate())
         today = QDate::currentDate();
     d.fieldByName(u"ATUALIZADO"_s).setAsDate(today);

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <vector>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -228,7 +229,7 @@ AdjustPosting Adjustment::post()
         result.error = u"Número do documento não gerado"_s;
         return result;
     }
-    const QString operador = hub_.setting(u"ApelidoUsuario"_s);
+    const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
         for (const int side : {1, -1}) {

@@ -33,6 +33,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -90,9 +91,9 @@ TAutoria::TAutoria(shell::HubContext& hub, QWidget* parent)
 
 TAutoria::~TAutoria() = default;
 
-QString TAutoria::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TAutoria::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
-bool TAutoria::multiCompany() const { return hub_.setting(u"MultiEmpresa"_s) == u"S"_s; }
+bool TAutoria::multiCompany() const { return shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s; }
 
 QPushButton* TAutoria::addButton(QWidget* parent, const QString& name, const QString& caption, void (TAutoria::*slot)())
 {
@@ -120,7 +121,7 @@ void TAutoria::showPanel(QFrame* panel, const QString& title, const QString& foo
     adjustSize();
     // Centred across, and down in the space below the hub's top bar.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const int offset = hub_.setting(u"Altura"_s).toInt();
+    const int offset = shell::cfg::text(hub_.settings, shell::cfg::Altura).toInt();
     move(screen.x() + std::max(0, (screen.width() - width()) / 2),
          screen.y() + std::max(0, (screen.height() - height() - offset) / 2 + offset));
 }
@@ -302,7 +303,7 @@ void TAutoria::prepareAjuste()
     if (multiCompany()) {
         const QSignalBlocker block(CbEmpresa);
         hub_.lists().FillComboFromTable(CbEmpresa, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
-        const QString company = Ajuste.isEmpty() ? hub_.setting(u"EmpresaPadrao"_s) : Ajuste.textOf(u"EMPRESA"_s);
+        const QString company = Ajuste.isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao) : Ajuste.textOf(u"EMPRESA"_s);
         CbEmpresa->setCurrentIndex(CbEmpresa->findText(company));
     } else {
         CbEmpresa->hide();
@@ -618,7 +619,7 @@ void TAutoria::SigaFornecedorClick()
 {
     const QString company = empresaAjuste();
     if (multiCompany() && company.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Você está usando o "_s + hub_.setting(u"NomeModulo"_s)
+        ui::ShowMessageBox(nick() + u", Você está usando o "_s + shell::cfg::text(hub_.settings, shell::cfg::NomeModulo)
                                + u" no Modo Multi-empresa portanto deve definir qual a Empresa que quer fazer Ajuste !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
@@ -656,8 +657,8 @@ void TAutoria::PreviewClick()
     settlePendingRow();
     auto form = std::make_shared<printing::TGenerico01>(hub_);
     form->TituloPrincipal = u"Ajuste de Estoque"_s;
-    form->TituloSecundario = hub_.setting(u"NomeEmpresa"_s);
-    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
     form->Imagem = logo.isEmpty() ? QImage() : QImage(logo);
     struct Column {
         QString caption, field;
@@ -665,7 +666,7 @@ void TAutoria::PreviewClick()
         bool number;
     };
     const QString found = Pg->currentIndex() == 1 ? u"Saldo Encontrado"_s : u"Saldo Desejado"_s;
-    QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    QString symbol = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     if (symbol.isEmpty())
         symbol = u"R$"_s;
     const Column columns[] = {{u"Descrição do Produto"_s, u"Descricao"_s, 220, false}, {u"Código"_s, u"Codigo"_s, 60, false},

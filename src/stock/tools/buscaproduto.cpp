@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -60,7 +61,7 @@ TBuscaProduto::TBuscaProduto(shell::HubContext& hub, QWidget* parent)
     ImagemZivara->installEventFilter(this);
 
     LogoEmpresa = ui::label(this, u"LogoEmpresa"_s);
-    LogoEmpresa->setPixmap(pictureOf(hub_.setting(u"LogoEmpresa"_s), 90));
+    LogoEmpresa->setPixmap(pictureOf(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa), 90));
     LogoEmpresa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     LogoEmpresa->resize(ImagemZivara->size());
 
@@ -199,7 +200,7 @@ void TBuscaProduto::Procurar()
     db::Query product(&hub_.ZivaraRede);
     const bool found = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
                                                     u"select DESCRICAO,PRECOPROMOCAO,precovenda,GRUPO from estoque where Empresa="_s
-                                                        + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" and CodigoFornecedor="_s
+                                                        + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" and CodigoFornecedor="_s
                                                         + db::quote(text) + u" limit 1"_s,
                                                     false)
                        && !product.isEmpty();
@@ -227,11 +228,11 @@ void TBuscaProduto::Procurar()
     const double promotion = shell::ParseFloatText(product.field(1).asString());
     const bool onPromotion = promotion > 0;
     const double price = onPromotion ? promotion : product.field(2).asFloat();
-    QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    QString symbol = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     if (symbol.isEmpty())
         symbol = u"R$"_s;
     bool ok = false;
-    int decimals = hub_.setting(u"Decimais"_s).toInt(&ok);
+    int decimals = shell::cfg::text(hub_.settings, shell::cfg::Decimais).toInt(&ok);
     if (!ok)
         decimals = 2;
     LbPreco->setText(onPromotion ? u" Preço de Promoção = "_s : u" Preço de Venda = "_s);

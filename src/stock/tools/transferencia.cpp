@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <vector>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -104,7 +105,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
     for (const Row& r : rows)
         result.total += r.quantity * r.cost;
     const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDateTime::currentDateTime(), u"dd/MM/yyyy hh:mm:ss"_s);
-    const QString operador = hub_.setting(u"ApelidoUsuario"_s);
+    const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     result.ok = data::run(dm, u"Transferência"_s, [&](db::WriteStatements& w) {
         auto header = [&](const QString& number, const QString& tipo, const QString& company, const QString& other,
                           const QString& note) {

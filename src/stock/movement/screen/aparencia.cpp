@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -196,7 +197,7 @@ void TEstoqueSaida::loadPictures()
 
 void TEstoqueSaida::applyEditionColours()
 {
-    if (hub_.setting(u"NomeModulo"_s) != u"MORVEKHAUS"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"MORVEKHAUS"_s)
         return;
     const QString navy = u"background:#000080;color:white"_s;
     for (const auto& [kind, button] : kindButtons)
@@ -222,7 +223,7 @@ void TEstoqueSaida::applyEditionColours()
 
 void TEstoqueSaida::applyEditionCaptions()
 {
-    const QString moduleName = hub_.setting(u"NomeModulo"_s);
+    const QString moduleName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     if (where.fiscalEdition)
         kindButtons[Kind::Orcamento]->setText(u"Dav + Orçam."_s);
     if (moduleName == u"MORVEKHAUS"_s)
@@ -237,7 +238,7 @@ void TEstoqueSaida::applyEditionCaptions()
 
 void TEstoqueSaida::applyEditionToKind(Kind kind, bool fromModule)
 {
-    const QString moduleName = hub_.setting(u"NomeModulo"_s);
+    const QString moduleName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     // A restaurant's sale keeps its guests and its time at the table in the
     // freight fields.
     if (kind == Kind::Venda && moduleName == u"RUZAVIR"_s) {

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -62,12 +63,12 @@ QStringList TEstoqueSaida::rollReceiptLines(bool wide)
     const int w = wide ? 79 : 65;
     const db::Query& v = module->Venda();
     const QString cur = currency();
-    const QString title = hub_.setting(u"TituloNotaA4"_s);
+    const QString title = shell::cfg::text(hub_.settings, shell::cfg::TituloNotaA4);
 
     QStringList out{u" "_s, u" "_s, u" "_s};
-    out << QString(QChar(kCondensed)) + centred(plain(hub_.setting(u"NomeEmpresa"_s).left(w)), w);
-    out << centred(plain(hub_.setting(u"EnderecoEmpresa1"_s).left(w)), w);
-    out << centred(plain(hub_.setting(u"EnderecoEmpresa2"_s).left(w)), w);
+    out << QString(QChar(kCondensed)) + centred(plain(shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa).left(w)), w);
+    out << centred(plain(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1).left(w)), w);
+    out << centred(plain(shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2).left(w)), w);
     out << u" "_s;
     out << blanks((w - int(title.left(w).size())) / 2) + plain(title.left(45));
     out << u" "_s << dashes(w);

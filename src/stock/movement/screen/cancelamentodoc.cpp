@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -64,7 +65,7 @@ void TEstoqueSaida::buildCancelPanel()
 
 bool TEstoqueSaida::electronicInvoiceBlocks(const QString& nf) const
 {
-    const bool edition = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s || hub_.setting(u"NomeModulo"_s) == u"MORVEKHAUS"_s;
+    const bool edition = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s || shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
     return edition && !nf.trimmed().isEmpty()
            && !firstValue(hub_, u"select recno from danfe where notafiscal="_s + db::quote(u"000"_s + nf.trimmed()) + u" limit 1"_s)
                    .isEmpty();
@@ -173,7 +174,7 @@ bool TEstoqueSaida::ExclusaoPermitida(db::Query& q)
         return false;
     if (v.isOpen() && !v.isEmpty() && electronicInvoiceBlocks(v.textOf(u"NF"_s)))
         refuseElectronicInvoice();
-    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
         && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return false;
     return true;

@@ -11,6 +11,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QTime>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -88,9 +89,9 @@ QStringList TEstoqueSaida::condensedQuickLetterLines()
 
     // The company texts of the document's company in a multi-company
     // installation; the hub's own texts stay as they are.
-    QString name = hub_.setting(u"NomeEmpresa"_s), address1 = hub_.setting(u"EnderecoEmpresa1"_s),
-            address2 = hub_.setting(u"EnderecoEmpresa2"_s);
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s) {
+    QString name = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa), address1 = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1),
+            address2 = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s) {
         db::Query config(&hub_.ZivaraRede), firm(&hub_.ZivaraRede);
         firstRow(hub_, config, u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr limit 1"_s);
         firstRow(hub_, firm, u"select * from empresa where descricao="_s + db::quote(company) + u" limit 1"_s);
@@ -110,7 +111,7 @@ QStringList TEstoqueSaida::condensedQuickLetterLines()
     QStringList out{si + u' ', u" "_s, u" "_s};
     for (const QString& text : {name, address1, address2})
         out << si + centred(plain(text), w);
-    out << u" "_s << si + centred(u"Devolucao do Cliente - "_s + hub_.setting(u"DataDisplay"_s), w) << u" "_s << si + dashes(w);
+    out << u" "_s << si + centred(u"Devolucao do Cliente - "_s + shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), w) << u" "_s << si + dashes(w);
     out << si + u"Numero     :"_s + v.textOf(u"NUMERO"_s);
     out << si + u"Cliente    :"_s + cut(v.textOf(u"CLIENTE"_s));
     out << si + u"Endereco   :"_s + cut(field(customer, u"ENDERECO"_s));

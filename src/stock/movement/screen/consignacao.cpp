@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <cmath>
 #include <map>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -371,7 +372,7 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
     };
     if (firstValue(hub_, lineCount).toInt() == 0)
         refuseConverted();
-    const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     const QString date = db::sqlDate(working.isValid() ? working : QDate::currentDate());
     const QString sale = data::moduleOf(hub_).GeraNumero(company, data::kind::Sale, u"venda"_s);
     if (sale.isEmpty())

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -273,7 +274,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                                         u"Orçamento -> Consignação"_s, u"Orçamento -> Ordem de Serviço"_s};
     if (checked.contains(chosen)) {
         module->DividaPendente(customer, num(v, u"TOTAL"_s));
-        if (!hub_.HasNetworkOption(u"EstoqueNegativo"_s)) {
+        if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)) {
             for (const SourceLine& l : lines) {
                 if (!converted(l, partly))
                     continue;
@@ -374,7 +375,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
             if (copy.hasField(u"CONVERTE"_s))
                 copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
-            if (chosen == u"Pedido Fornecedor -> Compra"_s && hub_.HasNetworkOption(u"compraalteraestoquefornecedor"_s))
+            if (chosen == u"Pedido Fornecedor -> Compra"_s && shell::cfg::isOn(hub_, shell::cfg::networkOption::compraalteraestoquefornecedor))
                 w.exec(u"update estoque set fornecedor="_s + db::quote(customer) + u" where codigo="_s
                        + db::quote(l.values.value(u"CODIGO"_s)) + u" and empresa="_s + db::quote(company));
             copy.post();
@@ -478,7 +479,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                 && hub_.sql().OpenQueryRetrying(local, hub_.ZivaraLocal,
                                                 u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
                 && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
-                const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+                const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
                 w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
                        "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
                        + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),

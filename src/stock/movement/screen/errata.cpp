@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -166,7 +167,7 @@ void TEstoqueSaida::SigaErrataClick()
     if (!v.isOpen() || v.isEmpty())
         return;
     ErrataLetter letter;
-    letter.city = hub_.setting(u"CidadePadrao"_s);
+    letter.city = shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao);
     letter.party = v.textOf(u"CLIENTE"_s);
     letter.nf = v.textOf(u"NF"_s);
     letter.date = v.textOf(u"DATA"_s);

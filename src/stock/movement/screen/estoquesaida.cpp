@@ -132,9 +132,9 @@ TEstoqueSaida::TEstoqueSaida(shell::HubContext& hub, QWidget* parent) : ui::Scre
     if (db::Query shape(&hub_.Tmp); !shape.open(u"select marca from marca limit 0,0"_s))
         hub_.sql().ExecTmpSqlQuietly(u"drop table if exists marca"_s);
     hub_.sql().ClearWorkTable(u"marca"_s, u"Tmp"_s);
-    where.fiscalWorkstation = !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
-    where.fiscalEdition = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
-    where.specialEdition = !hub_.setting(u"VersaoEspecial"_s).trimmed().isEmpty();
+    where.fiscalWorkstation = !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
+    where.fiscalEdition = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    where.specialEdition = !shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial).trimmed().isEmpty();
     module = std::make_unique<TEstoqueArq>(hub_, *this);
     for (const auto& [f, c] : kHeaderColumns) {
         headerOrder_ << QString::fromLatin1(f);
@@ -147,10 +147,10 @@ TEstoqueSaida::TEstoqueSaida(shell::HubContext& hub, QWidget* parent) : ui::Scre
     // What the module's design hides until a kind shows it.
     for (const char* f : {"DESTINATARIO", "COMISSAO", "VLCOMISSAO", "SERIE", "CUPOMFISCAL", "PLACA", "FRETE", "ICMSFRETE"})
         headerHidden_.insert(QString::fromLatin1(f));
-    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s;
     if (!multi)
         headerHidden_.insert(u"EMPRESA"_s);
-    if (!multi || (hub_.setting(u"NomeModulo"_s) != u"RUZAVIR"_s && hub_.setting(u"NomeModulo"_s) != u"CINELAR"_s))
+    if (!multi || (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"RUZAVIR"_s && shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"CINELAR"_s))
         itemHidden_.insert(u"EMPRESABAIXA"_s);
     for (const char* f : {"INICIOSERVICO", "TERMINOSERVICO", "ALTURA", "CODIGOFORNECEDOR"})
         itemHidden_.insert(QString::fromLatin1(f));
@@ -187,11 +187,11 @@ TEstoqueSaida::~TEstoqueSaida()
     module.reset();
 }
 
-QString TEstoqueSaida::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TEstoqueSaida::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 QString TEstoqueSaida::currency() const
 {
-    const QString symbol = hub_.setting(u"GlobalMoeda"_s);
+    const QString symbol = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     return symbol.isEmpty() ? u"R$"_s : symbol;
 }
 
@@ -459,7 +459,7 @@ QWidget* TEstoqueSaida::buildGrids()
     const char* const totalFields[][3] = {
         {"DbFrete", "LbFrete", "FRETE"}, {"DbIcmsFrete", "LbIcmsFrete", "ICMSFRETE"}, {"DbAcrescimo", "LbAcrescimo", "ACRESCIMOTOTAL"},
         {"DescontoTotal", "LbDescontoTotal", "DESCONTOTOTAL"}, {"TotalGeral", "LbTotalGeral", "TOTAL"}};
-    const QString currency = hub_.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     int c = 0;
     for (const auto& t : totalFields) {
         QLineEdit* e = ui::edit(strip, QString::fromLatin1(t[0]), 90);
@@ -644,7 +644,7 @@ TEstoqueSaida* TEstoqueSaida::Mostrar(shell::HubContext& hub, QWidget* parent, c
 
 void TEstoqueSaida::FormShow()
 {
-    hub_.setSetting(u"PrecoCliente"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, QString());
     applyEditionCaptions();
     if (!hub_.rights().UserHasRight(u"NaturezaAltera"_s))
         module->setOnSetText(module->Venda(), u"NATUREZA"_s, u"ReadOnly"_s);
@@ -708,13 +708,13 @@ void TEstoqueSaida::applyFieldList(bool header, const QString& list)
 
 void TEstoqueSaida::applyItemList(const QString& list, bool batches)
 {
-    const bool st = !hub_.HasNetworkOption(u"EstoqueIcmsSubstituicao"_s);
+    const bool st = !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueIcmsSubstituicao);
     QStringList plain;
     for (const QString& entry : list.split(u';', Qt::SkipEmptyParts)) {
         if (entry == u"Lote?"_s)
             showField(false, u"LOTE"_s, batches);
         else if (entry == u"Natureza?"_s)
-            showField(false, u"NATUREZA"_s, hub_.HasNetworkOption(u"UsoNaturezaProduto"_s));
+            showField(false, u"NATUREZA"_s, shell::cfg::isOn(hub_, shell::cfg::networkOption::UsoNaturezaProduto));
         else if (entry == u"ST"_s || entry == u"ST-"_s) {
             for (const char* f : {"ICMSSUBSTITUICAO", "MVA"})
                 showField(false, QString::fromLatin1(f), st);
@@ -778,7 +778,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     if (!fromModule)
         CancelaFiltroClick(false);
     Ck50->setChecked(true);
-    ColunaOrdemLista = hub_.setting(u"MultiEmpresa"_s) == u"S"_s ? 1 : 0;
+    ColunaOrdemLista = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s ? 1 : 0;
     if (buttons.value(u"Ativo"_s)->isHidden() && buttons.value(u"Historico"_s)->isHidden() && kind != Kind::Orcamento)
         buttons.value(u"Historico"_s)->show();
     for (const char* b : {"BtEtiqueta", "BtClientePotencial", "CalcularPreco"})
@@ -789,7 +789,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     labels.value(u"LbAtividadePotencial"_s)->hide();
     showField(true, u"FRETE"_s, false);
     showField(true, u"ICMSFRETE"_s, false);
-    showField(true, u"DESTINATARIO"_s, hub_.HasNetworkOption(u"visiveldestinatario"_s), u"Destinatário [F3]"_s);
+    showField(true, u"DESTINATARIO"_s, shell::cfg::isOn(hub_, shell::cfg::networkOption::visiveldestinatario), u"Destinatário [F3]"_s);
     module->setOnSetText(module->Venda(), u"FRETE"_s, QString());
     buttons.value(u"Historico"_s)->setEnabled(true);
     showField(true, u"SERIE"_s, false, u"Ser NF"_s);
@@ -812,11 +812,11 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         showField(true, u"CLIENTE"_s, true);
         showField(true, u"NF"_s, true, u"N. Fiscal"_s);
         showField(true, u"CUPOMFISCAL"_s, false, u"Cupom"_s);
-        showField(true, u"DESTINATARIO"_s, hub_.HasNetworkOption(u"visiveldestinatario"_s), u"Destinatário [F3]"_s);
+        showField(true, u"DESTINATARIO"_s, shell::cfg::isOn(hub_, shell::cfg::networkOption::visiveldestinatario), u"Destinatário [F3]"_s);
         showField(true, u"NATUREZA"_s, true);
         showField(true, u"COMISSAO"_s, false);
         showField(true, u"VLCOMISSAO"_s, false);
-        const QString currency = hub_.setting(u"GlobalMoeda"_s);
+        const QString currency = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
         labels.value(u"LbIcmsFrete"_s)->setText(u"    Icms Frete em "_s + currency);
         labels.value(u"LbFrete"_s)->setText(u"    Frete em "_s + currency);
         for (const char* f : {"DbFrete", "DbIcmsFrete"})
@@ -933,14 +933,14 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     }
     if (kind == Kind::OS) {
         labels.value(u"LbFrete"_s)->setText(u"    % IRRF "_s);
-        labels.value(u"LbIcmsFrete"_s)->setText(u"  IRRF "_s + hub_.setting(u"GlobalMoeda"_s) + u" / ISS %"_s);
+        labels.value(u"LbIcmsFrete"_s)->setText(u"  IRRF "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" / ISS %"_s);
     }
     if (kind == Kind::VendaConsignada) {
-        labels.value(u"LbIcmsFrete"_s)->setText(u"Total Devolvido "_s + hub_.setting(u"GlobalMoeda"_s));
+        labels.value(u"LbIcmsFrete"_s)->setText(u"Total Devolvido "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda));
         totals.value(u"DbIcmsFrete"_s)->setReadOnly(true);
     }
     applyEditionToKind(kind, fromModule);
-    hub_.setSetting(u"TituloNotaA4"_s, noteTitle(kind));
+    shell::cfg::setText(hub_.settings, shell::cfg::TituloNotaA4, noteTitle(kind));
     // The module's state follows the kind.
     const bool service = data::documentKind(kind).serviceTables();
     module->state.DetalheAtual = &module->dataset(service ? u"OsDet"_s : u"VendaDet"_s);
@@ -999,7 +999,7 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
     scope.table = TabelaMovimento;
     scope.kindCode = TipoMovimento;
     scope.allDates = PodeRetroativo;
-    scope.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    scope.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     scope.otherOperators = VerOutrosOperadores;
     scope.nickname = nick();
     listOrder = orderField;
@@ -1129,7 +1129,7 @@ void TEstoqueSaida::DbgVendaTitleClick(int column)
         scope.table = TabelaMovimento;
         scope.kindCode = TipoMovimento;
         scope.allDates = PodeRetroativo;
-        scope.workingDate = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+        scope.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
         scope.otherOperators = VerOutrosOperadores;
         scope.nickname = nick();
         listOrder = field;
@@ -1344,7 +1344,7 @@ QVariant TEstoqueSaida::ledgerCell(int row, int column, int role) const
     const QStringList& values = ledgerRows_[size_t(row)];
     const QString& recno = values[0];
     const QString& text = values[1];
-    const QDate today = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     QDate due;
     const bool dated = shell::TryTextToDate(values[2], due);
     const bool paid = !values[3].isEmpty();
@@ -1655,7 +1655,7 @@ void TEstoqueSaida::BtMenuClienteClick()
     const bool row = v.isOpen() && !v.isEmpty();
     shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
                          {row ? v.textOf(u"CLIENTE"_s) : QString(), row ? v.textOf(u"EMPRESA"_s) : QString(), u"NAO"_s,
-                          QString(), QString(), hub_.setting(u"ContaPadrao"_s)},
+                          QString(), QString(), shell::cfg::text(hub_.settings, shell::cfg::ContaPadrao)},
                          this, u"&Clientes"_s);
 }
 
@@ -1670,10 +1670,10 @@ void TEstoqueSaida::VerProdutosClick()
     const db::Query& v = module->Venda();
     const QString company = v.isOpen() && !v.isEmpty() ? v.textOf(u"EMPRESA"_s) : QString();
     const QString condition = kind_ == Kind::Consumo || kind_ == Kind::Compra ? QString() : u"tipoproduto<>'Consumo'"_s;
-    hub_.setSetting(u"Produto"_s, QString());
-    shell::Screens::open(hub_, stock::screens::TListaProdutosCaixa, {company, hub_.setting(u"NomeModulo"_s), condition, u"N"_s}, this,
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
+    shell::Screens::open(hub_, stock::screens::TListaProdutosCaixa, {company, shell::cfg::text(hub_.settings, shell::cfg::NomeModulo), condition, u"N"_s}, this,
                          u"Produtos"_s);
-    const QString code = hub_.setting(u"Produto"_s).trimmed();
+    const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto).trimmed();
     if (code.isEmpty())
         return;
     db::Query& estoque = module->dataset(u"Estoque"_s);
@@ -1865,7 +1865,7 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
         db::Query& d = module->Detalhe();
         db::Query& v = module->Venda();
         db::Query estoque(&hub_.ZivaraRede);
-        const int decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+        const int decimals = std::max(0, shell::cfg::text(hub_.settings, shell::cfg::Decimais).toInt());
         const double scale = std::pow(10.0, decimals);
         const auto cut = [scale](double x) { return std::trunc(x * scale) / scale; };
         for (d.first(); d.isOpen() && !d.eof(); d.next()) {
@@ -1944,12 +1944,12 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
         const auto account = [&](const QString& mode) {
             if (!editing(v))
                 v.edit();
-            hub_.setSetting(u"VidaCliente"_s, QString());
+            shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
             shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
                                  {v.textOf(u"CLIENTE"_s), v.textOf(u"EMPRESA"_s), mode, QString(), QString(),
-                                  hub_.setting(u"ContaPadrao"_s)},
+                                  shell::cfg::text(hub_.settings, shell::cfg::ContaPadrao)},
                                  this, u"&Clientes"_s);
-            const QString chosen = hub_.setting(u"VidaCliente"_s).trimmed();
+            const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente).trimmed();
             if (!chosen.isEmpty())
                 module->setFieldValue(v, target, chosen);
             vendaModel->refreshCurrent();

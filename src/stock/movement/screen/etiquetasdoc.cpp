@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,12 +100,12 @@ void TEstoqueSaida::ReciboSigaClick()
     }
     auto field = [&party](const QString& name) { return party.hasField(name) ? party.textOf(name) : QString(); };
     printing::TNotaSimplesA4 note;
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
+    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
     note.QrApelido = Att->text();
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
+    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
+    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     note.QrTipoNota = u"RECIBO"_s;
     note.QrTipoNotaFonte = 20;
     note.QrTipoNotaAltura = 40;

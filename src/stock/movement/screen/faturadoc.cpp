@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -41,13 +42,13 @@ void TEstoqueSaida::FaturaCompleta()
     if (!ledger.isOpen() || ledger.isEmpty())
         refuse(nick() + u", Não existe Pagamentos Associados Impossível Imprimir Fatura."_s, u"Atenção"_s, ui::clRed, u"Erro"_s);
     db::Query& v = module->Venda();
-    const int decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+    const int decimals = std::max(0, shell::cfg::text(hub_.settings, shell::cfg::Decimais).toInt());
     const auto money = [decimals](double value) { return shell::FormatNumberText(value, decimals); };
     auto form = std::make_shared<printing::TFaturaEspecial>();
     {
         ui::WaitCursor wait;
-        if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-            form->Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
+        if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+            form->Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
         db::Query rows(&hub_.ZivaraRede);
         hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede, ledger.sql, true);
         const bool serviceOrder = kind_ == Kind::OS;
@@ -66,8 +67,8 @@ void TEstoqueSaida::FaturaCompleta()
                 form->QrFatura = invoiceOf(document);
             }
         }
-        form->QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-        form->QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+        form->QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+        form->QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
         db::Query config(&hub_.ZivaraRede);
         if (firstRow(hub_, config, u"select CnpjEmpresa,OrcamentoMemo,VendaMemo from configgr limit 0,1"_s)) {
             form->QrCNPJ = config.field(0).asString();
@@ -107,7 +108,7 @@ void TEstoqueSaida::BtFaturaClick()
     auto form = std::make_shared<printing::TQrNotaFatura>();
     {
         ui::WaitCursor wait;
-        form->decimals = std::max(0, hub_.setting(u"Decimais"_s).toInt());
+        form->decimals = std::max(0, shell::cfg::text(hub_.settings, shell::cfg::Decimais).toInt());
         db::Query impDup(&hub_.ZivaraLocal);
         MontaDuplicata(impDup);
         hub_.sql().OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup"_s, true);

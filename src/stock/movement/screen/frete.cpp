@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -133,7 +134,7 @@ void TEstoqueSaida::SigaFreteClick()
         }
     }
     const double amount = typedNumber(field(u"Valor"_s)->text(), u"Valor"_s, field(u"Valor"_s));
-    const QDate working = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     const bool reconciled = paid && pn->findChild<QRadioButton*>(u"ConciliadoFrete"_s)->isChecked();
     data::RowValues row{
         {u"Empresa"_s, v.textOf(u"EMPRESA"_s)},

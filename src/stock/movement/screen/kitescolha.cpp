@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -94,7 +95,7 @@ TKitTmpForm::TKitTmpForm(shell::HubContext& hub, QWidget* parent) : ui::Screen(p
     setObjectName(u"KitTmpForm"_s);
     setWindowTitle(u"Tabela de Kits"_s);
     setEnterAsTab(false);
-    hub_.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
 
     auto* box = new QVBoxLayout(this);
     auto* title = new QLabel(u"  Tabela de Kits"_s, this);
@@ -186,10 +187,10 @@ void TKitTmpForm::filtrar(const QString& text)
 
 bool TKitTmpForm::componentsInStock(const QString& kit)
 {
-    if (hub_.HasNetworkOption(u"EstoqueNegativo"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo))
         return true;
-    const QString nickname = hub_.setting(u"ApelidoUsuario"_s);
-    const bool multiCompany = hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const QString nickname = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    const bool multiCompany = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     db::Query components;
     if (!hub_.sql().OpenQueryRetrying(components, hub_.ZivaraRede,
                                       u"select codigoproduto,empresa,kitqtde from kit where kitcodigo="_s + db::quote(kit)
@@ -229,7 +230,7 @@ void TKitTmpForm::KitSigaClick()
     const QString code = DbgKit->item(row, 0)->text();
     if (!componentsInStock(code))
         return;
-    hub_.setSetting(u"Produto"_s, code);
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, code);
     accept();
 }
 
@@ -270,7 +271,7 @@ void TEstoqueSaida::KitClick()
         QApplication::restoreOverrideCursor();
         chooser.MontarKit();
     }
-    const QString code = hub_.setting(u"Produto"_s).trimmed();
+    const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto).trimmed();
     if (!code.isEmpty()) {
         // The kit's code typed as the code of the line being entered: the
         // module writes one line per component in its place.

@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -46,7 +47,7 @@ QString proposedNoteNumber(shell::HubContext& hub, MovementScreen& screen, const
 {
     qint64 counter = 0;
     if (nf.trimmed().isEmpty()) {
-        const bool ownCounter = serviceListing(listing) && !hub.HasNetworkOption(u"notafiscalunificada"_s);
+        const bool ownCounter = serviceListing(listing) && !shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada);
         counter = shell::ParseIntegerText(
             firstValue(hub, u"select "_s + (ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s));
     }
@@ -67,7 +68,7 @@ void TEstoqueSaida::NotaFiscalClick()
     db::Query& v = module->Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
-    hub_.setSetting(u"NomeCliente"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::NomeCliente, QString());
     if (!(num(v, u"TOTAL"_s) > 0))
         refuse(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção !!!"_s, ui::clRed, u"OK"_s);
     const QString listing = CbTipoListagem->currentText();
@@ -78,7 +79,7 @@ void TEstoqueSaida::NotaFiscalClick()
     // The lines into the scratch tables.
     hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
     hub_.sql().ClearWorkTable(u"servico"_s, u"Tmp"_s);
-    const bool shortDescription = hub_.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
+    const bool shortDescription = shell::cfg::isOn(hub_, shell::cfg::networkOption::notafiscaldescricaoresumida);
     double discount = num(v, u"DESCONTOTOTAL"_s), weight = 0, quantity = 0;
     int services = 0;
     QStringList goods, serviceRows;
@@ -142,13 +143,13 @@ void TEstoqueSaida::NotaFiscalClick()
                                 + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
                                 + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
         const double substitution = dm.ValorSubstituicaoCalculado;
-        const double retained = hub_.HasNetworkOption(u"CalcularIcmsRetido"_s)
+        const double retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido)
                                     ? (substitution > 0 ? substitution - dm.ValorIcmsCalculado : 0)
                                     : substitution;
-        const QString nature = hub_.setting(u"Natureza"_s).trimmed().isEmpty() ? v.textOf(u"NATUREZA"_s) : hub_.setting(u"Natureza"_s);
+        const QString nature = shell::cfg::text(hub_.settings, shell::cfg::Natureza).trimmed().isEmpty() ? v.textOf(u"NATUREZA"_s) : shell::cfg::text(hub_.settings, shell::cfg::Natureza);
         shell::Screens::open(shell::ScreenRequest{
             hub_, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
-            {proposed, company, u"ESTOQUE"_s, hub_.setting(u"IssPadrao"_s), shell::FormatGeneral(retained),
+            {proposed, company, u"ESTOQUE"_s, shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), shell::FormatGeneral(retained),
              shell::FormatGeneral(shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada)), shell::FormatGeneral(dm.ValorIpiCalculado),
              shell::FormatGeneral(dm.ValorIcmsCalculado), shell::FormatGeneral(shell::RoundToDecimals(dm.BaseIcmsCalculada)), nature,
              number},
@@ -164,7 +165,7 @@ void TEstoqueSaida::NotaFiscalClick()
     // selects follow the stated arguments).
     hub_.sql().ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s + number));
     const QString iss = num(v, u"ICMSFRETE"_s) > 0 ? shell::FormatNumberText(num(v, u"ICMSFRETE"_s), 2) : QString();
-    const QString byCompany = hub_.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and Empresa="_s + db::quote(company) : QString();
+    const QString byCompany = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s ? u" and Empresa="_s + db::quote(company) : QString();
     const QString headerSql = u"select * from "_s + TabelaMovimento + u" where Numero="_s + db::quote(number) + byCompany;
     const QString linesSql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + byCompany;
     shell::Screens::open(shell::ScreenRequest{hub_, u"TNotaFiscalServico.NotaServicoShow"_s,
@@ -206,7 +207,7 @@ void TEstoqueSaida::BtNfeClick()
     const QString recno = any ? v.textOf(u"RECNO"_s) : QString();
     const data::TGenericoDb& dm = data::moduleOf(hub_);
     window->MostrarNotaFiscal(proposed, any ? v.textOf(u"EMPRESA"_s) : QString(), OrdemDetalhe, u"ESTOQUE"_s,
-                              shell::ParseFloatText(hub_.setting(u"IssPadrao"_s)), dm.ValorSubstituicaoCalculado - dm.ValorIcmsCalculado,
+                              shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao)), dm.ValorSubstituicaoCalculado - dm.ValorIcmsCalculado,
                               shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada), dm.ValorIpiCalculado, dm.ValorIcmsCalculado,
                               shell::RoundToDecimals(dm.BaseIcmsCalculada), any ? v.textOf(u"CLIENTE"_s) : QString(),
                               any ? v.textOf(u"NATUREZA"_s) : QString(), any ? v.textOf(u"NUMERO"_s) : QString());

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -189,7 +190,7 @@ void TEstoqueSaida::ComoPagarClick()
                    + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + number + u"] no Módulo Financeiro."_s,
                u"Atenção"_s, ui::clRed, u"ERRO"_s);
     static const QList<Kind> profitChecked = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido};
-    if (profitChecked.contains(kind_) && hub_.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+    if (profitChecked.contains(kind_) && shell::cfg::isOn(hub_, shell::cfg::networkOption::vendapedirsenhalucroabaixo))
         finance::CreditRules(hub_).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
 
     static const QList<Kind> receivable = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Pedido, Kind::SaidaInterno,
@@ -215,7 +216,7 @@ void TEstoqueSaida::ComoPagarClick()
     c.abas = u"Vista-Pre-Cartao-Conta"_s;
     c.cliente = v.textOf(u"CLIENTE"_s);
     c.vendedor = v.textOf(u"VENDEDOR"_s);
-    c.emissao = shell::ParseDateText(hub_.setting(u"DataDisplay"_s));
+    c.emissao = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
     c.descontoItens = itemDiscount;
     detachLedgerGrid();
     finance::PagamentoMostrar(hub_, c, this);

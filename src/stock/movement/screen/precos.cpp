@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -80,7 +81,7 @@ void TEstoqueSaida::EscolherPreco()
     // The customer's list counts sale, promotion, resale and resale
     // promotion; the keys count sale, resale, cost, promotion ...
     bool whole = false;
-    const int list = hub_.setting(u"PrecoCliente"_s).trimmed().toInt(&whole);
+    const int list = shell::cfg::text(hub_.settings, shell::cfg::PrecoCliente).trimmed().toInt(&whole);
     if (whole && list > 0) {
         static const QChar byList[] = {u'1', u'4', u'2', u'5'};
         if (list <= 4)
@@ -115,7 +116,7 @@ void TEstoqueSaida::PrecoEscolhidoKeyPress(bool typed, QChar key)
     const bool priceKey = key >= u'1' && key <= u'6';
     if (priceKey) {
         double factor = 1;
-        if (!hub_.HasNetworkOption(u"converterdolar"_s)) {
+        if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar)) {
             // A rate of 0 converts nothing: it counts as no rate.
             const double rate = dollarRate();
             if (!(rate > 0))
@@ -152,8 +153,8 @@ void TEstoqueSaida::SaidaEscolherPrecoClick()
 
 void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
 {
-    const QString formulas[3] = {hub_.setting(u"FormulaCalculo"_s).trimmed(), hub_.setting(u"FormulaCalculoPro"_s).trimmed(),
-                                 hub_.setting(u"FormulaCalculoProRev"_s).trimmed()};
+    const QString formulas[3] = {shell::cfg::text(hub_.settings, shell::cfg::FormulaCalculo).trimmed(), shell::cfg::text(hub_.settings, shell::cfg::FormulaCalculoPro).trimmed(),
+                                 shell::cfg::text(hub_.settings, shell::cfg::FormulaCalculoProRev).trimmed()};
     if (formulas[0].isEmpty() && formulas[1].isEmpty() && formulas[2].isEmpty()) {
         say(nick() + u" essa função só pode ser executada se você definir no cadastro de Estoque a Fórmula de Calculo Personalizada."_s,
             u"Atenção"_s, ui::clRed, u"ERRO"_s);

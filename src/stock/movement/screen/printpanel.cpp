@@ -25,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QPushButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -141,8 +142,8 @@ void TEstoqueSaida::SaidaImprimirClick()
 void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
 {
     db::Query& v = module->Venda();
-    hub_.setSetting(u"ClienteEmail"_s, v.textOf(u"CLIENTE"_s));
-    hub_.setSetting(u"VendedorEmail"_s, v.textOf(u"VENDEDOR"_s));
+    shell::cfg::setText(hub_.settings, shell::cfg::ClienteEmail, v.textOf(u"CLIENTE"_s));
+    shell::cfg::setText(hub_.settings, shell::cfg::VendedorEmail, v.textOf(u"VENDEDOR"_s));
     ModoImpressao = toPrinter ? u"P"_s : u"V"_s;
     const QString layout = CbTipoListagem->currentText();
     // The layouts printed by routines of their own.
@@ -290,11 +291,11 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     note.QrApelido = Att->text();
     note.DataVenda = v.textOf(u"DATA"_s);
     note.QrNumero = v.textOf(u"NUMERO"_s);
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
     note.decimals = std::max(0, shell::MoneyDecimals());
     const bool scratch = scratchLayouts().contains(layout) && !quoteLike;
     printing::PreencheCabecalhoEmpresa(hub_, company, &note.EmpresaVenda, &note.QrMensagem, &note.Imagem, &note.QrDados);
@@ -355,7 +356,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
             detail += u" [ Troca ]"_s;
         else if (layout == u"Nota Simples A4 com Localização"_s)
             detail += u" [ Local "_s + txt(own, u"LOCALIZACAO"_s) + u" ]"_s;
-        else if (hub_.HasNetworkOption(u"movimentoimprimaloteproduto"_s) && !r[15].trimmed().isEmpty())
+        else if (shell::cfg::isOn(hub_, shell::cfg::networkOption::movimentoimprimaloteproduto) && !r[15].trimmed().isEmpty())
             detail += u" Lote "_s + r[15];
         double printed = qtde;
         double lineTotal = number(r[5]);
@@ -402,7 +403,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
         note.LbTotalNota.caption = u"Total Devolução:"_s;
     if (kind_ != Kind::Expedicao)
         note.Ipi = money(ipi);
-    const QString country = hub_.setting(u"GlobalPais"_s);
+    const QString country = shell::cfg::text(hub_.settings, shell::cfg::GlobalPais);
     const double dollars = country == u"ANGOLA"_s ? hub_.prices().ConvertToDollars(num(v, u"TOTAL"_s), v.fieldByName(u"DATA"_s).asDate()) : 0;
     note.Monta(scratch ? copy : lines, currency, ipi, country, dollars);
     if (ipi == 0 && note.coluna(u"Pagar"_s).caption != u"Visto"_s) {
@@ -459,7 +460,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     } else {
         note.Nome = name;
     }
-    note.QrTipoNota = hub_.setting(u"TituloNotaA4"_s);
+    note.QrTipoNota = shell::cfg::text(hub_.settings, shell::cfg::TituloNotaA4);
 
     // The footer.
     if (kind_ == Kind::Expedicao) {
@@ -483,7 +484,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
         note.QrMemo1 = paymentLines();
         if (!MemoVenda->toPlainText().trimmed().isEmpty())
             note.QrMemo1 << MemoVenda->toPlainText().split(u'\n');
-        if (hub_.HasNetworkOption(u"referenciarodape"_s) && !reference.isEmpty())
+        if (shell::cfg::isOn(hub_, shell::cfg::networkOption::referenciarodape) && !reference.isEmpty())
             note.QrMemo1 << u"Ponto Referência:"_s + reference;
     }
     note.QtdeItens = shell::FormatGeneral(count);

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -51,23 +52,23 @@ bool forSupplier(Kind kind)
 QString a5Title(shell::HubContext& hub, Kind kind)
 {
     switch (kind) {
-    case Kind::Venda: return hub.setting(u"TituloVenda"_s);
+    case Kind::Venda: return shell::cfg::text(hub.settings, shell::cfg::TituloVenda);
     case Kind::VendaCancelada: return u"Venda Cancelada"_s;
     case Kind::VendaConsignada: return u"Venda Consignada"_s;
-    case Kind::OS: return hub.setting(u"TituloOrdemServico"_s);
-    case Kind::Compra: return hub.setting(u"TituloCompra"_s);
+    case Kind::OS: return shell::cfg::text(hub.settings, shell::cfg::TituloOrdemServico);
+    case Kind::Compra: return shell::cfg::text(hub.settings, shell::cfg::TituloCompra);
     case Kind::Frete: return u"Nota de Frete"_s;
     case Kind::Transporte: return u"Nota Transporte"_s;
-    case Kind::Orcamento: return hub.setting(u"TituloOrcamento"_s);
+    case Kind::Orcamento: return shell::cfg::text(hub.settings, shell::cfg::TituloOrcamento);
     case Kind::PrePedido: return u"Pré-Pedido"_s;
-    case Kind::EntradaInterno: return hub.setting(u"TituloEntInterna"_s);
-    case Kind::SaidaInterno: return hub.setting(u"TituloSaiInterna"_s);
+    case Kind::EntradaInterno: return shell::cfg::text(hub.settings, shell::cfg::TituloEntInterna);
+    case Kind::SaidaInterno: return shell::cfg::text(hub.settings, shell::cfg::TituloSaiInterna);
     case Kind::PedidoFornecedor: return u"Pedido Fornecedor"_s;
-    case Kind::Pedido: return hub.setting(u"TituloPedido"_s);
-    case Kind::DevolucaoCliente: return hub.setting(u"TituloDevCliente"_s);
+    case Kind::Pedido: return shell::cfg::text(hub.settings, shell::cfg::TituloPedido);
+    case Kind::DevolucaoCliente: return shell::cfg::text(hub.settings, shell::cfg::TituloDevCliente);
     case Kind::DevolucaoConsignada: return u"Consignação Devolvida"_s;
-    case Kind::DevolucaoFornecedor: return hub.setting(u"TituloDevFornecedor"_s);
-    default: return hub.setting(u"TituloNotaA4"_s);
+    case Kind::DevolucaoFornecedor: return shell::cfg::text(hub.settings, shell::cfg::TituloDevFornecedor);
+    default: return shell::cfg::text(hub.settings, shell::cfg::TituloNotaA4);
     }
 }
 
@@ -107,7 +108,7 @@ void TEstoqueSaida::imprimeA5(printing::TNotaSimplesA5& note, const QString& que
         if (lines.isOpen() && !lines.isEmpty())
             lines.first();
     }
-    lastNote = note.VendaNotaPreview(this, lines, currency(), hub_.setting(u"GlobalPais"_s), ModoImpressao);
+    lastNote = note.VendaNotaPreview(this, lines, currency(), shell::cfg::text(hub_.settings, shell::cfg::GlobalPais), ModoImpressao);
     for (db::Query* q : {&lines, &module->dataset(u"RecPag"_s)})
         if (q->isOpen() && !q->isEmpty())
             q->first();
@@ -125,11 +126,11 @@ void TEstoqueSaida::ColocaDadosA5(printing::TNotaSimplesA5& note)
     const auto money = [](double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); };
 
     // The shop.
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
     printing::PreencheCabecalhoEmpresa(hub_, v.textOf(u"EMPRESA"_s), &note.EmpresaVenda, &note.QrMensagem, &note.Imagem,
                                        &note.QrDados);
     note.decimals = std::max(0, shell::MoneyDecimals());
@@ -157,7 +158,7 @@ void TEstoqueSaida::ColocaDadosA5(printing::TNotaSimplesA5& note)
             note.NomePrint(party, true);
         }
     } else {
-        if (kind_ == Kind::Pedido && !hub_.HasNetworkOption(u"pedidoimprimeemissao"_s))
+        if (kind_ == Kind::Pedido && !shell::cfg::isOn(hub_, shell::cfg::networkOption::pedidoimprimeemissao))
             note.EmissaoVisivel = false;
         if (kind_ == Kind::Orcamento
             && firstRow(hub_, party, u"select * from clipot where fantasia="_s + db::quote(name) + u" limit 1"_s)) {
@@ -266,7 +267,7 @@ void TEstoqueSaida::NotaOrcamentoModelo()
         const ui::WaitCursor wait;
         printing::TOrcamentoA4 note;
         ColocaDadosOrcamentoModelo(note);
-        note.Monta(lines, currency(), hub_.setting(u"GlobalPais"_s));
+        note.Monta(lines, currency(), shell::cfg::text(hub_.settings, shell::cfg::GlobalPais));
         report = note.OrcamentoA4();
     }
     lastNote = report;
@@ -286,11 +287,11 @@ void TEstoqueSaida::ColocaDadosOrcamentoModelo(printing::TOrcamentoA4& note)
     const db::Query& v = module->Venda();
     const auto money = [](double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); };
     note.QrApelido = Att->text();
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
     note.decimals = std::max(0, shell::MoneyDecimals());
     note.QrEmissao = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     note.Numero = v.textOf(u"NUMERO"_s);
@@ -326,12 +327,12 @@ void TEstoqueSaida::ColocaDadosOrcamentoModelo(printing::TOrcamentoA4& note)
     note.DescontoVisivel = num(v, u"DESCONTOTOTAL"_s) > 0;
     note.Desconto = money(num(v, u"DESCONTOTOTAL"_s));
     note.Liquido = money(num(v, u"TOTAL"_s));
-    note.QrTipoNota = hub_.setting(u"TituloNotaA4"_s);
+    note.QrTipoNota = shell::cfg::text(hub_.settings, shell::cfg::TituloNotaA4);
     const QString observation = v.textOf(u"OBSERVACAO"_s);
     if (!observation.trimmed().isEmpty())
         note.QRMemo1 << observation.split(u'\n');
     note.QrVendedor = v.textOf(u"VENDEDOR"_s);
-    if (hub_.HasNetworkOption(u"movimentoimprimaorcamentosempreco"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::movimentoimprimaorcamentosempreco))
         note.SemPreco();
 }
 
@@ -366,12 +367,12 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada()
     db::Query customer(&hub_.ZivaraRede);
     if (firstRow(hub_, customer, u"select * from cliente where fantasia="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s))
         note.CpfCnpj = cpfOrCnpj(customer);
-    if (!hub_.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub_.setting(u"LogoEmpresa"_s));
-    note.QrMensagem = hub_.setting(u"EnderecoEmpresa1"_s);
-    note.QrDados = hub_.setting(u"EnderecoEmpresa2"_s);
-    note.EmpresaVenda = hub_.setting(u"NomeEmpresa"_s);
-    note.QrTipoNota = hub_.setting(u"TituloNotaA4"_s);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
+    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
+    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    note.QrTipoNota = shell::cfg::text(hub_.settings, shell::cfg::TituloNotaA4);
     note.DataVenda = v.textOf(u"DATA"_s);
 
     // Every ledger row of the document, then the observation.
@@ -396,7 +397,7 @@ void TEstoqueSaida::NotaA4UnidadeRelacionada()
     note.Liquido = money(note.total);
     if (note.QrNomeVendedor.isEmpty())
         note.QrNomeVendedor = note.vendedor;
-    const QString country = hub_.setting(u"GlobalPais"_s);
+    const QString country = shell::cfg::text(hub_.settings, shell::cfg::GlobalPais);
     const QString dollars = country == u"ANGOLA"_s
                                 ? money(hub_.prices().ConvertToDollars(note.total, shell::ParseDateText(note.DataVenda)))
                                 : QString();

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -121,7 +122,7 @@ void TEstoqueSaida::TransfereClick()
         DbgVenda->setFocus();
         ui::quietAbort();
     };
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s)
         stop(u" esta opção só pode ser usada se você usar Multi-Empresa."_s);
     db::Query& v = module->Venda();
     if (!v.isOpen() || v.isEmpty())
@@ -240,7 +241,7 @@ void TEstoqueSaida::TransfereSigaClick()
     const QString link = purchaseSide ? exitNumber : entryNumber;
     const QString destination = purchaseSide ? entryCompany : exitCompany;
     const QString moment = shell::FormatDateTimeText(QDateTime::currentDateTime());
-    const QString working = db::sqlDate(shell::ParseDateText(hub_.setting(u"DataDisplay"_s)));
+    const QString working = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
     const QString nickText = nick();
 
     const DocumentWrite done = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {

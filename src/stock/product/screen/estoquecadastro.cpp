@@ -50,6 +50,7 @@
 #include <QDir>
 #include <QStyle>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -183,7 +184,7 @@ TEstoqueCadastro::~TEstoqueCadastro()
     hide();
 }
 
-QString TEstoqueCadastro::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TEstoqueCadastro::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 // ------------------------------------------------------------------ building
 
@@ -371,10 +372,10 @@ ListingContext TEstoqueCadastro::listingContext() const
         {"LbExtra3", "ESTOQUEEXTRA3"}};
     for (const auto& [name, field] : labels)
         c.captions.insert(QString::fromLatin1(name), labelCaption(QString::fromLatin1(field)));
-    c.companyName = hub_.setting(u"NomeEmpresa"_s);
-    const QString logo = hub_.setting(u"LogoEmpresa"_s);
+    c.companyName = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
+    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
     c.logo = logo.isEmpty() ? QImage() : QImage(logo);
-    c.currency = hub_.setting(u"GlobalMoeda"_s);
+    c.currency = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     c.legenda = LegendaFiltro;
     c.where = WhereEstoque_;
     c.sortField = OrdemEstoque;
@@ -397,7 +398,7 @@ void TEstoqueCadastro::DefineImprimir()
         buttons.value(QString::fromLatin1(name))->setEnabled(false);
     ProgressoImpressao->setMaximum(1);
     ProgressoImpressao->setValue(0);
-    const bool company = WhereEstoque_.isEmpty() && hub_.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const bool company = WhereEstoque_.isEmpty() && shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     CbEmpresaPreview->setVisible(company);
     LbEmpresaPreview->setVisible(company);
     PnImprimir->adjustSize();
@@ -490,7 +491,7 @@ void TEstoqueCadastro::buildClonePanel()
     CkClonarEmpresa = choice("CkClonarEmpresa", "Clonar Todos os Itens para Empresa");
     CkIgualarPreco = choice("CkIgualarPreco", "Igualar os Preços, Grupo, SubGrupo, Fornecedor, Unidade em função da Empresa ");
     CkClonarUnico->setChecked(true);
-    CkClonarTodas->setEnabled(hub_.setting(u"MultiEmpresa"_s) == u"S"_s);
+    CkClonarTodas->setEnabled(shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s);
     CbEmpresaClone = ui::combo(PnClonar, u"CbEmpresaClone"_s);
     CbEmpresaPreco = ui::combo(PnClonar, u"CbEmpresaPreco"_s);
     for (QComboBox* c : {CbEmpresaClone, CbEmpresaPreco}) {
@@ -1303,7 +1304,7 @@ void TEstoqueCadastro::buildTabs()
         setProperty("comissaoModel", QVariant::fromValue<QObject*>(m));
     }
     // The tab "3 - Foto" and the restaurant tab serve their modules.
-    const QString moduleName = hub_.setting(u"NomeModulo"_s);
+    const QString moduleName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     Pagina->setTabVisible(Pagina->indexOf(findChild<QWidget*>(u"PgRuzavir"_s)),
                           moduleName == u"RUZAVIR"_s || moduleName == u"REZORU RO ZOVED"_s);
     Pagina->setCurrentIndex(0);
@@ -1335,7 +1336,7 @@ void TEstoqueCadastro::buildCalculatorTab(QWidget* page)
     connect(buttons.value(u"FormulaPersonalizada"_s), &QPushButton::clicked, this,
             [this] { ui::runGuarded([this] { FormulaPersonalizadaClick(); }); });
     connect(buttons.value(u"BtFormula"_s), &QPushButton::clicked, this, [this] {
-        const QString $ = hub_.setting(u"GlobalMoeda"_s);
+        const QString $ = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
         const QStringList lines = {
             u"(VL Frete = "_s + $ + u" de Custo * Custo Frete) / 100 "_s,
             u"(VL IPI = "_s + $ + u" de Custo * IPI ) /100 "_s,
@@ -1430,12 +1431,12 @@ void TEstoqueCadastro::buildFormulaTab(QWidget* page)
 
 void TEstoqueCadastro::AssimilaConfiguracao()
 {
-    const QString money = hub_.setting(u"GlobalMoeda"_s);
+    const QString money = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     const std::pair<const char*, SellingPrice> prices[] = {{"PRECOVENDA", SellingPrice::Venda},
                                                            {"PRECOPROMOCAO", SellingPrice::Promocao},
                                                            {"PRECOREVENDA", SellingPrice::Revenda},
                                                            {"PRECOPROMOCAOREVENDA", SellingPrice::PromocaoRevenda}};
-    const bool dollar = !hub_.HasNetworkOption(u"converterdolar"_s);
+    const bool dollar = !shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar);
     const std::pair<const char*, const char*> dollarNames[] = {{"PRECOVENDA", "US$ Venda"},
                                                                {"PRECOPROMOCAO", "US$ Promoção"},
                                                                {"PRECOREVENDA", "US$ Revenda"},
@@ -1521,7 +1522,7 @@ void TEstoqueCadastro::prepare()
                 l->setVisible(costs);
     }
     // A minimum price worked out from the cost is the program's own.
-    if (shell::ParseFloatText(hub_.setting(u"PercentualMenorPreco"_s)) != 0) {
+    if (shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PercentualMenorPreco)) != 0) {
         for (QLineEdit* e : findChildren<QLineEdit*>())
             if (e->property("field").toString() == u"PRECOMINIMO"_s) {
                 e->setReadOnly(true);
@@ -1530,7 +1531,7 @@ void TEstoqueCadastro::prepare()
                 e->setFocusPolicy(Qt::NoFocus);
             }
     }
-    const bool multi = hub_.setting(u"MultiEmpresa"_s) != u"N"_s;
+    const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s;
     CbEmpresaEstoque->setVisible(multi);
     reloadList();
     const int companyColumn = model->columnOf(u"EMPRESA"_s);
@@ -1716,7 +1717,7 @@ void TEstoqueCadastro::ExcluirClick()
 {
     if (!module->Estoque.isOpen() || module->Estoque.isEmpty())
         return;
-    if (hub_.HasNetworkOption(u"confirmaexclusao"_s)
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
         && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
                != u"SIM"_s)
         return;

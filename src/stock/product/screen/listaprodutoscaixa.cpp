@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include "shell/cfg.h"
 
 namespace stock::internal {
 
@@ -56,8 +57,8 @@ TListaProdutosCaixa::TListaProdutosCaixa(shell::HubContext& hub, QWidget* parent
     setObjectName(u"ListaProdutosCaixa"_s);
     setWindowTitle(u"Relação de Produtos e Serviços"_s);
     setEnterAsTab(false);
-    Ordem = hub_.HasNetworkOption(u"listaprodutosaldomaior"_s) ? u"saldo desc,descricao"_s : u"descricao"_s;
-    hub_.setSetting(u"EmpresaCaptura"_s, QString());
+    Ordem = shell::cfg::isOn(hub_, shell::cfg::networkOption::listaprodutosaldomaior) ? u"saldo desc,descricao"_s : u"descricao"_s;
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
     buildScreen();
     resize(960, 560);
     hub_.panels().TipoVideo(this);
@@ -65,7 +66,7 @@ TListaProdutosCaixa::TListaProdutosCaixa(shell::HubContext& hub, QWidget* parent
 
 TListaProdutosCaixa::~TListaProdutosCaixa() = default;
 
-QString TListaProdutosCaixa::nick() const { return hub_.setting(u"ApelidoUsuario"_s); }
+QString TListaProdutosCaixa::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TListaProdutosCaixa::buildScreen()
 {
@@ -91,11 +92,11 @@ void TListaProdutosCaixa::buildScreen()
     EditEmpresa->setStyleSheet(u"background-color: grey; color: white;"_s);
     CkBuscaQualquerLugar = new QCheckBox(u"&1 - Busca em qualquer parte da Descrição"_s, this);
     CkBuscaQualquerLugar->setObjectName(u"CkBuscaQualquerLugar"_s);
-    CkBuscaQualquerLugar->setChecked(hub_.HasNetworkOption(u"listaprodutoqualquerpartedescricao"_s));
+    CkBuscaQualquerLugar->setChecked(shell::cfg::isOn(hub_, shell::cfg::networkOption::listaprodutoqualquerpartedescricao));
     CkBuscaDetalhada = new QCheckBox(u"&2 - Busca na Descrição Detalhada"_s, this);
     CkBuscaDetalhada->setObjectName(u"CkBuscaDetalhada"_s);
     CkBuscaDetalhada->setToolTip(u"Busca na Detalhada só funciona se estiver em minusculo os dados no cadastro"_s);
-    CkBuscaDetalhada->setChecked(hub_.HasNetworkOption(u"listaprodutodetalhada"_s));
+    CkBuscaDetalhada->setChecked(shell::cfg::isOn(hub_, shell::cfg::networkOption::listaprodutodetalhada));
     for (QCheckBox* c : {CkBuscaQualquerLugar, CkBuscaDetalhada})
         c->setFocusPolicy(Qt::NoFocus);
 
@@ -119,20 +120,20 @@ void TListaProdutosCaixa::buildScreen()
         {.field = u"TRIBUTARIA"_s, .title = u"Trib"_s, .alignment = Qt::AlignCenter,
          .text = [this](const db::Field&) { return trib(); }},
     };
-    if (hub_.HasNetworkOption(u"exibirsaldo"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirSaldo))
         columns.push_back({.field = u"SALDO"_s, .title = u"Saldo"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter});
     columns.push_back({.field = u"PRECOVENDA"_s, .title = priceDisplayName(hub_, SellingPrice::Venda),
                        .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
-    if (hub_.HasNetworkOption(u"exibirprecopromocaorevenda"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirPrecoPromocaoRevenda))
         columns.push_back({.field = u"PRECOPROMOCAO"_s, .title = priceDisplayName(hub_, SellingPrice::Promocao),
                            .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
-    if (hub_.HasNetworkOption(u"exibirprecorevenda"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirPrecoRevenda))
         columns.push_back({.field = u"PRECOREVENDA"_s, .title = priceDisplayName(hub_, SellingPrice::Revenda),
                            .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
-    if (hub_.HasNetworkOption(u"exibirprecopromocaorevenda"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirPrecoPromocaoRevenda))
         columns.push_back({.field = u"PRECOPROMOCAOREVENDA"_s, .title = priceDisplayName(hub_, SellingPrice::PromocaoRevenda),
                            .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
-    if (hub_.HasNetworkOption(u"exibirfornecedor"_s))
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirFornecedor))
         columns.push_back({.field = u"FORNECEDOR"_s, .title = u"Fornecedor"_s});
     columns.push_back({.field = u"indic_arredondamento"_s, .title = u"IAT"_s, .alignment = Qt::AlignCenter});
     columns.push_back({.field = u"indic_producao"_s, .title = u"IPPT"_s, .alignment = Qt::AlignCenter});
@@ -140,7 +141,7 @@ void TListaProdutosCaixa::buildScreen()
     const int hiddenFrom = int(columns.size());
     columns.push_back({.field = u"MINIMO"_s});
     columns.push_back({.field = u"TIPOPRODUTO"_s});
-    if (!hub_.HasNetworkOption(u"exibirsaldo"_s))
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirSaldo))
         columns.push_back({.field = u"SALDO"_s});
     const int columnCount = int(columns.size());
     model->bind(EstoqueCx, std::move(columns));
@@ -164,7 +165,7 @@ void TListaProdutosCaixa::buildScreen()
     saida->setToolTip(u"Saída "_s);
     Captura = ui::button(this, u"Captura"_s, u"&Captura"_s, Qt::NoFocus);
     Captura->setToolTip(u"Captura Produto de Outra Emrpesa"_s);
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s) {
         Captura->hide();
         Captura->setEnabled(false);
     }
@@ -257,11 +258,11 @@ void TListaProdutosCaixa::buildScreen()
         details->addWidget(label, 2, column);
         details->addWidget(edit, 3, column++);
     }
-    const QString extra1 = hub_.setting(u"NomeExtra1"_s).trimmed();
+    const QString extra1 = shell::cfg::text(hub_.settings, shell::cfg::NomeExtra1).trimmed();
     if (!extra1.isEmpty())
         findChild<QLabel*>(u"LbExtra1"_s)->setText(extra1);
     // The cost shows only where the shop wants it.
-    const bool cost = hub_.HasNetworkOption(u"exibirprecocusto"_s);
+    const bool cost = shell::cfg::isOn(hub_, shell::cfg::networkOption::ExibirPrecoCusto);
     PrecoCusto->setVisible(cost);
     findChild<QLabel*>(u"LbPrecoCusto"_s)->setVisible(cost);
     layout->addLayout(details);
@@ -363,14 +364,14 @@ void TListaProdutosCaixa::prepare(const QString& company, const QString& moduleN
         baseFilter_ = u"where Ativo<>'N'"_s + and_;
     Filtro = baseFilter_;
     EditEmpresa->setText(company);
-    const QString system = hub_.setting(u"NomeModulo"_s);
+    const QString system = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo);
     const bool companyShown = !company.isEmpty() || system == u"CINELAR"_s || system == u"RUZAVIR"_s;
     EditEmpresa->setVisible(companyShown);
     findChild<QLabel*>(u"LbEditEmpresa"_s)->setVisible(companyShown);
-    searchOnEnter_ = hub_.HasLocalOption(u"buscaotimizadainternet"_s);
+    searchOnEnter_ = shell::cfg::isOn(hub_, shell::cfg::localOption::buscaotimizadainternet);
     if (searchOnEnter_)
         findChild<QLabel*>(u"LbDescricaoProduto"_s)->setText(u"Digite Descrição + Enter"_s);
-    hub_.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
     // The ICMS rates of the tax codes, for the column "Trib".
     const bool local = QStringList{u"REZORU RO ZOVED"_s, u"RUZAVIR"_s, u"PETRAX"_s, u"CINELAR"_s}.contains(system);
     db::Connection& taxes = local ? hub_.ZivaraLocal : hub_.ZivaraRede;
@@ -460,7 +461,7 @@ void TListaProdutosCaixa::DbgProdutoTitleClick(int column)
     const QString field = model->fieldName(column).toLower();
     if (field.isEmpty())
         return;
-    const QString order = (hub_.HasNetworkOption(u"listaprodutosaldomaior"_s) ? u"saldo desc,"_s : QString()) + field;
+    const QString order = (shell::cfg::isOn(hub_, shell::cfg::networkOption::listaprodutosaldomaior) ? u"saldo desc,"_s : QString()) + field;
     QString sql = EstoqueCx.sql;
     const QString old = u"order by "_s + Ordem;
     if (const qsizetype at = sql.indexOf(old, 0, Qt::CaseInsensitive); at >= 0)
@@ -636,7 +637,7 @@ void TListaProdutosCaixa::fillChoice(const QString& company, const QString& pric
     choice.value(u"Fabrica"_s)->setText(u" "_s + factory);
     choice.value(u"Fabrica"_s)->setVisible(!factory.isEmpty());
     choice.value(u"LbFabrica"_s)->setVisible(!factory.isEmpty());
-    choice.value(u"Preco"_s)->setText(u" "_s + hub_.setting(u"GlobalMoeda"_s) + u" "_s + price);
+    choice.value(u"Preco"_s)->setText(u" "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s + price);
 }
 
 void TListaProdutosCaixa::SigaProdutosClick()
@@ -648,7 +649,7 @@ void TListaProdutosCaixa::SigaProdutosClick()
         return;
     }
     choice.value(u"Codigo"_s)->setText(u" "_s + EstoqueCx.textOf(u"CODIGO"_s));
-    const QString system = hub_.setting(u"SistemaAtivo"_s);
+    const QString system = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo);
     if (system != u"Rezoru ro Zoved"_s && system != u"Cinelar"_s && system != u"Ruzavir"_s) {
         PnEscolhaTranfereClick();
         return;
@@ -659,14 +660,14 @@ void TListaProdutosCaixa::SigaProdutosClick()
 
 void TListaProdutosCaixa::PnEscolhaTranfereClick()
 {
-    hub_.setSetting(u"Produto"_s, choice.value(u"Codigo"_s)->text().trimmed());
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, choice.value(u"Codigo"_s)->text().trimmed());
     accept();
 }
 
 void TListaProdutosCaixa::PnEscolhaOkClick()
 {
-    hub_.setSetting(u"EmpresaCaptura"_s, QString());
-    hub_.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
     reject();
 }
 
@@ -705,8 +706,8 @@ void TListaProdutosCaixa::MostraPreco()
 bool TListaProdutosCaixa::DbgPrecoKeyPress(int key, const QString& text)
 {
     if (key == Qt::Key_Escape) {
-        hub_.setSetting(u"FormaPagamento"_s, QString());
-        hub_.setSetting(u"PrecoVenda"_s, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::FormaPagamento, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::PrecoVenda, QString());
         reject();
         return true;
     }
@@ -720,8 +721,8 @@ bool TListaProdutosCaixa::DbgPrecoKeyPress(int key, const QString& text)
         const bool resale = ((enter && DbgPreco->currentColumn() == 2) || text == u"2"_s)
                             && shell::ParseFloatText(DbgPreco->item(row, 2)->text()) > 0;
         const QString price = DbgPreco->item(row, resale ? 2 : 1)->text();
-        hub_.setSetting(u"FormaPagamento"_s, DbgPreco->item(row, 0)->text());
-        hub_.setSetting(u"PrecoVenda"_s, price);
+        shell::cfg::setText(hub_.settings, shell::cfg::FormaPagamento, DbgPreco->item(row, 0)->text());
+        shell::cfg::setText(hub_.settings, shell::cfg::PrecoVenda, price);
         fillChoice(choice.value(u"Empresa"_s)->text(), price);
         PnPreco->hide();
         shell::ShowCenteredPanel(PnEscolha, findChild<QPushButton*>(u"PnEscolhaTranfere"_s), width(), height(), true);
@@ -746,7 +747,7 @@ void TListaProdutosCaixa::CapturaClick()
     hub_.sql().ClearWorkTable(u"fimdia"_s, u"Tmp"_s);
     const QString description = EstoqueCx.textOf(u"DESCRICAO"_s);
     QString sql = u"select saldo,empresa from estoque where Codigo="_s + db::quote(EstoqueCx.textOf(u"CODIGO"_s));
-    if (!hub_.HasNetworkOption(u"estoquenegativo"_s))
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo))
         sql += u" and Saldo>0 "_s;
     sql += u" and Empresa<>"_s + db::quote(EstoqueCx.textOf(u"EMPRESA"_s)) + u" order by Saldo desc"_s;
     db::Query others(&hub_.ZivaraRede);
@@ -773,7 +774,7 @@ void TListaProdutosCaixa::CapturaClick()
 bool TListaProdutosCaixa::CapturaKeyPress(int key)
 {
     if (key == Qt::Key_Escape) {
-        hub_.setSetting(u"EmpresaCaptura"_s, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
         PnCaptura->hide();
         DescricaoProduto->setFocus();
         return true;
@@ -784,8 +785,8 @@ bool TListaProdutosCaixa::CapturaKeyPress(int key)
         return true;
     const QString company = Fimdia.fieldByName(u"Empresa"_s).asString();
     fillChoice(company);
-    hub_.setSetting(u"EmpresaCaptura"_s, company);
-    hub_.setSetting(u"EmpresaBaixa"_s, company);
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, company);
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaBaixa, company);
     PnCaptura->hide();
     shell::ShowCenteredPanel(PnEscolha, findChild<QPushButton*>(u"PnEscolhaTranfere"_s), width(), height(), true);
     return true;
