@@ -2,8 +2,14 @@
 // The counter's settings, taken at each opening of the counter: what its
 // features read of the workstation, its options and the operator's rights.
 #include <QString>
+#include "shell/cfg.h"
 
 namespace pos {
+
+// The days of the six installments of the counter's terms, in order.
+inline constexpr shell::cfg::TextSetting InstallmentDays[6] = {shell::cfg::Parcela1, shell::cfg::Parcela2,
+                                                               shell::cfg::Parcela3, shell::cfg::Parcela4,
+                                                               shell::cfg::Parcela5, shell::cfg::Parcela6};
 
 // The counter's settings read at each opening (AssimilaConfiguracao), kept
 // for the features that read them.

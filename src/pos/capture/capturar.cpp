@@ -35,6 +35,7 @@
 #include "pos/counter/teclas.h"
 #include "pos/common/counterhelpers.h"
 #include "data/posting.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -141,7 +142,7 @@ public:
             serviceOrders->setEnabled(c.CapturarOrdemServicoVisivel);
             preOrders->setEnabled(c.CapturarPrePedidoVisivel);
         }
-        if (counter_.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+        if (shell::cfg::text(counter_.hub().settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {
             serviceOrders->setEnabled(false);
             preOrders->setEnabled(false);
         }
@@ -452,7 +453,7 @@ bool TCapturar::keyPress(QObject* watched, int key)
 void TCapturar::enterNumber(QLineEdit* field)
 {
     shell::HubContext& hub = counter_.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const bool serviceOrder = field == OrdemServicoNumero;
     const QString number =
         completeDocumentNumber(field->text(), serviceOrder ? data::kind::ServiceOrder : data::kind::Quote, counter_.tillNumber(), QDate::currentDate());
@@ -543,7 +544,7 @@ void TCapturar::filterServiceOrders()
     const QString sql = u"select * from os where "_s + filter + u" order by numero"_s;
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
     hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, sql, false);
-    hub.setSetting(u"Filtro"_s, sql);
+    shell::cfg::setText(hub.settings, shell::cfg::Filtro, sql);
     loadGrid(DbgCapturarOrdemServico, vx);
     if (!vx.isOpen() || vx.isEmpty())
         return;
@@ -587,7 +588,7 @@ void TCapturar::reopenItems(const QString& condition)
 
 void TCapturar::pauseForPrinter(int ms)
 {
-    if (!counter_.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+    if (!shell::cfg::text(counter_.hub().settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
         ui::pause(ms);
 }
 
@@ -634,11 +635,11 @@ bool serialControlled(shell::HubContext& hub, const QString& code)
 {
     db::Query q(&hub.ZivaraRede);
     return q.open(u"select recno from serie where Codigo="_s + db::quote(code) + u" and Empresa="_s
-                  + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s)
+                  + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s)
            && !q.isEmpty();
 }
 
-bool pafMode(shell::HubContext& hub) { return hub.setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+bool pafMode(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s; }
 
 } // namespace
 
@@ -680,8 +681,8 @@ void TCapturar::CapturarBalcaoSigaClick()
 
     db::Query items(&hub.ZivaraRede);
     hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
-    const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const bool negativeStock = shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
         const QString code = fieldText(items, "CODIGO");
         if (!negativeStock) {
@@ -717,7 +718,7 @@ void TCapturar::CapturarBalcaoSigaClick()
         pauseForPrinter(1000);
     }
 
-    if (pafMode(hub) && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()) {
+    if (pafMode(hub) && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty()) {
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
         hub.sql().ExecNetworkSql(u"insert into pv (Numero,Data,Empresa,Cliente,total,Vendedor,FormaPagamento,CupomFiscal)  VALUES ("_s
                                  + QStringList{db::quote(number), shell::FormatSqlDate(fieldText(tr, "DATA")), db::quote(fieldText(tr, "EMPRESA")),
@@ -761,7 +762,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     const QString itemTable = quote ? u"osdet"_s : u"vendadet"_s;
     const QString number = fieldText(vx, "NUMERO");
     const QString company = fieldText(vx, "EMPRESA");
-    hub.setSetting(u"NumeroOrcamento"_s, number);
+    shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
     captureValues().DocumentoCapturado = number;
     captureValues().DataCapturada = fieldText(vx, "DATA");
     if (workstationHasItems(hub)) {
@@ -792,9 +793,9 @@ void TCapturar::CapturarOrcamentoSigaClick()
 
     const CounterSettings& c = counter_.settings();
     const bool cashier = mode.toUpper() == u"CAIXA"_s;
-    const bool fullPath = (!hub.HasNetworkOption(u"EstoqueNegativo"_s) && cashier)
+    const bool fullPath = (!shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo) && cashier)
                           || (!c.EstoqueNegativoOrcamento && mode == u"Balcão"_s);
-    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     const bool deleteItems = (quote && !c.convorcsemapagar) || pafMode(hub);
 
     db::Query items(&hub.ZivaraRede);
@@ -805,7 +806,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
     bool firstRead = true;
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
         double quantity = shell::ParseFloatText(fieldText(items, "Qtde"));
-        if (fiscalPrinter && hub.setting(u"metodoaproximacao"_s) != u"A"_s)
+        if (fiscalPrinter && shell::cfg::text(hub.settings, shell::cfg::metodoaproximacao) != u"A"_s)
             quantity = shell::RoundByPrecision(3, quantity);
         const double total = (fieldNumber(items, "PrecoVenda") - fieldNumber(items, "VlDesconto") + fieldNumber(items, "VlAcrescimo")) * quantity;
         QString letter = u"P"_s;
@@ -901,8 +902,8 @@ void TCapturar::CapturarOrdemServicoClick()
     if (!vx.isOpen() || vx.isEmpty())
         return;
     const QString mode = counter_.modeTitle();
-    const bool negativeStock = hub.HasNetworkOption(u"EstoqueNegativo"_s);
-    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool negativeStock = shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo);
+    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     struct Order {
         QString empresa, cliente, numero, nf;
     };
@@ -922,7 +923,7 @@ void TCapturar::CapturarOrdemServicoClick()
                                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
             break;
         }
-        hub.setSetting(u"NumeroOrcamento"_s, number);
+        shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
         captureValues().DocumentoCapturado = number;
         captureValues().DataCapturada = fieldText(vx, "DATA");
         if (OrdemServicoCliente->text().trimmed().isEmpty() && workstationHasItems(hub)) {
@@ -1034,7 +1035,7 @@ void closeCapture(CounterContext& counter)
 void captureBalcao(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (readList(counter, counter.workDataset(u"Transito"_s),
                  u"select * from transito where Origem='B' and empresa="_s + db::quote(company) + u" order by numero"_s,
                  u", Não existe Nenhuma Nota de Balcão Pendente para Capturar !!!"_s, ui::clRed)) {
@@ -1048,8 +1049,8 @@ void captureBalcao(CounterContext& counter)
 void captureQuote(CounterContext& counter, bool preOrder)
 {
     shell::HubContext& hub = counter.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
-    if (!preOrder && !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    if (!preOrder && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return;
     const QString sql = preOrder ? u"select * from venda where Empresa="_s + db::quote(company)
                                        + u" and Tipo='D' order by recno"_s
@@ -1064,8 +1065,8 @@ void captureQuote(CounterContext& counter, bool preOrder)
         w.CapturarOrcamento(preOrder ? u"Pré-Pedido"_s : u"Orçamento"_s,
                             preOrder || counter.settings().BalcaoVerOrcamentoCapturar);
         closeCapture(counter);
-        if (!preOrder && hub.setting(u"VersaoEspecial"_s) == u"PAF"_s
-            && hub.setting(u"SistemaAtivo"_s) == u"Rezoru ro Zoved"_s)
+        if (!preOrder && shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s
+            && shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Rezoru ro Zoved"_s)
             counter.setEntryEnabled(false);
     }
     focusEntry(counter);
@@ -1075,7 +1076,7 @@ void captureServiceOrders(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
     if (readList(counter, counter.workDataset(u"VendaX"_s),
-                 u"select * from os where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                 u"select * from os where Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
                      + u" and Tipo='0' and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
                  u", Não existe Nenhum Ordem de Serviço Pendente de Impressão de Cupom Fiscal para Capturar !!!"_s,
                  ui::clRed)) {

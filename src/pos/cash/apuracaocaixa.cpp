@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 #include "pos/cash/cash.h"
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -89,7 +90,7 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
     auto amount = [](const db::Field& f) { return f.isNull() ? QString() : money(f.asFloat()); };
     const int right = int(Qt::AlignRight | Qt::AlignVCenter);
     std::vector<ui::GridColumn> columns;
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s)
         columns.push_back({u"Empresa"_s, u"Empresa"_s, true});
     columns.push_back({u"Documento"_s, u"Documento"_s, true});
     columns.push_back({u"DataEmissao"_s, u"Emissão"_s, true, 0, false,
@@ -230,7 +231,7 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
     resize(900, 500);
 }
 
-bool TApuracaoCaixa::mayChange() const { return hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s; }
+bool TApuracaoCaixa::mayChange() const { return shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR"_s; }
 
 void TApuracaoCaixa::list(const QString& sql, const QString& caption)
 {

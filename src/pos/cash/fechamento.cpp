@@ -42,6 +42,7 @@
 #include <map>
 #include "pos/cash/cash.h"
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,8 +127,8 @@ bool tillClosed(shell::HubContext& hub, const QDate& day, const QString& operado
 
 bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa)
 {
-    const QString day = hub.setting(u"DataDisplay"_s);
-    if (!tillClosed(hub, shell::ParseDateText(day), hub.setting(u"ApelidoUsuario"_s), numeroCaixa.trimmed()))
+    const QString day = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
+    if (!tillClosed(hub, shell::ParseDateText(day), shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario), numeroCaixa.trimmed()))
         return false;
     ui::ShowMessageBox(nick(hub, u", o Caixa ["_s + numeroCaixa.trimmed() + u"] de "_s + day
                                      + u" já foi fechado: nenhuma venda pode ser lançada nele. Para vender, outro(a) "_s
@@ -171,7 +172,7 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
     if (groups.empty())
         return ClosingRun::NoRows;
 
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const bool written = data::run(data::moduleOf(hub), u"Fechamento de Caixa"_s, [&](db::WriteStatements& w) {
         // The closing's rows held first, so that a second run waits for this
         // one instead of adding its rows beside them.
@@ -431,9 +432,9 @@ void BtFechamentoOperadoraClick(CounterContext& counter)
 {
     TillPanels& c = tillPanels(counter);
     c.PnUtil->hide();
-    closingDate(c)->setText(c.counter.hub().setting(u"DataDisplay"_s));
+    closingDate(c)->setText(shell::cfg::text(c.counter.hub().settings, shell::cfg::DataDisplay));
     // The logged user is always among the operators to choose.
-    const QString user = c.counter.hub().setting(u"ApelidoUsuario"_s);
+    const QString user = shell::cfg::text(c.counter.hub().settings, shell::cfg::ApelidoUsuario);
     if (c.FechamentoOperador->findText(user) < 0)
         c.FechamentoOperador->addItem(user);
     c.FechamentoOperador->setCurrentText(user);
@@ -470,7 +471,7 @@ void FechamentoSigaClick(CounterContext& counter)
     }
     c.PnFechamento->hide();
     // The cashier sees that the till closed takes no more sales.
-    if (c.counter.modeTitle() == u"Caixa"_s && operador == hub.setting(u"ApelidoUsuario"_s)
+    if (c.counter.modeTitle() == u"Caixa"_s && operador == shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
         && till == c.counter.tillNumber().trimmed() && tillClosed(hub, day, operador, till))
         c.counter.showProductLine(QString::fromUtf16(kClosedTillBanner));
     focusTillEntry(c);
@@ -508,7 +509,7 @@ TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
     bar.row->addStretch();
     layout->addLayout(bar.row);
     Excluir->setEnabled(false);
-    Excluir->setVisible(hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s);
+    Excluir->setVisible(shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR"_s);
     setEscapeButton(leave);
 
     DbgApurado = new QTableView(this);
@@ -518,7 +519,7 @@ TFechandoCaixa::TFechandoCaixa(shell::HubContext& hub, QWidget* parent)
         return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy hh:mm"_s);
     };
     std::vector<ui::GridColumn> closingColumns;
-    if (hub_.setting(u"MultiEmpresa"_s) == u"S"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s)
         closingColumns.push_back({u"Empresa"_s, u"Empresa"_s});
     closingColumns.push_back({u"NumeroCaixa"_s, u"Caixa"_s});
     closingColumns.push_back({u"Operador"_s, u"Operador"_s});
@@ -927,7 +928,7 @@ void TFechandoCaixa::closingDoubleClicked(const QString& field)
         }
         Apurado.edit();
         Apurado.fieldByName(u"Supervisao"_s).setAsDateTime(QDateTime::currentDateTime());
-        Apurado.fieldByName(u"OperadorSupervisor"_s).setAsString(hub_.setting(u"ApelidoUsuario"_s));
+        Apurado.fieldByName(u"OperadorSupervisor"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
         Apurado.post();
     } else {
         return;
@@ -942,7 +943,7 @@ void TFechandoCaixa::SigaImpressaoClick()
     if (Apurado.isEmpty() || mother_)
         return;
     ClosingPrint p;
-    p.company = hub_.setting(u"NomeEmpresa"_s);
+    p.company = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     p.till = Apurado.textOf(u"NumeroCaixa"_s);
     p.operador = Apurado.textOf(u"Operador"_s);
     const QDateTime now = QDateTime::currentDateTime();
@@ -1351,7 +1352,7 @@ void TFechandoCaixa::CancelaFiltroClick()
     FiltroOn->hide();
     FiltroOff->show();
     EditarCaixaGerente(QString());
-    DbgApurado->setColumnHidden(closingModel_->columnOf(u"Empresa"_s), hub_.setting(u"MultiEmpresa"_s) != u"S"_s);
+    DbgApurado->setColumnHidden(closingModel_->columnOf(u"Empresa"_s), shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"S"_s);
     sortedColumn_ = closingModel_->columnOf(u"Data"_s);
     shell::ColorGridTitles(DbgApurado, kTitleColour, ui::clBlack, sortedColumn_);
     SaidaFiltrarClick();

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -146,7 +147,7 @@ fiscal::FiscalDriver* driver()
     return session ? session->driver() : nullptr;
 }
 
-QString model(TillPanels& c) { return c.counter.hub().setting(u"ImpressoraFiscal"_s); }
+QString model(TillPanels& c) { return shell::cfg::text(c.counter.hub().settings, shell::cfg::ImpressoraFiscal); }
 
 // The one Sweda of the model table that prints no card voucher is the older
 // model, whose withdrawal the counter never configured.
@@ -284,8 +285,8 @@ Step fiscalSupply(TillPanels& c, double amount, const QString& value, const QStr
 void printReceipt(TillPanels& c, CashReceipt r)
 {
     shell::HubContext& hub = c.counter.hub();
-    r.company = hub.setting(u"NomeEmpresa"_s);
-    r.date = hub.setting(u"DataDisplay"_s);
+    r.company = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    r.date = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     r.time = c.counter.clockText();
     r.till = c.counter.tillNumber();
     r.operador = c.counter.operatorName();
@@ -297,7 +298,7 @@ void printReceipt(TillPanels& c, CashReceipt r)
 // The ledger's operator: the nickname and the workstation's till.
 QString ledgerOperator(shell::HubContext& hub, const QString& till)
 {
-    return hub.setting(u"ApelidoUsuario"_s) + (till.trimmed().isEmpty() ? QString() : u"("_s + till.trimmed() + u")"_s);
+    return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + (till.trimmed().isEmpty() ? QString() : u"("_s + till.trimmed() + u")"_s);
 }
 
 // ------------------------------------------------------------ the pending mark
@@ -354,8 +355,8 @@ std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, 
     QString sql = u"select vendedor, formapagamento, sum(valor) from caixa where DataEmissao="_s
                   + db::quote(day.toString(u"yyyy-MM-dd"_s)) + u" and operador="_s + db::quote(operador)
                   + u" and (NumeroCaixa="_s + db::quote(numeroCaixa) + u" or NumeroCaixa is null)"_s;
-    if (hub.setting(u"MultiEmpresa"_s) == u"S"_s)
-        sql += u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));
+    if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
+        sql += u" and Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     sql += u" group by vendedor, formapagamento"_s;
     std::map<QString, double> sums;
     db::Query q;
@@ -542,14 +543,14 @@ void RetiradaSigaClick(CounterContext& counter)
     // The rows: the numbers of a withdrawal to the safe drawn before the write.
     const bool toSafe = purpose.contains(u"SANGRIA"_s);
     QString exitNumber, entryNumber;
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (toSafe) {
         data::TGenericoDb& dm = data::moduleOf(hub);
         exitNumber = dm.GeraNumero(company, u"DC"_s, u"recpag"_s);
         entryNumber = dm.GeraNumero(company, u"DC"_s, u"recpag"_s);
     }
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
-    const QString stampText = shell::DateTimeTextToSql(hub.setting(u"DataHoraDisplay"_s));
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    const QString stampText = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
     const QJsonValue stamp = stampText == u"null"_s ? QJsonValue() : QJsonValue(stampText);
     const QString date = day.toString(u"yyyy-MM-dd"_s);
     data::RowValues row{{u"NumeroCaixa"_s, till},
@@ -565,9 +566,9 @@ void RetiradaSigaClick(CounterContext& counter)
     std::vector<data::RowValues> ledger;
     if (toSafe) {
         const QString history = u"Caixa = "_s + till + u" Operadora ="_s + nickname + u" Data Hora:"_s
-                                + hub.setting(u"DataHoraDisplay"_s);
+                                + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
         for (const auto& [number, tipo, account] :
-             {std::tuple{exitNumber, data::ledger::Paid, hub.setting(u"VendaContaCliente"_s)},
+             {std::tuple{exitNumber, data::ledger::Paid, shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente)},
               std::tuple{entryNumber, data::ledger::Received, c.counter.settings().ContaSangria}})
             ledger.push_back({{u"Empresa"_s, company},
                               {u"documento"_s, number},
@@ -660,14 +661,14 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
     const bool declined = firstActivation && amount == 0;
     const QDateTime now = QDateTime::currentDateTime();
     const data::RowValues row{{u"DataEmissao"_s, c.counter.workingDate().toString(u"yyyy-MM-dd"_s)},
-                              {u"Empresa"_s, hub.setting(u"EmpresaPadrao"_s)},
+                              {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
                               {u"FormaPagamento"_s, opening ? u" CAIXA INICIAL"_s : u"( + ) "_s + purpose},
                               {u"Vendedor"_s, declined ? QString() : form},
                               {u"Valor"_s, amount},
                               {u"Cliente"_s, u"Quorex"_s},
-                              {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s)},
+                              {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
                               {u"NumeroCaixa"_s, c.counter.tillNumber()},
-                              {u"NumeroDocumento"_s, hub.setting(u"Documento"_s)},
+                              {u"NumeroDocumento"_s, shell::cfg::text(hub.settings, shell::cfg::Documento)},
                               {u"Documento"_s, movementDocument()},
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
     const QJsonObject record = movementRecord(row, {});
@@ -691,7 +692,7 @@ void ReceberSigaClick(CounterContext& counter, bool firstActivation)
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     else if (c.counter.settings().ImprimirNotaRetiradaCaixa && !declined)
         printReceipt(c, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
-    hub.setSetting(u"Documento"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::Documento, QString());
     c.PnReceber->hide();
     if (opening)
         entryPanelForEntries(c);

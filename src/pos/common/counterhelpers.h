@@ -7,6 +7,7 @@
 #include "shell/routines/conversions.h"
 #include <QString>
 #include <algorithm>
+#include "shell/cfg.h"
 
 class QWidget;
 namespace db {
@@ -22,7 +23,7 @@ inline const QString kAttention = QStringLiteral("Atenção");
 // the counter's messages.
 inline QString nick(const shell::HubContext& hub, const QString& text)
 {
-    return hub.setting(QStringLiteral("ApelidoUsuario")) + text;
+    return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text;
 }
 QString nick(const CounterContext& counter, const QString& text);
 

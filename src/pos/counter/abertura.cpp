@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,12 +79,12 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
                          u"aberto. Verifique a conexão com o banco de dados !!!"_s),
                     u"ERRO"_s);
         closingAfterFailure_ = true;
-        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
         return false;
     }
     const bool fiscalPrinter = hasFiscalPrinter();
-    const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
-    const bool paf = hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
+    const bool paf = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
 
     // 2. The two tables are rebuilt here when they are missing.
     {
@@ -102,7 +103,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
 
     // 7. A new sale, unless the till works offline or the last run ended
     // abnormally: then the sale in progress goes on.
-    if (!hub_.HasLocalOption(u"caixaoff"_s) && hub_.setting(u"DesligadoAnormal"_s) != u"S"_s)
+    if (!shell::cfg::isOn(hub_, shell::cfg::localOption::caixaoff) && shell::cfg::text(hub_.settings, shell::cfg::DesligadoAnormal) != u"S"_s)
         LimparDados();
 
     // 8.
@@ -119,7 +120,7 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
     showItemsOrNozzles(fuel);
 
     // 15.
-    if (hub_.setting(u"MultiEmpresa"_s) == u"N"_s)
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s)
         if (TillTools* tools = tillTools(*this))
             tools->hideCompanyChoice();
 
@@ -129,13 +130,13 @@ bool TBalcao::FormaAtende(const QString& modeCode, const QString& titleText)
 
     // 19. The printer's serial when none is stored.
     if (modeCode == u"CAIXA"_s && fiscalPrinter && !openingFailed_
-        && hub_.setting(u"identificacaofiscal"_s).trimmed().isEmpty())
+        && shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed().isEmpty())
         ui::runGuarded([&] { fiscal::CapturaSerial(hub_); });
 
     if (openingFailed_) {
         // FormCloseErro: a normal end, and the form is freed unseen.
         closingAfterFailure_ = true;
-        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
         return false;
     }
 
@@ -186,7 +187,7 @@ void TBalcao::readOpeningState(const QString& modeCode)
     CounterModule& m = counterModule();
     TCaixaDb& d = *caixaDb_;
     // 4. The user and the payment block's one row.
-    NomeUsuario->setText(hub_.setting(u"ApelidoUsuario"_s));
+    NomeUsuario->setText(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
     hub_.sql().OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, true);
     if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
         d.CfBalcao.append();
@@ -203,16 +204,16 @@ void TBalcao::readOpeningState(const QString& modeCode)
                && !q.isEmpty();
     };
     CounterOptions& o = options_;
-    auto local = [this](const char* key) { return hub_.HasLocalOption(QString::fromLatin1(key)); };
-    o.caixaexpedicaofiscal = local("caixaexpedicaofiscal");
-    o.caixaexigeconfirmacao = local("caixaexigeconfirmacao");
-    o.caixaimprimetroco = local("caixaimprimetroco");
-    o.caixabaixamateriaprima = local("caixabaixamateriaprima");
-    o.imprimeassinaturaclientecaixa = local("imprimeassinaturaclientecaixa");
-    o.ExpedicaoImprimeNota = modeCode == u"EXPEDICAO"_s && local("ExpedicaoImprimeNota");
-    o.mostrefotoproduto = local("mostrefotoproduto");
-    o.SitTribVisivel = local("SitTribVisivel");
-    o.BalcaoVerDesconto = modeCode == u"BALCAO"_s && local("BalcaoVerDesconto");
+    auto local = [this](shell::cfg::LocalOption option) { return shell::cfg::isOn(hub_, option); };
+    o.caixaexpedicaofiscal = local(shell::cfg::localOption::caixaexpedicaofiscal);
+    o.caixaexigeconfirmacao = local(shell::cfg::localOption::caixaexigeconfirmacao);
+    o.caixaimprimetroco = local(shell::cfg::localOption::caixaimprimetroco);
+    o.caixabaixamateriaprima = local(shell::cfg::localOption::caixabaixamateriaprima);
+    o.imprimeassinaturaclientecaixa = local(shell::cfg::localOption::imprimeassinaturaclientecaixa);
+    o.ExpedicaoImprimeNota = modeCode == u"EXPEDICAO"_s && local(shell::cfg::localOption::ExpedicaoImprimeNota);
+    o.mostrefotoproduto = local(shell::cfg::localOption::mostrefotoproduto);
+    o.SitTribVisivel = local(shell::cfg::localOption::SitTribVisivel);
+    o.BalcaoVerDesconto = modeCode == u"BALCAO"_s && local(shell::cfg::localOption::BalcaoVerDesconto);
     m.ExibeFiguras = hasPicture(u"grupo"_s) || o.mostrefotoproduto || hasPicture(u"subgrupo"_s);
     m.QuantidadeProximoItem = 1;
 }
@@ -285,7 +286,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
         if (!hub_.sql().OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
                                           false)
             || taxes.isEmpty())
-            failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + hub_.setting(u"ImpressoraFiscal"_s)
+            failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)
                              + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
                              + u"entre na aba ESTOQUE e depois TRIBUTO e defina as tributações de acordo com sua Leitura X."_s),
                         u"Tributação Incorreta"_s);
@@ -296,7 +297,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
         d.CfBalcao.edit();
         for (int i = 1; i <= 6; ++i)
             d.CfBalcao.fieldByName(u"P"_s + QString::number(i))
-                .setAsString(hub_.setting(u"Parcela"_s + QString::number(i)));
+                .setAsString(shell::cfg::text(hub_.settings, InstallmentDays[i - 1]));
         d.CfBalcao.post();
         d.CfBalcao.edit();
     }
@@ -306,7 +307,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
             bool checked = false;
             ui::runGuarded([&] { checked = fiscal::VerificaImpressoraFiscal(hub_); });
             if (checked) {
-                const QString serial = hub_.setting(u"identificacaofiscal"_s).trimmed();
+                const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
                 db::Query gt;
                 const bool known = hub_.sql().OpenQueryRetrying(gt, hub_.ZivaraRede,
                                                                 u"select GT from impfiscal where NumeroSerie="_s
@@ -316,7 +317,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
                 fiscal::FiscalSession* session = fiscal::currentSession();
                 if (!known && session && session->driver())
                     ui::runGuarded([&] { session->driver()->storeSerial(); });
-            } else if (hub_.setting(u"PafVendaPad"_s) == u"N"_s) {
+            } else if (shell::cfg::text(hub_.settings, shell::cfg::PafVendaPad) == u"N"_s) {
                 failOpening(QString(), QString());
             } else {
                 const QString answer = ui::ShowMessageBox(
@@ -326,7 +327,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
                          + u"comunicacao do ECF !!!"_s),
                     u"Responda-me"_s, u"?"_s);
                 if (answer == u"SIM"_s) {
-                    hub_.setSetting(u"SistemaStatus"_s, u"PAD"_s);
+                    shell::cfg::setText(hub_.settings, shell::cfg::SistemaStatus, u"PAD"_s);
                     shell::Screens::open(hub_, u"TEstoqueSaida"_s, {u"PAD"_s}, this);
                 }
                 failOpening(QString(), QString());
@@ -357,7 +358,7 @@ void TBalcao::showItemsOrNozzles(bool fuel)
             forecourt->hideNozzleScreen();
         PnProdutos->show();
     } else {
-        if (!hub_.setting(u"ConcentradorModelo"_s).isEmpty()) {
+        if (!shell::cfg::text(hub_.settings, shell::cfg::ConcentradorModelo).isEmpty()) {
             // No concentrator dialogue is built: the litres and amount
             // fields stay for the cashier to type.
             for (QWidget* w : {static_cast<QWidget*>(Excluir), static_cast<QWidget*>(Kit),
@@ -382,7 +383,7 @@ void TBalcao::checkCompanyAndTill()
     // 17. The company.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
     if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
-        const QString company = hub_.setting(u"EmpresaPadrao"_s);
+        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
         if (company.isEmpty())
             failOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
                              + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s),
@@ -421,13 +422,13 @@ void TBalcao::applyRights()
     r.ExcluirVenda = cashier ? has("CaixaExcluir") : mode == u"BALCAO"_s && has("BalcaoExcluir");
     r.CaixaAbortarVenda = !cashier || has("CaixaAbortarVenda");
     r.ExcluirItem = cashier ? has("CaixaExcluirItem") : mode == u"BALCAO"_s && has("BalcaoExcluirItem");
-    r.AlterarPreco = cashier ? has("CaixaAlterarPreco") && hub_.setting(u"VersaoEspecial"_s) != u"PAF"_s
+    r.AlterarPreco = cashier ? has("CaixaAlterarPreco") && shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) != u"PAF"_s
                              : mode == u"BALCAO"_s && has("BalcaoAlterarPreco");
     if (cashier) {
         DbDescontoUnitario->setReadOnly(!r.AlterarPreco);
         DbDescontoUnitario->setStyleSheet(r.AlterarPreco ? QString() : u"background:silver"_s);
     }
-    r.Supervisor = hub_.setting(u"TipoUsuario"_s) == u"SUPERVISOR"_s;
+    r.Supervisor = shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR"_s;
     if (TillTools* tools = tillTools(*this))
         tools->applyRights();
 }
@@ -476,7 +477,7 @@ void TBalcao::MontaTela()
                                 ? u"background:green;color:white;font-weight:bold;padding:2px 6px"_s
                                 : u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 6px"_s);
     // 3.
-    if (hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {
         if (nozzleField_)
             nozzleField_->setFocus();
     } else
@@ -498,7 +499,7 @@ void TBalcao::FormShow()
     }
     // 4.
     const Forecourt* forecourt = forecourtOf(*this);
-    if ((forecourt && forecourt->nozzleFieldsShown()) || hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+    if ((forecourt && forecourt->nozzleFieldsShown()) || shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {
         CapturarCaixa->hide();
         CapturarBalcao->hide();
     }
@@ -555,10 +556,10 @@ void TBalcao::FormActivate()
     db::Query q;
     const bool found =
         hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select recno from caixa where Empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                     u"select recno from caixa where Empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
                                          + u" and (NumeroCaixa="_s + db::quote(NumCaixa->text())
                                          + u" or NumeroCaixa is null) and Operador="_s
-                                         + db::quote(hub_.setting(u"ApelidoUsuario"_s)) + u" and DataEmissao="_s
+                                         + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)) + u" and DataEmissao="_s
                                          + db::quote(today.toString(u"yyyy-MM-dd"_s))
                                          + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
                                      false)

@@ -38,6 +38,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -169,7 +170,7 @@ const CounterSettings& counterSettings()
 
 QDate serverDate(const shell::HubContext& hub)
 {
-    const QString text = hub.setting(u"DataDisplay"_s).trimmed();
+    const QString text = shell::cfg::text(hub.settings, shell::cfg::DataDisplay).trimmed();
     return text.isEmpty() ? QDate::currentDate() : shell::ParseDateText(text);
 }
 
@@ -196,7 +197,7 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
     buildScreen();
 
     // 1. 2. The status text; the thread barcode reader is not started here.
-    hub_.setSetting(u"SistemaStatus"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::SistemaStatus, QString());
 
     // 3. The data module. A creation that fails is remembered: the opening
     // then fails with a message instead of running without its data.
@@ -215,7 +216,7 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
 
     // 4. 5.
     hub_.panels().TipoVideo(this);
-    counterModule().EmpresaAnterior = hub_.setting(u"EmpresaPadrao"_s);
+    counterModule().EmpresaAnterior = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
 
     // 6. The logo by the width of the screen.
     const int width = screen() ? screen()->geometry().width() : 1024;
@@ -262,7 +263,7 @@ TBalcao::TBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent), 
     }
 
     // 10. The currency symbol in the captions.
-    const QString currency = hub_.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
     LbUsar->setText(u"&Usar "_s + currency);
 
     // 11. The title labels in the theme's colours.
@@ -476,7 +477,7 @@ void TBalcao::buildKeyBar()
     connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { close(); }));
     connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] {
                 standIn(counterModule().ModoAtendimento == u"BALCAO"_s ? u"TBalcao.PreviaClick"_s
-                        : hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
+                        : shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s ? u"TBalcao.ComoPagarPetrax"_s
                                                                          : u"TBalcao.ComoPagarClick"_s);
             }));
 }
@@ -557,7 +558,7 @@ QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
 TBalcao::~TBalcao()
 {
     // 1.
-    hub_.setSetting(u"SistemaAtivo"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::SistemaAtivo, QString());
 
     // 2. The open-coupon marker goes only when no coupon is open: a close
     // that bypassed the leaving questions leaves the coupon to the next
@@ -583,7 +584,7 @@ TBalcao::~TBalcao()
     unsetCursor();
 
     // 6. The company of the creation back.
-    hub_.setSetting(u"EmpresaPadrao"_s, counterModule().EmpresaAnterior);
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaPadrao, counterModule().EmpresaAnterior);
 
     // 7. The TEF leftovers, unless a card still waits on its manager's answer.
     // A confirmation or undoing the manager has not taken yet stays for it:
@@ -637,7 +638,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
 {
     if (!closingAfterFailure_) {
         // FormClose: a normal end of the counter.
-        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
         bool left = false;
         ui::runGuarded([&] {
             FecharArquivos(u"?"_s);
@@ -648,7 +649,7 @@ void TBalcao::closeEvent(QCloseEvent* event)
             return;
         }
     } else {
-        hub_.setSetting(u"DesligadoAnormal"_s, u"N"_s);
+        shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
     }
     event->accept();
     deleteLater();
@@ -679,7 +680,7 @@ void TBalcao::RelogioTimer()
     // coupon is open.
     hub_.clock().ReadServerDate();
     DataNow->setText(u" "_s + shell::FormatDateWithWeekday(serverDate(hub_)));
-    const QString stamp = hub_.setting(u"DataHoraDisplay"_s);
+    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
     const int blank = stamp.indexOf(QLatin1Char(' '));
     HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
 }
@@ -692,7 +693,7 @@ QString TBalcao::entryText() const { return DEntrada->text(); }
 void TBalcao::setEntryText(const QString& text) { DEntrada->setText(text); }
 void TBalcao::focusEntry()
 {
-    const bool fuel = hub_.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
     QWidget* entry = fuel ? nozzleField_.data() : DEntrada;
     if (entry && entry->isEnabled())
         entry->setFocus();
@@ -865,7 +866,7 @@ void TBalcao::showPlainPicture(const QPixmap& picture)
 // ============================================================ helpers
 
 QString TBalcao::nick(const QString& text) const { return pos::internal::nick(hub_, text); }
-bool TBalcao::hasFiscalPrinter() const { return !hub_.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty(); }
+bool TBalcao::hasFiscalPrinter() const { return !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty(); }
 bool TBalcao::cashierMode() const { return counterModule().ModoAtendimento == u"CAIXA"_s; }
 
 void TBalcao::standIn(const QString& key)

@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include <QDir>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +28,7 @@ namespace {
 
 QString withNickname(const shell::HubContext& hub, const QString& text)
 {
-    return hub.setting(u"ApelidoUsuario"_s) + text;
+    return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text;
 }
 
 } // namespace
@@ -55,7 +56,7 @@ TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
       // The payment forms and tax codes: the workstation's own copies when
       // a fiscal printer is configured here, else the shop's forms.
       FormaPag(add(u"FormaPag"_s, u"formapag"_s,
-                   hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal, u"descricao"_s)),
+                   shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal, u"descricao"_s)),
       Tributo(add(u"Tributo"_s, u"tributo"_s, hub.ZivaraLocal)),
       Empresa(add(u"Empresa"_s, u"empresa"_s, hub.ZivaraRede, u"descricao"_s))
 {
@@ -117,7 +118,7 @@ TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
         QDir().mkpath(os::mapWindowsPath(QString::fromLatin1(folder)));
 
     // 2. Money fields in the hub's money mask.
-    const QString money = hub.setting(u"DisplayFinanceiro"_s);
+    const QString money = shell::cfg::text(hub.settings, shell::cfg::DisplayFinanceiro);
     for (const char* f : {"Estoque.PRECOVENDA", "Estoque.PRECOPROMOCAO", "Estoque.PRECOREVENDA",
                           "Estoque.PRECOPROMOCAOREVENDA", "ItBalcao.PRECOVENDA", "ItBalcao.TOTAL", "CfBalcao.DESCONTO",
                           "CfBalcao.PAGAMENTO1", "CfBalcao.PAGAMENTO2", "CfBalcao.PAGAMENTO3", "CfBalcao.PAGAMENTO4"})
@@ -129,7 +130,7 @@ TCaixaDb::TCaixaDb(shell::HubContext& hub, CounterView* view)
         displayFormats_[QString::fromLatin1(f).toLower()] = u"#,##0.00"_s;
     for (const char* f : {"ItBalcao.DESCONTO", "ItBalcao.ACRESCIMO"})
         displayFormats_[QString::fromLatin1(f).toLower()] = u"0.00"_s;
-    if (hub.setting(u"Decimais"_s) == u"4"_s)
+    if (shell::cfg::text(hub.settings, shell::cfg::Decimais) == u"4"_s)
         displayFormats_[u"itbalcao.qtde"_s] = u"0.0000"_s;
 
     // Every rule of the datasets' events.
@@ -247,7 +248,7 @@ void TCaixaDb::SerialTmpBeforeDelete()
 {
     if (view_ && view_->modeTitle() == u"Expedição"_s)
         return;
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString serial = SerialTmp.fieldByName(u"CodigoFornecedor"_s).asString();
     db::Query inStock;
     if (!hub_.sql().OpenQueryRetrying(inStock, hub_.ZivaraRede,
@@ -292,13 +293,13 @@ void TCaixaDb::VendaBalcaoBeforePost()
                                                                  view_ ? view_->tillNumber() : QString());
             VendaX.fieldByName(u"Numero"_s).setAsString(number);
             if (n.lastBuy)
-                hub_.setSetting(u"LastBuy"_s, number);
+                shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, number);
             break;
         }
     }
     if (VendaX.hasField(u"Placa"_s) && VendaX.fieldByName(u"Placa"_s).asString().isEmpty()) {
         const QString number = VendaX.fieldByName(u"Numero"_s).asString();
-        if (hub_.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote))
+        if (shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote))
             VendaX.fieldByName(u"Placa"_s).setAsString(u"OR-"_s + QString(number).remove(u"OR-0"_s));
         else
             VendaX.fieldByName(u"Placa"_s).setAsString(number);
@@ -330,14 +331,14 @@ void TCaixaDb::MoviTotScroll()
 
 void TCaixaDb::MostraLimite(double amount)
 {
-    double remaining = shell::ParseFloatText(hub_.setting(u"LimiteRestante"_s));
+    double remaining = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::LimiteRestante));
     if (remaining != 0) {
         remaining += amount;
-        hub_.setSetting(u"LimiteRestante"_s,
+        shell::cfg::setText(hub_.settings, shell::cfg::LimiteRestante,
                         shell::FormatNumberText(remaining, std::max(0, hub_.settings.integer(u"Decimais"_s))));
     }
     if (view_)
-        view_->showBalance(u"Saldo = "_s + hub_.setting(u"LimiteRestante"_s));
+        view_->showBalance(u"Saldo = "_s + shell::cfg::text(hub_.settings, shell::cfg::LimiteRestante));
 }
 
 void TCaixaDb::MostraZiviredi()

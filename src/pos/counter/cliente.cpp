@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,15 +43,16 @@ void takeCustomerValues(shell::HubContext& hub, const QString& name)
                                                        + db::quote(name) + u" limit 1"_s,
                                                    false)
                        && !q.isEmpty();
-    hub.setSetting(u"ClienteCodigo"_s, found ? q.field(0).asString().trimmed() : QString());
-    hub.setSetting(u"AtividadeCliente"_s, found ? q.field(1).asString().trimmed() : QString());
+    shell::cfg::setText(hub.settings, shell::cfg::ClienteCodigo, found ? q.field(0).asString().trimmed() : QString());
+    shell::cfg::setText(hub.settings, shell::cfg::AtividadeCliente, found ? q.field(1).asString().trimmed() : QString());
     if (!found) {
-        for (const char* key : {"LimiteCredito", "LimiteDisponivel", "LimiteRestante", "VencimentoFidelidade"})
-            hub.setSetting(QLatin1String(key), QString());
+        for (const shell::cfg::TextSetting s : {shell::cfg::LimiteCredito, shell::cfg::LimiteDisponivel,
+                                                shell::cfg::LimiteRestante, shell::cfg::VencimentoFidelidade})
+            shell::cfg::setText(hub.settings, s, QString());
         return;
     }
     creditoCliente(hub, name);
-    hub.setSetting(u"LimiteRestante"_s, hub.setting(u"LimiteDisponivel"_s));
+    shell::cfg::setText(hub.settings, shell::cfg::LimiteRestante, shell::cfg::text(hub.settings, shell::cfg::LimiteDisponivel));
 }
 
 // The customer account window of the finance area when the program has it;
@@ -58,9 +60,9 @@ void takeCustomerValues(shell::HubContext& hub, const QString& name)
 void pickCustomer(TBalcao& counter)
 {
     shell::HubContext& hub = counter.hub();
-    hub.setSetting(u"VidaCliente"_s, QString());
-    const QStringList args = {counter.customerName().trimmed(), hub.setting(u"EmpresaPadrao"_s),
-                              hub.setting(u"VendaContaCliente"_s), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
+    shell::cfg::setText(hub.settings, shell::cfg::VidaCliente, QString());
+    const QStringList args = {counter.customerName().trimmed(), shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao),
+                              shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
     if (shell::Screens::openIfPublished(hub, u"TVidaCliente.VidaMostrar"_s, args, &counter))
         return;
     QLineEdit chosen;
@@ -68,7 +70,7 @@ void pickCustomer(TBalcao& counter)
                         u"Vida do Cliente com a Empresa"_s, 300, 0, 0, 450, {}, u"Fantasia"_s,
                         u" order by Fantasia"_s, &chosen, QString(), true);
     const QString name = chosen.text().trimmed();
-    hub.setSetting(u"VidaCliente"_s, name);
+    shell::cfg::setText(hub.settings, shell::cfg::VidaCliente, name);
     if (!name.isEmpty())
         takeCustomerValues(hub, name);
 }
@@ -99,7 +101,7 @@ void TBalcao::chooseCustomer()
     counter.unsetCursor();
 
     // 2.
-    const QString chosen = hub.setting(u"VidaCliente"_s).trimmed();
+    const QString chosen = shell::cfg::text(hub.settings, shell::cfg::VidaCliente).trimmed();
     if (!chosen.isEmpty()) {
         postBlock(counter, "cliente", chosen);
         // The name as the block keeps it: a longer one is cut to its column.
@@ -140,20 +142,20 @@ void TBalcao::chooseCustomer()
 
     // 4. The credit left after this sale.
     if (!chosen.isEmpty()) {
-        if (shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s)) > 0 && config.ExibirLimite) {
-            const double left = shell::ParseFloatText(hub.setting(u"LimiteRestante"_s))
+        if (shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteDisponivel)) > 0 && config.ExibirLimite) {
+            const double left = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteRestante))
                                 - shell::ParseFloatText(counter.TotalDisplay->text());
             const QString text = shell::FormatNumberText(left, 2);
             counter.PnSaldo->setText(u"Saldo = "_s + text);
             counter.PnSaldo->show();
-            hub.setSetting(u"LimiteRestante"_s, text);
+            shell::cfg::setText(hub.settings, shell::cfg::LimiteRestante, text);
         } else {
             counter.PnSaldo->hide();
         }
     }
 
     // 5.
-    if (counter.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s) {
+    if (shell::cfg::text(counter.hub().settings, shell::cfg::SistemaAtivo) == u"Petrax"_s) {
         db::Query& sale = counter.CaixaDb()->VendaX;
         if (sale.isOpen() && !sale.isEmpty() && sale.hasField(u"CLIENTE"_s)) {
             sale.edit();
@@ -177,7 +179,7 @@ void VendedorClick(TBalcao& counter)
         cf.fieldByName(u"vendedor"_s).setAsString(QString());
         const QString where = u" where (Demissao='' or Demissao is null) and (tipo='vendedor' or tipo='' or tipo is null)"
                               u" and (Empresa="_s
-                              + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" or empresa is null or empresa='')"
+                              + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" or empresa is null or empresa='')"
                               u" order by Nome"_s;
         shell::OpenF3Lookup(hub, u"vendedor"_s, u"ZivaraRede"_s, u"nome"_s, QString(), QString(),
                             u"Definição do Vendedor"_s, 400, 0, 0, 450, shell::FieldTarget{&cf, u"vendedor"_s},
@@ -208,7 +210,7 @@ bool sellerRegistered(TBalcao& counter, double* percent)
 {
     shell::HubContext& hub = counter.hub();
     const QString seller = counter.sellerName().trimmed();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     double found = 0;
     if (counter.registeredSeller(seller, company, found)) {
         if (percent)

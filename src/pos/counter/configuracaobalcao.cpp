@@ -366,7 +366,7 @@ void TBalcao::defaultCustomerAndSeller()
     if (NomeCliente->text().trimmed().isEmpty())
         NomeCliente->setText(u" "_s + customer);
     if (NomeVendedor->text().trimmed().isEmpty())
-        NomeVendedor->setText(u" "_s + (c.CaixaOperadorVendedor ? hub_.setting(u"ApelidoUsuario"_s) : seller));
+        NomeVendedor->setText(u" "_s + (c.CaixaOperadorVendedor ? shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) : seller));
     store();
     // The sale the opening started before the defaults were known takes the
     // default customer's state rate now.

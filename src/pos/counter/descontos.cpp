@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +42,7 @@ void setValue(TBalcao& counter, const char* field, double v)
 QString twoDecimals(double v) { return shell::FormatNumberText(v, 2); }
 
 // The company's maximum discount in per cent; 0 or less: none.
-double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(counter.hub().setting(u"DescontoMaximo"_s)); }
+double maximumDiscount(const TBalcao& counter) { return shell::ParseFloatText(shell::cfg::text(counter.hub().settings, shell::cfg::DescontoMaximo)); }
 
 // The typed text of a field goes through the item's field rules first.
 void takeTyped(TBalcao& counter, QLineEdit* field, const char* column)
@@ -67,7 +68,7 @@ bool released(TBalcao& counter, const QString& discount, double percent)
 
 void warnIncorrectData(TBalcao& counter, const QString& text)
 {
-    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
+    ui::ShowMessageBox(shell::cfg::text(counter.hub().settings, shell::cfg::ApelidoUsuario) + text, u"Dados Incorretos"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
 bool itemOpen(TBalcao& counter)
@@ -217,7 +218,7 @@ void DescontoRExit(TBalcao& counter, const ItemEditFields& fields)
     const double percent = price > 0 ? discount * 100 / price : 0;
     const double maximum = maximumDiscount(counter);
     if (maximum > 0 && percent > maximum) {
-        if (!released(counter, counter.hub().setting(u"GlobalMoeda"_s) + u" "_s + twoDecimals(discount), percent)) {
+        if (!released(counter, shell::cfg::text(counter.hub().settings, shell::cfg::GlobalMoeda) + u" "_s + twoDecimals(discount), percent)) {
             setValue(counter, "VLDESCONTO", 0);
             fields.DescontoR->setText(twoDecimals(0));
             ui::quietAbort();

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <cmath>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +56,7 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
         refuse(u", não são permitidos valores negativos !!!"_s);
 
     // The registered product of the item.
-    const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+    const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                                                            : f("Empresa").asString();
     db::Query product;
     hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
@@ -120,7 +121,7 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
             refuse(u", Valor não pode ser menor que o Mínimo definido no cadastro do Produto !!"_s, ui::clYellow);
         f("TOTAL").setAsFloat(shell::RoundByPrecision(
             2, f("QTDE").asFloat() * (typed - f("VLDESCONTO").asFloat() + f("VLACRESCIMO").asFloat())));
-        const double maximum = shell::ParseFloatText(hub_.setting(u"DescontoMaximo"_s));
+        const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
         if (maximum > 0 && registered > 0 && (registered - typed) * 100 / registered > maximum)
             ui::ShowMessageBox(nick(u", Não é possível dar um desconto acima do Permitido !!!"_s), u"Alerta"_s,
                                u"ERRO"_s, 0, ui::clRed);
@@ -160,7 +161,7 @@ void TBalcao::ItBalcaoDescontoAcrescimoSetText(const QString& fieldName, const Q
         refuse(u", não são permitidos valores negativos !!!"_s);
     const QString field = fieldName.toUpper();
     if ((field == u"DESCONTO"_s || field == u"VLDESCONTO"_s) && settings_.PromocaoDesconto
-        && hub_.HasLocalOption(u"promocaodesconto"_s)) {
+        && shell::cfg::isOn(hub_, shell::cfg::localOption::PromocaoDesconto)) {
         const QString kind = it.fieldByName(u"TipoPreco"_s).asString();
         if (kind == u"R"_s || kind == u"P"_s)
             refuse(u", não é permitido dar desconto, nesse Item, pois o valor é de Revenda ou de Promoção !!!"_s);
@@ -202,7 +203,7 @@ void TBalcao::ItBalcaoUnidadeSetText(const QString& text)
         return;
     }
     const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed().isEmpty()
-                                ? hub_.setting(u"EmpresaPadrao"_s)
+                                ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                 : it.fieldByName(u"Empresa"_s).asString();
     db::Query product;
     QString own;
@@ -357,7 +358,7 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         DbQuantidade->setFocus();
         return;
     }
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query& est = caixaDb_->dataset(u"Estoque"_s);
     auto find = [&](const QString& column, const QString& value) {
         return hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
@@ -451,15 +452,15 @@ void TBalcao::SigaCodigoFabricaClick()
 
 void TBalcao::EstokClick()
 {
-    hub_.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, QString());
     shell::ScreenRequest request{hub_, u"TListaProdutosCaixa"_s,
-                                 {hub_.setting(u"EmpresaPadrao"_s), hub_.setting(u"NomeModulo"_s),
+                                 {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), shell::cfg::text(hub_.settings, shell::cfg::NomeModulo),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
                                   settings_.PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
                                  this};
     request.modeless = true;
     shell::Screens::open(request);
-    const QString code = hub_.setting(u"Produto"_s);
+    const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto);
     if (PnDesconto->isVisible()) {
         if (!code.isEmpty())
             DbCodigo->setText(code);

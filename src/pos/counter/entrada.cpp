@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTableView>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -152,7 +153,7 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
 
 bool TBalcao::printerReady()
 {
-    if (!hasFiscalPrinter() || hub_.HasNetworkOption(u"agilizaimpressaoecf"_s))
+    if (!hasFiscalPrinter() || shell::cfg::isOn(hub_, shell::cfg::networkOption::AgilizaImpressaoECF))
         return true;
     if (fiscal::CheckFiscalPrinterStatus(hub_) == 0) {
         ui::ShowMessageBox(u"A impressora fiscal está em erro, favor verificar os cabos e tentar novamente"_s,
@@ -168,10 +169,10 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
     // 1. Every key.
     if (key == 10 && settings_.LeitorSerial.isEmpty())
         return;
-    QString empresaItem = hub_.setting(u"EmpresaPadrao"_s);
-    if (!hub_.setting(u"EmpresaCaptura"_s).isEmpty()) {
-        empresaItem = hub_.setting(u"EmpresaCaptura"_s);
-        hub_.setSetting(u"EmpresaBaixa"_s, QString());
+    QString empresaItem = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    if (!shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura).isEmpty()) {
+        empresaItem = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura);
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaBaixa, QString());
     }
     DbgVenda->setEnabled(true);
     ComissaoItem = 0;
@@ -223,7 +224,7 @@ void TBalcao::DEntradaKeyPress(QObject* sender, int& key)
     if (hasFiscalPrinter() && configgrl(u"metodoaproximacao"_s) != u"A"_s)
         m.QuantidadeProximoItem = shell::RoundByPrecision(3, m.QuantidadeProximoItem);
     QtdeDisplay->setText(shell::FormatGeneral(m.QuantidadeProximoItem));
-    hub_.setSetting(u"EmpresaCaptura"_s, QString());
+    shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
 }
 
 bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
@@ -240,7 +241,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     // 2. Preliminaries.
     QString entry = DEntrada->text();
     if (entry.trimmed().isEmpty()) {
-        if (hub_.setting(u"SistemaAtivo"_s) != u"Petrax"_s || !printerReady())
+        if (shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) != u"Petrax"_s || !printerReady())
             return false;
         if (nozzleField_)
             nozzleField_->setFocus();
@@ -331,11 +332,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 DEntrada->setText(hit);
             }
             if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
-                && !hub_.HasNetworkOption(u"caixavendasemserial"_s)) {
+                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial)) {
                 db::Query serie;
                 if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
                                                  u"select recno from serie where codigo="_s + db::quote(hit)
-                                                     + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                                     + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
                                                      + u" limit 1"_s,
                                                  false)
                     && !serie.isEmpty()) {
@@ -403,7 +404,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return false;
     }
     const QString tipoProduto = field("TIPOPRODUTO").asString();
-    if (field("MINIMO").asFloat() > 0 && !hub_.HasLocalOption(u"alertasaldonegativo"_s)
+    if (field("MINIMO").asFloat() > 0 && !shell::cfg::isOn(hub_, shell::cfg::localOption::AlertaSaldoNegativo)
         && (tipoProduto == u"Produto"_s || tipoProduto == u"Matéria Prima"_s)
         && field("MINIMO").asFloat() > field("SALDO").asFloat())
         attention(u", Estoque abaixo do mínimo. Saldo [ "_s + shell::FormatGeneral(field("SALDO").asFloat())
@@ -446,7 +447,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     }
 
     // 8. Price.
-    const bool converterDolar = hub_.HasNetworkOption(u"converterdolar"_s);
+    const bool converterDolar = shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar);
     double dollar = 0;
     if (!converterDolar) {
         db::Query q;
@@ -461,13 +462,13 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         PrecoItem = shell::ParseFloatText(field("PRECOVENDA").asString());
     else
         PrecoItem = shell::TruncateToDecimals(field("PRECOVENDA").asFloat() * (dollar != 0 ? dollar : 1));
-    const bool priceByForm = hub_.HasLocalOption(u"pagamentoprecopercentual"_s);
-    if (priceByForm && !hub_.setting(u"PrecoVenda"_s).trimmed().isEmpty())
-        PrecoItem = shell::ParseFloatText(hub_.setting(u"PrecoVenda"_s));
-    if (hub_.HasLocalOption(u"caixaexigeconfirmacao"_s)
+    const bool priceByForm = shell::cfg::isOn(hub_, shell::cfg::localOption::PagamentoPrecoPercentual);
+    if (priceByForm && !shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda).trimmed().isEmpty())
+        PrecoItem = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::caixaexigeconfirmacao)
         && hub_.prices().ConfirmProduct(field("CODIGO").asString(), field("DESCRICAO").asString(),
                                         field("CODIGOFORNECEDOR").asString(), shell::FormatNumberText(PrecoItem, 2),
-                                        hub_.setting(u"EmpresaCaptura"_s))
+                                        shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura))
                != 1) {
         DEntrada->setFocus();
         return false;
@@ -485,7 +486,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     }
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
     auto setF = [&it](const char* name, double value) { it.fieldByName(QString::fromLatin1(name)).setAsFloat(value); };
-    const QString capture = hub_.setting(u"EmpresaCaptura"_s);
+    const QString capture = shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura);
     set("CODIGO", field("CODIGO").asString());
     set("CODIGOFORNECEDOR", serialBarcode ? entry : field("CODIGOFORNECEDOR").asString());
     set("EMPRESA", capture);
@@ -560,7 +561,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         fixedCommission();
     set("VENDEDOR", NomeVendedor->text().trimmed());
     set("TIPOPRODUTO", tipoProduto.left(1));
-    set("FORMAPAGAMENTO", hub_.setting(u"FormaPagamento"_s));
+    set("FORMAPAGAMENTO", shell::cfg::text(hub_.settings, shell::cfg::FormaPagamento));
 
     // 12. The price list.
     CotacaoDolar = 1;
@@ -574,7 +575,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         && (field("PRECOPROMOCAO").asFloat() > 0 || field("PRECOREVENDA").asFloat() > 0
             || field("PRECOPROMOCAOREVENDA").asFloat() > 0)) {
         hub_.prices().ChoosePrice(est, CbTipoPreco->currentText());
-        setF("PRECOVENDA", shell::ParseFloatText(hub_.setting(u"PrecoEscolhido"_s)) * CotacaoDolar);
+        setF("PRECOVENDA", shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoEscolhido)) * CotacaoDolar);
     }
 
     // 13. Commission values.
@@ -593,7 +594,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                        + shell::FormatNumberText(field("PRECOVENDA").asFloat() * m.QuantidadeProximoItem,
                                                  std::max(0, hub_.settings.integer(u"Decimais"_s))));
     m.QuantidadeProximoItem = 1;
-    if (hub_.HasLocalOption(u"caixapedecodfab"_s)) {
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::CaixaPedeCodFab)) {
         EdCodigoFabrica->clear();
         PnCodigoFabrica->adjustSize();
         PnCodigoFabrica->move((width() - PnCodigoFabrica->width()) / 2, (height() - PnCodigoFabrica->height()) / 2);
@@ -613,7 +614,7 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     db::Query q;
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                       u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
-                                          + u" and empresa="_s + db::quote(hub_.setting(u"EmpresaPadrao"_s))
+                                          + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
                                           + u" limit 1"_s,
                                       false)
         || q.isEmpty())
@@ -637,8 +638,8 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     if (type != u"Produto"_s && type != u"Matéria Prima"_s)
         return true;
     const QString mode = TipoAtendimento->text();
-    const bool checked = (mode == u"Balcão"_s && !hub_.HasNetworkOption(u"estoquenegativoorcamento"_s))
-                         || (mode == u"Caixa"_s && !hub_.HasNetworkOption(u"estoquenegativo"_s));
+    const bool checked = (mode == u"Balcão"_s && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativoOrcamento))
+                         || (mode == u"Caixa"_s && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo));
     if (!checked)
         return true;
     // What the sale already holds of the product: sold less returned, one

@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <cmath>
 #include <optional>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -167,7 +168,7 @@ void TBalcao::ItBalcaoBeforePost()
         // 1. The product of the item.
         db::Query& est = d.dataset(u"Estoque"_s);
         if (!est.isOpen() || est.isEmpty() || est.fieldByName(u"CODIGO"_s).asString() != code) {
-            const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+            const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                                                                    : f("Empresa").asString();
             hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
                                          u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
@@ -189,7 +190,7 @@ void TBalcao::ItBalcaoBeforePost()
             }
         }
         // 3. Whole quantities.
-        const QString wholeUnits = hub_.setting(u"UnidadeInteira"_s).trimmed();
+        const QString wholeUnits = shell::cfg::text(hub_.settings, shell::cfg::UnidadeInteira).trimmed();
         const double quantity = f("Qtde").asFloat();
         if (!wholeUnits.isEmpty() && !f("Unidade").asString().trimmed().isEmpty()
             && wholeUnits.contains(f("Unidade").asString().trimmed()) && quantity != std::floor(quantity))
@@ -200,9 +201,9 @@ void TBalcao::ItBalcaoBeforePost()
         if (!label) {
             const double surcharge = f("VlAcrescimo").asFloat();
             const double unit = price - discount + surcharge;
-            const QString model = hub_.setting(u"ImpressoraFiscal"_s);
-            if (c.ConverterUnidade || hub_.HasLocalOption(u"converterunidade"_s)) {
-                const bool fuel = hub_.setting(u"NomeModulo"_s).toUpper() == u"PETRAX"_s;
+            const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
+            if (c.ConverterUnidade || shell::cfg::isOn(hub_, shell::cfg::localOption::ConverterUnidade)) {
+                const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo).toUpper() == u"PETRAX"_s;
                 f("Total").setAsFloat(fuel ? shell::TruncateToDecimals(quantity * unit)
                                            : shell::RoundByPrecision(2, quantity * unit));
             } else if (const Forecourt* forecourt = forecourtOf(*this);
@@ -241,7 +242,7 @@ void TBalcao::ItBalcaoBeforePost()
                 ui::quietAbort();
             }
             f("Imprimiu").setAsString(u"*"_s);
-            if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s) {
+            if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s) {
                 f("numero_item").setAsString(ultimoItemVendido().isEmpty() ? PosicaoReferente(0, 3) : ultimoItemVendido());
                 ultimoItemVendido().clear();
             }
@@ -257,8 +258,8 @@ void TBalcao::ItBalcaoAfterPost()
     fiscal::MostraTorreSeLigada(hub_, f("Descricao").asString().left(18).leftJustified(20) + u"R$ "_s +
                                           shell::FormatNumberText(f("PrecoVenda").asFloat(), 2) + u"x"_s +
                                           shell::FormatGeneral(quantity) + u"="_s + shell::FormatNumberText(total, 2));
-    if (hub_.HasNetworkOption(u"vendaexibirmargemabaixo"_s) && quantity != 0)
-        finance::CreditRules(hub_).ChecaMargemLucro(f("Codigo").asString(), hub_.setting(u"EmpresaPadrao"_s), total / quantity);
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && quantity != 0)
+        finance::CreditRules(hub_).ChecaMargemLucro(f("Codigo").asString(), shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), total / quantity);
     bool whole = false;
     const qint64 count = TotalItens->text().trimmed().toLongLong(&whole);
     const double items = whole ? double(count) : 0;
@@ -287,7 +288,7 @@ void TBalcao::ItBalcaoBeforeDelete()
     db::Query& it = caixaDb_->ItBalcao;
     const QString code = it.fieldByName(u"Codigo"_s).asString();
     const QString serial = it.fieldByName(u"CodigoFornecedor"_s).asString();
-    const QString company = hub_.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     // 1. A serial that left the stock goes back with its purchase document.
     db::Query q;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from serie limit 1"_s, false) && !q.isEmpty()) {
@@ -377,7 +378,7 @@ void TBalcao::MostraFigura()
             && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                             u"select fotoproduto,LocalFotoProduto from estoque where codigo="_s
                                                 + db::quote(code) + u" and empresa="_s
-                                                + db::quote(hub_.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                                + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                             false)
             && !q.isEmpty()) {
             QPixmap stored;
@@ -446,7 +447,7 @@ double grandTotalValue(const QString& text)
 
 bool TBalcao::ImpressaoConcumitante()
 {
-    const std::optional<ItemModel> m = itemModel(hub_.setting(u"ImpressoraFiscal"_s));
+    const std::optional<ItemModel> m = itemModel(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal));
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
     if (m && (!driver || !caixaDb_))
@@ -540,7 +541,7 @@ bool TBalcao::ImpressaoConcumitante()
     item.taxCode = f("SitTrib").asString();
     item.description = f("Descricao").asString();
     {
-        const QString company = f("Empresa").asString().trimmed().isEmpty() ? hub_.setting(u"EmpresaPadrao"_s)
+        const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                                                                : f("Empresa").asString();
         // The product the entry line has just read, else its row.
         const db::Query& est = caixaDb_->dataset(u"Estoque"_s);
@@ -573,7 +574,7 @@ bool TBalcao::ImpressaoConcumitante()
     }
 
     // The printer's grand total, in the text form it is kept in.
-    if (hub_.setting(u"VersaoEspecial"_s) == u"PAF"_s && cashierMode()) {
+    if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s && cashierMode()) {
         const QString serial = session->state.SerieFiscal;
         const double sum = grandTotalValue(hub_.sql().LookupFieldValue(u"impfiscal"_s, hub_.ZivaraRede, u"numeroserie"_s,
                                                                        serial, u"GT"_s))

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QWindowStateChangeEvent>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,7 +39,7 @@ bool shown(const TBalcao& counter, const QWidget* w) { return w->isVisibleTo(&co
 
 bool hasFiscalPrinter(const TBalcao& counter)
 {
-    return !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    return !shell::cfg::text(counter.hub().settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
 }
 
 } // namespace
@@ -150,7 +151,7 @@ public:
             return false;
         auto* k = static_cast<QKeyEvent*>(event);
         return k->key() == Qt::Key_F4 && (k->modifiers() & Qt::AltModifier)
-               && !counter_.hub().setting(u"TipoTef"_s).trimmed().isEmpty();
+               && !shell::cfg::text(counter_.hub().settings, shell::cfg::TipoTef).trimmed().isEmpty();
     }
 
 private:
@@ -219,7 +220,7 @@ bool TBalcao::DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers mo
         // the button will not.
         const bool functions = counter.BtPaf->isEnabled() && shown(counter, counter.BtPaf)
                                && (shown(counter, counter.Desconto) || counter.TipoAtendimento->text() == u"Expedição"_s);
-        const bool menu = counter.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s;
+        const bool menu = shell::cfg::text(counter.hub().settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
         if (functions && menu)
             openOperation(counter, u"TBalcao.BtFuncoesImpressoraFiscalClick"_s);
         press(counter.BtPaf, shown(counter, counter.BtPaf));
@@ -323,7 +324,7 @@ void askOrStay(TBalcao& counter, const QString& text, ui::TColor colour)
 void giveSerialsBack(TBalcao& counter)
 {
     shell::HubContext& hub = counter.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query rows;
     if (!hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
                                      u"select tipo,codigofornecedor from itbalcao where codigofornecedor<>''"_s, false))
@@ -348,7 +349,7 @@ void withdrawDispatch(TBalcao& counter)
     db::Query& items = counter.CaixaDb()->ItBalcao;
     QString company = items.hasField(u"EMPRESA"_s) ? items.fieldByName(u"EMPRESA"_s).asString().trimmed() : QString();
     if (company.isEmpty())
-        company = hub.setting(u"EmpresaPadrao"_s);
+        company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (sale.isEmpty())
         return;
     const QString ofCompany = u" and empresa="_s + db::quote(company);

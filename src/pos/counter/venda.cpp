@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +52,8 @@ void TBalcao::LimparDados()
     PnSaldo->setText(u"Saldo = 0,00"_s);
     for (const InstalledFeature& f : features_)
         f.feature->saleCleared();
-    for (const char* s : {"LimiteCredito", "Filtro", "LimiteDisponivel"})
-        hub_.setSetting(QString::fromLatin1(s), QString());
+    for (const shell::cfg::TextSetting s : {shell::cfg::LimiteCredito, shell::cfg::Filtro, shell::cfg::LimiteDisponivel})
+        shell::cfg::setText(hub_.settings, s, QString());
     Figura->show();
     ImLogo->hide();
 
@@ -110,7 +111,7 @@ void TBalcao::LimparDados()
     // 8. The default customer and seller.
     const QString mode = counterModule().ModoAtendimento;
     const QString customer = mode == u"BALCAO"_s ? c.balcaocliente : mode == u"CAIXA"_s ? c.caixacliente : c.defaultCustomer;
-    const QString seller = c.CaixaOperadorVendedor ? hub_.setting(u"ApelidoUsuario"_s)
+    const QString seller = c.CaixaOperadorVendedor ? shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
                            : mode == u"BALCAO"_s   ? c.BalcaoVendedor
                            : mode == u"CAIXA"_s    ? c.caixavendedor
                                                    : c.defaultSeller;
@@ -211,7 +212,7 @@ void TBalcao::CancelaCupomAbertoClick()
     QFile::remove(openCouponMarkerPath(hub_));
     fiscal::FechaPortaFiscal(hub_);
     // 6.
-    const QString module = hub_.setting(u"SistemaAtivo"_s);
+    const QString module = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo);
     if (module == u"Rezoru ro Zoved"_s || module == u"Petrax"_s)
         LimparDados();
 }

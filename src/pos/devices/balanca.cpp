@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QFrame>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,7 +104,7 @@ QString CounterScale::shownWeight() const { return weight_->text(); }
 
 void CounterScale::attention(const QString& text, bool withNickname)
 {
-    ui::ShowMessageBox(withNickname ? b_.hub().setting(u"ApelidoUsuario"_s) + text : text, u"Atenção"_s, u"OK"_s, 0,
+    ui::ShowMessageBox(withNickname ? shell::cfg::text(b_.hub().settings, shell::cfg::ApelidoUsuario) + text : text, u"Atenção"_s, u"OK"_s, 0,
                        ui::clRed);
 }
 
@@ -111,7 +112,7 @@ devices::SerialLine CounterScale::serialLine() const
 {
     const shell::HubContext& hub = b_.hub();
     devices::SerialLine l;
-    l.device = os::serialPortDevice(QString::number(shell::ParseIntegerText(hub.setting(u"PortaBalanca"_s))));
+    l.device = os::serialPortDevice(QString::number(shell::ParseIntegerText(shell::cfg::text(hub.settings, shell::cfg::PortaBalanca))));
     if (model_ == Model::CfP15) {
         l.flowControl = QSerialPort::HardwareControl;
     } else if (model_ == Model::Filizola) {
@@ -126,9 +127,9 @@ devices::SerialLine CounterScale::serialLine() const
         static const QSerialPort::Parity parities[] = {QSerialPort::NoParity, QSerialPort::OddParity,
                                                        QSerialPort::EvenParity, QSerialPort::MarkParity,
                                                        QSerialPort::SpaceParity};
-        l.baudRate = rates[std::clamp(code(hub.setting(u"BalancaBaudrate"_s)), 0, 8)];
-        l.dataBits = bits[std::clamp(code(hub.setting(u"BalancaDataBits"_s)), 0, 4)];
-        l.parity = parities[std::clamp(code(hub.setting(u"BalancaParity"_s)), 0, 4)];
+        l.baudRate = rates[std::clamp(code(shell::cfg::text(hub.settings, shell::cfg::BalancaBaudrate)), 0, 8)];
+        l.dataBits = bits[std::clamp(code(shell::cfg::text(hub.settings, shell::cfg::BalancaDataBits)), 0, 4)];
+        l.parity = parities[std::clamp(code(shell::cfg::text(hub.settings, shell::cfg::BalancaParity)), 0, 4)];
     }
     return l;
 }
@@ -141,7 +142,7 @@ void CounterScale::setUp()
     panel_->hide();
     lineScale_.close();
     polled_.reset();
-    model_ = modelOf(b_.hub().setting(u"Balanca"_s));
+    model_ = modelOf(shell::cfg::text(b_.hub().settings, shell::cfg::Balanca));
     switch (model_) {
     case Model::None:
         return;

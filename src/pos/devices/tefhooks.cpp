@@ -20,6 +20,7 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QTimer>
+#include "shell/cfg.h"
 
 namespace pos::internal {
 
@@ -79,7 +80,7 @@ void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTran
     const QString amount = shell::FormatNumberText(card->amount, 2);
     hub.auditLog().WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
                                                + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a transação do cartão da Venda ["_s + sale.numero
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a transação do cartão da Venda ["_s + sale.numero
                            + u"] no valor de R$ "_s + amount
                            + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
@@ -145,7 +146,7 @@ void installTefControls(CounterContext& counter)
 bool recoverTefTransaction(CounterContext& counter)
 {
     installTefControls(counter);
-    if (counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty())
+    if (shell::cfg::text(counter.hub().settings, shell::cfg::TipoTef).trimmed().isEmpty())
         return true;
     tef::TefRecovery recovery;
     const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,7 +73,7 @@ bool openExpedition(shell::HubContext& hub, db::Query& doc, const QString& ofCom
 void printExpeditionPages(CounterContext& c, bool delivery, const QString& number, const std::vector<GridRow>& rows, double delivered)
 {
     shell::HubContext& hub = c.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
     const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
     const QString customer = c.customerName().trimmed();
     db::Query doc;
@@ -90,12 +91,12 @@ void printExpeditionPages(CounterContext& c, bool delivery, const QString& numbe
                     const QStringList& memo) {
         printing::TCaixaSimplesA4 note;
         note.Expedicao = true;
-        if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-            note.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
-        note.EmpresaVenda = hub.setting(u"NomeEmpresa"_s);
-        note.QrMensagem = hub.setting(u"EnderecoEmpresa1"_s);
-        note.QrDados = hub.setting(u"EnderecoEmpresa2"_s);
-        note.DataVenda = hub.setting(u"DataDisplay"_s);
+        if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
+            note.Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
+        note.EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+        note.QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+        note.QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+        note.DataVenda = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
         note.QrTipoNota = caption;
         note.QrNumero = shownNumber;
         note.QrNome = customer;
@@ -190,7 +191,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
 {
     shell::HubContext& hub = c.hub();
     const bool delivery = kind == u"Expedição"_s;
-    const QString company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
     const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
     const QString seller = c.sellerName().trimmed();
     const QString customer = c.customerName().trimmed();
@@ -286,7 +287,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                                     + u" limit 1"_s,
                                 false);
     if (expedition.isOpen() && !expedition.isEmpty())
-        updates << u"update venda set Data="_s + db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)))
+        updates << u"update venda set Data="_s + db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)))
                        + u", Serie="_s + db::quote(delivery ? u"OK"_s : u"CT"_s) + u", Vendedor="_s + db::quote(seller)
                        + u", Placa="_s + db::quote(delivery ? s : number) + u" where recno="_s
                        + QString::number(expedition.field(0).asInteger());
@@ -304,10 +305,10 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     if (print && c.options().ExpedicaoImprimeNota && (paper == u"A4"_s || paper == u"CARTA"_s || paper == u"PERSONALIZADO"_s))
         printExpeditionPages(c, delivery, number, rows, delivered);
     if (print && paper == u"BOBINA 15 CM"_s) {
-        const int decimals = hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt();
+        const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).isEmpty() ? 2 : shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt();
         auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };
-        QStringList out{u" "_s, u" "_s, u" "_s, centredOnRoll(hub.setting(u"NomeEmpresa"_s)),
-                        centredOnRoll(hub.setting(u"EnderecoEmpresa1"_s)), centredOnRoll(hub.setting(u"EnderecoEmpresa2"_s)), u" "_s};
+        QStringList out{u" "_s, u" "_s, u" "_s, centredOnRoll(shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa)),
+                        centredOnRoll(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1)), centredOnRoll(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2)), u" "_s};
         const QString title = kind + u" Numero:"_s + number;
         out << QString(std::max<qsizetype>(0, (62 - title.size()) / 2), u' ') + title << kRule;
         out << (delivery ? u"Cliente :"_s : u"Cliente:"_s) + shell::RemoveAccents(clipped(customer, 53)).trimmed();
@@ -325,7 +326,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
             << u"Cidade  :"_s + clean(field("cidade"), 45) + u" UF:"_s + field("uf")
             << u"Contato :"_s + clean(field("apelido"), 53)
             << u"Telefone:"_s + clean(field("fonecomercial") + u"/"_s + field("foneresidencial"), 43);
-        out << u"Venda   :"_s + s + u"  Data Hora:"_s + hub.setting(u"DataHoraDisplay"_s) << kRule;
+        out << u"Venda   :"_s + s + u"  Data Hora:"_s + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay) << kRule;
         const QString signatures[] = {u"------------------ ------------------  ---------------------"_s,
                                       u"   Despachante         Motorista       ( Cliente - Recebido )"_s};
         if (delivery) {
@@ -352,7 +353,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                         + (nf.isEmpty() ? QString() : u" or documento like "_s + db::quote(db::likeText(nf) + u"%"_s))
                         + u") order by recno"_s,
                     false);
-                const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+                const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
                 if (ledger.isOpen())
                     for (ledger.first(); !ledger.eof(); ledger.next())
                         out << u"  Em "_s + shell::RemoveAccents(ledger.field(0).asString()) + u" "_s + currency + u":"_s

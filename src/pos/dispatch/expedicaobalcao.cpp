@@ -31,6 +31,7 @@
 #include <cmath>
 #include "pos/counter/teclas.h"
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +99,7 @@ void CapturarCaixaClick(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
     db::Query& vx = counter.workDataset(u"VendaX"_s);
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, saleListSql(company), true);
     if (!vx.isOpen() || vx.isEmpty()) {
         hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
@@ -113,7 +114,7 @@ void CapturarCaixaClick(CounterContext& counter)
     }
     {
         TCapturar w(counter, &counter.counterWindow());
-        w.CapturarCaixa(hub.HasLocalOption(u"ExpedicaoVerVendasCapturar"_s));
+        w.CapturarCaixa(shell::cfg::isOn(hub, shell::cfg::localOption::ExpedicaoVerVendasCapturar));
     }
     if (hasLines(hub))
         if (QAbstractButton* check = counter.counterButton(u"Check"_s))
@@ -162,7 +163,7 @@ void TCapturar::BtCustodiaClick()
         BtCustodia->setText(u"&Vendas do Caixa"_s);
     } else {
         hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
-                                    u"select * from venda where Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                    u"select * from venda where Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
                                         + u" and Tipo='1' and ( Placa like 'VN-%' or    Placa Like 'OR-%')"_s,
                                     true);
         BtCustodia->setText(u"&Custódia Pendente"_s);
@@ -177,7 +178,7 @@ void TCapturar::BtCustodiaClick()
 void TCapturar::enterDispatchNumber()
 {
     shell::HubContext& hub = counter_.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const QString number =
         completeDocumentNumber(CaixaNumero->text(), data::kind::Sale, counter_.tillNumber(), QDate::currentDate());
     CaixaNumero->setText(number);
@@ -271,7 +272,7 @@ void TCapturar::CapturarCaixaSigaClick()
     QString number = placa.contains(data::kind::CustomerReturn) ? st.NumeroVendaExpedicao : placa;
     if (number.isEmpty()) {
         try {
-            number = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Dispatch, u"venda"_s,
+            number = data::moduleOf(hub).GeraNumero(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), data::kind::Dispatch, u"venda"_s,
                                                   counter_.tillNumber());
         } catch (const db::Error& e) {
             hub.auditLog().WriteAuditLog(u"Expedição"_s, QString::fromUtf8(e.what()));
@@ -280,7 +281,7 @@ void TCapturar::CapturarCaixaSigaClick()
     }
     st.numeroExpedicao = number;
     if (!earlier)
-        hub.setSetting(u"NumeroDocumento"_s, st.NumeroVendaExpedicao);
+        shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumento, st.NumeroVendaExpedicao);
     EnviarExpedicao(counter_, st.empresa, st.NumeroVendaExpedicao, number);
     accept();
 }
@@ -339,7 +340,7 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
                            u"values ("_s
                            + QStringList{db::quote(document), db::sqlDate(QDate::currentDate()), db::quote(empresa),
                                          db::quote(customer), db::quote(seller), db::quote(numeroVenda),
-                                         db::quote(hub.setting(u"ApelidoUsuario"_s)), db::sqlNumber(total), u"'E'"_s}
+                                         db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)), db::sqlNumber(total), u"'E'"_s}
                                  .join(u',')
                            + u")"_s);
                     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
@@ -406,8 +407,8 @@ void ExpedicaoKeyPress(CounterContext& counter, int& key)
         const double quantity = shell::ParseFloatText(typed);
         if (quantity > 0) {
             counter.setNextItemQuantity(quantity);
-            const bool rounded = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()
-                                 && hub.setting(u"metodoaproximacao"_s) != u"A"_s;
+            const bool rounded = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty()
+                                 && shell::cfg::text(hub.settings, shell::cfg::metodoaproximacao) != u"A"_s;
             counter.setQuantityText(rounded ? shell::FormatNumberText(shell::RoundByPrecision(3, quantity), 3)
                                             : typed.trimmed());
             counter.setEntryText(QString());
@@ -491,7 +492,7 @@ void CheckClick(CounterContext& counter)
                            + QString::number(it.fieldByName(u"recno"_s).asInteger()));
     reopenLines(counter, position);
     counter.setEntryText(QString());
-    if (hub.HasLocalOption(u"ExpedicaoPedeCodFab"_s)) {
+    if (shell::cfg::isOn(hub, shell::cfg::localOption::ExpedicaoPedeCodFab)) {
         counter.askManufacturerCode();
     } else {
         counter.setNextItemQuantity(1);
@@ -527,9 +528,9 @@ public:
         shell::HubContext& hub = counter_.hub();
         hub.lists().FillComboFromTable(company, hub.ZivaraRede, u"empresa"_s, u"descricao"_s, QString(), QString(), false,
                                        true);
-        const bool shown = counter_.modeTitle() == u"Expedição"_s && hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+        const bool shown = counter_.modeTitle() == u"Expedição"_s && shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s;
         if (shown)
-            company->setCurrentText(hub.setting(u"EmpresaPadrao"_s));
+            company->setCurrentText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
         panel->setVisible(shown);
     }
 

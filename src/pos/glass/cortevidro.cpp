@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <vector>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -81,14 +82,14 @@ void chooseProduct(CounterContext& counter)
     db::Query& v = pieces(counter);
     if (v.isEmpty())
         appendPiece(counter);
-    hub.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::Produto, QString());
     shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s,
-                                 {hub.setting(u"EmpresaPadrao"_s), hub.setting(u"NomeModulo"_s),
+                                 {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), shell::cfg::text(hub.settings, shell::cfg::NomeModulo),
                                   u"tipoproduto<>'Patrimônio' and tipoproduto<>'Consumo'"_s,
                                   counter.settings().PagamentoPrecoPercentual ? u"S"_s : u"N"_s},
                                  &counter.counterWindow()};
     shell::Screens::open(request);
-    const QString code = hub.setting(u"Produto"_s);
+    const QString code = shell::cfg::text(hub.settings, shell::cfg::Produto);
     if (!code.isEmpty())
         editGlassCell(counter, std::max(0, v.recNo() - 1), u"codigo"_s, code);
     refreshGlassGrid(counter);
@@ -153,7 +154,7 @@ public:
     void configured() override
     {
         const QString title = counter_.modeTitle();
-        const bool fuel = counter_.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+        const bool fuel = shell::cfg::text(counter_.hub().settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
         const bool allowed = (title == u"Balcão"_s || title == u"Caixa"_s) && counter_.settings().CorteVisivel && !fuel;
         panel.BtVidro->setEnabled(allowed);
         panel.PnExibirVidro->setVisible(allowed);
@@ -350,7 +351,7 @@ void VidroImprimirClick(CounterContext& counter)
         return QString((79 - int(t.size())) / 2, QLatin1Char(' ')) + t;
     };
     QStringList lines{u" "_s, u" "_s, u" "_s};
-    lines << QString(QChar(15)) + centred(shell::RemoveAccents(hub.setting(u"NomeEmpresa"_s)));
+    lines << QString(QChar(15)) + centred(shell::RemoveAccents(shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa)));
     lines << u" "_s << centred(u"Medicoes para Corte"_s) << u" "_s;
     QString delivery = glassPanel(counter).VidroDataEntrega->text();
     if (!delivery.contains(QRegularExpression(u"[0-9]"_s)))
@@ -418,7 +419,7 @@ void VidroTransferirClick(CounterContext& counter, bool merge)
     refreshGlassGrid(counter);
 
     // The lines the pieces make, worked out before anything is written.
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     std::vector<GlassLine> lines;
     QStringList codes;
     for (v.first(); !v.eof(); v.next()) {
@@ -461,7 +462,7 @@ void VidroTransferirClick(CounterContext& counter, bool merge)
         lines.push_back(l);
     }
 
-    const bool fiscal = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool fiscal = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     const bool printing = fiscal && mode != u"Balcão"_s && mode != u"Expedição"_s;
     const QString tipo = mode.left(1);
     const QString seller = counter.sellerName().trimmed();

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <iterator>
 #include <vector>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,7 +72,7 @@ QString roundingCode(CounterContext& counter, const QString& code)
     shell::HubContext& hub = counter.hub();
     return hub
         .sql().LookupFieldValue(u"estoque"_s, hub.ZivaraRede, u"Codigo;Empresa"_s,
-                                code + u";"_s + hub.setting(u"EmpresaPadrao"_s), u"estoqueextra3"_s)
+                                code + u";"_s + shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), u"estoqueextra3"_s)
         .trimmed();
 }
 
@@ -164,7 +165,7 @@ void VidrocodigoValidate(CounterContext& counter)
     db::Query& product = counter.workDataset(u"Estoque"_s);
     if (!hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
                                      u"select * from estoque where codigo="_s + db::quote(code) + u" and empresa="_s
-                                         + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                         + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                      false)
         || product.isEmpty()) {
         ui::ShowMessageBox(nick(counter, u", Produto não encontrado !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
@@ -175,7 +176,7 @@ void VidrocodigoValidate(CounterContext& counter)
     }
     v.fieldByName(u"Descricao"_s).setAsString(product.fieldByName(u"DESCRICAO"_s).asString());
     hub.prices().ChoosePrice(product, QString::number(std::max(0, counter.priceListIndex())));
-    v.fieldByName(u"Unitario"_s).setAsFloat(shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)));
+    v.fieldByName(u"Unitario"_s).setAsFloat(shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::PrecoEscolhido)));
 }
 
 void CortarValidate(CounterContext& counter, const QString& field)

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -310,7 +311,7 @@ void ExcluirClick(CounterContext& counter)
     shell::HubContext& hub = counter.hub();
     if (!counter.hasSaleData())
         return;
-    const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
+    const bool paf = shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
     // 1. A captured quote being sold in the fiscal edition keeps its items.
     if (paf && !counter.entryEnabled())
         return;
@@ -343,11 +344,11 @@ void ExcluirClick(CounterContext& counter)
         != u"SIM"_s)
         return;
 
-    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     // 5. Only a row that reached the printer is cancelled on it, and only
     // once; a row of the only item cancels the whole coupon.
     if (tipo != u"D"_s && tipo != u"E"_s && mode == u"Caixa"_s && fiscalPrinter) {
-        const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+        const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
         if (const int width = cancelPositionWidth(model)) {
             if (it.recordCount() <= 1) {
                 counter.cancelOpenCoupon();

@@ -10,6 +10,7 @@
 #include "shell/routines/conversions.h"
 #include <QAbstractButton>
 #include <QWidget>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +52,7 @@ bool registerPrice(shell::HubContext& hub, const QString& code, const QString& p
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                      u"select "_s + QLatin1String(columns[n - 1]) + u" from estoque where codigo="_s
-                                         + db::quote(code) + u" and empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s))
+                                         + db::quote(code) + u" and empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
                                          + u" limit 1"_s,
                                      false)
         || q.isEmpty())
@@ -86,7 +87,7 @@ void LancarKit(CounterContext& counter)
     if (!counter.hasSaleData())
         return;
     db::Query& items = counter.saleItems();
-    const bool fiscalPrinter = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     const double multiplier = shell::ParseFloatText(counter.quantityText());
     const QString kitCode = counter.entryText().trimmed();
     db::Query kit;
@@ -98,7 +99,7 @@ void LancarKit(CounterContext& counter)
     {
         ComponentEntry entry(counter);
         for (kit.first(); !kit.eof(); kit.next()) {
-            hub.setSetting(u"PrecoEscolhido"_s, QString());
+            shell::cfg::setText(hub.settings, shell::cfg::PrecoEscolhido, QString());
             const QString code = kit.field(0).asString().trimmed();
             const double kitQuantity = kit.field(1).asFloat();
             const double value = kit.field(2).asFloat();
@@ -155,12 +156,12 @@ void KitClick(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
     QWidget& window = counter.counterWindow();
-    hub.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::Produto, QString());
     window.setCursor(Qt::WaitCursor);
     shell::ScreenRequest request{hub, u"TKitTmpForm.MontarKit"_s, {}, &window};
     shell::Screens::open(request);
     window.unsetCursor();
-    const QString code = hub.setting(u"Produto"_s).trimmed();
+    const QString code = shell::cfg::text(hub.settings, shell::cfg::Produto).trimmed();
     if (code.isEmpty())
         return;
     counter.enterCode(code);

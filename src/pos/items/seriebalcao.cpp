@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -151,7 +152,7 @@ void gatherSerial(CounterContext& b, const QString& serial)
         focusCode(b);
         return;
     }
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query serie(&hub.ZivaraRede);
     if (!serie.open(u"select Codigo from serie where Empresa="_s + db::quote(company) + u" and CodigoBarra="_s
                     + db::quote(serial) + u" limit 1"_s)
@@ -202,7 +203,7 @@ void gatherDispatchSerial(CounterContext& b, const QString& serial)
     hub.sql().ExecTmpSql(u"insert into serialtmp (codigofornecedor,codigo,empresa,lancado,numero) values ("_s
                          + db::quote(serial) + u","_s + db::quote(code) + u","_s
                          + db::quote(dispatchCompany(b)) + u",'',"_s
-                         + db::quote(hub.setting(u"NumeroDocumento"_s)) + u")"_s);
+                         + db::quote(shell::cfg::text(hub.settings, shell::cfg::NumeroDocumento)) + u")"_s);
     reloadList(b);
     focusCode(b);
 }
@@ -272,7 +273,7 @@ void BtSerieClick(CounterContext& b)
         db::Query left(&hub.ZivaraRede);
         if (left.open(u"select codigo,codigobarra,numero from serievn where empresa="_s
                       + db::quote(itemText(b, "Empresa")) + u" and numero="_s
-                      + db::quote(hub.setting(u"NumeroDocumento"_s)) + u" and codigo="_s
+                      + db::quote(shell::cfg::text(hub.settings, shell::cfg::NumeroDocumento)) + u" and codigo="_s
                       + db::quote(itemText(b, "Codigo"))))
             for (left.first(); !left.eof(); left.next())
                 hub.sql().ExecTmpSql(u"insert into serialtmp (Numero,Empresa,codigo,lancado,codigofornecedor)  VALUES ("_s
@@ -412,7 +413,7 @@ bool serialRangeAllowed(CounterContext& counter, long long first, long long last
 {
     if (last - first + 1 <= kMaxSerialRange)
         return true;
-    ui::ShowMessageBox(counter.hub().setting(u"ApelidoUsuario"_s) + u", a Faixa de Seriais tem mais de "_s
+    ui::ShowMessageBox(shell::cfg::text(counter.hub().settings, shell::cfg::ApelidoUsuario) + u", a Faixa de Seriais tem mais de "_s
                            + QString::number(kMaxSerialRange) + u" Códigos, Verifique !!!"_s,
                        kAttention, u"OK"_s, 0, ui::clRed);
     return false;

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +50,7 @@ Product findProduct(shell::HubContext& hub, const QString& column, const QString
     Product p;
     if (!hub.sql().OpenQueryRetrying(*q, hub.ZivaraRede,
                                      u"select * from estoque where "_s + column + u"="_s + db::quote(code) + u" and Empresa="_s
-                                         + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" limit 1"_s,
+                                         + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                      false)
         || q->isEmpty())
         return p;
@@ -186,12 +187,12 @@ Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool f
     shell::HubContext& hub = b.hub();
     Amounts a;
     a.preco = p.precoArredondado;
-    if (hub.HasLocalOption(u"pagamentoprecopercentual"_s)) {
-        const QString byForm = hub.setting(u"PrecoVenda"_s).trimmed();
+    if (shell::cfg::isOn(hub, shell::cfg::localOption::PagamentoPrecoPercentual)) {
+        const QString byForm = shell::cfg::text(hub.settings, shell::cfg::PrecoVenda).trimmed();
         a.preco = byForm.isEmpty() ? b.itemPrice() : shell::ParseFloatText(byForm);
     } else if (p.otherPrices) {
         double rate = 1;
-        if (!hub.HasNetworkOption(u"converterdolar"_s)) {
+        if (!shell::cfg::isOn(hub, shell::cfg::networkOption::ConverterDolar)) {
             db::Query q(&hub.ZivaraRede);
             if (q.open(u"select VALOR from dolar where Data="_s
                        + db::quote(b.workingDate().toString(u"yyyy-MM-dd"_s)) + u" limit 1"_s)
@@ -203,7 +204,7 @@ Amounts codeAmounts(CounterContext& b, const Product& p, double discount, bool f
                                    u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         }
         hub.prices().ChoosePrice(*p.row, b.priceChoice());
-        a.preco = shell::ParseFloatText(hub.setting(u"PrecoEscolhido"_s)) * rate;
+        a.preco = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::PrecoEscolhido)) * rate;
     }
     const double quantity = shell::ParseFloatText(b.quantityText());
     a.qtde = quantity > 0 ? quantity : 1;
@@ -260,7 +261,7 @@ void appendReturned(CounterContext& b, const Product& p, const QString& serial, 
 void returnSerial(CounterContext& b, const QString& serial)
 {
     shell::HubContext& hub = b.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query q(&hub.ZivaraRede);
     if (q.open(u"select recno from serie where CodigoBarra="_s + db::quote(serial) + u" and Empresa="_s
                + db::quote(company) + u" limit 1"_s)
@@ -371,11 +372,11 @@ void enterReturned(CounterContext& b, bool fromButton)
 void exchangeProductList(CounterContext& b)
 {
     shell::HubContext& hub = b.hub();
-    hub.setSetting(u"Produto"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::Produto, QString());
     shell::ScreenRequest request{hub, u"TListaProdutosCaixa"_s, {}, &b.counterWindow()};
     request.modeless = true;
     shell::Screens::open(request);
-    const QString code = hub.setting(u"Produto"_s);
+    const QString code = shell::cfg::text(hub.settings, shell::cfg::Produto);
     if (!code.isEmpty()) {
         exchangeCodeField(b)->setText(code);
         enterReturned(b, false);
@@ -485,7 +486,7 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
         if (q.fieldByName(u"Tipo"_s).asString() == u"D"_s && !serial.isEmpty())
             b.hub().sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
                                          + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
-                                         + db::quote(b.hub().setting(u"EmpresaPadrao"_s)));
+                                         + db::quote(shell::cfg::text(b.hub().settings, shell::cfg::EmpresaPadrao)));
     };
     return feature;
 }

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +66,7 @@ void DbDescontoExit(CounterContext& b)
     db::Query& cf = b.saleHeader();
     if (!cf.isOpen() || cf.isEmpty())
         return;
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
     double desconto = cf.fieldByName(u"Desconto"_s).asFloat();
     // 2. A discount on top of item discounts is refused by the printers.
     if (!model.isEmpty() && p->DescontoNosItens && desconto != 0 && !fiscal::printerTraits(model).discountOverItemDiscounts) {
@@ -132,7 +133,7 @@ void DescontoPercentualExit(CounterContext& b)
         p->DescontoPercentual->setFocus(Qt::OtherFocusReason);
         ui::quietAbort();
     }
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).trimmed();
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed();
     bool skipLimit = false;
     // 3.
     if (!model.isEmpty() && p->DescontoNosItens && percent != 0
@@ -148,7 +149,7 @@ void DescontoPercentualExit(CounterContext& b)
         skipLimit = true;
     }
     // 4. The limit.
-    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
     const double net = netTotal(b);
     if (!skipLimit && maximum > 0 && net > 0 && b.exchangeTotal() == 0) {
         const double granted = shell::ParseFloatText(paymentPanel(b).DescontoConcedido->text());
@@ -193,7 +194,7 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
     shell::HubContext& hub = b.hub();
     db::Query& it = b.saleItems();
     const int places = decimals(hub);
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
@@ -238,7 +239,7 @@ void DescontoEspecialCaixaClick(CounterContext& b)
     paymentPanel(b).DescontoEspecialCaixa->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     if (auto* previewTotal = b.counterWindow().findChild<QLabel*>(u"PreviaTotal"_s))
         previewTotal->setText(b.displayedTotal());
-    p->ValorTotal->setText(u"Total "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s + b.displayedTotal());
+    p->ValorTotal->setText(u"Total "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s + b.displayedTotal());
     db::Query& cf = b.saleHeader();
     if (cf.isOpen() && !cf.isEmpty()) {
         cf.edit();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +24,7 @@ namespace {
 
 db::Connection& formsDatabase(shell::HubContext& hub)
 {
-    return hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal;
+    return shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() ? hub.ZivaraRede : hub.ZivaraLocal;
 }
 
 } // namespace
@@ -60,7 +61,7 @@ void PermiteForma(CounterContext& b, const QString& forma)
     if (!f.found)
         return;
     auto refuse = [&](const QString& text) {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + text, u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text, u"Operação Incorreta"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     };
     auto hasLines = [&](const QString& condition) {
@@ -72,15 +73,15 @@ void PermiteForma(CounterContext& b, const QString& forma)
     const struct {
         QString column;
         QString condition;
-        QString priceName;
-    } kinds[] = {{f.avista, u"(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)"_s, u"NomePrecoVenda"_s},
-                 {f.promocao, u"TipoPreco='P'"_s, u"NomePrecoPromocao"_s},
-                 {f.revenda, u"TipoPreco='R'"_s, u"NomePrecoRevenda"_s},
-                 {f.promocaoRevenda, u"TipoPreco='M'"_s, u"NomePrecoPromocaoRevenda"_s}};
+        shell::cfg::TextSetting priceName;
+    } kinds[] = {{f.avista, u"(TipoPreco=' ' or TipoPreco='' or TipoPreco is null)"_s, shell::cfg::NomePrecoVenda},
+                 {f.promocao, u"TipoPreco='P'"_s, shell::cfg::NomePrecoPromocao},
+                 {f.revenda, u"TipoPreco='R'"_s, shell::cfg::NomePrecoRevenda},
+                 {f.promocaoRevenda, u"TipoPreco='M'"_s, shell::cfg::NomePrecoPromocaoRevenda}};
     for (const auto& k : kinds)
         if (k.column == u"N"_s && hasLines(k.condition))
             refuse(u", a Forma de Pagamento ["_s + forma + u"] não esta liberada para Preços de ["_s
-                   + hub.setting(k.priceName) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
+                   + shell::cfg::text(hub.settings, k.priceName) + u"] e existem produto(s) na venda com este tipo de Preço !!!"_s);
     if (!b.settings().PagamentoPrecoPercentual)
         return;
     if (!hasLines(u"FormaPagamento="_s + db::quote(forma)))
@@ -118,14 +119,14 @@ CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
             && !owed.isEmpty())
             open = owed.field(0).asFloat();
         c.disponivel = c.limite - open;
-        hub.setSetting(u"LimiteCredito"_s, money(hub, c.limite));
-        hub.setSetting(u"LimiteDisponivel"_s, money(hub, c.disponivel));
-        hub.setSetting(u"VencimentoFidelidade"_s, c.vencimento > 0 ? shell::FormatZeroPadded(c.vencimento, 2) : QString());
+        shell::cfg::setText(hub.settings, shell::cfg::LimiteCredito, money(hub, c.limite));
+        shell::cfg::setText(hub.settings, shell::cfg::LimiteDisponivel, money(hub, c.disponivel));
+        shell::cfg::setText(hub.settings, shell::cfg::VencimentoFidelidade, c.vencimento > 0 ? shell::FormatZeroPadded(c.vencimento, 2) : QString());
         return c;
     }
-    c.limite = shell::ParseFloatText(hub.setting(u"LimiteCredito"_s));
-    c.disponivel = shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s));
-    c.vencimento = int(shell::ParseFloatText(hub.setting(u"VencimentoFidelidade"_s)));
+    c.limite = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteCredito));
+    c.disponivel = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteDisponivel));
+    c.vencimento = int(shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::VencimentoFidelidade)));
     return c;
 }
 
@@ -151,7 +152,7 @@ void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, do
             return;
     }
     const double tolerance = b.settings().PerLiberacaoLimiteCredito;
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     auto focusCombo = [combo] {
         if (combo)
             combo->setFocus(Qt::OtherFocusReason);

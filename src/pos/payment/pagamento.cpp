@@ -41,6 +41,7 @@
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
 #include "finance/api/creditrules.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,7 @@ namespace pos::internal {
 
 namespace {
 
-bool fuelScreen(const CounterContext& b) { return b.hub().setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+bool fuelScreen(const CounterContext& b) { return shell::cfg::text(b.hub().settings, shell::cfg::SistemaAtivo) == u"Petrax"_s; }
 
 
 // The fields a key moves through, in the panel's tab order.
@@ -698,7 +699,7 @@ bool dayFieldsApply(CounterContext& b)
 void showTotal(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    p->ValorTotal->setText(u"Total "_s + b.hub().setting(u"GlobalMoeda"_s) + u" "_s
+    p->ValorTotal->setText(u"Total "_s + shell::cfg::text(b.hub().settings, shell::cfg::GlobalMoeda) + u" "_s
                            + shell::FormatNumberText(netTotal(b), decimals(b.hub())));
 }
 
@@ -719,11 +720,11 @@ void freezeGrid(CounterContext& b, bool frozen) { b.setSaleGridEnabled(!frozen);
 bool profitAndPrinterChecked(CounterContext& b)
 {
     shell::HubContext& hub = b.hub();
-    if (!hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
+    if (!shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return false;
-    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::vendapedirsenhalucroabaixo))
         finance::CreditRules(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
-                                            hub.setting(u"EmpresaPadrao"_s));
+                                            shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     return true;
 }
 
@@ -789,7 +790,7 @@ void ComoPagarProdutos(CounterContext& b)
     // 2.
     paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
-    if (hub.HasLocalOption(u"Delivery"_s)) {
+    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
         db::Query q;
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                         u"select Referencia from cliente where Fantasia="_s
@@ -865,7 +866,7 @@ void ComoPagarProdutos(CounterContext& b)
     // 9. Exchanges.
     const double x = shell::TruncateToDecimals(netTotal(b));
     QString question;
-    if ((x == 0 && b.exchangeTotal() != 0) || (b.saleTotal() < 0 && !hub.HasLocalOption(u"ForneceTroco"_s)))
+    if ((x == 0 && b.exchangeTotal() != 0) || (b.saleTotal() < 0 && !shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)))
         question = u", Confirma Geração de Troca ?"_s;
     else if ((x < 0 && b.exchangeTotal() != 0) || b.saleTotal() < 0)
         question = u", Confirma Geração do Vale Troco?"_s;
@@ -986,7 +987,7 @@ QString printerFormCode(shell::HubContext& hub, const QString& forma)
 
 QString formNotHeldRefusal(shell::HubContext& hub, const QString& code, const QString& forma)
 {
-    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty() || fiscal::FormaPagamentoProgramada(hub, code) != false)
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() || fiscal::FormaPagamentoProgramada(hub, code) != false)
         return {};
     return u", a Forma de Pagamento ["_s + forma.trimmed()
            + u"] não está programada na Impressora Fiscal. Pague com outra forma ou programe-a na Impressora "_s
@@ -1005,7 +1006,7 @@ void checkChosenForm(CounterContext& b, QComboBox* combo)
     const QString refusal = formNotHeldRefusal(hub, code, forma);
     if (refusal.isEmpty())
         return;
-    ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     combo->setFocus(Qt::OtherFocusReason);
 }
 

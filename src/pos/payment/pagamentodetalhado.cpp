@@ -8,6 +8,7 @@
 #include "pos/counter/counterstate.h"
 #include "shell/hub/context.h"
 #include "data/posting.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,14 +19,14 @@ void PagamentoMostrar(CounterContext& b, const QString& numero, const QString& c
     shell::HubContext& hub = b.hub();
     finance::PagamentoChamada c;
     c.documentSql = u"select * from "_s + (numero.contains(data::kind::ServiceOrder) ? u"os"_s : u"venda"_s) + u" where Numero="_s
-        + db::quote(numero) + u" and Empresa="_s + db::quote(hub.setting(u"EmpresaPadrao"_s));
+        + db::quote(numero) + u" and Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
-    c.empresa = hub.setting(u"EmpresaPadrao"_s);
+    c.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     c.numero = numero;
-    c.custoPrincipal = hub.setting(u"VendaCustoPrincipal"_s);
-    c.custoSecundario = hub.setting(u"VendaCustoSecundario"_s);
-    c.contaCliente = hub.setting(u"VendaContaCliente"_s);
-    c.formaPagamento = hub.setting(u"VendaFormaPagamento"_s);
+    c.custoPrincipal = shell::cfg::text(hub.settings, shell::cfg::VendaCustoPrincipal);
+    c.custoSecundario = shell::cfg::text(hub.settings, shell::cfg::VendaCustoSecundario);
+    c.contaCliente = shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente);
+    c.formaPagamento = shell::cfg::text(hub.settings, shell::cfg::VendaFormaPagamento);
     c.abas = u"Vista-Pre-Cartao-Conta"_s;
     c.blocoBalcao = true;
     c.cliente = cliente;

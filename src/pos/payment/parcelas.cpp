@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -301,12 +302,12 @@ int storeCreditDueDay(CounterContext& b)
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
     if (credit.vencimento > 0)
         return credit.vencimento;
-    if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+    if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                                + u", O dia de Vencimento Padrão do cliente entá em Branco. Gostaria que eu definisse a "
                                  u"data de Hoje como sendo o Vencimento Padrão do Cliente ?"_s,
                            u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
         != u"SIM"_s) {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                                + u", Não será possível concluir o Pagamento !!! Entre no Cadastro do Cliente e Defina a "
                                  u"Data de Vencimento Padrão !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -315,7 +316,7 @@ int storeCreditDueDay(CounterContext& b)
     const int day = serverDate(hub).day();
     const QString name = db::quote(b.customerName().trimmed());
     hub.sql().ExecNetworkSql(u"update cliente set Vencimento="_s + QString::number(day) + u" where Fantasia="_s + name);
-    hub.setSetting(u"VencimentoFidelidade"_s, shell::FormatZeroPadded(day, 2));
+    shell::cfg::setText(hub.settings, shell::cfg::VencimentoFidelidade, shell::FormatZeroPadded(day, 2));
     return day;
 }
 
@@ -414,18 +415,18 @@ void PagarAVistaClick(CounterContext& b, bool preview)
     in.banco = p->Banco->text();
     in.agencia = p->Agencia->text();
     in.numeroCartao = p->NumeroCartao->text();
-    in.vendaContaCliente = hub.setting(u"VendaContaCliente"_s);
+    in.vendaContaCliente = shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente);
     in.contaDinheiro = paymentForm(hub, u"DINHEIRO"_s).clienteConta;
     for (int i = 0; i < 6; ++i)
-        in.parcelaDias[i] = hub.setting(u"Parcela"_s + QString::number(i + 1));
-    in.formaPagFidelidade = hub.setting(u"FormaPagFidelidade"_s).trimmed();
-    in.diasContarFidelidade = int(shell::ParseFloatText(hub.setting(u"DiasContarFidelidade"_s)));
+        in.parcelaDias[i] = shell::cfg::text(hub.settings, InstallmentDays[i]);
+    in.formaPagFidelidade = shell::cfg::text(hub.settings, shell::cfg::FormaPagFidelidade).trimmed();
+    in.diasContarFidelidade = int(shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DiasContarFidelidade)));
     if (!in.formaPagFidelidade.isEmpty() && amountUsed(in.paymentSlots[0].amount) && in.paymentSlots[0].forma.contains(in.formaPagFidelidade))
         in.vencimentoCliente = storeCreditDueDay(b);
 
     const InstalmentPlan plan = planInstalments(in);
     if (!plan.error.isEmpty()) {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + plan.error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + plan.error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
     if (plan.pagamento2) {

@@ -34,6 +34,7 @@
 #include <tuple>
 #include "pos/common/counterhelpers.h"
 #include "finance/api/creditrules.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -495,9 +496,9 @@ void PreviaClick(CounterContext& b)
     if (b.displayedTotal() == u"0,00"_s)
         refuseToEntry(b, u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s);
     // 3.
-    if (hub.HasNetworkOption(u"vendapedirsenhalucroabaixo"_s))
+    if (shell::cfg::isOn(hub, shell::cfg::networkOption::vendapedirsenhalucroabaixo))
         finance::CreditRules(hub).ChecaLucroVenda(b.customerName().trimmed(), u"itbalcao"_s,
-                                            hub.setting(u"EmpresaPadrao"_s));
+                                            shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     // 4.
     db::Query& cf = block(b);
     if (!cf.isOpen() || cf.isEmpty()) {
@@ -513,7 +514,7 @@ void PreviaClick(CounterContext& b)
         cf.fieldByName(f).setAsFloat(0);
     cf.post();
     // 5.
-    if (hub.HasLocalOption(u"Delivery"_s)) {
+    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
         db::Query q;
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                         u"select Referencia from cliente where Fantasia="_s
@@ -546,7 +547,7 @@ void PreviaClick(CounterContext& b)
     p->PreviaPagamento->clear();
     cf.edit();
     for (int i = 1; i <= 6; ++i) {
-        const QString days = hub.setting(u"Parcela"_s + QString::number(i)).trimmed();
+        const QString days = shell::cfg::text(hub.settings, InstallmentDays[i - 1]).trimmed();
         if (days.isEmpty())
             cf.fieldByName(u"P"_s + QString::number(i)).setNull();
         else
@@ -604,7 +605,7 @@ void PreviaDescontoPercentualExit(CounterContext& b)
     const double total = previewTotal(b);
     const double desconto = cutAmount(total * percent / 100);
     // 2.
-    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
     if (maximum > 0 && percent + shell::ParseFloatText(previewPanel(b).DescontoBalcaoConcedido->text()) > maximum) {
         const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
                             + b.customerName().trimmed() + u" Desconto de "_s + p->PreviaDescontoPercentual->text()
@@ -642,12 +643,12 @@ void PreviaDescontoRealExit(CounterContext& b)
                 percentText(b, shell::RoundByPrecision(3, desconto * 100 / total)));
     };
     // 2.
-    const double maximum = shell::ParseFloatText(hub.setting(u"DescontoMaximo"_s));
+    const double maximum = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::DescontoMaximo));
     if (maximum > 0 && total != 0 && desconto * 100 / total > maximum
         && shell::ParseFloatText(p->PreviaDescontoPercentual->text()) == 0) {
         showPercent();
         const QString log = u"Desconto no Total Balcão superior ao Configurado o Cliente(a) "_s
-                            + b.customerName().trimmed() + u" Desconto de "_s + hub.setting(u"GlobalMoeda"_s)
+                            + b.customerName().trimmed() + u" Desconto de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda)
                             + u" "_s + shell::FormatNumberText(desconto, decimals(hub)) + u" sobre Total Venda:"_s
                             + p->PreviaTotal->text();
         if (!authorizeDiscount(b, log, desconto * 100 / total)) {
@@ -802,7 +803,7 @@ void SigaPreviaClick(CounterContext& b)
             s.formDays = paymentForm(hub, s.forma).dias;
     }
     for (int i = 0; i < 6; ++i)
-        in.parcelaDias[i] = hub.setting(u"Parcela"_s + QString::number(i + 1));
+        in.parcelaDias[i] = shell::cfg::text(hub.settings, InstallmentDays[i]);
     if (amountUsed(in.pagamento1))
         PermiteForma(b, u"DINHEIRO"_s);
     const std::vector<InstalmentRow> rows = planPreview(in);
@@ -810,7 +811,7 @@ void SigaPreviaClick(CounterContext& b)
     writeInstalmentTable(b, rows);
     // 4. The text.
     p->PreviaPagamento->setPlainText(
-        previewPlanLines(rows, hub.setting(u"GlobalMoeda"_s), decimals(hub)).join(u'\n'));
+        previewPlanLines(rows, shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda), decimals(hub)).join(u'\n'));
     // 5.
     if (config.enviarcaixa) {
         p->BtOrcamento->setFocus(Qt::OtherFocusReason);
@@ -836,7 +837,7 @@ void SigaPreviaCaixaClick(CounterContext& b)
     for (table.first(); !table.eof(); table.next()) {
         const QString forma = table.fieldByName(u"FormaPagamento"_s).asString();
         const double due = hub.prices().AddAdministrationFee(forma, u"local"_s, table.fieldByName(u"ValorPrevisto"_s).asFloat());
-        lines << hub.setting(u"GlobalMoeda"_s) + u" "_s + shell::FormatNumberText(due, decimals(hub)) + u" -  "_s
+        lines << shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s + shell::FormatNumberText(due, decimals(hub)) + u" -  "_s
                      + shell::FormatDateText(table.fieldByName(u"DataVencimento"_s).asDate()) + u" "_s
                      + table.fieldByName(u"Documento"_s).asString() + u" - "_s + forma;
     }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <array>
+#include "shell/cfg.h"
 
 namespace pos::internal {
 
@@ -52,7 +53,7 @@ inline double panelAmount(const CounterContext& counter, int slot)
     return field ? shell::ParseFloatText(field->text()) : 0;
 }
 
-inline bool tefConfigured(const shell::HubContext& hub) { return !hub.setting(QStringLiteral("TipoTef")).isEmpty(); }
+inline bool tefConfigured(const shell::HubContext& hub) { return !shell::cfg::text(hub.settings, shell::cfg::TipoTef).isEmpty(); }
 
 // The card network of a payment form; empty for a form not paid by card.
 inline QString cardNetwork(shell::HubContext& hub, const QString& form)

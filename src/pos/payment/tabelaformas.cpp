@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +47,7 @@ private:
 
 void fillPaymentFormCombo(shell::HubContext& hub, QComboBox* combo)
 {
-    const bool local = !hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool local = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     hub.lists().FillComboFromTable(combo, local ? hub.ZivaraLocal : hub.ZivaraRede, u"FormaPag"_s, u"Descricao"_s,
                                    u" Descricao<>'DINHEIRO' and Descricao<>'TROCA' and Descricao not like 'SANGRIA%'"_s,
                                    QString(), false, true);

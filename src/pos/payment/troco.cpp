@@ -9,6 +9,7 @@
 #include "shell/routines/text.h"
 #include <QLineEdit>
 #include <QPushButton>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,8 +47,8 @@ void TrocoOkClick(CounterContext& b)
     // The change row is the posting's (with the sale's other cash rows);
     // here the slip is printed and the counter goes back to item entry.
     if (b.options().caixaimprimetroco) {
-        const QByteArray slip = changeSlip(hub.setting(u"NomeEmpresa"_s), hub.setting(u"DataDisplay"_s),
-                                           hub.setting(u"GlobalMoeda"_s), p->troco);
+        const QByteArray slip = changeSlip(shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa), shell::cfg::text(hub.settings, shell::cfg::DataDisplay),
+                                           shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda), p->troco);
         if (p->printSlip) {
             p->printSlip(slip);
         } else {

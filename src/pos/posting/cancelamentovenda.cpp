@@ -15,6 +15,7 @@
 #include <QDate>
 #include "pos/common/queryfields.h"
 #include "stock/api/stockrules.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +23,7 @@ namespace pos {
 
 namespace {
 
-QString nickname(shell::HubContext& hub) { return hub.setting(u"ApelidoUsuario"_s).trimmed(); }
+QString nickname(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed(); }
 
 // The line columns a cancellation line copies from the deleted line.
 const QStringList kCopiedLineColumns = {
@@ -249,7 +250,7 @@ void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterVie
         if (!line.hasField(u"recno"_s))
             return;
         const QString number = fieldText(line, "Numero");
-        const QString company = hub.setting(u"EmpresaPadrao"_s);
+        const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
         const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"osdet"_s : u"vendadet"_s;
         const QString recno = QString::number(line.fieldByName(u"recno"_s).asInteger());
         bool ok = true;
@@ -361,7 +362,7 @@ bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QStri
 
 bool BaixaMateriaPrima(shell::HubContext& hub, const QString& empresa, const QString& numero)
 {
-    return stock::StockRules(hub).BaixaMateriaPrima(numero, empresa, hub.setting(u"DataDisplay"_s), true);
+    return stock::StockRules(hub).BaixaMateriaPrima(numero, empresa, shell::cfg::text(hub.settings, shell::cfg::DataDisplay), true);
 }
 
 } // namespace pos

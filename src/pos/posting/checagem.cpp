@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +46,7 @@ private:
     [[noreturn]] void refuse(const QString& text, QWidget* focus, const QString& caption = u"Atenção"_s,
                              const QString& kind = u"OK"_s)
     {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + text, caption, kind, 0, ui::clRed);
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text, caption, kind, 0, ui::clRed);
         shell::DatasetLists::FocusControlSafely(focus);
         ui::quietAbort();
     }
@@ -142,7 +143,7 @@ void Checks::paymentSums()
 
 void Checks::usualForm()
 {
-    const QString usual = hub.setting(u"FormaPagamentoCliente"_s);
+    const QString usual = shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoCliente);
     if (!b.settings().FormaPagamentoObrigatorio || usual.isEmpty())
         return;
     bool broken = block.used(1) && usual != u"DINHEIRO"_s;
@@ -247,17 +248,17 @@ void Checks::slotCodes()
 
 void Checks::run_()
 {
-    model = hub.setting(u"ImpressoraFiscal"_s);
-    fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
     const CounterSettings& c = b.settings();
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalState* state = session ? &session->state : nullptr;
     // Every attempt starts from the workstation's own coupon lines, so that
     // no earlier sale's customer is carried into this coupon.
     if (state) {
-        state->Fiscal01 = hub.setting(u"Fiscal01"_s);
-        state->Fiscal02 = hub.setting(u"Fiscal02"_s);
-        state->Fiscal03 = hub.setting(u"Fiscal03"_s);
+        state->Fiscal01 = shell::cfg::text(hub.settings, shell::cfg::Fiscal01);
+        state->Fiscal02 = shell::cfg::text(hub.settings, shell::cfg::Fiscal02);
+        state->Fiscal03 = shell::cfg::text(hub.settings, shell::cfg::Fiscal03);
         state->MensagemCupom4.clear();
     }
     run.CodigoFiscalForma = {};
@@ -289,13 +290,13 @@ void Checks::run_()
         }
         if (p.P[0]->isVisible() && shell::ParseIntegerText(p.P[0]->text().trimmed()) == 0)
             refuse(u", você escolheu uma Forma de Pagamento que exige o Preenchimento do P1,P2,P3...."_s, p.P[0]);
-        hub.setSetting(u"FormaPagamentoValeTroco"_s, hub.setting(u"FormaPagamentoTroca"_s));
+        shell::cfg::setText(hub.settings, shell::cfg::FormaPagamentoValeTroco, shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca));
     }
     // 5. The payments against the sale, when a printer closes the coupon.
     if (!model.isEmpty())
         paymentSums();
     // 6. The exchange voucher: returns worth more than the purchases.
-    if (!hub.setting(u"FormaPagamentoValeTroco"_s).isEmpty()) {
+    if (!shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoValeTroco).isEmpty()) {
         const double total = shell::ParseFloatText(QString(b.displayedTotal()).remove(u'.'));
         if (total < 0)
             run.ValeTroca = -total;
@@ -309,7 +310,7 @@ void Checks::run_()
     if (!fuel) {
         if (state)
             state->MensagemCupom4 = paymentPanel(b).ObservacaoCupom->text();
-        if (hub.HasLocalOption(u"Delivery"_s) && !b.customerName().trimmed().isEmpty())
+        if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery) && !b.customerName().trimmed().isEmpty())
             hub.sql().ExecNetworkSql(u"update cliente set Referencia="_s + db::quote(paymentPanel(b).ObservacaoCupom->text().left(50))
                                      + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
     }

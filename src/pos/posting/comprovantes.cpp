@@ -17,6 +17,7 @@
 #include "shell/routines/text.h"
 #include "platform/db/sqltext.h"
 #include <QLabel>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,8 +61,8 @@ QStringList fiscalVoucherLines(const shell::HubContext& hub, const Voucher& v)
             blank,
             u"ASS:--------------------------------------------"_s,
             u"   "_s + v.cliente,
-            u"   "_s + hub.setting(u"ClienteCodigo"_s),
-            u"   "_s + hub.setting(u"AtividadeCliente"_s),
+            u"   "_s + shell::cfg::text(hub.settings, shell::cfg::ClienteCodigo),
+            u"   "_s + shell::cfg::text(hub.settings, shell::cfg::AtividadeCliente),
             blank};
 }
 
@@ -82,8 +83,8 @@ QStringList rollVoucherLines(const shell::HubContext& hub, const Voucher& v)
                       u" "_s,
                       u"ASS:--------------------------------------------"_s,
                       indent + v.cliente,
-                      indent + hub.setting(u"ClienteCodigo"_s),
-                      indent + hub.setting(u"AtividadeCliente"_s)};
+                      indent + shell::cfg::text(hub.settings, shell::cfg::ClienteCodigo),
+                      indent + shell::cfg::text(hub.settings, shell::cfg::AtividadeCliente)};
     for (int i = 0; i < 11; ++i)
         lines << u" "_s;
     return lines;
@@ -105,7 +106,7 @@ bool PagamentoComprovante(CounterContext& counter, const Voucher& v, const QStri
         return true;
     ui::pause(300);
     if (fiscal::printerTraits(model).isMp20() && !driver->openPort()) {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro de Comunicação Física com a Impressora !!!"_s,
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Erro de Comunicação Física com a Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         counter.counterWindow().unsetCursor();
         ui::quietAbort();
@@ -127,9 +128,9 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
     if (forms.isEmpty())
         return;
     const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
-    const double available = shell::ParseFloatText(hub.setting(u"LimiteDisponivel"_s));
-    const QString model = hub.setting(u"ImpressoraFiscal"_s).isEmpty() ? counter.settings().caixapapel
-                                                                       : hub.setting(u"ImpressoraFiscal"_s);
+    const double available = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteDisponivel));
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty() ? counter.settings().caixapapel
+                                                                       : shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
@@ -150,7 +151,7 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
         // A voucher the printer refuses is tried again at the cashier's word;
         // the ones left unprinted are named at the end.
         while (!PagamentoComprovante(counter, v, model)) {
-            if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", a Impressora não imprimiu o Comprovante da "_s
+            if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a Impressora não imprimiu o Comprovante da "_s
                                        + u"parcela de "_s + v.vencimento + u" no valor de "_s + v.valor
                                        + u", Tentar outra Vez ?"_s,
                                    u"Responda-me"_s, u"?"_s)
@@ -161,7 +162,7 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
         }
     }
     if (!missed.isEmpty())
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", não foram impressos os Comprovantes das parcelas: "_s
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", não foram impressos os Comprovantes das parcelas: "_s
                                + missed.join(u"; "_s) + u" !!!"_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
@@ -170,10 +171,10 @@ void NotaVenda(CounterContext& counter, FinishingRun&)
 {
     shell::HubContext& hub = counter.hub();
     const bool prints = counter.serviceMode() == u"EXPEDICAO"_s ? counter.options().ExpedicaoImprimeNota : counter.settings().BalcaoImprimeNota;
-    if (!prints || !hub.setting(u"ImpressoraFiscal"_s).isEmpty())
+    if (!prints || !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty())
         return;
     if (counter.settings().PerguntaImprimeSimples
-        && ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Imprimir "_s + counter.settings().caixapapel + u" ?"_s,
+        && ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Imprimir "_s + counter.settings().caixapapel + u" ?"_s,
                               u"Responda-me"_s, u"?"_s)
                != u"SIM"_s)
         return;
@@ -185,7 +186,7 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
     if (!counter.settings().ImprimirDelivery)
         return;
     shell::HubContext& hub = counter.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     auto plain = [](const QString& t) { return shell::RemoveAccents(t); };
     auto centred = [&](const QString& t) {
         const QString c = t.left(48);
@@ -204,10 +205,10 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
         return customer.isOpen() && !customer.isEmpty() ? customer.fieldByName(QString::fromLatin1(n)).asString()
                                                         : QString();
     };
-    QStringList out{u" "_s, u" "_s, u" "_s, QChar(0x14) + centred(hub.setting(u"NomeEmpresa"_s)),
-                    centred(hub.setting(u"EnderecoEmpresa1"_s)), centred(hub.setting(u"EnderecoEmpresa2"_s)), rule,
+    QStringList out{u" "_s, u" "_s, u" "_s, QChar(0x14) + centred(shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa)),
+                    centred(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1)), centred(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2)), rule,
                     u"                D E L I V E R Y                 "_s, rule,
-                    QChar(0x14) + u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.clockText(),
+                    QChar(0x14) + u"Data    :"_s + shell::cfg::text(hub.settings, shell::cfg::DataDisplay) + u"  Hora : "_s + counter.clockText(),
                     u"Operador:"_s + shell::TrimText(plain(counter.operatorName())).left(43),
                     u"Numero :"_s + run.numero, rule,
                     u"Cliente :"_s + plain(c("Nome").left(43)), u"End:"_s + plain(c("EnderecoCob").left(48)),
@@ -225,8 +226,8 @@ void ImpDelivery(CounterContext& counter, FinishingRun& run)
             out << quantity.leftJustified(4) + u" "_s + plain(description)
                        + QString(std::max(0, 40 - int(shell::TrimText(description).size())), u' ');
         }
-    out << rule << plain(hub.setting(u"Fiscal01"_s)) << plain(hub.setting(u"Fiscal02"_s))
-        << plain(hub.setting(u"Fiscal03"_s)) << rule << u"----> Zivara - Automacao de Negocios        <---"_s;
+    out << rule << plain(shell::cfg::text(hub.settings, shell::cfg::Fiscal01)) << plain(shell::cfg::text(hub.settings, shell::cfg::Fiscal02))
+        << plain(shell::cfg::text(hub.settings, shell::cfg::Fiscal03)) << rule << u"----> Zivara - Automacao de Negocios        <---"_s;
     for (int i = 0; i < 11; ++i)
         out << QString();
     printRaw(hub, out);

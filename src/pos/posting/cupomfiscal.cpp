@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <optional>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,7 +94,7 @@ void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 using CloseKind = fiscal::CouponCloseKind;
 CloseKind closeKind(const QString& model) { return fiscal::printerTraits(model).couponClose; }
 
-bool fuelEdition(const shell::HubContext& hub) { return hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s; }
+bool fuelEdition(const shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s; }
 
 } // namespace
 
@@ -110,7 +111,7 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     // press that stopped after it (a refused card, a silent printer) left
     // that coupon open: the next press of the same sale closes it instead
     // of opening a second one.
-    if (fuelEdition(hub) && !hub.setting(u"ImpressoraFiscal"_s).isEmpty()) {
+    if (fuelEdition(hub) && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
         static QString printedSale;
         const QString sale = counter.shownSaleNumber();
         if (sale != printedSale || !QFile::exists(openCouponMarkerPath(hub))) {
@@ -139,7 +140,7 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
             if (!reason.isEmpty())
                 ui::ShowMessageBox(reason, u"Atenção"_s);
             else
-                ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", não foi concluída a Transação, Verifique !!!"_s,
+                ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", não foi concluída a Transação, Verifique !!!"_s,
                                    u"Atenção"_s);
             cleanTefFiles(hub);
             undoApproved(counter, run, false);
@@ -174,7 +175,7 @@ bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)
 bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
 {
     shell::HubContext& hub = counter.hub();
-    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     const auto& code = run.CodigoFiscalForma;
     try {
         if (fuelEdition(hub)) {
@@ -201,7 +202,7 @@ bool FecharCupomVenda(CounterContext& counter, FinishingRun& run)
         if (fiscal::printerTraits(model).paysExchangeForm
             && std::all_of(code.begin(), code.end(), [](const QString& c) { return c.isEmpty(); }))
             close.exchangeForm = hub.sql().LookupFieldValue(u"formapag"_s, hub.ZivaraLocal, u"descricao"_s,
-                                                            shell::UseDefaultIfBlank(hub.setting(u"FormaPagamentoTroca"_s),
+                                                            shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::FormaPagamentoTroca),
                                                                                      u"DINHEIRO"_s),
                                                             u"CodigoFormaPagamento"_s);
         if (kind == CloseKind::PortAround)

@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,8 +49,8 @@ QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJ
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
     const QString company = p.empresa;
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
-    const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed();
+    const QString workingDate = shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const QString salesperson = p.vendedor.trimmed();
 
     struct Returned {
@@ -126,7 +127,7 @@ QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJ
                u"FormaPagamento) values ("_s
                + QStringList{db::quote(p.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s, db::quote(number),
                              db::sqlNumber(p.total), db::quote(nickname),
-                             db::sqlDateTime(QDateTime(shell::ParseDateText(hub.setting(u"DataDisplay"_s)),
+                             db::sqlDateTime(QDateTime(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)),
                                                        QTime::currentTime())),
                              u"'( # ) Troca de Mercadoria'"_s}
                      .join(u',')

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +57,8 @@ SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
     s.lido = readCounter(b);
     const CounterReading& r = s.lido;
     s.numero = run.numero;
-    s.empresa = hub.setting(u"EmpresaPadrao"_s);
-    s.operador = hub.setting(u"ApelidoUsuario"_s).trimmed();
+    s.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    s.operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed();
     s.cliente = r.cliente.trimmed();
     s.vendedor = r.vendedor.trimmed();
     s.tillNumber = r.tillNumber.trimmed();

@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <optional>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -63,9 +64,9 @@ std::optional<FinishingRun>& heldRun()
 bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 {
     shell::HubContext& hub = b.hub();
-    hub.setSetting(u"PagamentoLancado"_s, u"N"_s);
+    shell::cfg::setText(hub.settings, shell::cfg::PagamentoLancado, u"N"_s);
     PagamentoMostrar(b, s.numero, s.cliente, s.vendedor);
-    if (hub.setting(u"PagamentoLancado"_s) != u"N"_s)
+    if (shell::cfg::text(hub.settings, shell::cfg::PagamentoLancado) != u"N"_s)
         return true;
     ui::ShowMessageBox(nick(b, u", você não lançou o Pagamento Detalhado portanto o "_s
                                u"Sistema não poderá liberar a Venda enquanto você não completar a Operação !!!"_s),
@@ -82,7 +83,7 @@ bool pagamentoDetalhado(CounterContext& b, const SalePosting& s)
 void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
 {
     shell::HubContext& hub = b.hub();
-    hub.setSetting(u"LastBuy"_s, s.numero);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, s.numero);
     // The workstation's last sale is a sale: a paid service order is not one
     // (the reprint looks for it among the sales).
     if (s.tabelaDocumento != u"os"_s)
@@ -99,7 +100,7 @@ void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
             b.clearSale();
         db::crashPoint("venda.confirmed");
         NotaVenda(b, *run);
-        if (hub.HasLocalOption(u"ImprimirDelivery"_s) || b.settings().ImprimirDelivery)
+        if (shell::cfg::isOn(hub, shell::cfg::localOption::ImprimirDelivery) || b.settings().ImprimirDelivery)
             ImpDelivery(b, *run);
         ComprovanteImpressao(b, *run);
         if (b.options().caixaexpedicaofiscal)
@@ -161,7 +162,7 @@ void takeCouponNumber(SalePosting& s)
 // The printer's counters of the coupon just closed, in the fiscal edition.
 void takeClosedCouponCounters(shell::HubContext& hub, SalePosting& s)
 {
-    if (hub.setting(u"VersaoEspecial"_s) == u"PAF"_s && !s.documentoExistente) {
+    if (shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s && !s.documentoExistente) {
         s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
         s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
     }
@@ -183,7 +184,7 @@ CouponEnd couponEnd(CounterContext& b, const SalePosting& s, bool askCashier)
 {
     shell::HubContext& hub = b.hub();
     // No fiscal printer: nothing was left to close.
-    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
         return CouponEnd::Closed;
     fiscal::FiscalSession* session = fiscal::currentSession();
     if (fiscal::FiscalDriver* driver = session ? session->driver() : nullptr) {
@@ -280,7 +281,7 @@ bool finishPendingSale(CounterContext& b, bool atStart)
     // A posted sale waiting for its detailed payment waits for the pay key.
     if (atStart && phase == u"payment"_s)
         return true;
-    b.hub().setSetting(u"LastBuy"_s, s.numero);
+    shell::cfg::setText(b.hub().settings, shell::cfg::LastBuy, s.numero);
     // A sale posted and paid whose vouchers or clearing did not end: only
     // the counter is cleared.
     if (phase == u"vouchers"_s) {
@@ -298,7 +299,7 @@ bool finishPendingSale(CounterContext& b, bool atStart)
 void ExecutarPagamentoClick(CounterContext& b)
 {
     shell::HubContext& hub = b.hub();
-    const bool fuel = hub.setting(u"SistemaAtivo"_s) == u"Petrax"_s;
+    const bool fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
     // A sale whose coupon is closed and whose posting did not end is written
     // first, with its own number and coupon.
     Forecourt* forecourt = fuel ? forecourtOf(b) : nullptr;
@@ -332,7 +333,7 @@ void ExecutarPagamentoClick(CounterContext& b)
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(false);
     db::Query& cf = b.saleHeader();
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
-    if (fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).truncatesCouponDiscount)
+    if (fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).truncatesCouponDiscount)
         run.DescontoCupom = shell::TruncateToDecimals(run.DescontoCupom);
     if (b.saleTotal() - b.exchangeTotal() > 0)
         PagarAVistaClick(b);
@@ -348,10 +349,10 @@ void ExecutarPagamentoClick(CounterContext& b)
     } else if (captured) {
         run.numero = captureValues().DocumentoCapturado.trimmed();
     } else {
-        run.numero = data::moduleOf(hub).GeraNumero(hub.setting(u"EmpresaPadrao"_s), data::kind::Sale, u"Venda"_s,
+        run.numero = data::moduleOf(hub).GeraNumero(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), data::kind::Sale, u"Venda"_s,
                                                     b.tillNumber());
     }
-    hub.setSetting(u"LastBuy"_s, run.numero);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, run.numero);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     db::crashPoint("venda.number");
 
@@ -366,7 +367,7 @@ void ExecutarPagamentoClick(CounterContext& b)
             asCapturedOrdersEnding(b, s);
     } else {
         s.numero = run.numero;
-        s.empresa = hub.setting(u"EmpresaPadrao"_s);
+        s.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     }
 
     // 7. The printer and the coupon close. The close is a state of its own:

@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QSet>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,7 @@ QJsonValue dateValue(const QDate& date)
 
 QString workingMoment(const shell::HubContext& hub)
 {
-    const QString stamp = hub.setting(u"DataHoraDisplay"_s).trimmed();
+    const QString stamp = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
     const QDateTime moment = stamp.isEmpty() ? QDateTime(serverDate(hub), QTime::currentTime())
                                              : shell::TextToDateTimeOrZero(stamp);
     return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
@@ -206,11 +207,11 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
     const double desconto = r.desconto;
     const double totalProdutos = r.totalProdutos;
     const double totalDevolucao = r.totalDevolucao;
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
-    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    const bool multi = shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     const QString customer = r.cliente.trimmed();
     const QString seller = r.vendedor.trimmed();
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s).trimmed();
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed();
     const QDate day = serverDate(hub);
 
     s.numero = run.numero;
@@ -241,7 +242,7 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
 
     // The workstation's fiscal identity.
     db::Query cfg(&hub.ZivaraLocal);
-    QString identificacao = hub.setting(u"identificacaofiscal"_s);
+    QString identificacao = shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal);
     if (cfg.open(u"select * from configgrl limit 1"_s) && !cfg.isEmpty()) {
         for (const char* c : {"Numero_Usuario", "mf_adicional", "Modelo_Ecf"})
             v[QLatin1String(c)] = cfg.textOf(QLatin1String(c));
@@ -288,14 +289,14 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
     // Commission.
     double comissao = 0, vlComissao = 0;
     if (totalDevolucao > 0) {
-        observacao = u"Houve Troca de "_s + hub.setting(u"GlobalMoeda"_s) + u" "_s
-            + shell::FormatNumberText(totalDevolucao, hub.setting(u"Decimais"_s).isEmpty() ? 2 : hub.setting(u"Decimais"_s).toInt()) + u" (Comissão Sobre Saldo)."_s;
+        observacao = u"Houve Troca de "_s + shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s
+            + shell::FormatNumberText(totalDevolucao, shell::cfg::text(hub.settings, shell::cfg::Decimais).isEmpty() ? 2 : shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt()) + u" (Comissão Sobre Saldo)."_s;
         const double percent = r.comissaoItem;
         vlComissao = shell::RoundByPrecision(0, percent * total / 100);
         if (total > 0)
             comissao = vlComissao * 100 / total;
     }
-    if (!hub.HasLocalOption(u"ComissaoProduto"_s)) {
+    if (!shell::cfg::isOn(hub, shell::cfg::localOption::ComissaoProduto)) {
         db::Query q(&hub.ZivaraRede);
         if (q.open(u"select Percentual from vendedor where Nome="_s + db::quote(seller)
                    + (multi ? u" and Empresa="_s + db::quote(company) : QString()))
@@ -380,9 +381,9 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
 
 void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 {
-    const bool paf = hub.setting(u"VersaoEspecial"_s) == u"PAF"_s;
-    const bool multi = hub.setting(u"MultiEmpresa"_s) == u"S"_s;
-    const bool byProduct = hub.HasLocalOption(u"ComissaoProduto"_s);
+    const bool paf = shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    const bool multi = shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s;
+    const bool byProduct = shell::cfg::isOn(hub, shell::cfg::localOption::ComissaoProduto);
     const bool fuel = s.lido.combustivel;
     const QDate day = serverDate(hub);
 
@@ -478,7 +479,7 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 void LancarRecPag(shell::HubContext& hub, SalePosting& s)
 {
     const bool allRows = s.lido.enviarPagamentosAvista;
-    const QString cardAccount = hub.setting(u"CartaoPrincipal"_s).trimmed();
+    const QString cardAccount = shell::cfg::text(hub.settings, shell::cfg::CartaoPrincipal).trimmed();
     const QString operador = s.operador + (s.tillNumber.isEmpty() ? QString() : u"("_s + s.tillNumber + u")"_s);
     const QJsonValue day = dateValue(serverDate(hub));
     const QString moment = workingMoment(hub);
@@ -495,8 +496,8 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
         if (allRows || !paid) {
             RowValues r{{u"Documento"_s, documento}, {u"Empresa"_s, s.empresa}, {u"DataDocumento"_s, day},
                         {u"Cliente"_s, s.cliente}, {u"Tipo"_s, paid ? u"4"_s : u"2"_s},
-                        {u"CustoPrincipal"_s, hub.setting(u"VendaCustoPrincipal"_s)},
-                        {u"CustoSecundario"_s, hub.setting(u"VendaCustoSecundario"_s)},
+                        {u"CustoPrincipal"_s, shell::cfg::text(hub.settings, shell::cfg::VendaCustoPrincipal)},
+                        {u"CustoSecundario"_s, shell::cfg::text(hub.settings, shell::cfg::VendaCustoSecundario)},
                         {u"Historico"_s, q.textOf(u"Historico"_s) + s.numero}, {u"FormaPagamento"_s, forma},
                         {u"Datavencimento"_s, dateValue(due)},
                         {u"NumeroDocumento"_s, q.textOf(u"NumeroDocumento"_s)},
@@ -773,7 +774,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         if (!coupon.isEmpty() && !couponInRows)
             w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
                    + u") where Documento like "_s + db::quote(db::likeText(s.numero) + u"%"_s)
-                   + (hub.setting(u"MultiEmpresa"_s) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
+                   + (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
         db::crashPoint("venda.ledger");
         if (!w.ok())
             return;
@@ -781,7 +782,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         // Raw materials, the cash book, the envelope, the returns.
         QStringList drawn = rawMaterialNumbers;
         if (s.materiaPrima
-            && !stock::StockRules(hub).BaixaMateriaPrima(s.numero, s.empresa, hub.setting(u"DataDisplay"_s), true, &drawn))
+            && !stock::StockRules(hub).BaixaMateriaPrima(s.numero, s.empresa, shell::cfg::text(hub.settings, shell::cfg::DataDisplay), true, &drawn))
             w.fail(dm.lastWriteError);
         db::crashPoint("venda.rawmaterials");
         if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))

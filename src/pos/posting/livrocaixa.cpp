@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,13 +28,13 @@ namespace {
 bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
     const bool voucher = in.kind == u"VALE TROCA"_s;
-    const QString workingDate = shell::FormatSqlDate(hub.setting(u"DataDisplay"_s));
+    const QString workingDate = shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const QDate day = serverDate(hub);
-    const QString serverMoment = hub.setting(u"DataHoraDisplay"_s).trimmed();
+    const QString serverMoment = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
     const QDateTime working = serverMoment.isEmpty() ? QDateTime(day, QTime::currentTime())
                                                      : shell::TextToDateTimeOrZero(serverMoment);
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
-    const QString nickname = hub.setting(u"ApelidoUsuario"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     const QString seller = in.seller.trimmed();
 
     bool otherSlot = false;
@@ -117,7 +118,7 @@ bool LancarCaixa(CounterContext& b, const QString& kind, double total, double va
     in.totalDevolucao = b.exchangeTotal();
     in.valeTroca = valeTroca;
     in.troco = shell::ParseFloatText(p->TextoTroco);
-    in.saleNumber = b.hub().setting(u"LastBuy"_s);
+    in.saleNumber = shell::cfg::text(b.hub().settings, shell::cfg::LastBuy);
     in.customer = b.customerName();
     in.seller = b.sellerName();
     in.tillNumber = b.tillNumber().trimmed();

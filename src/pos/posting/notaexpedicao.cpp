@@ -17,6 +17,7 @@
 #include "tef/tef_api.h"
 #include <QLabel>
 #include "pos/receipts/rawreceipt.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -42,12 +43,12 @@ QString centred(const QString& text, int width)
 void ImprimeDocumentoNaoFiscal(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
-    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     QStringList& memo = hub.MemoApoio;
     auto portFailed = [&] {
         hub.auditLog().WriteAuditLog(u"Impressão"_s, u"Relatório gerencial não impresso: a porta da impressora "_s + model
                                                           + u" não abriu"_s);
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Erro ao Inicializar Porta da Impressora !!!"_s,
                            u"Atenção"_s, u"OK"_s);
     };
     if (fiscal::printerTraits(model).report == fiscal::ReportKind::BematechCalls) {
@@ -82,7 +83,7 @@ void ImprimeDocumentoNaoFiscal(CounterContext& counter)
 void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
 {
     shell::HubContext& hub = counter.hub();
-    if (!fiscal::printerTraits(hub.setting(u"ImpressoraFiscal"_s)).printsDispatchNote)
+    if (!fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).printsDispatchNote)
         return;
     // The printer finishes the coupon's paper first.
     ui::pause(4000);
@@ -90,7 +91,7 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     memo.clear();
 
     const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
-    const QString currency = shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s);
+    const QString currency = shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda), u"R$"_s);
     // Amounts print whole, whatever their size.
     auto money = [decimals](double v) { return shell::FormatNumberText(v, decimals); };
     const QString rule(48, u'-');
@@ -98,7 +99,7 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     db::Query sale;
     hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
                                 u"select Numero, Vendedor, Cliente, Total from venda where Empresa="_s
-                                    + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and Numero="_s + db::quote(run.numero)
+                                    + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" and Numero="_s + db::quote(run.numero)
                                     + u" limit 1"_s,
                                 true);
     const bool found = sale.isOpen() && !sale.isEmpty();
@@ -135,10 +136,10 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     for (int copy = 0; copy < 2; ++copy) {
         for (int i = 0; i < 6; ++i)
             memo << u" "_s;
-        memo << centred(hub.setting(u"NomeEmpresa"_s), 48) << centred(hub.setting(u"EnderecoEmpresa1"_s), 48)
-             << centred(hub.setting(u"EnderecoEmpresa2"_s), 48) << u" "_s;
+        memo << centred(shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa), 48) << centred(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1), 48)
+             << centred(shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2), 48) << u" "_s;
         memo << QString(14, u' ') + u"Nota para Expedicao"_s << u" "_s << rule;
-        memo << u"Data    :"_s + hub.setting(u"DataDisplay"_s) + u"  Hora : "_s + counter.clockText();
+        memo << u"Data    :"_s + shell::cfg::text(hub.settings, shell::cfg::DataDisplay) + u"  Hora : "_s + counter.clockText();
         memo << u"Vendedor:"_s + shell::TrimText(plain(header("Vendedor"))).left(39) << u"Numero :"_s + numero
              << u"Cliente:"_s + shell::TrimText(plain(header("Cliente"))) << rule;
         memo << u"ITEM    CODIGO     P.UNIT     DESCRI.  "_s + currency + u"  TOTAL"_s << rule;

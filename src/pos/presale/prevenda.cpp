@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <limits>
 #include "pos/common/counterhelpers.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +34,8 @@ namespace pos::internal {
 
 namespace {
 
-QString company(const CounterContext& b) { return b.hub().setting(u"EmpresaPadrao"_s); }
-bool pafEdition(const CounterContext& b) { return b.hub().setting(u"VersaoEspecial"_s) == u"PAF"_s; }
+QString company(const CounterContext& b) { return shell::cfg::text(b.hub().settings, shell::cfg::EmpresaPadrao); }
+bool pafEdition(const CounterContext& b) { return shell::cfg::text(b.hub().settings, shell::cfg::VersaoEspecial) == u"PAF"_s; }
 QString isoDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 
 // The release panel in front stops the operation on its nickname field.
@@ -186,7 +187,7 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
     const double desconto = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0.0;
     const double total = b.saleTotal() - desconto;
     const QString seller = b.sellerName().trimmed();
-    const bool commissionPerLine = hub.HasLocalOption(u"ComissaoProduto"_s);
+    const bool commissionPerLine = shell::cfg::isOn(hub, shell::cfg::localOption::ComissaoProduto);
     double commission = 0;
     if (!commissionPerLine) {
         db::Query q;
@@ -215,18 +216,18 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
     }
     if (number.isEmpty())
         writeFailed(b, u"o Orçamento"_s);
-    hub.setSetting(u"LastBuy"_s, number);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, number);
 
     data::RowValues header{{u"Numero"_s, number},
                            {u"Empresa"_s, company(b)},
                            {u"Cliente"_s, b.customerName().trimmed()},
-                           {u"Operador"_s, hub.setting(u"ApelidoUsuario"_s).trimmed()},
+                           {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed()},
                            {u"Data"_s, isoDate(date)},
                            {u"Tipo"_s, u"3"_s},
                            {u"Vendedor"_s, seller},
                            {u"DescontoTotal"_s, desconto},
                            {u"Total"_s, total},
-                           {u"Placa"_s, hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote)
+                           {u"Placa"_s, shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote)
                                             ? minasNumber(number)
                                             : number}};
     if (!commissionPerLine && commission != 0) {
@@ -263,17 +264,17 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
         writeFailed(b, u"o Orçamento"_s);
 
     // 10.
-    const QString shown = hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s ? minasNumber(number) : number;
-    hub.setSetting(u"NumeroDocumentoImpresso"_s, shown);
+    const QString shown = shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s ? minasNumber(number) : number;
+    shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumentoImpresso, shown);
     ui::ShowMessageBox(nick(b, u", Número do Orçamento = [ "_s + shown + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0,
                        ui::clYellow);
     // 11.
-    if (hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty()
+    if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty()
         && ui::ShowMessageBox(nick(b, u", Deseja Imprimir Orçamento ?"_s), u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
                == u"SIM"_s)
         NotaVenda(b, config.balcaopapel, u"Orçamento"_s, u"OsDet"_s, u"Os"_s);
     // 12.
-    hub.setSetting(u"NumeroDocumentoImpresso"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumentoImpresso, QString());
     captureValues().DocumentoCapturado.clear();
     captureValues().DataCapturada.clear();
     nextSale(b);
@@ -364,7 +365,7 @@ void EnviarCaixaClick(CounterContext& b)
     }
     if (drawn.isEmpty())
         writeFailed(b, u"a Pré-Venda"_s);
-    hub.setSetting(u"LastBuy"_s, drawn);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, drawn);
     const QString number = typed.isEmpty() ? drawn : typed;
     // 8. 9.
     std::array<QDate, 3> dates;
@@ -443,8 +444,8 @@ void EnviarCaixaClick(CounterContext& b)
         writeFailed(b, u"a Pré-Venda"_s);
 
     // 13.
-    hub.setSetting(u"NumeroDocumentoImpresso"_s, number);
-    if (config.BalcaoImprimeNota && hub.setting(u"ImpressoraFiscal"_s).trimmed().isEmpty())
+    shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumentoImpresso, number);
+    if (config.BalcaoImprimeNota && shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())
         NotaBalcao(b, number);
     // 14.
     ui::ShowMessageBox(nick(b, u", Número do Orçamento = [ "_s + number + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0,
@@ -452,7 +453,7 @@ void EnviarCaixaClick(CounterContext& b)
     // 15.
     p->EnviarCaixa->setEnabled(false);
     PreviaSaidaClick(b);
-    hub.setSetting(u"NumeroDocumentoImpresso"_s, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumentoImpresso, QString());
     nextSale(b);
 }
 

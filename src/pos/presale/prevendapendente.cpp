@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,7 +49,7 @@ void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)
     db::Query q;
     if (b.hub().sql().OpenQueryRetrying(q, b.hub().ZivaraRede,
                                         u"select CupomFiscal from venda where Empresa="_s
-                                            + db::quote(b.hub().setting(u"EmpresaPadrao"_s)) + u" and Numero="_s
+                                            + db::quote(shell::cfg::text(b.hub().settings, shell::cfg::EmpresaPadrao)) + u" and Numero="_s
                                             + db::quote(sale) + u" limit 1"_s,
                                         false)
         && !q.isEmpty())
@@ -64,7 +65,7 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
 {
     shell::HubContext& hub = b.hub();
     const QString number = list.fieldByName(u"Numero"_s).asString();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
 
     // 3. Any sale in progress stops the run: its items would be sold and
     // removed with the pre-sale's.
@@ -129,10 +130,10 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal, u"select * from itbalcao where Tipo='C' or Tipo='D' order by recno"_s,
                                 true);
     b.layOutSaleGrid();
-    const QString before = hub.setting(u"LastBuy"_s);
+    const QString before = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
     ComoPagarClick(b);
     ExecutarPagamentoClick(b);
-    const QString sale = hub.setting(u"LastBuy"_s).trimmed();
+    const QString sale = shell::cfg::text(hub.settings, shell::cfg::LastBuy).trimmed();
     if (itemRows(b) > 0 || sale.isEmpty() || sale == before)
         return false;  // not paid: the coupon stays open with its items
 
@@ -164,7 +165,7 @@ void VerificaPreVendaPendentes(CounterContext& b)
         db::Query list;
         if (!hub.sql().OpenQueryRetrying(list, hub.ZivaraRede,
                                          u"select * from transito where origem='B' and empresa="_s
-                                             + db::quote(hub.setting(u"EmpresaPadrao"_s)) + u" and data<="_s
+                                             + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" and data<="_s
                                              + db::quote(limit.toString(u"yyyy-MM-dd"_s))
                                              + u" and (cupomfiscal is null or cupomfiscal='') order by numero"_s,
                                          false)

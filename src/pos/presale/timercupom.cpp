@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,7 +59,7 @@ void TimerCupomTimer(CounterContext& b)
             timer->start();
     });
     // 2. The oldest budget, claimed by one conditional statement.
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query budget;
     if (!hub.sql().OpenQueryRetrying(budget, hub.ZivaraRede,
                                      u"select recno,cliente,vendedor,numero from os where Empresa="_s + db::quote(company)

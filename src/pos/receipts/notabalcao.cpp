@@ -13,6 +13,7 @@
 #include "pos/receipts/receiptdocument.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,7 +75,7 @@ void NotaBalcao(CounterContext& counter, const QString& number)
     }
     case PageForm::A4: {
         printing::TCaixaSimplesA4 a4 = caixaSimplesA4(counter, d, paperType);
-        if (hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s)
+        if (shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s)
             a4.QrNumero = minasNumber(d.numero);
         a4.QrMemo1 = memo;
         printing::PreVisualizaNovo(&counter.counterWindow(), a4.PrCaixaSimplesA4(), u"P"_s);

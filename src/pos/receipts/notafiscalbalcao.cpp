@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +91,7 @@ namespace {
 
 void refuseInvoice(TillPanels& counter, const QString& text, QWidget* focus)
 {
-    ui::ShowMessageBox(counter.counter.hub().setting(u"ApelidoUsuario"_s) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+    ui::ShowMessageBox(shell::cfg::text(counter.counter.hub().settings, shell::cfg::ApelidoUsuario) + text, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
     shell::DatasetLists::FocusControlSafely(focus);
     ui::quietAbort();
 }
@@ -98,7 +99,7 @@ void refuseInvoice(TillPanels& counter, const QString& text, QWidget* focus)
 void issue(TillPanels& counter, const QString& table, const QString& numero, QWidget* focus)
 {
     shell::HubContext& hub = counter.counter.hub();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     if (numero.trimmed().isEmpty())
         refuseInvoice(counter, u" Número da ("_s + table + u") não pode Ficar em branco !!!"_s, focus);
     db::Query header;
@@ -117,7 +118,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     hub.sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     hub.sql().ClearWorkTable(u"servico"_s, u"tmp"_s);
 
-    const bool shortDescription = hub.HasNetworkOption(u"notafiscaldescricaoresumida"_s);
+    const bool shortDescription = shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscaldescricaoresumida);
     double discount = header.fieldByName(u"DescontoTotal"_s).asFloat();
     double weight = 0, quantity = 0;
     std::vector<InvoiceTaxLine> taxLines;
@@ -161,7 +162,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     }
     if (discount > 0)
         hub.sql().ExecTmpSql(u"insert into detalhe (detalhada) values ("_s
-                             + db::quote(u"Desconto Especial...:  "_s + shell::UseDefaultIfBlank(hub.setting(u"GlobalMoeda"_s), u"R$"_s)
+                             + db::quote(u"Desconto Especial...:  "_s + shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda), u"R$"_s)
                                          + u" "_s + shell::FormatNumberText(discount, shell::MoneyDecimals()))
                              + u")"_s);
     const InvoiceTaxes taxes = CalculaIcms(hub, taxLines, header.fieldByName(u"DescontoTotal"_s).asFloat());
@@ -187,7 +188,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
                                   shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseSubstituicao)),
                                   shell::FormatGeneral(taxes.valorIpi), shell::FormatGeneral(taxes.valorIcms),
                                   shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseIcms)),
-                                  hub.setting(u"Natureza"_s), numero},
+                                  shell::cfg::text(hub.settings, shell::cfg::Natureza), numero},
                                  &counter.tillWindow()};
     shell::Screens::open(request);
 }
@@ -197,7 +198,7 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
 void BtCaixaNotaFiscalClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    showNumberPanel(counter, u"Emitir Nota Fiscal"_s, counter.counter.hub().setting(u"LastBuy"_s), NotaFiscalClick, true);
+    showNumberPanel(counter, u"Emitir Nota Fiscal"_s, shell::cfg::text(counter.counter.hub().settings, shell::cfg::LastBuy), NotaFiscalClick, true);
 }
 
 void NotaFiscalClick(CounterContext& context)

@@ -7,6 +7,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,17 +19,17 @@ printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptD
     const int decimals = shell::MoneyDecimals();
     printing::TCaixaSimplesA4 a4;
     a4.decimals = decimals;
-    a4.QrNomeVisivel = hub.HasNetworkOption(u"ImprimeRazaoSocial"_s);
+    a4.QrNomeVisivel = shell::cfg::isOn(hub, shell::cfg::networkOption::ImprimeRazaoSocial);
     a4.QrNome = d.customerField(u"Nome"_s);
     const QString cpf = d.customerField(u"CPF"_s);
     a4.CpfCnpj = !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
     a4.DataVenda = d.data;
     a4.QrNumero = d.numero;
     // A budget of a company in Minas Gerais loses one leading zero.
-    if (d.headerTable == u"os"_s && hub.setting(u"EstadoEmpresa"_s) == u"MINAS GERAIS"_s)
+    if (d.headerTable == u"os"_s && shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s)
         a4.QrNumero = u"OR-"_s + QString(d.numero).remove(u"OR-0"_s);
-    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-        a4.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
+    if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
+        a4.Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
     a4.QtdeItens = d.totalItens;
     a4.QrMensagem = d.endereco2;
     a4.QrDados = d.endereco1;
@@ -68,8 +69,8 @@ void fillNoteA5(TNSimplesA5& note, CounterContext& counter, const ReceiptDocumen
     note.DataVenda = d.data;
     const QString cpf = d.customerField(u"CPF"_s);
     note.CpfCnpj = !cpf.isEmpty() && cpf != u".   .  -"_s ? cpf : d.customerField(u"CGC"_s);
-    if (!hub.setting(u"LogoEmpresa"_s).isEmpty())
-        note.Imagem = QImage(hub.setting(u"LogoEmpresa"_s));
+    if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
+        note.Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
     note.QrMensagem = d.endereco2;
     note.QrDados = d.endereco1;
     note.EmpresaVenda = d.nomeEmpresa;

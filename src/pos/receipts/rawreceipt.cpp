@@ -10,6 +10,7 @@
 #include "shell/hub/printers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -88,8 +89,8 @@ bool RawReceiptPrinter::print(const QStringList& lines, LineEnd end)
     failed_ = true;
     const QString printer = raw && !raw->PrinterName.isEmpty() ? raw->PrinterName : u"(nenhuma)"_s;
     hub_.auditLog().WriteAuditLog(u"Impressão"_s, u"Comprovante não impresso na impressora ["_s + printer + u"] do documento ["_s
-                                                      + hub_.setting(u"LastBuy"_s) + u"]: "_s + reason);
-    ui::ShowMessageBox(hub_.setting(u"ApelidoUsuario"_s) + u", não foi possível imprimir o Comprovante na Impressora ["_s
+                                                      + shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"]: "_s + reason);
+    ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível imprimir o Comprovante na Impressora ["_s
                            + printer + u"], a Venda está gravada !!!"_s,
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return false;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -85,8 +86,8 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     ReceiptDocument d;
     d.headerTable = headerTable.toLower();
     const QString detail = detailTable.toLower();
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
-    const QString wanted = wantedNumber.isEmpty() ? hub.setting(u"LastBuy"_s) : wantedNumber;
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    const QString wanted = wantedNumber.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::LastBuy) : wantedNumber;
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(wanted);
 
     db::Query header;
@@ -140,7 +141,7 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
         for (inProgress.first(); !inProgress.eof(); inProgress.next())
             d.saleInProgress.push_back(readItem(inProgress));
     d.totalDisplay = counter.displayedTotal();
-    d.numeroDocumentoImpresso = hub.setting(u"NumeroDocumentoImpresso"_s);
+    d.numeroDocumentoImpresso = shell::cfg::text(hub.settings, shell::cfg::NumeroDocumentoImpresso);
     d.assinaturaCliente = counter.options().imprimeassinaturaclientecaixa;
     d.formas = {comboText(counter, u"Forma2"_s), comboText(counter, u"Forma3"_s), comboText(counter, u"Forma4"_s)};
 
@@ -156,13 +157,13 @@ ReceiptDocument loadReceiptDocument(CounterContext& counter, const QString& head
     if (auto* plan = counter.counterWindow().findChild<QPlainTextEdit*>(u"PreviaPagamento"_s))
         d.previa = plan->toPlainText().split(u'\n').join(u"\r\n"_s);
     d.totalItens = counter.itemCountText();
-    d.nomeEmpresa = hub.setting(u"NomeEmpresa"_s);
-    d.endereco1 = hub.setting(u"EnderecoEmpresa1"_s);
-    d.endereco2 = hub.setting(u"EnderecoEmpresa2"_s);
-    d.moeda = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
-    d.data = hub.setting(u"DataDisplay"_s);
-    d.dataHora = hub.setting(u"DataHoraDisplay"_s);
-    d.vendaMemo = hub.setting(u"VendaMemo"_s);
+    d.nomeEmpresa = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    d.endereco1 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+    d.endereco2 = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    d.moeda = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
+    d.data = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
+    d.dataHora = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
+    d.vendaMemo = shell::cfg::text(hub.settings, shell::cfg::VendaMemo);
     d.obsOrcamento = counter.settings().ObsOrcamento;
     d.imprimeDadosCliente = counter.settings().ImprimeDadosClienteMI;
     d.formasComprovante = counter.settings().FormaPagamentoComprovante;

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QLabel>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -433,16 +434,16 @@ std::shared_ptr<report::BandedReport> movementReport(CounterContext& context, co
     shell::HubContext& hub = c.counter.hub();
     auto r = std::make_shared<report::BandedReport>();
     bool ok = false;
-    const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
+    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     r->decimals = ok ? decimals : 2;
-    const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     r->title = o.dispatch ? u"Demonstrativo da Expedição"_s : u"Fechamento de Caixa"_s;
     r->subtitle = u"Empresa: "_s + o.company + u"   De: "_s + o.start + u" Até: "_s + o.end;
     r->thirdTitle = u"Operador(a): "_s + (o.allOperators ? u"Todos"_s : o.operatorName) + u"   Caixa: "_s
                     + (o.till.isEmpty() ? u"Todos"_s : o.till);
-    r->operatorName = hub.setting(u"ApelidoUsuario"_s);
-    r->version = hub.setting(u"VersaoModulo"_s);
-    const QString logo = hub.setting(u"LogoEmpresa"_s);
+    r->operatorName = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    r->version = shell::cfg::text(hub.settings, shell::cfg::VersaoModulo);
+    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
     if (!logo.isEmpty() && QFile::exists(logo))
         r->picture = QImage(logo);
 
@@ -687,7 +688,7 @@ void SangriaTelaClick(CounterContext& context, QWidget* sender)
     if (sender != c.Sangria)
         SangriaTelaFiscal(c);
     // A user without the right gets today's report of this till only.
-    if (hub.setting(u"SistemaAtivo"_s) != u"Petrax"_s && !c.counter.rights().RelatorioCaixaTela) {
+    if (shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) != u"Petrax"_s && !c.counter.rights().RelatorioCaixaTela) {
         if (!hub.rights().AuthorizeBySupervisor(u"Autorização para Relatório"_s, u"RelatorioCaixaTela"_s,
                                                 u"Liberação de Para Emitir Relatório de Caixa na impressora Fiscal, Local Caixa ["_s
                                                     + c.counter.tillNumber().trimmed() + u"]"_s,
@@ -704,9 +705,9 @@ void SangriaTelaClick(CounterContext& context, QWidget* sender)
     c.PnSangria->hide();
     auto build = [&c, &o, &f] { return movementReport(c, o, f); };
     bool ok = false;
-    const int first = hub.setting(u"PaginaInicial"_s).trimmed().toInt(&ok);
-    const int last = hub.setting(u"PaginaFinal"_s).trimmed().toInt();
-    report::previewThenPrint(&c.tillWindow(), build, hub.setting(u"DefaultImpressao"_s) == u"NAO"_s, ok ? first : 0, last);
+    const int first = shell::cfg::text(hub.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
+    const int last = shell::cfg::text(hub.settings, shell::cfg::PaginaFinal).trimmed().toInt();
+    report::previewThenPrint(&c.tillWindow(), build, shell::cfg::text(hub.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
     SangriaSaidaClick(c);
 }
 

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -71,14 +72,14 @@ void SangriaTelaFiscal(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
-    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     QPlainTextEdit* text = memo(c);
     c.PnSangria->hide();
     if (textBuilt(model)) {
         bool ok = false;
-        const int d = hub.setting(u"Decimais"_s).toInt(&ok);
+        const int d = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
         const int decimals = ok ? d : 2;
-        const QString today = db::sqlDate(shell::ParseDateText(hub.setting(u"DataDisplay"_s)));
+        const QString today = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
         text->clear();
         hub.sql().ClearWorkTable(u"totpri"_s, u"Tmp"_s);
         // Each key's litres and amount, summed in the work table.
@@ -107,7 +108,7 @@ void SangriaTelaFiscal(CounterContext& context)
             // The company of the options panel; none chosen: the working one.
             QString company = c.CbEmpresa->currentText().trimmed();
             if (company.isEmpty())
-                company = hub.setting(u"EmpresaPadrao"_s).trimmed();
+                company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
             db::Query cash;
             hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
                                         u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
@@ -127,7 +128,7 @@ void SangriaTelaFiscal(CounterContext& context)
         hub.sql().OpenQueryRetrying(rows, hub.Tmp, u"select CustoPrincipal, ValorPrevisto, ValorReal from totpri order by CustoPrincipal"_s,
                                     false);
         if (c.counter.nozzleScreenShown()) {
-            const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+            const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
             lines << u"---------------------------"_s << u"    SOMADORES FISCAIS      "_s
                   << u"Combustivel   Qtde    "_s + currency + u"   "_s << u"---------------------------"_s;
             if (rows.isOpen())
@@ -164,9 +165,9 @@ void SangriaImpClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
-    const QString model = hub.setting(u"ImpressoraFiscal"_s);
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
     const QString text = memo(c)->toPlainText();
-    if (ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
+    if (ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", Deseja Emitir Relatório na Impressora Fiscal ?"_s,
                            u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
             == u"SIM"_s
         && fiscal::AbrePortaFiscal(hub, u"Sangria"_s)) {

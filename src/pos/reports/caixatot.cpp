@@ -16,6 +16,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QHash>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -114,9 +115,9 @@ void SangriaTotalizador(CounterContext& context)
     shell::HubContext& hub = c.counter.hub();
     const TillReportOptions o = reportOptions(c);
     bool ok = false;
-    const int decimals = hub.setting(u"Decimais"_s).toInt(&ok);
+    const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     Statement s(ok ? decimals : 2);
-    const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     const QDate first = shell::ParseDateText(o.start);
     const QDate last = shell::ParseDateText(o.end);
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
@@ -301,7 +302,7 @@ void SangriaTotalizador(CounterContext& context)
             raw.WriteLn(u" "_s);
             raw.WriteLn({});
             raw.WriteLn(u"Demonstrativo de Venda == "_s + o.start + u" ate "_s + o.end);
-            raw.WriteLn(u"Caixa = "_s + o.till + u"   Emissao = "_s + hub.setting(u"DataHoraDisplay"_s));
+            raw.WriteLn(u"Caixa = "_s + o.till + u"   Emissao = "_s + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
             if (rows.isOpen())
                 for (rows.first(); !rows.eof(); rows.next())
                     raw.WriteLn(plainKeepingIndent(rowText(rows, u"Totalizador"_s)));
@@ -316,7 +317,7 @@ void SangriaTotalizador(CounterContext& context)
             r->subtitle = u"Empresa: "_s + o.company + u"   De: "_s + o.start + u" a "_s + o.end;
             r->thirdTitle = u"Operador(a): "_s + (o.allOperators ? u"Todos"_s : o.operatorName) + u"   Caixa: "_s
                             + (o.till.isEmpty() ? u"Todos"_s : o.till);
-            r->operatorName = u"Emissão: "_s + hub.setting(u"DataHoraDisplay"_s);
+            r->operatorName = u"Emissão: "_s + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay);
             report::Column line;
             line.field = u"Totalizador"_s;
             line.width = 190;

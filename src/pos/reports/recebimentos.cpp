@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include <QFile>
 #include <QHash>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -73,7 +74,7 @@ std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, co
         hub.Tmp.execute(u"insert into movitot (Descricao,ValorEntrada) values "_s + masters.join(u','));
 
     printing::TImpGenerico02 form(hub);
-    const QString logo = hub.setting(u"LogoEmpresa"_s);
+    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
     if (!logo.isEmpty() && QFile::exists(logo))
         form.Imagem = QImage(logo);
     form.TituloPrincipal = u"Recebimento Detalhado no Caixa"_s;
@@ -81,7 +82,7 @@ std::shared_ptr<report::BandedReport> receiptsDetail(CounterContext& context, co
     form.MasterLabel = u"Forma"_s;
     form.MasterDb = u"Descricao"_s;
     form.DbSubTotal1 = u"ValorEntrada"_s;
-    const QString currency = hub.setting(u"GlobalMoeda"_s).isEmpty() ? u"R$"_s : hub.setting(u"GlobalMoeda"_s);
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);
     using report::Align;
     using report::Format;
     form.Col[0] = {u"Data"_s, u"Data"_s, 80, 4};

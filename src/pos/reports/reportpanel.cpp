@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <functional>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -283,14 +284,14 @@ void resetReportOptions(CounterContext& context)
     TillPanels& c = tillPanels(context);
     buildReportPanel(c);
     shell::HubContext& hub = c.counter.hub();
-    const QString today = hub.setting(u"DataDisplay"_s);
+    const QString today = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     reportField(c, u"DataInicioSangria"_s)->setText(today);
     reportField(c, u"DataFimSangria"_s)->setText(today);
-    const int user = c.CbOperador->findText(hub.setting(u"ApelidoUsuario"_s));
+    const int user = c.CbOperador->findText(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario));
     c.CbOperador->setCurrentIndex(user);
     if (user < 0)
         c.CbOperador->setEditText({});
-    c.CbEmpresa->setCurrentIndex(c.CbEmpresa->findText(hub.setting(u"EmpresaPadrao"_s).trimmed()));
+    c.CbEmpresa->setCurrentIndex(c.CbEmpresa->findText(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed()));
     reportField(c, u"EdCaixa"_s)->setText(c.counter.tillNumber().trimmed());
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +23,7 @@ void BtRivunaClick(CounterContext& context)
     TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
     if (!QFile::exists(hub.inProgramFolder(u"rivuna.exe"_s))) {
-        ui::ShowMessageBox(hub.setting(u"ApelidoUsuario"_s)
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                                + u", foi clicado no ícone do programa de intercâmbio de dados via Internet, mas o "
                                  u"programa não foi encontrado; ele só funciona com o RIVUNA.EXE instalado na pasta do "
                                  u"sistema. Maiores informações com o revendedor autorizado."_s,
@@ -37,7 +38,7 @@ void BtRivunaClick(CounterContext& context)
     // The exchange in the branch role; it returns when its panel closes.
     shell::Screens::open(hub, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, &c.tillWindow());
     c.tillWindow().update();
-    if (QFile::exists(received) && hub.HasLocalOption(u"ZerarEstoque"_s)) {
+    if (QFile::exists(received) && shell::cfg::isOn(hub, shell::cfg::localOption::ZerarEstoque)) {
         hub.panels().ShowStatusPanel(u"Zerando Saldo de Arquivo de Estoque"_s);
         hub.sql().ExecNetworkSql(u"update Estoque set Saldo=0"_s);
         hub.panels().ShowStatusPanel({});

@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -205,10 +206,10 @@ void TillPanels::applyRights()
 {
     const CounterRights& r = counter.rights();
     const bool cashier = counter.serviceMode() == u"CAIXA"_s;
-    const bool fiscalPrinter = !counter.hub().setting(u"ImpressoraFiscal"_s).trimmed().isEmpty();
+    const bool fiscalPrinter = !shell::cfg::text(counter.hub().settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     BtCaixaNotaFiscal->setEnabled(r.MovimentoVer);
     BtCaixaEditarCaixa->setEnabled(r.caixaeditacaixa);
-    AdminCancHiperTEF->setEnabled(!counter.hub().setting(u"TipoTef"_s).trimmed().isEmpty() && r.CaixaAdministrativaTef);
+    AdminCancHiperTEF->setEnabled(!shell::cfg::text(counter.hub().settings, shell::cfg::TipoTef).trimmed().isEmpty() && r.CaixaAdministrativaTef);
     Estorno->setEnabled(r.CaixaEstornar);
     BtCaixaExcluirVenda->setEnabled(r.ExcluirVenda);
     BtFechamentoSupervisor->setEnabled(cashier && r.Supervisor);

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
+#include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +47,7 @@ QString numberSuffix(TillPanels& counter)
     const QString till = counter.counter.tillNumber().trimmed();
     if (!till.isEmpty())
         return till;
-    const QDate date = shell::ParseDateText(counter.counter.hub().setting(u"DataDisplay"_s));
+    const QDate date = shell::ParseDateText(shell::cfg::text(counter.counter.hub().settings, shell::cfg::DataDisplay));
     return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
 }
 
@@ -215,7 +216,7 @@ void SigaExcluirVendaClick(CounterContext& context)
     const QString numero = p.NumVenda->text().trimmed().toUpper();
     const bool serviceOrder = numero.startsWith(data::kind::ServiceOrder);
     const QString table = serviceOrder ? u"os"_s : u"venda"_s;
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query row;
     if (!header(counter, row, table, company, numero))
         refuseWithoutNickname(u"A Operação de Número "_s + numero
@@ -266,12 +267,12 @@ void SigaEstornarVendaClick(CounterContext& context)
     // A number without its suffix is this till's (the year's without a till
     // number): the year alone could name another till's sale.
     const QString numero = completeDocumentNumber(typed, QString(), counter.counter.tillNumber(),
-                                                  shell::ParseDateText(hub.setting(u"DataDisplay"_s)).isValid()
-                                                      ? shell::ParseDateText(hub.setting(u"DataDisplay"_s)).year()
+                                                  shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).isValid()
+                                                      ? shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).year()
                                                       : QDate::currentDate().year());
     number->setText(numero);
     const QString full = u"VN-"_s + numero;
-    const QString company = hub.setting(u"EmpresaPadrao"_s);
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query sale;
     if (!header(counter, sale, u"venda"_s, company, full))
         refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
@@ -341,7 +342,7 @@ void BtCaixaReimprimirVendaClick(CounterContext& context)
                                             ui::clRed, 0))
         ui::quietAbort();
     counter.PnUtil->hide();
-    const QString last = hub.setting(u"LastBuy"_s);
+    const QString last = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
     showNumberPanel(counter, u"Reimprimir Venda"_s,
                     last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s),
                     SigaReImprimirClick);
@@ -355,13 +356,13 @@ void SigaReImprimirClick(CounterContext& context)
     counter.PnEstornar->hide();
     const QString full = u"VN-"_s + number->text().trimmed();
     db::Query sale;
-    if (!header(counter, sale, u"venda"_s, hub.setting(u"EmpresaPadrao"_s), full))
+    if (!header(counter, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
         refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
                + u"no Movimento de Estoque+Venda, Portanto não vai ser Re-Impressa."_s);
     if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
                                 + u"Cliente [ "_s + fieldText(sale, "Cliente") + u" ]"_s))
         ui::quietAbort();
-    hub.setSetting(u"LastBuy"_s, full);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, full);
     if (!counter.counter.rights().CaixaLiberaReimpressao
         && !hub.rights().AuthorizeBySupervisor(u"Liberar Reimpressão"_s, u"CaixaLiberaReimpressao"_s,
                                                u"Liberação de Reimpressão venda ["_s + full + u"]"_s, false, ui::clRed, 0))
