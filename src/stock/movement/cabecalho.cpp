@@ -61,18 +61,18 @@ void TEstoqueArq::VendaAfterInsert(db::Query& d)
     d.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
     const Kind kind = screen_.kind();
     d.fieldByName(QStringLiteral("TIPO")).setAsString(kindCode(kind));
-    QString memo;
+    const shell::cfg::TextSetting* memo = nullptr;
     switch (kind) {
     case Kind::Venda:
-    case Kind::VendaConsignada: memo = QStringLiteral("VendaMemo"); break;
-    case Kind::OS: memo = QStringLiteral("ServicoMemo"); break;
-    case Kind::Orcamento: memo = QStringLiteral("OrcamentoMemo"); break;
-    case Kind::PrePedido: memo = QStringLiteral("PrePedidoMemo"); break;
-    case Kind::Pedido: memo = QStringLiteral("PedidoMemo"); break;
+    case Kind::VendaConsignada: memo = &shell::cfg::VendaMemo; break;
+    case Kind::OS: memo = &shell::cfg::ServicoMemo; break;
+    case Kind::Orcamento: memo = &shell::cfg::OrcamentoMemo; break;
+    case Kind::PrePedido: memo = &shell::cfg::PrePedidoMemo; break;
+    case Kind::Pedido: memo = &shell::cfg::PedidoMemo; break;
     default: break;
     }
-    if (!memo.isEmpty())
-        d.fieldByName(QStringLiteral("OBSERVACAO")).setAsString(hub_.setting(memo));
+    if (memo)
+        d.fieldByName(QStringLiteral("OBSERVACAO")).setAsString(shell::cfg::text(hub_.settings, *memo));
     if (kind != Kind::Compra)
         d.fieldByName(QStringLiteral("SERIE")).setAsString(remembered.UltimaSerie);
     if (inKinds(kind, {Kind::Venda, Kind::VendaConsignada})) {

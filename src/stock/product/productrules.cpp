@@ -34,14 +34,14 @@ const QStringList& productColumns()
 QString priceDisplayName(const shell::HubContext& hub, SellingPrice price)
 {
     static const struct {
-        const char* setting;
+        shell::cfg::TextSetting setting;
         const char* fallback;
-    } names[] = {{"NomePrecoVenda", " Venda"},
-                 {"NomePrecoPromocao", " Promoção"},
-                 {"NomePrecoRevenda", " Revenda"},
-                 {"NomePrecoPromocaoRevenda", " Prom Revenda"}};
+    } names[] = {{shell::cfg::NomePrecoVenda, " Venda"},
+                 {shell::cfg::NomePrecoPromocao, " Promoção"},
+                 {shell::cfg::NomePrecoRevenda, " Revenda"},
+                 {shell::cfg::NomePrecoPromocaoRevenda, " Prom Revenda"}};
     const auto& n = names[int(price)];
-    const QString named = hub.setting(QString::fromUtf8(n.setting));
+    const QString named = shell::cfg::text(hub.settings, n.setting);
     return named.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + QString::fromUtf8(n.fallback) : named;
 }
 

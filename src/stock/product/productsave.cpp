@@ -88,19 +88,19 @@ const struct {
 // Columns written alike to the product of every visible company, each under
 // its option; `status` is the panel's text, `numeric` a number column.
 const struct {
-    const char16_t* option;
+    shell::cfg::NetworkOption option;
     const char16_t* column;
     const char16_t* status;
     bool numeric;
 } kSynchronised[] = {
-    {u"estoquesincronizarpeso", u"PESO", nullptr, true},
-    {u"estoquesincronizartipo", u"TIPOPRODUTO", nullptr, false},
-    {u"estoquesincronizarunidade", u"UNIDADE", nullptr, false},
-    {u"estoquesincronizardetalhada", u"DETALHADA", nullptr, false},
-    {u"estoquesincronizarlocalizacao", u"LOCALIZACAO", nullptr, false},
-    {u"estoquesincronizargrupo", u"GRUPO", u"Sincronizando Grupo", false},
-    {u"estoquesincronizarfornecedor", u"FORNECEDOR", u"Sincronizando Fornecedor", false},
-    {u"estoquesincronizarsubgrupo", u"SUBGRUPO", u"Sincronizando Sub Grupo", false},
+    {shell::cfg::networkOption::estoquesincronizarpeso, u"PESO", nullptr, true},
+    {shell::cfg::networkOption::estoquesincronizartipo, u"TIPOPRODUTO", nullptr, false},
+    {shell::cfg::networkOption::estoquesincronizarunidade, u"UNIDADE", nullptr, false},
+    {shell::cfg::networkOption::estoquesincronizardetalhada, u"DETALHADA", nullptr, false},
+    {shell::cfg::networkOption::estoquesincronizarlocalizacao, u"LOCALIZACAO", nullptr, false},
+    {shell::cfg::networkOption::estoquesincronizargrupo, u"GRUPO", u"Sincronizando Grupo", false},
+    {shell::cfg::networkOption::estoquesincronizarfornecedor, u"FORNECEDOR", u"Sincronizando Fornecedor", false},
+    {shell::cfg::networkOption::estoquesincronizarsubgrupo, u"SUBGRUPO", u"Sincronizando Sub Grupo", false},
 };
 
 // Values offered to the other companies after a question.
@@ -317,7 +317,7 @@ void TEstoqueArquivos::Gravar()
             const auto numberOf = [&](const QString& column) { return db::quote(shell::FormatSqlFloat(value(column))); };
             for (const auto& s : kSynchronised) {
                 const QString column = str(s.column);
-                if (!hub_.HasNetworkOption(str(s.option)) || !changed(column) || companyFilter.isEmpty())
+                if (!shell::cfg::isOn(hub_, s.option) || !changed(column) || companyFilter.isEmpty())
                     continue;
                 if (s.numeric ? value(column) == 0 : d.textOf(column).isEmpty())
                     continue;

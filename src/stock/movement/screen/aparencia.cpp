@@ -301,19 +301,19 @@ void TEstoqueSaida::applyEditionToKind(Kind kind, bool fromModule)
 
 QString TEstoqueSaida::noteTitle(Kind kind) const
 {
-    const auto configured = [this](const char* column) { return hub_.setting(QString::fromLatin1(column)); };
+    const auto configured = [this](shell::cfg::TextSetting title) { return shell::cfg::text(hub_.settings, title); };
     switch (kind) {
     case Kind::Venda:
-    case Kind::Transporte: return configured("TituloVenda");
+    case Kind::Transporte: return configured(shell::cfg::TituloVenda);
     case Kind::Compra:
-    case Kind::Frete: return configured("TituloCompra");
-    case Kind::Orcamento: return configured("TituloOrcamento");
-    case Kind::OS: return configured("TituloOrdemServico");
-    case Kind::Pedido: return configured("TituloPedido");
-    case Kind::EntradaInterno: return configured("TituloEntInterna");
-    case Kind::SaidaInterno: return configured("TituloSaiInterna");
-    case Kind::DevolucaoCliente: return configured("TituloDevCliente");
-    case Kind::DevolucaoFornecedor: return configured("TituloDevFornecedor");
+    case Kind::Frete: return configured(shell::cfg::TituloCompra);
+    case Kind::Orcamento: return configured(shell::cfg::TituloOrcamento);
+    case Kind::OS: return configured(shell::cfg::TituloOrdemServico);
+    case Kind::Pedido: return configured(shell::cfg::TituloPedido);
+    case Kind::EntradaInterno: return configured(shell::cfg::TituloEntInterna);
+    case Kind::SaidaInterno: return configured(shell::cfg::TituloSaiInterna);
+    case Kind::DevolucaoCliente: return configured(shell::cfg::TituloDevCliente);
+    case Kind::DevolucaoFornecedor: return configured(shell::cfg::TituloDevFornecedor);
     case Kind::Consumo: return u"Consumo"_s;
     case Kind::Expedicao: return u"Expedição"_s;
     case Kind::VendaCancelada: return u"Venda Cancelada"_s;

@@ -46,8 +46,8 @@ QStringList TEstoqueSaida::quickLetterLines()
     const QString title = titleColumn.isEmpty() ? QString() : firstValue(hub_, u"select "_s + titleColumn + u" from configgr limit 1"_s);
 
     QStringList out{QString(QChar(kCondensed)) + u' ', u" "_s, u" "_s};
-    for (const char* text : {"NomeEmpresa", "EnderecoEmpresa1", "EnderecoEmpresa2"})
-        out << centred(plain(hub_.setting(QString::fromLatin1(text))), w);
+    for (const shell::cfg::TextSetting line : {shell::cfg::NomeEmpresa, shell::cfg::EnderecoEmpresa1, shell::cfg::EnderecoEmpresa2})
+        out << centred(plain(shell::cfg::text(hub_.settings, line)), w);
     out << u" "_s << centred(plain(title), w) << u" "_s << dashes(w);
     out << u"| Data: "_s + shell::FormatDateText(QDate::currentDate()) + u" Hora:"_s + QTime::currentTime().toString(u"hh:mm:ss"_s)
                + u"  Numero:"_s + v.textOf(u"NUMERO"_s) + u" Vendedor:"_s + v.textOf(u"VENDEDOR"_s);

@@ -209,10 +209,16 @@ void TEstoqueSaida::ComoPagarClick()
     }
     c.empresa = company;
     c.numero = number;
-    c.custoPrincipal = hub_.setting(side + u"CustoPrincipal"_s);
-    c.custoSecundario = hub_.setting(side + u"CustoSecundario"_s);
-    c.contaCliente = hub_.setting(side + u"ContaCliente"_s);
-    c.formaPagamento = hub_.setting(side + u"FormaPagamento"_s);
+    const shell::cfg::TextSetting costs[2][4] = {
+        {shell::cfg::CompraCustoPrincipal, shell::cfg::CompraCustoSecundario, shell::cfg::CompraContaCliente,
+         shell::cfg::CompraFormaPagamento},
+        {shell::cfg::VendaCustoPrincipal, shell::cfg::VendaCustoSecundario, shell::cfg::VendaContaCliente,
+         shell::cfg::VendaFormaPagamento}};
+    const auto& own = costs[sale ? 1 : 0];
+    c.custoPrincipal = shell::cfg::text(hub_.settings, own[0]);
+    c.custoSecundario = shell::cfg::text(hub_.settings, own[1]);
+    c.contaCliente = shell::cfg::text(hub_.settings, own[2]);
+    c.formaPagamento = shell::cfg::text(hub_.settings, own[3]);
     c.abas = u"Vista-Pre-Cartao-Conta"_s;
     c.cliente = v.textOf(u"CLIENTE"_s);
     c.vendedor = v.textOf(u"VENDEDOR"_s);

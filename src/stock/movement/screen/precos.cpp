@@ -34,17 +34,17 @@ namespace {
 // the name before its value.
 struct PriceKey {
     const char* column;
-    const char* option;
-    const char* nameSetting;  // empty: the currency and a fixed word
+    shell::cfg::NetworkOption option;
+    const shell::cfg::TextSetting* nameSetting;  // null: the currency and a fixed word
     const char* word;
 };
 const PriceKey kPriceKeys[6] = {
-    {"PRECOVENDA", "VisivelPrecoVenda", "NomePrecoVenda", ""},
-    {"PRECOREVENDA", "VisivelPrecoRevenda", "NomePrecoRevenda", ""},
-    {"PRECOCUSTO", "VisivelPrecoCusto", "", " Custo"},
-    {"PRECOPROMOCAO", "VisivelPrecoPromocao", "NomePrecoPromocao", ""},
-    {"PRECOPROMOCAOREVENDA", "VisivelPrecoPromocaoRevenda", "NomePrecoPromocaoRevenda", ""},
-    {"PRECOCOMPRA", "VisivelPrecoCompra", "", " Compra"},
+    {"PRECOVENDA", shell::cfg::networkOption::VisivelPrecoVenda, &shell::cfg::NomePrecoVenda, ""},
+    {"PRECOREVENDA", shell::cfg::networkOption::VisivelPrecoRevenda, &shell::cfg::NomePrecoRevenda, ""},
+    {"PRECOCUSTO", shell::cfg::networkOption::VisivelPrecoCusto, nullptr, " Custo"},
+    {"PRECOPROMOCAO", shell::cfg::networkOption::VisivelPrecoPromocao, &shell::cfg::NomePrecoPromocao, ""},
+    {"PRECOPROMOCAOREVENDA", shell::cfg::networkOption::VisivelPrecoPromocaoRevenda, &shell::cfg::NomePrecoPromocaoRevenda, ""},
+    {"PRECOCOMPRA", shell::cfg::networkOption::VisivelPrecoCompra, nullptr, " Compra"},
 };
 const char* const kPriceLabelNames[6] = {"PrecoVenda", "PrecoRevenda", "PrecoCusto", "PrecoPromocaoVenda",
                                          "PrecoPromocaoRevenda", "PrecoCompra"};
@@ -96,9 +96,9 @@ void TEstoqueSaida::EscolherPreco()
     for (int i = 0; i < 6; ++i) {
         const PriceKey& k = kPriceKeys[i];
         PriceLabels[i]->hide();
-        if (!hub_.HasNetworkOption(QString::fromLatin1(k.option)))
+        if (!shell::cfg::isOn(hub_, k.option))
             continue;
-        const QString name = *k.nameSetting ? hub_.setting(QString::fromLatin1(k.nameSetting)) : symbol + QString::fromLatin1(k.word);
+        const QString name = k.nameSetting ? shell::cfg::text(hub_.settings, *k.nameSetting) : symbol + QString::fromLatin1(k.word);
         PriceLabels[i]->setText(QString::number(i + 1) + u" - "_s + name + u" = "_s + shell::FormatNumberText(offeredPrices_[i], decimals));
         PriceLabels[i]->show();
         last = QChar(u'1' + i);

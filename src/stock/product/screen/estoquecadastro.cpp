@@ -1381,12 +1381,13 @@ void TEstoqueCadastro::buildFormulaTab(QWidget* page)
                 {"Calculando Promoção Revenda", "MemoFormulaProRev", "TransformadoProRev"}};
     const char* const results[][2] = {{"ResultadoVenda", "R$ Venda"}, {"ResultadoRevenda", "R$ Revenda"},
                                       {"ResultadoPromocao", "R$ Promoção"}, {"ResultadoPromocaoRevenda", "R$ Promoção Revenda"}};
-    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    const shell::cfg::TextSetting stored[] = {shell::cfg::FormulaCalculo, shell::cfg::FormulaCalculoPro,
+                                              shell::cfg::FormulaCalculoProRev};
     for (int i = 0; i < 3; ++i) {
         auto* w = new QWidget(pages);
         MemoFormula[i] = new QPlainTextEdit(w);
         MemoFormula[i]->setObjectName(QString::fromLatin1(list[i].memo));
-        MemoFormula[i]->setPlainText(hub_.setting(QString::fromLatin1(stored[i])));
+        MemoFormula[i]->setPlainText(shell::cfg::text(hub_.settings, stored[i]));
         auto* transformed = new QPlainTextEdit(w);
         transformed->setObjectName(QString::fromLatin1(list[i].transformed));
         transformed->setReadOnly(true);
@@ -1457,8 +1458,9 @@ void TEstoqueCadastro::AssimilaConfiguracao()
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(f))
                 l->setText(name);
     }
+    const shell::cfg::TextSetting extraNames[] = {shell::cfg::NomeExtra1, shell::cfg::NomeExtra2, shell::cfg::NomeExtra3};
     for (int i = 1; i <= 3; ++i) {
-        const QString named = hub_.setting(u"NomeExtra"_s + QString::number(i));
+        const QString named = shell::cfg::text(hub_.settings, extraNames[i - 1]);
         if (!named.isEmpty())
             findChild<QLabel*>(u"LbExtra%1Filtro"_s.arg(i))->setText(named);
         for (QLabel* l : findChildren<QLabel*>())
@@ -1954,14 +1956,15 @@ void TEstoqueCadastro::CalcularPrecoClick(int calculator)
 
 void TEstoqueCadastro::GravarFormulaClick()
 {
-    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    const shell::cfg::TextSetting stored[] = {shell::cfg::FormulaCalculo, shell::cfg::FormulaCalculoPro,
+                                              shell::cfg::FormulaCalculoProRev};
     QString texts[3];
     for (int i = 0; i < 3; ++i)
         texts[i] = normalizedPriceFormula(MemoFormula[i]->toPlainText());
     hub_.sql().ExecNetworkSql(u"update configgr set FormulaCalculo="_s + db::quote(texts[0]) + u",FormulaCalculoPro="_s
                               + db::quote(texts[1]) + u",FormulaCalculoProRev="_s + db::quote(texts[2]));
     for (int i = 0; i < 3; ++i) {
-        hub_.setSetting(QString::fromLatin1(stored[i]), texts[i]);
+        shell::cfg::setText(hub_.settings, stored[i], texts[i]);
         MemoFormula[i]->setPlainText(texts[i]);
     }
 }
@@ -1970,11 +1973,12 @@ void TEstoqueCadastro::TestarFormulaClick(PriceFormula formula, bool save)
 {
     if (save)
         GravarFormulaClick();
-    const char* const stored[] = {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"};
+    const shell::cfg::TextSetting stored[] = {shell::cfg::FormulaCalculo, shell::cfg::FormulaCalculoPro,
+                                              shell::cfg::FormulaCalculoProRev};
     const char* const transformedNames[] = {"Transformado", "TransformadoPro", "TransformadoProRev"};
     const int i = int(formula);
     const bool any = module->Estoque.isOpen() && module->Estoque.currentRow();
-    const FormulaResult r = evaluatePriceFormula(formula, hub_.setting(QString::fromLatin1(stored[i])),
+    const FormulaResult r = evaluatePriceFormula(formula, shell::cfg::text(hub_.settings, stored[i]),
                                                  any ? priceInputsOf(module->Estoque) : PriceInputs{});
     findChild<QPlainTextEdit*>(QString::fromLatin1(transformedNames[i]))->setPlainText(r.transformed);
     const int decimals = shell::MoneyDecimals();
