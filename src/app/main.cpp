@@ -21,6 +21,7 @@
 #include "shell/menu/menuprincipal.h"
 #include "shell/routines/text.h"
 #include <QLabel>
+#include "shell/cfg.h"
 
 int main(int argc, char** argv)
 {
@@ -86,7 +87,7 @@ int main(int argc, char** argv)
     } catch (const ui::EndProgram& end) {
         return end.code;
     }
-    hub->setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
+    shell::cfg::setText(hub->settings, shell::cfg::NomeModulo, QStringLiteral("ZIVARA FISCAL"));
     hub->panels().CorSolidaColor = 0xA00000;
     hub->panels().CorSolidaFontColor = 0xFFFFFF;
     hub->clock().activityAlertGenerator = [hub] { hub->GenerateActivityAlerts(); };

@@ -284,7 +284,7 @@ void Clock::TimerSaidaSinaloAlertaTimer()
 void Clock::EndSession()
 {
     QFile::remove(hub_.sessionMarkerPath());
-    if (hub_.HasLocalOption(QStringLiteral("backupautomatico")))
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::backupautomatico))
         runBackup(3, QStringLiteral("Backup Automático"));
     AskExitBackup();
     Relogio->stop();

@@ -489,7 +489,7 @@ void TMenuPrincipal::EntradaSenha()
     // 11.
     AssimilaConfig();
     // 12. The offline till.
-    if (hub->HasLocalOption(QStringLiteral("caixaoff"))) {
+    if (shell::cfg::isOn(*hub, shell::cfg::localOption::caixaoff)) {
         cfg::set(hub->settings, cfg::UltimaCarga, hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
                                               QStringLiteral("ultimacarga")));
         if (!cfg::get(hub->settings, cfg::IpServidor).trimmed().isEmpty()) {
@@ -524,7 +524,7 @@ void TMenuPrincipal::showTabsByOptions()
     if (!hub)
         return;
     // Tabs in several rows.
-    setMultiLineTabs(hub->HasLocalOption(QStringLiteral("menumultilinha")));
+    setMultiLineTabs(shell::cfg::isOn(*hub, shell::cfg::localOption::menumultilinha));
     // Tabs by the network options.
     struct Visible {
         const char* option;
@@ -684,7 +684,7 @@ void TMenuPrincipal::AssimilaConfig()
     if (!hub)
         return;
     hub->ShowStatusPanel(QStringLiteral("Assimilando Configuração..."));
-    if (!hub->HasLocalOption(QStringLiteral("caixaoff")))
+    if (!shell::cfg::isOn(*hub, shell::cfg::localOption::caixaoff))
         QFile::remove(os::findFileNoCase(hub->programFolder(), QStringLiteral("CaixaOff.ini")));
 
     const QString company = cfg::get(hub->settings, cfg::NomeEmpresa);
@@ -740,7 +740,7 @@ void TMenuPrincipal::AssimilaConfig()
     }
     vehicles->icon().pixmap(48, 48).save(hub->inProgramFolder(QStringLiteral("bmp/Oficina.bmp")), "BMP");
 
-    if (hub->HasLocalOption(QStringLiteral("caixawireless")))
+    if (shell::cfg::isOn(*hub, shell::cfg::localOption::caixawireless))
         TimerPocketCaixa->start();
     else
         TimerPocketCaixa->stop();
@@ -775,7 +775,7 @@ void TMenuPrincipal::AssimilaConfig()
         const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
         if (!terminal.isEmpty())
             ui::runGuarded([this, terminal] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
-        if (hub->HasLocalOption(QStringLiteral("tecnologiawireless")))
+        if (shell::cfg::isOn(*hub, shell::cfg::localOption::tecnologiawireless))
             TimerPocketRuzavir->start();
     }
     hub->ShowStatusPanel(QString());

@@ -44,11 +44,11 @@ bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect, bool audit)
     // Every mandatory field is checked; each failing one shows its message.
     bool valid = true;
     if (!hasDigitValue(text(prospect, "Cpf")) && !hasDigitValue(text(prospect, "Cgc"))) {
-        if (hub_.HasNetworkOption(QStringLiteral("ClienteCpfObriga"))) {
+        if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ClienteCpfObriga)) {
             refuse(mandatory(QStringLiteral("CPF")));
             valid = false;
         }
-        if (hub_.HasNetworkOption(QStringLiteral("ClienteCnpjObriga"))) {
+        if (shell::cfg::isOn(hub_, shell::cfg::networkOption::ClienteCnpjObriga)) {
             refuse(mandatory(QStringLiteral("CNPJ")));
             valid = false;
         }
