@@ -527,21 +527,21 @@ void TMenuPrincipal::showTabsByOptions()
     setMultiLineTabs(shell::cfg::isOn(*hub, shell::cfg::localOption::menumultilinha));
     // Tabs by the network options.
     struct Visible {
-        const char* option;
+        shell::cfg::NetworkOption option;
         const char* pages[2];
     };
     const Visible visible[] = {
-        {"zivarafiscalvisiveloficina", {"PgOficina", nullptr}},
-        {"zivarafiscalvisivelruzavir", {"PgRuzavir", nullptr}},
-        {"zivarafiscalvisivelcaixa", {"PgCaixa", nullptr}},
-        {"zivarafiscalvisivelcinelar", {"PgCinelar", nullptr}},
-        {"zivarafiscalvisivelpetrax", {"PgPetrax", nullptr}},
-        {"zivarafiscalvisivelfinanceiro", {"PgFinanceiro", "PgTabelasFinanceiro"}},
-        {"zivarafiscalvisivelcobranca", {"PgCobranca", nullptr}},
-        {"zivarafiscalvisivelestoque", {"PgEstoque", "PgEstoqueTabelas"}},
+        {shell::cfg::networkOption::zivarafiscalvisiveloficina, {"PgOficina", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelruzavir, {"PgRuzavir", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelcaixa, {"PgCaixa", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelcinelar, {"PgCinelar", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelpetrax, {"PgPetrax", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelfinanceiro, {"PgFinanceiro", "PgTabelasFinanceiro"}},
+        {shell::cfg::networkOption::zivarafiscalvisivelcobranca, {"PgCobranca", nullptr}},
+        {shell::cfg::networkOption::zivarafiscalvisivelestoque, {"PgEstoque", "PgEstoqueTabelas"}},
     };
     for (const Visible& v : visible) {
-        const bool on = hub->HasNetworkOption(QLatin1String(v.option));
+        const bool on = shell::cfg::isOn(*hub, v.option);
         // A hidden tab is out of reach: no key, click or accelerator of its
         // own or of its buttons gets to it.
         for (const char* p : v.pages)

@@ -55,21 +55,21 @@ bool OfficeRoutines::ConvertProspectToCustomer(db::Query& prospect, bool audit)
     }
     struct Required {
         const char* field;
-        const char* option;
+        shell::cfg::NetworkOption option;
         const char* label;
     };
     static const Required required[] = {
-        {"Endereco", "ClienteEnderecoObriga", "Endereço"},
-        {"Bairro", "ClienteBairroObriga", "Bairro"},
-        {"Vendedor", "clientevendedorobriga", "Vendedor"},
-        {"Cidade", "clientecidadeobriga", "Cidade"},
-        {"Estado", "clienteestadoobriga", "Estado"},
-        {"Indicacao", "clienteindicacaoobriga", "Indicação"},
-        {"Ciente", "clienteorigemindicacaoobriga", "Origem de Indicação"},
-        {"Atividade", "clienteatividadeobriga", "Atividade"},
+        {"Endereco", shell::cfg::networkOption::ClienteEnderecoObriga, "Endereço"},
+        {"Bairro", shell::cfg::networkOption::ClienteBairroObriga, "Bairro"},
+        {"Vendedor", shell::cfg::networkOption::clientevendedorobriga, "Vendedor"},
+        {"Cidade", shell::cfg::networkOption::clientecidadeobriga, "Cidade"},
+        {"Estado", shell::cfg::networkOption::clienteestadoobriga, "Estado"},
+        {"Indicacao", shell::cfg::networkOption::clienteindicacaoobriga, "Indicação"},
+        {"Ciente", shell::cfg::networkOption::clienteorigemindicacaoobriga, "Origem de Indicação"},
+        {"Atividade", shell::cfg::networkOption::clienteatividadeobriga, "Atividade"},
     };
     for (const Required& r : required) {
-        if (text(prospect, r.field).isEmpty() && hub_.HasNetworkOption(QLatin1String(r.option))) {
+        if (text(prospect, r.field).isEmpty() && shell::cfg::isOn(hub_, r.option)) {
             refuse(mandatory(QString::fromUtf8(r.label)));
             valid = false;
         }
