@@ -40,8 +40,9 @@ TEST(CrashMark, AFaultMarksTheSessionAndAnEndWithoutOneDoesNot)
         const bool diedOfIt = WIFSIGNALED(status) && WTERMSIG(status) == fault;
 #if defined(__SANITIZE_ADDRESS__)
         // Under the address sanitizer its own handler, which the mark hands
-        // the fault to, ends the child with a failure status instead.
-        EXPECT_TRUE(diedOfIt || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << fault;
+        // the fault to, ends the child its own way (an abort or a failure
+        // status, as its options say); it never goes on.
+        EXPECT_TRUE(diedOfIt || WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << fault;
 #else
         EXPECT_TRUE(diedOfIt) << fault;
 #endif
