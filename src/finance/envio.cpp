@@ -5,6 +5,8 @@
 // then all the rows of the payment, ledger and cash book, go in one
 // transaction: either the whole payment is written or nothing is.
 #include "finance/pagamentovenda.h"
+#include <algorithm>
+#include <cmath>
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -67,7 +69,12 @@ void TPagamentoVenda::EnviarParaContasClick()
         l->hide();
     const bool cardTab = TSForma->currentWidget() == PgCartaoPre;
     const double sum = hub_.sql().SumField(u"pagartmp"_s, u"valorprevisto"_s, {}, u"tmp"_s);
-    if (!cardTab && std::nearbyint(sum) < std::nearbyint(documentTotal())) {
+    // Each row may have lost at most half of the last decimal when the total
+    // was split into instalments (three of 33,33 for 100,00); a row lowered
+    // by hand falls short by more and is refused.
+    const double unit = std::pow(10.0, -shell::MoneyDecimals());
+    const double roundingSlack = std::max(1, PagarTmp.recordCount()) * unit / 2 + 1e-9;
+    if (!cardTab && documentTotal() - sum > roundingSlack) {
         ui::ShowMessageBox(nick(u" O Valor a ser Distribuído para Contas a Pagar/Receber é ="_s
                                 + shell::FormatNumberText(sum, shell::MoneyDecimals()) + u" e está menor "_s
                                 + u"do que o Valor Total da Nota que é = "_s + ValorTotal->text() + u". Verifique !!!"_s),

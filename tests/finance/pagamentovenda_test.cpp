@@ -300,13 +300,20 @@ TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
     type(d->Frequencia, QStringLiteral("30"));
     type(d->CbPreDatado, QStringLiteral("BOLETO"));
     key(Qt::Key_F7);
-    // The operator lowers one instalment in the grid: 49,40 + 50 rounds below 100.
+    // The operator lowers one instalment in the grid: 49,40 + 50 falls short of 100.
     QAbstractItemModel* m = d->DbgPagar->model();
     ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("49,40"), Qt::EditRole));
     d->GravarPagar->click();
     ui::MessageBoxScript::clear();
     key(Qt::Key_F8);
     EXPECT_TRUE(texts().contains(QStringLiteral("é =99,40 e está menor")));
+    EXPECT_FALSE(posted());
+    // Forty centavos short is refused too, though it rounds to the whole total.
+    ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("49,60"), Qt::EditRole));
+    d->GravarPagar->click();
+    ui::MessageBoxScript::clear();
+    key(Qt::Key_F8);
+    EXPECT_TRUE(texts().contains(QStringLiteral("é =99,60 e está menor")));
     EXPECT_FALSE(posted());
     // 120 is more than the total and passes.
     ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("70,00"), Qt::EditRole));
