@@ -1,0 +1,519 @@
+// Banco do Brasil (001): the slip's numbers, the CNAB 240 and CNAB 400
+// remittances and the CNAB 400 return. Bank 453 shares most of it
+// (slips/bank001.h).
+#include "finance/slips/bank001.h"
+#include <QLocale>
+#include <map>
+
+namespace finance::internal {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString bbInscricao240(TTipoInscricao kind, bool payer)
+{
+    switch (kind) {
+    case TTipoInscricao::tiPessoaFisica: return u"1"_s;
+    case TTipoInscricao::tiPessoaJuridica: return u"2"_s;
+    case TTipoInscricao::tiOutro: break;
+    }
+    return payer ? u"9"_s : u"3"_s;
+}
+
+QString bbOcorrencia240(const TRLBTitulo& t)
+{
+    using O = TTipoOcorrencia;
+    switch (t.TipoOcorrencia) {
+    case O::toRemessaRegistrar: return u"01"_s;
+    case O::toRemessaBaixar: return u"02"_s;
+    case O::toRemessaConcederAbatimento: return u"04"_s;
+    case O::toRemessaCancelarAbatimento: return u"05"_s;
+    case O::toRemessaConcederDesconto: return u"07"_s;
+    case O::toRemessaCancelarDesconto: return u"08"_s;
+    case O::toRemessaAlterarVencimento: return u"06"_s;
+    case O::toRemessaProtestar: return u"09"_s;
+    case O::toRemessaCancelarInstrucaoProtesto: return u"10"_s;
+    case O::toRemessaDispensarJuros:
+    case O::toRemessaAlterarNomeEnderecoSacado: return u"31"_s;
+    default: break;
+    }
+    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+}
+
+QString bbOcorrencia400(TTipoOcorrencia o)
+{
+    using O = TTipoOcorrencia;
+    switch (o) {
+    case O::toRemessaRegistrar: return u"01"_s;
+    case O::toRemessaBaixar: return u"02"_s;
+    case O::toRemessaDebitarEmConta: return u"03"_s;
+    case O::toRemessaConcederAbatimento: return u"04"_s;
+    case O::toRemessaCancelarAbatimento: return u"05"_s;
+    case O::toRemessaAlterarVencimento: return u"06"_s;
+    case O::toRemessaProtestar: return u"09"_s;
+    case O::toRemessaCancelarInstrucaoProtesto: return u"10"_s;
+    case O::toRemessaDispensarJuros: return u"11"_s;
+    case O::toRemessaAlterarNomeEnderecoSacado: return u"12"_s;
+    case O::toRemessaAlterarNumeroControle: return u"07"_s;
+    default: break;
+    }
+    return u"00"_s;
+}
+
+// Kind of document: the CNAB 240 code, the CNAB 400 code, the printed text.
+struct BbEspecie {
+    const char* cnab240;
+    const char* cnab400;
+    const char* printed;
+};
+
+BbEspecie bbEspecie(TEspecieDocumento kind)
+{
+    using E = TEspecieDocumento;
+    static const std::map<E, BbEspecie> table = {
+        {E::edApoliceSeguro, {"99", "15", "AP"}},   {E::edCheque, {"01", "10", "CH"}},
+        {E::edDividaAtivaEstado, {"99", "26", ""}}, {E::edDividaAtivaMunicipio, {"99", "27", ""}},
+        {E::edDividaAtivaUniao, {"99", "25", ""}},  {E::edDuplicataMercantil, {"02", "01", "DM"}},
+        {E::edDuplicataMercantialIndicacao, {"03", "00", "DMI"}}, {E::edDuplicataRural, {"06", "00", "DR"}},
+        {E::edDuplicataServico, {"04", "12", "DS"}}, {E::edDuplicataServicoIndicacao, {"05", "00", "DSI"}},
+        {E::edFatura, {"18", "00", "FAT"}},          {E::edLetraCambio, {"07", "08", "LC"}},
+        {E::edMensalidadeEscolar, {"21", "00", "ME"}}, {E::edNotaCreditoComercial, {"08", "00", "NCC"}},
+        {E::edNotaCreditoExportacao, {"09", "00", "NCE"}}, {E::edNotaCreditoIndustrial, {"10", "00", "NCI"}},
+        {E::edNotaCreditoRural, {"11", "00", "NCR"}}, {E::edNotaDebito, {"19", "13", "ND"}},
+        {E::edNotaPromissoria, {"12", "02", "NP"}},  {E::edNotaPromissoriaRural, {"13", "00", "NPR"}},
+        {E::edNotaSeguro, {"16", "03", "NS"}},       {E::edOutros, {"99", "99", ""}},
+        {E::edParcelaConsorcio, {"22", "00", "PC"}}, {E::edRecibo, {"17", "05", "RC"}},
+        {E::edTriplicataMercantil, {"14", "00", "TM"}}, {E::edTriplicataServico, {"15", "00", "TS"}},
+        {E::edWarrant, {"99", "09", ""}}};
+    const auto it = table.find(kind);
+    return it == table.end() ? BbEspecie{"99", "00", ""} : it->second;
+}
+
+QString bbAceite(TAceiteDocumento a)
+{
+    return a == TAceiteDocumento::adSim ? u"A"_s : u"N"_s;
+}
+
+QString bbEmissao(TEmissaoBoleto e)
+{
+    switch (e) {
+    case TEmissaoBoleto::ebBancoEmite: return u"11"_s;
+    case TEmissaoBoleto::ebClienteEmite: return u"22"_s;
+    case TEmissaoBoleto::ebBancoReemite: return u"41"_s;
+    case TEmissaoBoleto::ebBancoNaoReemite: break;
+    }
+    return u"52"_s;
+}
+
+// Agency (6) and account (13) of the CNAB 240 headers and segment P.
+QString bbAgenciaConta240(const TRLContaBancaria& c)
+{
+    const QString agency = c.DigitoAgencia.trimmed().isEmpty() ? fmtN(c.CodigoAgencia, 6)
+                                                               : fmtN(c.CodigoAgencia, 5) + fmtN(c.DigitoAgencia, 1);
+    const QString account = c.DigitoConta.trimmed().isEmpty() ? fmtN(c.NumeroConta, 13)
+                                                              : fmtN(c.NumeroConta, 12) + fmtN(c.DigitoConta, 1);
+    return agency + account;
+}
+
+QString bbMoraMessage(const TRLBTitulo& first)
+{
+    if (first.ValorMoraJuros <= 0)
+        return {};
+    return u"Mora diária "_s + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(first.ValorMoraJuros, 'f', 2);
+}
+
+QString bbStreet(const TrlEndereco& e)
+{
+    return e.Rua + u' ' + e.Numero + u' ' + e.Complemento;
+}
+
+void bbCheckBank(const TRLBTitulo& t, const QString& code, const QString& name, bool cnab240)
+{
+    if (t.bankCode() == code)
+        return;
+    if (cnab240)
+        throw SlipError(u"O título (Nosso Número: %1) não pertence ao banco %2 (%3)"_s.arg(t.NossoNumero, code, name));
+    throw SlipError(u"Titulo não pertence ao banco %1 - %2"_s.arg(code, name));
+}
+
+QStringList bbCnab240(const TRLBRemessa& r)
+{
+    const TRLBTitulo& first = r.Titulos.front();
+    const TrlCedente& ced = first.Cedente;
+    const QString accounts = bbAgenciaConta240(ced.ContaBancaria);
+    QStringList lines;
+    lines << RecordBuilder(nullptr, 240)
+                 .lit(u"00100000"_s).blank(9).lit(bbInscricao240(ced.TipoInscricao, false))
+                 .n(ced.NumeroCPFCGC, 14).raw(ced.CodigoCedente, 18, u"Código do Cedente (convênio de cobrança)"_s).blank(2)
+                 .lit(accounts).n(ced.ContaBancaria.DigitoAgencia, 1).a(ced.Nome, 30).a(u"BANCO DO BRASIL"_s, 30)
+                 .blank(10).lit(u"1"_s).lit(r.DataArquivo.date().toString(u"ddMMyyyy"_s))
+                 .lit(r.DataArquivo.time().toString(u"hhmmss"_s)).n(QString::number(r.NumeroArquivo), 6)
+                 .lit(u"03000000"_s).blank(69)
+                 .done(u"Header de Arquivo"_s);
+    lines << RecordBuilder(nullptr, 240)
+                 .lit(u"00100011R0100020 "_s).lit(bbInscricao240(ced.TipoInscricao, false)).n(ced.NumeroCPFCGC, 15)
+                 .raw(ced.CodigoCedente, 18, u"Código do Cedente (convênio de cobrança)"_s).blank(2).lit(accounts)
+                 .n(ced.ContaBancaria.DigitoAgencia, 1).a(ced.Nome, 30).a(bbMoraMessage(first), 40).blank(40)
+                 .n(QString::number(r.NumeroArquivo), 8).lit(r.DataArquivo.date().toString(u"ddMMyyyy"_s))
+                 .zeros(8).blank(33)
+                 .done(u"Header de Lote"_s);
+    int i = 0;
+    for (const TRLBTitulo& t : r.Titulos) {
+        bbCheckBank(t, u"001"_s, u"BANCO DO BRASIL"_s, true);
+        const QString occurrence = bbOcorrencia240(t);
+        const bool interest = t.ValorMoraJuros > 0;
+        const bool discount = t.ValorDesconto > 0;
+        const bool protest = t.DataProtesto.isValid() && t.DataVencimento.isValid() && t.DataProtesto > t.DataVencimento;
+        const bool writeOff = t.DataBaixa.isValid() && t.DataVencimento.isValid() && t.DataBaixa > t.DataVencimento;
+        const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
+        RecordBuilder p(&t, 240);
+        p.lit(u"00100013"_s).n(QString::number(2 * i + 1), 5).lit(u"P "_s).lit(occurrence)
+            .lit(bbAgenciaConta240(acc)).n(acc.DigitoAgencia, 1)
+            .raw(acc.Convenio, 7, u"Convênio"_s).n(t.NossoNumero, 10).blank(3)
+            .lit(u"411"_s).lit(bbEmissao(t.EmissaoBoleto)).a(t.SeuNumero, 15).lit(ddmmyyyy(t.DataVencimento))
+            .money(t.ValorDocumento, 15, u"Valor do Documento"_s).lit(u"000000"_s)
+            .lit(QString::fromLatin1(bbEspecie(t.EspecieDocumento).cnab240)).lit(bbAceite(t.AceiteDocumento))
+            .lit(ddmmyyyy(t.DataDocumento)).lit(interest ? u"1"_s : u"3"_s)
+            .lit(interest ? ddmmyyyy(t.DataMoraJuros) : u"00000000"_s)
+            .money(interest ? t.ValorMoraJuros : 0, 15, u"Juros de Mora"_s).lit(discount ? u"1"_s : u"0"_s)
+            .lit(discount ? ddmmyyyy(t.DataDesconto) : u"00000000"_s)
+            .money(discount ? t.ValorDesconto : 0, 15, u"Desconto"_s).money(t.ValorIOF, 15, u"IOF"_s)
+            .money(t.ValorAbatimento, 15, u"Abatimento"_s).a(t.SeuNumero, 25).lit(protest ? u"1"_s : u"3"_s)
+            .n(protest ? QString::number(t.DataVencimento.daysTo(t.DataProtesto)) : QString(), 2)
+            .lit(writeOff ? u"1"_s : u"2"_s)
+            .n(writeOff ? QString::number(t.DataVencimento.daysTo(t.DataBaixa)) : QString(), 3)
+            .lit(u"090000000000 "_s);
+        lines << p.done(u"Segmento P"_s);
+        const TrlPessoa& s = t.Sacado;
+        lines << RecordBuilder(&t, 240)
+                     .lit(u"00100013"_s).n(QString::number(2 * i + 2), 5).lit(u"Q "_s).lit(occurrence)
+                     .lit(bbInscricao240(s.TipoInscricao, true)).n(s.NumeroCPFCGC, 15).a(s.Nome, 40)
+                     .a(bbStreet(s.Endereco), 40).a(s.Endereco.Bairro, 15)
+                     .lit(Formatar(s.Endereco.CEP, 8, true, u'0')).a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2))
+                     .lit(u"0"_s).zeros(15).blank(40).lit(u"000"_s).blank(28)
+                     .done(u"Segmento Q"_s);
+        ++i;
+    }
+    const int n = int(r.Titulos.size());
+    lines << RecordBuilder(nullptr, 240)
+                 .lit(u"00100015"_s).blank(9).n(QString::number(2 * n + 2), 6).zeros(24 + 17 + 51).blank(125)
+                 .done(u"Trailer de Lote"_s);
+    lines << RecordBuilder(nullptr, 240)
+                 .lit(u"00199999"_s).blank(9).lit(u"000001"_s).n(QString::number(2 * n + 4), 6).blank(211)
+                 .done(u"Trailer de Arquivo"_s);
+    return lines;
+}
+
+} // namespace
+
+QString bbNossoNumeroDigit(const QString& nossoNumero)
+{
+    // Weights 9 down to 2 from the right, starting again at 9; the digit is
+    // the remainder, 10 written "X".
+    const QString digits = fmtN(nossoNumero, 11);
+    int sum = 0;
+    int weight = 9;
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        const QChar c = digits.at(i);
+        if (c < u'0' || c > u'9')
+            throw SlipError(u"'%1' não é um número inteiro válido"_s.arg(nossoNumero));
+        sum += (c.unicode() - u'0') * weight;
+        weight = weight == 2 ? 9 : weight - 1;
+    }
+    const int r = sum % 11;
+    return r == 10 ? u"X"_s : QString::number(r);
+}
+
+QString bbCampoLivre(const TRLBTitulo& t, const QString& bankName)
+{
+    const QString wallet = fmtA(t.Carteira, 2);
+    const QString agreement = t.Cedente.ContaBancaria.Convenio;
+    const bool walletWithAgreement = wallet == u"16"_s || wallet == u"17"_s || wallet == u"18"_s;
+    QString number;
+    if (!walletWithAgreement)
+        number = fmtN(t.NossoNumero, 11);
+    else if (agreement.size() <= 4)
+        number = fmtN(agreement, 4) + fmtN(t.NossoNumero, 7);
+    else if (agreement.size() <= 6)
+        number = fmtN(agreement, 6) + fmtN(t.NossoNumero, 5);
+    else if (agreement.size() == 7)
+        number = fmtN(agreement, 7) + fmtN(t.NossoNumero, 10);
+    const QString free = agreement.size() == 7
+                             ? u"000000"_s + number + wallet
+                             : number + fmtN(t.Cedente.ContaBancaria.CodigoAgencia, 4) + fmtN(t.Cedente.CodigoCedente, 8) + wallet;
+    if (free.size() != 25)
+        throw SlipError(u"O convênio %1 com a carteira %2 não forma o código de barras do banco %3 - %4 (título %5)"_s.arg(
+            agreement, wallet.trimmed(), t.bankCode(), bankName, t.NumeroDocumento));
+    return free;
+}
+
+void bbFormatarBoleto(const TRLBTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero, QString& carteira,
+                      QString& especie)
+{
+    const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
+    if (!acc.DigitoAgencia.trimmed().isEmpty())
+        agenciaCodigoCedente = fmtN(acc.CodigoAgencia, 4) + u'-' + acc.DigitoAgencia + u'/' + fmtN(t.Cedente.CodigoCedente, 11)
+                               + u'.' + t.Cedente.DigitoCodigoCedente;
+    else
+        agenciaCodigoCedente = fmtN(acc.CodigoAgencia, 4) + u'.' + fmtN(t.Cedente.CodigoCedente, 11) + u'.'
+                               + t.Cedente.DigitoCodigoCedente;
+    const QString digit = t.CalcularDigitoNossoNumero();
+    switch (t.LayoutNN) {
+    case TLayoutNN::lnN11: nossoNumero = fmtN(t.NossoNumero, 11) + u'.' + digit; break;
+    case TLayoutNN::lnN17: nossoNumero = fmtN(t.NossoNumero, 17) + u'.' + digit; break;
+    case TLayoutNN::lnC7_N10: nossoNumero = fmtN(acc.Convenio, 7) + fmtN(t.NossoNumero, 10); break;
+    case TLayoutNN::lnC4_N7: nossoNumero = fmtN(acc.Convenio, 4) + fmtN(t.NossoNumero, 7) + u'.' + digit; break;
+    case TLayoutNN::lnC6_N5: nossoNumero = fmtN(acc.Convenio, 6) + fmtN(t.NossoNumero, 5) + u".X"_s; break;
+    case TLayoutNN::lnN16: break;
+    }
+    carteira = fmtA(t.Carteira, 2);
+    especie = QString::fromLatin1(bbEspecie(t.EspecieDocumento).printed);
+}
+
+QStringList bbCnab400(const TRLBRemessa& r, const QString& code, const QString& name)
+{
+    const TRLBTitulo& first = r.Titulos.front();
+    const TrlCedente& ced = first.Cedente;
+    QStringList lines;
+    lines << RecordBuilder(nullptr, 400)
+                 .lit(u"01REMESSA01COBRANCA"_s).blank(7).lit(Formatar(ced.ContaBancaria.CodigoAgencia, 4))
+                 .lit(Formatar(ced.ContaBancaria.DigitoAgencia, 1)).a(ced.CodigoCedente, 15).a(ced.Nome, 30).lit(code)
+                 .a(u"BANCO DO BRASIL"_s, 15).lit(ddmmyy(first.DataProcessamento)).n(QString::number(r.NumeroArquivo), 7)
+                 .blank(287).lit(u"000001"_s)
+                 .done(u"Header"_s);
+    int i = 0;
+    for (const TRLBTitulo& t : r.Titulos) {
+        bbCheckBank(t, code, name, false);
+        const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
+        const TrlPessoa& s = t.Sacado;
+        lines << RecordBuilder(&t, 400)
+                     .lit(u"1"_s).lit(inscricao2(t.Cedente.TipoInscricao)).n(t.Cedente.NumeroCPFCGC, 14)
+                     .n(acc.CodigoAgencia, 4).n(acc.DigitoAgencia, 1).a(t.Cedente.CodigoCedente, 15)
+                     .a(t.Cedente.DigitoCodigoCedente, 25).lit(Formatar(t.NossoNumero, 16, true, u'0')).blank(4)
+                     .lit(u"AI 019"_s).zeros(13).blank(5).raw(fmtA(t.Carteira, 2), 2, u"Carteira"_s)
+                     .lit(bbOcorrencia400(t.TipoOcorrencia)).a(t.NumeroDocumento, 10).lit(ddmmyy(t.DataVencimento))
+                     .money(t.ValorDocumento, 13, u"Valor do Documento"_s).lit(code).lit(u"00000"_s)
+                     .lit(QString::fromLatin1(bbEspecie(t.EspecieDocumento).cnab400)).lit(bbAceite(t.AceiteDocumento))
+                     .lit(ddmmyy(t.DataDocumento)).lit(u"0000"_s).money(t.ValorMoraJuros, 13, u"Juros de Mora"_s)
+                     .lit(ddmmyy(t.DataDesconto)).money(t.ValorDesconto, 13, u"Desconto"_s)
+                     .money(t.ValorIOF, 13, u"IOF"_s).money(t.ValorAbatimento, 13, u"Abatimento"_s)
+                     .lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 37).blank(3)
+                     .a(bbStreet(s.Endereco), 37).blank(15).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
+                     .a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2)).blank(43).n(QString::number(i + 2), 6)
+                     .done(u"Detalhe"_s);
+        ++i;
+    }
+    lines << trailer400(i + 2);
+    return lines;
+}
+
+namespace {
+
+// The occurrences of the return, each with the state its text names.
+ReturnOccurrence bbReturnOccurrence(int code)
+{
+    using O = TTipoOcorrencia;
+    static const ReturnOccurrences table = {
+        {2, {"02-Confirmação de Entrada de Título", O::toRetornoRegistroConfirmado}},
+        {3, {"03-Comando recusado", O::toRetornoComandoRecusado}},
+        {5, {"05-Liquidado sem registro", O::toRetornoLiquidadoSemRegistro}},
+        {6, {"06-Liquidação Normal", O::toRetornoLiquidado}},
+        {7, {"07-Liquidação por Conta", O::toRetornoLiquidadoPorConta}},
+        {8, {"08-Liquidação por Saldo", O::toRetornoLiquidadoSaldoRestante}},
+        {9, {"09-Baixa de Título", O::toRetornoBaixado}},
+        {10, {"10-Baixa Solicitada", O::toRetornoBaixaSolicitada}},
+        {11, {"11-Titulos em Ser", O::toRetornoTituloEmSer}},
+        {12, {"12-Abatimento Concedido", O::toRetornoAbatimentoConcedido}},
+        {13, {"13-Abatimento Cancelado", O::toRetornoAbatimentoCancelado}},
+        {14, {"14-Alteração de Vencimento do Titulo", O::toRetornoVencimentoAlterado}},
+        {15, {"15-Liquidação em Cartório", O::toRetornoLiquidadoEmCartorio}},
+        {19, {"19-Confirmação de recebimento de instruções para protesto", O::toRetornoRecebimentoInstrucaoProtestar}},
+        {20, {"20-Débito em Conta", O::toRetornoDebitoEmConta}},
+        {21, {"21-Alteração do Nome do Sacado", O::toRetornoNomeSacadoAlterado}},
+        {22, {"22-Alteração do Endereço do Sacado", O::toRetornoEnderecoSacadoAlterado}},
+        {23, {"23-Indicação de encaminhamento a cartório", O::toRetornoEncaminhadoACartorio}},
+        {24, {"24-Sustar Protesto", O::toRetornoProtestoSustado}},
+        {25, {"25-Dispensar Juros", O::toRetornoJurosDispensados}},
+        {28, {"28-Manutenção de titulo vencido", O::toRetornoManutencaoTituloVencido}},
+        {72, {"72-Alteração de tipo de cobrança", O::toRetornoTipoCobrancaAlterado}},
+        {96, {"96-Despesas de Protesto", O::toRetornoDespesasProtesto}},
+        {97, {"97-Despesas de Sustação de Protesto", O::toRetornoDespesasSustacaoProtesto}},
+        {98, {"98-Débito de Custas Antecipadas", O::toRetornoDebitoCustasAntecipadas}}};
+    return findOccurrence(table, code);
+}
+
+QString bbRejection(int code)
+{
+    static const char* const texts[] = {
+        "01-Identificação inválida", "02-Variação da carteira inválida", "03-Valor dos juros por um dia inválido",
+        "04-Valor do desconto inválido", "05-Espécie de título inválida para carteira",
+        "06-Espécie de valor variável inválido", "07-Prefixo da agência usuária inválido",
+        "08-Valor do título/apólice inválido", "09-Data de vencimento inválida", "10-Fora do prazo",
+        "11-Inexistência de margem para desconto", "12-O Banco não tem agência na praça do sacado",
+        "13-Razões cadastrais", "14-Sacado interligado com o sacador", "15-Título sacado contra orgão do Poder Público",
+        "16-Título preenchido de forma irregular", "17-Título rasurado",
+        "18-Endereço do sacado não localizado ou incompleto", "19-Código do cedente inválido",
+        "20-Nome/endereco do cliente não informado /ECT/", "21-Carteira inválida",
+        "22Quantidade de valor variável inválida", "23-Faixa nosso número excedida",
+        "24-Valor do abatimento inválido", "25-Novo número do título dado pelo cedente inválido",
+        "26-Valor do IOF de seguro inválido", "27-Nome do sacado/cedente inválido ou não informado",
+        "28-Data do novo vencimento inválida", "29-Endereco não informado", "30-Registro de título já liquidado",
+        "31-Numero do bordero inválido", "32-Nome da pessoa autorizada inválido", "33-Nosso número já existente",
+        "34-Numero da prestação do contrato inválido", "35-Percentual de desconto inválido",
+        "36-Dias para fichamento de protesto inválido", "37-Data de emissão do título inválida",
+        "38-Data do vencimento anterior a data da emissão do título",
+        "39-Comando de alteração indevido para a carteira", "40-Tipo de moeda inválido",
+        "41-Abatimento não permitido", "42-CEP do sacado inválido /ECT/",
+        "43-Codigo de unidade variavel incompativel com a data emissão do título",
+        "44-Dados para debito ao sacado inválidos", "45-Carteira", "46-Convenio encerrado",
+        "47-Título tem valor diverso do informado", "48-Motivo de baixa inválido para a carteira",
+        "49-Abatimento a cancelar não consta do título", "50-Comando incompativel com a carteira",
+        "51-Codigo do convenente inválido", "52-Abatimento igual ou maior que o valor do título",
+        "53-Título já se encontra situação pretendida", "54-Título fora do prazo admitido para a conta 1",
+        "55-Novo vencimento fora dos limites da carteira", "56-Título não pertence ao convenente",
+        "57-Variação incompativel com a carteira", "58-Impossivel a transferencia para a carteira indicada",
+        "59-Título vencido em transferencia para a carteira 51",
+        "60-Título com prazo superior a 179 dias em transferencia para carteira 51",
+        "61-Título já foi fichado para protesto",
+        "62-Alteração da situação de debito inválida para o codigo de responsabilidade",
+        "63-DV do nosso número inválido", "64-Título não passivel de debito/baixa - situação anormal",
+        "65-Título com ordem de não protestar-não pode ser encaminhado a cartorio", "66-Título/carne rejeitado"};
+    static const std::map<int, const char*> late = {{80, "80-Nosso número inválido"},
+                                                    {81, "81-Data para concessão do desconto inválida"},
+                                                    {82, "82-CEP do sacado inválido"},
+                                                    {83, "83-Carteira/variação não localizada no cedente"},
+                                                    {84, "84-Título não localizado na existencia"},
+                                                    {99, "99-Outros motivos"}};
+    if (code >= 1 && code <= 66)
+        return QString::fromUtf8(texts[code - 1]);
+    const auto it = late.find(code);
+    return it == late.end() ? QString() : QString::fromUtf8(it->second);
+}
+
+} // namespace
+
+ReturnOccurrence findOccurrence(const ReturnOccurrences& table, int code)
+{
+    const auto it = table.find(code);
+    return it == table.end() ? ReturnOccurrence{"", TTipoOcorrencia::toRetornoOutrasOcorrencias} : it->second;
+}
+
+TTipoInscricao inscricaoFrom2(const QString& code)
+{
+    if (code == u"01"_s)
+        return TTipoInscricao::tiPessoaFisica;
+    return code == u"02"_s ? TTipoInscricao::tiPessoaJuridica : TTipoInscricao::tiOutro;
+}
+
+QString trailer400(int number)
+{
+    return RecordBuilder(nullptr, 400).lit(u"9"_s).blank(393).n(QString::number(number), 6).done(u"Trailer"_s);
+}
+
+int returnNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw SlipError(u"'%1' não é um número inteiro válido"_s.arg(text));
+    return value;
+}
+
+double returnAmount(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw SlipError(u"'%1' não é um valor válido"_s.arg(text));
+    return double(value) / 100.0;
+}
+
+bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code, const QString& name)
+{
+    r.Titulos.clear();
+    if (lines.isEmpty())
+        throw SlipError(u"O retorno está vazio. Não há dados para processar"_s);
+    const QString& head = lines.front();
+    if (head.size() == 240) {
+        r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        return true;
+    }
+    if (head.size() != 400) {
+        r.LayoutArquivo = TLayoutArquivo::laOutro;
+        throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
+    }
+    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    if (head.left(19) != u"02RETORNO01COBRANCA"_s)
+        throw SlipError(r.NomeArquivo + u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
+    if (head.mid(76, 3) != code)
+        throw SlipError(u"Este não é um retorno de cobrança do banco %1 - %2"_s.arg(code, name));
+    const QString assignor = head.mid(46, 30).trimmed();
+    r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
+    r.NumeroArquivo = returnNumber(head.mid(100, 7));
+    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
+        const QString& l = lines.at(k);
+        if (!l.startsWith(u'1'))
+            continue;
+        // Each detail starts from an empty title: nothing of the one before
+        // carries into it.
+        TRLBTitulo t;
+        t.Cedente.TipoInscricao = inscricaoFrom2(l.mid(1, 2));
+        t.Cedente.NumeroCPFCGC = l.mid(3, 14);
+        t.Cedente.ContaBancaria.Banco.setCodigo(code);
+        t.Cedente.Nome = assignor;
+        t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);
+        t.Cedente.ContaBancaria.DigitoConta = l.mid(21, 1);
+        t.SeuNumero = l.mid(37, 25);
+        t.NossoNumero = l.mid(62, 11);
+        const QString rejection = l.mid(80, 2);
+        t.MotivoRejeicaoComando = rejection.trimmed().isEmpty() ? QString() : bbRejection(returnNumber(rejection));
+        t.Carteira = l.mid(106, 2);
+        t.OcorrenciaOriginal = l.mid(108, 2);
+        if (!t.OcorrenciaOriginal.trimmed().isEmpty()) {
+            const ReturnOccurrence occurrence = bbReturnOccurrence(returnNumber(t.OcorrenciaOriginal));
+            t.DescricaoOcorrenciaOriginal = QString::fromUtf8(occurrence.text);
+            t.TipoOcorrencia = occurrence.kind;
+        } else {
+            t.TipoOcorrencia = TTipoOcorrencia::toRetornoOutrasOcorrencias;
+        }
+        t.DataOcorrencia = fileDate(l.mid(110, 6));
+        t.DataCredito = t.DataOcorrencia;
+        t.NumeroDocumento = l.mid(116, 10);
+        t.ValorDocumento = returnAmount(l.mid(152, 13));
+        t.ValorDespesaCobranca = returnAmount(l.mid(188, 13));
+        t.ValorIOF = returnAmount(l.mid(214, 13));
+        t.ValorAbatimento = returnAmount(l.mid(227, 13));
+        t.ValorDesconto = returnAmount(l.mid(240, 13));
+        t.ValorMoraJuros = returnAmount(l.mid(266, 13));
+        t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
+        t.Sacado.Nome = l.mid(346, 30);
+        // Kept whole: a list copy would drop the occurrence's description.
+        r.Titulos.push_back(t);
+    }
+    return true;
+}
+
+namespace {
+
+class Bank001Rules : public BancoDoBrasilFamily {
+public:
+    Bank001Rules() : BancoDoBrasilFamily(u"001"_s, u"BANCO DO BRASIL"_s, 0) {}
+    std::optional<QString> CalcularDigitoNossoNumero(const TRLBTitulo& t) const override
+    {
+        return bbNossoNumeroDigit(t.NossoNumero);
+    }
+
+protected:
+    QStringList remessa240(const TRLBRemessa& r) const override { return bbCnab240(r); }
+};
+
+} // namespace
+
+const BankRules& bank001Rules()
+{
+    static const Bank001Rules rules;
+    return rules;
+}
+
+} // namespace finance::internal

@@ -1,0 +1,74 @@
+#pragma once
+// What the rules of bank 001 share with bank 453.
+#include "finance/slips/bankrules.h"
+#include <map>
+
+namespace finance::internal {
+
+// The nosso número's check digit by the bank's rule: weights 9 down to 2
+// from the right, the remainder, 10 written "X".
+QString bbNossoNumeroDigit(const QString& nossoNumero);
+// The free field of the code; refused, naming the bank, when it would not
+// be 25 wide (a 7-digit agreement outside wallets 16 to 18).
+QString bbCampoLivre(const TRLBTitulo& title, const QString& bankName);
+void bbFormatarBoleto(const TRLBTitulo& title, QString& agenciaCodigoCedente, QString& nossoNumero, QString& carteira,
+                      QString& especie);
+QStringList bbCnab400(const TRLBRemessa& remessa, const QString& code, const QString& name);
+bool bbLerRetorno(TRLBRemessa& remessa, const QStringList& lines, const QString& code, const QString& name);
+// An occurrence code of a return file: its text and the state it names.
+struct ReturnOccurrence {
+    const char* text;
+    TTipoOcorrencia kind;
+};
+using ReturnOccurrences = std::map<int, ReturnOccurrence>;
+// The entry of a code; an empty text and "other occurrences" when absent.
+ReturnOccurrence findOccurrence(const ReturnOccurrences& table, int code);
+// The last record of a 400-column remittance: "9", blanks, its number.
+QString trailer400(int number);
+
+// A bank that keeps the slip of bank 001 under its own code and name.
+class BancoDoBrasilFamily : public BankRules {
+public:
+    BancoDoBrasilFamily(QString code, QString name, int image) : code_(std::move(code)), name_(std::move(name)), image_(image) {}
+    std::optional<QString> GetNomeBanco() const override { return name_; }
+    int GetImagem() const override { return image_; }
+    std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override { return bbCampoLivre(t, name_); }
+    bool FormatarBoleto(const TRLBTitulo& t, QString& ag, QString& nn, QString& cart, QString& esp) const override
+    {
+        bbFormatarBoleto(t, ag, nn, cart, esp);
+        return true;
+    }
+    std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override
+    {
+        return bbLerRetorno(r, lines, code_, name_);
+    }
+    // The layout asked for with laCNAB240 is the bank's own; laCNAB400 is
+    // bank 001's under this bank's code; any other writes nothing.
+    std::optional<bool> GerarRemessa(TRLBRemessa& r, QStringList& lines) const override
+    {
+        lines.clear();
+        if (r.LayoutArquivo == TLayoutArquivo::laCNAB240)
+            lines = remessa240(r);
+        else if (r.LayoutArquivo == TLayoutArquivo::laCNAB400)
+            lines = bbCnab400(r, code_, name_);
+        else
+            return false;
+        return true;
+    }
+
+protected:
+    virtual QStringList remessa240(const TRLBRemessa& r) const = 0;
+    QString code_;
+    QString name_;
+    int image_;
+};
+
+// The kind of inscription of a return's "01", "02", other.
+TTipoInscricao inscricaoFrom2(const QString& code);
+
+// A number or an amount in cents of a return file; throws on a text that is
+// not one.
+int returnNumber(const QString& text);
+double returnAmount(const QString& text);
+
+} // namespace finance::internal
