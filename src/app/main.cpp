@@ -9,6 +9,7 @@
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
 #include "parties/parties_api.h"
+#include "reports/reports_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     fuel::registerScreens();
     stock::registerScreens();
     parties::registerScreens();
+    reports::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

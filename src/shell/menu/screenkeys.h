@@ -19,6 +19,7 @@ inline constexpr QLatin1String TFormSql{"TFormSql"};
 
 namespace comms::screens {
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
+inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 } // namespace comms::screens
 
 namespace fiscal::screens {
@@ -67,6 +68,14 @@ inline constexpr QLatin1String VerificaPreVendaPendentes{"TBalcao.VerificaPreVen
 inline constexpr QLatin1String EditarCaixa{"TApuracaoCaixa.EditarCaixa"};
 inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
 } // namespace pos::screens
+
+namespace reports::screens {
+inline constexpr QLatin1String TMenuRelatorio{"TMenuRelatorio"};
+inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"};
+inline constexpr QLatin1String RelGerarComissao{"TMenuRelatorio.RelGerarComissao"};
+inline constexpr QLatin1String RelatorioPrecos{"TMenuRelatorio.RelatorioPrecos"};
+inline constexpr QLatin1String RelatorioEspecial{"TMenuRelatorio.RelatorioEspecial"};
+} // namespace reports::screens
 
 namespace stock::screens {
 inline constexpr QLatin1String TEstoqueCadastro{"TEstoqueCadastro"};

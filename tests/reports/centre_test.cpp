@@ -1,0 +1,264 @@
+// The report centre on a real hub: its tabs by right, the stock panel as
+// titles are chosen, a run from "Siga" to its audit line, the run's own
+// work tables and what a killed run left behind.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "platform/ui/quietabort.h"
+#include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
+#include "reports/runtables.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using reports::internal::RunTables;
+using reports::internal::TMenuRelatorio;
+
+namespace {
+
+const QStringList kAllRights = {u"relatoriofinanceirover"_s, u"relatorioestoquever"_s, u"relatoriocomissaover"_s,
+                                u"relatoriocalculoprecover"_s, u"relatorioespecialver"_s};
+
+class ReportCentre : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"centre"_s);
+        for (const char* t : {"grupo", "subgrupo", "formapag", "venda", "empresa"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.5"_s);
+        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
+        hub().ListaDireitos = kAllRights;
+    }
+    void TearDown() override { delete centre_; }
+
+    TMenuRelatorio& open()
+    {
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        return *centre_;
+    }
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    void choose(const QString& title)
+    {
+        auto* list = c<QListWidget>(u"TipoRelatorioEstoque"_s);
+        const QList<QListWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << title.toStdString();
+        list->setCurrentItem(found.first());
+    }
+    bool hidden(const QString& name) const { return !c<QWidget>(name)->isVisibleTo(centre_->stockTab()); }
+    static QStringList auditDetails()
+    {
+        return serverRows(u"select Detalhe x from %1.%2 where Operacao='Tempo Relatório' order by Data"_s.arg(
+            base(), hub().auditLog().auditTableName()));
+    }
+    static QStringList scratchTables(const QString& like)
+    {
+        return serverRows(u"select table_name x from information_schema.tables where table_schema='%1' and "
+                          u"table_name like '%2' order by 1"_s.arg(tmp(), like));
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+};
+
+TEST(ReportCentreScale, ByTheScreenWidth)
+{
+    const std::pair<int, int> cases[] = {{1280, 128}, {1025, 128}, {1024, 128}, {800, 100}, {640, 80}, {700, 87}};
+    for (const auto& [width, percent] : cases)
+        EXPECT_EQ(TMenuRelatorio::scalePercent(width), percent) << width;
+}
+
+TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
+{
+    hub().ListaDireitos = {u"relatorioestoquever"_s, u"relatoriocomissaover"_s};
+    TMenuRelatorio& centre = open();
+    centre.show();
+    centre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    auto* tabs = c<QTabWidget>(u"Rel"_s);
+    EXPECT_FALSE(tabs->isTabVisible(0));
+    EXPECT_TRUE(tabs->isTabVisible(1));
+    EXPECT_FALSE(tabs->isTabVisible(3));
+    EXPECT_EQ(tabs->currentWidget()->objectName(), u"Estoque"_s);
+    EXPECT_EQ(centre.windowTitle(), u"Geração de Relatórios"_s);
+    // A single-company installation shows no company list.
+    EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
+}
+
+TEST_F(ReportCentre, ThePanelFollowsTheChosenTitle)
+{
+    open();
+    choose(u"Inventário Fiscal"_s);
+    EXPECT_EQ(c<QLineEdit>(u"InicioMovimento"_s)->text(), u"01/01/0001"_s);
+    EXPECT_TRUE(hidden(u"InicioMovimento"_s));
+    choose(u"Movimentação Geral"_s);
+    EXPECT_EQ(c<QLineEdit>(u"InicioMovimento"_s)->text(), u"01/03/2026"_s);
+    EXPECT_FALSE(hidden(u"InicioMovimento"_s));
+    EXPECT_EQ(c<QListWidget>(u"CbOrdem"_s)->currentItem()->text(), u"Data"_s);
+
+    choose(u"Lucro por Empresa"_s);
+    EXPECT_TRUE(hidden(u"RdSuperSintetico"_s));
+    choose(u"Venda Estoque Externo"_s);
+    EXPECT_TRUE(hidden(u"RdSuperSintetico"_s));  // neither title shows it, the base state leaves it
+
+    choose(u"Margem de Lucro por Fornecedor"_s);
+    EXPECT_TRUE(hidden(u"CbOrdem"_s));
+    EXPECT_EQ(c<QListWidget>(u"CbOrdem"_s)->count(), 0);
+
+    // A model click re-runs the panel of a title that armed it.
+    choose(u"Movimentação Geral"_s);
+    c<QRadioButton>(u"RdSuperSintetico"_s)->click();
+    EXPECT_FALSE(c<QListWidget>(u"CbOrdem"_s)->findItems(u"Cliente"_s, Qt::MatchExactly).isEmpty());
+    c<QRadioButton>(u"RdEstoqueSintetico"_s)->click();
+    EXPECT_TRUE(hidden(u"CbExtra1"_s));
+    EXPECT_TRUE(hidden(u"CbFornecedorEstoque"_s));
+}
+
+TEST_F(ReportCentre, SigaByKeysRefusesWithoutKindsThenRunsTheTitleToItsAuditLine)
+{
+    TMenuRelatorio& centre = open();
+    centre.show();
+    centre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    // Financeiro comes first; the next tab is Estoque.
+    auto* tabs = c<QTabWidget>(u"Rel"_s);
+    QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(tabs->currentWidget(), centre.stockTab());
+    auto* titles = c<QListWidget>(u"TipoRelatorioEstoque"_s);
+    const int row = titles->row(titles->findItems(u"Movimentação de Produtos"_s, Qt::MatchExactly).first());
+    titles->setFocus();
+    QTest::keyClick(titles, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(titles, Qt::Key_Down);
+    ASSERT_EQ(centre.selectedTitle(), u"Movimentação de Produtos"_s);
+    auto* kinds = c<QListWidget>(u"CbEstoque"_s);
+    ASSERT_GT(kinds->count(), 0);
+    for (int i = 0; i < kinds->count(); ++i)
+        kinds->item(i)->setCheckState(Qt::Unchecked);
+    const int before = auditDetails().size();
+    {
+        BoxAnswers boxes{"OK"};
+        QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(clicked.wait());  // the accelerator clicks as the button's animation ends
+        EXPECT_EQ(boxes.texts, QStringList{u"Defina primeiro o tipo de dados a processar (Compra, Venda, Orçamento, "
+                                             u"Pedido...), Operação Abortada !!!"_s});
+    }
+    EXPECT_EQ(auditDetails().size(), before);
+
+    // The sale ticked again (space on the list's first item), a finance
+    // run's texts still about: the stand-in runs and the audit has it all.
+    centre.FiltroFinanceiro = u" where Valor>0"_s;
+    kinds->setFocus();
+    kinds->setCurrentRow(0);
+    QTest::keyClick(kinds, Qt::Key_Space);
+    ASSERT_EQ(kinds->item(0)->checkState(), Qt::Checked);
+    centre.activateWindow();  // back from the message
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
+    QTest::keyClick(kinds, Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(clicked.wait());
+    ASSERT_TRUE(centre.lastStandIn()) << shell::Screens::standInsShown().join(u","_s).toStdString() << " focus "
+                                      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(centre.lastStandIn()->windowTitle(), u"Movimentação de Produtos"_s);
+    EXPECT_TRUE(centre.lastStandIn()->findChild<QLabel*>(u"LbFiltro"_s)->text().startsWith(u"(Venda) (Data>=01/03/2026)"_s));
+    const QStringList details = auditDetails();
+    ASSERT_GT(details.size(), before);
+    const QString detail = details.mid(before).join(QString());  // a long detail takes several rows
+    EXPECT_TRUE(detail.contains(u"Gerando Movimentação de Produtos "_s)) << detail.toStdString();
+    for (const QString& line : {u"[ Financeiro: where Valor>0 ]"_s, u"[ Movimento: where (tipo='1') and  Data>='2026-03-01'"_s,
+                                u"[ Detalhe:(tipo='1') and  Data>="_s, u"[ Estoque: where  estoque.TipoProduto<>'Patrimônio'"_s})
+        EXPECT_TRUE(detail.contains(line)) << line.toStdString() << "\n" << detail.toStdString();
+    EXPECT_EQ(centre.windowTitle(), u"Geração de Relatórios"_s);
+}
+
+TEST_F(ReportCentre, ARunsTablesGoHoweverItEnds)
+{
+    TMenuRelatorio& centre = open();
+    c<QTabWidget>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+    choose(u"Movimentação de Produtos"_s);
+    c<QRadioButton>(u"RdEstoqueSintetico"_s)->setChecked(true);
+    QString made;
+    auto fill = [&](TMenuRelatorio& run, bool fail) {
+        made = run.run().create(u"moviment"_s);
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_TRUE(serverExec(u"insert into %1 (Codigo) values ('1')"_s.arg(made)));
+        run.data().title = run.selectedTitle();
+        EXPECT_TRUE(run.data().sqlOf(u"Moviment"_s).contains(made));
+        if (fail)
+            ui::quietAbort();
+        run.FiltroEstoque(u"nao abrir"_s, {});
+        run.DuracaoRelatorio();
+    };
+    for (bool fail : {true, false}) {
+        TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSintetico"_s,
+                                        [&](TMenuRelatorio& run, const QString&) { fill(run, fail); });
+        EXPECT_EQ(runs([&] { centre.SigaRelatorioClick(); }), !fail);
+        const QString bare = made.section(u'.', 1);
+        EXPECT_TRUE(scratchTables(bare).isEmpty()) << bare.toStdString() << (fail ? " after a failure" : "");
+    }
+    TMenuRelatorio::unregisterRoutine(u"RelMovimentoProdutoSintetico"_s);
+}
+
+TEST_F(ReportCentre, TwoRunsKeepTheirOwnRowsAndOpeningDropsOnlyThisStationsLeftovers)
+{
+    // Two workstations running one title at once.
+    RunTables first(hub()), second(hub());
+    const QString a = first.create(u"moviment"_s), b = second.create(u"moviment"_s);
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_NE(a, b);
+    EXPECT_TRUE(serverExec(u"insert into %1 (Codigo) values ('A')"_s.arg(a)));
+    EXPECT_TRUE(serverExec(u"insert into %1 (Codigo) values ('B'),('B')"_s.arg(b)));
+    EXPECT_EQ(serverValue(u"select group_concat(Codigo) from %1"_s.arg(a)), u"A"_s);
+    EXPECT_EQ(serverValue(u"select count(*) from %1"_s.arg(b)), u"2"_s);
+    first.dropAll();
+    second.dropAll();
+    EXPECT_TRUE(scratchTables(u"tmp10005%"_s).isEmpty());
+
+    // What a killed run left: this station's names go, another's stay.
+    for (const char* name : {"tmp100051234567", "tmp1000512345678", "tmp100061234567"})
+        ASSERT_TRUE(serverExec(u"create table %1.%2 (x int)"_s.arg(tmp(), QString::fromLatin1(name))));
+    open();
+    QStringList left = scratchTables(u"tmp1000%"_s);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"tmp1000512345678"_s, u"tmp100061234567"_s}));
+    for (const char* name : {"tmp1000512345678", "tmp100061234567"})
+        serverExec(u"drop table %1.%2"_s.arg(tmp(), QString::fromLatin1(name)));
+}
+
+TEST_F(ReportCentre, OrdersAWorkTableByTheChosenItemAndFiltersAQuotedCustomer)
+{
+    TMenuRelatorio& centre = open();
+    db::Query sangria(&hub().ZivaraRede);
+    centre.SetaOrdem(sangria, u"Sangria"_s, u"Descrição"_s);
+    EXPECT_TRUE(sangria.sql.endsWith(u"sangria order by Descricao"_s)) << sangria.sql.toStdString();
+
+    ASSERT_TRUE(serverExec(u"delete from %1.venda"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,tipo) values ('1','D''Ávila','2026-03-02','1'),"
+                           u"('2','Outro','2026-03-02','1')"_s.arg(base())));
+    choose(u"Movimentação Geral"_s);
+    c<QLineEdit>(u"CbClienteEstoque"_s)->setText(u"D'Ávila"_s);
+    c<QLineEdit>(u"FimMovimento"_s)->setText(u"  /  /    "_s);  // a blank end adds no bound
+    ASSERT_TRUE(runs([&] { centre.FiltroEstoque(u"nao abrir"_s, {}); }));
+    EXPECT_EQ(serverRows(u"select Numero x from %1.venda%2"_s.arg(base(), centre.filter().whereMovimento)),
+              QStringList{u"1"_s});
+}
+
+} // namespace
