@@ -270,7 +270,7 @@ int main(int argc, char** argv)
     QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-bench-compra-XXXXXX"));
     db::LocalServer server(serverFolder.path(), freePort());
     seedDataFolder(server);
-    if (!server.ensureRunning()) {
+    if (!server.ensureRunning() || !openRootForTests(server)) {
         std::fprintf(stderr, "the database server did not start: %s\n", qPrintable(server.lastError()));
         return 2;
     }

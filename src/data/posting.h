@@ -154,6 +154,17 @@ bool post(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, 
 // A record laid out before its transaction, kept in a file of the
 // workstation with the phase the posting reached. A posting that did not
 // end leaves it; the next run reads it and writes the same record again.
+//
+// The mark is two slots, the file at `path` and its twin at `path` + ".b",
+// each holding one frame: a header (its sequence number, whether it was
+// written durably, whether it clears the mark, the length and a checksum)
+// and the record. A write goes in place into the slot that does not hold
+// the frame it must not lose, so a durable write is one write and one flush
+// of a file whose name is already on the disk, with no rename and no folder
+// sync. A torn or half-written slot fails its checksum and the other one is
+// read. The file at `path` missing means no mark (deleting it by hand
+// clears it); a file left by an earlier run in the plain form (the record
+// alone) is read as the mark.
 class PendingMark {
 public:
     explicit PendingMark(QString path) : path_(std::move(path)) {}
@@ -168,6 +179,11 @@ public:
     bool write(const QJsonObject& record, const QString& phase, Durability durability = Durability::Durable) const;
     // The record and phase kept; false when there is none (or it is unreadable).
     bool read(QJsonObject& record, QString& phase) const;
+    // Whether a mark is there: a record kept, or a file there that cannot be
+    // read (taken as a mark, never as none).
+    bool held() const;
+    // Clears the mark, as a kept write does (a machine that stops before it
+    // reaches the disk finds the mark before it).
     void remove() const;
 
 private:

@@ -6,6 +6,7 @@
 // sale paid by two is settled; a start whose manager does not run settles
 // nothing, posts nothing and closes the counter until it runs.
 #include "spawnself.h"
+#include "data/posting.h"
 #include <QElapsedTimer>
 #include "sale_fixture.h"
 #include "data/genericodb.h"
@@ -272,14 +273,11 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         ASSERT_TRUE(pendingMark());
         if (c.markOnDisk) {
             SCOPED_TRACE(c.markOnDisk);
-            QFile mark(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
-            ASSERT_TRUE(mark.open(QIODevice::ReadOnly));
-            QJsonObject record = QJsonDocument::fromJson(mark.readAll()).object();
-            mark.close();
-            record[QStringLiteral("fase")] = QLatin1String(c.markOnDisk);
-            ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            mark.write(QJsonDocument(record).toJson());
-            mark.close();
+            const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+            QJsonObject record;
+            QString phase;
+            ASSERT_TRUE(mark.read(record, phase));
+            ASSERT_TRUE(mark.write(record, QLatin1String(c.markOnDisk)));
         }
         ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
         const int coupon = ecf::simulator().state().lastCouponCoo;

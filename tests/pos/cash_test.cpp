@@ -3,6 +3,7 @@
 // safe with its ledger pair, each printer model's way, the entry and the
 // opening balance, the receipts, and a kill between the printer and the rows.
 #include "data/genericodb.h"
+#include "data/posting.h"
 #include "sourcedir.h"
 #include "pos/cash/cash.h"
 #include "pos/utilities/pnutil.h"
@@ -416,7 +417,7 @@ TEST_F(CashMovement, AKillInTheWithdrawalsWriteLeavesItWholeOnceAfterTheNextStar
         }
         EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( - ) SANGRIA|-200|DINHEIRO|Quorex")});
         EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("2"));
-        EXPECT_FALSE(QFile::exists(hub->folder().file(QStringLiteral("txt/caixapendente.txt"))));
+        EXPECT_FALSE(data::PendingMark(hub->folder().file(QStringLiteral("txt/caixapendente.txt"))).held());
     }
 }
 

@@ -4,6 +4,7 @@
 // the coupon number goes into the documents, and a program killed in the
 // middle finishes the ending once at its next start.
 #include "spawnself.h"
+#include "data/posting.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "fuel/fuel_api.h"
@@ -106,7 +107,7 @@ protected:
         return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
     }
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
-    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
+    static bool pendingMark() { return data::PendingMark(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))).held(); }
 };
 
 TEST_F(StoredDocumentEnding, AForecourtSalePaidInCashTakesItsOwnNumberFreesItsNozzleAndWritesNoSecondSale)

@@ -3,6 +3,7 @@
 // keys as the cashier works it; the supervisor's release answered by a user
 // who holds the right.
 #include "counter_fixture.h"
+#include "data/posting.h"
 #include "shell/dialogs/liberasenha.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/passwords.h"
@@ -179,7 +180,7 @@ protected:
         return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
     }
     static QString balances() { return rows(QStringLiteral("select Saldo+0 from estoque order by Codigo")).join(u' '); }
-    static bool pendingMark() { return QFile::exists(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))); }
+    static bool pendingMark() { return data::PendingMark(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))).held(); }
     static QString itemCount()
     {
         db::Query q(&h().ZivaraLocal);

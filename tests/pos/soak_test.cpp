@@ -13,6 +13,7 @@
 // (e.g. 2000); the counts are printed at the end:
 //   ZIVARA_SOAK_SALES=2000 build/tests/test_pos --gtest_filter='PostingSoak.*'
 #include "sale_fixture.h"
+#include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/crashpoint.h"
 #include "spawnself.h"
@@ -384,7 +385,7 @@ TEST_F(PostingSoak, FourTillsKilledAndCutOffAtRandomStepsLoseNoSaleAndCountNoneT
         bool killed = false;
         const QString failure = unplannedEnd(i, &killed);
         EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure) << ", at its last start, which sells nothing";
-        EXPECT_FALSE(QFile::exists(tills[i].folder + QStringLiteral("/txt/vendapendente.txt")));
+        EXPECT_FALSE(data::PendingMark(tills[i].folder + QStringLiteral("/txt/vendapendente.txt")).held());
     }
 
     int cuts = 0, sold = 0, coupons = 0;

@@ -229,7 +229,7 @@ bool startBenchServer()
     std::printf("server: %s\n", noSync ? "the tests' no-fsync settings (ZIVARA_BENCH_NOSYNC=1), not the program's"
                                        : "the program's own settings (flush at commit, doublewrite), data on disk");
     std::fflush(stdout);
-    if (!ownServer->ensureRunning()) {
+    if (!ownServer->ensureRunning() || !openRootForTests(*ownServer)) {
         std::fprintf(stderr, "bench server: %s\n", qPrintable(ownServer->lastError()));
         return false;
     }

@@ -1,6 +1,7 @@
 // The counter's opening: the modes, the checks, the recovery of what an
 // abnormal end left behind, and the till's opening amount.
 #include "fiscal/fiscal_api.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/drive.h"
@@ -518,7 +519,7 @@ void TBalcao::FormShow()
     // 7. A coupon left open on the printer. The coupon of a pending mark is
     // never cancelled here: the mark's retry asks the printer whether a
     // closing coupon closed, posts it when it did and cancels it when not.
-    if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !QFile::exists(postingPendingMarkPath(hub_))) {
+    if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
         if (ui::runGuarded([this] { CancelaCupomAbertoClick(); }))
             QFile::remove(openCouponMarkerPath(hub_));
     }

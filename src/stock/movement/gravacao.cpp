@@ -336,8 +336,10 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     else if (price > 0)
         setIf(d, u"VLDESCONTO"_s, price * num(d, u"DESCONTO"_s) / 100);
     setIf(d, u"VLACRESCIMO"_s, price * num(d, u"ACRESCIMO"_s) / 100);
-    // 16. Company and kind of the header.
+    // 16. Company, date and kind of the header.
     setIf(d, u"EMPRESA"_s, company);
+    if (d.hasField(u"DATA"_s) && venda.hasField(u"DATA"_s) && d.fieldByName(u"DATA"_s).asDate() != venda.fieldByName(u"DATA"_s).asDate())
+        d.fieldByName(u"DATA"_s).setAsDate(venda.fieldByName(u"DATA"_s).asDate());
     setIf(d, u"TIPO"_s, txt(venda, u"TIPO"_s).isEmpty() ? code : txt(venda, u"TIPO"_s));
     // 17. The total, but a purchase keeps what was typed.
     if (!purchaseKindOf(kind)) {
@@ -551,8 +553,11 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
     // The line posts no printer or card: no mark.
     data::LineRecord record;
     record.table = lineTable;
+    p_->writtenTotals.reset();
+    std::optional<data::RowValues> totals;
     const data::DocumentKind* kind = data::documentKindOfTipo(kindCode(screen_.kind()));
     const auto body = [&](db::WriteStatements& w) {
+        totals.reset();
         recno = execRow(w, statement, inserting);
         db::crashPoint("movimento.linha");
         if (lineStatements && w.ok())
@@ -562,8 +567,10 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
             db::Query lines(&w.connection());
             if (!lines.open(lineTotalsSql(lineTable, txt(venda, u"NUMERO"_s), txt(venda, u"EMPRESA"_s))))
                 w.fail(lines.lastErrorText());
-            else if (const data::RowValues set = headerTotals(lines); !set.isEmpty())
+            else if (const data::RowValues set = headerTotals(lines); !set.isEmpty()) {
                 w.exec(u"update "_s + headerTable + u" set "_s + assignments(set) + u" where recno="_s + db::quote(headerRecno));
+                totals = set;
+            }
         }
         db::crashPoint("movimento.totais");
     };
@@ -572,6 +579,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
                               : data::run(data::moduleOf(hub_), u"Movimento"_s, body, subject);
     if (!written)
         itemWriteFailed();
+    p_->writtenTotals = std::move(totals);
     db::crashPoint("movimento.commit");
     return recno;
 }
@@ -640,11 +648,60 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
 }
 
+namespace {
+
+void setHeaderTotals(db::Query& venda, const data::RowValues& set)
+{
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it.value().isString())
+            setIf(venda, it.key(), it.value().toString());
+        else
+            setIf(venda, it.key(), it.value().toDouble());
+    }
+}
+
+// Puts the header's totals that a line's write stored into the header's row,
+// with the dataset's own handlers kept out: nothing is checked, asked or
+// written, the row only takes the values the database already holds.
+void showStoredHeaderTotals(db::Query& venda, const data::RowValues& set)
+{
+    struct Detached {
+        db::Query& v;
+        std::function<void(db::Query&)> beforeEdit = std::exchange(v.events.beforeEdit, {});
+        std::function<void(db::Query&)> afterEdit = std::exchange(v.events.afterEdit, {});
+        std::function<void(db::Query&)> beforePost = std::exchange(v.events.beforePost, {});
+        std::function<void(db::Query&)> afterPost = std::exchange(v.events.afterPost, {});
+        std::function<std::uint64_t(db::Query&, const QString&)> writeRow =
+            std::exchange(v.events.writeRow, [](db::Query&, const QString&) { return std::uint64_t(0); });
+        ~Detached()
+        {
+            v.events.beforeEdit = std::move(beforeEdit);
+            v.events.afterEdit = std::move(afterEdit);
+            v.events.beforePost = std::move(beforePost);
+            v.events.afterPost = std::move(afterPost);
+            v.events.writeRow = std::move(writeRow);
+        }
+    } detached{venda};
+    venda.edit();
+    setHeaderTotals(venda, set);
+    venda.post();
+}
+
+} // namespace
+
 void TEstoqueArq::recomputeTotals(db::Query& d)
 {
     db::Query& venda = Venda();
+    const std::optional<data::RowValues> written = std::exchange(p_->writtenTotals, std::nullopt);
     if (!venda.isOpen() || venda.isEmpty())
         return;
+    // The line's write stored the header's new totals with it: a header at
+    // rest only shows them, with no post of its own (its checks, its
+    // questions and its write are the user's header post's).
+    if (written && venda.state() == db::DatasetState::Browse) {
+        showStoredHeaderTotals(venda, *written);
+        return;
+    }
     db::Query lines(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
                                       lineTotalsSql(tableOf(d, state.TabelaDetalhe), txt(venda, u"NUMERO"_s),
@@ -663,12 +720,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         } detached{venda};
         venda.edit();
     }
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        if (it.value().isString())
-            setIf(venda, it.key(), it.value().toString());
-        else
-            setIf(venda, it.key(), it.value().toDouble());
-    }
+    setHeaderTotals(venda, set);
     // Only the totals change: the header post that shows them re-costs no
     // purchase, each line having costed its own product once.
     const bool refreshing = std::exchange(p_->refreshingTotals, true);

@@ -7,6 +7,7 @@
 #include "data/posting.h"
 #include <QHash>
 #include <map>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -36,6 +37,9 @@ struct TEstoqueArq::Private {
     std::function<void()> itemUndo;
     // The header post that follows a line only shows its new totals.
     bool refreshingTotals = false;
+    // The header's totals the line's write stored with it, for the header
+    // to show without a write of its own.
+    std::optional<data::RowValues> writtenTotals;
     // The header's write moved its lines to another company.
     bool headerLinesMoved = false;
     // The copies' tax warnings kept while a conversion writes.

@@ -569,4 +569,33 @@ TEST_F(ItemPost, APurchaseAveragesEachLinesCostOnce)
               QStringLiteral("15|13.9643"));
 }
 
+// A line writes the header's new totals with itself: the header at rest
+// shows them with no post of its own, so the header's freight question is
+// asked when the header is posted, never again for each line, and a line
+// takes the header's date.
+TEST_F(ItemPost, APurchaseLineShowsTheHeaderTotalsWithoutPostingTheHeader)
+{
+    product(QStringLiteral("A"), 0, 30);
+    product(QStringLiteral("B"), 0, 30);
+    document(Kind::Compra, QStringLiteral("CP9"));
+    answer({"NAO"});
+    venda().edit();
+    venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(10);
+    venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate(2026, 3, 2));
+    ASSERT_TRUE(runs([&] { venda().post(); })) << qPrintable(lastMessage());
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, Deseja Lançar o valor do Frete para Contas a Pagar ?"));
+
+    ui::MessageBoxScript::clear();
+    for (const char* code : {"A", "B"}) {
+        newLine();
+        fill(QLatin1String(code), 2, 5);
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    }
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(venda().state(), db::DatasetState::Browse);
+    EXPECT_EQ(venda().fieldByName(QStringLiteral("TOTAL")).asFloat(), 20.0);
+    EXPECT_EQ(value(QStringLiteral("select cast(total as double) from venda where numero='CP9'")), QStringLiteral("20"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(distinct data) from vendadet where numero='CP9'")), QStringLiteral("2026-03-02"));
+}
+
 } // namespace movement_test
