@@ -7,11 +7,13 @@
 // outlives its field's window. Questions the screen asks on a choice are
 // answered "SIM" through their own event loop.
 #include "boxanswers.h"
+#include "fixtures.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3combo.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTableView>
@@ -106,6 +108,15 @@ inline void checkDropDown(const DropDownField& f)
     // Typed and Enter.
     QPointer<shell::TF3ComboSql> list = clickOpen(f, false);
     ASSERT_TRUE(list);
+    {
+        // The window with its list drawn over it, as the user sees them.
+        QWidget* window = f.field->window();
+        QPixmap picture = window->grab();
+        QPainter painter(&picture);
+        painter.drawPixmap(list->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), list->grab());
+        painter.end();
+        keepPicture(picture, QStringLiteral("lista-%1.png").arg(QString::fromUtf8(f.name).replace(u' ', u'-')));
+    }
     QTest::keyClicks(list->EditF2, f.typed);
     QTest::keyClick(list->EditF2, Qt::Key_Return);
     goneAfterDeferredDeletes(list);
