@@ -1058,9 +1058,46 @@ void TPagamentoVenda::PagamentoKeyDown(QKeyEvent* event, bool& handled)
         shell::DatasetLists::FocusControlSafely(DataEmissao);
 }
 
+// The drop-down look-up of a field, opened under it (over the fields that
+// follow) when the operator enters the field or clicks in it.
+void TPagamentoVenda::openFieldList(QWidget* w)
+{
+    const QString tipox = receivable_ ? u" where Tipox<>'D'"_s : u" where Tipox<>'R'"_s;
+    const QPoint at = w->mapToGlobal(QPoint(0, w->height()));
+    const auto combo = [&](const QString& table, const QString& column, const QString& connection, const QString& where,
+                           QWidget* next) {
+        ui::runGuarded([&] {
+            shell::OpenComboLookup(hub_, table, connection, column, where, w->width(), at.x(), at.y(), w->height() * 8, w,
+                                   true, {}, next);
+        });
+    };
+    if (w == CbForma)
+        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, ChequeBanco);
+    else if (w == CbPreDatado)
+        combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, DataContagem);
+    else if (w == CbPrincipal)
+        combo(u"ccustop"_s, u"descricao"_s, u"zivararede"_s, tipox, CbSecundario);
+    else if (w == CbSecundario) {
+        db::Query q(&hub_.ZivaraRede);
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select principal from prisec where principal="_s + db::quote(CbPrincipal->text())
+                                             + u" limit 1"_s,
+                                         false)
+            && !q.isEmpty())
+            combo(u"prisec"_s, u"secundario"_s, u"zivararede"_s, u" where principal="_s + db::quote(CbPrincipal->text()),
+                  CbConta);
+        else
+            combo(u"ccustos"_s, u"descricao"_s, u"zivararede"_s, tipox, CbConta);
+    } else if (w == CbConta)
+        combo(u"conta"_s, u"clienteconta"_s, u"zivararede"_s, u" where tipo<>'I'"_s, SigaPagamento);
+}
+
 bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
 {
     auto* w = qobject_cast<QWidget*>(watched);
+    // A click in the field that already has the focus opens its list again.
+    if (shell::clickReopensList(watched, event) && isVisible())
+        openFieldList(w);
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && !PnPagamentoDesconto->isVisible()) {
@@ -1128,36 +1165,8 @@ bool TPagamentoVenda::eventFilter(QObject* watched, QEvent* event)
         // The drop-down look-ups open when the operator moves into the field.
         const bool byOperator = f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason
             || f->reason() == Qt::MouseFocusReason;
-        if (byOperator && isVisible()) {
-            const QString tipox = receivable_ ? u" where Tipox<>'D'"_s : u" where Tipox<>'R'"_s;
-            const QPoint at = w->mapTo(this, QPoint(0, w->height()));
-            const auto combo = [&](const QString& table, const QString& column, const QString& connection,
-                                   const QString& where, QWidget* next) {
-                ui::runGuarded([&] {
-                    shell::OpenComboLookup(hub_, table, connection, column, where, w->width(), x() + at.x(),
-                                           y() + at.y(), w->height() * 8, w, true, {}, next);
-                });
-            };
-            if (w == CbForma)
-                combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, ChequeBanco);
-            else if (w == CbPreDatado)
-                combo(u"formapag"_s, u"descricao"_s, formaConnection_, {}, DataContagem);
-            else if (w == CbPrincipal)
-                combo(u"ccustop"_s, u"descricao"_s, u"zivararede"_s, tipox, CbSecundario);
-            else if (w == CbSecundario) {
-                db::Query q(&hub_.ZivaraRede);
-                if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                                 u"select principal from prisec where principal="_s
-                                                     + db::quote(CbPrincipal->text()) + u" limit 1"_s,
-                                                 false)
-                    && !q.isEmpty())
-                    combo(u"prisec"_s, u"secundario"_s, u"zivararede"_s,
-                          u" where principal="_s + db::quote(CbPrincipal->text()), CbConta);
-                else
-                    combo(u"ccustos"_s, u"descricao"_s, u"zivararede"_s, tipox, CbConta);
-            } else if (w == CbConta)
-                combo(u"conta"_s, u"clienteconta"_s, u"zivararede"_s, u" where tipo<>'I'"_s, SigaPagamento);
-        }
+        if (byOperator && isVisible())
+            openFieldList(w);
         return false;
     }
     if (event->type() == QEvent::FocusOut) {

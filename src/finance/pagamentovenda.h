@@ -199,6 +199,7 @@ private:
     void PagamentoCartaoPre();
     void PagamentoContaCliente();
     void computeAccountBalance();
+    void openFieldList(QWidget* w);
     double formFee(const QString& forma, bool* found = nullptr);
     int formDays(const QString& forma);
     void applyDiscount(double amount);

@@ -2030,6 +2030,9 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
             e->setProperty("focusColour", false);
         }
     }
+    if (mode_ != Mode::None && shell::clickReopensList(watched, event))
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size())
+            ui::runGuarded([&] { entryList(e); });
     if (event->type() == QEvent::FocusIn && mode_ != Mode::None) {
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size()) {
             // The edit with the focus is light yellow.

@@ -1808,6 +1808,9 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
                 storeShort(w);
         }
     }
+    if (shell::clickReopensList(watched, event))
+        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
+            ui::runGuarded([&] { entryList(e); });
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbgContato)
             contactsActive = true;

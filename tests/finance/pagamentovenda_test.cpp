@@ -1,6 +1,7 @@
 // The payment-split dialog driven by keys: what each tab composes with F7,
 // what F8 writes to the ledger and the cash book, and what it refuses.
 #include "pagamento_fixture.h"
+#include "dropdowncases.h"
 #include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
 #include <QListWidget>
@@ -742,3 +743,27 @@ TEST_F(SplitDialog, EveryTabFitsTheScreen)
 }
 
 } // namespace
+
+namespace finance_testing {
+
+// The plan of accounts and the bank account open their lists on a click,
+// take a typed or double-clicked entry and go as their field is left.
+TEST_F(SplitDialog, ThePlanAndTheAccountListsBehaveAsEveryFieldsList)
+{
+    for (const char* t : {"ccustos", "ccustop", "prisec"})
+        exec(QStringLiteral("delete from ") + QLatin1String(t));
+    exec(QStringLiteral("insert into ccustos (Descricao,Tipox) values ('VENDA DE PRODUTOS','R'),('VENDA DE SERVICOS','R'),"
+                        "('ALUGUEL','D'),('JUROS RECEBIDOS','R')"));
+    exec(QStringLiteral("insert into conta (ClienteConta, Tipo) values ('BANCO DO BRASIL', 'C'),('BRADESCO', 'C')"));
+    TPagamentoVenda* d = open();
+    const testing_support::DropDownField fields[] = {
+        {"Plano de Contas", d->CbSecundario, d->CbConta, d->DataEmissao, QStringLiteral("VENDA DE S"),
+         QStringLiteral("VENDA DE SERVICOS"), QStringLiteral("JUROS RECEBIDOS")},
+        {"Conta Corrente", d->CbConta, d->SigaPagamento, d->DataEmissao, QStringLiteral("BR"), QStringLiteral("BRADESCO"),
+         QStringLiteral("CAIXA")},
+    };
+    for (const testing_support::DropDownField& f : fields)
+        testing_support::checkDropDown(f);
+}
+
+} // namespace finance_testing

@@ -2,6 +2,7 @@
 // in its grid and fields, the toolbar clicked.
 #include "parties_fixture.h"
 #include "boxanswers.h"
+#include "dropdowncases.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
 #include "platform/ui/filedialog.h"
@@ -947,6 +948,23 @@ TEST_F(Register, EnterOnASalespersonAddsItUnderTheAdditionalOnes)
     s.Salvar->click();
     EXPECT_EQ(texts().size(), 1);
     EXPECT_EQ(value(u"select hex(vendedoradicional) from `%1`.cliente"_s), QString::fromLatin1(QByteArray("BETO\r\nRUI\r\n").toHex().toUpper()));
+}
+
+} // namespace parties_test
+
+namespace parties_test {
+
+TEST_F(Register, TheDistrictListBehavesAsEveryFieldsList)
+{
+    customer(u"ANA"_s);
+    exec(u"insert into `%1`.bairro (bairro) values ('CENTRO'),('JARDIM AMERICA'),('JARDIM EUROPA')"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    activate(&s);
+    QLineEdit* district = s.edits.value(u"bairro"_s);
+    testing_support::checkDropDown({"Bairro", district, s.edits.value(u"cidade"_s), s.edits.value(u"referencia"_s), u"JARDIM E"_s,
+                                    u"JARDIM EUROPA"_s, u"CENTRO"_s,
+                                    [&] { s.Paginas->setCurrentWidget(district->parentWidget()); }});
 }
 
 } // namespace parties_test

@@ -3,6 +3,7 @@
 // filter it builds.
 #include "parties_fixture.h"
 #include "boxanswers.h"
+#include "dropdowncases.h"
 #include <QPointer>
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
@@ -345,6 +346,21 @@ TEST_F(Suppliers, ARefusalWhileTheStateListIsOpenClosesTheListOnce)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(list.isNull());
     }
+}
+
+} // namespace parties_test
+
+namespace parties_test {
+
+TEST_F(Suppliers, TheStateListBehavesAsEveryFieldsList)
+{
+    supplier(u"A"_s, u"A LTDA"_s);
+    TCadastroCliente s(hub());
+    ASSERT_TRUE(s.openSuppliers({}, {}));
+    activate(&s);
+    QLineEdit* uf = s.edits.value(u"uf"_s);
+    testing_support::checkDropDown({"UF", uf, s.edits.value(u"estado"_s), s.edits.value(u"cidade"_s), u"R"_s, u"RJ"_s, u"SP"_s,
+                                    [&] { s.PaginasFornecedor->setCurrentWidget(uf->parentWidget()); }});
 }
 
 } // namespace parties_test

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -280,6 +281,35 @@ TEST_F(DropDown, ClosesWhenTheWindowLosesTheFocus)
     elsewhere.activateWindow();
     QTRY_VERIFY(!list);
     EXPECT_EQ(target.text(), QStringLiteral("keep"));
+}
+
+// A message shown while the list is the active window, as a screen's
+// rule shows it on a choice: the box is not the list's, so the list that
+// goes as the box takes the activation does not take the box along (which
+// freed it twice), and the answer comes back.
+TEST_F(DropDown, AMessageShownOverTheListOutlivesIt)
+{
+    QWidget owner;
+    auto* target = new QLineEdit(&owner);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QPointer<TF3ComboSql> list = open(target, true);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    const bool scripted = ui::MessageBoxScript::active();
+    ui::MessageBoxScript::setActive(false);
+    // Once the box runs its own loop, the list goes; then "Sim".
+    bool listWentFirst = false;
+    QTimer::singleShot(0, [&] {
+        listWentFirst = QTest::qWaitFor([&] { return list.isNull(); });
+        if (auto* box = qobject_cast<ui::TDisplayZivara*>(QApplication::activeModalWidget()))
+            QTest::mouseClick(box->BtSim, Qt::LeftButton);
+    });
+    const QString answer = ui::ShowMessageBox(QStringLiteral("Deseja?"), QStringLiteral("Responda-me"), QStringLiteral("?"));
+    ui::MessageBoxScript::setActive(scripted);
+    EXPECT_TRUE(listWentFirst);
+    EXPECT_EQ(answer, QStringLiteral("SIM"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -393,9 +394,18 @@ QString ShowMessageBox(const QString& text, const QString& caption, const QStrin
         QApplication::restoreOverrideCursor();
     if (MessageBoxScript::active())
         return MessageBoxScript::answerFor({text, caption, kind, mode, colour, timeout, {}});
-    TDisplayZivara box(QApplication::activeWindow());
-    box.Pergunta(text, caption, kind, mode, colour, timeout);
-    return box.answer();
+    QWidget* owner = QApplication::activeWindow();
+    while (owner && owner->property(kGoesWhenLeft).toBool())
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    // Held by a guard: a window closed while the box waits (by a timer, by
+    // the server's loss) may take the box with it.
+    QPointer<TDisplayZivara> box = new TDisplayZivara(owner);
+    box->Pergunta(text, caption, kind, mode, colour, timeout);
+    if (!box)
+        return QStringLiteral("NAO");
+    const QString answer = box->answer();
+    delete box;
+    return answer;
 }
 
 // ---------------------------------------------------------------- script

@@ -25,6 +25,12 @@ namespace ui {
 QString ShowMessageBox(const QString& text, const QString& caption, const QString& kind = QStringLiteral("OK"),
                        int mode = 0, TColor colour = clBlack, int timeout = 0);
 
+// The property of a window that goes as soon as it is left (a drop-down
+// list): a message box is not given to it, but to the window it stands for
+// (its parent), since showing the box would close it and its deletion would
+// take the box along.
+inline constexpr char kGoesWhenLeft[] = "zivaraGoesWhenLeft";
+
 // What the message box asks of the hub: the vertical offset setting
 // `Altura`, the screen scaling, and the restart of the idle timer.
 struct MessageBoxHooks {

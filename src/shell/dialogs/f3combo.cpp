@@ -2,6 +2,7 @@
 #include "platform/ui/screenfit.h"
 #include "platform/db/connection.h"
 #include "platform/ui/controltext.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
@@ -9,12 +10,15 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/components/windowhelpers.h"
 #include <QFrame>
+#include <QScreen>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 namespace shell {
 
@@ -30,6 +34,7 @@ TF3ComboSql::TF3ComboSql(HubContext& hub, QWidget* parent)
 {
     setObjectName(QStringLiteral("F3ComboSql"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setProperty(ui::kGoesWhenLeft, true);
     setEnterAsTab(false);
     F3ComboSql = this;
 
@@ -116,6 +121,12 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     owner_ = field ? field->window() : nullptr;
     if (owner_)
         owner_->installEventFilter(this);
+    // Nor does it outlive the field.
+    if (field)
+        connect(field, &QObject::destroyed, this, [this] {
+            if (!closed_)
+                close();
+        });
     targetField_ = targetField;
     listOnly_ = listOnly;
     focusAfter_ = focusAfter;
@@ -137,6 +148,14 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     }
     showList();
 
+    // Under the field, or above it when the screen ends first.
+    if (field) {
+        const QRect screen = field->screen()->availableGeometry();
+        const int fieldTop = field->mapToGlobal(QPoint(0, 0)).y();
+        if (top + height > screen.bottom() + 1 && fieldTop - height >= screen.top() && top >= fieldTop)
+            top = fieldTop - height;
+        left = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - width));
+    }
     setGeometry(left, top, width, height);
     placeControls();
     show();
@@ -189,8 +208,18 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        if (focusAfter_ && focusAfter_->isEnabled() && focusAfter_->isVisible())
-            focusAfter_->setFocus();
+        // Closed by a choice or by Esc, the field's window takes the keys
+        // back and the focus goes on; closed because the user went to
+        // another field or window, the activation and the focus stay where
+        // the user put them.
+        // (A choice may ask a question first, whose box takes the
+        // activation: the focus still goes on.)
+        if (isActiveWindow() || chosen_) {
+            if (isActiveWindow() && owner_ && owner_->isVisible())
+                owner_->activateWindow();
+            if (focusAfter_ && focusAfter_->isEnabled() && focusAfter_->isVisible())
+                focusAfter_->setFocus();
+        }
         Query.close();
     }
     ui::Screen::closeEvent(event);
@@ -245,6 +274,7 @@ void TF3ComboSql::enterInBox()
         }
         // A typed value is taken as it stands by a control; a field keeps
         // its value.
+        chosen_ = true;
         if (targetControl_)
             ui::setControlText(targetControl_, text);
         close();
@@ -283,6 +313,7 @@ bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
 
 void TF3ComboSql::DbgF3DblClick()
 {
+    chosen_ = true;
     QString value;
     const QModelIndex i = Lista->currentIndex();
     const int row = i.isValid() ? i.row() : (DsQuery->rowCount() > 0 ? 0 : -1);
@@ -302,6 +333,7 @@ void TF3ComboSql::DbgF3DblClick()
 
 void TF3ComboSql::emptyTarget()
 {
+    chosen_ = true;
     if (targetField_) {
         targetField_.dataset->edit();
         targetField_.field().setAsString(QString());
@@ -330,13 +362,23 @@ bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
     return handled || ui::Screen::eventFilter(watched, event);
 }
 
+bool clickReopensList(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease || static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return false;
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    return field && field->hasFocus() && field->window()->isActiveWindow() && !(F3ComboSql && F3ComboSql->isVisible());
+}
+
 void OpenComboLookup(HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& where,
                      int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
                      const FieldTarget& targetField, QWidget* focusAfter)
 {
     if (F3ComboSql)
         F3ComboSql->close();
-    auto* form = new TF3ComboSql(hub);
+    // A window over the field's own, which goes with it.
+    QWidget* field = targetControl ? targetControl : focusAfter;
+    auto* form = new TF3ComboSql(hub, field ? field->window() : nullptr);
     form->MontaSqlCombo(table, database, column, where, width, left, top, height, targetControl, listOnly,
                         targetField, focusAfter);
     ui::quietAbort();

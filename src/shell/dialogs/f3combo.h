@@ -68,6 +68,7 @@ private:
     bool listOnly_ = true;
     bool initialValue_ = false;
     bool closed_ = false;
+    bool chosen_ = false;  // closed by a choice
 };
 
 // Opens the drop-down list (see TF3ComboSql) and then ends the caller's
@@ -80,5 +81,10 @@ private:
 
 // The open drop-down list (null when none is open).
 extern TF3ComboSql* F3ComboSql;
+
+// Whether the event is a click in a field that already has the focus while
+// no list is shown: its list opens again, as it does when the field is
+// entered (a list closed by Esc or by a click back in its field).
+bool clickReopensList(QObject* watched, QEvent* event);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "stock/labels/codigobarra.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
+#include "platform/ui/activity.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/preview.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
@@ -109,6 +111,8 @@ TCodigoBarra::TCodigoBarra(shell::HubContext& hub, QWidget* parent) : ui::Screen
         row->addWidget(button);
     }
     setEscapeButton(buttons.value(u"BtEtiquetaSaida"_s));
+    // The workstation is not idle while the generator is used.
+    ui::watchActivity(this, [this] { hub_.clock().restartIdleTimer(); });
     box->addLayout(row);
 
     FontSize = ui::edit(this, u"FontSize"_s, 40);

@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "data/genericodb.h"
 #include "printing/printing_api.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/dazivid.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/labels/etiquetas.h"
@@ -25,6 +26,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -548,6 +550,42 @@ TEST_F(Labels, TheMailingTestPrintAddsFourRowsAPress)
     EXPECT_EQ(rows[0].section(u'|', 0, 0).section(u'\r', 0, 0), u"1 - Nome Cliente"_s);
     EXPECT_TRUE(rows[0].section(u'|', 1).startsWith(u"6 - Nome Cliente\rRua do Cliente"_s));
     form->close();
+}
+
+} // namespace labels_test
+
+namespace labels_test {
+
+// A key in the list's cell editor, a click on an option: each restarts the
+// idle timer, as any use of the generator does.
+TEST_F(Labels, KeysAndClicksInTheGeneratorRestartTheIdleTimer)
+{
+    QTimer& idle = *hub().clock().TempoFilme;
+    const int interval = idle.interval();
+    idle.setInterval(600000);
+    auto* g = new TCodigoBarra(hub());
+    g->MostraCpEtiqueta(false);
+    g->buttons.value(u"BtEtiquetaIncluir"_s)->click();
+    const auto restarted = [&](const char* how, const std::function<void()>& act) {
+        SCOPED_TRACE(how);
+        idle.stop();
+        act();
+        EXPECT_TRUE(idle.isActive());
+    };
+    restarted("a key in a cell", [&] {
+        g->DbgCpEtiqueta->setFocus();
+        g->DbgCpEtiqueta->setCurrentIndex(g->model->index(0, 3));
+        QTest::keyClick(g->DbgCpEtiqueta, Qt::Key_F2);
+        auto* editor = g->DbgCpEtiqueta->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_2);
+    });
+    restarted("a key in an option", [&] { QTest::keyClick(g->FontSize, Qt::Key_8); });
+    restarted("a click", [&] { QTest::mouseClick(g->CkLinha, Qt::LeftButton); });
+    restarted("the mouse moved", [&] { QTest::mouseMove(g->DbgCpEtiqueta->viewport(), QPoint(5, 5)); });
+    g->close();
+    idle.stop();
+    idle.setInterval(interval);
 }
 
 } // namespace labels_test

@@ -1,6 +1,7 @@
 // The product register driven as a user would: opened from the menu or on
 // one product, typed into its fields, its calculators clicked.
 #include "product_fixture.h"
+#include "dropdowncases.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/dialogs/f3sql.h"
@@ -582,6 +583,47 @@ TEST_F(Register, DeleteTakesAFilterChoiceAwayAndEachDateHasItsCalendar)
     EXPECT_EQ(s.FiltroTipo->currentIndex(), -1);
     for (const char* date : {"AtualizadoInicio", "AtualizadoFim", "CompraInicio", "CompraFim"})
         EXPECT_TRUE(s.findChild<QWidget*>(u"Cal"_s + QString::fromLatin1(date))) << date;
+}
+
+} // namespace product_test
+
+namespace product_test {
+
+TEST_F(Register, TheUnitAndGroupListsBehaveAsEveryFieldsList)
+{
+    for (const char* table : {"grupo", "subgrupo", "grusub", "unidade"}) {
+        ensure(QString::fromLatin1(table));
+        exec(u"delete from "_s + QString::fromLatin1(table));
+    }
+    exec(u"insert into unidade (descricao) values ('UN'),('CX'),('KG'),('KIT')"_s);
+    exec(u"insert into grupo (descricao) values ('FERRAGENS'),('FERRAMENTAS'),('PINTURA')"_s);
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    // A plain field beside the list's, away from any list.
+    const auto beside = [&](QLineEdit* field) -> QWidget* {
+        for (auto it = s.edits.begin(); it != s.edits.end(); ++it)
+            if (it.value() != field && it.value()->parentWidget() == field->parentWidget() && !it.value()->isReadOnly()
+                && it.value()->isEnabled()
+                && !QStringList{u"UNIDADE"_s, u"GRUPO"_s, u"SUBGRUPO"_s, u"FORNECEDOR"_s, u"EMPRESABAIXA"_s}.contains(it.key()))
+                return it.value();
+        return nullptr;
+    };
+    QLineEdit* unit = s.edits.value(u"UNIDADE"_s);
+    QLineEdit* group = s.edits.value(u"GRUPO"_s);
+    const auto page = [&](QLineEdit* e) { return [&s, e] { s.Pagina->setCurrentWidget(e->parentWidget()); }; };
+    const testing_support::DropDownField fields[] = {
+        // (The unit's next field stands on another page: the focus stays.)
+        {"Unidade", unit, nullptr, beside(unit), u"KI"_s, u"KIT"_s, u"CX"_s, page(unit)},
+        {"Grupo", group, s.edits.value(u"SUBGRUPO"_s), beside(group), u"FERRAM"_s, u"FERRAMENTAS"_s, u"PINTURA"_s, page(group)},
+    };
+    for (const testing_support::DropDownField& f : fields)
+        testing_support::checkDropDown(f);
+    if (shell::F3ComboSql)
+        shell::F3ComboSql->close();
 }
 
 } // namespace product_test

@@ -2178,6 +2178,8 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+        if (shell::clickReopensList(watched, event))
+            ui::runGuarded([&] { entryLookup(edit); });
         if (event->type() == QEvent::FocusIn) {
             QPalette p = edit->palette();
             p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
