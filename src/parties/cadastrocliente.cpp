@@ -1,4 +1,5 @@
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
 #include "parties/photofile.h"
@@ -300,48 +301,29 @@ void TCadastroCliente::buildScreen()
 
 void TCadastroCliente::buildToolbar()
 {
-    auto* bar = ui::panel(this, u"PNIconis"_s);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char* name, const QString& caption, const QString& hint) {
-        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 24);
-        row->addWidget(b);
-        return b;
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("Incluir", u"Insert"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
+        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, [this] { AlterarClick(); }),
+        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { GravarClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Pesquisar", u"&Busca"_s, u"Localizar"_s, [this] { PesquisarClick(); }),
+        plainVerb("FiltroOff", u"&Filtro"_s, u"Filtrar"_s, [this] { FiltroClick(); }),
+        plainVerb("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
+        plainVerb("Imprimir", u"&Preview"_s, u"Imprimir"_s, [this] { ImprimirClick(); }),
+        plainVerb("BotaoMalaDireta", u"Mala Direta"_s, u"Etiquetas de Mala Direta"_s, [this] { MalaDiretaClick(); }),
+        plainVerb("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s, [this] { ListaEmailClick(); }),
+        plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
+                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
+        plainVerb("Saida", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
-    Incluir = button("Incluir", u"Insert"_s, u"Incluir Novo"_s);
-    Alterar = button("Alterar", u"Alterar"_s, u"Alterar Registro"_s);
-    Gravar = button("Gravar", u"&Salvar"_s, u"Salvar Registro"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s);
-    Excluir = button("Excluir", u"&Excluir"_s, u"Excluir Registro"_s);
-    Pesquisar = button("Pesquisar", u"&Busca"_s, u"Localizar"_s);
-    FiltroOff = button("FiltroOff", u"&Filtro"_s, u"Filtrar"_s);
-    FiltroOn = button("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s);
-    Imprimir = button("Imprimir", u"&Preview"_s, u"Imprimir"_s);
-    BotaoMalaDireta = button("BotaoMalaDireta", u"Mala Direta"_s, u"Etiquetas de Mala Direta"_s);
-    ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
-    Calculadora = button("Calculadora", u"&Total"_s, u"Calculadora"_s);
-    Saida = button("Saida", u"Esc"_s, u"Saída"_s);
-    row->addStretch();
-    FiltroOn->hide();
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-    auto on = [this](QPushButton* b, auto f) { connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); }); };
-    on(Incluir, &TCadastroCliente::IncluirClick);
-    on(Alterar, &TCadastroCliente::AlterarClick);
-    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
-    on(Cancelar, &TCadastroCliente::CancelarClick);
-    on(Excluir, &TCadastroCliente::ExcluirClick);
-    on(Pesquisar, &TCadastroCliente::PesquisarClick);
-    on(FiltroOff, &TCadastroCliente::FiltroClick);
-    on(FiltroOn, &TCadastroCliente::FiltroClick);
-    on(Imprimir, &TCadastroCliente::ImprimirClick);
-    on(BotaoMalaDireta, &TCadastroCliente::MalaDiretaClick);
-    on(ListaEmail, &TCadastroCliente::ListaEmailClick);
-    connect(Calculadora, &QPushButton::clicked, this,
-            [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
-    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    verbs_ = new shell::VerbBar(hub_, this, u"PNIconis"_s, std::move(verbs), {.push = true, .fit = 24});
+    verbs_->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
+                  {&Excluir, "Excluir"}, {&Pesquisar, "Pesquisar"}, {&FiltroOff, "FiltroOff"}, {&FiltroOn, "FiltroOn"},
+                  {&Imprimir, "Imprimir"}, {&BotaoMalaDireta, "BotaoMalaDireta"}, {&ListaEmail, "ListaEmail"},
+                  {&Calculadora, "Calculadora"}, {&Saida, "Saida"}});
+    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
     setEscapeButton(Saida);
 }
 

@@ -34,6 +34,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
+class VerbBar;
 }
 
 namespace parties::internal {
@@ -196,6 +197,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    shell::VerbBar* verbs_ = nullptr;
     // What the frame acts on: the register of a mode.
     struct Register {
         db::Query* data = nullptr;

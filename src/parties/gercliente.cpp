@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "shell/components/registerframe.h"
 #include "parties/api/mailing.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -194,45 +195,30 @@ TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const
 void TGerCliente::buildScreen()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    auto button = [this, bar](const char* name, const QString& caption, const QString& hint) {
-        QPushButton* b = ui::button(this, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        // As wide as its caption: the whole bar fits a 1024-pixel screen.
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 20);
-        bar->addWidget(b);
-        return b;
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("Busca", u"&Busca"_s, u"Localizar Evento"_s, [this] { BuscaClick(); }),
+        plainVerb("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s, [this] { FiltroClick(); }),
+        plainVerb("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
+        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
+        plainVerb("Salvar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { SalvarClick(); }),
+        plainVerb("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s, [this] { RefreshClick(); }),
+        plainVerb("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s, [this] { AtividadeClick(); }),
+        plainVerb("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s, [this] { ClonarClick(); }),
+        plainVerb("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s, [this] { ListaEmailClick(false); }),
+        plainVerb("Preview", u"&Preview"_s, u"Imprimir Clientes"_s, [this] { PreviewClick(); }),
+        plainVerb("MalaDireta", u"Mala Direta"_s, u"Gerar Etiquetas de Mala Direta"_s, [this] { MalaDiretaClick(); }),
+        plainVerb("Saida", u"Esc"_s, u"Saída "_s, [this] { close(); }),
     };
-    Busca = button("Busca", u"&Busca"_s, u"Localizar Evento"_s);
-    Filtro = button("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s);
-    FiltroAtivo = button("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s);
-    FiltroAtivo->hide();
-    Excluir = button("Excluir", u"&Excluir"_s, u"Excluir Registro"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s);
-    Incluir = button("Incluir", u"Incluir"_s, u"Incluir Novo"_s);
-    Salvar = button("Salvar", u"&Salvar"_s, u"Salvar Registro"_s);
-    Refresh = button("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s);
-    Atividade = button("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s);
-    Clonar = button("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s);
-    ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
-    Preview = button("Preview", u"&Preview"_s, u"Imprimir Clientes"_s);
-    MalaDireta = button("MalaDireta", u"Mala Direta"_s, u"Gerar Etiquetas de Mala Direta"_s);
-    Saida = button("Saida", u"Esc"_s, u"Saída "_s);
-    bar->addStretch();
-    layout->addLayout(bar);
-    connect(Busca, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BuscaClick(); }); });
-    connect(Filtro, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
-    connect(FiltroAtivo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
-    connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExcluirClick(); }); });
-    connect(Cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarClick(); }); });
-    connect(Incluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { IncluirClick(); }); });
-    connect(Salvar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SalvarClick(); }); });
-    connect(Refresh, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RefreshClick(); }); });
-    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
-    connect(Atividade, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AtividadeClick(); }); });
-    connect(Clonar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ClonarClick(); }); });
-    connect(ListaEmail, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(false); }); });
+    // Each button as wide as its caption: the whole bar fits a 1024-pixel screen.
+    verbs_ = new shell::VerbBar(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .fit = 20});
+    verbs_->bind({{&Busca, "Busca"}, {&Filtro, "Filtro"}, {&FiltroAtivo, "FiltroAtivo"}, {&Excluir, "Excluir"},
+                  {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"}, {&Salvar, "Salvar"}, {&Refresh, "Refresh"},
+                  {&Atividade, "Atividade"}, {&Clonar, "Clonar"}, {&ListaEmail, "ListaEmail"}, {&Preview, "Preview"},
+                  {&MalaDireta, "MalaDireta"}, {&Saida, "Saida"}});
+    layout->addWidget(verbs_);
     setEscapeButton(Saida);
 
     DbgCliente = new QTableView(this);
