@@ -580,7 +580,7 @@ void TAgendaVisita::readVisit()
 bool TAgendaVisita::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     for (int i = 0; i < PaginaDados->count(); ++i)
         if (PaginaDados->tabText(i) == r.page)
             PaginaDados->setCurrentIndex(i);

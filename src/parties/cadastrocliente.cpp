@@ -1127,7 +1127,7 @@ bool TCadastroCliente::beginEdit(bool ask)
 void TCadastroCliente::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     Register& g = cur();
     QLineEdit* e = g.edits->value(r.field.toLower());
     const int column = g.model->columnOf(r.field);
@@ -1250,19 +1250,13 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
             field.setNull();
             return done();
         }
-        QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-        if (!d.isValid()) {
-            // Two digits of the year: this century unless that is far ahead.
-            d = QDate::fromString(t, u"dd/MM/yy"_s);
-            if (d.isValid() && d.addYears(100).year() <= QDate::currentDate().year() + 10)
-                d = d.addYears(100);
-        }
-        if (!d.isValid()) {
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            field.setNull();
-        } else {
+        QDate d;
+        if (auto r = customerRules_.checkDate(t, false, d))
+            ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
+        if (d.isValid())
             field.setAsDate(d);
-        }
+        else
+            field.setNull();
         return done();
     }
     if (kRegisterMoneyFields.contains(key)) {

@@ -708,7 +708,7 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
 void TClientePotencial::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     const int column = cliPotModel->columnOf(r.field);
     if (column >= 0) {
         DbgCliente->setCurrentIndex(cliPotModel->index(qMax(0, CliPot.recNo() - 1), column));

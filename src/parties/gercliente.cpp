@@ -979,7 +979,7 @@ bool TGerCliente::beginEdit()
 void TGerCliente::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     for (int i = 0; i < Paginas->count(); ++i)
         if (!r.page.isEmpty() && Paginas->tabText(i) == r.page)
             Paginas->setCurrentIndex(i);
@@ -1014,42 +1014,32 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
     if (kUpperFields.contains(key) || key == u"limitecredito"_s) {
         if (key != u"limitecredito"_s)
             value = shell::TrimText(shell::UpperCaseNoQuotes(typed));
-        if (!isNew && !mayAlterKeys_ && (key == u"fantasia"_s || key == u"nome"_s || key == u"limitecredito"_s)) {
-            ui::ShowMessageBox(nick + u", Você não direito de Alterar este campo !!!"_s, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+        if (auto r = rules_.checkKeyChange(key, isNew, mayAlterKeys_)) {
+            refuse(*r);
             return done();
         }
     }
     if (kCustomerDateFields.contains(key)) {
         const QString t = typed.trimmed();
-        if (typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s) {
+        QDate d;
+        if (auto r = rules_.checkDate(typed, typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s, d))
+            refuse(*r);
+        if (d.isValid())
+            field.setAsDate(d);
+        else
             field.setNull();
-            return done();
-        }
-        QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-        if (!d.isValid())
-            d = QDate::fromString(t, u"dd/MM/yy"_s).addYears(100);
-        if (!d.isValid()) {
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            field.setNull();
-            return done();
-        }
-        field.setAsDate(d);
         return done();
     }
     if (key == u"codigo"_s) {
         const QString code = CustomerRules::normaliseCode(typed);
-        if (code.isEmpty()) {
+        if (auto r = rules_.checkCode(code)) {
+            refuse(*r);
+            return done();
+        }
+        if (code.isEmpty())
             field.setNull();
-            return done();
-        }
-        db::Query same(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede, u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s,
-                                         false)
-            && !same.isEmpty()) {
-            ui::ShowMessageBox(u"Código já Cadastrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-            return done();
-        }
-        field.setAsString(code);
+        else
+            field.setAsString(code);
         return done();
     }
     if (key == u"vencimento"_s) {
@@ -1113,14 +1103,9 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         hub_.auditLog().WriteAuditLog(u"Alteração de Atividade"_s,
                                       u"Alteração de Atividade cliente "_s + Cliente.textOf(u"FANTASIA"_s) + u" para "_s + value);
     if (key == u"estado"_s || key == u"uf"_s) {
-        db::Query state(&hub_.ZivaraRede);
         const bool byName = key == u"estado"_s;
-        if (hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
-                                         u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
-                                             + db::quote(value) + u" limit 0,1"_s,
-                                         false)
-            && !state.isEmpty())
-            Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(state.field(byName ? 1 : 0).asString());
+        if (const QString other = rules_.stateCounterpart(value, byName); !other.isEmpty())
+            Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(other);
     }
     done();
 }

@@ -491,7 +491,7 @@ void TTabelaDentista::setFieldText(const QString& fieldName, const QString& type
 void TTabelaDentista::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     QLineEdit* e = edits.value(r.field.toUpper());
     const int column = dentistaModel->columnOf(r.field);
     if (column >= 0) {
