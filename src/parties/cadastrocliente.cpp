@@ -680,9 +680,7 @@ void TCadastroCliente::ExcluirAtividadeClick(bool routine)
     if (data.state() == db::DatasetState::Insert) {
         data.cancel();
     } else {
-        if (ui::ShowMessageBox(nick() + u", Deseja Excluir ["_s + data.textOf(u"nomeatividade"_s) + u"] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                               ui::clYellow)
-            != u"SIM"_s)
+        if (!shell::askYes(u", Deseja Excluir ["_s + data.textOf(u"nomeatividade"_s) + u"] ?"_s))
             return;
         if (editing(data))
             data.cancel();
@@ -760,18 +758,9 @@ void TCadastroCliente::buildStaffFilterPanel()
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(grid->indexOf(e), &row, &column, &rows, &columns);
         grid->removeWidget(e);
-        auto* calendar = new QToolButton(PnFiltroVendedor);
-        calendar->setObjectName(u"Cal"_s + e->objectName());
-        calendar->setText(u"..."_s);
-        calendar->setToolTip(u"Calendário"_s);
-        calendar->setFocusPolicy(Qt::NoFocus);
-        connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
-                    const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                    shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
-                }));
         auto* box = new QHBoxLayout;
         box->addWidget(e);
-        box->addWidget(calendar);
+        box->addWidget(shell::calendarButton(hub_, this, PnFiltroVendedor, e, {}));
         grid->addLayout(box, row, column);
     }
     CkAtivo = new QCheckBox(u"Funcionário Ativo"_s, PnFiltroVendedor);
@@ -1113,8 +1102,7 @@ bool TCadastroCliente::beginEdit(bool ask)
         showRow();
         return false;
     }
-    if (ask && ui::ShowMessageBox(nick() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                   != u"SIM"_s) {
+    if (ask && !shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         return false;
     }
@@ -1210,10 +1198,7 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         } else {
             const QString street = Revenda.textOf(u"ENDERECO"_s);
             if (street.isEmpty() || street == a->logradouro
-                || ui::ShowMessageBox(nick() + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s
-                                          + a->logradouro + u"] ?"_s,
-                                      u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                       == u"SIM"_s) {
+                || shell::askYes(u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro + u"] ?"_s)) {
                 Revenda.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
                 Revenda.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
                 Revenda.fieldByName(u"uf"_s).setAsString(a->uf);
@@ -1441,7 +1426,7 @@ void TCadastroCliente::ExcluirClick()
     if (!q.isOpen() || q.isEmpty() || !Excluir->isEnabled())
         return;
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (q.state() == db::DatasetState::Insert) {
         CancelarClick();

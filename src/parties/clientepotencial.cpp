@@ -512,9 +512,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
         MontaPrincipal();
         if (CliPot.isEmpty()) {
             s.condition.clear();
-            if (ui::ShowMessageBox(nick() + u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s, u"Responda-me"_s,
-                                   u"?"_s, 0, ui::clYellow)
-                == u"SIM"_s) {
+            if (shell::askYes(u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s)) {
                 guardOpen_ = true;
                 IncluirClick();
                 guardOpen_ = false;
@@ -626,8 +624,7 @@ bool TClientePotencial::beginEdit()
         showRow();
         ui::quietAbort();
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s) {
+    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         ui::quietAbort();
     }
@@ -810,10 +807,7 @@ void TClientePotencial::ExcluirClick()
         const QModelIndex at = DbgAgenda->currentIndex();
         if (at.isValid())
             Agenda.moveTo(at.row() + 1);
-        if (ui::ShowMessageBox(nick() + u", Deseja Excluir o Agendamento do dia [ "_s
-                                   + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s,
-                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-            != u"SIM"_s)
+        if (!shell::askYes(u", Deseja Excluir o Agendamento do dia [ "_s + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s))
             return;
         Agenda.remove();
         agendaModel->reload();
@@ -823,9 +817,7 @@ void TClientePotencial::ExcluirClick()
         ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s))
         return;
     if (CliPot.state() == db::DatasetState::Insert) {
         CancelarClick();
@@ -1012,7 +1004,7 @@ bool TClientePotencial::askToMove(QPushButton* button, const QString& question)
         DbgCliente->setFocus();
         return false;
     }
-    return ui::ShowMessageBox(nick() + question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s;
+    return shell::askYes(question);
 }
 
 void TClientePotencial::ConverterClick()
@@ -1027,7 +1019,7 @@ void TClientePotencial::ConverterClick()
         return;
     }
     RefreshClick();
-    if (ui::ShowMessageBox(nick() + u", Deseja Marcar Visita ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
+    if (shell::askYes(u", Deseja Marcar Visita ?"_s))
         BtAgendaVisitaClick();
 }
 

@@ -966,7 +966,7 @@ bool TGerCliente::beginEdit()
         showRow();
         return false;
     }
-    if (ui::ShowMessageBox(nick + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
+    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         return false;
     }
@@ -1078,10 +1078,7 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         }
         const QString street = Cliente.textOf(u"ENDERECO"_s);
         const bool fill = street.isEmpty() || street == a->logradouro
-            || ui::ShowMessageBox(nick + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro
-                                      + u"] ?"_s,
-                                  u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                == u"SIM"_s;
+            || shell::askYes(u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro + u"] ?"_s);
         if (fill) {
             Cliente.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
             Cliente.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
@@ -1303,9 +1300,7 @@ void TGerCliente::ExcluirClick()
     if (contactsActive) {
         if (Contat.isEmpty())
             return;
-        if (ui::ShowMessageBox(nick + u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s, u"Responda-me"_s,
-                               u"?"_s, 0, ui::clYellow)
-            == u"SIM"_s) {
+        if (shell::askYes(u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s)) {
             if (Contat.state() == db::DatasetState::Insert)
                 Contat.cancel();
             else
@@ -1323,7 +1318,7 @@ void TGerCliente::ExcluirClick()
         return;
     }
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (Cliente.state() == db::DatasetState::Insert) {
         Cliente.cancel();
@@ -1568,7 +1563,7 @@ void TGerCliente::ClonarClick()
         showRow();
         return;
     }
-    if (ui::ShowMessageBox(nick + u", Deseja Clonar este Cliente ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Clonar este Cliente ?"_s))
         return;
     // Every column but the row number, the name waiting for its own and the
     // working date as the customer's start.

@@ -572,7 +572,7 @@ void TTabelaDentista::ExcluirClick()
         ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (Dentista.state() == db::DatasetState::Insert) {
         CancelarClick();
@@ -651,7 +651,7 @@ void TTabelaDentista::ExcluirAgenda()
     const QModelIndex at = dayGrids.value(currentDayTable())->currentIndex();
     if (at.isValid())
         Agenda.moveTo(at.row() + 1);
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     Agenda.remove();
     agendaModel->reload();

@@ -326,9 +326,7 @@ void TDireitos::buildForm()
             plainVerb("MouseHelp", u"F1 Help"_s, {}, [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }),
             plainVerb("Saida", u"Esc"_s, {},
                       [this] {
-                          const QString answer = ui::ShowMessageBox(hubNickname() + u", Deseja Sair da Edição de Senhas ?"_s,
-                                                                    u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
-                          if (answer == u"SIM"_s)
+                          if (shell::askYes(u", Deseja Sair da Edição de Senhas ?"_s))
                               close();
                           else
                               QuadroSenha->setFocus();
@@ -794,9 +792,7 @@ void TDireitos::ExcluirSenhaClick()
     if (!SenhaGr.isOpen() || SenhaGr.isEmpty())
         return;
     const QString nickname = selectedNickname();
-    if (ui::ShowMessageBox(hubNickname() + u" Deseja Excluir [ "_s + nickname + u" ] do Arquivo de Senhas ?"_s,
-                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u" Deseja Excluir [ "_s + nickname + u" ] do Arquivo de Senhas ?"_s))
         return;
     if (SenhaGr.fieldByName(u"tipousuario"_s).asString().trimmed().toUpper() == u"SUPERVISOR"_s) {
         db::Query count(&hub_.ZivaraRede);
@@ -835,9 +831,7 @@ void TDireitos::ClonarClick()
     if (!SenhaGr.isOpen() || SenhaGr.isEmpty() || SenhaGr.state() == db::DatasetState::Insert)
         return;
     const QString nickname = selectedNickname();
-    if (ui::ShowMessageBox(hubNickname() + u" Deseja Clonar [ "_s + nickname + u" ] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u" Deseja Clonar [ "_s + nickname + u" ] ?"_s))
         return;
     auto findClone = [this]() -> QString {
         db::Query q(&hub_.ZivaraRede);

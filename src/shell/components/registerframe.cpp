@@ -341,14 +341,24 @@ DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QSt
     f.edit = new QLineEdit(parent);
     f.edit->setObjectName(name);
     f.edit->setInputMask(mask);
-    f.calendar = glyphButton(hub, parent, QStringLiteral("Cal") + name, QString(), QStringLiteral("data22.bmp"));
-    f.calendar->setToolTip(QStringLiteral("Calendário"));
-    QObject::connect(f.calendar, &QToolButton::clicked, screen,
-                     ui::guarded([&hub, screen, edit = f.edit, calendar = f.calendar] {
+    f.calendar = calendarButton(hub, screen, parent, f.edit);
+    return f;
+}
+
+QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, QLineEdit* edit, const QString& glyph)
+{
+    QToolButton* calendar = glyphButton(hub, parent, QStringLiteral("Cal") + edit->objectName(), QString(), glyph);
+    if (glyph.isEmpty()) {
+        calendar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        calendar->setText(QStringLiteral("..."));
+        calendar->setFocusPolicy(Qt::NoFocus);
+    }
+    calendar->setToolTip(QStringLiteral("Calendário"));
+    QObject::connect(calendar, &QToolButton::clicked, screen, ui::guarded([&hub, screen, edit, calendar] {
                          const QPoint at = calendar->mapTo(screen, QPoint(0, 0));
                          ShowCalendarPopup(hub, edit, {}, screen->y() + at.y() + 10, screen->x() + at.x());
                      }));
-    return f;
+    return calendar;
 }
 
 bool askYes(const QString& text)

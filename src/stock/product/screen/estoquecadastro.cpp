@@ -802,9 +802,7 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
     const QString current = q.textOf(u"IMFAST"_s);
     if (!current.isEmpty() && current.toInt() == number)
         return;
-    if (ui::ShowMessageBox(nick() + u", Deseja alterar a imagem do fast food deste produto ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u", Deseja alterar a imagem do fast food deste produto ?"_s))
         return;
     // Only the picture's number is written: no question, no checks and
     // nothing carried to other tables.
@@ -930,18 +928,9 @@ void TEstoqueCadastro::buildFilterPanel()
         grid->addWidget(l, i / 3 * 2, i % 3);
         if (name.contains(u"Inicio"_s) || name.endsWith(u"Fim"_s)) {
             // A date takes its calendar beside it.
-            auto* calendar = new QToolButton(PnFiltro);
-            calendar->setObjectName(u"Cal"_s + name);
-            calendar->setText(u"..."_s);
-            calendar->setToolTip(u"Calendário"_s);
-            calendar->setFocusPolicy(Qt::NoFocus);
-            connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
-                        const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                        shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
-                    }));
             auto* row = new QHBoxLayout;
             row->addWidget(e);
-            row->addWidget(calendar);
+            row->addWidget(shell::calendarButton(hub_, this, PnFiltro, e, {}));
             grid->addLayout(row, i / 3 * 2 + 1, i % 3);
         } else {
             grid->addWidget(e, i / 3 * 2 + 1, i % 3);
@@ -1706,8 +1695,7 @@ void TEstoqueCadastro::ExcluirClick()
     if (!module->Estoque.isOpen() || module->Estoque.isEmpty())
         return;
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-               != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     module->Excluir();
     model->reload();
