@@ -242,7 +242,7 @@ void TClientePotencial::buildToolbar()
     };
     verbs[5].inPlaceOfPrevious = true;
     // Two rows of buttons, so the screen fits the smallest workstation.
-    verbs_ = new shell::VerbBar(hub_, this, u"PnBotoes"_s, std::move(verbs), {.push = true, .columns = 8});
+    verbs_ = new shell::VerbBar(hub_, this, u"PnBotoes"_s, std::move(verbs), {.push = true, .columns = 8, .fill = true});
     verbs_->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"}, {&Excluir, "Excluir"},
                   {&Filtro, "Filtro"}, {&FiltroOn, "FiltroOn"}, {&Imprimir, "Imprimir"}, {&ListaEmail, "ListaEmail"},
                   {&BtEmail, "BtEmail"}, {&Refresh, "Refresh"}, {&AgendaVisita, "AgendaVisita"},
