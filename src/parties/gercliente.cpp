@@ -1151,11 +1151,9 @@ bool TGerCliente::SalvarClick()
     // What is being typed is taken first: the toolbar takes no focus.
     ui::takeTypedText(this);
     if (contactsActive && editing(Contat)) {
-        const QString msg = Contat.textOf(u"msg"_s);
-        if (msg.isEmpty() || !u" SN"_s.contains(msg)) {
+        if (auto r = rules_.checkContactAnswer(Contat.textOf(u"msg"_s))) {
             DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
-            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                               ui::clRed);
+            ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
             return false;
         }
         Contat.post();
@@ -1296,7 +1294,6 @@ void TGerCliente::RefreshClick()
 
 void TGerCliente::ExcluirClick()
 {
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (contactsActive) {
         if (Contat.isEmpty())
             return;
@@ -1309,12 +1306,8 @@ void TGerCliente::ExcluirClick()
         }
         return;
     }
-    if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick + u", Não Existe nada a Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    if (!Contat.isEmpty()) {
-        ui::ShowMessageBox(nick + u", Exclua Primeiro o Arquivo de Contatos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (auto r = rules_.checkDeletable(Cliente.isEmpty(), !Contat.isEmpty())) {
+        refuse(*r);
         return;
     }
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
@@ -1545,15 +1538,8 @@ void TGerCliente::ClonarClick()
     if (Cliente.isEmpty())
         return;
     const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    db::Query pending(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
-                                     u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
-        && !pending.isEmpty()) {
-        ui::ShowMessageBox(nick
-                               + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
-                                 u"essa alteração for feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e "
-                                 u"dazivid a alteração então volte a tentar fazer novos clones !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (auto r = rules_.checkNoPendingClone()) {
+        ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
         if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
             // Not in the list shown: the list becomes the clone.
             hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);

@@ -170,6 +170,35 @@ QString CustomerRules::stateCounterpart(const QString& value, bool byName) const
     return state.field(byName ? 1 : 0).asString();
 }
 
+std::optional<Refusal> CustomerRules::checkContactAnswer(const QString& msg) const
+{
+    if (!msg.isEmpty() && u" SN"_s.contains(msg))
+        return std::nullopt;
+    return Refusal{nick() + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s};
+}
+
+std::optional<Refusal> CustomerRules::checkDeletable(bool listEmpty, bool hasContacts) const
+{
+    if (listEmpty)
+        return Refusal{nick() + u", Não Existe nada a Excluir, Arquivo Vazio !!!"_s};
+    if (hasContacts)
+        return Refusal{nick() + u", Exclua Primeiro o Arquivo de Contatos !!!"_s};
+    return std::nullopt;
+}
+
+std::optional<Refusal> CustomerRules::checkNoPendingClone() const
+{
+    db::Query pending(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
+                                      u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
+        || pending.isEmpty())
+        return std::nullopt;
+    return Refusal{nick()
+                   + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
+                     u"essa alteração for feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e "
+                     u"dazivid a alteração então volte a tentar fazer novos clones !!!"_s};
+}
+
 std::optional<Refusal> CustomerRules::checkDueDay(const QString& text) const
 {
     const QString t = shell::TrimText(text);

@@ -99,6 +99,13 @@ public:
     // The state's code for its name (`byName`), or its name for its code;
     // empty when the table `estado` has neither.
     QString stateCounterpart(const QString& value, bool byName) const;
+    // A contact's answer (column msg): S, N or blank.
+    std::optional<Refusal> checkContactAnswer(const QString& msg) const;
+    // A customer may be deleted only from a list that has one, and after
+    // its contacts.
+    std::optional<Refusal> checkDeletable(bool listEmpty, bool hasContacts) const;
+    // One clone waits for its name at a time.
+    std::optional<Refusal> checkNoPendingClone() const;
     // The due day as typed: empty, or a whole number from 1 to 31.
     std::optional<Refusal> checkDueDay(const QString& text) const;
     // The CPF of a row (its Fantasia and Nome tell it from the others): the

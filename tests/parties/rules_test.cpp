@@ -85,7 +85,7 @@ TEST_F(Rules, ATypedDateIsReadWithTwoOrFourDigitsOfTheYear)
     EXPECT_FALSE(d.isValid());
 }
 
-TEST_F(Rules, TheNamesOfAStoredCustomerNeedTheRightAndACodeIsNotTakenTwice)
+TEST_F(Rules, TheNamesCodeContactsDeletionAndCloneOfACustomerAreGuarded)
 {
     const CustomerRules rules(hub());
     for (const char* column : {"FANTASIA", "nome", "LimiteCredito"}) {
@@ -104,6 +104,19 @@ TEST_F(Rules, TheNamesOfAStoredCustomerNeedTheRightAndACodeIsNotTakenTwice)
     EXPECT_EQ(taken->text, u"Código já Cadastrado !!!"_s);
     EXPECT_FALSE(rules.checkCode(CustomerRules::normaliseCode(u"43"_s)));
     EXPECT_FALSE(rules.checkCode(QString()));
+
+    // A contact answers S, N or blank; a deletion needs a row and no contacts.
+    for (const char* answer : {"S", "N", " "})
+        EXPECT_FALSE(rules.checkContactAnswer(QLatin1String(answer))) << answer;
+    for (const char* answer : {"", "X", "s"})
+        EXPECT_TRUE(rules.checkContactAnswer(QLatin1String(answer))) << answer;
+    EXPECT_EQ(rules.checkDeletable(true, false)->text, u"JOAO, Não Existe nada a Excluir, Arquivo Vazio !!!"_s);
+    EXPECT_EQ(rules.checkDeletable(false, true)->text, u"JOAO, Exclua Primeiro o Arquivo de Contatos !!!"_s);
+    EXPECT_FALSE(rules.checkDeletable(false, false));
+    // One clone waits for its name at a time.
+    EXPECT_FALSE(rules.checkNoPendingClone());
+    customer(parties::internal::kCloneName);
+    EXPECT_TRUE(rules.checkNoPendingClone());
 }
 
 TEST_F(Rules, TheAlphanumericCnpjIsAccepted)
