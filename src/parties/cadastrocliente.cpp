@@ -838,6 +838,17 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
+void TCadastroCliente::offerVerbs(const ModeRights& rights, bool mailLabels)
+{
+    verbs_->setOffered(u"Excluir"_s, hub_.rights().UserHasRight(rights.excluir));
+    verbs_->setOffered(u"Incluir"_s, hub_.rights().UserHasRight(rights.incluir));
+    verbs_->setOffered(u"Imprimir"_s, hub_.rights().UserHasRight(rights.imprimir));
+    Alterar->setEnabled(hub_.rights().UserHasRight(rights.alterar));
+    verbs_->setOffered(u"FiltroOff"_s, true);
+    verbs_->setOffered(u"FiltroOn"_s, false);
+    verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
+}
+
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
 {
     if (!hub_.rights().UserHasRight(u"FornecedorVer"_s)) {
@@ -848,13 +859,7 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
     }
     resetMode();
     mode_ = Mode::Suppliers;
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(true);
-    Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirFornec"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirFornec"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"AeiImprimirFornec"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"AeiAlterarFornec"_s));
+    offerVerbs({u"AeiExcluirFornec"_s, u"AeiIncluirFornec"_s, u"AeiImprimirFornec"_s, u"AeiAlterarFornec"_s}, true);
     LbPesquisar->setText(u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
@@ -895,13 +900,7 @@ void TCadastroCliente::openStaff(const QString& name)
 {
     resetMode();
     mode_ = Mode::Staff;
-    Excluir->setVisible(hub_.rights().UserHasRight(u"VendedorExcluir"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"VendedorIncluir"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"VendedorImprimir"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"VendedorAlterar"_s));
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(false);
+    offerVerbs({u"VendedorExcluir"_s, u"VendedorIncluir"_s, u"VendedorImprimir"_s, u"VendedorAlterar"_s}, false);
     LbPesquisar->setText(u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
@@ -1708,13 +1707,7 @@ void TCadastroCliente::openResellers(const QString& name)
 {
     resetMode();
     mode_ = Mode::Resellers;
-    Excluir->setVisible(hub_.rights().UserHasRight(u"RevendaExcluir"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"RevendaIncluir"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"RevendaImprimir"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"RevendaAlterar"_s));
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(false);
+    offerVerbs({u"RevendaExcluir"_s, u"RevendaIncluir"_s, u"RevendaImprimir"_s, u"RevendaAlterar"_s}, false);
     LbPesquisar->setText(u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})
