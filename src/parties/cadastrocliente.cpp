@@ -838,12 +838,12 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
-void TCadastroCliente::offerVerbs(const ModeRights& rights, bool mailLabels)
+void TCadastroCliente::offerVerbs(const ModeRights& held, bool mailLabels)
 {
-    verbs_->setOffered(u"Excluir"_s, hub_.rights().UserHasRight(rights.excluir));
-    verbs_->setOffered(u"Incluir"_s, hub_.rights().UserHasRight(rights.incluir));
-    verbs_->setOffered(u"Imprimir"_s, hub_.rights().UserHasRight(rights.imprimir));
-    Alterar->setEnabled(hub_.rights().UserHasRight(rights.alterar));
+    verbs_->setOffered(u"Excluir"_s, held.excluir);
+    verbs_->setOffered(u"Incluir"_s, held.incluir);
+    verbs_->setOffered(u"Imprimir"_s, held.imprimir);
+    Alterar->setEnabled(held.alterar);
     verbs_->setOffered(u"FiltroOff"_s, true);
     verbs_->setOffered(u"FiltroOn"_s, false);
     verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
@@ -859,7 +859,10 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
     }
     resetMode();
     mode_ = Mode::Suppliers;
-    offerVerbs({u"AeiExcluirFornec"_s, u"AeiIncluirFornec"_s, u"AeiImprimirFornec"_s, u"AeiAlterarFornec"_s}, true);
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"AeiExcluirFornec"_s), rights.UserHasRight(u"AeiIncluirFornec"_s),
+                rights.UserHasRight(u"AeiImprimirFornec"_s), rights.UserHasRight(u"AeiAlterarFornec"_s)},
+               true);
     LbPesquisar->setText(u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
@@ -900,7 +903,10 @@ void TCadastroCliente::openStaff(const QString& name)
 {
     resetMode();
     mode_ = Mode::Staff;
-    offerVerbs({u"VendedorExcluir"_s, u"VendedorIncluir"_s, u"VendedorImprimir"_s, u"VendedorAlterar"_s}, false);
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"VendedorExcluir"_s), rights.UserHasRight(u"VendedorIncluir"_s),
+                rights.UserHasRight(u"VendedorImprimir"_s), rights.UserHasRight(u"VendedorAlterar"_s)},
+               false);
     LbPesquisar->setText(u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
@@ -1707,7 +1713,10 @@ void TCadastroCliente::openResellers(const QString& name)
 {
     resetMode();
     mode_ = Mode::Resellers;
-    offerVerbs({u"RevendaExcluir"_s, u"RevendaIncluir"_s, u"RevendaImprimir"_s, u"RevendaAlterar"_s}, false);
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"RevendaExcluir"_s), rights.UserHasRight(u"RevendaIncluir"_s),
+                rights.UserHasRight(u"RevendaImprimir"_s), rights.UserHasRight(u"RevendaAlterar"_s)},
+               false);
     LbPesquisar->setText(u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})

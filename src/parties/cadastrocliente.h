@@ -246,12 +246,12 @@ private:
     void disableIcons();
     void enableIcons();
     void resetMode();
-    // The verbs a mode offers by the user's rights (delete, insert, print;
-    // alter enabled), the filter's verb off, and the mail labels or not.
+    // The verbs a mode offers by the rights the user holds (delete, insert,
+    // print; alter enabled), the filter's verb off, and the mail labels or not.
     struct ModeRights {
-        QString excluir, incluir, imprimir, alterar;
+        bool excluir, incluir, imprimir, alterar;
     };
-    void offerVerbs(const ModeRights& rights, bool mailLabels);
+    void offerVerbs(const ModeRights& held, bool mailLabels);
     void load(const QString& sql);
     void drawTitles();
     void showRow();

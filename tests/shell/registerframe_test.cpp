@@ -122,6 +122,17 @@ TEST_F(RegisterFrame, APushBarLaysItsButtonsInRowsAndRunsThemAsATooledOne)
     QTest::mouseClick(bar.pushButton(QStringLiteral("Gravar")), Qt::LeftButton);
     QTest::mouseClick(bar.pushButton(QStringLiteral("FiltroOn")), Qt::LeftButton);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("Gravar"), QStringLiteral("FiltroOn")}));
+
+    // A bar that fills its width and whose buttons take the focus.
+    QWidget wide;
+    wide.resize(600, 40);
+    VerbBar filled(hub, &wide, QStringLiteral("Dados"), {verb("Gravar", EditStates::Any), verb("Excluir", EditStates::Any)},
+                   {.push = true, .focus = true, .fill = true});
+    filled.resize(600, 40);
+    wide.show();
+    QApplication::processEvents();
+    EXPECT_EQ(filled.pushButton(QStringLiteral("Gravar"))->focusPolicy(), Qt::StrongFocus);
+    EXPECT_GT(filled.pushButton(QStringLiteral("Excluir"))->geometry().right(), 550);
 }
 
 TEST_F(RegisterFrame, TheCalendarButtonWritesTheChosenDateIntoItsField)
@@ -144,6 +155,13 @@ TEST_F(RegisterFrame, TheCalendarButtonWritesTheChosenDateIntoItsField)
     QTest::mouseClick(date.calendar, Qt::LeftButton);
     EXPECT_TRUE(shown);
     EXPECT_EQ(date.edit->text(), QStringLiteral("29/02/2008"));
+    // Without a glyph: the "..." button of a filter's date, which leaves the
+    // focus on the typing.
+    QToolButton* dots = calendarButton(hub, &screen, &screen, date.edit, {});
+    EXPECT_EQ(dots->objectName(), QStringLiteral("CalEdInicio"));
+    EXPECT_EQ(dots->text(), QStringLiteral("..."));
+    EXPECT_EQ(dots->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dots->toolTip(), QStringLiteral("Calendário"));
 }
 
 TEST_F(RegisterFrame, TheQuestionNamesTheUserAndAnswersYesOnlyOnSim)
