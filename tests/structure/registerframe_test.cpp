@@ -25,11 +25,12 @@ namespace {
 
 const fs::path frameSourceRoot{ZIVARA_SOURCE_DIR};
 
-// The screens that still make such buttons, and why. A screen moved onto the
-// frame leaves this list; none joins it.
+// The screens that still make such buttons, and why (a name ending in "/"
+// is a folder: any file in it). A screen moved onto the frame leaves this
+// list; none joins it.
 const std::map<std::string, std::string> kBesideTheFrame = {
     {"src/admin/company/tabelaempresa.cpp", "the company table: a register not yet moved onto the frame"},
-    {"src/stock/movement/screen/estoquesaida.cpp",
+    {"src/stock/movement/screen/",
      "the document screen: its verbs are the document's, and move with its features"},
     {"src/stock/tools/autoria.cpp", "the stock adjustment panel of the stock utility: not yet moved onto the frame"},
     {"src/finance/pagamentovenda.cpp", "the payment split of a sale: the verbs of its instalment rows, not a register"},
@@ -50,6 +51,15 @@ std::set<std::string> handMadeVerbs(const std::string& text)
             if ((*it)[group].matched)
                 verbs.insert((*it)[group].str() == "Salvar" ? "Gravar" : (*it)[group].str());
     return verbs;
+}
+
+// The exception a file falls under, if any.
+const std::string* besideTheFrame(const std::string& relative)
+{
+    for (const auto& [name, why] : kBesideTheFrame)
+        if (name == relative || (name.back() == '/' && relative.compare(0, name.size(), name) == 0))
+            return &name;
+    return nullptr;
 }
 
 bool isRegisterToolbar(const std::set<std::string>& verbs)
@@ -98,8 +108,8 @@ TEST(RegisterFrame, ARegisterScreenDeclaresItsToolbarOnTheFrame)
         const std::string relative = fs::relative(entry.path(), frameSourceRoot).generic_string();
         if (!isRegisterToolbar(handMadeVerbs(readText(entry.path()))))
             continue;
-        if (kBesideTheFrame.count(relative)) {
-            stillBeside.insert(relative);
+        if (const std::string* exception = besideTheFrame(relative)) {
+            stillBeside.insert(*exception);
             continue;
         }
         ADD_FAILURE() << relative << " makes its own Incluir/Gravar/Excluir toolbar by hand"

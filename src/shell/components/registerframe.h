@@ -78,7 +78,7 @@ struct VerbLook {
 // The toolbar of verbs: the buttons in their declared order and a stretch
 // after the last. Of tools (the default look): text under the glyph, on the
 // theme's solid colour. Of push buttons: the plain captioned buttons of the
-// older registers, taking no focus, in one row or in rows of `columns`.
+// older registers (see VerbLook).
 //
 // A verb is usable when it is offered (shown), enabled by the screen, its
 // right is held and the edit state is one of its states; setState and
