@@ -1,4 +1,5 @@
 #include "parties/agendavisita.h"
+#include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "parties/entrylist.h"
 #include "parties/floatingpanel.h"
@@ -256,23 +257,20 @@ void TAgendaVisita::buildVisitPanel()
     Conclusao->setObjectName(u"Conclusão da Visita"_s);
     PaginaDados->addTab(Conclusao, u"Conclusão da Visita"_s);
     v->addWidget(PaginaDados, 1);
-    auto* buttons = new QHBoxLayout;
-    Gravar = ui::button(PnDados, u"Gravar"_s, u"&Gravar"_s);
-    IncluirNovo = ui::button(PnDados, u"IncluirNovo"_s, u"&Incluir Novo"_s);
-    Confirmado = ui::button(PnDados, u"Confirmado"_s, u"&Confirmado"_s);
-    Excluir = ui::button(PnDados, u"Excluir"_s, u"&Excluir"_s);
-    SaidaDados = ui::button(PnDados, u"SaidaDados"_s, u"Esc"_s);
-    for (QPushButton* b : {Gravar, IncluirNovo, Confirmado, Excluir, SaidaDados}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    v->addLayout(buttons);
+    using shell::plainVerb;
+    auto* buttons = new shell::VerbBar(hub_, PnDados, u"BotoesDados"_s,
+                                       {
+                                           plainVerb("Gravar", u"&Gravar"_s, {}, [this] { SigaDadosClick(false); }),
+                                           plainVerb("IncluirNovo", u"&Incluir Novo"_s, {}, [this] { SigaDadosClick(true); }),
+                                           plainVerb("Confirmado", u"&Confirmado"_s, {}, [this] { BtConfirmadoClick(); }),
+                                           plainVerb("Excluir", u"&Excluir"_s, {}, [this] { BtExcluirClick(); }),
+                                           plainVerb("SaidaDados", u"Esc"_s, {}, [this] { SaidaDadosClick(); }),
+                                       },
+                                       {.push = true, .focus = true, .fill = true});
+    buttons->bind({{&Gravar, "Gravar"}, {&IncluirNovo, "IncluirNovo"}, {&Confirmado, "Confirmado"}, {&Excluir, "Excluir"},
+                   {&SaidaDados, "SaidaDados"}});
+    v->addWidget(buttons);
     PnDados->setMinimumSize(640, 420);
-    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaDadosClick(false); }); });
-    connect(IncluirNovo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaDadosClick(true); }); });
-    connect(Confirmado, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtConfirmadoClick(); }); });
-    connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtExcluirClick(); }); });
-    connect(SaidaDados, &QPushButton::clicked, this, [this] { SaidaDadosClick(); });
     connect(EditarDoc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { MovimentoEstoqueClick(); }); });
     DataFim->installEventFilter(this);
 }
@@ -580,7 +578,7 @@ void TAgendaVisita::readVisit()
 bool TAgendaVisita::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     for (int i = 0; i < PaginaDados->count(); ++i)
         if (PaginaDados->tabText(i) == r.page)
             PaginaDados->setCurrentIndex(i);

@@ -1,4 +1,5 @@
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
 #include "parties/photofile.h"
@@ -300,48 +301,29 @@ void TCadastroCliente::buildScreen()
 
 void TCadastroCliente::buildToolbar()
 {
-    auto* bar = ui::panel(this, u"PNIconis"_s);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char* name, const QString& caption, const QString& hint) {
-        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 24);
-        row->addWidget(b);
-        return b;
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("Incluir", u"Insert"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
+        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, [this] { AlterarClick(); }),
+        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { GravarClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Pesquisar", u"&Busca"_s, u"Localizar"_s, [this] { PesquisarClick(); }),
+        plainVerb("FiltroOff", u"&Filtro"_s, u"Filtrar"_s, [this] { FiltroClick(); }),
+        plainVerb("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
+        plainVerb("Imprimir", u"&Preview"_s, u"Imprimir"_s, [this] { ImprimirClick(); }),
+        plainVerb("BotaoMalaDireta", u"Mala Direta"_s, u"Etiquetas de Mala Direta"_s, [this] { MalaDiretaClick(); }),
+        plainVerb("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s, [this] { ListaEmailClick(); }),
+        plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
+                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
+        plainVerb("Saida", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
-    Incluir = button("Incluir", u"Insert"_s, u"Incluir Novo"_s);
-    Alterar = button("Alterar", u"Alterar"_s, u"Alterar Registro"_s);
-    Gravar = button("Gravar", u"&Salvar"_s, u"Salvar Registro"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s);
-    Excluir = button("Excluir", u"&Excluir"_s, u"Excluir Registro"_s);
-    Pesquisar = button("Pesquisar", u"&Busca"_s, u"Localizar"_s);
-    FiltroOff = button("FiltroOff", u"&Filtro"_s, u"Filtrar"_s);
-    FiltroOn = button("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s);
-    Imprimir = button("Imprimir", u"&Preview"_s, u"Imprimir"_s);
-    BotaoMalaDireta = button("BotaoMalaDireta", u"Mala Direta"_s, u"Etiquetas de Mala Direta"_s);
-    ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
-    Calculadora = button("Calculadora", u"&Total"_s, u"Calculadora"_s);
-    Saida = button("Saida", u"Esc"_s, u"Saída"_s);
-    row->addStretch();
-    FiltroOn->hide();
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-    auto on = [this](QPushButton* b, auto f) { connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); }); };
-    on(Incluir, &TCadastroCliente::IncluirClick);
-    on(Alterar, &TCadastroCliente::AlterarClick);
-    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
-    on(Cancelar, &TCadastroCliente::CancelarClick);
-    on(Excluir, &TCadastroCliente::ExcluirClick);
-    on(Pesquisar, &TCadastroCliente::PesquisarClick);
-    on(FiltroOff, &TCadastroCliente::FiltroClick);
-    on(FiltroOn, &TCadastroCliente::FiltroClick);
-    on(Imprimir, &TCadastroCliente::ImprimirClick);
-    on(BotaoMalaDireta, &TCadastroCliente::MalaDiretaClick);
-    on(ListaEmail, &TCadastroCliente::ListaEmailClick);
-    connect(Calculadora, &QPushButton::clicked, this,
-            [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
-    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
+    verbs_ = new shell::VerbBar(hub_, this, u"PNIconis"_s, std::move(verbs), {.push = true, .fit = 24});
+    verbs_->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
+                  {&Excluir, "Excluir"}, {&Pesquisar, "Pesquisar"}, {&FiltroOff, "FiltroOff"}, {&FiltroOn, "FiltroOn"},
+                  {&Imprimir, "Imprimir"}, {&BotaoMalaDireta, "BotaoMalaDireta"}, {&ListaEmail, "ListaEmail"},
+                  {&Calculadora, "Calculadora"}, {&Saida, "Saida"}});
+    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
     setEscapeButton(Saida);
 }
 
@@ -698,9 +680,7 @@ void TCadastroCliente::ExcluirAtividadeClick(bool routine)
     if (data.state() == db::DatasetState::Insert) {
         data.cancel();
     } else {
-        if (ui::ShowMessageBox(nick() + u", Deseja Excluir ["_s + data.textOf(u"nomeatividade"_s) + u"] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                               ui::clYellow)
-            != u"SIM"_s)
+        if (!shell::askYes(u", Deseja Excluir ["_s + data.textOf(u"nomeatividade"_s) + u"] ?"_s))
             return;
         if (editing(data))
             data.cancel();
@@ -778,18 +758,9 @@ void TCadastroCliente::buildStaffFilterPanel()
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(grid->indexOf(e), &row, &column, &rows, &columns);
         grid->removeWidget(e);
-        auto* calendar = new QToolButton(PnFiltroVendedor);
-        calendar->setObjectName(u"Cal"_s + e->objectName());
-        calendar->setText(u"..."_s);
-        calendar->setToolTip(u"Calendário"_s);
-        calendar->setFocusPolicy(Qt::NoFocus);
-        connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
-                    const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                    shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
-                }));
         auto* box = new QHBoxLayout;
         box->addWidget(e);
-        box->addWidget(calendar);
+        box->addWidget(shell::calendarButton(hub_, this, PnFiltroVendedor, e, {}));
         grid->addLayout(box, row, column);
     }
     CkAtivo = new QCheckBox(u"Funcionário Ativo"_s, PnFiltroVendedor);
@@ -867,6 +838,17 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
+void TCadastroCliente::offerVerbs(const ModeRights& held, bool mailLabels)
+{
+    verbs_->setOffered(u"Excluir"_s, held.excluir);
+    verbs_->setOffered(u"Incluir"_s, held.incluir);
+    verbs_->setOffered(u"Imprimir"_s, held.imprimir);
+    Alterar->setEnabled(held.alterar);
+    verbs_->setOffered(u"FiltroOff"_s, true);
+    verbs_->setOffered(u"FiltroOn"_s, false);
+    verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
+}
+
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
 {
     if (!hub_.rights().UserHasRight(u"FornecedorVer"_s)) {
@@ -877,13 +859,10 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
     }
     resetMode();
     mode_ = Mode::Suppliers;
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(true);
-    Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirFornec"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirFornec"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"AeiImprimirFornec"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"AeiAlterarFornec"_s));
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"AeiExcluirFornec"_s), rights.UserHasRight(u"AeiIncluirFornec"_s),
+                rights.UserHasRight(u"AeiImprimirFornec"_s), rights.UserHasRight(u"AeiAlterarFornec"_s)},
+               true);
     LbPesquisar->setText(u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
@@ -924,13 +903,10 @@ void TCadastroCliente::openStaff(const QString& name)
 {
     resetMode();
     mode_ = Mode::Staff;
-    Excluir->setVisible(hub_.rights().UserHasRight(u"VendedorExcluir"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"VendedorIncluir"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"VendedorImprimir"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"VendedorAlterar"_s));
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(false);
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"VendedorExcluir"_s), rights.UserHasRight(u"VendedorIncluir"_s),
+                rights.UserHasRight(u"VendedorImprimir"_s), rights.UserHasRight(u"VendedorAlterar"_s)},
+               false);
     LbPesquisar->setText(u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
@@ -1131,8 +1107,7 @@ bool TCadastroCliente::beginEdit(bool ask)
         showRow();
         return false;
     }
-    if (ask && ui::ShowMessageBox(nick() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                   != u"SIM"_s) {
+    if (ask && !shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         return false;
     }
@@ -1145,7 +1120,7 @@ bool TCadastroCliente::beginEdit(bool ask)
 void TCadastroCliente::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     Register& g = cur();
     QLineEdit* e = g.edits->value(r.field.toLower());
     const int column = g.model->columnOf(r.field);
@@ -1228,10 +1203,7 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         } else {
             const QString street = Revenda.textOf(u"ENDERECO"_s);
             if (street.isEmpty() || street == a->logradouro
-                || ui::ShowMessageBox(nick() + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s
-                                          + a->logradouro + u"] ?"_s,
-                                      u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                       == u"SIM"_s) {
+                || shell::askYes(u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro + u"] ?"_s)) {
                 Revenda.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
                 Revenda.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
                 Revenda.fieldByName(u"uf"_s).setAsString(a->uf);
@@ -1268,19 +1240,13 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
             field.setNull();
             return done();
         }
-        QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-        if (!d.isValid()) {
-            // Two digits of the year: this century unless that is far ahead.
-            d = QDate::fromString(t, u"dd/MM/yy"_s);
-            if (d.isValid() && d.addYears(100).year() <= QDate::currentDate().year() + 10)
-                d = d.addYears(100);
-        }
-        if (!d.isValid()) {
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            field.setNull();
-        } else {
+        QDate d;
+        if (auto r = customerRules_.checkDate(t, false, d))
+            ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
+        if (d.isValid())
             field.setAsDate(d);
-        }
+        else
+            field.setNull();
         return done();
     }
     if (kRegisterMoneyFields.contains(key)) {
@@ -1465,7 +1431,7 @@ void TCadastroCliente::ExcluirClick()
     if (!q.isOpen() || q.isEmpty() || !Excluir->isEnabled())
         return;
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (q.state() == db::DatasetState::Insert) {
         CancelarClick();
@@ -1747,13 +1713,10 @@ void TCadastroCliente::openResellers(const QString& name)
 {
     resetMode();
     mode_ = Mode::Resellers;
-    Excluir->setVisible(hub_.rights().UserHasRight(u"RevendaExcluir"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"RevendaIncluir"_s));
-    Imprimir->setVisible(hub_.rights().UserHasRight(u"RevendaImprimir"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"RevendaAlterar"_s));
-    FiltroOff->setVisible(true);
-    FiltroOn->setVisible(false);
-    BotaoMalaDireta->setVisible(false);
+    const auto& rights = hub_.rights();
+    offerVerbs({rights.UserHasRight(u"RevendaExcluir"_s), rights.UserHasRight(u"RevendaIncluir"_s),
+                rights.UserHasRight(u"RevendaImprimir"_s), rights.UserHasRight(u"RevendaAlterar"_s)},
+               false);
     LbPesquisar->setText(u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})

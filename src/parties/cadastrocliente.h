@@ -34,6 +34,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
+class VerbBar;
 }
 
 namespace parties::internal {
@@ -196,6 +197,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    shell::VerbBar* verbs_ = nullptr;
     // What the frame acts on: the register of a mode.
     struct Register {
         db::Query* data = nullptr;
@@ -244,6 +246,12 @@ private:
     void disableIcons();
     void enableIcons();
     void resetMode();
+    // The verbs a mode offers by the rights the user holds (delete, insert,
+    // print; alter enabled), the filter's verb off, and the mail labels or not.
+    struct ModeRights {
+        bool excluir, incluir, imprimir, alterar;
+    };
+    void offerVerbs(const ModeRights& held, bool mailLabels);
     void load(const QString& sql);
     void drawTitles();
     void showRow();

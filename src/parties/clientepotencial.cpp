@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/clientepotencial.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "parties/entrylist.h"
 #include "data/posting.h"
@@ -222,57 +223,32 @@ bool TClientePotencial::editing() const
 
 void TClientePotencial::buildToolbar()
 {
-    auto* bar = ui::panel(this, u"PnBotoes"_s);
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("Incluir", u"Insert"_s, {}, [this] { IncluirClick(); }),
+        plainVerb("Gravar", u"&Salvar"_s, {}, [this] { GravarClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, {}, [this] { CancelarClick(); }),
+        plainVerb("Excluir", u"&Excluir"_s, {}, [this] { ExcluirClick(); }),
+        plainVerb("Filtro", u"&Filtro"_s, {}, [this] { FiltroClick(); }),
+        plainVerb("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
+        plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
+        plainVerb("ListaEmail", u"Lista Email"_s, {}, [this] { ListaEmailClick(); }),
+        plainVerb("BtEmail", u"Email"_s, {}, [this] { BtEmailClick(); }),
+        plainVerb("Refresh", u"&Refresh"_s, {}, [this] { RefreshClick(); }),
+        plainVerb("AgendaVisita", u"Agendar Visita"_s, u"Agenda de Visita"_s, [this] { BtAgendaVisitaClick(); }),
+        plainVerb("Converter", u"&Converte Cliente"_s, u"Converter para Cliente"_s, [this] { ConverterClick(); }),
+        plainVerb("StandBy", u"Converte Stand &By"_s, u"Cliente Para Posterior Análise"_s, [this] { StandByClick(); }),
+        plainVerb("Saida", u"Esc"_s, {}, [this] { SaidaClick(); }),
+    };
+    verbs[5].inPlaceOfPrevious = true;
     // Two rows of buttons, so the screen fits the smallest workstation.
-    auto* rows = new QGridLayout(bar);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(2);
-    int placed = 0;
-    auto button = [&](const char* name, const QString& caption, const QString& hint = {}) {
-        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setAutoDefault(false);
-        b->setToolTip(hint);
-        rows->addWidget(b, placed / 8, placed % 8);
-        ++placed;
-        return b;
-    };
-    Incluir = button("Incluir", u"Insert"_s);
-    Gravar = button("Gravar", u"&Salvar"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s);
-    Excluir = button("Excluir", u"&Excluir"_s);
-    Filtro = button("Filtro", u"&Filtro"_s);
-    FiltroOn = button("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s);
+    verbs_ = new shell::VerbBar(hub_, this, u"PnBotoes"_s, std::move(verbs), {.push = true, .columns = 8, .fill = true});
+    verbs_->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"}, {&Excluir, "Excluir"},
+                  {&Filtro, "Filtro"}, {&FiltroOn, "FiltroOn"}, {&Imprimir, "Imprimir"}, {&ListaEmail, "ListaEmail"},
+                  {&BtEmail, "BtEmail"}, {&Refresh, "Refresh"}, {&AgendaVisita, "AgendaVisita"},
+                  {&Converter, "Converter"}, {&StandBy, "StandBy"}, {&Saida, "Saida"}});
     FiltroOn->setStyleSheet(u"color: red; font-weight: bold"_s);
-    FiltroOn->hide();
-    rows->removeWidget(FiltroOn);
-    rows->addWidget(FiltroOn, 0, 4);  // in the place of the other
-    --placed;
-    Imprimir = button("Imprimir", u"&Preview"_s);
-    ListaEmail = button("ListaEmail", u"Lista Email"_s);
-    BtEmail = button("BtEmail", u"Email"_s);
-    Refresh = button("Refresh", u"&Refresh"_s);
-    AgendaVisita = button("AgendaVisita", u"Agendar Visita"_s, u"Agenda de Visita"_s);
-    Converter = button("Converter", u"&Converte Cliente"_s, u"Converter para Cliente"_s);
-    StandBy = button("StandBy", u"Converte Stand &By"_s, u"Cliente Para Posterior Análise"_s);
-    Saida = button("Saida", u"Esc"_s);
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-    auto on = [this](QPushButton* b, void (TClientePotencial::*f)()) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); });
-    };
-    on(Incluir, &TClientePotencial::IncluirClick);
-    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
-    on(Cancelar, &TClientePotencial::CancelarClick);
-    on(Excluir, &TClientePotencial::ExcluirClick);
-    on(Filtro, &TClientePotencial::FiltroClick);
-    on(FiltroOn, &TClientePotencial::FiltroClick);
-    on(Imprimir, &TClientePotencial::ImprimirClick);
-    on(ListaEmail, &TClientePotencial::ListaEmailClick);
-    on(BtEmail, &TClientePotencial::BtEmailClick);
-    on(Refresh, &TClientePotencial::RefreshClick);
-    on(AgendaVisita, &TClientePotencial::BtAgendaVisitaClick);
-    on(Converter, &TClientePotencial::ConverterClick);
-    on(StandBy, &TClientePotencial::StandByClick);
-    on(Saida, &TClientePotencial::SaidaClick);
+    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
     setEscapeButton(Saida);
 }
 
@@ -536,9 +512,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
         MontaPrincipal();
         if (CliPot.isEmpty()) {
             s.condition.clear();
-            if (ui::ShowMessageBox(nick() + u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s, u"Responda-me"_s,
-                                   u"?"_s, 0, ui::clYellow)
-                == u"SIM"_s) {
+            if (shell::askYes(u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s)) {
                 guardOpen_ = true;
                 IncluirClick();
                 guardOpen_ = false;
@@ -650,8 +624,7 @@ bool TClientePotencial::beginEdit()
         showRow();
         ui::quietAbort();
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s) {
+    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         ui::quietAbort();
     }
@@ -732,7 +705,7 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
 void TClientePotencial::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     const int column = cliPotModel->columnOf(r.field);
     if (column >= 0) {
         DbgCliente->setCurrentIndex(cliPotModel->index(qMax(0, CliPot.recNo() - 1), column));
@@ -834,10 +807,7 @@ void TClientePotencial::ExcluirClick()
         const QModelIndex at = DbgAgenda->currentIndex();
         if (at.isValid())
             Agenda.moveTo(at.row() + 1);
-        if (ui::ShowMessageBox(nick() + u", Deseja Excluir o Agendamento do dia [ "_s
-                                   + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s,
-                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-            != u"SIM"_s)
+        if (!shell::askYes(u", Deseja Excluir o Agendamento do dia [ "_s + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s))
             return;
         Agenda.remove();
         agendaModel->reload();
@@ -847,9 +817,7 @@ void TClientePotencial::ExcluirClick()
         ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s))
         return;
     if (CliPot.state() == db::DatasetState::Insert) {
         CancelarClick();
@@ -1036,7 +1004,7 @@ bool TClientePotencial::askToMove(QPushButton* button, const QString& question)
         DbgCliente->setFocus();
         return false;
     }
-    return ui::ShowMessageBox(nick() + question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s;
+    return shell::askYes(question);
 }
 
 void TClientePotencial::ConverterClick()
@@ -1051,7 +1019,7 @@ void TClientePotencial::ConverterClick()
         return;
     }
     RefreshClick();
-    if (ui::ShowMessageBox(nick() + u", Deseja Marcar Visita ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM"_s)
+    if (shell::askYes(u", Deseja Marcar Visita ?"_s))
         BtAgendaVisitaClick();
 }
 

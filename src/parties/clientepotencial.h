@@ -28,6 +28,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
+class VerbBar;
 }
 
 namespace parties::internal {
@@ -110,6 +111,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    shell::VerbBar* verbs_ = nullptr;
     void buildToolbar();
     void buildPages();
     void buildPanels();

@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "shell/components/registerframe.h"
 #include "parties/api/mailing.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -194,45 +195,30 @@ TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const
 void TGerCliente::buildScreen()
 {
     auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    auto button = [this, bar](const char* name, const QString& caption, const QString& hint) {
-        QPushButton* b = ui::button(this, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        // As wide as its caption: the whole bar fits a 1024-pixel screen.
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(caption).remove(u'&')) + 20);
-        bar->addWidget(b);
-        return b;
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("Busca", u"&Busca"_s, u"Localizar Evento"_s, [this] { BuscaClick(); }),
+        plainVerb("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s, [this] { FiltroClick(); }),
+        plainVerb("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
+        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
+        plainVerb("Salvar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { SalvarClick(); }),
+        plainVerb("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s, [this] { RefreshClick(); }),
+        plainVerb("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s, [this] { AtividadeClick(); }),
+        plainVerb("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s, [this] { ClonarClick(); }),
+        plainVerb("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s, [this] { ListaEmailClick(false); }),
+        plainVerb("Preview", u"&Preview"_s, u"Imprimir Clientes"_s, [this] { PreviewClick(); }),
+        plainVerb("MalaDireta", u"Mala Direta"_s, u"Gerar Etiquetas de Mala Direta"_s, [this] { MalaDiretaClick(); }),
+        plainVerb("Saida", u"Esc"_s, u"Saída "_s, [this] { close(); }),
     };
-    Busca = button("Busca", u"&Busca"_s, u"Localizar Evento"_s);
-    Filtro = button("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s);
-    FiltroAtivo = button("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s);
-    FiltroAtivo->hide();
-    Excluir = button("Excluir", u"&Excluir"_s, u"Excluir Registro"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s);
-    Incluir = button("Incluir", u"Incluir"_s, u"Incluir Novo"_s);
-    Salvar = button("Salvar", u"&Salvar"_s, u"Salvar Registro"_s);
-    Refresh = button("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s);
-    Atividade = button("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s);
-    Clonar = button("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s);
-    ListaEmail = button("ListaEmail", u"Lista Email"_s, u"Gera Arquivo com Lista de Email"_s);
-    Preview = button("Preview", u"&Preview"_s, u"Imprimir Clientes"_s);
-    MalaDireta = button("MalaDireta", u"Mala Direta"_s, u"Gerar Etiquetas de Mala Direta"_s);
-    Saida = button("Saida", u"Esc"_s, u"Saída "_s);
-    bar->addStretch();
-    layout->addLayout(bar);
-    connect(Busca, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BuscaClick(); }); });
-    connect(Filtro, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
-    connect(FiltroAtivo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroClick(); }); });
-    connect(Excluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ExcluirClick(); }); });
-    connect(Cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarClick(); }); });
-    connect(Incluir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { IncluirClick(); }); });
-    connect(Salvar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SalvarClick(); }); });
-    connect(Refresh, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RefreshClick(); }); });
-    connect(Saida, &QPushButton::clicked, this, [this] { close(); });
-    connect(Atividade, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { AtividadeClick(); }); });
-    connect(Clonar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ClonarClick(); }); });
-    connect(ListaEmail, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(false); }); });
+    // Each button as wide as its caption: the whole bar fits a 1024-pixel screen.
+    verbs_ = new shell::VerbBar(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .fit = 20});
+    verbs_->bind({{&Busca, "Busca"}, {&Filtro, "Filtro"}, {&FiltroAtivo, "FiltroAtivo"}, {&Excluir, "Excluir"},
+                  {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"}, {&Salvar, "Salvar"}, {&Refresh, "Refresh"},
+                  {&Atividade, "Atividade"}, {&Clonar, "Clonar"}, {&ListaEmail, "ListaEmail"}, {&Preview, "Preview"},
+                  {&MalaDireta, "MalaDireta"}, {&Saida, "Saida"}});
+    layout->addWidget(verbs_);
     setEscapeButton(Saida);
 
     DbgCliente = new QTableView(this);
@@ -980,7 +966,7 @@ bool TGerCliente::beginEdit()
         showRow();
         return false;
     }
-    if (ui::ShowMessageBox(nick + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s) {
+    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
         showRow();
         return false;
     }
@@ -993,7 +979,7 @@ bool TGerCliente::beginEdit()
 void TGerCliente::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     for (int i = 0; i < Paginas->count(); ++i)
         if (!r.page.isEmpty() && Paginas->tabText(i) == r.page)
             Paginas->setCurrentIndex(i);
@@ -1028,42 +1014,32 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
     if (kUpperFields.contains(key) || key == u"limitecredito"_s) {
         if (key != u"limitecredito"_s)
             value = shell::TrimText(shell::UpperCaseNoQuotes(typed));
-        if (!isNew && !mayAlterKeys_ && (key == u"fantasia"_s || key == u"nome"_s || key == u"limitecredito"_s)) {
-            ui::ShowMessageBox(nick + u", Você não direito de Alterar este campo !!!"_s, u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+        if (auto r = rules_.checkKeyChange(key, isNew, mayAlterKeys_)) {
+            refuse(*r);
             return done();
         }
     }
     if (kCustomerDateFields.contains(key)) {
         const QString t = typed.trimmed();
-        if (typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s) {
+        QDate d;
+        if (auto r = rules_.checkDate(typed, typed.startsWith(u' ') || t.isEmpty() || t == u"/  /"_s, d))
+            refuse(*r);
+        if (d.isValid())
+            field.setAsDate(d);
+        else
             field.setNull();
-            return done();
-        }
-        QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
-        if (!d.isValid())
-            d = QDate::fromString(t, u"dd/MM/yy"_s).addYears(100);
-        if (!d.isValid()) {
-            ui::ShowMessageBox(u"Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            field.setNull();
-            return done();
-        }
-        field.setAsDate(d);
         return done();
     }
     if (key == u"codigo"_s) {
         const QString code = CustomerRules::normaliseCode(typed);
-        if (code.isEmpty()) {
+        if (auto r = rules_.checkCode(code)) {
+            refuse(*r);
+            return done();
+        }
+        if (code.isEmpty())
             field.setNull();
-            return done();
-        }
-        db::Query same(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede, u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s,
-                                         false)
-            && !same.isEmpty()) {
-            ui::ShowMessageBox(u"Código já Cadastrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-            return done();
-        }
-        field.setAsString(code);
+        else
+            field.setAsString(code);
         return done();
     }
     if (key == u"vencimento"_s) {
@@ -1102,10 +1078,7 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         }
         const QString street = Cliente.textOf(u"ENDERECO"_s);
         const bool fill = street.isEmpty() || street == a->logradouro
-            || ui::ShowMessageBox(nick + u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro
-                                      + u"] ?"_s,
-                                  u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-                == u"SIM"_s;
+            || shell::askYes(u", já existe um endereço cadastrado ["_s + street + u"] deseja substitur por ["_s + a->logradouro + u"] ?"_s);
         if (fill) {
             Cliente.fieldByName(u"ENDERECO"_s).setAsString(a->logradouro);
             Cliente.fieldByName(u"BAIRRO"_s).setAsString(a->bairro);
@@ -1127,14 +1100,9 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         hub_.auditLog().WriteAuditLog(u"Alteração de Atividade"_s,
                                       u"Alteração de Atividade cliente "_s + Cliente.textOf(u"FANTASIA"_s) + u" para "_s + value);
     if (key == u"estado"_s || key == u"uf"_s) {
-        db::Query state(&hub_.ZivaraRede);
         const bool byName = key == u"estado"_s;
-        if (hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
-                                         u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
-                                             + db::quote(value) + u" limit 0,1"_s,
-                                         false)
-            && !state.isEmpty())
-            Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(state.field(byName ? 1 : 0).asString());
+        if (const QString other = rules_.stateCounterpart(value, byName); !other.isEmpty())
+            Cliente.fieldByName(byName ? u"UF"_s : u"ESTADO"_s).setAsString(other);
     }
     done();
 }
@@ -1183,11 +1151,9 @@ bool TGerCliente::SalvarClick()
     // What is being typed is taken first: the toolbar takes no focus.
     ui::takeTypedText(this);
     if (contactsActive && editing(Contat)) {
-        const QString msg = Contat.textOf(u"msg"_s);
-        if (msg.isEmpty() || !u" SN"_s.contains(msg)) {
+        if (auto r = rules_.checkContactAnswer(Contat.textOf(u"msg"_s))) {
             DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
-            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                               ui::clRed);
+            ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
             return false;
         }
         Contat.post();
@@ -1328,13 +1294,10 @@ void TGerCliente::RefreshClick()
 
 void TGerCliente::ExcluirClick()
 {
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (contactsActive) {
         if (Contat.isEmpty())
             return;
-        if (ui::ShowMessageBox(nick + u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s, u"Responda-me"_s,
-                               u"?"_s, 0, ui::clYellow)
-            == u"SIM"_s) {
+        if (shell::askYes(u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s)) {
             if (Contat.state() == db::DatasetState::Insert)
                 Contat.cancel();
             else
@@ -1343,16 +1306,12 @@ void TGerCliente::ExcluirClick()
         }
         return;
     }
-    if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick + u", Não Existe nada a Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    if (!Contat.isEmpty()) {
-        ui::ShowMessageBox(nick + u", Exclua Primeiro o Arquivo de Contatos !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (auto r = rules_.checkDeletable(Cliente.isEmpty(), !Contat.isEmpty())) {
+        refuse(*r);
         return;
     }
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (Cliente.state() == db::DatasetState::Insert) {
         Cliente.cancel();
@@ -1579,15 +1538,8 @@ void TGerCliente::ClonarClick()
     if (Cliente.isEmpty())
         return;
     const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    db::Query pending(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
-                                     u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
-        && !pending.isEmpty()) {
-        ui::ShowMessageBox(nick
-                               + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
-                                 u"essa alteração for feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e "
-                                 u"dazivid a alteração então volte a tentar fazer novos clones !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (auto r = rules_.checkNoPendingClone()) {
+        ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
         if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
             // Not in the list shown: the list becomes the clone.
             hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente where fantasia="_s + db::quote(kCloneName), false);
@@ -1597,7 +1549,7 @@ void TGerCliente::ClonarClick()
         showRow();
         return;
     }
-    if (ui::ShowMessageBox(nick + u", Deseja Clonar este Cliente ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Clonar este Cliente ?"_s))
         return;
     // Every column but the row number, the name waiting for its own and the
     // working date as the customer's start.

@@ -32,6 +32,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
+class VerbBar;
 }
 
 namespace parties::internal {
@@ -169,6 +170,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    shell::VerbBar* verbs_ = nullptr;
     struct PictureControls {
         QLabel* picture;
         QPushButton* paste;

@@ -163,7 +163,6 @@ void TGerCliente::buildPrintPanel()
     using namespace ui::layout;
     Column{ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Clientes"_s), CbTipoListagem, Row{Stretch{}, SigaImprimir, esc}}.attachTo(
         PnImprimir);
-    connect(Preview, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PreviewClick(); }); });
     connect(SigaImprimir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
     connect(esc, &QPushButton::clicked, this, [this] { SaidaImprimirClick(); });
     connect(CbTipoListagem, &QListWidget::itemDoubleClicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
@@ -195,7 +194,6 @@ void TGerCliente::buildMailingPanel()
     Column{ui::label(PnMalaDireta, u"LbMalaDireta"_s, u"Gerar Mala Direta"_s), ParaDestinatario, Row{ParaRemetente, QtdeEtiqueta},
            EnderecoCobranca, ColocarContato, Gauge, Row{Stretch{}, siga, esc, configurar}}
         .attachTo(PnMalaDireta);
-    connect(MalaDireta, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { MalaDiretaClick(); }); });
     connect(ParaRemetente, &QRadioButton::clicked, this, [this] { QtdeEtiqueta->setFocus(); });
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaMalaDiretaClick(); }); });
     connect(esc, &QPushButton::clicked, this, [this] {

@@ -117,6 +117,88 @@ std::optional<std::pair<QString, QString>> CustomerRules::otherCustomerWith(cons
     return std::pair{same.field(0).asString(), same.field(1).asString()};
 }
 
+QDate typedDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    if (!d.isValid()) {
+        d = QDate::fromString(t, u"dd/MM/yy"_s);  // of the 1900s
+        if (d.isValid() && d.addYears(100).year() <= QDate::currentDate().year() + 10)
+            d = d.addYears(100);
+    }
+    return d;
+}
+
+std::optional<Refusal> CustomerRules::checkKeyChange(const QString& column, bool isNew, bool mayAlterKeys) const
+{
+    const QString key = column.toLower();
+    if (isNew || mayAlterKeys || (key != u"fantasia"_s && key != u"nome"_s && key != u"limitecredito"_s))
+        return std::nullopt;
+    Refusal r{nick() + u", Você não direito de Alterar este campo !!!"_s};
+    r.title = u"Atenção !!!"_s;
+    return r;
+}
+
+std::optional<Refusal> CustomerRules::checkDate(const QString& typed, bool blank, QDate& date) const
+{
+    date = blank ? QDate() : typedDate(typed);
+    if (blank || date.isValid())
+        return std::nullopt;
+    return Refusal{u"Data Invalida !!!"_s};
+}
+
+std::optional<Refusal> CustomerRules::checkCode(const QString& code) const
+{
+    db::Query same(&hub_.ZivaraRede);
+    if (code.isEmpty()
+        || !hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
+                                         u"select recno from cliente where codigo="_s + db::quote(code) + u" limit 0,1"_s, false)
+        || same.isEmpty())
+        return std::nullopt;
+    return Refusal{u"Código já Cadastrado !!!"_s, u"ERRO"_s};
+}
+
+QString CustomerRules::stateCounterpart(const QString& value, bool byName) const
+{
+    db::Query state(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(state, hub_.ZivaraRede,
+                                      u"select descricao,codigo from estado where "_s + (byName ? u"descricao="_s : u"codigo="_s)
+                                          + db::quote(value) + u" limit 0,1"_s,
+                                      false)
+        || state.isEmpty())
+        return {};
+    return state.field(byName ? 1 : 0).asString();
+}
+
+std::optional<Refusal> CustomerRules::checkContactAnswer(const QString& msg) const
+{
+    if (!msg.isEmpty() && u" SN"_s.contains(msg))
+        return std::nullopt;
+    return Refusal{nick() + u", campo só pode ser (S=Sim) ou (N=Não) !!!"_s};
+}
+
+std::optional<Refusal> CustomerRules::checkDeletable(bool listEmpty, bool hasContacts) const
+{
+    if (listEmpty)
+        return Refusal{nick() + u", Não Existe nada a Excluir, Arquivo Vazio !!!"_s};
+    if (hasContacts)
+        return Refusal{nick() + u", Exclua Primeiro o Arquivo de Contatos !!!"_s};
+    return std::nullopt;
+}
+
+std::optional<Refusal> CustomerRules::checkNoPendingClone() const
+{
+    db::Query pending(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(pending, hub_.ZivaraRede,
+                                      u"select recno from cliente where fantasia="_s + db::quote(kCloneName) + u" limit 0,1"_s, false)
+        || pending.isEmpty())
+        return std::nullopt;
+    return Refusal{nick()
+                   + u", Existe um Clone gerado pendente de alteração no nome Fantasia, só será possível fazer outro clone depois que "
+                     u"essa alteração for feita, procure pelo Cliente de Nome Fantasia [CLONE ALTERE AQUI O NOME FANTASIA] e "
+                     u"dazivid a alteração então volte a tentar fazer novos clones !!!"_s};
+}
+
 std::optional<Refusal> CustomerRules::checkDueDay(const QString& text) const
 {
     const QString t = shell::TrimText(text);

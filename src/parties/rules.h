@@ -5,6 +5,7 @@
 // what they refuse, on the page and field they name.
 #include "platform/ui/color.h"
 #include "shell/settingkeys.h"
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -38,7 +39,15 @@ struct Refusal {
     bool notice = false;
     // The message was shown already (a question answered, a hub check).
     bool shown = false;
+    // The box's caption.
+    QString title = QStringLiteral("Atenção");
 };
+
+// A date typed "dd/mm/yyyy" or "dd/mm/yy": two digits of the year are of
+// this century unless that is more than ten years ahead, else of the last
+// (a birthday "03/04/90" is of 1990, an admission "05/06/15" of 2015).
+// Invalid when the text is neither.
+QDate typedDate(const QString& text);
 
 // The address a postal code stands for in table `cep`.
 struct CepAddress {
@@ -79,6 +88,24 @@ class CustomerRules {
 public:
     explicit CustomerRules(shell::HubContext& hub) : hub_(hub) {}
 
+    // A change of the names or the credit limit of a stored customer needs
+    // the right to alter them (`mayAlterKeys`).
+    std::optional<Refusal> checkKeyChange(const QString& column, bool isNew, bool mayAlterKeys) const;
+    // A date column as typed: the date, or an invalid one for a blank field
+    // (`blank`); refused when it is not a date.
+    std::optional<Refusal> checkDate(const QString& typed, bool blank, QDate& date) const;
+    // A code (normalised) no other customer has.
+    std::optional<Refusal> checkCode(const QString& code) const;
+    // The state's code for its name (`byName`), or its name for its code;
+    // empty when the table `estado` has neither.
+    QString stateCounterpart(const QString& value, bool byName) const;
+    // A contact's answer (column msg): S, N or blank.
+    std::optional<Refusal> checkContactAnswer(const QString& msg) const;
+    // A customer may be deleted only from a list that has one, and after
+    // its contacts.
+    std::optional<Refusal> checkDeletable(bool listEmpty, bool hasContacts) const;
+    // One clone waits for its name at a time.
+    std::optional<Refusal> checkNoPendingClone() const;
     // The due day as typed: empty, or a whole number from 1 to 31.
     std::optional<Refusal> checkDueDay(const QString& text) const;
     // The CPF of a row (its Fantasia and Nome tell it from the others): the

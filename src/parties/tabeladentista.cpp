@@ -1,4 +1,5 @@
 #include "parties/tabeladentista.h"
+#include "shell/components/registerframe.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -175,35 +176,24 @@ QString TTabelaDentista::nick() const { return shell::cfg::text(hub_.settings, s
 
 void TTabelaDentista::buildToolbar()
 {
-    auto* bar = ui::panel(this, u"PNIconis"_s);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto button = [&](const char* name, const QString& caption) {
-        QPushButton* b = ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus);
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        return b;
-    };
-    Pesquisar = button("Pesquisar", u"&Busca"_s);
-    Excluir = button("Excluir", u"&Excluir"_s);
-    Cancelar = button("Cancelar", u"Cance&Lar"_s);
-    Incluir = button("Incluir", u"Incluir"_s);
-    Gravar = button("Gravar", u"&Salvar"_s);
-    Alterar = button("Alterar", u"Alterar"_s);
-    Imprimir = button("Imprimir", u"&Preview"_s);
-    Montar = button("Montar", u"Montar Agenda"_s);
-    Saida = button("Saida", u"Esc"_s);
-    row->addStretch();
-    static_cast<QVBoxLayout*>(layout())->addWidget(bar);
-    auto on = [this](QPushButton* b, auto f) { connect(b, &QPushButton::clicked, this, [this, f] { ui::runGuarded([&] { (this->*f)(); }); }); };
-    on(Pesquisar, &TTabelaDentista::PesquisarClick);
-    on(Excluir, &TTabelaDentista::ExcluirClick);
-    on(Cancelar, &TTabelaDentista::CancelarClick);
-    on(Incluir, &TTabelaDentista::IncluirClick);
-    connect(Gravar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { GravarClick(); }); });
-    connect(Alterar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { beginEdit(); }); });
-    on(Montar, &TTabelaDentista::MontarClick);
-    on(Saida, &TTabelaDentista::SaidaClick);
+    using shell::plainVerb;
+    verbs_ = new shell::VerbBar(hub_, this, u"PNIconis"_s,
+                                {
+                                    plainVerb("Pesquisar", u"&Busca"_s, {}, [this] { PesquisarClick(); }),
+                                    plainVerb("Excluir", u"&Excluir"_s, {}, [this] { ExcluirClick(); }),
+                                    plainVerb("Cancelar", u"Cance&Lar"_s, {}, [this] { CancelarClick(); }),
+                                    plainVerb("Incluir", u"Incluir"_s, {}, [this] { IncluirClick(); }),
+                                    plainVerb("Gravar", u"&Salvar"_s, {}, [this] { GravarClick(); }),
+                                    plainVerb("Alterar", u"Alterar"_s, {}, [this] { beginEdit(); }),
+                                    plainVerb("Imprimir", u"&Preview"_s, {}, nullptr),
+                                    plainVerb("Montar", u"Montar Agenda"_s, {}, [this] { MontarClick(); }),
+                                    plainVerb("Saida", u"Esc"_s, {}, [this] { SaidaClick(); }),
+                                },
+                                {.push = true});
+    verbs_->bind({{&Pesquisar, "Pesquisar"}, {&Excluir, "Excluir"}, {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"},
+                  {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Imprimir, "Imprimir"}, {&Montar, "Montar"},
+                  {&Saida, "Saida"}});
+    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
     setEscapeButton(Saida);
 }
 
@@ -501,7 +491,7 @@ void TTabelaDentista::setFieldText(const QString& fieldName, const QString& type
 void TTabelaDentista::refuse(const Refusal& r)
 {
     if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, u"Atenção"_s, r.kind, 0, r.colour);
+        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     QLineEdit* e = edits.value(r.field.toUpper());
     const int column = dentistaModel->columnOf(r.field);
     if (column >= 0) {
@@ -582,7 +572,7 @@ void TTabelaDentista::ExcluirClick()
         ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     if (Dentista.state() == db::DatasetState::Insert) {
         CancelarClick();
@@ -661,7 +651,7 @@ void TTabelaDentista::ExcluirAgenda()
     const QModelIndex at = dayGrids.value(currentDayTable())->currentIndex();
     if (at.isValid())
         Agenda.moveTo(at.row() + 1);
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+    if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     Agenda.remove();
     agendaModel->reload();

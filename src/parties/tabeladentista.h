@@ -20,6 +20,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
+class VerbBar;
 }
 
 namespace parties::internal {
@@ -86,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    shell::VerbBar* verbs_ = nullptr;
     void buildToolbar();
     void buildPages(QWidget* parent);
     void buildPanels();

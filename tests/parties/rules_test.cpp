@@ -55,6 +55,70 @@ TEST_F(Rules, TheCpfIsCheckedForItsDigitsAndForAnotherCustomerWithIt)
     EXPECT_FALSE(rules.checkCpf(u"111.444.777-34"_s, u"ZECA"_s, u"ZECA"_s));
 }
 
+TEST_F(Rules, ATypedDateIsReadWithTwoOrFourDigitsOfTheYear)
+{
+    const int soon = QDate::currentDate().year() % 100 + 5;  // five years ahead, still this century
+    const struct {
+        QString typed;
+        QDate read;  // invalid: refused
+    } cases[] = {
+        {u"03/04/1990"_s, QDate(1990, 4, 3)},
+        {u"03/04/90"_s, QDate(1990, 4, 3)},
+        {u"01/02/20"_s, QDate(2020, 2, 1)},
+        {u"01/02/"_s + QString::number(soon).rightJustified(2, u'0'), QDate(2000 + soon, 2, 1)},
+        {u" 29/02/2024 "_s, QDate(2024, 2, 29)},
+        {u"29/02/2023"_s, QDate()},
+        {u"3/4/90"_s, QDate()},
+        {u"ABC"_s, QDate()},
+    };
+    const CustomerRules rules(hub());
+    for (const auto& c : cases) {
+        EXPECT_EQ(parties::internal::typedDate(c.typed), c.read) << qPrintable(c.typed);
+        QDate d;
+        const auto r = rules.checkDate(c.typed, false, d);
+        EXPECT_EQ(bool(r), !c.read.isValid()) << qPrintable(c.typed);
+        EXPECT_EQ(d, c.read);
+    }
+    // A blank field is no date, and no refusal.
+    QDate d(2000, 1, 1);
+    EXPECT_FALSE(rules.checkDate(u"  /  /    "_s, true, d));
+    EXPECT_FALSE(d.isValid());
+}
+
+TEST_F(Rules, TheNamesCodeContactsDeletionAndCloneOfACustomerAreGuarded)
+{
+    const CustomerRules rules(hub());
+    for (const char* column : {"FANTASIA", "nome", "LimiteCredito"}) {
+        EXPECT_FALSE(rules.checkKeyChange(QLatin1String(column), true, false)) << column;   // a new row
+        EXPECT_FALSE(rules.checkKeyChange(QLatin1String(column), false, true)) << column;   // with the right
+        const auto r = rules.checkKeyChange(QLatin1String(column), false, false);
+        ASSERT_TRUE(r) << column;
+        EXPECT_EQ(r->text, u"JOAO, Você não direito de Alterar este campo !!!"_s);
+        EXPECT_EQ(r->title, u"Atenção !!!"_s);
+    }
+    EXPECT_FALSE(rules.checkKeyChange(u"CIDADE"_s, false, false));
+
+    customer(u"ANA"_s, u",codigo"_s, u",'0000000042'"_s);
+    const auto taken = rules.checkCode(CustomerRules::normaliseCode(u"42"_s));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->text, u"Código já Cadastrado !!!"_s);
+    EXPECT_FALSE(rules.checkCode(CustomerRules::normaliseCode(u"43"_s)));
+    EXPECT_FALSE(rules.checkCode(QString()));
+
+    // A contact answers S, N or blank; a deletion needs a row and no contacts.
+    for (const char* answer : {"S", "N", " "})
+        EXPECT_FALSE(rules.checkContactAnswer(QLatin1String(answer))) << answer;
+    for (const char* answer : {"", "X", "s"})
+        EXPECT_TRUE(rules.checkContactAnswer(QLatin1String(answer))) << answer;
+    EXPECT_EQ(rules.checkDeletable(true, false)->text, u"JOAO, Não Existe nada a Excluir, Arquivo Vazio !!!"_s);
+    EXPECT_EQ(rules.checkDeletable(false, true)->text, u"JOAO, Exclua Primeiro o Arquivo de Contatos !!!"_s);
+    EXPECT_FALSE(rules.checkDeletable(false, false));
+    // One clone waits for its name at a time.
+    EXPECT_FALSE(rules.checkNoPendingClone());
+    customer(parties::internal::kCloneName);
+    EXPECT_TRUE(rules.checkNoPendingClone());
+}
+
 TEST_F(Rules, TheAlphanumericCnpjIsAccepted)
 {
     const CustomerRules rules(hub());

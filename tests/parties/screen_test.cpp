@@ -468,6 +468,32 @@ TEST_F(Register, ANewCustomerKeepsEveryFieldOfEveryPage)
               QStringList{u"NOVA|2|BETO"_s});
 }
 
+// A date typed with two digits of the year is of its century: a birthday
+// of 1990, not of 2090, and a date of this century stays in it.
+TEST_F(Register, ATwoDigitYearIsReadInItsCentury)
+{
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.Incluir->click();
+    typeCell(s, u"FANTASIA"_s, u"NOVA"_s);
+    for (const auto& [field, typed] : {std::pair{u"nascimento"_s, u"03/04/90"_s}, std::pair{u"clientedesde"_s, u"01/02/20"_s}}) {
+        QLineEdit* e = s.edits.value(field);
+        ASSERT_TRUE(e) << qPrintable(field);
+        s.Paginas->setCurrentWidget(e->parentWidget());
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, typed);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    s.Salvar->click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select concat(nascimento,'|',clientedesde) from `%1`.cliente where fantasia='NOVA'"_s),
+              u"1990-04-03|2020-02-01"_s);
+}
+
 TEST_F(Register, WithoutTheRightToAlterNothingIsEdited)
 {
     customer(u"ANA"_s);

@@ -83,6 +83,58 @@ TEST_F(RegisterFrame, ARightNotHeldOrAVerbNotOfferedNeverRuns)
     EXPECT_EQ(bar.objectName(), QStringLiteral("Botoes"));
 }
 
+// The push-button look of the older registers: plain buttons taking no
+// focus, in rows of the declared columns, a verb "in place of" the one before
+// it sharing its cell, and a button no wider than its caption when fitted.
+TEST_F(RegisterFrame, APushBarLaysItsButtonsInRowsAndRunsThemAsATooledOne)
+{
+    Verb filterOn = verb("FiltroOn", EditStates::Any);
+    filterOn.hidden = true;
+    filterOn.inPlaceOfPrevious = true;
+    VerbBar bar(hub, &screen, QStringLiteral("PnBotoes"),
+                {verb("Incluir", EditStates::Browse), verb("Gravar", EditStates::Editing), verb("Filtro", EditStates::Any),
+                 std::move(filterOn), verb("Saida", EditStates::Any)},
+                {.push = true, .columns = 2, .fit = 20});
+    screen.show();
+    EXPECT_TRUE(bar.findChildren<QToolButton*>().isEmpty());
+    ASSERT_EQ(bar.findChildren<QPushButton*>().size(), 5);
+    QPushButton* incluir = bar.pushButton(QStringLiteral("Incluir"));
+    ASSERT_TRUE(incluir);
+    EXPECT_EQ(bar.button(QStringLiteral("Incluir")), nullptr);
+    EXPECT_EQ(incluir->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(incluir->autoDefault());
+    EXPECT_LE(incluir->maximumWidth(), incluir->fontMetrics().horizontalAdvance(QStringLiteral("Incluir")) + 20);
+    // Row by row: Incluir Gravar / Filtro (FiltroOn in its place) Saida.
+    const auto cell = [&](const char* name) {
+        const QPoint p = bar.pushButton(QLatin1String(name))->geometry().center();
+        return std::pair{p.y() > incluir->geometry().bottom(), p.x() > incluir->geometry().right()};
+    };
+    EXPECT_EQ(cell("Gravar"), (std::pair{false, true}));
+    EXPECT_EQ(cell("Filtro"), (std::pair{true, false}));
+    EXPECT_EQ(cell("Saida"), (std::pair{true, true}));
+    bar.setOffered(QStringLiteral("Filtro"), false);
+    bar.setOffered(QStringLiteral("FiltroOn"), true);
+    QApplication::processEvents();
+    EXPECT_EQ(cell("FiltroOn"), (std::pair{true, false}));
+    // The state narrows a push bar as it does a tooled one; a click runs.
+    bar.setState(EditState::Insert);
+    EXPECT_FALSE(bar.trigger(QStringLiteral("Incluir")));
+    QTest::mouseClick(bar.pushButton(QStringLiteral("Gravar")), Qt::LeftButton);
+    QTest::mouseClick(bar.pushButton(QStringLiteral("FiltroOn")), Qt::LeftButton);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("Gravar"), QStringLiteral("FiltroOn")}));
+
+    // A bar that fills its width and whose buttons take the focus.
+    QWidget wide;
+    wide.resize(600, 40);
+    VerbBar filled(hub, &wide, QStringLiteral("Dados"), {verb("Gravar", EditStates::Any), verb("Excluir", EditStates::Any)},
+                   {.push = true, .focus = true, .fill = true});
+    filled.resize(600, 40);
+    wide.show();
+    QApplication::processEvents();
+    EXPECT_EQ(filled.pushButton(QStringLiteral("Gravar"))->focusPolicy(), Qt::StrongFocus);
+    EXPECT_GT(filled.pushButton(QStringLiteral("Excluir"))->geometry().right(), 550);
+}
+
 TEST_F(RegisterFrame, TheCalendarButtonWritesTheChosenDateIntoItsField)
 {
     hub.setSetting(QStringLiteral("DataDisplay"), QStringLiteral("31/01/2008"));
@@ -103,6 +155,13 @@ TEST_F(RegisterFrame, TheCalendarButtonWritesTheChosenDateIntoItsField)
     QTest::mouseClick(date.calendar, Qt::LeftButton);
     EXPECT_TRUE(shown);
     EXPECT_EQ(date.edit->text(), QStringLiteral("29/02/2008"));
+    // Without a glyph: the "..." button of a filter's date, which leaves the
+    // focus on the typing.
+    QToolButton* dots = calendarButton(hub, &screen, &screen, date.edit, {});
+    EXPECT_EQ(dots->objectName(), QStringLiteral("CalEdInicio"));
+    EXPECT_EQ(dots->text(), QStringLiteral("..."));
+    EXPECT_EQ(dots->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(dots->toolTip(), QStringLiteral("Calendário"));
 }
 
 TEST_F(RegisterFrame, TheQuestionNamesTheUserAndAnswersYesOnlyOnSim)

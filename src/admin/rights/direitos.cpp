@@ -1,4 +1,5 @@
 #include "admin/rights/direitos.h"
+#include "shell/components/registerframe.h"
 #include "admin/config/dbcontrols.h"
 #include "admin/config/optionstore.h"
 #include "admin/senhaen.h"
@@ -313,17 +314,28 @@ void TDireitos::buildForm()
     internet->addRow(caption(u"Login Usuário"_s, PgInternet), DbEmailUsuario);
     internet->addRow(caption(u"Login Senha"_s, PgInternet), DbEmailSenha);
 
-    auto* bar = new QHBoxLayout;
-    root->addLayout(bar);
-    Clonar = button("Clonar", u"Clonar"_s);
-    Cancelar = button("Cancelar", u"&Cancelar"_s);
-    ExcluirSenha = button("ExcluirSenha", u"&Excluir"_s);
-    GravarDireito = button("GravarDireito", u"&Salvar"_s);
-    IncluirSenha = button("IncluirSenha", u"Insert - Incluir Usuário"_s);
-    MouseHelp = button("MouseHelp", u"F1 Help"_s);
-    Saida = button("Saida", u"Esc"_s);
-    for (QPushButton* b : {Clonar, Cancelar, ExcluirSenha, GravarDireito, IncluirSenha, MouseHelp, Saida})
-        bar->addWidget(b);
+    using shell::plainVerb;
+    auto* bar = new shell::VerbBar(
+        hub_, this, u"Botoes"_s,
+        {
+            plainVerb("Clonar", u"Clonar"_s, {}, [this] { ClonarClick(); }),
+            plainVerb("Cancelar", u"&Cancelar"_s, {}, [this] { CancelarClick(); }),
+            plainVerb("ExcluirSenha", u"&Excluir"_s, {}, [this] { ExcluirSenhaClick(); }),
+            plainVerb("GravarDireito", u"&Salvar"_s, {}, [this] { GravarDireitoClick(); }),
+            plainVerb("IncluirSenha", u"Insert - Incluir Usuário"_s, {}, [this] { IncluirSenhaClick(); }),
+            plainVerb("MouseHelp", u"F1 Help"_s, {}, [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }),
+            plainVerb("Saida", u"Esc"_s, {},
+                      [this] {
+                          if (shell::askYes(u", Deseja Sair da Edição de Senhas ?"_s))
+                              close();
+                          else
+                              QuadroSenha->setFocus();
+                      }),
+        },
+        {.push = true, .focus = true, .fill = true});
+    root->addWidget(bar);
+    bar->bind({{&Clonar, "Clonar"}, {&Cancelar, "Cancelar"}, {&ExcluirSenha, "ExcluirSenha"}, {&GravarDireito, "GravarDireito"},
+               {&IncluirSenha, "IncluirSenha"}, {&MouseHelp, "MouseHelp"}, {&Saida, "Saida"}});
     setEscapeButton(Saida);
 
     // The bound controls.
@@ -383,11 +395,6 @@ void TDireitos::wire()
         Scroll();
     }));
     connect(Pg, &QTabWidget::currentChanged, this, run([this] { PgChange(); }));
-    connect(IncluirSenha, &QPushButton::clicked, this, run([this] { IncluirSenhaClick(); }));
-    connect(GravarDireito, &QPushButton::clicked, this, run([this] { GravarDireitoClick(); }));
-    connect(Cancelar, &QPushButton::clicked, this, run([this] { CancelarClick(); }));
-    connect(ExcluirSenha, &QPushButton::clicked, this, run([this] { ExcluirSenhaClick(); }));
-    connect(Clonar, &QPushButton::clicked, this, run([this] { ClonarClick(); }));
     connect(TestarFormula, &QPushButton::clicked, this, run([this] { TestarFormulaClick(); }));
     connect(DireitoTotal, &QPushButton::clicked, this, run([this] { DireitoTotalClick(true); }));
     connect(NenhumDireito, &QPushButton::clicked, this, run([this] { NenhumDireitoClick(true); }));
@@ -398,15 +405,6 @@ void TDireitos::wire()
     connect(AdicionarImagem, &QToolButton::clicked, this, run([this] { AdicionarImagemClick(); }));
     connect(LimparImagem, &QToolButton::clicked, this, run([this] { LimparImagemClick(); }));
     connect(BtExcluir, &QPushButton::clicked, this, run([this] { BtExcluirClick(); }));
-    connect(MouseHelp, &QPushButton::clicked, this, [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
-    connect(Saida, &QPushButton::clicked, this, [this] {
-        const QString answer = ui::ShowMessageBox(hubNickname() + u", Deseja Sair da Edição de Senhas ?"_s,
-                                                  u"Responda-me"_s, u"?"_s, 0, ui::clYellow);
-        if (answer == u"SIM"_s)
-            close();
-        else
-            QuadroSenha->setFocus();
-    });
     connect(DbSexo, &QComboBox::activated, this, [this] { focusNextChild(); });
     // The rename cascade knows the nickname the user had when his editing
     // began.
@@ -794,9 +792,7 @@ void TDireitos::ExcluirSenhaClick()
     if (!SenhaGr.isOpen() || SenhaGr.isEmpty())
         return;
     const QString nickname = selectedNickname();
-    if (ui::ShowMessageBox(hubNickname() + u" Deseja Excluir [ "_s + nickname + u" ] do Arquivo de Senhas ?"_s,
-                           u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u" Deseja Excluir [ "_s + nickname + u" ] do Arquivo de Senhas ?"_s))
         return;
     if (SenhaGr.fieldByName(u"tipousuario"_s).asString().trimmed().toUpper() == u"SUPERVISOR"_s) {
         db::Query count(&hub_.ZivaraRede);
@@ -835,9 +831,7 @@ void TDireitos::ClonarClick()
     if (!SenhaGr.isOpen() || SenhaGr.isEmpty() || SenhaGr.state() == db::DatasetState::Insert)
         return;
     const QString nickname = selectedNickname();
-    if (ui::ShowMessageBox(hubNickname() + u" Deseja Clonar [ "_s + nickname + u" ] ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u" Deseja Clonar [ "_s + nickname + u" ] ?"_s))
         return;
     auto findClone = [this]() -> QString {
         db::Query q(&hub_.ZivaraRede);

@@ -1,5 +1,6 @@
 #include "shell/components/registerframe.h"
 #include "platform/db/query.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
@@ -12,48 +13,68 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shell {
 
-VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs) : QWidget(parent), hub_(hub)
+Verb plainVerb(const char* name, const QString& caption, const QString& tip, std::function<void()> action, bool hidden)
+{
+    return Verb{.name = QString::fromLatin1(name), .caption = caption, .hidden = hidden, .help = false, .tip = tip,
+                .action = std::move(action)};
+}
+
+VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs, Look look)
+    : QWidget(parent), hub_(hub)
 {
     setObjectName(name);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
-    pal.setColor(QPalette::ButtonText, Qt::black);
-    setPalette(pal);
-    auto* bar = new QHBoxLayout(this);
-    bar->setContentsMargins(4, 4, 4, 4);
-    bar->setSpacing(2);
+    QBoxLayout* bar = new QHBoxLayout(this);
+    if (look.push) {
+        bar->setContentsMargins(0, 0, 0, 0);
+    } else {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, ui::toQColor(hub_.panels().CorSolidaColor));
+        pal.setColor(QPalette::ButtonText, Qt::black);
+        setPalette(pal);
+        bar->setContentsMargins(4, 4, 4, 4);
+        bar->setSpacing(2);
+    }
+    QGridLayout* rows = nullptr;
+    if (look.columns > 0) {
+        rows = new QGridLayout;
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        bar->addLayout(rows);
+    }
+    int placed = 0;
     slots_.reserve(verbs.size());
     for (Verb& v : verbs) {
         Slot slot;
-        slot.button = glyphButton(hub_, this, v.name, v.caption, v.glyph);
-        slot.button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        slot.button->setMinimumWidth(58);
-        if (!v.tip.isEmpty())
-            slot.button->setToolTip(v.tip);
-        slot.button->setContextMenuPolicy(Qt::NoContextMenu);
+        slot.button = make(v, look);
         if (v.help) {
             slot.button->setContextMenuPolicy(Qt::CustomContextMenu);
             connect(slot.button, &QWidget::customContextMenuRequested, this,
                     ui::guarded([this, topic = v.name] { ShowHelpTopic(hub_, topic); }));
         }
-        connect(slot.button, &QToolButton::clicked, this, ui::guarded([this, verb = v.name] {
+        connect(slot.button, &QAbstractButton::clicked, this, ui::guarded([this, verb = v.name] {
                     // A click reaches only a usable verb; the action may
                     // close the screen, so nothing of the bar is read after.
                     if (const Slot* s = find(verb); s && s->verb.action)
                         s->verb.action();
                 }));
-        bar->addWidget(slot.button);
+        const int at = v.inPlaceOfPrevious && placed > 0 ? placed - 1 : placed++;
+        if (rows)
+            rows->addWidget(slot.button, at / look.columns, at % look.columns);
+        else
+            bar->addWidget(slot.button);
         slot.enabled = !v.disabled;
         slot.allowed = v.right.isEmpty() || hub_.rights().UserHasRight(v.right);
         if (v.hidden)
@@ -61,9 +82,31 @@ VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vec
         slot.verb = std::move(v);
         slots_.push_back(std::move(slot));
     }
-    bar->addStretch(1);
+    if (!look.fill)
+        bar->addStretch(1);
     for (Slot& s : slots_)
         apply(s);
+}
+
+QAbstractButton* VerbBar::make(const Verb& v, const Look& look)
+{
+    QAbstractButton* made = nullptr;
+    if (look.push) {
+        QPushButton* b = ui::button(this, v.name, v.caption, look.focus ? Qt::StrongFocus : Qt::NoFocus);
+        b->setAutoDefault(false);
+        if (look.fit > 0)
+            b->setMaximumWidth(b->fontMetrics().horizontalAdvance(QString(v.caption).remove(u'&')) + look.fit);
+        made = b;
+    } else {
+        QToolButton* b = glyphButton(hub_, this, v.name, v.caption, v.glyph);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumWidth(58);
+        made = b;
+    }
+    if (!v.tip.isEmpty())
+        made->setToolTip(v.tip);
+    made->setContextMenuPolicy(Qt::NoContextMenu);
+    return made;
 }
 
 VerbBar::Slot* VerbBar::find(const QString& name)
@@ -76,10 +119,20 @@ VerbBar::Slot* VerbBar::find(const QString& name)
 
 const VerbBar::Slot* VerbBar::find(const QString& name) const { return const_cast<VerbBar*>(this)->find(name); }
 
-QToolButton* VerbBar::button(const QString& name) const
+QAbstractButton* VerbBar::widget(const QString& name) const
 {
     const Slot* s = find(name);
     return s ? s->button : nullptr;
+}
+
+QToolButton* VerbBar::button(const QString& name) const { return qobject_cast<QToolButton*>(widget(name)); }
+
+QPushButton* VerbBar::pushButton(const QString& name) const { return qobject_cast<QPushButton*>(widget(name)); }
+
+void VerbBar::bind(std::initializer_list<std::pair<QPushButton**, const char*>> members) const
+{
+    for (const auto& [member, name] : members)
+        *member = pushButton(QString::fromLatin1(name));
 }
 
 void VerbBar::apply(Slot& s)
@@ -288,14 +341,24 @@ DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QSt
     f.edit = new QLineEdit(parent);
     f.edit->setObjectName(name);
     f.edit->setInputMask(mask);
-    f.calendar = glyphButton(hub, parent, QStringLiteral("Cal") + name, QString(), QStringLiteral("data22.bmp"));
-    f.calendar->setToolTip(QStringLiteral("Calendário"));
-    QObject::connect(f.calendar, &QToolButton::clicked, screen,
-                     ui::guarded([&hub, screen, edit = f.edit, calendar = f.calendar] {
+    f.calendar = calendarButton(hub, screen, parent, f.edit);
+    return f;
+}
+
+QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, QLineEdit* edit, const QString& glyph)
+{
+    QToolButton* calendar = glyphButton(hub, parent, QStringLiteral("Cal") + edit->objectName(), QString(), glyph);
+    if (glyph.isEmpty()) {
+        calendar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        calendar->setText(QStringLiteral("..."));
+        calendar->setFocusPolicy(Qt::NoFocus);
+    }
+    calendar->setToolTip(QStringLiteral("Calendário"));
+    QObject::connect(calendar, &QToolButton::clicked, screen, ui::guarded([&hub, screen, edit, calendar] {
                          const QPoint at = calendar->mapTo(screen, QPoint(0, 0));
                          ShowCalendarPopup(hub, edit, {}, screen->y() + at.y() + 10, screen->x() + at.x());
                      }));
-    return f;
+    return calendar;
 }
 
 bool askYes(const QString& text)

@@ -17,9 +17,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+class QAbstractButton;
 class QLineEdit;
+class QPushButton;
 class QToolButton;
 
 namespace db {
@@ -52,12 +56,29 @@ struct Verb {
     bool hidden = false;    // offered later by the screen (setOffered)
     bool disabled = false;  // enabled later by the screen (setEnabled)
     bool help = true;       // a right click opens the help topic of its name
+    bool inPlaceOfPrevious = false;  // stands where the verb before it stands (one of the two is shown)
     QString tip;
     std::function<void()> action;
 };
 
-// The toolbar of verbs: the buttons in their declared order, text under the
-// glyph, on the theme's solid colour, and a stretch after the last.
+// A verb of the older registers' push bars: everyone's, usable in every
+// state (the screen enables it), no help topic; hidden until offered when
+// `hidden`.
+Verb plainVerb(const char* name, const QString& caption, const QString& tip, std::function<void()> action, bool hidden = false);
+
+// How a toolbar of verbs looks.
+struct VerbLook {
+    bool push = false;   // push buttons in place of tools
+    int columns = 0;     // buttons a row; 0: one row
+    int fit = 0;         // a push button no wider than its caption and this; 0: its own width
+    bool focus = false;  // push buttons that take the focus (by Tab and click)
+    bool fill = false;   // the buttons share the bar's whole width (no stretch after the last)
+};
+
+// The toolbar of verbs: the buttons in their declared order and a stretch
+// after the last. Of tools (the default look): text under the glyph, on the
+// theme's solid colour. Of push buttons: the plain captioned buttons of the
+// older registers (see VerbLook).
 //
 // A verb is usable when it is offered (shown), enabled by the screen, its
 // right is held and the edit state is one of its states; setState and
@@ -65,9 +86,15 @@ struct Verb {
 class VerbBar : public QWidget {
     Q_OBJECT
 public:
-    VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs);
+    using Look = VerbLook;
+    VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs, Look look = {});
 
+    // The verb's button, of the bar's look (a tool, or a push button).
+    QAbstractButton* widget(const QString& name) const;
     QToolButton* button(const QString& name) const;
+    QPushButton* pushButton(const QString& name) const;
+    // Points a screen's members at the push buttons of the named verbs.
+    void bind(std::initializer_list<std::pair<QPushButton**, const char*>> members) const;
     // The edit state: each verb enabled in its own states.
     void setState(EditState state);
     EditState state() const { return state_; }
@@ -101,13 +128,14 @@ public:
 private:
     struct Slot {
         Verb verb;
-        QToolButton* button = nullptr;
+        QAbstractButton* button = nullptr;
         bool enabled = true;  // by the screen
         bool allowed = true;  // by the right
     };
     Slot* find(const QString& name);
     const Slot* find(const QString& name) const;
     void apply(Slot& slot);
+    QAbstractButton* make(const Verb& verb, const Look& look);
 
     bool confirm(const QString& text, bool& answered);
 
@@ -171,6 +199,11 @@ struct DateField {
 };
 DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QString& name,
                     const QString& mask = QStringLiteral("99/99/9999"));
+// The calendar button of a date edit ("Cal" + the edit's name, tip
+// "Calendário"): the glyph, or with none the caption "..." on a button that
+// takes no focus from the typing.
+QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, QLineEdit* edit,
+                            const QString& glyph = QStringLiteral("data22.bmp"));
 
 // The program's yes-or-no question: the user's nickname before the text
 // (which starts with its own ", " or blank), "Responda-me" on yellow.

@@ -26,6 +26,8 @@ public:
     virtual void focusGridColumn(const QString& field, bool takeFocus) = 0;
     // Shows the tab (when one is named) and focuses the edit control.
     virtual void focusEdit(const QString& tab, const QString& control) = 0;
+    // Shows the tab of that caption (a screen without tabs has none).
+    virtual void showTab(const QString& tab) {}
     // The caption of the tab shown ("1 - Dados Complementares" ...) and
     // whether a tab is part of the screen ("7 - Ruzavir").
     virtual QString activeTab() const = 0;

@@ -1,6 +1,10 @@
 // The product register's shared rules: its columns, the names of the
-// selling prices, the code suggestion and the checks before a save.
+// selling prices, the code suggestion, the checks before a save and the
+// register screen's rules.
 #include "stock/api/product.h"
+#include "stock/product/productrules.h"
+#include "stock/product/estoquearquivos.h"
+#include "platform/ui/messagebox.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -224,3 +228,55 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
 }
 
 } // namespace stock
+
+// ------------------------------------------------------------ the screen's rules
+
+namespace stock::internal {
+
+QString ProductRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
+
+std::optional<ProductRefusal> ProductRules::checkBeforeSave(db::Query& row, const ProductCheckScreen& screen) const
+{
+    return checkProduct(hub_, row, screen);
+}
+
+std::optional<ProductRefusal> ProductRules::checkPhotoTab(const db::Query& row) const
+{
+    if (row.isOpen() && !row.isEmpty() && row.state() != db::DatasetState::Insert && !row.textOf(u"RECNO"_s).isEmpty())
+        return std::nullopt;
+    return ProductRefusal{nick() + u", Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s, u"Atenção"_s,
+                          u"ERRO"_s, unsigned(ui::clRed), {ProductFocus::Edit, {}, firstTab()}};
+}
+
+std::optional<ProductRefusal> ProductRules::checkListingCompany(const QString& listing, bool companiesShown,
+                                                                const QString& company) const
+{
+    if (!companiesShown || listing.left(7) == u"Tipo 03"_s || !company.trimmed().isEmpty())
+        return std::nullopt;
+    return ProductRefusal{nick() + u", você esta usando o Sistema como Multi Empresa, Portanto é necessario definir "
+                                   "primeiro qual a empresa que você quer imprimir no Filtro !!!"_s,
+                          u"Atenção"_s, u"OK"_s, unsigned(ui::clRed), {ProductFocus::Edit, u"CbEmpresaPreview"_s, {}}};
+}
+
+std::optional<ProductRefusal> ProductRules::checkCalculatedPrices(const CalculatedPrices& prices, const QString& refusedField) const
+{
+    if (prices.refusedField.isEmpty())
+        return std::nullopt;
+    return ProductRefusal{nick() + u", O Campo ("_s + prices.refusedField + u") deve ser Menor que 100 !!!"_s, u"Atenção"_s,
+                          u"OK"_s, unsigned(ui::clRed), {ProductFocus::Edit, u"CalcularPreco"_s + refusedField, calculatorTab()}};
+}
+
+void showRefusal(const ProductRefusal& r, ProductScreen* screen)
+{
+    ui::ShowMessageBox(r.message, r.caption, r.kind, 0, ui::TColor(r.colour), 0);
+    if (!screen)
+        return;
+    if (r.focus.kind == ProductFocus::GridColumn)
+        screen->focusGridColumn(r.focus.target, true);
+    else if (r.focus.kind == ProductFocus::Edit && !r.focus.target.isEmpty())
+        screen->focusEdit(r.focus.tab, r.focus.target);
+    else if (r.focus.kind == ProductFocus::Edit)
+        screen->showTab(r.focus.tab);
+}
+
+} // namespace stock::internal

@@ -3,6 +3,7 @@
 // names the product, and the propagation of changed values to the same
 // product of the other companies, all in one transaction.
 #include "stock/product/estoquearquivos.h"
+#include "stock/product/productrules.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -164,12 +165,8 @@ void TEstoqueArquivos::Gravar()
         checkScreen.lowerCompanyShown = screen_->columnShown(u"EMPRESABAIXA"_s);
         checkScreen.restaurantTabShown = screen_->tabShown(u"7 - Ruzavir"_s);
     }
-    if (const std::optional<ProductRefusal> r = checkProduct(hub_, d, checkScreen)) {
-        ui::ShowMessageBox(r->message, r->caption, r->kind, 0, ui::TColor(r->colour), 0);
-        if (screen_ && r->focus.kind == ProductFocus::GridColumn)
-            screen_->focusGridColumn(r->focus.target, true);
-        else if (screen_ && r->focus.kind == ProductFocus::Edit)
-            screen_->focusEdit(r->focus.tab, r->focus.target);
+    if (const std::optional<ProductRefusal> r = ProductRules(hub_).checkBeforeSave(d, checkScreen)) {
+        showRefusal(*r, screen_);
         ui::quietAbort();
     }
     QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));

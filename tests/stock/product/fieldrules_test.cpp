@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
+#include "stock/product/productrules.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -216,6 +217,29 @@ TEST_F(ProductFields, BrowsingShowsTheLegendAndTheWarnings)
         EXPECT_EQ(form.status[2], QString::fromUtf8(c.warning));
     }
     EXPECT_EQ(form.hints.value(QStringLiteral("DbGrupo")), QStringLiteral("FERRAGENS"));
+}
+
+// A listing of a register of several companies names its company; the
+// "Tipo 03" listing and a register of one company need none.
+TEST_F(ProductFields, AListingOfSeveralCompaniesNamesItsCompany)
+{
+    const struct {
+        const char* listing;
+        bool companiesShown;
+        const char* company;
+        bool refused;
+    } cases[] = {
+        {"Tipo 01 - Geral", true, "", true},   {"Tipo 01 - Geral", true, "   ", true},
+        {"Tipo 01 - Geral", true, "LOJA1", false}, {"Tipo 03 - Saldos", true, "", false},
+        {"Tipo 01 - Geral", false, "", false},
+    };
+    const stock::internal::ProductRules rules(hub());
+    for (const auto& c : cases) {
+        const auto r = rules.checkListingCompany(QLatin1String(c.listing).left(7), c.companiesShown, QLatin1String(c.company));
+        EXPECT_EQ(bool(r), c.refused) << c.listing << " " << c.companiesShown << " '" << c.company << "'";
+        if (r)
+            EXPECT_EQ(r->focus.target, QStringLiteral("CbEmpresaPreview"));
+    }
 }
 
 } // namespace product_test

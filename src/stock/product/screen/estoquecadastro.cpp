@@ -1,4 +1,6 @@
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/components/registerframe.h"
+#include "stock/product/productrules.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "stock/product/screen/kindcolours.h"
 #include "stock/product/productfilter.h"
@@ -115,6 +117,15 @@ QString captionOf(const QString& field)
     return field;
 }
 
+// The field of a caption; empty when none has it.
+QString fieldOfCaption(const QString& caption)
+{
+    for (const Caption& c : kCaptions)
+        if (QString::fromUtf8(c.text) == caption)
+            return QString::fromLatin1(c.field);
+    return {};
+}
+
 // The prices and margins the right "EstAlterarPreco" opens.
 const QStringList kPriceFields = {u"PRECOVENDA"_s, u"PRECOCOMPRA"_s, u"PRECOCUSTO"_s, u"MARGEMLUCROREVENDA"_s,
                                   u"MARGEMLUCRO"_s, u"PRECOREVENDA"_s, u"PRECOPROMOCAOREVENDA"_s, u"PRECOPROMOCAO"_s};
@@ -191,7 +202,7 @@ QString TEstoqueCadastro::nick() const { return shell::cfg::text(hub_.settings, 
 void TEstoqueCadastro::buildScreen()
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buildToolbar());
+    layout->addWidget(buildToolbar());
     DbgEstoque = new QTableView(this);
     DbgEstoque->setObjectName(u"DbgEstoque"_s);
     model = new ui::QueryGridModel(this);
@@ -418,15 +429,12 @@ void TEstoqueCadastro::AntesImprimir()
     printing::ControleRetornoFoco = CbTipoListagem;
     const QString code = CbTipoListagem->currentItem() ? CbTipoListagem->currentItem()->text().left(7) : QString();
     const bool boxShown = !CbEmpresaPreview->isHidden();
+    const QString company = CbEmpresaPreview->currentText().trimmed();
+    if (auto r = ProductRules(hub_).checkListingCompany(code, boxShown, company)) {
+        showRefusal(*r, this);
+        return;
+    }
     if (code != u"Tipo 03"_s && boxShown) {
-        const QString company = CbEmpresaPreview->currentText().trimmed();
-        if (company.isEmpty()) {
-            ui::ShowMessageBox(nick() + u", você esta usando o Sistema como Multi Empresa, Portanto é necessario definir "
-                                        "primeiro qual a empresa que você quer imprimir no Filtro !!!"_s,
-                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            CbEmpresaPreview->setFocus();
-            return;
-        }
         for (int i = 0; i < CbEmpresaEstoque->count(); ++i)
             CbEmpresaEstoque->item(i)->setCheckState(CbEmpresaEstoque->item(i)->text() == company ? Qt::Checked
                                                                                                    : Qt::Unchecked);
@@ -794,9 +802,7 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
     const QString current = q.textOf(u"IMFAST"_s);
     if (!current.isEmpty() && current.toInt() == number)
         return;
-    if (ui::ShowMessageBox(nick() + u", Deseja alterar a imagem do fast food deste produto ?"_s, u"Responda-me"_s, u"?"_s, 0,
-                           ui::clYellow)
-        != u"SIM"_s)
+    if (!shell::askYes(u", Deseja alterar a imagem do fast food deste produto ?"_s))
         return;
     // Only the picture's number is written: no question, no checks and
     // nothing carried to other tables.
@@ -922,18 +928,9 @@ void TEstoqueCadastro::buildFilterPanel()
         grid->addWidget(l, i / 3 * 2, i % 3);
         if (name.contains(u"Inicio"_s) || name.endsWith(u"Fim"_s)) {
             // A date takes its calendar beside it.
-            auto* calendar = new QToolButton(PnFiltro);
-            calendar->setObjectName(u"Cal"_s + name);
-            calendar->setText(u"..."_s);
-            calendar->setToolTip(u"Calendário"_s);
-            calendar->setFocusPolicy(Qt::NoFocus);
-            connect(calendar, &QToolButton::clicked, this, ui::guarded([this, e, calendar] {
-                        const QPoint at = calendar->mapTo(this, QPoint(0, 0));
-                        shell::ShowCalendarPopup(hub_, e, {}, y() + at.y() + 10, x() + at.x());
-                    }));
             auto* row = new QHBoxLayout;
             row->addWidget(e);
-            row->addWidget(calendar);
+            row->addWidget(shell::calendarButton(hub_, this, PnFiltro, e, {}));
             grid->addLayout(row, i / 3 * 2 + 1, i % 3);
         } else {
             grid->addWidget(e, i / 3 * 2 + 1, i % 3);
@@ -1014,63 +1011,41 @@ void TEstoqueCadastro::buildFilterPanel()
     PnFiltro->hide();
 }
 
-QHBoxLayout* TEstoqueCadastro::buildToolbar()
+QWidget* TEstoqueCadastro::buildToolbar()
 {
-    auto* bar = new QHBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } list[] = {
-        {"FiltroOn", "&Filtro On", "Filtro Ativo"}, {"FiltroOff", "&Filtro Off", "Filtrar Produtos"},
-        {"Incluir", "Incluir", "Incluir Novo"},     {"Gravar", "&Salvar", "Salvar Registro"},
-        {"Cancelar", "Cance&Lar", "Cancelar"},      {"Alterar", "Alterar", "Alterar Registro"},
-        {"Excluir", "&Excluir", "Excluir Registro"}, {"Imprimir", "&Preview", "Relatórios"},
-        {"Calculadora", "&Total", "Calculadora"},   {"Calendario", "&Data", "Calendário"},
-        {"BtCodigoBarra", "Barra", "Etiquetas de Código de Barra"}, {"BtEstoqueClonar", "Clo&nar", "Clonar Produto"},
-        {"BtSerie", "N.Série", "Produtos Associados"}, {"MouseHelp", "F1 Help", "Ajuda"},
-        {"Config", "Config", "Configuração do Estoque"}, {"Sair", "Esc", "Saída"},
+    using shell::plainVerb;
+    std::vector<shell::Verb> verbs{
+        plainVerb("FiltroOn", u"&Filtro On"_s, u"Filtro Ativo"_s, [this] { FiltroOffClick(); }, true),  // while a filter holds
+        plainVerb("FiltroOff", u"&Filtro Off"_s, u"Filtrar Produtos"_s, [this] { FiltroOffClick(); }),
+        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
+        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { GravarClick(); }),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
+        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, [this] { AlterarClick(); }),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Imprimir", u"&Preview"_s, u"Relatórios"_s, [this] { DefineImprimir(); }),
+        plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
+                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
+        plainVerb("Calendario", u"&Data"_s, u"Calendário"_s,
+                  [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); }),
+        plainVerb("BtCodigoBarra", u"Barra"_s, u"Etiquetas de Código de Barra"_s,
+                  [this] {
+                      PnCodigoBarra::mostrar(hub_, this, camposEstoque(), [this] { return module->Estoque.sql; },
+                                             [this](const QString& sql) {
+                                                 module->openProducts(sql);
+                                                 model->reload();
+                                             });
+                  }),
+        plainVerb("BtEstoqueClonar", u"Clo&nar"_s, u"Clonar Produto"_s, [this] { BtEstoqueClonarClick(); }),
+        plainVerb("BtSerie", u"N.Série"_s, u"Produtos Associados"_s, [this] { BtSerieClick(); }),
+        plainVerb("MouseHelp", u"F1 Help"_s, u"Ajuda"_s, [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }),
+        plainVerb("Config", u"Config"_s, u"Configuração do Estoque"_s,
+                  [this] { PnConfigEstoque::mostrar(hub_, this, [this] { AssimilaConfiguracao(); }); }),
+        plainVerb("Sair", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
     // Two rows of buttons, so that the screen fits a 1024 x 768 display.
-    auto* rows = new QGridLayout;
-    rows->setSpacing(2);
-    int at = 0;
-    for (const auto& b : list) {
-        QPushButton* button = ui::button(this, QString::fromLatin1(b.name), QString::fromUtf8(b.caption), Qt::NoFocus);
-        button->setToolTip(QString::fromUtf8(b.hint));
-        button->setAutoDefault(false);
-        rows->addWidget(button, at / 8, at % 8);
-        ++at;
-        buttons.insert(button->objectName(), button);
-    }
-    bar->addLayout(rows);
-    bar->addStretch();
-    buttons.value(u"FiltroOn"_s)->hide();
-    const auto on = [this](const char* name, auto&& run) {
-        connect(buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
-    };
-    on("Incluir", [this] { IncluirClick(); });
-    on("Gravar", [this] { GravarClick(); });
-    on("Cancelar", [this] { CancelarClick(); });
-    on("Alterar", [this] { AlterarClick(); });
-    on("Excluir", [this] { ExcluirClick(); });
-    on("FiltroOn", [this] { FiltroOffClick(); });
-    on("FiltroOff", [this] { FiltroOffClick(); });
-    on("Imprimir", [this] { DefineImprimir(); });
-    on("BtCodigoBarra", [this] {
-        PnCodigoBarra::mostrar(hub_, this, camposEstoque(), [this] { return module->Estoque.sql; },
-                               [this](const QString& sql) {
-                                   module->openProducts(sql);
-                                   model->reload();
-                               });
-    });
-    on("BtEstoqueClonar", [this] { BtEstoqueClonarClick(); });
-    on("BtSerie", [this] { BtSerieClick(); });
-    on("Config", [this] { PnConfigEstoque::mostrar(hub_, this, [this] { AssimilaConfiguracao(); }); });
-    on("Calculadora", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); });
-    on("Calendario", [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalendar"_s, {}, this, nullptr, {}, true}); });
-    on("MouseHelp", [this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); });
-    connect(buttons.value(u"Sair"_s), &QPushButton::clicked, this, [this] { close(); });
+    auto* bar = new shell::VerbBar(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .columns = 8});
+    for (QPushButton* b : bar->findChildren<QPushButton*>())
+        buttons.insert(b->objectName(), b);
     setEscapeButton(buttons.value(u"Sair"_s));
     return bar;
 }
@@ -1720,8 +1695,7 @@ void TEstoqueCadastro::ExcluirClick()
     if (!module->Estoque.isOpen() || module->Estoque.isEmpty())
         return;
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
-               != u"SIM"_s)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
         return;
     module->Excluir();
     model->reload();
@@ -1739,11 +1713,8 @@ void TEstoqueCadastro::PaginaChange()
 {
     const QString tab = activeTab();
     if (tab == u"3 - Foto"_s) {
-        const db::Query& q = module->Estoque;
-        if (!q.isOpen() || q.isEmpty() || q.state() == db::DatasetState::Insert || q.textOf(u"RECNO"_s).isEmpty()) {
-            ui::ShowMessageBox(nick() + u", Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s,
-                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-            selectTab(u"1 - Dados Complementares"_s);
+        if (auto r = ProductRules(hub_).checkPhotoTab(module->Estoque)) {
+            showRefusal(*r, this);
             ui::quietAbort();
         }
         loadPhotoTab();
@@ -1924,15 +1895,8 @@ void TEstoqueCadastro::CalcularPrecoClick(int calculator)
     if (!q.isOpen() || q.isEmpty())
         return;
     const CalculatedPrices prices = calculator == 1 ? calculatePrice1(priceInputsOf(q)) : calculatePrice2(priceInputsOf(q));
-    if (!prices.refusedField.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", O Campo ("_s + prices.refusedField + u") deve ser Menor que 100 !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        focusEdit(u"5 - Calcular Preço"_s, u"CalcularPreco"_s + [&] {
-            for (const Caption& c : kCaptions)
-                if (QString::fromUtf8(c.text) == prices.refusedField)
-                    return QString::fromLatin1(c.field);
-            return QString();
-        }());
+    if (auto r = ProductRules(hub_).checkCalculatedPrices(prices, fieldOfCaption(prices.refusedField))) {
+        showRefusal(*r, this);
         ui::quietAbort();
     }
     // Any pending change is saved first, with its own checks.

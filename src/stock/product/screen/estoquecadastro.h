@@ -153,6 +153,7 @@ public:
     void setStatusText(int panel, const QString& text) override;
     void focusGridColumn(const QString& field, bool takeFocus) override;
     void focusEdit(const QString& tab, const QString& control) override;
+    void showTab(const QString& tab) override { selectTab(tab); }
     QString activeTab() const override;
     bool tabShown(const QString& tab) const override;
     bool incluirVisible() const override;
@@ -177,7 +178,7 @@ private:
     // begins (with its question) when the product is browsed.
     void typeValue(const QString& field, const QString& text);
     void buildScreen();
-    QHBoxLayout* buildToolbar();
+    QWidget* buildToolbar();
     void buildTabs();
     void buildCalculatorTab(QWidget* page);
     void buildFilterPanel();
