@@ -21,6 +21,10 @@ namespace comms::screens {
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 } // namespace comms::screens
 
+namespace finance::screens {
+inline constexpr QLatin1String TCprContas{"TCprContas"};
+} // namespace finance::screens
+
 namespace fiscal::screens {
 inline constexpr QLatin1String AtivaImpressoraFiscal{"TGrRotinaFiscal.AtivaImpressoraFiscal"};
 inline constexpr QLatin1String CapturaSerial{"TGrRotinaFiscal.CapturaSerial"};
