@@ -461,6 +461,7 @@ void TCprContas::GravarClick()
     }
     model_->reload();
     q.moveTo(row);
+    grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
     TituloFormulario();
 }
 

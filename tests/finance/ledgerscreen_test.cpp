@@ -1,0 +1,90 @@
+// The ledger screen driven by keys: the modes a user may open, the title of
+// the list, realising a row and the refused deletion of a reconciled row,
+// whose message is answered in its own event loop as a user's click does.
+#include "boxanswers.h"
+#include "routine_fixture.h"
+#include "finance/ledger/cprcontas.h"
+#include "shell/components/registerframe.h"
+#include "shell/menu/screens.h"
+#include <QComboBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testing_support;
+using finance::internal::TCprContas;
+
+namespace {
+
+class LedgerScreen : public RoutineTest<LedgerScreen> {
+public:
+    static QString prefix() { return QStringLiteral("cprtela"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("recpag"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
+                QStringLiteral("tmp\\marca")};
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoutineTest::SetUp();
+        clear({QStringLiteral("recpag")});
+        hub().ListaConfigRede.clear();
+        hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverpagar"), QStringLiteral("cprincluirreceber"),
+                               QStringLiteral("cpralterarreceber"), QStringLiteral("cprexcluirreceber"),
+                               QStringLiteral("cprconciliarreceber"), QStringLiteral("cprverusuariologado")};
+        for (const char* option : {"NumeroChequeObrigatorioR", "HistoricoObrigatorioR", "DocumentoObrigatorioR"})
+            hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+        run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
+                           "tipolancamento,conciliado,cliente,historico) values "
+                           "('LOJA','2','DOC-1','2024-03-01','2024-03-20',150,0,'NORMAL','NÃO','BETA','venda'),"
+                           "('LOJA','2','DOC-2','2024-03-01','2024-03-21',1380,0,'NORMAL','SIM','GAMA','venda')"));
+    }
+};
+
+TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    auto* tipo = s->findChild<QComboBox*>(QStringLiteral("CbTipoConta"));
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->findText(QStringLiteral("Perdido")), -1) << "a type the user may not see is not offered";
+    EXPECT_FALSE(s->abrirModo(QStringLiteral("Perdido")));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 2 Eventos ( R$ 1.530,00 )"));
+
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    auto* realizar = s->findChild<QToolButton*>(QStringLiteral("Realizar"));
+    ASSERT_NE(realizar, nullptr);
+    {
+        BoxAnswers boxes;
+        realizar->setFocus();
+        QTest::keyClick(realizar, Qt::Key_Space);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select tipo,valorreal,datapagamento from recpag where documento='DOC-1'")),
+              QStringList{QStringLiteral("4|150|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+
+    // The reconciled row: the message is shown and answered; nothing is deleted.
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-2"));
+    QToolButton* excluir = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("Excluir"));
+    ASSERT_NE(excluir, nullptr);
+    {
+        BoxAnswers boxes({"OK"});
+        excluir->setFocus();
+        QTest::keyClick(excluir, Qt::Key_Space);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Você não tem direito a Excluir Lançamentos Conciliados !!!")});
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("2"));
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull()) << "Esc in the list closes the screen";
+}
+
+} // namespace
