@@ -7,6 +7,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/menu/screens.h"
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
@@ -37,10 +38,13 @@ protected:
                                QStringLiteral("cprconciliarreceber"), QStringLiteral("cprverusuariologado")};
         for (const char* option : {"NumeroChequeObrigatorioR", "HistoricoObrigatorioR", "DocumentoObrigatorioR"})
             hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+        // Due today: no question of another year, whatever the day the test runs.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
-                           "tipolancamento,conciliado,cliente,historico) values "
-                           "('LOJA','2','DOC-1','2024-03-01','2024-03-20',150,0,'NORMAL','NÃO','BETA','venda'),"
-                           "('LOJA','2','DOC-2','2024-03-01','2024-03-21',1380,0,'NORMAL','SIM','GAMA','venda')"));
+                           "tipolancamento,conciliado,cliente,historico,operador) values "
+                           "('LOJA','2','DOC-1','%1','%1',150,0,'NORMAL','NÃO','BETA','venda','ana'),"
+                           "('LOJA','2','DOC-2','%1','%1',1380,0,'NORMAL','SIM','GAMA','venda','rui')")
+                .arg(today));
     }
 };
 
@@ -82,9 +86,63 @@ TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("2"));
 
+    // A history typed into the entry area is saved by Enter in the entry kind.
+    QTest::keyClick(grid, Qt::Key_Up);
+    auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+    auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+    ASSERT_TRUE(historico && lancamento);
+    EXPECT_EQ(historico->text(), QStringLiteral("venda"));
+    historico->setFocus();
+    historico->selectAll();
+    QTest::keyClicks(historico, QStringLiteral("recebido no caixa"));
+    QTest::keyClick(historico, Qt::Key_Return);
+    lancamento->setFocus();
+    QTest::keyClick(lancamento, Qt::Key_Return);
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QStringLiteral("recebido no caixa"));
+    EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Browse);
+
     QTest::keyClick(grid, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull()) << "Esc in the list closes the screen";
+}
+
+TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
+{
+    hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverrecebido"), QStringLiteral("cprverpagar")};
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 1 Eventos ( R$ 150,00 )")) << "only the user's own rows";
+
+    QToolButton* filtro = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("FiltroOff"));
+    filtro->setFocus();
+    QTest::keyClick(filtro, Qt::Key_Space);
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QString before = s->CondicaoFiltro;
+    QLineEdit* inicio = panel->field(QStringLiteral("InicioPrevisto"));
+    {
+        BoxAnswers boxes({"OK"});
+        inicio->setFocus();
+        QTest::keyClicks(inicio, QStringLiteral("01132024"));
+        panel->siga()->setFocus();
+        QTest::keyClick(panel->siga(), Qt::Key_Space);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana a data Início Vencimento está Incorreta, por favor Verifique.")});
+    }
+    EXPECT_EQ(s->CondicaoFiltro, before) << "nothing is filtered";
+    inicio->clear();
+    QLineEdit* cliente = panel->field(QStringLiteral("ClienteFilter"));
+    cliente->setFocus();
+    QTest::keyClicks(cliente, QStringLiteral("ZE"));
+    panel->siga()->setFocus();
+    QTest::keyClick(panel->siga(), Qt::Key_Space);
+    EXPECT_TRUE(s->windowTitle().endsWith(QStringLiteral(" Nenhum Evento"))) << qPrintable(s->windowTitle());
+
+    // A related type keeps the typed filter; an unrelated one clears it.
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Recebido")));
+    EXPECT_EQ(cliente->text(), QStringLiteral("ZE"));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    EXPECT_TRUE(cliente->text().isEmpty());
+    s->close();
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolButton>
@@ -33,7 +35,6 @@ TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
 {
     setObjectName(u"CprContas"_s);
     setAttribute(Qt::WA_DeleteOnClose);
-    setEnterAsTab(false);
     OrdemPadrao = u"desc"_s;
     TituloFiltro = u"Todo o Arquivo"_s;
     dm_->loadDefaults();
@@ -148,8 +149,11 @@ void TCprContas::buildScreen()
         return colour.isValid() ? QVariant(colour) : QVariant();
     });
     grid_ = ui::gridView(this, u"DbgRecPag"_s, model_, 20);
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { goToRow(current.row()); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        goToRow(current.row());
+        showRow();
+    });
+    QWidget* entry = buildEntryArea();
 
     realizado_ = shell::glyphButton(hub_, this, u"Realizar"_s, u"&Realizado"_s, QString());
     connect(realizado_, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { RealizarClick(); }); });
@@ -181,9 +185,87 @@ void TCprContas::buildScreen()
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
-           Row{grid_, filtro_}, Row{realizado_, conciliado_, Stretch{}}}
+           Row{grid_, filtro_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}}}
         .attachTo(this);
     resize(1000, 700);
+}
+
+QWidget* TCprContas::buildEntryArea()
+{
+    QWidget* area = ui::panel(this, u"PnEntrada"_s);
+    const struct {
+        const char16_t* name;
+        const char16_t* field;
+        const char16_t* caption;
+    } fields[] = {{u"ECustoPrincipal", u"CustoPrincipal", u"Centro de Resultado"},
+                  {u"ECustoSecundario", u"CustoSecundario", u"Plano de Contas"},
+                  {u"EformaPagamento", u"FormaPagamento", u"Forma de Pagamento"},
+                  {u"EContaCorrente", u"ClienteConta", u"Conta"},
+                  {u"EHistorico", u"Historico", u"Histórico"},
+                  {u"ECheque", u"NumeroDocumento", u"Cheque / Cartão / Banco"}};
+    std::vector<QWidget*> p;
+    for (const auto& f : fields) {
+        QLineEdit* e = ui::edit(area, QString::fromUtf16(f.name));
+        const QString field = QString::fromUtf16(f.field);
+        entries_.push_back({field, e});
+        connect(e, &QLineEdit::editingFinished, this, [this, field, e] {
+            ui::runGuarded([&] { entryChanged(field, e->text()); });
+        });
+        p.push_back(ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e).panel);
+    }
+    lancamento_ = ui::combo(area, u"ELancamento"_s);
+    for (const QString& kind : data::ledger::entryKinds())
+        lancamento_->addItem(kind);
+    connect(lancamento_, &QComboBox::activated, this, [this] {
+        ui::runGuarded([this] { entryChanged(u"TipoLancamento"_s, lancamento_->currentText()); });
+    });
+    lancamento_->installEventFilter(this);
+    atualizado_ = ui::label(area, u"LbAtualizado"_s);
+    p.push_back(ui::captioned(area, u"ELancamentoCaption"_s, u"Tipo de Lançamento"_s, lancamento_).panel);
+    using namespace ui::layout;
+    Grid{p[0], p[1], p[2], br, p[3], p[4], p[5], br, p[6], atualizado_}.attachTo(area);
+    return area;
+}
+
+void TCprContas::showRow()
+{
+    const db::Query& q = dm_->RecPag;
+    const bool rows = q.isOpen() && !q.isEmpty();
+    for (const EntryField& e : entries_)
+        e.edit->setText(rows ? q.textOf(e.field) : QString());
+    const QSignalBlocker quiet(lancamento_);
+    lancamento_->setCurrentIndex(rows ? lancamento_->findText(q.textOf(u"TipoLancamento"_s)) : -1);
+    atualizado_->setText(rows ? u"Registro "_s + q.textOf(u"Recno"_s) + u"  "_s + q.textOf(u"Operador"_s) + u"  "_s
+                                    + q.textOf(u"DataHoraAtualizado"_s)
+                              : QString());
+}
+
+void TCprContas::entryChanged(const QString& field, const QString& text)
+{
+    db::Query& q = dm_->RecPag;
+    if (!q.isOpen() || q.isEmpty() || q.textOf(field) == text)
+        return;
+    if (q.state() == db::DatasetState::Browse)
+        q.edit();  // through the edit guard
+    dm_->setFieldText(field, text);
+    model_->refreshCurrent();
+}
+
+bool TCprContas::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the entry kind saves the row.
+    if (watched == lancamento_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::runGuarded([this] {
+                entryChanged(u"TipoLancamento"_s, lancamento_->currentText());
+                GravarClick();
+                grid_->setFocus();
+            });
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
 }
 
 void TCprContas::standIn(const QString& operation)
@@ -239,6 +321,8 @@ void TCprContas::applyRights()
     dm_->screen.alterarEnabled = alterar;
     dm_->screen.excluirEnabled = has(mode_->excluir);
     realizado_->setEnabled(alterar);
+    // Lost funds have no right of their own to change the entry kind: the box stays shut.
+    lancamento_->setEnabled(has(mode_->tipoLancamento));
     conciliado_->setEnabled(has(mode_->conciliar));
     const QString code = mode_->code.toString();
     const bool receivable = code == ledger::Receivable;
@@ -306,6 +390,7 @@ void TCprContas::AbrirContas(const QString& ordem)
     dm_->RecPag.close();
     dm_->RecPag.open(u"select distinct recpag.* from recpag "_s + J + where + u" order by "_s + ordem + desc + limit);
     model_->reload();
+    showRow();
 }
 
 void TCprContas::TituloFormulario()
@@ -462,6 +547,7 @@ void TCprContas::GravarClick()
     model_->reload();
     q.moveTo(row);
     grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
+    showRow();
     TituloFormulario();
 }
 
@@ -470,6 +556,7 @@ void TCprContas::CancelarClick()
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         dm_->RecPag.cancel();
     model_->reload();
+    showRow();
 }
 
 void TCprContas::ExcluirClick()

@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QLineEdit;
 class QTableView;
 class QToolButton;
 
@@ -56,6 +58,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildScreen();
@@ -64,6 +67,10 @@ private:
     LedgerFilterFields filterFields() const;
     bool goToRow(int row);
     void standIn(const QString& operation);
+    QWidget* buildEntryArea();
+    // The entry fields show the current row; a change is typed into it.
+    void showRow();
+    void entryChanged(const QString& field, const QString& text);
 
     shell::HubContext& hub_;
     std::unique_ptr<TCprArquivos> dm_;
@@ -77,6 +84,13 @@ private:
     QToolButton* realizado_ = nullptr;
     QToolButton* conciliado_ = nullptr;
     QStringList markedHere_;  // rows this screen marked "Z"
+    struct EntryField {
+        QString field;
+        QLineEdit* edit;
+    };
+    std::vector<EntryField> entries_;
+    QComboBox* lancamento_ = nullptr;
+    QLabel* atualizado_ = nullptr;
 };
 
 } // namespace finance::internal
