@@ -182,10 +182,11 @@ void TCprContas::buildScreen()
          {u"MenorValor"_s, u"Maior que"_s, {}},
          {u"MaiorValor"_s, u"Menor que"_s, {}}},
         [this] { FiltroSigaClick(true); }, [this] { CancelaFiltroClick(); });
+    filtro_->hide();  // it opens over the list, centred
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
-           Row{grid_, filtro_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}}}
+           Row{grid_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}}}
         .attachTo(this);
     resize(1000, 700);
 }
@@ -368,6 +369,8 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
         OrdemLista = campoOrdem;
     applyRights();
     model_->reload();
+    if (const int party = model_->columnOf(u"Cliente"_s); party >= 0)
+        grid_->horizontalHeader()->setSectionResizeMode(party, QHeaderView::Stretch);
     FiltroSigaClick(false);
     show();
     grid_->setFocus();
@@ -432,6 +435,9 @@ void TCprContas::FiltroOffClick()
 {
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         GravarClick();
+    filtro_->adjustSize();
+    filtro_->move((width() - filtro_->width()) / 2, std::max(0, (height() - filtro_->height()) / 2));
+    filtro_->raise();
     filtro_->open();
 }
 
