@@ -23,7 +23,7 @@ public:
     static QString prefix() { return QStringLiteral("cprtela"); }
     static QStringList tables()
     {
-        return {QStringLiteral("recpag"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
+        return {QStringLiteral("recpag"), QStringLiteral("hstconta"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
                 QStringLiteral("tmp\\marca")};
     }
 
@@ -142,6 +142,29 @@ TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
     EXPECT_EQ(cliente->text(), QStringLiteral("ZE"));
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
     EXPECT_TRUE(cliente->text().isEmpty());
+    s->close();
+}
+
+TEST_F(LedgerScreen, HistoryListsTheArchiveReadOnlyUntilAModeWithoutOne)
+{
+    hub().ListaDireitos << QStringLiteral("cprverrecebido") << QStringLiteral("cprverhistorico") << QStringLiteral("cprincluirrecebido")
+                        << QStringLiteral("cprverperdido");
+    clear({QStringLiteral("hstconta")});
+    run(QStringLiteral("insert into hstconta (tipo,documento,valorprevisto,valorreal,datadocumento,tipolancamento) values ('4','OLD-1',70,70,'2020-01-02','NORMAL')"));
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Recebido")));
+    auto* bar = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"));
+    ASSERT_TRUE(bar->isOffered(QStringLiteral("Historico")));
+    bar->button(QStringLiteral("Historico"))->setFocus();
+    QTest::keyClick(bar->button(QStringLiteral("Historico")), Qt::Key_Space);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Histórico de Contas Recebidas => 1 Eventos ( R$ 70,00 )"));
+    EXPECT_FALSE(bar->isOffered(QStringLiteral("Incluir")));
+    EXPECT_FALSE(bar->isOffered(QStringLiteral("Gravar")));
+    EXPECT_TRUE(bar->isOffered(QStringLiteral("Ativo")));
+
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Perdido")));
+    EXPECT_FALSE(s->historyMode());
+    EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Contas não Recebidas => "))) << qPrintable(s->windowTitle());
     s->close();
 }
 

@@ -83,6 +83,10 @@ void TCprContas::buildToolbar()
         panelVerb(u"Perdido", u"Perdido", u"bomba.bmp"),
         panelVerb(u"AtivarPerdido", u"Ativar", u"smile.bmp"),
         panelVerb(u"Custodia", u"Custódia", u"custodia.bmp"),
+        {.name = u"Historico"_s, .caption = u"Histórico"_s, .glyph = u"arquivar.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Histórico de Lançamentos"_s, .action = [this] { HistoricoClick(); }},
+        {.name = u"Ativo"_s, .caption = u"Ativo"_s, .glyph = u"ativar.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Ativo de Lançamentos"_s, .action = [this] { AtivoClick(); }},
         panelVerb(u"Cheque", u"C&heque", u"recibo.bmp"),
         panelVerb(u"Distribuir", u"Distrib&uir", u"distribuir.bmp"),
         panelVerb(u"BtRecibo", u"Recibo", u"recibo.bmp"),
@@ -120,13 +124,22 @@ void TCprContas::buildScreen()
         c.push_back({.field = u"DataPagamento"_s, .title = u"Pagamento"_s, .editable = true, .alignment = Qt::AlignCenter});
         c.push_back({.field = u"ValorReal"_s, .title = currency + u" Pago"_s, .editable = true,
                      .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
+        // Days late and the corrected value, read as the grid reads each row.
+        const bool late = mode_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
+        const bool corrected = mode_ && (mode_->code == u"2" || mode_->code == u"8");
+        if (late)
+            c.push_back({.field = u"DataVencimento"_s, .title = u"Dias"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                         .text = [this](const db::Field&) { return QString::number(dm_->diasAtraso()); }});
+        if (corrected)
+            c.push_back({.field = u"ValorPrevisto"_s, .title = u"Corrigido"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                         .text = [this](const db::Field&) { return shell::FormatNumberText(dm_->corrigido(), 2); }});
         const bool shortTitle = mode_ && (mode_->code == u"2" || mode_->code == u"8");
         c.push_back({.field = u"Conciliado"_s, .title = shortTitle ? u"Conc"_s : u"Conciliado"_s, .alignment = Qt::AlignCenter});
         c.push_back({.field = u"nf"_s, .title = u"NF"_s});
         return c;
     });
     model_->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (!goToRow(row))
+        if (history_ || !goToRow(row))
             return false;
         if (dm_->RecPag.state() == db::DatasetState::Browse)
             dm_->RecPag.edit();
@@ -244,7 +257,7 @@ void TCprContas::showRow()
 void TCprContas::entryChanged(const QString& field, const QString& text)
 {
     db::Query& q = dm_->RecPag;
-    if (!q.isOpen() || q.isEmpty() || q.textOf(field) == text)
+    if (history_ || !q.isOpen() || q.isEmpty() || q.textOf(field) == text)
         return;
     if (q.state() == db::DatasetState::Browse)
         q.edit();  // through the edit guard
@@ -338,6 +351,21 @@ void TCprContas::applyRights()
     verbs_->setOffered(u"BtBoleto"_s, receivable);
     verbs_->setOffered(u"Perdido"_s, receivable);
     verbs_->setOffered(u"AtivarPerdido"_s, code == ledger::Lost);
+    const bool archived = !mode_->historyCondition.isEmpty();
+    verbs_->setOffered(u"Historico"_s, archived && !history_ && r.UserHasRight(u"cprverhistorico"_s));
+    verbs_->setOffered(u"Ativo"_s, history_);
+    if (history_) {
+        // The archive is read only.
+        for (const char16_t* v : {u"Incluir", u"Excluir", u"Gravar", u"Cancelar", u"Distribuir"})
+            verbs_->setOffered(QString::fromUtf16(v), false);
+        realizado_->setEnabled(false);
+        conciliado_->setEnabled(false);
+        lancamento_->setEnabled(false);
+    }
+    for (const EntryField& e : entries_)
+        e.edit->setReadOnly(history_);
+    verbs_->setOffered(u"Gravar"_s, !history_);
+    verbs_->setOffered(u"Cancelar"_s, !history_);
     verbs_->setOffered(u"BaixaMultipla"_s, (code == ledger::Payable || receivable || code == ledger::CommissionOwed)
                                                 && r.UserHasRight(u"financeirobaixamultipla"_s));
 }
@@ -350,6 +378,10 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         dm_->RecPag.cancel();
     mode_ = m;
+    if (m->historyCondition.isEmpty() && history_) {
+        history_ = false;
+        OrdemPadrao = u"desc"_s;
+    }
     dm_->screen.tipoContaAtual = tipo;
     dm_->readRights();
     if (!keepsFilter(*m, CondicaoTipo)) {
@@ -360,11 +392,13 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
                                   u"EdOperador"})
             filtro_->field(QString::fromUtf16(f))->clear();
     }
-    CondicaoTipo = m->liveCondition.toString();
+    CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
     if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
     if (!OrdemPadrao.isEmpty())
-        OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s : u"recpag.datadocumento"_s;
+        OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s
+                     : history_                                     ? u"hstconta.datadocumento"_s
+                                                                    : u"recpag.datadocumento"_s;
     else if (OrdemLista.isEmpty())
         OrdemLista = campoOrdem;
     applyRights();
@@ -376,6 +410,26 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     grid_->setFocus();
 }
 
+// ------------------------------------------------------------ history
+
+void TCprContas::HistoricoClick()
+{
+    if (!mode_ || mode_->historyCondition.isEmpty())
+        return;
+    filtro_->hide();
+    history_ = true;
+    OrdemPadrao = u"desc"_s;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+}
+
+void TCprContas::AtivoClick()
+{
+    filtro_->hide();
+    history_ = false;
+    OrdemPadrao = u"desc"_s;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+}
+
 // ------------------------------------------------------------ list
 
 void TCprContas::AbrirContas(const QString& ordem)
@@ -384,14 +438,15 @@ void TCprContas::AbrirContas(const QString& ordem)
     const QString where = u" where "_s + CondicaoTipo + u' ' + CondicaoFiltro;
     const QString desc = QString();
     const QString limit = first50_->isChecked() ? u" limit 0,50"_s : QString();
+    const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
     db::Query q(&hub_.ZivaraRede);
-    dm_->screen.totalEventos = q.open(u"select count(recpag.recno) from recpag "_s + J + where) && !q.isEmpty()
+    dm_->screen.totalEventos = q.open(u"select count("_s + table + u".recno) from "_s + table + u' ' + J + where) && !q.isEmpty()
                                    ? int(q.field(0).asInteger()) : 0;
-    const bool expected = mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8";
-    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from recpag "_s + J + where)
+    const bool expected = !history_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
+    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
                           && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
     dm_->RecPag.close();
-    dm_->RecPag.open(u"select distinct recpag.* from recpag "_s + J + where + u" order by "_s + ordem + desc + limit);
+    dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc + limit);
     model_->reload();
     showRow();
 }
@@ -400,7 +455,7 @@ void TCprContas::TituloFormulario()
 {
     if (!mode_)
         return;
-    setWindowTitle(ledgerTitle(*mode_, false, dm_->screen.totalEventos, SomaEventos, first50_->isChecked(),
+    setWindowTitle(ledgerTitle(*mode_, history_, dm_->screen.totalEventos, SomaEventos, first50_->isChecked(),
                                shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda)));
 }
 
@@ -447,7 +502,7 @@ void TCprContas::FiltroSigaClick(bool byUser)
         return;
     if (byUser)
         OrdemPadrao.clear();
-    const LedgerFilter lf = buildLedgerFilter(filterFields(), *mode_, false, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda));
+    const LedgerFilter lf = buildLedgerFilter(filterFields(), *mode_, history_, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda));
     if (lf.refusal) {
         QLineEdit* field = filtro_->field(lf.refusal->field);
         if (lf.refusal->kind == LedgerFilterRefusal::Date)

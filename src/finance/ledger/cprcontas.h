@@ -49,6 +49,9 @@ public:
     void GravarClick();
     void CancelarClick();
     void ExcluirClick();
+    void HistoricoClick();
+    void AtivoClick();
+    bool historyMode() const { return history_; }
 
     TCprArquivos& dados() { return *dm_; }
     const LedgerMode& modo() const { return *mode_; }
@@ -91,6 +94,7 @@ private:
     std::vector<EntryField> entries_;
     QComboBox* lancamento_ = nullptr;
     QLabel* atualizado_ = nullptr;
+    bool history_ = false;  // listing the archive `hstconta`, read only
 };
 
 } // namespace finance::internal
