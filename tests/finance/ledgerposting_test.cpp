@@ -18,7 +18,10 @@ public:
     static QStringList tables()
     {
         return {QStringLiteral("recpag"), QStringLiteral("rateio"), QStringLiteral("ccustos"), QStringLiteral("venda"),
-                QStringLiteral("configgr"), QStringLiteral("contador")};
+                QStringLiteral("configgr"), QStringLiteral("contador"),
+                QStringLiteral("cliente"), QStringLiteral("fornec"), QStringLiteral("vendedor"), QStringLiteral("revenda"),
+                QStringLiteral("indica"), QStringLiteral("conta"), QStringLiteral("formapag"), QStringLiteral("ccustop"),
+                QStringLiteral("prisec")};
     }
 
 protected:
@@ -31,8 +34,15 @@ protected:
         hub().ListaDireitos.clear();
         // Only the checks a case is about are switched on.
         for (const char* option : {"NumeroChequeObrigatorioR", "numerochequeobrigatoriop", "HistoricoObrigatorioR",
-                                   "historicoobrigatoriop", "DocumentoObrigatorioR", "documentoobrigatoriop"})
+                                   "historicoobrigatoriop", "DocumentoObrigatorioR", "documentoobrigatoriop",
+                                   "FormaObrigatorioR", "formaobrigatoriop", "SecundarioObrigaR", "secundarioobrigap",
+                                   "PrincipalObrigaR", "principalobrigap"})
             hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+        // The names the rows carry.
+        clear({QStringLiteral("cliente"), QStringLiteral("fornec"), QStringLiteral("conta")});
+        run(QStringLiteral("insert into cliente (fantasia) values ('BETA')"));
+        run(QStringLiteral("insert into fornec (fantasia) values ('BETA')"));
+        run(QStringLiteral("insert into conta (clienteconta) values ('CAIXA')"));
     }
     void TearDown() override { db::setStepHook({}); }
 
@@ -49,8 +59,8 @@ protected:
     static void row(const char* tipo, const char* expected, const char* documento = "DOC-1", const char* plan = "")
     {
         run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
-                           "tipolancamento,conciliado,custosecundario,cliente) values ('LOJA','%1','%2','2024-03-01',"
-                           "'2024-03-20',%3,0,'NORMAL','NÃO','%4','BETA')")
+                           "tipolancamento,conciliado,custosecundario,cliente,clienteconta) values ('LOJA','%1','%2','2024-03-01',"
+                           "'2024-03-20',%3,0,'NORMAL','NÃO','%4','BETA','CAIXA')")
                 .arg(QLatin1String(tipo), QLatin1String(documento), QLatin1String(expected), QLatin1String(plan)));
     }
     // Runs a field rule or a post as a key of the screen would: a refusal ends it quietly.
@@ -184,6 +194,7 @@ TEST_F(LedgerPosting, NewRowDefaults)
 
 TEST_F(LedgerPosting, ApportionmentWritesItsCopiesWithTheRow)
 {
+    run(QStringLiteral("insert into ccustos (descricao,tipox) values ('VENDAS','R')"));
     run(QStringLiteral("insert into rateio (secundario,empresa,principalratiar,secundarioratiar,percentual) values "
                        "('VENDAS','LOJA','CENTRO A','PLANO A',60),('VENDAS','FILIAL','CENTRO B','PLANO B',40)"));
     row("4", "100", "VN-00000012/25-F01", "VENDAS");
@@ -223,6 +234,39 @@ TEST_F(LedgerPosting, ApportionmentWritesItsCopiesWithTheRow)
     EXPECT_FALSE(m->post());
     EXPECT_EQ(m->RecPag.state(), db::DatasetState::Edit);
     EXPECT_EQ(ledger(QStringLiteral("recno,historico,documento,valorreal")), before);
+}
+
+TEST_F(LedgerPosting, NamesTheRowCarriesMustBeRegistered)
+{
+    struct Case {
+        const char* tipo;
+        const char* set;  // columns changed before the post
+        const char* refusal;  // the end of the message; empty: posted
+    };
+    const Case cases[] = {
+        {"2", "cliente='NINGUEM'", ", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "},
+        {"1", "cliente='NINGUEM'", ", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "},
+        {"2", "clienteconta='BANCO X'", ", Conta Corrente não Cadastrada !!! "},
+        {"2", "clienteconta='', valorreal=10, datapagamento='2024-03-10'",
+         ", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"},
+        {"2", "cliente='', tipolancamento='DISTRIBUIDOR'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        clear({QStringLiteral("recpag")});
+        ui::MessageBoxScript::clear();
+        row(c.tipo, "10");
+        run(QStringLiteral("update recpag set ") + QLatin1String(c.set));
+        auto m = module(c.tipo);
+        m->RecPag.edit();
+        m->setFieldText(QStringLiteral("Historico"), QStringLiteral("conferido"));
+        const bool posted = guarded([&] { m->post(); }) && m->RecPag.state() == db::DatasetState::Browse;
+        EXPECT_EQ(posted, !*c.refusal);
+        if (*c.refusal) {
+            ASSERT_FALSE(boxTexts().isEmpty());
+            EXPECT_TRUE(boxTexts().back().contains(QString::fromUtf8(c.refusal))) << qPrintable(boxTexts().back());
+        }
+    }
 }
 
 TEST_F(LedgerPosting, AnotherWorkstationsSettlementStays)

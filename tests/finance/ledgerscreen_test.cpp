@@ -24,6 +24,9 @@ public:
     static QStringList tables()
     {
         return {QStringLiteral("recpag"), QStringLiteral("hstconta"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
+                QStringLiteral("cliente"), QStringLiteral("fornec"), QStringLiteral("vendedor"), QStringLiteral("revenda"),
+                QStringLiteral("indica"), QStringLiteral("conta"), QStringLiteral("formapag"), QStringLiteral("ccustop"),
+                QStringLiteral("prisec"),
                 QStringLiteral("tmp\\marca")};
     }
 
@@ -36,14 +39,18 @@ protected:
         hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverpagar"), QStringLiteral("cprincluirreceber"),
                                QStringLiteral("cpralterarreceber"), QStringLiteral("cprexcluirreceber"),
                                QStringLiteral("cprconciliarreceber"), QStringLiteral("cprverusuariologado")};
-        for (const char* option : {"NumeroChequeObrigatorioR", "HistoricoObrigatorioR", "DocumentoObrigatorioR"})
+        for (const char* option : {"NumeroChequeObrigatorioR", "HistoricoObrigatorioR", "DocumentoObrigatorioR",
+                                   "FormaObrigatorioR", "SecundarioObrigaR", "PrincipalObrigaR"})
             hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+        clear({QStringLiteral("cliente"), QStringLiteral("conta")});
+        run(QStringLiteral("insert into cliente (fantasia) values ('BETA'),('GAMA')"));
+        run(QStringLiteral("insert into conta (clienteconta) values ('CAIXA')"));
         // Due today: no question of another year, whatever the day the test runs.
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
-                           "tipolancamento,conciliado,cliente,historico,operador) values "
-                           "('LOJA','2','DOC-1','%1','%1',150,0,'NORMAL','NÃO','BETA','venda','ana'),"
-                           "('LOJA','2','DOC-2','%1','%1',1380,0,'NORMAL','SIM','GAMA','venda','rui')")
+                           "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
+                           "('LOJA','2','DOC-1','%1','%1',150,0,'NORMAL','NÃO','BETA','venda','ana','CAIXA'),"
+                           "('LOJA','2','DOC-2','%1','%1',1380,0,'NORMAL','SIM','GAMA','venda','rui','CAIXA')")
                 .arg(today));
     }
 };

@@ -11,7 +11,11 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -355,6 +359,218 @@ void TCprArquivos::RecPagBeforeEdit()
         ValoresAntes.insert(f.toLower(), text(f));
 }
 
+// ------------------------------------------------------------ the row's names
+
+bool TCprArquivos::exists(const QString& table, const QString& column, const QString& value) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select "_s + column + u" from "_s + table + u" where "_s + column + u"="_s + db::quote(value) + u" limit 1"_s)
+           && !q.isEmpty();
+}
+
+bool TCprArquivos::ask(const QString& question) const
+{
+    return ui::ShowMessageBox(shell::currentNickname() + question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM";
+}
+
+void TCprArquivos::openEditor(const QString& key, const QStringList& args) const
+{
+    shell::Screens::open(hub_, key, args);
+}
+
+// A table's row whose context letter (Tipox) is the row's side or "A".
+bool TCprArquivos::fitsSide(const QString& table, const QString& description) const
+{
+    const QString letter = ledger::isExpense(screen.tipoContaAtual) ? u"D"_s : u"R"_s;
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select recno from "_s + table + u" where Descricao="_s + db::quote(description) + u" and (TipoX="_s
+                  + db::quote(letter) + u" or TipoX='A') limit 1"_s)
+           && !q.isEmpty();
+}
+
+void TCprArquivos::checkAccount(bool inserting)
+{
+    const QString conta = text(u"ClienteConta"_s).trimmed();
+    if (conta == ledger::NoAccount) {
+        if (inserting)
+            refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+        return;
+    }
+    if (conta.isEmpty()) {
+        if (dateOf(u"DataPagamento"_s).isValid())
+            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s);
+        const QString& t = screen.tipoContaAtual;
+        const bool requiredHere = ((t == ledger::Payable || t == ledger::CommissionOwed)
+                                   && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
+                                  || (t == ledger::Receivable
+                                      && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'));
+        if (requiredHere)
+            refuse(u", Conta Corrente em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"conta"_s, u"ClienteConta"_s, conta))
+        return;
+    if (hub_.rights().UserHasRight(u"CprIncluirConta"_s)
+        && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
+        openEditor(u"TTabelasAdmin.EditarContaCorrente"_s, {u"M"_s});
+    if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
+        refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+}
+
+void TCprArquivos::checkPaymentForm()
+{
+    const QString forma = text(u"FormaPagamento"_s).trimmed();
+    if (forma.isEmpty()) {
+        if (required(shell::cfg::formaobrigatoriop, shell::cfg::FormaObrigatorioR))
+            refuse(u", Forma de Pagamento em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"formapag"_s, u"Descricao"_s, forma))
+        return;
+    if (hub_.rights().UserHasRight(u"CprIncluirFPagamento"_s)
+        && ask(u" Forma Pagamento ("_s + forma + u") não Encontrada. Deseja Cria-la ?"_s))
+        openEditor(u"TTabelasAdmin.EditarFormaPag"_s, {u"M"_s});
+    if (!exists(u"formapag"_s, u"Descricao"_s, forma))
+        refuse(u", Forma de Pagamento não Cadastrada !!! "_s + kH);
+}
+
+void TCprArquivos::checkPlan()
+{
+    const QString plan = text(u"CustoSecundario"_s).trimmed();
+    if (plan.isEmpty()) {
+        if (required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
+            refuse(u", Plano de Contas em Branco !!! "_s + kH);
+        return;
+    }
+    if (!exists(u"ccustos"_s, u"Descricao"_s, plan)) {
+        if (!hub_.rights().UserHasRight(u"CprIncluirCSecundario"_s))
+            refuse(u", Plano de Contas não Cadastrado !!! "_s + kH);
+        if (ask(u", Plano de Contas ( "_s + plan + u" ) não Encontrado. Deseja Criar ?"_s))
+            hub_.sql().ExecNetworkSql(u"insert into ccustos (descricao,tipox) VALUES ("_s + db::quote(plan) + u",'A')"_s);
+        return;  // any other answer posts the plan as typed
+    }
+    if (!fitsSide(u"ccustos"_s, plan))
+        refuse(u", Plano de Contas ( "_s + plan + u" ) esta cadastrado, porém para outro "_s
+                   + u"Contexto, isto significa que ele já está definido como (Crédito) "_s
+                   + u"e você está digitando (Débitos) ou ao Contrário."_s,
+               u"Leia com Atenção..."_s);
+    const QString centre = text(u"CustoPrincipal"_s).trimmed();
+    if (centre.isEmpty() || !exists(u"prisec"_s, u"Principal"_s, centre))
+        return;
+    db::Query pair(&hub_.ZivaraRede);
+    if (pair.open(u"select recno from prisec where Principal="_s + db::quote(centre) + u" and Secundario="_s + db::quote(plan)
+                  + u" limit 1"_s)
+        && !pair.isEmpty())
+        return;
+    if (!hub_.rights().UserHasRight(u"CprIncluirPriSec"_s))
+        refuse(u". Centro de Resultado x Plano de Contas não Cadastrado !!! "_s);
+    if (!ask(u", Centro de Resultado x Plano de Contas não Cadastrado deseja que eu crie essa Relação ?"_s))
+        ui::quietAbort();
+    hub_.sql().ExecNetworkSql(u"insert into prisec (Principal,Secundario)  VALUES ("_s + db::quote(centre) + u","_s
+                              + db::quote(plan) + u")"_s);
+}
+
+void TCprArquivos::checkCentre()
+{
+    const QString centre = text(u"CustoPrincipal"_s).trimmed();
+    if (centre.isEmpty()) {
+        if (required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
+            refuse(u". Centro de Resultado em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"ccustop"_s, u"Descricao"_s, centre)) {
+        if (!fitsSide(u"ccustop"_s, centre))
+            refuse(u". Centro de Resultado ( "_s + centre + u" ) esta cadastrado, porém para outro "_s
+                       + u"Contexto, isto significa que ele já está definido como (Crédito) e você está digitando (Débitos) ou ao Contrário."_s,
+                   u"Leia com Atenção..."_s);
+        return;
+    }
+    if (hub_.rights().UserHasRight(u"CprIncluirCPrincipal"_s)
+        && ask(u". Centro de Resultado ( "_s + centre + u" ) não Encontrado. Deseja Criar ?"_s))
+        hub_.sql().ExecNetworkSql(u"insert into ccustop (descricao,tipox) VALUES ("_s + db::quote(centre) + u",'A')"_s);
+    if (!exists(u"ccustop"_s, u"Descricao"_s, centre))
+        refuse(u". Centro de Resultado não Cadastrado !!! "_s + kH);
+}
+
+// The staff member's company against the row's, when the company is shown.
+void TCprArquivos::staffCompany(const QString& name)
+{
+    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select empresa from vendedor where Nome="_s + db::quote(name) + u" limit 1"_s) || q.isEmpty())
+        return;
+    const QString theirs = q.textOf(u"empresa"_s).trimmed();
+    const QString ours = text(u"Empresa"_s).trimmed().toUpper();
+    if (ours != theirs.toUpper()
+        && ask(u" a Empresa ["_s + ours + u"] está diferente do que a do Funcionário(a) ["_s + theirs
+               + u"] Deseja que eu corrija isso ?"_s))
+        put(u"Empresa"_s, theirs);
+}
+
+void TCprArquivos::checkParty()
+{
+    const QString name = text(u"Cliente"_s).trimmed();
+    const QString& t = screen.tipoContaAtual;
+    const bool distributor = text(u"TipoLancamento"_s) == ledger::Distributor;
+    const shell::Rights& rights = hub_.rights();
+    if (t == ledger::CommissionOwed || t == ledger::CommissionPaid) {
+        if (name.isEmpty())
+            refuse(u", Nome do Funcionário em Branco !!! "_s);
+        if (exists(u"vendedor"_s, u"Nome"_s, name)) {
+            staffCompany(name);
+            return;
+        }
+        if (exists(u"revenda"_s, u"fantasia"_s, name) || !rights.UserHasRight(u"VendedorIncluir"_s))
+            return;
+        if (ask(u" Funcionário(a) ( "_s + name + u" ) não Encontrado(a). Deseja Criar ?"_s)) {
+            openEditor(parties::screens::EditarFuncionario, {name});
+            return;
+        }
+        if (!exists(u"vendedor"_s, u"Nome"_s, name))
+            refuse(u", Funcionário não Cadastrado, use F3 para Pesquisar Funcionários. "_s);
+        return;
+    }
+    if (t == ledger::Payable || t == ledger::Paid) {
+        if (name.isEmpty()) {
+            if (shell::cfg::text(hub_.settings, shell::cfg::clienteobrigatoriop).startsWith(u'F') || distributor)
+                return;
+            refuse(u", Nome do Fornecedor em Branco !!! "_s + kH);
+        }
+        if (exists(u"indica"_s, u"indicacao"_s, name) || exists(u"fornec"_s, u"fantasia"_s, name))
+            return;
+        if (exists(u"vendedor"_s, u"Nome"_s, name)) {
+            staffCompany(name);
+            return;
+        }
+        if (rights.UserHasRight(u"AeiIncluirFornec"_s) && ask(u" Fornecedor ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s))
+            openEditor(parties::screens::EditarFornecedor, {text(u"Empresa"_s), name});
+        if (!exists(u"fornec"_s, u"fantasia"_s, name) && !exists(u"indica"_s, u"indicacao"_s, name)
+            && !exists(u"vendedor"_s, u"Nome"_s, name))
+            refuse(u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
+        return;
+    }
+    // Receivables and lost funds.
+    if (name.isEmpty()) {
+        if (shell::cfg::text(hub_.settings, shell::cfg::ClienteObrigatorioR).startsWith(u'F') || distributor)
+            return;
+        refuse(u", Nome do Cliente em Branco !!! "_s + kH);
+    }
+    if (exists(u"vendedor"_s, u"nome"_s, name) || exists(u"revenda"_s, u"fantasia"_s, name)
+        || exists(u"cliente"_s, u"fantasia"_s, name))
+        return;
+    if (rights.UserHasRight(u"AeiIncluirCliente"_s) && ask(u" Cliente ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s)) {
+        openEditor(parties::screens::GerClienteEditarCliente, {name, text(u"Empresa"_s)});
+        if (!exists(u"cliente"_s, u"fantasia"_s, name)) {
+            ui::ShowMessageBox(u"Cliente não Cadastrado, Operacao Abortada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            put(u"Cliente"_s, QString());
+            ui::quietAbort();
+        }
+        return;
+    }
+    refuse(u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
+}
+
 // ------------------------------------------------------------ posting
 
 void TCprArquivos::RecPagBeforePost()
@@ -385,23 +601,10 @@ void TCprArquivos::RecPagBeforePost()
         if (text(u"Historico"_s).trimmed().isEmpty()
             && required(shell::cfg::historicoobrigatoriop, shell::cfg::HistoricoObrigatorioR))
             refuse(u", Histórico em Branco !!! "_s + kH);
-        // The plan of accounts: a plan of the other side is refused.
-        if (const QString plan = text(u"CustoSecundario"_s).trimmed(); !plan.isEmpty()) {
-            const QString letter = ledger::isExpense(tipoConta) ? u"D"_s : u"R"_s;
-            db::Query q(&hub_.ZivaraRede);
-            if (q.open(u"select tipox from ccustos where Descricao="_s + db::quote(plan)) && !q.isEmpty()) {
-                bool fits = false;
-                for (q.first(); !q.eof(); q.next()) {
-                    const QString x = q.textOf(u"tipox"_s).trimmed().toUpper();
-                    fits = fits || x == letter || x == u"A";
-                }
-                if (!fits)
-                    refuse(u", Plano de Contas ( "_s + plan + u" ) esta cadastrado, porém para outro "_s
-                               + u"Contexto, isto significa que ele já está definido como (Crédito) "_s
-                               + u"e você está digitando (Débitos) ou ao Contrário."_s,
-                           u"Leia com Atenção..."_s);
-            }
-        }
+        checkAccount(inserting);
+        checkPaymentForm();
+        checkPlan();
+        checkCentre();
         if (text(u"Conciliado"_s) != ledger::Yes && text(u"Conciliado"_s) != ledger::No)
             put(u"Conciliado"_s, ledger::No);
         if (number(u"ValorReal"_s) == 0 && dateOf(u"DataPagamento"_s).isValid())
@@ -432,6 +635,10 @@ void TCprArquivos::RecPagBeforePost()
             refuse(u", Valor Pago sem Data Pagamento !!! "_s);
         if (number(u"ValorReal"_s) < 0)
             refuse(u", Valores Negativos não são Permitidos !!! "_s);
+        checkParty();
+        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !text(u"Empresa"_s).trimmed().isEmpty()
+            && !hub_.prices().EmpresaVisivel.contains(text(u"Empresa"_s).trimmed(), Qt::CaseInsensitive))
+            refuse(u", Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas !!! "_s);
         const double real = number(u"ValorReal"_s);
         const double previsto = number(u"ValorPrevisto"_s);
         if (real != 0 && real != previsto

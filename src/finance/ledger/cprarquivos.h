@@ -116,6 +116,17 @@ private:
     std::uint64_t writeRow(const QString& statement);
     QStringList copyInserts(const PlannedApportionment& plan) const;
     QString linkedDocumentRefusal(const QString& oldDocument) const;
+    // The checks of the names a row carries, each refusing with its message.
+    bool exists(const QString& table, const QString& column, const QString& value) const;
+    bool ask(const QString& question) const;
+    void openEditor(const QString& key, const QStringList& args) const;
+    bool fitsSide(const QString& table, const QString& description) const;
+    void checkAccount(bool inserting);
+    void checkPaymentForm();
+    void checkPlan();
+    void checkCentre();
+    void checkParty();
+    void staffCompany(const QString& name);
 
     shell::HubContext& hub_;
     QDate today_;
