@@ -129,6 +129,7 @@ const QStringList kForwarders = {
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
     QStringLiteral("finance/ledger/cprcontas.cpp: m.viewRight.toString()"),
     QStringLiteral("finance/ledger/cprcontas.cpp: key.toString()"),
+    QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
 };
 
 // The keys made by adding an action to a word: the vehicle lists of the

@@ -6,6 +6,8 @@
 #include "finance/ledger/cprarquivos.h"
 #include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
+#include "shell/dialogs/liberasenha.h"
+#include <QApplication>
 
 using namespace testing_support;
 using finance::internal::TCprArquivos;
@@ -267,6 +269,33 @@ TEST_F(LedgerPosting, NamesTheRowCarriesMustBeRegistered)
             EXPECT_TRUE(boxTexts().back().contains(QString::fromUtf8(c.refusal))) << qPrintable(boxTexts().back());
         }
     }
+}
+
+TEST_F(LedgerPosting, DeletingNeedsTheRightAndWithTheOptionARelease)
+{
+    row("2", "10");
+    auto m = module("2");
+    auto count = [] { return value(QStringLiteral("select count(*) from recpag")); };
+    m->screen.excluirEnabled = false;
+    EXPECT_FALSE(guarded([&] { m->RecPag.remove(); }));
+    EXPECT_TRUE(boxTexts().back().endsWith(QStringLiteral(", você não pode Excluir esse lançamento, Verifique com o supervisor !!!")));
+
+    m->screen.excluirEnabled = true;
+    hub().ListaConfigRede = {QStringLiteral("confirmaexclusaocomsenha")};
+    QString title;
+    whenShown([&title] {
+        auto* dialog = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        dialog->AutorizacaoSenhaSaidaClick();
+    });
+    EXPECT_FALSE(guarded([&] { m->RecPag.remove(); }));
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Exclusão de Financeiro"))) << qPrintable(title);
+    EXPECT_EQ(count(), QStringLiteral("1"));
+
+    hub().ListaConfigRede.clear();
+    EXPECT_TRUE(guarded([&] { m->RecPag.remove(); }));
+    EXPECT_EQ(count(), QStringLiteral("0"));
 }
 
 TEST_F(LedgerPosting, AnotherWorkstationsSettlementStays)

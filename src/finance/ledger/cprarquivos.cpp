@@ -846,6 +846,17 @@ void TCprArquivos::RecPagBeforeDelete()
 {
     if (!screen.excluirEnabled)
         refuse(u", você não pode Excluir esse lançamento, Verifique com o supervisor !!!"_s);
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusaocomsenha))
+        return;
+    const LedgerMode* mode = ledgerModeByCode(screen.tipoContaAtual);
+    if (!mode)
+        ui::quietAbort();
+    const QString right = text(u"Conciliado"_s) == ledger::Yes ? u"CprExcluirConciliado"_s : mode->excluir.toString();
+    const QString detail = mode->nomeTipo.toString() + u",  Cli/For="_s + text(u"Cliente"_s) + u"  Documento="_s
+                           + text(u"Documento"_s) + u" Vencimento="_s + text(u"DataVencimento"_s) + u" Valor Previsto="_s
+                           + amountText(number(u"ValorPrevisto"_s)) + u" Histórico "_s + text(u"Historico"_s);
+    if (!hub_.rights().AuthorizeBySupervisor(u"Exclusão de Financeiro"_s, right, detail, true, ui::clNavy, 0))
+        ui::quietAbort();
 }
 
 } // namespace finance::internal
