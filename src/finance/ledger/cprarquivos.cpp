@@ -33,7 +33,7 @@ const QString kAntes[] = {u"Empresa"_s,        u"Cliente"_s,        u"Documento"
 
 const QString kH = u"você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório."_s;
 
-QString amountText(double v) { return shell::FormatNumberText(v, 2); }
+QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
 } // namespace
 
@@ -646,7 +646,7 @@ void TCprArquivos::RecPagBeforePost()
                  && ValoresAntes.value(u"valorprevisto"_s) == text(u"ValorPrevisto"_s))) {
             const double diff = std::abs(previsto - real);
             const bool enter = shell::cfg::isOn(hub_, shell::cfg::networkOption::ObrigatorioLancarDiferenca)
-                               || yes(u", Existe uma Diferença de ( "_s + amountText(diff) + u" )"_s + u" entre o Valor ( "_s
+                               || yes(u", Existe uma Diferença de ( "_s + moneyText(diff) + u" )"_s + u" entre o Valor ( "_s
                                       + currency + u" Previsto ) e ( "_s + currency
                                       + u" Pago ). Deseja Lançar esta Diferença "_s + u" para outra Conta ?"_s);
             if (enter) {
@@ -684,7 +684,7 @@ void TCprArquivos::RecPagBeforePost()
     if (retroactive_)
         retroDetail_ = u"Documento="_s + text(u"Documento"_s) + u" Histórico "_s + text(u"Historico"_s) + u" Data atual:"_s
                        + working.toString(u"dd/MM/yyyy"_s) + u" Pagamento:"_s + paid.toString(u"dd/MM/yyyy"_s)
-                       + u" Valor:"_s + amountText(number(u"ValorPrevisto"_s)) + u" Conta:"_s + text(u"ClienteConta"_s);
+                       + u" Valor:"_s + moneyText(number(u"ValorPrevisto"_s)) + u" Conta:"_s + text(u"ClienteConta"_s);
 
     put(u"Operador"_s, shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
     RecPag.fieldByName(u"DataHoraAtualizado"_s).setAsDateTime(QDateTime(working, QTime::currentTime()));
@@ -854,7 +854,7 @@ void TCprArquivos::RecPagBeforeDelete()
     const QString right = text(u"Conciliado"_s) == ledger::Yes ? u"CprExcluirConciliado"_s : mode->excluir.toString();
     const QString detail = mode->nomeTipo.toString() + u",  Cli/For="_s + text(u"Cliente"_s) + u"  Documento="_s
                            + text(u"Documento"_s) + u" Vencimento="_s + text(u"DataVencimento"_s) + u" Valor Previsto="_s
-                           + amountText(number(u"ValorPrevisto"_s)) + u" Histórico "_s + text(u"Historico"_s);
+                           + moneyText(number(u"ValorPrevisto"_s)) + u" Histórico "_s + text(u"Historico"_s);
     if (!hub_.rights().AuthorizeBySupervisor(u"Exclusão de Financeiro"_s, right, detail, true, ui::clNavy, 0))
         ui::quietAbort();
 }
