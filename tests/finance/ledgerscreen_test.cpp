@@ -7,6 +7,8 @@
 #include "shell/components/registerframe.h"
 #include "shell/menu/screens.h"
 #include <QComboBox>
+#include <QHeaderView>
+#include "platform/ui/querygridmodel.h"
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -149,6 +151,25 @@ TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
     EXPECT_EQ(cliente->text(), QStringLiteral("ZE"));
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
     EXPECT_TRUE(cliente->text().isEmpty());
+    s->close();
+}
+
+TEST_F(LedgerScreen, ATitleClickOrdersByItsColumnAndKeepsTheRow)
+{
+    run(QStringLiteral("update recpag set documento='A-9' where documento='DOC-2'"));
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-1"));
+    QHeaderView* header = grid->horizontalHeader();
+    const int column = static_cast<ui::QueryGridModel*>(grid->model())->columnOf(QStringLiteral("Documento"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    EXPECT_EQ(s->OrdemLista, QStringLiteral("recpag.Documento"));
+    EXPECT_EQ(grid->model()->index(0, column).data().toString(), QStringLiteral("A-9"));
+    EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-1")) << "the row stays current";
+    EXPECT_EQ(grid->currentIndex().row(), 1);
     s->close();
 }
 

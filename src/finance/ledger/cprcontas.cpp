@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -162,6 +163,8 @@ void TCprContas::buildScreen()
         return colour.isValid() ? QVariant(colour) : QVariant();
     });
     grid_ = ui::gridView(this, u"DbgRecPag"_s, model_, 20);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::runGuarded([this, column] { DbgRecPagTitleClick(column); }); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         goToRow(current.row());
         showRow();
@@ -192,10 +195,37 @@ void TCprContas::buildScreen()
          {u"FimRealizado"_s, u"Pagamento Fim"_s, u"99/99/9999"_s},
          {u"InicioEmissao"_s, u"Emissão Início"_s, u"99/99/9999"_s},
          {u"FimEmissao"_s, u"Emissão Fim"_s, u"99/99/9999"_s},
+         {u"InicioAtualizado"_s, u"Atualizado Início"_s, u"99/99/9999 99:99"_s},
+         {u"FimAtualizado"_s, u"Atualizado Fim"_s, u"99/99/9999 99:99"_s},
          {u"MenorValor"_s, u"Maior que"_s, {}},
-         {u"MaiorValor"_s, u"Menor que"_s, {}}},
+         {u"MaiorValor"_s, u"Menor que"_s, {}},
+         {u"EdAtividadeFiltro"_s, u"Atividade"_s, {}},
+         {u"EdIndicacaoFiltro"_s, u"Indicação"_s, {}},
+         {u"EdVendedorFiltro"_s, u"Vendedor da Venda"_s, {}},
+         {u"EdVendedorCliente"_s, u"Vendedor Cadastro Cliente"_s, {}}},
         [this] { FiltroSigaClick(true); }, [this] { CancelaFiltroClick(); });
     filtro_->hide();  // it opens over the list, centred
+    // The ticks of the panel, below its fields.
+    QWidget* ticks = ui::panel(filtro_, u"PnTipoEspecial"_s);
+    tipoEspecial_ = new QListWidget(ticks);
+    tipoEspecial_->setObjectName(u"CbTipo"_s);
+    for (const char16_t* kind : {u"Normal", u"Distribuidor", u"Distribuído", u"Conciliado SIM", u"Conciliado NÃO",
+                                 u"Cheque em Branco", u"Cheque Preenchido"}) {
+        auto* item = new QListWidgetItem(QString::fromUtf16(kind), tipoEspecial_);
+        item->setCheckState(tipoEspecial_->count() <= 3 ? Qt::Checked : Qt::Unchecked);
+    }
+    tipoEspecial_->setMaximumHeight(80);
+    sentido_ = new QCheckBox(u"Ordem Decrescente"_s, ticks);
+    sentido_->setObjectName(u"CkSentido"_s);
+    razao_ = new QCheckBox(u"Cliente Razão Social"_s, ticks);
+    razao_->setObjectName(u"CkRazao"_s);
+    chequeVazio_ = new QCheckBox(u"Sem Cheque"_s, ticks);
+    chequeVazio_->setObjectName(u"CkChequeBranco"_s);
+    {
+        using namespace ui::layout;
+        Row{tipoEspecial_, Column{sentido_, razao_, chequeVazio_}}.attachTo(ticks);
+    }
+    filtro_->layout()->addWidget(ticks);
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
@@ -364,6 +394,10 @@ void TCprContas::applyRights()
     }
     for (const EntryField& e : entries_)
         e.edit->setReadOnly(history_);
+    // The customer's fields filter the receivable modes only.
+    const bool customerFields = receivable || code == ledger::Received;
+    for (const char16_t* f : {u"EdAtividadeFiltro", u"EdIndicacaoFiltro", u"EdVendedorFiltro", u"EdVendedorCliente"})
+        filtro_->field(QString::fromUtf16(f))->setEnabled(customerFields);
     verbs_->setOffered(u"Gravar"_s, !history_);
     verbs_->setOffered(u"Cancelar"_s, !history_);
     verbs_->setOffered(u"BaixaMultipla"_s, (code == ledger::Payable || receivable || code == ledger::CommissionOwed)
@@ -410,6 +444,26 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     grid_->setFocus();
 }
 
+// ------------------------------------------------------------ order
+
+void TCprContas::DbgRecPagTitleClick(int column)
+{
+    const QString field = model_->fieldName(column);
+    if (!mode_ || field.isEmpty())
+        return;
+    OrdemPadrao.clear();
+    const QString recno = dm_->RecPag.textOf(u"Recno"_s);
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The computed columns order by the due date.
+    const bool computed = title == u"Dias" || title == u"Corrigido";
+    OrdemLista = (history_ ? u"hstconta."_s : u"recpag."_s) + (computed ? u"datavencimento"_s : field);
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+    if (!recno.isEmpty() && dm_->RecPag.locate(u"Recno"_s, {recno})) {
+        grid_->setCurrentIndex(model_->index(dm_->RecPag.recNo() - 1, column));
+        showRow();
+    }
+}
+
 // ------------------------------------------------------------ history
 
 void TCprContas::HistoricoClick()
@@ -436,7 +490,7 @@ void TCprContas::AbrirContas(const QString& ordem)
 {
     const QString& J = JuncaoFiltro;
     const QString where = u" where "_s + CondicaoTipo + u' ' + CondicaoFiltro;
-    const QString desc = QString();
+    const QString desc = sentido_->isChecked() ? u" desc "_s : QString();
     const QString limit = first50_->isChecked() ? u" limit 0,50"_s : QString();
     const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
     db::Query q(&hub_.ZivaraRede);
@@ -483,6 +537,23 @@ LedgerFilterFields TCprContas::filterFields() const
     f.emissaoFim = t(u"FimEmissao");
     f.menorValor = t(u"MenorValor");
     f.maiorValor = t(u"MaiorValor");
+    f.atualizadoInicio = t(u"InicioAtualizado");
+    f.atualizadoFim = t(u"FimAtualizado");
+    f.customerFieldsShown = mode_ && (mode_->code == ledger::Receivable || mode_->code == ledger::Received);
+    f.atividade = t(u"EdAtividadeFiltro");
+    f.indicacao = t(u"EdIndicacaoFiltro");
+    f.vendedorVenda = t(u"EdVendedorFiltro");
+    f.vendedorCliente = t(u"EdVendedorCliente");
+    auto ticked = [this](int row) { return tipoEspecial_->item(row)->checkState() == Qt::Checked; };
+    f.normal = ticked(0);
+    f.distribuidor = ticked(1);
+    f.distribuido = ticked(2);
+    f.conciliadoSim = ticked(3);
+    f.conciliadoNao = ticked(4);
+    f.chequeBranco = ticked(5);
+    f.chequePreenchido = ticked(6);
+    f.chequeVazio = chequeVazio_->isChecked();
+    f.razaoSocial = razao_->isChecked();
     return f;
 }
 
@@ -502,7 +573,20 @@ void TCprContas::FiltroSigaClick(bool byUser)
         return;
     if (byUser)
         OrdemPadrao.clear();
-    const LedgerFilter lf = buildLedgerFilter(filterFields(), *mode_, history_, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda));
+    const auto customers = [this](const QString& prefix, QString& first) {
+        QStringList names;
+        db::Query q(&hub_.ZivaraRede);
+        if (q.open(u"select Fantasia,Nome from cliente where Nome like "_s + db::quote(db::likeText(prefix) + u'%')))
+            for (q.first(); !q.eof(); q.next()) {
+                if (names.isEmpty())
+                    first = q.textOf(u"Nome"_s);
+                names << q.textOf(u"Fantasia"_s);
+            }
+        return names;
+    };
+    NomeRazaoSocial.clear();
+    const LedgerFilter lf = buildLedgerFilter(filterFields(), *mode_, history_, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda),
+                                              customers, &NomeRazaoSocial);
     if (lf.refusal) {
         QLineEdit* field = filtro_->field(lf.refusal->field);
         if (lf.refusal->kind == LedgerFilterRefusal::Date)

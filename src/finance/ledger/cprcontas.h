@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QLineEdit;
 class QTableView;
 class QToolButton;
@@ -50,6 +51,7 @@ public:
     void CancelarClick();
     void ExcluirClick();
     void HistoricoClick();
+    void DbgRecPagTitleClick(int column);
     void AtivoClick();
     bool historyMode() const { return history_; }
 
@@ -84,6 +86,11 @@ private:
     QTableView* grid_ = nullptr;
     QComboBox* tipoConta_ = nullptr;
     QCheckBox* first50_ = nullptr;
+    QCheckBox* sentido_ = nullptr;        // "Ordem Decrescente"
+    QCheckBox* razao_ = nullptr;          // "Cliente Razão Social"
+    QCheckBox* chequeVazio_ = nullptr;    // beside the cheque field
+    QListWidget* tipoEspecial_ = nullptr; // the special kinds, ticked
+    QString NomeRazaoSocial;
     QToolButton* realizado_ = nullptr;
     QToolButton* conciliado_ = nullptr;
     QStringList markedHere_;  // rows this screen marked "Z"
