@@ -238,6 +238,30 @@ TEST_F(LedgerPosting, ApportionmentWritesItsCopiesWithTheRow)
     EXPECT_EQ(ledger(QStringLiteral("recno,historico,documento,valorreal")), before);
 }
 
+TEST_F(LedgerPosting, ANewPlanUndoesTheCopiesWhenTheRowIsWritten)
+{
+    run(QStringLiteral("insert into ccustos (descricao,tipox) values ('VENDAS','R'),('OUTRO','A')"));
+    row("4", "100", "VN-00000012/25-F01", "VENDAS");
+    row("4", "100", "RT-000000122501", "X");
+    auto edit = [] {
+        auto m = module("4");
+        m->screen.rateioExiste = true;
+        m->RecPag.edit();
+        answer({"SIM"});
+        m->setFieldText(QStringLiteral("CustoSecundario"), QStringLiteral("OUTRO"));
+        return m;
+    };
+    auto copies = [] { return value(QStringLiteral("select count(*) from recpag where documento='RT-000000122501'")); };
+    auto m = edit();
+    EXPECT_TRUE(boxTexts().back().endsWith(QStringLiteral(", este documento já foi Ratiado com o número [ RT-000000122501 ] confirma desfazer ?")));
+    m->RecPag.cancel();
+    EXPECT_EQ(copies(), QStringLiteral("1")) << "a cancelled edit keeps the copies";
+    m = edit();
+    ASSERT_TRUE(m->post());
+    EXPECT_EQ(copies(), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select custosecundario from recpag")), QStringLiteral("OUTRO"));
+}
+
 TEST_F(LedgerPosting, NamesTheRowCarriesMustBeRegistered)
 {
     struct Case {

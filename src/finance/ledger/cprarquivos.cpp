@@ -35,6 +35,15 @@ const QString kH = u"você pode definir em [Utilitários + Config] se esse campo
 
 QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
+
 } // namespace
 
 TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hub_(hub), today_(QDate::currentDate())
@@ -44,7 +53,11 @@ TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hu
     RecPag.events.beforeEdit = [this](db::Query&) { RecPagBeforeEdit(); };
     RecPag.events.beforePost = [this](db::Query&) { RecPagBeforePost(); };
     RecPag.events.beforeDelete = [this](db::Query&) { RecPagBeforeDelete(); };
-    RecPag.events.afterCancel = [this](db::Query&) { LimparAntes(); apportionment_.reset(); };
+    RecPag.events.afterCancel = [this](db::Query&) {
+        LimparAntes();
+        apportionment_.reset();
+        undoCopies_.clear();
+    };
     RecPag.events.afterDelete = [this](db::Query&) {
         LimparAntes();
         --screen.totalEventos;
@@ -201,7 +214,10 @@ void TCprArquivos::setFieldText(const QString& field, const QString& value)
         DataValida(field, value);
     else if (f == u"recno")
         refuse(u" os Campos em Cinza não podem ser Alterados !!!"_s);
-    else if (f == u"empresa")
+    else if (f == u"custosecundario") {
+        RecPagCUSTOSECUNDARIOValidate();
+        put(field, value);
+    } else if (f == u"empresa")
         put(field, value.trimmed().toUpper());
     else
         put(field, value);
@@ -333,6 +349,20 @@ void TCprArquivos::RecPagDocumentoSetText(const QString& value)
             return;
     }
     put(u"Documento"_s, value);
+}
+
+void TCprArquivos::RecPagCUSTOSECUNDARIOValidate()
+{
+    if (!screen.rateioExiste || text(u"Documento"_s).trimmed().isEmpty())
+        return;
+    const QString copies = ledger::apportionmentCopy(digitsOf(text(u"Documento"_s)));
+    if (!exists(u"recpag"_s, u"documento"_s, copies))
+        return;
+    if (!ask(u", este documento já foi Ratiado com o número [ "_s + copies + u" ] confirma desfazer ?"_s))
+        ui::quietAbort();
+    // The copies go when the row is written, in its transaction: a cancelled
+    // edit keeps them.
+    undoCopies_ = copies;
 }
 
 // ------------------------------------------------------------ edit guard
@@ -659,6 +689,18 @@ void TCprArquivos::RecPagBeforePost()
     }
 
     // Stage 2: every row.
+    if (inserting && text(u"Tipo"_s) == ledger::Receivable) {
+        db::Query form(&hub_.ZivaraRede);
+        const double fee = form.open(u"select Administracao from formapag where Descricao="_s
+                                     + db::quote(text(u"FormaPagamento"_s).trimmed()) + u" limit 1"_s)
+                                   && !form.isEmpty()
+                               ? form.numberOf(u"Administracao"_s)
+                               : 0.0;
+        if (fee > 0 && yes(u", Deseja abater o percentual de "_s + u"Administração da Forma de Pagamento ?"_s)) {
+            const double v = number(u"ValorPrevisto"_s);
+            RecPag.fieldByName(u"ValorPrevisto"_s).setAsFloat(shell::RoundHalfAwayFromZero(v - v * fee / 100, 2));
+        }
+    }
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::mudadiautil)) {
         const QString tail = u"Gostaria que eu mudasse para a Segunda ? Se não quiser que volte a perguntar defina na Configuração !!!"_s;
         QDate due = dateOf(u"DataVencimento"_s);
@@ -721,17 +763,14 @@ std::optional<TCprArquivos::PlannedApportionment> TCprArquivos::planApportionmen
             return std::nullopt;
     }
     PlannedApportionment p;
-    QString digits;
-    for (const QChar c : text(u"Documento"_s))
-        if (c.isDigit())
-            digits += c;
-    p.documento = ledger::apportionmentCopy(digits).trimmed();
+    p.documento = ledger::apportionmentCopy(digitsOf(text(u"Documento"_s)));
     for (q.first(); !q.eof(); q.next())
         p.rules.push_back({q.textOf(u"Empresa"_s), q.textOf(u"PrincipalRatiar"_s), q.textOf(u"SecundarioRatiar"_s),
                            q.numberOf(u"Percentual"_s)});
     db::Query old(&hub_.ZivaraRede);
     if (old.open(u"select recno from recpag where documento="_s + db::quote(p.documento) + u" limit 1"_s) && !old.isEmpty()) {
-        if (!shell::askYes(u", este documento já foi Ratiado com o número [ "_s + p.documento + u" ] confirma refazer ?"_s))
+        if (undoCopies_ != p.documento
+            && !shell::askYes(u", este documento já foi Ratiado com o número [ "_s + p.documento + u" ] confirma refazer ?"_s))
             return std::nullopt;  // the row is posted as typed, its old copies stay
         p.redo = true;
     }
@@ -797,7 +836,10 @@ std::uint64_t TCprArquivos::writeRow(const QString& statement)
     const std::optional<PlannedApportionment> plan = std::move(apportionment_);
     apportionment_.reset();
     const QStringList copies = plan ? copyInserts(*plan) : QStringList();
+    const QString undo = std::exchange(undoCopies_, QString());
     const bool ok = data::run(data::moduleOf(hub_), u"Financeiro"_s, [&](db::WriteStatements& w) {
+        if (!undo.isEmpty() && !(plan && plan->documento == undo))
+            w.exec(u"delete from recpag where documento="_s + db::quote(undo));
         if (!statement.isEmpty() && w.exec(statement) && statement.startsWith(u"INSERT"_s)) {
             db::Query last(&w.connection());
             if (last.open(u"select last_insert_id()"_s) && !last.isEmpty())
@@ -805,7 +847,7 @@ std::uint64_t TCprArquivos::writeRow(const QString& statement)
         }
         if (!plan)
             return;
-        if (plan->redo)
+        if (plan->redo || plan->documento == undo)
             w.exec(u"delete from recpag where documento="_s + db::quote(plan->documento));
         for (const QString& copy : copies) {
             db::crashPoint("ledger-apportionment-copy");

@@ -70,6 +70,9 @@ public:
     void RecPagValorPrevistoSetText(const QString& text);
     void RecPagDocumentoSetText(const QString& text);
     void DataValida(const QString& field, const QString& text);
+    // A new plan of a row whose copies an apportionment made: asks to undo
+    // them; they are removed with the row's write.
+    void RecPagCUSTOSECUNDARIOValidate();
 
     // ---- the events of RecPag (hung on it by the constructor)
     void RecPagAfterInsert();
@@ -134,6 +137,7 @@ private:
     double multa_ = 0, juros_ = 0;
     std::optional<PlannedApportionment> apportionment_;
     QString auditOperation_, auditDetail_, retroDetail_;
+    QString undoCopies_;  // the copies to remove with the row's write
     bool retroactive_ = false;
 };
 
