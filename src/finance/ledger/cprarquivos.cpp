@@ -35,15 +35,6 @@ const QString kH = u"você pode definir em [Utilitários + Config] se esse campo
 
 QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
-QString digitsOf(const QString& text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits;
-}
-
 } // namespace
 
 TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hub_(hub), today_(QDate::currentDate())
@@ -355,7 +346,7 @@ void TCprArquivos::RecPagCUSTOSECUNDARIOValidate()
 {
     if (!screen.rateioExiste || text(u"Documento"_s).trimmed().isEmpty())
         return;
-    const QString copies = ledger::apportionmentCopy(digitsOf(text(u"Documento"_s)));
+    const QString copies = ledger::apportionmentCopy(shell::KeepDigits(text(u"Documento"_s)));
     if (!exists(u"recpag"_s, u"documento"_s, copies))
         return;
     if (!ask(u", este documento já foi Ratiado com o número [ "_s + copies + u" ] confirma desfazer ?"_s))
@@ -763,7 +754,7 @@ std::optional<TCprArquivos::PlannedApportionment> TCprArquivos::planApportionmen
             return std::nullopt;
     }
     PlannedApportionment p;
-    p.documento = ledger::apportionmentCopy(digitsOf(text(u"Documento"_s)));
+    p.documento = ledger::apportionmentCopy(shell::KeepDigits(text(u"Documento"_s)));
     for (q.first(); !q.eof(); q.next())
         p.rules.push_back({q.textOf(u"Empresa"_s), q.textOf(u"PrincipalRatiar"_s), q.textOf(u"SecundarioRatiar"_s),
                            q.numberOf(u"Percentual"_s)});
