@@ -49,4 +49,7 @@ struct PagamentoChamada {
 // F8 the hub setting PagamentoLancado is "S"; after Esc it is unchanged.
 void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
 
+// Publishes the area's screens in the screen table (the ledger screen).
+void registerScreens();
+
 } // namespace finance

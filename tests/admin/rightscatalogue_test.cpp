@@ -127,6 +127,9 @@ const QStringList kForwarders = {
     QStringLiteral("stock/movement/exclusao.cpp: state.DireitoExcluir"),
     QStringLiteral("stock/movement/screen/cancelamentodoc.cpp: DireitoCancelar"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
+    QStringLiteral("finance/ledger/cprcontas.cpp: m.viewRight.toString()"),
+    QStringLiteral("finance/ledger/cprcontas.cpp: key.toString()"),
+    QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
 };
 
 // The keys made by adding an action to a word: the vehicle lists of the
@@ -202,6 +205,10 @@ Checked collectCheckedKeys()
             if (m.captured(i).startsWith(u'"'))
                 c.keys.insert(m.captured(i).mid(1, m.captured(i).size() - 2).toLower(),
                               QStringLiteral("lookup/screen/entries.cpp"));
+    // The ledger screen's modes: the rights of each mode's buttons.
+    static const QRegularExpression ledgerRight(QStringLiteral(R"re(u"([Cc]pr\w+)")re"));
+    for (const QRegularExpressionMatch& m : ledgerRight.globalMatch(readText(src + QStringLiteral("/finance/ledger/ledgerlist.cpp"))))
+        c.keys.insert(m.captured(1).toLower(), QStringLiteral("finance/ledger/ledgerlist.cpp"));
     for (const QString& key : kComposedKeys)
         c.keys.insert(key, QStringLiteral("composed"));
     // Not a key: the release by any supervisor.

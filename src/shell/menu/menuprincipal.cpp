@@ -817,7 +817,7 @@ void TMenuPrincipal::openScreen(const LaunchEntry& e)
 
 void TMenuPrincipal::financeiro(const QString& ledgerType)
 {
-    openFor(QStringLiteral("TCprContas"), {ledgerType});
+    openFor(finance::screens::TCprContas, {ledgerType});
 }
 
 void TMenuPrincipal::special(const QString& name)
@@ -999,7 +999,7 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
                 {QStringLiteral("5"), QStringLiteral("Comiss Pagar")}, {QStringLiteral("6"), QStringLiteral("Comiss Paga")},
                 {QStringLiteral("8"), QStringLiteral("Perdido")}};
             const QString type = types.value(q.field(0).asString().trimmed());
-            openFor(QStringLiteral("TCprContas"), {type, key});
+            openFor(finance::screens::TCprContas, {type, key});
         } else if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("hstconta"), QStringLiteral("recno"), key, QStringLiteral("tipo"), QString())) {
             ui::ShowMessageBox(withNickname(QStringLiteral("este registro está no Arquivo de Histórico e não pode ser Alterado !!!")),
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clRed);

@@ -22,6 +22,10 @@ inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 } // namespace comms::screens
 
+namespace finance::screens {
+inline constexpr QLatin1String TCprContas{"TCprContas"};
+} // namespace finance::screens
+
 namespace fiscal::screens {
 inline constexpr QLatin1String AtivaImpressoraFiscal{"TGrRotinaFiscal.AtivaImpressoraFiscal"};
 inline constexpr QLatin1String CapturaSerial{"TGrRotinaFiscal.CapturaSerial"};

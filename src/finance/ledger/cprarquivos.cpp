@@ -1,0 +1,895 @@
+#include "finance/ledger/cprarquivos.h"
+#include "data/genericodb.h"
+#include "data/ledger.h"
+#include "data/posting.h"
+#include "finance/ledger/ledgerlist.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/registerframe.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+
+namespace finance::internal {
+
+using namespace Qt::StringLiterals;
+namespace ledger = data::ledger;
+
+namespace {
+
+const QString kAntes[] = {u"Empresa"_s,        u"Cliente"_s,        u"Documento"_s,      u"DataVencimento"_s,
+                          u"ValorPrevisto"_s,  u"DataPagamento"_s,  u"ValorReal"_s,      u"FormaPagamento"_s,
+                          u"ClienteConta"_s,   u"TipoLancamento"_s, u"Historico"_s,      u"CustoSecundario"_s,
+                          u"CustoPrincipal"_s, u"NumeroDocumento"_s};
+
+const QString kH = u"você pode definir em [Utilitários + Config] se esse campo deve continuar sendo obrigatório."_s;
+
+QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
+
+} // namespace
+
+TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hub_(hub), today_(QDate::currentDate())
+{
+    RecPag.sql = u"select * from recpag"_s;
+    RecPag.events.afterInsert = [this](db::Query&) { RecPagAfterInsert(); };
+    RecPag.events.beforeEdit = [this](db::Query&) { RecPagBeforeEdit(); };
+    RecPag.events.beforePost = [this](db::Query&) { RecPagBeforePost(); };
+    RecPag.events.beforeDelete = [this](db::Query&) { RecPagBeforeDelete(); };
+    RecPag.events.afterCancel = [this](db::Query&) {
+        LimparAntes();
+        apportionment_.reset();
+        undoCopies_.clear();
+    };
+    RecPag.events.afterDelete = [this](db::Query&) {
+        LimparAntes();
+        --screen.totalEventos;
+        if (onCountChanged)
+            onCountChanged();
+    };
+    RecPag.events.writeRow = [this](db::Query&, const QString& statement) { return writeRow(statement); };
+}
+
+TCprArquivos::~TCprArquivos() = default;
+
+QDate TCprArquivos::workingDate() const
+{
+    const QDate d = shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
+    return d.isValid() ? d : today_;
+}
+
+void TCprArquivos::loadDefaults()
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select * from configgr limit 1"_s) || q.isEmpty())
+        return;
+    auto side = [&](const QString& suffix, Defaults& d) {
+        d.principal = q.textOf(u"CustoPrincipalDefault"_s + suffix);
+        d.secundario = q.textOf(u"CustoSecundarioDefault"_s + suffix);
+        d.forma = q.textOf(u"FormaPagamentoDefault"_s + suffix);
+        d.conta = q.textOf(u"ContaClienteDefault"_s + suffix);
+        d.historico = q.textOf(u"HistoricoDefault"_s + suffix);
+        d.cliente = q.textOf(u"ClienteDefault"_s + suffix);
+        d.lancamento = q.textOf(u"LancamentoDefault"_s + suffix).trimmed();
+        if (d.lancamento.isEmpty())
+            d.lancamento = ledger::Normal;
+    };
+    side(u"P"_s, payables_);
+    side(u"R"_s, receivables_);
+    commissions_ = {q.textOf(u"ComissaoPrincipal"_s), q.textOf(u"ComissaoSecundario"_s), q.textOf(u"ComissaoForma"_s),
+                    q.textOf(u"ComissaoConta"_s),     q.textOf(u"HistoricoDefaultC"_s),  QString(),
+                    q.textOf(u"ComissaoLancamento"_s).trimmed()};
+    if (commissions_.lancamento.isEmpty())
+        commissions_.lancamento = ledger::Normal;
+    multa_ = q.numberOf(u"MultaAtraso"_s);
+    juros_ = q.numberOf(u"JurosMora"_s);
+}
+
+void TCprArquivos::readRights()
+{
+    const shell::Rights& r = hub_.rights();
+    CprMudaValorReceber = r.UserHasRight(u"CprMudaValorReceber"_s);
+    CprMudaValorRecebido = r.UserHasRight(u"CprMudaValorRecebido"_s);
+    CprComissaoPagarAlteraValor = r.UserHasRight(u"CprComissaoPagarAlteraValor"_s);
+    CprComissaoPagasAlteraValor = r.UserHasRight(u"CprComissaoPagasAlteraValor"_s);
+    CprMudaValorPago = r.UserHasRight(u"CprMudaValorPago"_s);
+    CprMudaValorPagar = r.UserHasRight(u"CprMudaValorPagar"_s);
+    CprAlterarConciliado = r.UserHasRight(u"CprAlterarConciliado"_s);
+    CprExcluirConciliado = r.UserHasRight(u"CprExcluirConciliado"_s);
+}
+
+// ------------------------------------------------------------ helpers
+
+void TCprArquivos::put(const QString& field, const QString& value)
+{
+    const db::Field f = RecPag.fieldByName(field);
+    if (f.asString() != value)
+        f.setAsString(value);
+}
+
+void TCprArquivos::refuse(const QString& text, const QString& caption)
+{
+    ui::ShowMessageBox(shell::currentNickname() + text, caption, u"OK"_s, 0, ui::clRed);
+    ui::quietAbort();
+}
+
+bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
+{
+    // On unless switched off.
+    const QString& t = screen.tipoContaAtual;
+    if (t == ledger::Payable || t == ledger::Paid)
+        return !shell::cfg::text(hub_.settings, payables).startsWith(u'F');
+    if (t == ledger::Receivable || t == ledger::Received)
+        return !shell::cfg::text(hub_.settings, receivables).startsWith(u'F');
+    return false;
+}
+
+QDate TCprArquivos::dateOf(const QString& field) const { return RecPag.fieldByName(field).asDate(); }
+
+int TCprArquivos::diasAtraso() const
+{
+    const QDate due = dateOf(u"DataVencimento"_s);
+    return due.isValid() ? int(due.daysTo(today_)) : 0;
+}
+
+double TCprArquivos::corrigido() const
+{
+    return correctedValue(number(u"ValorPrevisto"_s), diasAtraso(), multa_, juros_);
+}
+
+// ------------------------------------------------------------ a new row
+
+void TCprArquivos::RecPagAfterInsert()
+{
+    LimparAntes();
+    if (!screen.gridShown)
+        return;
+    const QString empresa = shell::cfg::get(hub_.settings, shell::cfg::EmpresaPadrao);
+    put(u"Empresa"_s, empresa);
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::NumeracaoAutomatica))
+        put(u"Documento"_s, data::moduleOf(hub_).GeraNumero(empresa, ledger::OwnNumberKind, u"recpag"_s));
+    const QString& t = screen.tipoContaAtual;
+    const Defaults* d = nullptr;
+    if (t == ledger::Payable || t == ledger::Paid)
+        d = &payables_;
+    else if (t == ledger::Receivable || t == ledger::Received)
+        d = &receivables_;
+    else if (t == ledger::CommissionOwed || t == ledger::CommissionPaid)
+        d = &commissions_;
+    if (d && t != ledger::CommissionOwed && t != ledger::CommissionPaid)
+        put(u"TipoLancamento"_s, d->lancamento);
+    const QString hoje = today_.toString(u"dd/MM/yyyy"_s);
+    put(u"DataDocumento"_s, hoje);
+    put(u"DataVencimento"_s, hoje);
+    put(u"Tipo"_s, t);
+    put(u"Conciliado"_s, ledger::No);
+    if (!d)
+        return;  // lost funds: no defaults of their own
+    put(u"CustoPrincipal"_s, d->principal);
+    put(u"CustoSecundario"_s, d->secundario);
+    put(u"FormaPagamento"_s, d->forma);
+    put(u"ClienteConta"_s, d->conta);
+    if (d != &commissions_)
+        put(u"Cliente"_s, d->cliente);
+    else
+        put(u"TipoLancamento"_s, d->lancamento);
+    const QString h = d->historico.trimmed().toUpper();
+    if (h != u"PRINCIPAL" && h != u"SECUNDARIO")
+        put(u"Historico"_s, d->historico);
+    else if (text(u"Historico"_s).isEmpty())
+        put(u"Historico"_s, h == u"PRINCIPAL" ? d->principal : d->secundario);
+}
+
+// ------------------------------------------------------------ field rules
+
+void TCprArquivos::setFieldText(const QString& field, const QString& value)
+{
+    const QString f = field.toLower();
+    if (f == u"datapagamento")
+        RecPagDataPagamentoSetText(value);
+    else if (f == u"valorreal")
+        RecPagValorRealSetText(value);
+    else if (f == u"valorprevisto")
+        RecPagValorPrevistoSetText(value);
+    else if (f == u"documento")
+        RecPagDocumentoSetText(value);
+    else if (f == u"datadocumento" || f == u"datavencimento")
+        DataValida(field, value);
+    else if (f == u"recno")
+        refuse(u" os Campos em Cinza não podem ser Alterados !!!"_s);
+    else if (f == u"custosecundario") {
+        RecPagCUSTOSECUNDARIOValidate();
+        put(field, value);
+    } else if (f == u"empresa")
+        put(field, value.trimmed().toUpper());
+    else
+        put(field, value);
+}
+
+void TCprArquivos::DataValida(const QString& field, const QString& value)
+{
+    QDate d;
+    if (value.count(u'/') < 2 || !shell::TryTextToDate(value.trimmed(), d)) {
+        RecPag.fieldByName(field).setNull();
+        ui::ShowMessageBox(shell::currentNickname() + u", Data Invalida !!!"_s, u"Atenção"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    put(field, d.toString(u"dd/MM/yyyy"_s));
+}
+
+void TCprArquivos::RecPagDataPagamentoSetText(const QString& value)
+{
+    if (value.isEmpty() || value.at(0) == u' ') {
+        RecPag.fieldByName(u"DataPagamento"_s).setNull();
+        put(u"ValorReal"_s, u"0"_s);
+        return;
+    }
+    DataValida(u"DataPagamento"_s, value);
+    if (number(u"ValorReal"_s) == 0)
+        RecPag.fieldByName(u"ValorReal"_s).setAsFloat(number(u"ValorPrevisto"_s));
+}
+
+void TCprArquivos::RecPagValorRealSetText(const QString& value)
+{
+    const QString t = RecPag.textOf(u"Tipo"_s);
+    const bool allowed = RecPag.state() == db::DatasetState::Insert
+                         || !((t == ledger::Received && !CprMudaValorRecebido)
+                              || (t == ledger::CommissionPaid && !CprComissaoPagasAlteraValor));
+    if (!allowed)
+        refuse(u" Você não tem Direito a Alterar o Valor de um evento já Recebido, operação Abortada !!!"_s);
+    RecPag.fieldByName(u"ValorReal"_s).setAsFloat(shell::ParseFloatText(value));
+    if (!value.trimmed().isEmpty() && !dateOf(u"DataPagamento"_s).isValid())
+        RecPag.fieldByName(u"DataPagamento"_s).setAsDate(today_);
+}
+
+void TCprArquivos::RecPagValorPrevistoSetText(const QString& value)
+{
+    if (RecPag.state() != db::DatasetState::Insert) {
+        const QString t = RecPag.textOf(u"Tipo"_s);
+        const struct {
+            const QString& type;
+            bool held;
+            const char16_t* message;
+        } rules[] = {
+            {ledger::Receivable, CprMudaValorReceber, u" Você não tem Direito a Alterar o Valor a Receber, operação Abortada !!!"},
+            {ledger::CommissionOwed, CprComissaoPagarAlteraValor, u" Você não tem Direito a Alterar o Valor a Receber, operação Abortada !!!"},
+            {ledger::Received, CprMudaValorRecebido, u" Você não tem Direito a Alterar o Valor de um evento já Recebido, operação Abortada !!!"},
+            {ledger::Payable, CprMudaValorPagar, u" Você não tem Direito a Alterar o Valor a Pagar, operação Abortada !!!"},
+            {ledger::Paid, CprMudaValorPago, u" Você não tem Direito a Alterar o Valor de um Evento já Pago, operação Abortada !!!"},
+        };
+        for (const auto& r : rules)
+            if (t == r.type && !r.held)
+                refuse(QString::fromUtf16(r.message));
+    }
+    RecPag.fieldByName(u"ValorPrevisto"_s).setAsFloat(shell::ParseFloatText(value));
+}
+
+QString TCprArquivos::linkedDocumentRefusal(const QString& oldDocument) const
+{
+    const qsizetype f = oldDocument.indexOf(u"-F"_s);
+    const QString origin = f < 0 ? QString() : oldDocument.left(f);
+    auto found = [&](const QString& sql) {
+        db::Query q(&hub_.ZivaraRede);
+        return q.open(sql) && !q.isEmpty();
+    };
+    auto foundTipo = [&](const QString& sql) {
+        db::Query q(&hub_.ZivaraRede);
+        return q.open(sql) && !q.isEmpty() && q.textOf(u"tipo"_s).trimmed() != u"C";
+    };
+    const QString tail = u" e não pode ser alterado, será necessário Excluir e Lançar Novamente !!!"_s;
+    const QString prefix = oldDocument.left(2).toUpper();
+    namespace kind = data::kind;
+    static const QStringList stockKinds = {kind::Consignment, kind::Shipment,      kind::PreOrder, kind::InternalEntry,
+                                           kind::CustomerOrder, kind::InternalExit, kind::Sale,     kind::Purchase};
+    if (stockKinds.contains(prefix)) {
+        if (!origin.isEmpty() && foundTipo(u"select tipo from venda where numero="_s + db::quote(origin) + u" limit 1"_s))
+            return u", esse Documento está Vinculado a uma Movimentação de Estoque"_s + tail;
+        return {};
+    }
+    if (prefix == kind::ServiceOrder) {
+        if (!origin.isEmpty() && found(u"select recno from os where numero="_s + db::quote(origin) + u" limit 1"_s))
+            return u", esse Documento está Vinculado a uma Ordem de Serviço"_s + tail;
+        return {};
+    }
+    if (prefix == u"AT" || prefix == u"OP") {
+        const struct {
+            const char16_t* table;
+            const char16_t* what;
+        } links[] = {{u"radiog", u"uma Odontograma"},
+                     {u"concluid", u"uma Atendimento Concluído do Durediv"},
+                     {u"atendcli", u"uma Atendimento Aberto do Durediv"}};
+        if (origin.isEmpty())
+            return {};
+        if (prefix == u"OP")
+            return found(u"select recno from producao where numero="_s + db::quote(origin) + u" limit 1"_s)
+                       ? u", esse Documento está Vinculado a uma Ordem de Produção"_s + tail
+                       : QString();
+        for (const auto& l : links)
+            if (found(u"select recno from "_s + QString::fromUtf16(l.table) + u" where numero="_s + db::quote(origin)
+                      + u" limit 1"_s))
+                return u", esse Documento está Vinculado a "_s + QString::fromUtf16(l.what) + tail;
+        return {};
+    }
+    if (f >= 0
+        && (foundTipo(u"select tipo from venda where nf="_s + db::quote(origin) + u" limit 1"_s)
+            || foundTipo(u"select tipo from os where tipo='0' and nf="_s + db::quote(origin) + u" limit 1"_s)))
+        return u", esse Documento está Vinculado a uma Nota Fiscal na Movimentação de Estoque"_s + tail;
+    return {};
+}
+
+void TCprArquivos::RecPagDocumentoSetText(const QString& value)
+{
+    const QString old = text(u"Documento"_s);
+    if (const QString refusal = linkedDocumentRefusal(old); !refusal.isEmpty()) {
+        ui::ShowMessageBox(shell::currentNickname() + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        ui::quietAbort();
+    }
+    const QString t = value.trimmed();
+    if (!t.isEmpty() && t != old) {
+        db::Query q(&hub_.ZivaraRede);
+        if (q.open(u"select recno from recpag where documento="_s + db::quote(t) + u" limit 1"_s) && !q.isEmpty()
+            && !shell::askYes(u", Número de Documento já existe, confirma duplicação ?"_s))
+            return;
+    }
+    put(u"Documento"_s, value);
+}
+
+void TCprArquivos::RecPagCUSTOSECUNDARIOValidate()
+{
+    if (!screen.rateioExiste || text(u"Documento"_s).trimmed().isEmpty())
+        return;
+    const QString copies = ledger::apportionmentCopy(shell::KeepDigits(text(u"Documento"_s)));
+    if (!exists(u"recpag"_s, u"documento"_s, copies))
+        return;
+    if (!ask(u", este documento já foi Ratiado com o número [ "_s + copies + u" ] confirma desfazer ?"_s))
+        ui::quietAbort();
+    // The copies go when the row is written, in its transaction: a cancelled
+    // edit keeps them.
+    undoCopies_ = copies;
+}
+
+// ------------------------------------------------------------ edit guard
+
+void TCprArquivos::RecPagBeforeEdit()
+{
+    if (!screen.alterarEnabled) {
+        ui::ShowMessageBox(shell::currentNickname() + u"1 Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        if (onCancel)
+            onCancel();
+        ui::quietAbort();
+    }
+    if (text(u"Conciliado"_s) == ledger::Yes) {
+        if (!CprAlterarConciliado)
+            refuse(u" Você não tem Direito a alterar Lançamentos Conciliados !!!"_s);
+        if (ui::ShowMessageBox(shell::currentNickname() + u" Você tem Certeza de que quer alterar um Lançamento Conciliado !!!"_s,
+                               u"Responda !!! "_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM")
+            ui::quietAbort();
+    }
+    ValoresAntes.clear();
+    for (const QString& f : kAntes)
+        ValoresAntes.insert(f.toLower(), text(f));
+}
+
+// ------------------------------------------------------------ the row's names
+
+bool TCprArquivos::exists(const QString& table, const QString& column, const QString& value) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select "_s + column + u" from "_s + table + u" where "_s + column + u"="_s + db::quote(value) + u" limit 1"_s)
+           && !q.isEmpty();
+}
+
+bool TCprArquivos::ask(const QString& question) const
+{
+    return ui::ShowMessageBox(shell::currentNickname() + question, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) == u"SIM";
+}
+
+void TCprArquivos::openEditor(const QString& key, const QStringList& args) const
+{
+    shell::Screens::open(hub_, key, args);
+}
+
+// A table's row whose context letter (Tipox) is the row's side or "A".
+bool TCprArquivos::fitsSide(const QString& table, const QString& description) const
+{
+    const QString letter = ledger::isExpense(screen.tipoContaAtual) ? u"D"_s : u"R"_s;
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select recno from "_s + table + u" where Descricao="_s + db::quote(description) + u" and (TipoX="_s
+                  + db::quote(letter) + u" or TipoX='A') limit 1"_s)
+           && !q.isEmpty();
+}
+
+void TCprArquivos::checkAccount(bool inserting)
+{
+    const QString conta = text(u"ClienteConta"_s).trimmed();
+    if (conta == ledger::NoAccount) {
+        if (inserting)
+            refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+        return;
+    }
+    if (conta.isEmpty()) {
+        if (dateOf(u"DataPagamento"_s).isValid())
+            refuse(u", Conta Corrente de um evento Concluído não pode ficar em Branco !!!"_s);
+        const QString& t = screen.tipoContaAtual;
+        const bool requiredHere = ((t == ledger::Payable || t == ledger::CommissionOwed)
+                                   && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
+                                  || (t == ledger::Receivable
+                                      && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'));
+        if (requiredHere)
+            refuse(u", Conta Corrente em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"conta"_s, u"ClienteConta"_s, conta))
+        return;
+    if (hub_.rights().UserHasRight(u"CprIncluirConta"_s)
+        && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
+        openEditor(u"TTabelasAdmin.EditarContaCorrente"_s, {u"M"_s});
+    if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
+        refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
+}
+
+void TCprArquivos::checkPaymentForm()
+{
+    const QString forma = text(u"FormaPagamento"_s).trimmed();
+    if (forma.isEmpty()) {
+        if (required(shell::cfg::formaobrigatoriop, shell::cfg::FormaObrigatorioR))
+            refuse(u", Forma de Pagamento em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"formapag"_s, u"Descricao"_s, forma))
+        return;
+    if (hub_.rights().UserHasRight(u"CprIncluirFPagamento"_s)
+        && ask(u" Forma Pagamento ("_s + forma + u") não Encontrada. Deseja Cria-la ?"_s))
+        openEditor(u"TTabelasAdmin.EditarFormaPag"_s, {u"M"_s});
+    if (!exists(u"formapag"_s, u"Descricao"_s, forma))
+        refuse(u", Forma de Pagamento não Cadastrada !!! "_s + kH);
+}
+
+void TCprArquivos::checkPlan()
+{
+    const QString plan = text(u"CustoSecundario"_s).trimmed();
+    if (plan.isEmpty()) {
+        if (required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
+            refuse(u", Plano de Contas em Branco !!! "_s + kH);
+        return;
+    }
+    if (!exists(u"ccustos"_s, u"Descricao"_s, plan)) {
+        if (!hub_.rights().UserHasRight(u"CprIncluirCSecundario"_s))
+            refuse(u", Plano de Contas não Cadastrado !!! "_s + kH);
+        if (ask(u", Plano de Contas ( "_s + plan + u" ) não Encontrado. Deseja Criar ?"_s))
+            hub_.sql().ExecNetworkSql(u"insert into ccustos (descricao,tipox) VALUES ("_s + db::quote(plan) + u",'A')"_s);
+        return;  // any other answer posts the plan as typed
+    }
+    if (!fitsSide(u"ccustos"_s, plan))
+        refuse(u", Plano de Contas ( "_s + plan + u" ) esta cadastrado, porém para outro "_s
+                   + u"Contexto, isto significa que ele já está definido como (Crédito) "_s
+                   + u"e você está digitando (Débitos) ou ao Contrário."_s,
+               u"Leia com Atenção..."_s);
+    const QString centre = text(u"CustoPrincipal"_s).trimmed();
+    if (centre.isEmpty() || !exists(u"prisec"_s, u"Principal"_s, centre))
+        return;
+    db::Query pair(&hub_.ZivaraRede);
+    if (pair.open(u"select recno from prisec where Principal="_s + db::quote(centre) + u" and Secundario="_s + db::quote(plan)
+                  + u" limit 1"_s)
+        && !pair.isEmpty())
+        return;
+    if (!hub_.rights().UserHasRight(u"CprIncluirPriSec"_s))
+        refuse(u". Centro de Resultado x Plano de Contas não Cadastrado !!! "_s);
+    if (!ask(u", Centro de Resultado x Plano de Contas não Cadastrado deseja que eu crie essa Relação ?"_s))
+        ui::quietAbort();
+    hub_.sql().ExecNetworkSql(u"insert into prisec (Principal,Secundario)  VALUES ("_s + db::quote(centre) + u","_s
+                              + db::quote(plan) + u")"_s);
+}
+
+void TCprArquivos::checkCentre()
+{
+    const QString centre = text(u"CustoPrincipal"_s).trimmed();
+    if (centre.isEmpty()) {
+        if (required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
+            refuse(u". Centro de Resultado em Branco !!! "_s + kH);
+        return;
+    }
+    if (exists(u"ccustop"_s, u"Descricao"_s, centre)) {
+        if (!fitsSide(u"ccustop"_s, centre))
+            refuse(u". Centro de Resultado ( "_s + centre + u" ) esta cadastrado, porém para outro "_s
+                       + u"Contexto, isto significa que ele já está definido como (Crédito) e você está digitando (Débitos) ou ao Contrário."_s,
+                   u"Leia com Atenção..."_s);
+        return;
+    }
+    if (hub_.rights().UserHasRight(u"CprIncluirCPrincipal"_s)
+        && ask(u". Centro de Resultado ( "_s + centre + u" ) não Encontrado. Deseja Criar ?"_s))
+        hub_.sql().ExecNetworkSql(u"insert into ccustop (descricao,tipox) VALUES ("_s + db::quote(centre) + u",'A')"_s);
+    if (!exists(u"ccustop"_s, u"Descricao"_s, centre))
+        refuse(u". Centro de Resultado não Cadastrado !!! "_s + kH);
+}
+
+// The staff member's company against the row's, when the company is shown.
+void TCprArquivos::staffCompany(const QString& name)
+{
+    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        return;
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select empresa from vendedor where Nome="_s + db::quote(name) + u" limit 1"_s) || q.isEmpty())
+        return;
+    const QString theirs = q.textOf(u"empresa"_s).trimmed();
+    const QString ours = text(u"Empresa"_s).trimmed().toUpper();
+    if (ours != theirs.toUpper()
+        && ask(u" a Empresa ["_s + ours + u"] está diferente do que a do Funcionário(a) ["_s + theirs
+               + u"] Deseja que eu corrija isso ?"_s))
+        put(u"Empresa"_s, theirs);
+}
+
+void TCprArquivos::checkParty()
+{
+    const QString name = text(u"Cliente"_s).trimmed();
+    const QString& t = screen.tipoContaAtual;
+    const bool distributor = text(u"TipoLancamento"_s) == ledger::Distributor;
+    const shell::Rights& rights = hub_.rights();
+    if (t == ledger::CommissionOwed || t == ledger::CommissionPaid) {
+        if (name.isEmpty())
+            refuse(u", Nome do Funcionário em Branco !!! "_s);
+        if (exists(u"vendedor"_s, u"Nome"_s, name)) {
+            staffCompany(name);
+            return;
+        }
+        if (exists(u"revenda"_s, u"fantasia"_s, name) || !rights.UserHasRight(u"VendedorIncluir"_s))
+            return;
+        if (ask(u" Funcionário(a) ( "_s + name + u" ) não Encontrado(a). Deseja Criar ?"_s)) {
+            openEditor(parties::screens::EditarFuncionario, {name});
+            return;
+        }
+        if (!exists(u"vendedor"_s, u"Nome"_s, name))
+            refuse(u", Funcionário não Cadastrado, use F3 para Pesquisar Funcionários. "_s);
+        return;
+    }
+    if (t == ledger::Payable || t == ledger::Paid) {
+        if (name.isEmpty()) {
+            if (shell::cfg::text(hub_.settings, shell::cfg::clienteobrigatoriop).startsWith(u'F') || distributor)
+                return;
+            refuse(u", Nome do Fornecedor em Branco !!! "_s + kH);
+        }
+        if (exists(u"indica"_s, u"indicacao"_s, name) || exists(u"fornec"_s, u"fantasia"_s, name))
+            return;
+        if (exists(u"vendedor"_s, u"Nome"_s, name)) {
+            staffCompany(name);
+            return;
+        }
+        if (rights.UserHasRight(u"AeiIncluirFornec"_s) && ask(u" Fornecedor ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s))
+            openEditor(parties::screens::EditarFornecedor, {text(u"Empresa"_s), name});
+        if (!exists(u"fornec"_s, u"fantasia"_s, name) && !exists(u"indica"_s, u"indicacao"_s, name)
+            && !exists(u"vendedor"_s, u"Nome"_s, name))
+            refuse(u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
+        return;
+    }
+    // Receivables and lost funds.
+    if (name.isEmpty()) {
+        if (shell::cfg::text(hub_.settings, shell::cfg::ClienteObrigatorioR).startsWith(u'F') || distributor)
+            return;
+        refuse(u", Nome do Cliente em Branco !!! "_s + kH);
+    }
+    if (exists(u"vendedor"_s, u"nome"_s, name) || exists(u"revenda"_s, u"fantasia"_s, name)
+        || exists(u"cliente"_s, u"fantasia"_s, name))
+        return;
+    if (rights.UserHasRight(u"AeiIncluirCliente"_s) && ask(u" Cliente ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s)) {
+        openEditor(parties::screens::GerClienteEditarCliente, {name, text(u"Empresa"_s)});
+        if (!exists(u"cliente"_s, u"fantasia"_s, name)) {
+            ui::ShowMessageBox(u"Cliente não Cadastrado, Operacao Abortada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            put(u"Cliente"_s, QString());
+            ui::quietAbort();
+        }
+        return;
+    }
+    refuse(u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
+}
+
+// ------------------------------------------------------------ posting
+
+void TCprArquivos::RecPagBeforePost()
+{
+    const QString tipoConta = screen.tipoContaAtual;
+    const bool inserting = RecPag.state() == db::DatasetState::Insert;
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+    auto yes = [](const QString& question, const QString& caption = u"Responda-me"_s) {
+        return ui::ShowMessageBox(shell::currentNickname() + question, caption, u"?"_s, 0, ui::clYellow) == u"SIM";
+    };
+    const QDate now = today_;
+    auto otherYear = [&](const QDate& d) { return d.isValid() && d.year() != now.year() && now.month() != 1 && now.month() != 12; };
+
+    if (screen.listEnabled) {
+        if (text(u"TipoLancamento"_s).trimmed().isEmpty())
+            refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s);
+        if (text(u"ClienteConta"_s) == ledger::NoAccount && !inserting) {
+            ui::ShowMessageBox(shell::currentNickname()
+                                   + u", Esse evento foi alterado para Conta Corrente Inexistente por motivo de Distribuição de Pagamento, não é possível alterar este tipo de lançamento !!! "_s,
+                               u"Atençao"_s, u"OK"_s, 0, ui::clRed);
+            if (onCancel)
+                onCancel();
+            ui::quietAbort();
+        }
+        if (text(u"NumeroDocumento"_s).trimmed().isEmpty()
+            && required(shell::cfg::numerochequeobrigatoriop, shell::cfg::NumeroChequeObrigatorioR))
+            refuse(u", número do Cheque / Cartão / Banco em Branco !!! "_s + kH);
+        if (text(u"Historico"_s).trimmed().isEmpty()
+            && required(shell::cfg::historicoobrigatoriop, shell::cfg::HistoricoObrigatorioR))
+            refuse(u", Histórico em Branco !!! "_s + kH);
+        checkAccount(inserting);
+        checkPaymentForm();
+        checkPlan();
+        checkCentre();
+        if (text(u"Conciliado"_s) != ledger::Yes && text(u"Conciliado"_s) != ledger::No)
+            put(u"Conciliado"_s, ledger::No);
+        if (number(u"ValorReal"_s) == 0 && dateOf(u"DataPagamento"_s).isValid())
+            refuse(u", Data Pagamento sem Valor Pago !!! "_s);
+        if (text(u"Conciliado"_s) == ledger::Yes && number(u"ValorReal"_s) == 0)
+            put(u"Conciliado"_s, ledger::No);
+        if (!dateOf(u"DataDocumento"_s).isValid())
+            RecPag.fieldByName(u"DataDocumento"_s).setAsDate(now);
+        if (otherYear(dateOf(u"DataVencimento"_s))
+            && !yes(u", O Ano da data de vencimento está diferente do ano atual. Confirma ?"_s))
+            RecPag.fieldByName(u"DataVencimento"_s).setNull();
+        if (!dateOf(u"DataVencimento"_s).isValid())
+            refuse(u", Data Vencimento em Branco !!! "_s);
+        if (text(u"Documento"_s).trimmed().isEmpty()
+            && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
+            refuse(u", Documento em Branco !!! "_s + kH);
+        if (number(u"ValorPrevisto"_s) <= 0)
+            refuse(u", Valor Previsto Menor ou Igual a 0 !!! "_s);
+        if (text(u"Conciliado"_s) == ledger::Yes && !dateOf(u"DataPagamento"_s).isValid())
+            RecPag.fieldByName(u"DataPagamento"_s).setAsDate(now);
+        if (otherYear(dateOf(u"DataPagamento"_s))
+            && !yes(u", O Ano da data do Pagamento está diferente do ano atual. Confirma ?"_s))
+            RecPag.fieldByName(u"DataPagamento"_s).setNull();
+        if (dateOf(u"DataPagamento"_s).isValid() && dateOf(u"DataPagamento"_s) > now
+            && !yes(u", a Data do Pagamento está maior que a data de hoje, isto está correto ?"_s, u"Alerta"_s))
+            ui::quietAbort();
+        if (number(u"ValorReal"_s) != 0 && !dateOf(u"DataPagamento"_s).isValid())
+            refuse(u", Valor Pago sem Data Pagamento !!! "_s);
+        if (number(u"ValorReal"_s) < 0)
+            refuse(u", Valores Negativos não são Permitidos !!! "_s);
+        checkParty();
+        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !text(u"Empresa"_s).trimmed().isEmpty()
+            && !hub_.prices().EmpresaVisivel.contains(text(u"Empresa"_s).trimmed(), Qt::CaseInsensitive))
+            refuse(u", Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas !!! "_s);
+        const double real = number(u"ValorReal"_s);
+        const double previsto = number(u"ValorPrevisto"_s);
+        if (real != 0 && real != previsto
+            && !(ValoresAntes.value(u"valorreal"_s) == text(u"ValorReal"_s)
+                 && ValoresAntes.value(u"valorprevisto"_s) == text(u"ValorPrevisto"_s))) {
+            const double diff = std::abs(previsto - real);
+            const bool enter = shell::cfg::isOn(hub_, shell::cfg::networkOption::ObrigatorioLancarDiferenca)
+                               || yes(u", Existe uma Diferença de ( "_s + moneyText(diff) + u" )"_s + u" entre o Valor ( "_s
+                                      + currency + u" Previsto ) e ( "_s + currency
+                                      + u" Pago ). Deseja Lançar esta Diferença "_s + u" para outra Conta ?"_s);
+            if (enter) {
+                if (onDifference)
+                    onDifference(diff);
+                ui::quietAbort();
+            }
+            put(u"Anexado"_s, u"D"_s);
+        }
+    }
+
+    // Stage 2: every row.
+    if (inserting && text(u"Tipo"_s) == ledger::Receivable) {
+        db::Query form(&hub_.ZivaraRede);
+        const double fee = form.open(u"select Administracao from formapag where Descricao="_s
+                                     + db::quote(text(u"FormaPagamento"_s).trimmed()) + u" limit 1"_s)
+                                   && !form.isEmpty()
+                               ? form.numberOf(u"Administracao"_s)
+                               : 0.0;
+        if (fee > 0 && yes(u", Deseja abater o percentual de "_s + u"Administração da Forma de Pagamento ?"_s)) {
+            const double v = number(u"ValorPrevisto"_s);
+            RecPag.fieldByName(u"ValorPrevisto"_s).setAsFloat(shell::RoundHalfAwayFromZero(v - v * fee / 100, 2));
+        }
+    }
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::mudadiautil)) {
+        const QString tail = u"Gostaria que eu mudasse para a Segunda ? Se não quiser que volte a perguntar defina na Configuração !!!"_s;
+        QDate due = dateOf(u"DataVencimento"_s);
+        if (due.isValid() && due.dayOfWeek() == Qt::Sunday
+            && yes(u", A data de Vencimento ficou definida para um Domingo. "_s + tail))
+            RecPag.fieldByName(u"DataVencimento"_s).setAsDate(due = due.addDays(1));
+        if (due.isValid() && due.dayOfWeek() == Qt::Saturday
+            && yes(u", A data de Vencimento ficou definida para um Sábado. "_s + tail))
+            RecPag.fieldByName(u"DataVencimento"_s).setAsDate(due.addDays(2));
+    }
+    put(u"Tipo"_s, ledger::afterPosting(text(u"Tipo"_s), number(u"ValorReal"_s)));
+
+    // The apportionment is decided now, its question before anything is written.
+    apportionment_.reset();
+    if (screen.rateioExiste && text(u"TipoLancamento"_s) != ledger::Distributed)
+        apportionment_ = planApportionment();
+    if (apportionment_)
+        put(u"TipoLancamento"_s, ledger::Distributor);
+
+    const QDate paid = dateOf(u"DataPagamento"_s);
+    const QDate working = workingDate();
+    retroactive_ = paid.isValid() && paid.daysTo(working) > 10;
+    if (retroactive_)
+        retroDetail_ = u"Documento="_s + text(u"Documento"_s) + u" Histórico "_s + text(u"Historico"_s) + u" Data atual:"_s
+                       + working.toString(u"dd/MM/yyyy"_s) + u" Pagamento:"_s + paid.toString(u"dd/MM/yyyy"_s)
+                       + u" Valor:"_s + moneyText(number(u"ValorPrevisto"_s)) + u" Conta:"_s + text(u"ClienteConta"_s);
+
+    put(u"Operador"_s, shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
+    RecPag.fieldByName(u"DataHoraAtualizado"_s).setAsDateTime(QDateTime(working, QTime::currentTime()));
+
+    auditOperation_.clear();
+    if (inserting) {
+        static const QHash<QString, std::pair<QString, QString>> inclusion = {
+            {u"1"_s, {u"Inclusão A Pagar"_s, u" Fornecedor="_s}},  {u"2"_s, {u"Inclusão A Receber"_s, u" Cliente="_s}},
+            {u"3"_s, {u"Inclusão Pagas"_s, u" Fornecedor="_s}},    {u"4"_s, {u"Inclusão Recebidas"_s, u" Cliente="_s}},
+            {u"5"_s, {u"Inclusão Com Pagar"_s, u" Funcionário="_s}}, {u"6"_s, {u"Inclusão Com Pagas"_s, u" Funcionário="_s}}};
+        if (const auto it = inclusion.constFind(tipoConta); it != inclusion.cend()) {
+            const QString second = tipoConta == u"5" || tipoConta == u"6" ? u" Cliente="_s : it->second;
+            auditOperation_ = it->first;
+            auditDetail_ = (tipoConta == u"4" ? u" Documento="_s : u"Documento="_s) + text(u"Documento"_s) + it->second
+                           + text(u"Cliente"_s) + u" Vencimento="_s + text(u"DataVencimento"_s) + second
+                           + text(u"Cliente"_s) + u" Cheque/Cartão="_s + text(u"NumeroDocumento"_s);
+        }
+    }
+}
+
+std::optional<TCprArquivos::PlannedApportionment> TCprArquivos::planApportionment()
+{
+    const QString plan = text(u"CustoSecundario"_s).trimmed();
+    if (plan.isEmpty())
+        return std::nullopt;
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select * from rateio where secundario="_s + db::quote(plan) + u" order by recno"_s) || q.isEmpty())
+        return std::nullopt;
+    if (!q.textOf(u"EmpresaRateio"_s).trimmed().isEmpty()) {
+        db::Query own(&hub_.ZivaraRede);
+        if (!own.open(u"select recno from rateio where secundario="_s + db::quote(plan) + u" and EmpresaRateio="_s
+                      + db::quote(text(u"Empresa"_s)) + u" limit 1"_s)
+            || own.isEmpty())
+            return std::nullopt;
+    }
+    PlannedApportionment p;
+    p.documento = ledger::apportionmentCopy(shell::KeepDigits(text(u"Documento"_s)));
+    for (q.first(); !q.eof(); q.next())
+        p.rules.push_back({q.textOf(u"Empresa"_s), q.textOf(u"PrincipalRatiar"_s), q.textOf(u"SecundarioRatiar"_s),
+                           q.numberOf(u"Percentual"_s)});
+    db::Query old(&hub_.ZivaraRede);
+    if (old.open(u"select recno from recpag where documento="_s + db::quote(p.documento) + u" limit 1"_s) && !old.isEmpty()) {
+        if (undoCopies_ != p.documento
+            && !shell::askYes(u", este documento já foi Ratiado com o número [ "_s + p.documento + u" ] confirma refazer ?"_s))
+            return std::nullopt;  // the row is posted as typed, its old copies stay
+        p.redo = true;
+    }
+    return p;
+}
+
+QStringList TCprArquivos::copyInserts(const PlannedApportionment& plan) const
+{
+    const double v = number(u"ValorPrevisto"_s);
+    const double real = number(u"ValorReal"_s);
+    QStringList inserts;
+    for (const ApportionmentRule& r : plan.rules) {
+        data::RowValues row;
+        for (int i = 0; i < RecPag.fieldCount(); ++i) {
+            const db::FieldDef& def = RecPag.fieldDef(i);
+            if (def.table.isEmpty() || def.name.compare(u"recno"_s, Qt::CaseInsensitive) == 0)
+                continue;
+            const db::Field f = RecPag.field(i);
+            if (f.isNull())
+                continue;
+            switch (def.kind) {
+            case db::FieldKind::Integer:
+            case db::FieldKind::Float:
+                row.insert(def.name, f.asFloat());
+                break;
+            case db::FieldKind::Date:
+                row.insert(def.name, f.asDate().toString(u"yyyy-MM-dd"_s));
+                break;
+            case db::FieldKind::DateTime:
+                row.insert(def.name, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+                break;
+            default:
+                row.insert(def.name, QString::fromUtf8(f.asBytes()));
+            }
+        }
+        auto set = [&](const char* column, const QJsonValue& value) {
+            for (auto it = row.begin(); it != row.end(); ++it)
+                if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0) {
+                    row.erase(it);
+                    break;
+                }
+            row.insert(QLatin1String(column), value);
+        };
+        const QDate due = dateOf(u"DataVencimento"_s);
+        set("Empresa", r.empresa);
+        set("Documento", plan.documento);
+        set("CustoPrincipal", r.principal);
+        set("CustoSecundario", r.secundario);
+        set("ValorPrevisto", shell::RoundHalfAwayFromZero(v * r.percentual / 100, 2));
+        set("Tipo", ledger::realise(text(u"Tipo"_s)));
+        set("ValorReal", shell::RoundHalfAwayFromZero((real > 0 ? real : v) * r.percentual / 100, 2));
+        set("TipoLancamento", ledger::Distributed);
+        set("Conciliado", ledger::Yes);
+        set("DataPagamento", due.toString(u"yyyy-MM-dd"_s));
+        inserts << data::insertSql(u"recpag"_s, row);
+    }
+    return inserts;
+}
+
+std::uint64_t TCprArquivos::writeRow(const QString& statement)
+{
+    std::uint64_t id = 0;
+    const std::optional<PlannedApportionment> plan = std::move(apportionment_);
+    apportionment_.reset();
+    const QStringList copies = plan ? copyInserts(*plan) : QStringList();
+    const QString undo = std::exchange(undoCopies_, QString());
+    const bool ok = data::run(data::moduleOf(hub_), u"Financeiro"_s, [&](db::WriteStatements& w) {
+        if (!undo.isEmpty() && !(plan && plan->documento == undo))
+            w.exec(u"delete from recpag where documento="_s + db::quote(undo));
+        if (!statement.isEmpty() && w.exec(statement) && statement.startsWith(u"INSERT"_s)) {
+            db::Query last(&w.connection());
+            if (last.open(u"select last_insert_id()"_s) && !last.isEmpty())
+                id = std::uint64_t(last.field(0).asFloat());
+        }
+        if (!plan)
+            return;
+        if (plan->redo || plan->documento == undo)
+            w.exec(u"delete from recpag where documento="_s + db::quote(plan->documento));
+        for (const QString& copy : copies) {
+            db::crashPoint("ledger-apportionment-copy");
+            w.exec(copy);
+        }
+    });
+    if (!ok)
+        throw db::Error(data::moduleOf(hub_).lastWriteError.toStdString());
+    if (!auditOperation_.isEmpty()) {
+        hub_.auditLog().WriteAuditLog(auditOperation_, auditDetail_);
+        ++screen.totalEventos;
+        if (onCountChanged)
+            onCountChanged();
+    }
+    if (retroactive_)
+        hub_.auditLog().WriteAuditLog(u"Retroativo"_s, retroDetail_);
+    return id;
+}
+
+bool TCprArquivos::post()
+{
+    lastError.clear();
+    try {
+        RecPag.post();
+        LimparAntes();
+        return true;
+    } catch (const ui::QuietAbort&) {
+        return false;
+    } catch (const db::Error& e) {
+        lastError = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+// ------------------------------------------------------------ delete guard
+
+void TCprArquivos::RecPagBeforeDelete()
+{
+    if (!screen.excluirEnabled)
+        refuse(u", você não pode Excluir esse lançamento, Verifique com o supervisor !!!"_s);
+    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusaocomsenha))
+        return;
+    const LedgerMode* mode = ledgerModeByCode(screen.tipoContaAtual);
+    if (!mode)
+        ui::quietAbort();
+    const QString right = text(u"Conciliado"_s) == ledger::Yes ? u"CprExcluirConciliado"_s : mode->excluir.toString();
+    const QString detail = mode->nomeTipo.toString() + u",  Cli/For="_s + text(u"Cliente"_s) + u"  Documento="_s
+                           + text(u"Documento"_s) + u" Vencimento="_s + text(u"DataVencimento"_s) + u" Valor Previsto="_s
+                           + moneyText(number(u"ValorPrevisto"_s)) + u" Histórico "_s + text(u"Historico"_s);
+    if (!hub_.rights().AuthorizeBySupervisor(u"Exclusão de Financeiro"_s, right, detail, true, ui::clNavy, 0))
+        ui::quietAbort();
+}
+
+} // namespace finance::internal

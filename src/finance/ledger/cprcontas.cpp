@@ -1,0 +1,756 @@
+#include "finance/ledger/cprcontas.h"
+#include "data/ledger.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/registerframe.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace finance::internal {
+
+using namespace Qt::StringLiterals;
+namespace ledger = data::ledger;
+
+TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
+    : ui::Screen(parent), hub_(hub), dm_(std::make_unique<TCprArquivos>(hub))
+{
+    setObjectName(u"CprContas"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    OrdemPadrao = u"desc"_s;
+    TituloFiltro = u"Todo o Arquivo"_s;
+    dm_->loadDefaults();
+    {
+        db::Query q(&hub_.ZivaraRede);
+        dm_->screen.rateioExiste = !q.open(u"select recno from rateio limit 1"_s) || !q.isEmpty();
+    }
+    dm_->onCancel = [this] { CancelarClick(); };
+    dm_->onCountChanged = [this] { TituloFormulario(); };
+    dm_->onDifference = [this](double) { standIn(u"Diferenca"_s); };
+    buildScreen();
+    // The rows this workstation marks are unmarked when it closes.
+    db::Query m(&hub_.Tmp);
+    m.exec(u"delete from marca"_s);
+}
+
+TCprContas::~TCprContas() = default;
+
+void TCprContas::buildToolbar()
+{
+    auto panelVerb = [this](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
+        const QString n = QString::fromUtf16(name);
+        return shell::Verb{.name = n, .caption = QString::fromUtf16(caption), .glyph = QString::fromUtf16(glyph),
+                           .states = shell::EditStates::Browse, .hidden = true,
+                           .action = [this, n] { standIn(n + u"Click"_s); }};
+    };
+    verbs_ = new shell::VerbBar(hub_, this, u"PnIconis"_s, {
+        panelVerb(u"Rateio", u"R&ateio", u"rateio.bmp"),
+        panelVerb(u"Clonar", u"Clo&nar", u"clone.bmp"),
+        panelVerb(u"BaixaMultipla", u"Bai&xa", u"baixa.bmp"),
+        panelVerb(u"Comissao", u"Co&missão", u"aperto.bmp"),
+        {.name = u"FiltroOff"_s, .caption = u"&Filtro"_s, .glyph = u"filtroof.bmp"_s, .states = shell::EditStates::Any,
+         .tip = u"Selecionar Lançamentos"_s, .action = [this] { FiltroOffClick(); }},
+        {.name = u"Excluir"_s, .caption = u"&Excluir"_s, .glyph = u"excluir.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Excluir Lançamento"_s, .action = [this] { ExcluirClick(); }},
+        {.name = u"Cancelar"_s, .caption = u"Cance&Lar"_s, .glyph = u"cancelar.bmp"_s, .states = shell::EditStates::Editing,
+         .tip = u"Desfazer última Alteração"_s, .action = [this] { CancelarClick(); }},
+        {.name = u"Incluir"_s, .caption = u"Incluir"_s, .glyph = u"incluir.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Incluir Lançamento"_s, .action = [this] { IncluirClick(); }},
+        {.name = u"Gravar"_s, .caption = u"&Salvar"_s, .glyph = u"gravar.bmp"_s, .states = shell::EditStates::Any,
+         .tip = u"Salvar Lançamento"_s, .action = [this] { GravarClick(); }},
+        {.name = u"Refresh"_s, .caption = u"Refresh&z"_s, .glyph = u"refresh.bmp"_s, .states = shell::EditStates::Browse,
+         .tip = u"Rearumar Arquivo"_s, .action = [this] { RefreshClick(); }},
+        panelVerb(u"Imprimir", u"&Preview", u"preview.bmp"),
+        panelVerb(u"BtBoleto", u"B&oleto", u"boleto.bmp"),
+        panelVerb(u"Perdido", u"Perdido", u"bomba.bmp"),
+        panelVerb(u"AtivarPerdido", u"Ativar", u"smile.bmp"),
+        panelVerb(u"Custodia", u"Custódia", u"custodia.bmp"),
+        {.name = u"Historico"_s, .caption = u"Histórico"_s, .glyph = u"arquivar.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Histórico de Lançamentos"_s, .action = [this] { HistoricoClick(); }},
+        {.name = u"Ativo"_s, .caption = u"Ativo"_s, .glyph = u"ativar.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Ativo de Lançamentos"_s, .action = [this] { AtivoClick(); }},
+        panelVerb(u"Cheque", u"C&heque", u"recibo.bmp"),
+        panelVerb(u"Distribuir", u"Distrib&uir", u"distribuir.bmp"),
+        panelVerb(u"BtRecibo", u"Recibo", u"recibo.bmp"),
+        {.name = u"Sair"_s, .caption = u"Esc"_s, .glyph = u"saida.bmp"_s, .states = shell::EditStates::Any,
+         .tip = u"Saída "_s, .action = [this] { close(); }},
+    });
+    verbs_->follow(dm_->RecPag);
+}
+
+void TCprContas::buildScreen()
+{
+    buildToolbar();
+    tipoConta_ = ui::combo(this, u"CbTipoConta"_s);
+    for (const LedgerMode& m : ledgerModes())
+        if (hub_.rights().UserHasRight(m.viewRight.toString()))
+            tipoConta_->addItem(m.name.toString());
+    tipoConta_->setCurrentIndex(-1);
+    connect(tipoConta_, &QComboBox::textActivated, this, [this](const QString& name) { abrirModo(name); });
+    first50_ = new QCheckBox(u"Mostrar 50 Registro"_s, this);
+    first50_->setObjectName(u"CkFirst50"_s);
+
+    model_ = new ui::QueryGridModel(this);
+    model_->bind([this] { return &dm_->RecPag; }, [this] {
+        const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+        auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
+        std::vector<ui::GridColumn> c;
+        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+            c.push_back({.field = u"Empresa"_s, .title = u"Empresa [ F3 ]"_s, .editable = true});
+        c.push_back({.field = u"Cliente"_s, .title = mode_ ? mode_->partyTitle.toString() : QString(), .editable = true});
+        c.push_back({.field = u"Documento"_s, .title = u"Documento"_s, .editable = true});
+        c.push_back({.field = u"DataDocumento"_s, .title = u"Emissão"_s, .editable = true, .alignment = Qt::AlignCenter});
+        c.push_back({.field = u"DataVencimento"_s, .title = u"Vencimento"_s, .editable = true, .alignment = Qt::AlignCenter});
+        c.push_back({.field = u"ValorPrevisto"_s, .title = currency + u" Previsto"_s, .editable = true,
+                     .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
+        c.push_back({.field = u"DataPagamento"_s, .title = u"Pagamento"_s, .editable = true, .alignment = Qt::AlignCenter});
+        c.push_back({.field = u"ValorReal"_s, .title = currency + u" Pago"_s, .editable = true,
+                     .alignment = Qt::AlignRight | Qt::AlignVCenter, .text = money});
+        // Days late and the corrected value, read as the grid reads each row.
+        const bool late = mode_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
+        const bool corrected = mode_ && (mode_->code == u"2" || mode_->code == u"8");
+        if (late)
+            c.push_back({.field = u"DataVencimento"_s, .title = u"Dias"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                         .text = [this](const db::Field&) { return QString::number(dm_->diasAtraso()); }});
+        if (corrected)
+            c.push_back({.field = u"ValorPrevisto"_s, .title = u"Corrigido"_s, .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                         .text = [this](const db::Field&) { return shell::FormatNumberText(dm_->corrigido(), 2); }});
+        const bool shortTitle = mode_ && (mode_->code == u"2" || mode_->code == u"8");
+        c.push_back({.field = u"Conciliado"_s, .title = shortTitle ? u"Conc"_s : u"Conciliado"_s, .alignment = Qt::AlignCenter});
+        c.push_back({.field = u"nf"_s, .title = u"NF"_s});
+        return c;
+    });
+    model_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        if (history_ || !goToRow(row))
+            return false;
+        if (dm_->RecPag.state() == db::DatasetState::Browse)
+            dm_->RecPag.edit();
+        dm_->setFieldText(field, text);
+        return true;
+    });
+    model_->setCellRule([this](int row, int, int role) -> QVariant {
+        if (row < 0 || !mode_ || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+            return {};
+        db::Query& q = dm_->RecPag;
+        if (q.state() != db::DatasetState::Browse || row >= q.recordCount())
+            return {};
+        const int keep = q.recNo();
+        q.moveTo(row + 1);
+        const RowColours c = rowColours(mode_->code, q.textOf(u"Tipo"_s).trimmed(), q.fieldByName(u"DataVencimento"_s).asDate(),
+                                        !q.fieldByName(u"DataPagamento"_s).asDate().isValid(), q.numberOf(u"ValorReal"_s),
+                                        dm_->today());
+        q.moveTo(keep);
+        const QColor& colour = role == Qt::BackgroundRole ? c.background : c.text;
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    });
+    grid_ = ui::gridView(this, u"DbgRecPag"_s, model_, 20);
+    connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { ui::runGuarded([this, column] { DbgRecPagTitleClick(column); }); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        goToRow(current.row());
+        showRow();
+    });
+    QWidget* entry = buildEntryArea();
+
+    realizado_ = shell::glyphButton(hub_, this, u"Realizar"_s, u"&Realizado"_s, QString());
+    connect(realizado_, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { RealizarClick(); }); });
+    conciliado_ = shell::glyphButton(hub_, this, u"Conciliar"_s, u"&Conciliado"_s, QString());
+    connect(conciliado_, &QToolButton::clicked, this, [this] { ui::runGuarded([this] { ConciliarClick(); }); });
+
+    filtro_ = new shell::FilterPanel(hub_, this, u"PnFiltro"_s,
+        {{u"EdPrincipal"_s, u"Centro de Resultado"_s, {}},
+         {u"EdSecundario"_s, u"Plano de Contas"_s, {}},
+         {u"EdForma"_s, u"Forma de Pagamento"_s, {}},
+         {u"ClienteFilter"_s, u"Cliente / Fornecedor / Vendedor"_s, {}},
+         {u"EdEmpresa"_s, u"Empresa"_s, {}},
+         {u"EdConta"_s, u"Conta Bancária"_s, {}},
+         {u"HistoricoFilter"_s, u"Histórico"_s, {}},
+         {u"DocumentoFilter"_s, u"Documento"_s, {}},
+         {u"ChequeFilter"_s, u"Cheque / Cartão / Banco / Boleto"_s, {}},
+         {u"RegistroFilter"_s, u"Registro"_s, {}},
+         {u"NotaFiscalFilter"_s, u"NF"_s, {}},
+         {u"EdOperador"_s, u"Operador"_s, {}},
+         {u"InicioPrevisto"_s, u"Vencimento Início"_s, u"99/99/9999"_s},
+         {u"FimPrevisto"_s, u"Vencimento Fim"_s, u"99/99/9999"_s},
+         {u"InicioRealizado"_s, u"Pagamento Início"_s, u"99/99/9999"_s},
+         {u"FimRealizado"_s, u"Pagamento Fim"_s, u"99/99/9999"_s},
+         {u"InicioEmissao"_s, u"Emissão Início"_s, u"99/99/9999"_s},
+         {u"FimEmissao"_s, u"Emissão Fim"_s, u"99/99/9999"_s},
+         {u"InicioAtualizado"_s, u"Atualizado Início"_s, u"99/99/9999 99:99"_s},
+         {u"FimAtualizado"_s, u"Atualizado Fim"_s, u"99/99/9999 99:99"_s},
+         {u"MenorValor"_s, u"Maior que"_s, {}},
+         {u"MaiorValor"_s, u"Menor que"_s, {}},
+         {u"EdAtividadeFiltro"_s, u"Atividade"_s, {}},
+         {u"EdIndicacaoFiltro"_s, u"Indicação"_s, {}},
+         {u"EdVendedorFiltro"_s, u"Vendedor da Venda"_s, {}},
+         {u"EdVendedorCliente"_s, u"Vendedor Cadastro Cliente"_s, {}}},
+        [this] { FiltroSigaClick(true); }, [this] { CancelaFiltroClick(); });
+    filtro_->hide();  // it opens over the list, centred
+    // The ticks of the panel, below its fields.
+    QWidget* ticks = ui::panel(filtro_, u"PnTipoEspecial"_s);
+    tipoEspecial_ = new QListWidget(ticks);
+    tipoEspecial_->setObjectName(u"CbTipo"_s);
+    for (const char16_t* kind : {u"Normal", u"Distribuidor", u"Distribuído", u"Conciliado SIM", u"Conciliado NÃO",
+                                 u"Cheque em Branco", u"Cheque Preenchido"}) {
+        auto* item = new QListWidgetItem(QString::fromUtf16(kind), tipoEspecial_);
+        item->setCheckState(tipoEspecial_->count() <= 3 ? Qt::Checked : Qt::Unchecked);
+    }
+    tipoEspecial_->setMaximumHeight(80);
+    sentido_ = new QCheckBox(u"Ordem Decrescente"_s, ticks);
+    sentido_->setObjectName(u"CkSentido"_s);
+    razao_ = new QCheckBox(u"Cliente Razão Social"_s, ticks);
+    razao_->setObjectName(u"CkRazao"_s);
+    chequeVazio_ = new QCheckBox(u"Sem Cheque"_s, ticks);
+    chequeVazio_->setObjectName(u"CkChequeBranco"_s);
+    {
+        using namespace ui::layout;
+        Row{tipoEspecial_, Column{sentido_, razao_, chequeVazio_}}.attachTo(ticks);
+    }
+    filtro_->layout()->addWidget(ticks);
+
+    using namespace ui::layout;
+    Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
+           Row{grid_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}}}
+        .attachTo(this);
+    resize(1000, 700);
+}
+
+QWidget* TCprContas::buildEntryArea()
+{
+    QWidget* area = ui::panel(this, u"PnEntrada"_s);
+    const struct {
+        const char16_t* name;
+        const char16_t* field;
+        const char16_t* caption;
+    } fields[] = {{u"ECustoPrincipal", u"CustoPrincipal", u"Centro de Resultado"},
+                  {u"ECustoSecundario", u"CustoSecundario", u"Plano de Contas"},
+                  {u"EformaPagamento", u"FormaPagamento", u"Forma de Pagamento"},
+                  {u"EContaCorrente", u"ClienteConta", u"Conta"},
+                  {u"EHistorico", u"Historico", u"Histórico"},
+                  {u"ECheque", u"NumeroDocumento", u"Cheque / Cartão / Banco"}};
+    std::vector<QWidget*> p;
+    for (const auto& f : fields) {
+        QLineEdit* e = ui::edit(area, QString::fromUtf16(f.name));
+        const QString field = QString::fromUtf16(f.field);
+        entries_.push_back({field, e});
+        connect(e, &QLineEdit::editingFinished, this, [this, field, e] {
+            ui::runGuarded([&] { entryChanged(field, e->text()); });
+        });
+        p.push_back(ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e).panel);
+    }
+    lancamento_ = ui::combo(area, u"ELancamento"_s);
+    for (const QString& kind : data::ledger::entryKinds())
+        lancamento_->addItem(kind);
+    connect(lancamento_, &QComboBox::activated, this, [this] {
+        ui::runGuarded([this] { entryChanged(u"TipoLancamento"_s, lancamento_->currentText()); });
+    });
+    lancamento_->installEventFilter(this);
+    atualizado_ = ui::label(area, u"LbAtualizado"_s);
+    p.push_back(ui::captioned(area, u"ELancamentoCaption"_s, u"Tipo de Lançamento"_s, lancamento_).panel);
+    using namespace ui::layout;
+    Grid{p[0], p[1], p[2], br, p[3], p[4], p[5], br, p[6], atualizado_}.attachTo(area);
+    return area;
+}
+
+void TCprContas::showRow()
+{
+    const db::Query& q = dm_->RecPag;
+    const bool rows = q.isOpen() && !q.isEmpty();
+    for (const EntryField& e : entries_)
+        e.edit->setText(rows ? q.textOf(e.field) : QString());
+    const QSignalBlocker quiet(lancamento_);
+    lancamento_->setCurrentIndex(rows ? lancamento_->findText(q.textOf(u"TipoLancamento"_s)) : -1);
+    atualizado_->setText(rows ? u"Registro "_s + q.textOf(u"Recno"_s) + u"  "_s + q.textOf(u"Operador"_s) + u"  "_s
+                                    + q.textOf(u"DataHoraAtualizado"_s)
+                              : QString());
+}
+
+void TCprContas::entryChanged(const QString& field, const QString& text)
+{
+    db::Query& q = dm_->RecPag;
+    if (history_ || !q.isOpen() || q.isEmpty() || q.textOf(field) == text)
+        return;
+    if (q.state() == db::DatasetState::Browse)
+        q.edit();  // through the edit guard
+    dm_->setFieldText(field, text);
+    model_->refreshCurrent();
+}
+
+bool TCprContas::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the entry kind saves the row.
+    if (watched == lancamento_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::runGuarded([this] {
+                entryChanged(u"TipoLancamento"_s, lancamento_->currentText());
+                GravarClick();
+                grid_->setFocus();
+            });
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TCprContas::standIn(const QString& operation)
+{
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        GravarClick();
+    shell::Screens::open(hub_, u"TCprContas."_s + operation, {mode_ ? mode_->code.toString() : QString()}, this);
+}
+
+bool TCprContas::goToRow(int row)
+{
+    db::Query& q = dm_->RecPag;
+    if (row < 0 || row >= q.recordCount())
+        return false;
+    if (q.recNo() == row + 1)
+        return true;
+    if (q.state() != db::DatasetState::Browse && !dm_->post())
+        return false;
+    return q.moveTo(row + 1);
+}
+
+// ------------------------------------------------------------ modes
+
+bool TCprContas::abrirModo(const QString& name)
+{
+    const int index = tipoConta_->findText(name);
+    const LedgerMode* m = ledgerModeByName(name);
+    if (index < 0 || !m)
+        return false;
+    tipoConta_->setCurrentIndex(index);
+    EditarContasRecPag(m->code.toString(), m->orderColumn.toString());
+    return true;
+}
+
+void TCprContas::abrirRegistro(const QString& name, const QString& recno)
+{
+    if (!abrirModo(name))
+        return;
+    FiltroOffClick();
+    filtro_->field(u"RegistroFilter"_s)->setText(recno);
+    FiltroSigaClick(true);
+}
+
+void TCprContas::applyRights()
+{
+    const shell::Rights& r = hub_.rights();
+    auto has = [&r](QStringView key) { return !key.isEmpty() && r.UserHasRight(key.toString()); };
+    verbs_->setOffered(u"Excluir"_s, has(mode_->excluir));
+    verbs_->setOffered(u"Incluir"_s, has(mode_->incluir));
+    verbs_->setOffered(u"Imprimir"_s, has(mode_->imprimir));
+    verbs_->setOffered(u"Distribuir"_s, has(mode_->distribuir));
+    const bool alterar = has(mode_->alterar);
+    dm_->screen.alterarEnabled = alterar;
+    dm_->screen.excluirEnabled = has(mode_->excluir);
+    realizado_->setEnabled(alterar);
+    // Lost funds have no right of their own to change the entry kind: the box stays shut.
+    lancamento_->setEnabled(has(mode_->tipoLancamento));
+    conciliado_->setEnabled(has(mode_->conciliar));
+    const QString code = mode_->code.toString();
+    const bool receivable = code == ledger::Receivable;
+    for (const char16_t* v : {u"BaixaMultipla", u"Cheque", u"BtRecibo", u"Clonar", u"Comissao", u"Perdido", u"Custodia",
+                              u"BtBoleto", u"AtivarPerdido", u"Rateio"})
+        verbs_->setOffered(QString::fromUtf16(v), false);
+    verbs_->setOffered(u"Clonar"_s, code != ledger::Lost && code != ledger::CommissionPaid && code != ledger::Paid);
+    verbs_->setOffered(u"BtRecibo"_s, code != ledger::Lost);
+    verbs_->setOffered(u"Cheque"_s, code == ledger::Payable);
+    verbs_->setOffered(u"Custodia"_s, receivable || code == ledger::Received);
+    verbs_->setOffered(u"Comissao"_s, receivable || code == ledger::Received);
+    verbs_->setOffered(u"BtBoleto"_s, receivable);
+    verbs_->setOffered(u"Perdido"_s, receivable);
+    verbs_->setOffered(u"AtivarPerdido"_s, code == ledger::Lost);
+    const bool archived = !mode_->historyCondition.isEmpty();
+    verbs_->setOffered(u"Historico"_s, archived && !history_ && r.UserHasRight(u"cprverhistorico"_s));
+    verbs_->setOffered(u"Ativo"_s, history_);
+    if (history_) {
+        // The archive is read only.
+        for (const char16_t* v : {u"Incluir", u"Excluir", u"Gravar", u"Cancelar", u"Distribuir"})
+            verbs_->setOffered(QString::fromUtf16(v), false);
+        realizado_->setEnabled(false);
+        conciliado_->setEnabled(false);
+        lancamento_->setEnabled(false);
+    }
+    for (const EntryField& e : entries_)
+        e.edit->setReadOnly(history_);
+    // The customer's fields filter the receivable modes only.
+    const bool customerFields = receivable || code == ledger::Received;
+    for (const char16_t* f : {u"EdAtividadeFiltro", u"EdIndicacaoFiltro", u"EdVendedorFiltro", u"EdVendedorCliente"})
+        filtro_->field(QString::fromUtf16(f))->setEnabled(customerFields);
+    verbs_->setOffered(u"Gravar"_s, !history_);
+    verbs_->setOffered(u"Cancelar"_s, !history_);
+    verbs_->setOffered(u"BaixaMultipla"_s, (code == ledger::Payable || receivable || code == ledger::CommissionOwed)
+                                                && r.UserHasRight(u"financeirobaixamultipla"_s));
+}
+
+void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrdem)
+{
+    const LedgerMode* m = ledgerModeByCode(tipo);
+    if (!m)
+        return;
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        dm_->RecPag.cancel();
+    mode_ = m;
+    if (m->historyCondition.isEmpty() && history_) {
+        history_ = false;
+        OrdemPadrao = u"desc"_s;
+    }
+    dm_->screen.tipoContaAtual = tipo;
+    dm_->readRights();
+    if (!keepsFilter(*m, CondicaoTipo)) {
+        // The filter of an unrelated type is not carried over.
+        for (const char16_t* f : {u"EdPrincipal", u"EdSecundario", u"EdEmpresa", u"EdConta", u"ClienteFilter", u"EdForma",
+                                  u"ChequeFilter", u"InicioPrevisto", u"FimPrevisto", u"InicioRealizado", u"FimRealizado",
+                                  u"RegistroFilter", u"HistoricoFilter", u"MenorValor", u"MaiorValor", u"NotaFiscalFilter",
+                                  u"EdOperador"})
+            filtro_->field(QString::fromUtf16(f))->clear();
+    }
+    CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
+    if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
+        CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
+    if (!OrdemPadrao.isEmpty())
+        OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s
+                     : history_                                     ? u"hstconta.datadocumento"_s
+                                                                    : u"recpag.datadocumento"_s;
+    else if (OrdemLista.isEmpty())
+        OrdemLista = campoOrdem;
+    applyRights();
+    model_->reload();
+    if (const int party = model_->columnOf(u"Cliente"_s); party >= 0)
+        grid_->horizontalHeader()->setSectionResizeMode(party, QHeaderView::Stretch);
+    FiltroSigaClick(false);
+    show();
+    grid_->setFocus();
+}
+
+// ------------------------------------------------------------ order
+
+void TCprContas::DbgRecPagTitleClick(int column)
+{
+    const QString field = model_->fieldName(column);
+    if (!mode_ || field.isEmpty())
+        return;
+    OrdemPadrao.clear();
+    const QString recno = dm_->RecPag.textOf(u"Recno"_s);
+    const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The computed columns order by the due date.
+    const bool computed = title == u"Dias" || title == u"Corrigido";
+    OrdemLista = (history_ ? u"hstconta."_s : u"recpag."_s) + (computed ? u"datavencimento"_s : field);
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+    if (!recno.isEmpty() && dm_->RecPag.locate(u"Recno"_s, {recno})) {
+        grid_->setCurrentIndex(model_->index(dm_->RecPag.recNo() - 1, column));
+        showRow();
+    }
+}
+
+// ------------------------------------------------------------ history
+
+void TCprContas::HistoricoClick()
+{
+    if (!mode_ || mode_->historyCondition.isEmpty())
+        return;
+    filtro_->hide();
+    history_ = true;
+    OrdemPadrao = u"desc"_s;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+}
+
+void TCprContas::AtivoClick()
+{
+    filtro_->hide();
+    history_ = false;
+    OrdemPadrao = u"desc"_s;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+}
+
+// ------------------------------------------------------------ list
+
+void TCprContas::AbrirContas(const QString& ordem)
+{
+    const QString& J = JuncaoFiltro;
+    const QString where = u" where "_s + CondicaoTipo + u' ' + CondicaoFiltro;
+    const QString desc = sentido_->isChecked() ? u" desc "_s : QString();
+    const QString limit = first50_->isChecked() ? u" limit 0,50"_s : QString();
+    const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
+    db::Query q(&hub_.ZivaraRede);
+    dm_->screen.totalEventos = q.open(u"select count("_s + table + u".recno) from "_s + table + u' ' + J + where) && !q.isEmpty()
+                                   ? int(q.field(0).asInteger()) : 0;
+    const bool expected = !history_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
+    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
+                          && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
+    dm_->RecPag.close();
+    dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc + limit);
+    model_->reload();
+    showRow();
+}
+
+void TCprContas::TituloFormulario()
+{
+    if (!mode_)
+        return;
+    setWindowTitle(ledgerTitle(*mode_, history_, dm_->screen.totalEventos, SomaEventos, first50_->isChecked(),
+                               shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda)));
+}
+
+LedgerFilterFields TCprContas::filterFields() const
+{
+    LedgerFilterFields f;
+    auto t = [this](const char16_t* name) { return filtro_->field(QString::fromUtf16(name))->text(); };
+    f.principal = t(u"EdPrincipal");
+    f.secundario = t(u"EdSecundario");
+    f.forma = t(u"EdForma");
+    f.cliente = t(u"ClienteFilter");
+    f.empresa = t(u"EdEmpresa");
+    f.conta = t(u"EdConta");
+    f.historico = t(u"HistoricoFilter");
+    f.documento = t(u"DocumentoFilter");
+    f.cheque = t(u"ChequeFilter");
+    f.registro = t(u"RegistroFilter");
+    f.nf = t(u"NotaFiscalFilter");
+    f.operador = t(u"EdOperador");
+    f.vencimentoInicio = t(u"InicioPrevisto");
+    f.vencimentoFim = t(u"FimPrevisto");
+    f.pagamentoInicio = t(u"InicioRealizado");
+    f.pagamentoFim = t(u"FimRealizado");
+    f.emissaoInicio = t(u"InicioEmissao");
+    f.emissaoFim = t(u"FimEmissao");
+    f.menorValor = t(u"MenorValor");
+    f.maiorValor = t(u"MaiorValor");
+    f.atualizadoInicio = t(u"InicioAtualizado");
+    f.atualizadoFim = t(u"FimAtualizado");
+    f.customerFieldsShown = mode_ && (mode_->code == ledger::Receivable || mode_->code == ledger::Received);
+    f.atividade = t(u"EdAtividadeFiltro");
+    f.indicacao = t(u"EdIndicacaoFiltro");
+    f.vendedorVenda = t(u"EdVendedorFiltro");
+    f.vendedorCliente = t(u"EdVendedorCliente");
+    auto ticked = [this](int row) { return tipoEspecial_->item(row)->checkState() == Qt::Checked; };
+    f.normal = ticked(0);
+    f.distribuidor = ticked(1);
+    f.distribuido = ticked(2);
+    f.conciliadoSim = ticked(3);
+    f.conciliadoNao = ticked(4);
+    f.chequeBranco = ticked(5);
+    f.chequePreenchido = ticked(6);
+    f.chequeVazio = chequeVazio_->isChecked();
+    f.razaoSocial = razao_->isChecked();
+    return f;
+}
+
+void TCprContas::FiltroOffClick()
+{
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        GravarClick();
+    filtro_->adjustSize();
+    filtro_->move((width() - filtro_->width()) / 2, std::max(0, (height() - filtro_->height()) / 2));
+    filtro_->raise();
+    filtro_->open();
+}
+
+void TCprContas::FiltroSigaClick(bool byUser)
+{
+    if (!mode_)
+        return;
+    if (byUser)
+        OrdemPadrao.clear();
+    const auto customers = [this](const QString& prefix, QString& first) {
+        QStringList names;
+        db::Query q(&hub_.ZivaraRede);
+        if (q.open(u"select Fantasia,Nome from cliente where Nome like "_s + db::quote(db::likeText(prefix) + u'%')))
+            for (q.first(); !q.eof(); q.next()) {
+                if (names.isEmpty())
+                    first = q.textOf(u"Nome"_s);
+                names << q.textOf(u"Fantasia"_s);
+            }
+        return names;
+    };
+    NomeRazaoSocial.clear();
+    const LedgerFilter lf = buildLedgerFilter(filterFields(), *mode_, history_, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda),
+                                              customers, &NomeRazaoSocial);
+    if (lf.refusal) {
+        QLineEdit* field = filtro_->field(lf.refusal->field);
+        if (lf.refusal->kind == LedgerFilterRefusal::Date)
+            shell::ValidateDateText(lf.refusal->text, lf.refusal->label, field);
+        shell::ValidateAmountText(lf.refusal->text, lf.refusal->label, field);
+        ui::quietAbort();
+    }
+    CondicaoFiltro = lf.condition;
+    JuncaoFiltro = lf.joins;
+    TituloFiltro = lf.caption;
+    if (byUser)
+        filtro_->hide();
+    AbrirContas(OrdemLista);
+    TituloFormulario();
+}
+
+void TCprContas::CancelaFiltroClick()
+{
+    JuncaoFiltro.clear();
+    CondicaoFiltro.clear();
+    OrdemPadrao.clear();
+    first50_->setChecked(false);
+    if (mode_) {
+        AbrirContas(OrdemLista);
+        TituloFormulario();
+    }
+}
+
+void TCprContas::RefreshClick()
+{
+    AbrirContas(OrdemLista);
+    TituloFormulario();
+}
+
+// ------------------------------------------------------------ the row
+
+void TCprContas::IncluirClick()
+{
+    if (!verbs_->isOffered(u"Incluir"_s))
+        return;
+    dm_->RecPag.append();
+    model_->reload();
+    grid_->setCurrentIndex(model_->index(dm_->RecPag.recNo() - 1, 0));
+    grid_->setFocus();
+}
+
+void TCprContas::RealizarClick()
+{
+    db::Query& q = dm_->RecPag;
+    if (q.isEmpty())
+        return;
+    if (q.state() == db::DatasetState::Browse)
+        q.edit();
+    if (!q.fieldByName(u"DataPagamento"_s).asDate().isValid())
+        q.fieldByName(u"DataPagamento"_s).setAsDate(dm_->today());
+    if (q.numberOf(u"ValorReal"_s) == 0)
+        q.fieldByName(u"ValorReal"_s).setAsFloat(q.numberOf(u"ValorPrevisto"_s));
+    GravarClick();
+}
+
+void TCprContas::ConciliarClick()
+{
+    db::Query& q = dm_->RecPag;
+    if (q.isEmpty())
+        return;
+    if (q.state() != db::DatasetState::Browse)
+        GravarClick();
+    // Reconciling needs neither the alter right nor the question of a reconciled row.
+    const auto guard = std::exchange(q.events.beforeEdit, nullptr);
+    q.edit();
+    q.events.beforeEdit = guard;
+    const QString real = q.textOf(u"ValorReal"_s);
+    const QString previsto = q.textOf(u"ValorPrevisto"_s);
+    if (q.fieldByName(u"DataPagamento"_s).asDate().isValid() || q.numberOf(u"ValorReal"_s) != 0) {
+        dm_->ValoresAntes.insert(u"valorreal"_s, real);
+        dm_->ValoresAntes.insert(u"valorprevisto"_s, previsto);
+    }
+    if (!q.fieldByName(u"DataPagamento"_s).asDate().isValid())
+        q.fieldByName(u"DataPagamento"_s).setAsDate(dm_->today());
+    if (q.numberOf(u"ValorReal"_s) == 0)
+        q.fieldByName(u"ValorReal"_s).setAsFloat(q.numberOf(u"ValorPrevisto"_s));
+    if (q.textOf(u"Conciliado"_s) != ledger::Yes)
+        q.fieldByName(u"Conciliado"_s).setAsString(ledger::Yes);
+    GravarClick();
+    grid_->setFocus();
+}
+
+void TCprContas::GravarClick()
+{
+    db::Query& q = dm_->RecPag;
+    if (q.isEmpty() && q.state() == db::DatasetState::Browse)
+        return;
+    model_->runPendingEdits();
+    if (q.state() == db::DatasetState::Browse)
+        q.edit();
+    const int row = q.recNo();
+    if (!dm_->post()) {
+        if (!dm_->lastError.isEmpty())
+            ui::ShowMessageBox(dm_->lastError, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        model_->refreshCurrent();
+        ui::quietAbort();
+    }
+    model_->reload();
+    q.moveTo(row);
+    grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
+    showRow();
+    TituloFormulario();
+}
+
+void TCprContas::CancelarClick()
+{
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        dm_->RecPag.cancel();
+    model_->reload();
+    showRow();
+}
+
+void TCprContas::ExcluirClick()
+{
+    db::Query& q = dm_->RecPag;
+    if (q.isEmpty() || !verbs_->isOffered(u"Excluir"_s))
+        return;
+    if (q.textOf(u"Conciliado"_s) == ledger::Yes && !dm_->CprExcluirConciliado) {
+        ui::ShowMessageBox(u"Você não tem direito a Excluir Lançamentos Conciliados !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
+        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
+        return;
+    q.remove();
+    model_->reload();
+    TituloFormulario();
+}
+
+// ------------------------------------------------------------ keys and closing
+
+void TCprContas::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Insert) {
+        verbs_->trigger(u"Incluir"_s);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && !filtro_->isVisible()) {
+        close();
+        return;
+    }
+    ui::Screen::keyPressEvent(event);
+}
+
+void TCprContas::closeEvent(QCloseEvent* event)
+{
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        dm_->RecPag.cancel();
+    // Only the marks this workstation set are cleared.
+    if (!markedHere_.isEmpty()) {
+        QStringList recnos;
+        for (const QString& r : markedHere_)
+            recnos << db::quote(r);
+        hub_.sql().ExecNetworkSql(u"update recpag set anexado='' where anexado='Z' and recno in ("_s + recnos.join(u',')
+                                  + u')');
+    }
+    CondicaoFiltro.clear();
+    JuncaoFiltro.clear();
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace finance::internal

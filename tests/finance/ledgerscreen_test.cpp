@@ -1,0 +1,199 @@
+// The ledger screen driven by keys: the modes a user may open, the title of
+// the list, realising a row and the refused deletion of a reconciled row,
+// whose message is answered in its own event loop as a user's click does.
+#include "boxanswers.h"
+#include "routine_fixture.h"
+#include "finance/ledger/cprcontas.h"
+#include "shell/components/registerframe.h"
+#include "shell/menu/screens.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include "platform/ui/querygridmodel.h"
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testing_support;
+using finance::internal::TCprContas;
+
+namespace {
+
+class LedgerScreen : public RoutineTest<LedgerScreen> {
+public:
+    static QString prefix() { return QStringLiteral("cprtela"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("recpag"), QStringLiteral("hstconta"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
+                QStringLiteral("cliente"), QStringLiteral("fornec"), QStringLiteral("vendedor"), QStringLiteral("revenda"),
+                QStringLiteral("indica"), QStringLiteral("conta"), QStringLiteral("formapag"), QStringLiteral("ccustop"),
+                QStringLiteral("prisec"),
+                QStringLiteral("tmp\\marca")};
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoutineTest::SetUp();
+        clear({QStringLiteral("recpag")});
+        hub().ListaConfigRede.clear();
+        hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverpagar"), QStringLiteral("cprincluirreceber"),
+                               QStringLiteral("cpralterarreceber"), QStringLiteral("cprexcluirreceber"),
+                               QStringLiteral("cprconciliarreceber"), QStringLiteral("cprverusuariologado")};
+        for (const char* option : {"NumeroChequeObrigatorioR", "HistoricoObrigatorioR", "DocumentoObrigatorioR",
+                                   "FormaObrigatorioR", "SecundarioObrigaR", "PrincipalObrigaR"})
+            hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+        clear({QStringLiteral("cliente"), QStringLiteral("conta")});
+        run(QStringLiteral("insert into cliente (fantasia) values ('BETA'),('GAMA')"));
+        run(QStringLiteral("insert into conta (clienteconta) values ('CAIXA')"));
+        // Due today: no question of another year, whatever the day the test runs.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
+                           "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
+                           "('LOJA','2','DOC-1','%1','%1',150,0,'NORMAL','NÃO','BETA','venda','ana','CAIXA'),"
+                           "('LOJA','2','DOC-2','%1','%1',1380,0,'NORMAL','SIM','GAMA','venda','rui','CAIXA')")
+                .arg(today));
+    }
+};
+
+TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    auto* tipo = s->findChild<QComboBox*>(QStringLiteral("CbTipoConta"));
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->findText(QStringLiteral("Perdido")), -1) << "a type the user may not see is not offered";
+    EXPECT_FALSE(s->abrirModo(QStringLiteral("Perdido")));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 2 Eventos ( R$ 1.530,00 )"));
+
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    auto* realizar = s->findChild<QToolButton*>(QStringLiteral("Realizar"));
+    ASSERT_NE(realizar, nullptr);
+    {
+        BoxAnswers boxes;
+        realizar->setFocus();
+        QTest::keyClick(realizar, Qt::Key_Space);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select tipo,valorreal,datapagamento from recpag where documento='DOC-1'")),
+              QStringList{QStringLiteral("4|150|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+
+    // The reconciled row: the message is shown and answered; nothing is deleted.
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-2"));
+    QToolButton* excluir = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("Excluir"));
+    ASSERT_NE(excluir, nullptr);
+    {
+        BoxAnswers boxes({"OK"});
+        excluir->setFocus();
+        QTest::keyClick(excluir, Qt::Key_Space);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Você não tem direito a Excluir Lançamentos Conciliados !!!")});
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("2"));
+
+    // A history typed into the entry area is saved by Enter in the entry kind.
+    QTest::keyClick(grid, Qt::Key_Up);
+    auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+    auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+    ASSERT_TRUE(historico && lancamento);
+    EXPECT_EQ(historico->text(), QStringLiteral("venda"));
+    historico->setFocus();
+    historico->selectAll();
+    QTest::keyClicks(historico, QStringLiteral("recebido no caixa"));
+    QTest::keyClick(historico, Qt::Key_Return);
+    lancamento->setFocus();
+    QTest::keyClick(lancamento, Qt::Key_Return);
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QStringLiteral("recebido no caixa"));
+    EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Browse);
+
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull()) << "Esc in the list closes the screen";
+}
+
+TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
+{
+    hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverrecebido"), QStringLiteral("cprverpagar")};
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 1 Eventos ( R$ 150,00 )")) << "only the user's own rows";
+
+    QToolButton* filtro = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("FiltroOff"));
+    filtro->setFocus();
+    QTest::keyClick(filtro, Qt::Key_Space);
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QString before = s->CondicaoFiltro;
+    QLineEdit* inicio = panel->field(QStringLiteral("InicioPrevisto"));
+    {
+        BoxAnswers boxes({"OK"});
+        inicio->setFocus();
+        QTest::keyClicks(inicio, QStringLiteral("01132024"));
+        panel->siga()->setFocus();
+        QTest::keyClick(panel->siga(), Qt::Key_Space);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana a data Início Vencimento está Incorreta, por favor Verifique.")});
+    }
+    EXPECT_EQ(s->CondicaoFiltro, before) << "nothing is filtered";
+    inicio->clear();
+    QLineEdit* cliente = panel->field(QStringLiteral("ClienteFilter"));
+    cliente->setFocus();
+    QTest::keyClicks(cliente, QStringLiteral("ZE"));
+    panel->siga()->setFocus();
+    QTest::keyClick(panel->siga(), Qt::Key_Space);
+    EXPECT_TRUE(s->windowTitle().endsWith(QStringLiteral(" Nenhum Evento"))) << qPrintable(s->windowTitle());
+
+    // A related type keeps the typed filter; an unrelated one clears it.
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Recebido")));
+    EXPECT_EQ(cliente->text(), QStringLiteral("ZE"));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    EXPECT_TRUE(cliente->text().isEmpty());
+    s->close();
+}
+
+TEST_F(LedgerScreen, ATitleClickOrdersByItsColumnAndKeepsTheRow)
+{
+    run(QStringLiteral("update recpag set documento='A-9' where documento='DOC-2'"));
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-1"));
+    QHeaderView* header = grid->horizontalHeader();
+    const int column = static_cast<ui::QueryGridModel*>(grid->model())->columnOf(QStringLiteral("Documento"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    EXPECT_EQ(s->OrdemLista, QStringLiteral("recpag.Documento"));
+    EXPECT_EQ(grid->model()->index(0, column).data().toString(), QStringLiteral("A-9"));
+    EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("DOC-1")) << "the row stays current";
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    s->close();
+}
+
+TEST_F(LedgerScreen, HistoryListsTheArchiveReadOnlyUntilAModeWithoutOne)
+{
+    hub().ListaDireitos << QStringLiteral("cprverrecebido") << QStringLiteral("cprverhistorico") << QStringLiteral("cprincluirrecebido")
+                        << QStringLiteral("cprverperdido");
+    clear({QStringLiteral("hstconta")});
+    run(QStringLiteral("insert into hstconta (tipo,documento,valorprevisto,valorreal,datadocumento,tipolancamento) values ('4','OLD-1',70,70,'2020-01-02','NORMAL')"));
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Recebido")));
+    auto* bar = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"));
+    ASSERT_TRUE(bar->isOffered(QStringLiteral("Historico")));
+    bar->button(QStringLiteral("Historico"))->setFocus();
+    QTest::keyClick(bar->button(QStringLiteral("Historico")), Qt::Key_Space);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Histórico de Contas Recebidas => 1 Eventos ( R$ 70,00 )"));
+    EXPECT_FALSE(bar->isOffered(QStringLiteral("Incluir")));
+    EXPECT_FALSE(bar->isOffered(QStringLiteral("Gravar")));
+    EXPECT_TRUE(bar->isOffered(QStringLiteral("Ativo")));
+
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Perdido")));
+    EXPECT_FALSE(s->historyMode());
+    EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Contas não Recebidas => "))) << qPrintable(s->windowTitle());
+    s->close();
+}
+
+} // namespace
