@@ -286,6 +286,28 @@ int main(int argc, char** argv)
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
                     floor4.salesPerSecond / post4.salesPerSecond);
+        // The cost of the indexes the reports read by: the posting again
+        // with them dropped.
+        const auto reportIndexes = [&] {
+            return serverValue(QStringLiteral("select count(distinct table_name,index_name) as x from information_schema.statistics "
+                                              "where table_schema=") + db::quote(hubHolder.folder().base())
+                               + QStringLiteral(" and index_name in ('Data','CliData','CodData','DataPagamento')"));
+        };
+        const QString before = reportIndexes();
+        for (const char* sql : {"alter table venda drop index Data, drop index CliData",
+                                "alter table vendadet drop index Data, drop index CodData",
+                                "alter table recpag drop index DataPagamento"})
+            h.ZivaraRede.execute(QLatin1String(sql));
+        const QString dropped = reportIndexes();
+        const Figures bare1 = runTills(folder, QStringLiteral("posting"), 1, sales);
+        const Figures bare4 = runTills(folder, QStringLiteral("posting"), 4, sales);
+        std::printf("report indexes: %s before, %s while posting without them, %s after\n", qPrintable(before),
+                    qPrintable(dropped), qPrintable(reportIndexes()));
+        std::printf("%-22s %12s %12s %12s\n", "", "indexed", "without", "ratio");
+        std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, bare1.msPerSale,
+                    post1.msPerSale / bare1.msPerSale);
+        std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, bare4.salesPerSecond,
+                    bare4.salesPerSecond / post4.salesPerSecond);
         const QString venda = serverValue(QStringLiteral("select count(*) as x from `") + hubHolder.folder().base()
                                           + QStringLiteral("`.venda"));
         std::printf("sales stored: %s\n", qPrintable(venda));

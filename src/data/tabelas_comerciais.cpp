@@ -41,6 +41,11 @@ namespace {
     "MetroQuadrado double(12,4); PrecoUnitario double(12,4); Lote varchar(10); Data date; Natureza varchar(5); "      \
     "EmpresaBaixa varchar(15); ClassificacaoFiscal varchar(10); ReducaoBase double(16,4); Contagem varchar(1)"
 
+// A line table is read by date, and by product over a period.
+const std::vector<IndexSpec> kLineIndexes = {{QStringLiteral("NumEmp"), QStringLiteral("Numero,Empresa")},
+                                             {QStringLiteral("Data"), QStringLiteral("Data")},
+                                             {QStringLiteral("CodData"), QStringLiteral("Codigo,Data")}};
+
 const char* const kServiceHeader = ZIVARA_HEADER_START
     "PrevisaoServico datetime; ConclusaoServico datetime; CupomFiscal varchar(10); DefeitoReclamado varchar(50); "
     "Serie varchar(5); Natureza varchar(5); TipoServico varchar(20); Operador varchar(40); Destinatario varchar(60); "
@@ -76,7 +81,9 @@ void registerCommercialTables(TableCatalog& catalog)
                                            "CupomFiscal varchar(10); Serie varchar(5); Natureza varchar(5); "
                                            "operador varchar(40); emissao datetime; destinatario varchar(60); " ZIVARA_PRINTER_COLUMNS),
                  .indexes = {{QStringLiteral("EmpNum"), QStringLiteral("Empresa,Numero")},
-                             {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")}},
+                             {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")},
+                             {QStringLiteral("Data"), QStringLiteral("Data")},
+                             {QStringLiteral("CliData"), QStringLiteral("Cliente,Data")}},
                  .after = fillSaleIssueTimes});
     for (const QString& name : {QStringLiteral("os"), QStringLiteral("dav")})
         catalog.add({.registryName = name,
@@ -84,7 +91,8 @@ void registerCommercialTables(TableCatalog& catalog)
                      .selector = QStringLiteral("*"),
                      .columns = QString::fromLatin1(kServiceHeader),
                      .indexes = {{QStringLiteral("empnum"), QStringLiteral("Empresa,Numero")},
-                                 {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")}}});
+                                 {QStringLiteral("EmpNF"), QStringLiteral("Empresa,NF")},
+                                 {QStringLiteral("Data"), QStringLiteral("Data")}}});
     catalog.add({.registryName = QStringLiteral("tmp\\venda"),
                  .table = QStringLiteral("venda"),
                  .selector = QStringLiteral("Tmp"),
@@ -100,17 +108,17 @@ void registerCommercialTables(TableCatalog& catalog)
                                            "Lote varchar(10); Data date; Natureza varchar(5); EmpresaBaixa varchar(15); "
                                            "ClassificacaoFiscal varchar(10); ReducaoBase double(16,4); prazo datetime; "
                                            "Contagem varchar(1); " ZIVARA_ITEM_PRINTER_COLUMNS),
-                 .indexes = {{QStringLiteral("NumEmp"), QStringLiteral("Numero,Empresa")}}});
+                 .indexes = kLineIndexes});
     catalog.add({.registryName = QStringLiteral("osdet"),
                  .table = QStringLiteral("osdet"),
                  .selector = QStringLiteral("*"),
                  .columns = QStringLiteral(ZIVARA_SERVICE_LINE "; " ZIVARA_ITEM_PRINTER_COLUMNS),
-                 .indexes = {{QStringLiteral("NumEmp"), QStringLiteral("Numero,Empresa")}}});
+                 .indexes = kLineIndexes});
     catalog.add({.registryName = QStringLiteral("davdet"),
                  .table = QStringLiteral("davdet"),
                  .selector = QStringLiteral("*"),
                  .columns = QStringLiteral(ZIVARA_SERVICE_LINE),
-                 .indexes = {{QStringLiteral("NumEmp"), QStringLiteral("Numero,Empresa")}}});
+                 .indexes = kLineIndexes});
 
     // The lines of one document prepared for printing.
     catalog.add({.registryName = QStringLiteral("tmp\\detalhe"),

@@ -253,7 +253,8 @@ void registerDocumentTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Empresa varchar(15); Codigo varchar(11); NumeroSerie varchar(22); Lote varchar(10); "
                               "Validade date; Saldo double(16,4)"),
-                 .indexes = {{QStringLiteral("EmpNumeroCodigo"), QStringLiteral("Empresa,Codigo,Lote")}}});
+                 .indexes = {{QStringLiteral("EmpNumeroCodigo"), QStringLiteral("Empresa,Codigo,Lote")},
+                             {QStringLiteral("Validade"), QStringLiteral("Validade")}}});
 }
 
 } // namespace data

@@ -51,7 +51,8 @@ void registerLedgerTables(TableCatalog& catalog)
                      "DataPagamento date; ValorReal double(14,4); ClienteConta varchar(20); NumeroDocumento varchar(30); "
                      "TipoLancamento varchar(15); Conciliado varchar(3); Anexado varchar(5); DataHoraAtualizado datetime; "
                      "Operador varchar(40); nf varchar(10)"),
-                 .indexes = {{QStringLiteral("Documento"), QStringLiteral("Documento")}},
+                 .indexes = {{QStringLiteral("Documento"), QStringLiteral("Documento")},
+                             {QStringLiteral("DataPagamento"), QStringLiteral("DataPagamento")}},
                  .after = removeLedgerRowsWithoutKind});
 
     // The bank slips about to be printed.

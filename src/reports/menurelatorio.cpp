@@ -247,6 +247,9 @@ void TMenuRelatorio::buildStockTab(QWidget* tab)
     auto* LbInicio = ui::label(PeriodoMovimento, u"LbInicio"_s, u"Início"_s);
     const shell::DateField inicio = shell::dateField(hub_, this, PeriodoMovimento, u"InicioMovimento"_s);
     const shell::DateField fim = shell::dateField(hub_, this, PeriodoMovimento, u"FimMovimento"_s);
+    // Each date shows whole ("dd/mm/yyyy") beside its calendar button.
+    for (QLineEdit* e : {inicio.edit, fim.edit})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u"00/00/00000"_s) + 16);
     if (inicio.calendar)
         inicio.calendar->setObjectName(u"Image1"_s);
     if (fim.calendar)

@@ -1,25 +1,14 @@
 #include "reports/runtables.h"
 #include "data/tabledef.h"
 #include "platform/db/query.h"
-#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace reports::internal {
 
 namespace {
-
-QString addressDigits(shell::HubContext& hub)
-{
-    QString digits;
-    for (QChar c : shell::cfg::get(hub.settings, shell::cfg::IpLocal))
-        if (c.isDigit())
-            digits += c;
-    return digits;
-}
 
 // The column list of a registered definition as CREATE TABLE takes it.
 QString columnsOf(const data::TableDef& def)
@@ -111,17 +100,11 @@ QString RunTables::release(const QString& logical)
     return name.isEmpty() ? QString() : hub_.scratchQualifier() + name;
 }
 
-QString RunTables::namePattern(shell::HubContext& hub)
-{
-    return u"^tmp"_s + addressDigits(hub) + u"[0-9]{7}$"_s;
-}
-
 int RunTables::dropLeftovers(shell::HubContext& hub)
 {
-    const QRegularExpression mine(namePattern(hub));
     int dropped = 0;
     for (const QString& name : db::tableNames(hub.ZivaraRede, hub.baseName() + u"tmp"_s)) {
-        if (!mine.match(name).hasMatch())
+        if (!hub.sql().IsOwnTempTableName(name))
             continue;
         if (hub.sql().ExecNetworkSql(u"drop table if exists "_s + hub.scratchQualifier() + name))
             ++dropped;

@@ -52,8 +52,6 @@ public:
     // seven more. Another workstation's tables are never touched. Answers
     // how many went.
     static int dropLeftovers(shell::HubContext& hub);
-    // The pattern of this workstation's run-table names.
-    static QString namePattern(shell::HubContext& hub);
 
 private:
     QString draw(const QString& logical);

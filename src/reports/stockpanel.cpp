@@ -60,7 +60,9 @@ public:
     template <class T = QWidget>
     T* w(const QString& name) const
     {
-        return tab_->findChild<T*>(name);
+        // findChild takes an empty name as any name: the tab's first
+        // control (the title list) would answer for a missing label.
+        return name.isEmpty() ? nullptr : tab_->findChild<T*>(name);
     }
 
     bool checked(const QString& radio) const

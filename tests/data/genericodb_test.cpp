@@ -47,16 +47,19 @@ TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
 {
     TestHub hub(QStringLiteral("dm"), false);
     const QString base = hub.folder().base();
-    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table tmp999 (x int)")));
-    hub->ExecTmpSql(QStringLiteral("create table tmp998 (x int)"));
+    // Work tables this workstation left behind.
+    const QString leftNetwork = hub->sql().NewTempTableName();
+    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table ") + leftNetwork + QStringLiteral(" (x int)")));
+    const QString leftScratch = hub->sql().NewTempTableName();
+    hub->ExecTmpSql(QStringLiteral("create table ") + leftScratch + QStringLiteral(" (x int)"));
     ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table empresa (recno int auto_increment primary key, descricao varchar(15))")));
 
     {
         data::TGenericoDb dm(*hub);
         dm.CadastrosCreate();
         EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("N"));
-        EXPECT_FALSE(tableExists(base, QStringLiteral("tmp999")));
-        EXPECT_FALSE(tableExists(base + QStringLiteral("tmp"), QStringLiteral("tmp998")));
+        EXPECT_FALSE(tableExists(base, leftNetwork));
+        EXPECT_FALSE(tableExists(base + QStringLiteral("tmp"), leftScratch));
         EXPECT_EQ(rowCount(base, hub->auditTableName(), QStringLiteral("where operacao = 'Iniciando Systemas'")), 1);
         EXPECT_GT(hub->schema().tableRegistry.size(), 0);
     }

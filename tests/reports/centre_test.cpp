@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "platform/ui/quietabort.h"
+#include "reports/dispatch.h"
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
@@ -98,6 +99,13 @@ TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
     EXPECT_FALSE(tabs->isTabVisible(3));
     EXPECT_EQ(tabs->currentWidget()->objectName(), u"Estoque"_s);
     EXPECT_EQ(centre.windowTitle(), u"Geração de Relatórios"_s);
+    // The title list holds the keys once the window is up: a key typed at
+    // once goes to it.
+    QWidget* list = c<QWidget>(u"TipoRelatorioEstoque"_s);
+    EXPECT_EQ(QApplication::focusWidget(), list)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(centre.focusWidget(), list);
+    keepPicture(centre.grab(), u"centre-estoque.png"_s);
     // A single-company installation shows no company list.
     EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
 }
@@ -129,6 +137,13 @@ TEST_F(ReportCentre, ThePanelFollowsTheChosenTitle)
     c<QRadioButton>(u"RdEstoqueSintetico"_s)->click();
     EXPECT_TRUE(hidden(u"CbExtra1"_s));
     EXPECT_TRUE(hidden(u"CbFornecedorEstoque"_s));
+
+    // No title's panel takes the title list off the screen
+    // (a control hidden without a label of its own once did).
+    for (const QString& title : reports::internal::stockTitles()) {
+        choose(title);
+        EXPECT_FALSE(hidden(u"TipoRelatorioEstoque"_s)) << title.toStdString();
+    }
 }
 
 TEST_F(ReportCentre, SigaByKeysRefusesWithoutKindsThenRunsTheTitleToItsAuditLine)

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -174,16 +175,28 @@ TEST_F(SchemaEngine, RebuildByNameRunsTheTwins)
     h().schema().tableRegistry = saved;
 }
 
-TEST_F(SchemaEngine, LeftoverScratchTablesAreDropped)
+// The scratch and network databases may be the ones every workstation of
+// the shop draws its work tables in: only this workstation's names go.
+TEST_F(SchemaEngine, OnlyThisWorkstationsLeftoverWorkTablesAreDropped)
 {
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table tmp123 (x int)")));
-    h().ExecTmpSql(QStringLiteral("create table tmp456 (x int)"));
+    shell::cfg::set(h().settings, shell::cfg::IpLocal, QStringLiteral("10.0.0.7"));
+    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table tmp10007" "0000123 (x int)")));
+    h().ExecTmpSql(QStringLiteral("create table tmp10007" "0000456 (x int)"));
+    // Another workstation's (10.0.0.8), a longer address sharing the
+    // digits' start (10.0.0.71), a name of this address with more digits,
+    // and a table of no work-table name.
+    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table tmp10008" "0000123 (x int)")));
+    h().ExecTmpSql(QStringLiteral("create table tmp100071" "0000456 (x int)"));
+    h().ExecTmpSql(QStringLiteral("create table tmp10007" "00004567 (x int)"));
     h().ExecTmpSql(QStringLiteral("create table saldo2 (x int)"));
     h().DropLeftoverTempTables();
-    auto exists = [](const QString& db, const QString& t) { return tableExists(db, t); };
-    EXPECT_FALSE(exists(base(), QStringLiteral("tmp123")));
-    EXPECT_FALSE(exists(base() + QStringLiteral("tmp"), QStringLiteral("tmp456")));
-    EXPECT_TRUE(exists(base() + QStringLiteral("tmp"), QStringLiteral("saldo2")));
+    const QString scratch = base() + QStringLiteral("tmp");
+    EXPECT_FALSE(tableExists(base(), QStringLiteral("tmp100070000123")));
+    EXPECT_FALSE(tableExists(scratch, QStringLiteral("tmp100070000456")));
+    EXPECT_TRUE(tableExists(base(), QStringLiteral("tmp100080000123")));
+    EXPECT_TRUE(tableExists(scratch, QStringLiteral("tmp1000710000456")));
+    EXPECT_TRUE(tableExists(scratch, QStringLiteral("tmp1000700004567")));
+    EXPECT_TRUE(tableExists(scratch, QStringLiteral("saldo2")));
 }
 
 TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)

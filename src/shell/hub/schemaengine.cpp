@@ -539,9 +539,13 @@ void SchemaEngine::RebuildTable(const QString& name, bool withSender)
 
 void SchemaEngine::DropLeftoverTempTables()
 {
+    // Only this workstation's work tables: on the server's own workstation
+    // (or one without a server of its own) these databases are the ones
+    // every workstation of the shop draws its work tables in, and another
+    // workstation's may be in use.
     auto dropIn = [this](db::Connection& c, const QString& database, bool scratch) {
         for (const QString& name : db::tableNames(c, database)) {
-            if (!name.startsWith(QLatin1String("tmp")))
+            if (!hub_.sql().IsOwnTempTableName(name))
                 continue;
             const QString sql = QStringLiteral("drop table `") + name + QLatin1Char('`');
             if (scratch)

@@ -573,12 +573,30 @@ void SqlHelpers::ClearWorkTable(const QString& table, const QString& database)
     QueryLocal.close();
 }
 
-QString SqlHelpers::NewTempTableName()
+QString SqlHelpers::addressDigits()
 {
     QString digits;
     for (QChar c : cfg::get(hub_.settings, cfg::IpLocal))
         if (c.isDigit())
             digits += c;
+    return digits;
+}
+
+bool SqlHelpers::IsOwnTempTableName(const QString& name)
+{
+    const QString digits = addressDigits();
+    if (name.size() != 3 + digits.size() + 7 || !name.startsWith(QLatin1String("tmp"), Qt::CaseInsensitive)
+        || name.mid(3, digits.size()) != digits)
+        return false;
+    for (QChar c : name.mid(3 + digits.size()))
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+QString SqlHelpers::NewTempTableName()
+{
+    const QString digits = addressDigits();
     for (;;) {
         const quint32 n = QRandomGenerator::global()->bounded(9999999u);
         const QString candidate = digits + QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));

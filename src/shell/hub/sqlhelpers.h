@@ -42,7 +42,13 @@ public:
     bool IsTableEmptyIn(const QString& table, const QString& database, const QString& fields);
     bool IsNetworkTableEmpty(const QString& table, const QString& fields, const QString& where);
     void ClearWorkTable(const QString& table, const QString& database);
+    // A work-table name of this workstation: "tmp", the digits of its
+    // address and seven more digits. Names are drawn free on the network
+    // database, so two workstations never hold the same one.
     QString NewTempTableName();
+    // Whether a table name is one NewTempTableName draws on this
+    // workstation (never another workstation's, whose address differs).
+    bool IsOwnTempTableName(const QString& name);
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
     // The connection a database word names, in any letter case: "tmp",
     // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
@@ -61,6 +67,7 @@ public:
     db::Query QueryBusca;
 
 private:
+    QString addressDigits();
     // Opens a look-up of `table`: answers whether it found rows.
     bool openLocated(db::Query& query, const QString& sql, const QString& table, const QString& auditOperation);
     TFormDazivid& hub_;

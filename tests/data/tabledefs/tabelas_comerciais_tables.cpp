@@ -15,7 +15,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "emissao datetime; destinatario varchar(60); NumeroFabricacao varchar(20); "
          "Numero_Usuario varchar(20); mf_adicional varchar(1); Modelo_Ecf varchar(20); "
          "ccf_cvc_cbp varchar(20); coo varchar(10)",
-         "empnf(empresa,nf) empnum(empresa,numero)"},
+         "clidata(cliente,data) data(data) empnf(empresa,nf) empnum(empresa,numero)"},
         {"os", Db::Main, "os", 34,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Tipo varchar(1); Empresa varchar(15); DescontoTotal double(14,4); "
@@ -26,7 +26,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "Operador varchar(40); Destinatario varchar(60); Km int; Emissao datetime; "
          "NumeroFabricacao varchar(20); Numero_Usuario varchar(20); mf_adicional varchar(1); "
          "Modelo_Ecf varchar(20); ccf_cvc_cbp varchar(20); coo varchar(10)",
-         "empnf(empresa,nf) empnum(empresa,numero)"},
+         "data(data) empnf(empresa,nf) empnum(empresa,numero)"},
         {"dav", Db::Main, "dav", 34,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Tipo varchar(1); Empresa varchar(15); DescontoTotal double(14,4); "
@@ -37,7 +37,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "Operador varchar(40); Destinatario varchar(60); Km int; Emissao datetime; "
          "NumeroFabricacao varchar(20); Numero_Usuario varchar(20); mf_adicional varchar(1); "
          "Modelo_Ecf varchar(20); ccf_cvc_cbp varchar(20); coo varchar(10)",
-         "empnf(empresa,nf) empnum(empresa,numero)"},
+         "data(data) empnf(empresa,nf) empnum(empresa,numero)"},
         {"tmp\\venda", Db::Scratch, "venda", 23,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Tipo varchar(1); Empresa varchar(15); DescontoTotal double(14,4); "
@@ -59,7 +59,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "indicador_cancelado varchar(1); qtd_cancelado double(10,2); valor_cancelado double(10,2); "
          "canc_acres_item double(10,2); indic_arrend_truc varchar(1); indic_producao varchar(1); "
          "mesaorigem varchar(4)",
-         "numemp(numero,empresa)"},
+         "coddata(codigo,data) data(data) numemp(numero,empresa)"},
         {"osdet", Db::Main, "osdet", 48,
          "Recno int; Numero varchar(15); Codigo varchar(11); Descricao varchar(80); "
          "PrecoVenda double(16,4); CodigoFornecedor varchar(22); ICMS double(16,4); "
@@ -75,7 +75,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "indicador_cancelado varchar(1); qtd_cancelado double(10,2); valor_cancelado double(10,2); "
          "canc_acres_item double(10,2); indic_arrend_truc varchar(1); indic_producao varchar(1); "
          "mesaorigem varchar(4)",
-         "numemp(numero,empresa)"},
+         "coddata(codigo,data) data(data) numemp(numero,empresa)"},
         {"davdet", Db::Main, "davdet", 40,
          "Recno int; Numero varchar(15); Codigo varchar(11); Descricao varchar(80); "
          "PrecoVenda double(16,4); CodigoFornecedor varchar(22); ICMS double(16,4); "
@@ -88,7 +88,7 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "MetroQuadrado double(12,4); PrecoUnitario double(12,4); Lote varchar(10); Data date; "
          "Natureza varchar(5); EmpresaBaixa varchar(15); ClassificacaoFiscal varchar(10); "
          "ReducaoBase double(16,4); Contagem varchar(1)",
-         "numemp(numero,empresa)"},
+         "coddata(codigo,data) data(data) numemp(numero,empresa)"},
         {"tmp\\detalhe", Db::Scratch, "detalhe", 26,
          "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(22); "
          "PrecoVenda double(16,4); PrecoUnitario double(16,4); ICMS double(16,4); IPI double(16,4); "

@@ -157,7 +157,7 @@ const std::vector<ReferenceTable>& tabelasDocumentosTables()
         {"validade", Db::Main, "validade", 7,
          "Recno int; Empresa varchar(15); Codigo varchar(11); NumeroSerie varchar(22); Lote varchar(10); "
          "Validade date; Saldo double(16,4)",
-         "empnumerocodigo(empresa,codigo,lote)"},
+         "empnumerocodigo(empresa,codigo,lote) validade(validade)"},
     };
     return tables;
 }
