@@ -115,12 +115,21 @@ bool makeDataTemplate(const QString& folder)
     return true;
 }
 
+// A port the system has free, outside 33300-33399 where the test runs'
+// shared servers listen (their ports lie inside the system's range of
+// passing ports, so a private server could otherwise take one of them
+// while its run is between two starts).
 unsigned freePort()
 {
-    QTcpServer s;
-    if (!s.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return s.serverPort();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        QTcpServer s;
+        if (!s.listen(QHostAddress::LocalHost, 0))
+            return 0;
+        const unsigned p = s.serverPort();
+        if (p < 33300 || p > 33399)
+            return p;
+    }
+    return 0;
 }
 
 unsigned testServerPort() { return port; }
