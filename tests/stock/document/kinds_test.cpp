@@ -2,6 +2,7 @@
 #include "document_fixture.h"
 #include "data/genericodb.h"
 #include "stock/movement/screen/kinds.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QSet>
@@ -185,7 +186,7 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
 TEST_F(DocumentTest, EveryRightTheKindsCheckHasItsCatalogueLine)
 {
     QSet<QString> catalogue;
-    for (const QString& line : dm().catalogueLines(u"SenhaBase"_s))
+    for (const QString& line : dm().catalogueLines(shell::cfg::SenhaBase))
         catalogue.insert(line.section(u'{', 1).section(u'}', 0, 0).toLower());
     ASSERT_TRUE(catalogue.contains(u"movimentover"_s));
     QStringList keys = stock::internal::kindRightKeys();
