@@ -1,5 +1,11 @@
 #include "stock/stock_api.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/batches.h"
+#include "stock/movement/screen/cancellation.h"
+#include "stock/movement/screen/errata.h"
+#include "stock/movement/screen/freight.h"
+#include "stock/movement/screen/pricechoice.h"
+#include "stock/movement/screen/serials.h"
 #include "stock/movement/screen/documentlist.h"
 #include "stock/movement/internal.h"
 #include "admin/admin_api.h"
@@ -603,15 +609,46 @@ void TEstoqueSaida::buildHiddenPanels()
     buildConversionPanel(convert);
     print->hide();
     convert->hide();
-    buildPricePanel();
-    buildValidityPanel();
-    buildSerialPanel();
     buildTransferPanel();
-    buildFreightPanel();
-    buildCancelPanel();
-    buildErrataPanel();
     buildInvoicingPanel();
+    features_ = installDocumentFeatures(*this);
 }
+
+DocumentFeature* TEstoqueSaida::feature(const QString& name) const
+{
+    for (const InstalledDocumentFeature& f : features_)
+        if (f.name == name)
+            return f.feature.get();
+    return nullptr;
+}
+
+void TEstoqueSaida::showPanel(QWidget& panel, QWidget* focus) { shell::ShowCenteredPanel(&panel, focus, width(), height(), true); }
+
+void TEstoqueSaida::focusList() { DbgVenda->setFocus(); }
+
+void TEstoqueSaida::focusLines() { DbgVendaDetalhe->setFocus(); }
+
+void TEstoqueSaida::refreshCurrentLine() { itemModel->refreshCurrent(); }
+
+void TEstoqueSaida::refreshCurrentDocument() { vendaModel->refreshCurrent(); }
+
+void TEstoqueSaida::reopenList() { AbrirSql(listFieldOfColumn(ColunaOrdemLista)); }
+
+void TEstoqueSaida::BtCancelaVendaClick() { featureOf<DocumentCancellation>(*this)->start(); }
+
+void TEstoqueSaida::BtValidadeClick() { featureOf<BatchPanel>(*this)->open(); }
+
+void TEstoqueSaida::focusBatchDate() { featureOf<BatchPanel>(*this)->focusDate(); }
+
+void TEstoqueSaida::BtSerieClick() { featureOf<SerialPanel>(*this)->open(); }
+
+bool TEstoqueSaida::serialDeleteEnabled() const { return featureOf<SerialPanel>(*this)->deleteEnabled(); }
+
+void TEstoqueSaida::EscolherPreco() { featureOf<PriceChoice>(*this)->offer(); }
+
+void TEstoqueSaida::FretePagar(double amount, const QString& history) { featureOf<FreightPayable>(*this)->offer(amount, history); }
+
+void TEstoqueSaida::ErrataClick() { featureOf<ErrataLetterPanel>(*this)->open(); }
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
 {
@@ -1735,14 +1772,6 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
 {
     const int key = k->key();
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    if (sender == PrecoEscolhido) {
-        const QString text = k->text();
-        if (key == Qt::Key_Escape || (text.size() == 1 && text[0] >= u'1' && text[0] <= u'6')) {
-            PrecoEscolhidoKeyPress(true, key == Qt::Key_Escape ? QChar(27) : text[0]);
-            return true;
-        }
-        return false;
-    }
     if (PnFiltro->isVisible() && PnFiltro->isAncestorOf(sender)) {
         if (key == Qt::Key_Escape) {
             SaidaObjetosClick();
