@@ -42,8 +42,10 @@ public:
     // feature changed it.
     virtual void refreshCurrentLine() = 0;
     virtual void refreshCurrentDocument() = 0;
-    // The list opened again in its order.
+    // The list opened again in its order; or opened again on the document
+    // of a recno, with its lines and ledger rows.
     virtual void reopenList() = 0;
+    virtual void reloadDocument(const QString& recno) = 0;
     // The right that releases a cancellation.
     virtual QString cancelRight() const = 0;
     // Whether the history tables are shown (nothing is entered there).

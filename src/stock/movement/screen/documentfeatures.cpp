@@ -4,6 +4,7 @@
 #include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/freight.h"
+#include "stock/movement/screen/invoicing.h"
 #include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/screen/serials.h"
 
@@ -29,6 +30,7 @@ const ListedDocumentFeature kDocumentFeatures[] = {
     {FreightPayable::kName, &makeDocumentFeature<FreightPayable>},
     {DocumentCancellation::kName, &makeDocumentFeature<DocumentCancellation>},
     {ErrataLetterPanel::kName, &makeDocumentFeature<ErrataLetterPanel>},
+    {ConsignmentInvoicing::kName, &makeDocumentFeature<ConsignmentInvoicing>},
 };
 
 } // namespace

@@ -610,7 +610,6 @@ void TEstoqueSaida::buildHiddenPanels()
     print->hide();
     convert->hide();
     buildTransferPanel();
-    buildInvoicingPanel();
     features_ = installDocumentFeatures(*this);
 }
 

@@ -150,6 +150,7 @@ public:
     void reopenList() override;
     void refreshCurrentDocument() override;
     QString cancelRight() const override { return DireitoCancelar; }
+    void reloadDocument(const QString& recno) override;
 
     // The shop's formulas over the products of the document; `fromButton`
     // tells of the success.
@@ -167,16 +168,13 @@ public:
     void SaidaConverterClick();
     void ConverteFaixa();
     void SigaConverterClick(bool range);
-    // Consignments: the sale filled from the customer's consignments (the
-    // invoicing panel), a consignment into a sale, order or sale and
-    // internal entry, and a return into a sale or an internal exit.
-    void SigaConverterConsignacaoVendaDireta();
+    // Consignments: a consignment into a sale, order or sale and internal
+    // entry, and a return into a sale or an internal exit (the sale filled
+    // from the customer's consignments is the invoicing feature's).
     void SigaConverterConsignacaoVenda();
     void SigaConverterConsignacaoVendaInterna();
     void SigaConverterDevolucaoConsignada();
     void SigaConverterDevolucaoSaidaInterna();
-    void FaturamentoSigaClick();
-    void FaturamentoSaidaClick();
     // The F3 look-ups of a consignment return (the consignment in the
     // list's PLACA, its items in the lines' CODIGO); false when the key is
     // not theirs.
@@ -287,11 +285,6 @@ public:
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
     std::shared_ptr<report::BandedReport> lastNote;
-    QFrame* PnFaturamento = nullptr;
-    QTableView* DbgFaturamento = nullptr;
-    ui::QueryGridModel* invoicingModel = nullptr;
-    QLineEdit* BuscaDescricao = nullptr;
-    QLineEdit* BuscaCodigo = nullptr;
     // The last bill built (what was printed or previewed).
     std::shared_ptr<print::PageReport> lastBill;
 
@@ -345,7 +338,6 @@ private:
     void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
-    void buildInvoicingPanel();
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
     void buildConversionPanel(QFrame* panel);
@@ -357,9 +349,6 @@ private:
     // the first row of another document.
     QStringList paymentLinesA5();
     void imprimeA5(printing::TNotaSimplesA5& note, const QString& question);
-    // The list reopened on the document of a recno, with its lines and
-    // ledger rows.
-    void reloadDocument(const QString& recno);
     // Field visibility and captions of the grids.
     void showField(bool header, const QString& field, bool shown, const QString& caption = {});
     void applyFieldList(bool header, const QString& list);
