@@ -46,6 +46,10 @@ public:
     // of a recno, with its lines and ledger rows.
     virtual void reopenList() = 0;
     virtual void reloadDocument(const QString& recno) = 0;
+    // The filter, transfer and kit panels left ("Esc"); the conversion
+    // panel left.
+    virtual void leavePanels() = 0;
+    virtual void leaveConversion() = 0;
     // The right that releases a cancellation.
     virtual QString cancelRight() const = 0;
     // Whether the history tables are shown (nothing is entered there).

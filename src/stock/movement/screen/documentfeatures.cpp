@@ -7,6 +7,7 @@
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/screen/serials.h"
+#include "stock/movement/screen/transfer.h"
 
 namespace stock::internal {
 
@@ -27,6 +28,7 @@ const ListedDocumentFeature kDocumentFeatures[] = {
     {PriceChoice::kName, &makeDocumentFeature<PriceChoice>},
     {BatchPanel::kName, &makeDocumentFeature<BatchPanel>},
     {SerialPanel::kName, &makeDocumentFeature<SerialPanel>},
+    {CompanyTransfer::kName, &makeDocumentFeature<CompanyTransfer>},
     {FreightPayable::kName, &makeDocumentFeature<FreightPayable>},
     {DocumentCancellation::kName, &makeDocumentFeature<DocumentCancellation>},
     {ErrataLetterPanel::kName, &makeDocumentFeature<ErrataLetterPanel>},

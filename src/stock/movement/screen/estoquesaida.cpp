@@ -6,6 +6,7 @@
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/screen/serials.h"
+#include "stock/movement/screen/transfer.h"
 #include "stock/movement/screen/documentlist.h"
 #include "stock/movement/internal.h"
 #include "admin/admin_api.h"
@@ -609,7 +610,6 @@ void TEstoqueSaida::buildHiddenPanels()
     buildConversionPanel(convert);
     print->hide();
     convert->hide();
-    buildTransferPanel();
     features_ = installDocumentFeatures(*this);
 }
 
@@ -634,6 +634,8 @@ void TEstoqueSaida::refreshCurrentDocument() { vendaModel->refreshCurrent(); }
 void TEstoqueSaida::reopenList() { AbrirSql(listFieldOfColumn(ColunaOrdemLista)); }
 
 void TEstoqueSaida::BtCancelaVendaClick() { featureOf<DocumentCancellation>(*this)->start(); }
+
+void TEstoqueSaida::TransfereClick() { featureOf<CompanyTransfer>(*this)->open(); }
 
 void TEstoqueSaida::BtValidadeClick() { featureOf<BatchPanel>(*this)->open(); }
 

@@ -151,6 +151,8 @@ public:
     void refreshCurrentDocument() override;
     QString cancelRight() const override { return DireitoCancelar; }
     void reloadDocument(const QString& recno) override;
+    void leavePanels() override { SaidaObjetosClick(); }
+    void leaveConversion() override { SaidaConverterClick(); }
 
     // The shop's formulas over the products of the document; `fromButton`
     // tells of the success.
@@ -200,8 +202,6 @@ public:
     // Transfer between companies, the clone of a document, the freight
     // payable, the simple remittance and the dispatch of a sale.
     void TransfereClick();
-    void TransfereSigaClick();
-    void CapturaClick(bool supplier);
     void BtClonarClick();
     void SigaConverterVendaSimplesRemessa();
     void BtExpedicaoClick();
@@ -342,7 +342,6 @@ private:
     bool runConsignmentConversion(const QString& chosen);
     void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
-    void buildTransferPanel();
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The A5 notes' payment lines: the document's own ledger rows, up to
