@@ -49,6 +49,9 @@ namespace stock::internal {
 // `docKind` (the document's payments, not its reverse).
 bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);
 
+// Whether a field holds an amount typed with the decimal comma.
+bool typedAsMoney(const QString& field);
+
 class TEstoqueSaida : public ui::Screen, public MovementScreen, public DocumentContext {
     Q_OBJECT
 public:
