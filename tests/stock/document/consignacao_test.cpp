@@ -61,9 +61,9 @@ protected:
     {
         click(u"Converter"_s);
         ASSERT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-        const int at = screen->CbConverter->findText(choice);
+        const int at = conversionOf(*screen).choices().findText(choice);
         ASSERT_GE(at, 0) << qPrintable(choice);
-        screen->CbConverter->setCurrentIndex(at);
+        conversionOf(*screen).choices().setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     }
     // The first page of a bill as a picture, when pictures are asked for.

@@ -11,6 +11,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "stock/movement/screen/batches.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/serials.h"
 #include <QApplication>
@@ -31,9 +32,10 @@ using stock::internal::TEstoqueSaida;
 using testing_support::lastMessage;
 using testing_support::messages;
 
-// The batch and serial panels of a screen.
+// The batch, serial and conversion panels of a screen.
 inline stock::internal::BatchPanel& batchPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::BatchPanel>(s); }
 inline stock::internal::SerialPanel& serialPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::SerialPanel>(s); }
+inline stock::internal::DocumentConversion& conversionOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::DocumentConversion>(s); }
 
 inline const QStringList kTables = {u"venda"_s,   u"vendadet"_s, u"os"_s,       u"osdet"_s,   u"movihst"_s, u"dethst"_s,
                                     u"oshst"_s,   u"osdethst"_s, u"recpag"_s,   u"hstconta"_s, u"seriecp"_s, u"clipot"_s,

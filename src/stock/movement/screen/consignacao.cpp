@@ -249,7 +249,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
         return;
     if (editing(v))
         v.post();
-    const bool sale = CbConverter->currentText() == u"Venda Consignada -> Venda"_s;
+    const bool sale = conversionChoice() == u"Venda Consignada -> Venda"_s;
     const QString tipo = sale ? u"1"_s : u"6"_s;
     const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QString number = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);

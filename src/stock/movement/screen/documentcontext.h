@@ -6,6 +6,7 @@
 // holds its own widgets and reaches the screen only through this face.
 #include "stock/api/movement.h"
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,20 @@ public:
     // panel left.
     virtual void leavePanels() = 0;
     virtual void leaveConversion() = 0;
+    // A conversion the screen runs itself (consignments, the simple
+    // remittance); false when `chosen` is none of them.
+    virtual bool runOtherConversion(const QString& chosen) = 0;
+    // Columns of every listed document, read once.
+    virtual std::vector<QStringList> documentRows(const QStringList& fields) = 0;
+    // The list opened again and standing on the document of a recno; false
+    // when it is not listed.
+    virtual bool showDocument(const QString& recno) = 0;
+    // The list's grid read again.
+    virtual void reloadListGrid() = 0;
+    // The tables of the kind shown: its documents and its lines (live or
+    // history).
+    virtual QString movementTable() const = 0;
+    virtual QString lineTable() const = 0;
     // The right that releases a cancellation.
     virtual QString cancelRight() const = 0;
     // Whether the history tables are shown (nothing is entered there).

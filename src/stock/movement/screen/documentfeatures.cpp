@@ -2,6 +2,7 @@
 #include "stock/movement/screen/documentcontext.h"
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/cancellation.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/invoicing.h"
@@ -25,6 +26,7 @@ struct ListedDocumentFeature {
 };
 
 const ListedDocumentFeature kDocumentFeatures[] = {
+    {DocumentConversion::kName, &makeDocumentFeature<DocumentConversion>},
     {PriceChoice::kName, &makeDocumentFeature<PriceChoice>},
     {BatchPanel::kName, &makeDocumentFeature<BatchPanel>},
     {SerialPanel::kName, &makeDocumentFeature<SerialPanel>},

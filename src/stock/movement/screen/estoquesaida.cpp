@@ -2,6 +2,7 @@
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/cancellation.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/pricechoice.h"
@@ -613,11 +614,7 @@ void TEstoqueSaida::buildHiddenPanels()
     QFrame* print = ui::panel(this, u"PnImprimir"_s);
     CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
     buildPrintPanel(print);
-    QFrame* convert = ui::panel(this, u"PnConverter"_s);
-    CbConverter = ui::combo(convert, u"CbConverter"_s);
-    buildConversionPanel(convert);
     print->hide();
-    convert->hide();
     features_ = installDocumentFeatures(*this);
 }
 
@@ -642,6 +639,32 @@ void TEstoqueSaida::refreshCurrentDocument() { vendaModel->refreshCurrent(); }
 void TEstoqueSaida::reopenList() { AbrirSql(listFieldOfColumn(ColunaOrdemLista)); }
 
 void TEstoqueSaida::BtCancelaVendaClick() { featureOf<DocumentCancellation>(*this)->start(); }
+
+void TEstoqueSaida::ConverterClick() { featureOf<DocumentConversion>(*this)->open(); }
+
+void TEstoqueSaida::SaidaConverterClick() { featureOf<DocumentConversion>(*this)->leave(); }
+
+bool TEstoqueSaida::runOtherConversion(const QString& chosen)
+{
+    if (runConsignmentConversion(chosen))
+        return true;
+    if (chosen == u"Pedido Cliente -> Simples Remessa"_s || chosen == u"Venda -> Simples Remessa"_s) {
+        SigaConverterVendaSimplesRemessa();
+        return true;
+    }
+    return false;
+}
+
+bool TEstoqueSaida::showDocument(const QString& recno)
+{
+    AbrirSql(listOrder);
+    if (!module->Venda().locate(u"RECNO"_s, {recno}))
+        return false;
+    ScrollVenda();
+    return true;
+}
+
+void TEstoqueSaida::reloadListGrid() { vendaModel->reload(); }
 
 void TEstoqueSaida::TransfereClick() { featureOf<CompanyTransfer>(*this)->open(); }
 
@@ -887,8 +910,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         else
             CbTipoListagem->addItems(kindEntries(printLines, admin::printLayoutCatalogue(), kindName,
                                                  where.fiscalWorkstation && kind != Kind::Compra));
-        CbConverter->clear();
-        CbConverter->addItems(kindEntries(convertLines, admin::conversionCatalogue(), kindName, false));
+        featureOf<DocumentConversion>(*this)->setChoices(kindEntries(convertLines, admin::conversionCatalogue(), kindName, false));
         // The configured default order.
         CbOrdem->setCurrentIndex(CbOrdem->findText(OrdemPadraoCampo, Qt::MatchFixedString));
         const bool ascending = OrdemPadraoDirecao == u"Crescente"_s;
@@ -1821,7 +1843,7 @@ bool TEstoqueSaida::conversionShown() const
     return panel && panel->isVisible();
 }
 
-QString TEstoqueSaida::conversionChoice() const { return CbConverter ? CbConverter->currentText() : QString(); }
+QString TEstoqueSaida::conversionChoice() const { return featureOf<DocumentConversion>(*this)->choice(); }
 
 bool TEstoqueSaida::notesFocused() const { return MemoVenda && MemoVenda->hasFocus(); }
 

@@ -156,6 +156,12 @@ public:
     void reloadDocument(const QString& recno) override;
     void leavePanels() override { SaidaObjetosClick(); }
     void leaveConversion() override { SaidaConverterClick(); }
+    bool runOtherConversion(const QString& chosen) override;
+    std::vector<QStringList> documentRows(const QStringList& fields) override { return rowValues(module->Venda(), fields); }
+    bool showDocument(const QString& recno) override;
+    void reloadListGrid() override;
+    QString movementTable() const override { return TabelaMovimento; }
+    QString lineTable() const override { return TabelaDetalhe; }
 
     // The shop's formulas over the products of the document; `fromButton`
     // tells of the success.
@@ -166,13 +172,10 @@ public:
     void DescontoTotalExit();
     void RatiarDescontoClick();
     void ComoPagarClick();
-    // Converting the current document: the panel, the conversion chosen
-    // (or the range of documents), and one conversion; `range` when the
-    // range runs it (no quote message, the panel left open).
+    // Converting the current document: the panel and leaving it (the
+    // conversion feature's).
     void ConverterClick();
     void SaidaConverterClick();
-    void ConverteFaixa();
-    void SigaConverterClick(bool range);
     // Consignments: a consignment into a sale, order or sale and internal
     // entry, and a return into a sale or an internal exit (the sale filled
     // from the customer's consignments is the invoicing feature's).
@@ -273,13 +276,6 @@ public:
     QRadioButton* CkCrescente = nullptr;
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
-    QComboBox* CbConverter = nullptr;
-    QLabel* LbConverter = nullptr;
-    QGroupBox* FaixaConverter = nullptr;
-    QLineEdit* ConverterInicio = nullptr;
-    QLineEdit* ConverterFim = nullptr;
-    QCheckBox* CkManterOrcamento = nullptr;
-    QComboBox* CbCfop = nullptr;
     QLineEdit* Att = nullptr;
     QLineEdit* EdCsll = nullptr;
     QLineEdit* EdPis = nullptr;
@@ -343,7 +339,6 @@ private:
     void standIn(const QString& key, const QString& caption);
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
-    void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
