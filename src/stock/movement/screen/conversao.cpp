@@ -197,7 +197,7 @@ void DocumentConversion::runChosen()
     // The range: the listed documents whose counter (the eight digits after
     // the kind) reads each number, in ascending order; a refusal ends it.
     QList<std::pair<qint64, QString>> found;
-    for (const QStringList& row : screen_.documentRows({u"NUMERO"_s, u"RECNO"_s})) {
+    for (const QStringList& row : screen_.rowsOf(screen_.documentModule().Venda(), {u"NUMERO"_s, u"RECNO"_s})) {
         const QString number = row.value(0);
         const qsizetype dash = number.indexOf(u'-');
         bool ok = false;
@@ -277,7 +277,7 @@ void DocumentConversion::convert(bool range)
         ui::quietAbort();
     }
     // The pre-orders a merge takes: every listed one.
-    const std::vector<QStringList> listed = merge ? screen_.documentRows({u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
+    const std::vector<QStringList> listed = merge ? screen_.rowsOf(v, {u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
     std::vector<SourceLine> lines = readLines(false);
     bool partly = partlyOf(lines);
     static const QStringList checked = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,

@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace db {
+class Query;
+}
+
 namespace shell {
 class HubContext;
 }
@@ -54,13 +58,17 @@ public:
     // A conversion the screen runs itself (consignments, the simple
     // remittance); false when `chosen` is none of them.
     virtual bool runOtherConversion(const QString& chosen) = 0;
-    // Columns of every listed document, read once.
-    virtual std::vector<QStringList> documentRows(const QStringList& fields) = 0;
+    // Columns of every row of a dataset (the list's, the ledger rows'), read
+    // once.
+    virtual std::vector<QStringList> rowsOf(db::Query& dataset, const QStringList& fields) = 0;
     // The list opened again and standing on the document of a recno; false
     // when it is not listed.
     virtual bool showDocument(const QString& recno) = 0;
-    // The list's grid read again.
+    // The list's grid, or the lines' grid, read again; the ledger grid let
+    // go of its rows while another window changes them.
     virtual void reloadListGrid() = 0;
+    virtual void reloadLinesGrid() = 0;
+    virtual void detachLedgerGrid() = 0;
     // The tables of the kind shown: its documents and its lines (live or
     // history).
     virtual QString movementTable() const = 0;

@@ -5,6 +5,7 @@
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/freight.h"
+#include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/screen/serials.h"
@@ -32,6 +33,7 @@ const ListedDocumentFeature kDocumentFeatures[] = {
     {SerialPanel::kName, &makeDocumentFeature<SerialPanel>},
     {CompanyTransfer::kName, &makeDocumentFeature<CompanyTransfer>},
     {FreightPayable::kName, &makeDocumentFeature<FreightPayable>},
+    {DocumentPayment::kName, &makeDocumentFeature<DocumentPayment>},
     {DocumentCancellation::kName, &makeDocumentFeature<DocumentCancellation>},
     {ErrataLetterPanel::kName, &makeDocumentFeature<ErrataLetterPanel>},
     {ConsignmentInvoicing::kName, &makeDocumentFeature<ConsignmentInvoicing>},

@@ -5,6 +5,7 @@
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/freight.h"
+#include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/screen/serials.h"
 #include "stock/movement/screen/transfer.h"
@@ -665,6 +666,10 @@ bool TEstoqueSaida::showDocument(const QString& recno)
 }
 
 void TEstoqueSaida::reloadListGrid() { vendaModel->reload(); }
+
+void TEstoqueSaida::reloadLinesGrid() { itemModel->reload(); }
+
+void TEstoqueSaida::ComoPagarClick() { featureOf<DocumentPayment>(*this)->pay(); }
 
 void TEstoqueSaida::TransfereClick() { featureOf<CompanyTransfer>(*this)->open(); }
 

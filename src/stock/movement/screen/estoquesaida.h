@@ -157,9 +157,10 @@ public:
     void leavePanels() override { SaidaObjetosClick(); }
     void leaveConversion() override { SaidaConverterClick(); }
     bool runOtherConversion(const QString& chosen) override;
-    std::vector<QStringList> documentRows(const QStringList& fields) override { return rowValues(module->Venda(), fields); }
+    std::vector<QStringList> rowsOf(db::Query& dataset, const QStringList& fields) override { return rowValues(dataset, fields); }
     bool showDocument(const QString& recno) override;
     void reloadListGrid() override;
+    void reloadLinesGrid() override;
     QString movementTable() const override { return TabelaMovimento; }
     QString lineTable() const override { return TabelaDetalhe; }
 
