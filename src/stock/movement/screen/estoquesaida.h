@@ -263,17 +263,10 @@ public:
     std::map<Kind, QRadioButton*> kindButtons;
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
-    QLabel* Status[4] = {};
-    QPlainTextEdit* MemoVenda = nullptr;
     QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
-    QHash<QString, QLabel*> labels;
     QFrame* PnFiltro = nullptr;
-    QFrame* PnRecibo = nullptr;
     QHash<QString, QLineEdit*> filterEdits;  // by object name
-    QComboBox* FuncionarioFiltro = nullptr;
-    QComboBox* EmpresaFiltro = nullptr;
     QComboBox* CbOrdem = nullptr;
-    QRadioButton* CkDecrescente = nullptr;
     QRadioButton* CkCrescente = nullptr;
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
@@ -379,6 +372,16 @@ private:
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
     shell::HubContext& hub_;
+    // Controls no one outside the screen reaches: the status panels, the
+    // document's memo, the captions by name, the ledger rows' buttons, the
+    // filter's employee and company lists and its descending order.
+    QLabel* Status[4] = {};
+    QPlainTextEdit* MemoVenda = nullptr;
+    QHash<QString, QLabel*> labels;
+    QFrame* PnRecibo = nullptr;
+    QComboBox* FuncionarioFiltro = nullptr;
+    QComboBox* EmpresaFiltro = nullptr;
+    QRadioButton* CkDecrescente = nullptr;
     Kind kind_ = Kind::Venda;
     // Fields hidden and captions, by upper-case name, of the header and item grids.
     QSet<QString> headerHidden_, itemHidden_;
