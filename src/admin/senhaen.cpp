@@ -661,7 +661,7 @@ void TSenhaEntrada::createFirstSupervisor(const QString& nickname, const QString
         refuse(u"O Nome do Usuário não pode ficar em Branco. Verifique !!!"_s, u" Atenção"_s, ApelidoAcesso, ui::clRed);
     // Every right of the catalogue granted.
     QString rights;
-    const QStringList catalogue = data::moduleOf(hub).catalogueLines(u"SenhaBase"_s);
+    const QStringList catalogue = data::moduleOf(hub).catalogueLines(shell::cfg::SenhaBase);
     for (const QString& line : catalogue)
         rights += line + u"[T]\r\n"_s;
     // The password goes in with the row, so that no user is ever stored

@@ -13,6 +13,8 @@
 #include "shell/cfg.h"
 #include <QRegularExpression>
 #include <QTimer>
+#include <initializer_list>
+#include <utility>
 
 namespace data {
 
@@ -89,10 +91,36 @@ QString amountText(shell::HubContext& hub, double value)
 
 QString numberText(double value) { return shell::FormatGeneral(value); }
 
+// Columns of the row taken into the settings of their names as they stand.
+void copyColumns(shell::Settings& store, const RowReader& row, std::initializer_list<shell::cfg::TextSetting> settings)
+{
+    for (const shell::cfg::TextSetting setting : settings)
+        shell::cfg::set(store, setting, row.text(QString::fromUtf16(setting.name)));
+}
+
+// Options of a list kept in the store as "T" or "F".
+template <typename Option>
+void keepFlags(shell::HubContext& hub, std::initializer_list<std::pair<Option, shell::cfg::TrueFalseSetting>> flags)
+{
+    for (const auto& [option, setting] : flags)
+        shell::cfg::set(hub.settings, setting, shell::cfg::isOn(hub, option));
+}
+void keepOptionFlags(shell::HubContext& hub,
+                     std::initializer_list<std::pair<shell::cfg::LocalOption, shell::cfg::TrueFalseSetting>> flags)
+{
+    keepFlags(hub, flags);
+}
+void keepOptionFlags(shell::HubContext& hub,
+                     std::initializer_list<std::pair<shell::cfg::NetworkOption, shell::cfg::TrueFalseSetting>> flags)
+{
+    keepFlags(hub, flags);
+}
+
 } // namespace
 
 void TGenericoDb::CarregaConfiguracaoLocal()
 {
+    namespace cfg = shell::cfg;
     shell::HubContext& hub = hub_;
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(
@@ -109,14 +137,10 @@ void TGenericoDb::CarregaConfiguracaoLocal()
         return;
     const RowReader row(q);
 
-    for (const QString& column : {u"ConcentradorModelo"_s, u"ConcentradorPorta"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::ConcentradorModelo, cfg::ConcentradorPorta});
     shell::cfg::set(hub.settings, shell::cfg::ChaveAssinatura1, QString::fromUtf16(kSigningKey1));
     shell::cfg::set(hub.settings, shell::cfg::ChaveAssinatura2, QString::fromUtf16(kSigningKey2));
-    for (const QString& column : {u"Numero_Usuario"_s, u"mf_adicional"_s, u"Modelo_Ecf"_s, u"Marca_Ecf"_s, u"Tipo_Ecf"_s,
-                                  u"FormaPagamentoValeTroco"_s, u"leitorporta"_s, u"leitorserial"_s, u"RuzavirPerfil"_s,
-                                  u"MicroTerminal"_s, u"MicroTerminalTimeOut"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::Numero_Usuario, cfg::mf_adicional, cfg::Modelo_Ecf, cfg::Marca_Ecf, cfg::Tipo_Ecf, cfg::FormaPagamentoValeTroco, cfg::leitorporta, cfg::leitorserial, cfg::RuzavirPerfil, cfg::MicroTerminal, cfg::MicroTerminalTimeOut});
     shell::cfg::set(hub.settings, shell::cfg::MicroTerminalQtde, QString::number(row.integer(u"MicroTerminalQtde"_s)));
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraPadraoLocal, row.text(u"ImpressoraPadraoLocal"_s).trimmed());
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraPadraoPreConta, row.text(u"ImpressoraPadraoPreConta"_s).trimmed());
@@ -141,8 +165,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
         hub.sql().ExecLocalSql(u"update configgrl set empresalocal=''"_s);
 
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraNotaFiscal, row.text(u"impressoranotafiscal"_s));
-    for (const QString& column : {u"CaixaForma2"_s, u"CaixaForma3"_s, u"CaixaForma4"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::CaixaForma2, cfg::CaixaForma3, cfg::CaixaForma4});
     shell::cfg::set(hub.settings, shell::cfg::MatrizFtp, row.text(u"MatrizFTP"_s).left(8));
     shell::cfg::set(hub.settings, shell::cfg::FilialFTP, row.text(u"FilialFTP"_s).left(8));
     shell::cfg::set(hub.settings, shell::cfg::EnderecoFtp, row.text(u"EnderecoFTP"_s));
@@ -155,8 +178,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     const QString port = row.text(u"PortaFiscal"_s);
     shell::cfg::set(hub.settings, shell::cfg::PortaFiscal, port);
     shell::cfg::set(hub.settings, shell::cfg::PortaEcf, port == u"-1"_s ? u"Emul"_s : u"COM"_s + port);
-    for (const QString& column : {u"Fiscal01"_s, u"Fiscal02"_s, u"Fiscal03"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::Fiscal01, cfg::Fiscal02, cfg::Fiscal03});
     shell::cfg::set(hub.settings, shell::cfg::Fiscal04, QString());
     shell::cfg::set(hub.settings, shell::cfg::BaseFormaPagamento, fiscalPrinter.isEmpty() ? QString() : u"local"_s);
     shell::cfg::set(hub.settings, shell::cfg::TipoTef, row.text(u"TipoTef"_s));
@@ -169,14 +191,13 @@ void TGenericoDb::CarregaConfiguracaoLocal()
 
     // The messenger stays on unless its option line says otherwise.
     const bool messengerMentioned = hub.MemoApoio.join(u"\r\n"_s).contains(u"sinaloativo"_s);
-    shell::cfg::setText(hub.settings, shell::cfg::sinaloativo, flag(!messengerMentioned || hub.HasLocalOption(u"sinaloativo"_s)));
-    for (const QString& key : {u"displaytorregertec"_s, u"UsoTouchScreen"_s, u"ComissaoProduto"_s, u"backupautomatico"_s,
-                               u"ImprimeAmarelo"_s, u"ExisteGaveta"_s, u"ImprimeNumVenCupom"_s})
-        hub.setSetting(key, flag(hub.HasLocalOption(key)));
+    shell::cfg::set(hub.settings, shell::cfg::sinaloativo, !messengerMentioned || shell::cfg::isOn(hub, shell::cfg::localOption::sinaloativo));
+    keepOptionFlags(hub, {{cfg::localOption::displaytorregertec, cfg::displaytorregertec}, {cfg::localOption::UsoTouchScreen, cfg::UsoTouchScreen}, {cfg::localOption::ComissaoProduto, cfg::ComissaoProduto}, {cfg::localOption::backupautomatico, cfg::backupautomatico}, {cfg::localOption::ImprimeAmarelo, cfg::ImprimeAmarelo}, {cfg::localOption::ExisteGaveta, cfg::ExisteGaveta}, {cfg::localOption::ImprimeNumVenCupom, cfg::ImprimeNumVenCupom}});
 }
 
 void TGenericoDb::CarregaConfiguracao()
 {
+    namespace cfg = shell::cfg;
     shell::HubContext& hub = hub_;
     hub.panels().ShowStatusPanel(u"Fazendo Carga de Configuração"_s);
     shell::cfg::set(hub.settings, shell::cfg::VerificarSerieEcf, u"T"_s);
@@ -251,35 +272,20 @@ void TGenericoDb::CarregaConfiguracao()
     default:
         break;
     }
-    for (const QString& column :
-         {u"ClienteExtra1"_s, u"ClienteExtra2"_s, u"UnidadeInteira"_s, u"TipoOrdenacao"_s, u"TipoImpressao"_s,
-          u"TipoConversao"_s, u"Pop3Servidor"_s, u"Pop3Conta"_s, u"Pop3Senha"_s, u"Pop3Email"_s, u"Pop3Porta"_s,
-          u"SmtpServidor"_s, u"SmtpConta"_s, u"SmtpSenha"_s, u"SmtpTipoLogin"_s, u"SmtpPorta"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::ClienteExtra1, cfg::ClienteExtra2, cfg::UnidadeInteira, cfg::TipoOrdenacao, cfg::TipoImpressao, cfg::TipoConversao, cfg::Pop3Servidor, cfg::Pop3Conta, cfg::Pop3Senha, cfg::Pop3Email, cfg::Pop3Porta, cfg::SmtpServidor, cfg::SmtpConta, cfg::SmtpSenha, cfg::SmtpTipoLogin, cfg::SmtpPorta});
     shell::cfg::set(hub.settings, shell::cfg::PercentualMenorPreco, numberText(row.number(u"PercentualMenorPreco"_s)));
     shell::cfg::set(hub.settings, shell::cfg::BoletoValor, numberText(row.number(u"BoletoValor"_s)));
-    for (const QString& column : {u"Natureza"_s, u"FormulaCalculo"_s, u"FormulaCalculoPro"_s, u"FormulaCalculoProRev"_s,
-                                  u"ServicoMemo"_s, u"PedidoMemo"_s, u"OrcamentoMemo"_s, u"PrePedidoMemo"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::Natureza, cfg::FormulaCalculo, cfg::FormulaCalculoPro, cfg::FormulaCalculoProRev, cfg::ServicoMemo, cfg::PedidoMemo, cfg::OrcamentoMemo, cfg::PrePedidoMemo});
     shell::cfg::set(hub.settings, shell::cfg::DescartarDigitos, QString::number(row.integer(u"DescartarDigitos"_s)));
     shell::cfg::set(hub.settings, shell::cfg::NotaFiscalQtdeItens, QString::number(std::max<qint64>(1, row.integer(u"NotaFiscalQtdeItens"_s))));
     shell::cfg::set(hub.settings, shell::cfg::DiasAtrasoBloqueio, QString::number(row.integer(u"DiasAtrasoBloqueio"_s)));
-    for (const QString& column :
-         {u"VendaClientePadrao"_s, u"VendaMemo"_s, u"VendaCustoPrincipal"_s, u"VendaCustoSecundario"_s,
-          u"VendaFormaPagamento"_s, u"VendaContaCliente"_s, u"VendaVendedor"_s, u"CompraMensagem"_s, u"CompraDados"_s,
-          u"CompraCustoPrincipal"_s, u"CompraCustoSecundario"_s, u"CompraFormaPagamento"_s, u"CompraContaCliente"_s,
-          u"CompraVendedor"_s, u"AtividadeBloqueio"_s, u"Obs1"_s, u"Obs2"_s, u"Obs3"_s, u"Obs4"_s, u"Obs5"_s, u"Obs6"_s,
-          u"Parcela1"_s, u"Parcela2"_s, u"Parcela3"_s, u"Parcela4"_s, u"Parcela5"_s, u"Parcela6"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::VendaClientePadrao, cfg::VendaMemo, cfg::VendaCustoPrincipal, cfg::VendaCustoSecundario, cfg::VendaFormaPagamento, cfg::VendaContaCliente, cfg::VendaVendedor, cfg::CompraMensagem, cfg::CompraDados, cfg::CompraCustoPrincipal, cfg::CompraCustoSecundario, cfg::CompraFormaPagamento, cfg::CompraContaCliente, cfg::CompraVendedor, cfg::AtividadeBloqueio, cfg::Obs1, cfg::Obs2, cfg::Obs3, cfg::Obs4, cfg::Obs5, cfg::Obs6, cfg::Parcela1, cfg::Parcela2, cfg::Parcela3, cfg::Parcela4, cfg::Parcela5, cfg::Parcela6});
     shell::cfg::set(hub.settings, shell::cfg::MultaAtraso, amountText(hub, row.number(u"MultaAtraso"_s)));
     // The logged user's own limit, when he has one, stands above the company's.
     shell::cfg::set(hub.settings, shell::cfg::DescontoMaximo, numberText(shell::PickFirstPositiveAmount(shell::cfg::get(hub.settings, shell::cfg::DescontoMaximoUsuario),
                                                                                   row.text(u"DescontoMaximo"_s))));
     shell::cfg::set(hub.settings, shell::cfg::CnpjEmpresa, row.text(u"CnpjEmpresa"_s));
-    for (const QString& column : {u"TituloVenda"_s, u"TituloCompra"_s, u"TituloOrcamento"_s, u"TituloEntInterna"_s,
-                                  u"TituloPedido"_s, u"TituloSaiInterna"_s, u"TituloDevCliente"_s,
-                                  u"TituloDevFornecedor"_s, u"TituloOrdemServico"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::TituloVenda, cfg::TituloCompra, cfg::TituloOrcamento, cfg::TituloEntInterna, cfg::TituloPedido, cfg::TituloSaiInterna, cfg::TituloDevCliente, cfg::TituloDevFornecedor, cfg::TituloOrdemServico});
     shell::cfg::set(hub.settings, shell::cfg::lucrominimovenda, numberText(row.number(u"lucrominimovenda"_s)));
     QString iss = amountText(hub, row.number(u"IssPadrao"_s));
     if (shell::ParseFloatText(iss) == 0)
@@ -287,19 +293,18 @@ void TGenericoDb::CarregaConfiguracao()
     shell::cfg::set(hub.settings, shell::cfg::IssPadrao, iss);
     shell::cfg::set(hub.settings, shell::cfg::TempoRefreshPocket, row.text(u"temporefreshpocket"_s));
     shell::cfg::set(hub.settings, shell::cfg::ExibirTipoCliente, row.text(u"VidaExibirTipoCliente"_s));
-    for (const QString& column : {u"NomeExtra1"_s, u"NomeExtra2"_s, u"NomeExtra3"_s})
-        hub.setSetting(column, row.text(column));
+    copyColumns(hub.settings, row, {cfg::NomeExtra1, cfg::NomeExtra2, cfg::NomeExtra3});
     const QString currency = shell::cfg::get(hub.settings, shell::cfg::GlobalMoeda);
     const struct {
-        QString column;
+        cfg::TextSetting column;
         QString fallback;
-    } priceNames[] = {{u"NomePrecoVenda"_s, u" Venda"_s},
-                      {u"NomePrecoPromocao"_s, u" Promoção"_s},
-                      {u"NomePrecoRevenda"_s, u" Revenda"_s},
-                      {u"NomePrecoPromocaoRevenda"_s, u" Prom Revenda"_s}};
+    } priceNames[] = {{cfg::NomePrecoVenda, u" Venda"_s},
+                      {cfg::NomePrecoPromocao, u" Promoção"_s},
+                      {cfg::NomePrecoRevenda, u" Revenda"_s},
+                      {cfg::NomePrecoPromocaoRevenda, u" Prom Revenda"_s}};
     for (const auto& p : priceNames) {
-        const QString name = row.text(p.column);
-        hub.setSetting(p.column, name.isEmpty() ? currency + p.fallback : name);
+        const QString name = row.text(QString::fromUtf16(p.column.name));
+        cfg::set(hub.settings, p.column, name.isEmpty() ? currency + p.fallback : name);
     }
     QStringList serials = textLines(row.text(u"PontoSerial"_s));
     serials.sort();
@@ -312,23 +317,7 @@ void TGenericoDb::CarregaConfiguracao()
 
     CarregaConfiguracaoLocal();
 
-    for (const QString& key :
-         {u"terminalimpautomatica"_s, u"notafiscalunificada"_s, u"CalcularIcmsRetido"_s, u"PrincipalObrigaR"_s,
-          u"SecundarioObrigaR"_s, u"ClienteObrigatorioR"_s, u"NumeroChequeObrigatorioR"_s, u"DocumentoObrigatorioR"_s,
-          u"DataDocumentoObrigatorioR"_s, u"HistoricoObrigatorioR"_s, u"FormaObrigatorioR"_s, u"ContaObrigatorioR"_s,
-          u"clienteobrigatoriop"_s, u"numerochequeobrigatoriop"_s, u"documentoobrigatoriop"_s,
-          u"datadocumentoobrigatoriop"_s, u"historicoobrigatoriop"_s, u"formaobrigatoriop"_s, u"contaobrigatoriop"_s,
-          u"principalobrigap"_s, u"secundarioobrigap"_s, u"ExibirSaldo"_s, u"ExibirFornecedor"_s, u"ExibirPrecoCusto"_s,
-          u"ExibirPrecoRevenda"_s, u"ExibirPrecoPromocaoRevenda"_s, u"confirmaexclusao"_s, u"confirmaexclusaocomsenha"_s,
-          u"NumeracaoAutomatica"_s, u"ObrigatorioLancarDiferenca"_s, u"mudadiautil"_s, u"saidainternaprecocusto"_s,
-          u"pedidoimprimeemissao"_s, u"EstoqueGrupoObrigatorio"_s, u"EstoqueSubGrupoObrigatorio"_s,
-          u"AbateDescontoComissao"_s, u"ultimoprecovenda"_s, u"clientevendaobrigacadastro"_s, u"ConverterDolar"_s,
-          u"visiveldestinatario"_s, u"NotaFiscalComFantasia"_s, u"NotaFiscalCodigoBarra"_s, u"EstoqueAvisoSaldo"_s,
-          u"EstoqueNegativo"_s, u"UsoNaturezaProduto"_s, u"EstoqueAvisoAbaixoMinimo"_s, u"metodocalculocustomedio"_s,
-          u"referenciarodape"_s, u"EstoqueIcmsSubstituicao"_s, u"CustoMudaValor"_s, u"compramudavalor"_s,
-          u"VisivelPrecoVenda"_s, u"VisivelPrecoCompra"_s, u"VisivelPrecoCusto"_s, u"VisivelPrecoRevenda"_s,
-          u"VisivelPrecoPromocao"_s, u"VisivelPrecoPromocaoRevenda"_s, u"AgilizaImpressaoECF"_s})
-        hub.setSetting(key, flag(hub.HasNetworkOption(key)));
+    keepOptionFlags(hub, {{cfg::networkOption::terminalimpautomatica, cfg::terminalimpautomatica}, {cfg::networkOption::notafiscalunificada, cfg::notafiscalunificada}, {cfg::networkOption::CalcularIcmsRetido, cfg::CalcularIcmsRetido}, {cfg::networkOption::PrincipalObrigaR, cfg::PrincipalObrigaR}, {cfg::networkOption::SecundarioObrigaR, cfg::SecundarioObrigaR}, {cfg::networkOption::ClienteObrigatorioR, cfg::ClienteObrigatorioR}, {cfg::networkOption::NumeroChequeObrigatorioR, cfg::NumeroChequeObrigatorioR}, {cfg::networkOption::DocumentoObrigatorioR, cfg::DocumentoObrigatorioR}, {cfg::networkOption::DataDocumentoObrigatorioR, cfg::DataDocumentoObrigatorioR}, {cfg::networkOption::HistoricoObrigatorioR, cfg::HistoricoObrigatorioR}, {cfg::networkOption::FormaObrigatorioR, cfg::FormaObrigatorioR}, {cfg::networkOption::ContaObrigatorioR, cfg::ContaObrigatorioR}, {cfg::networkOption::clienteobrigatoriop, cfg::clienteobrigatoriop}, {cfg::networkOption::numerochequeobrigatoriop, cfg::numerochequeobrigatoriop}, {cfg::networkOption::documentoobrigatoriop, cfg::documentoobrigatoriop}, {cfg::networkOption::datadocumentoobrigatoriop, cfg::datadocumentoobrigatoriop}, {cfg::networkOption::historicoobrigatoriop, cfg::historicoobrigatoriop}, {cfg::networkOption::formaobrigatoriop, cfg::formaobrigatoriop}, {cfg::networkOption::contaobrigatoriop, cfg::contaobrigatoriop}, {cfg::networkOption::principalobrigap, cfg::principalobrigap}, {cfg::networkOption::secundarioobrigap, cfg::secundarioobrigap}, {cfg::networkOption::ExibirSaldo, cfg::ExibirSaldo}, {cfg::networkOption::ExibirFornecedor, cfg::ExibirFornecedor}, {cfg::networkOption::ExibirPrecoCusto, cfg::ExibirPrecoCusto}, {cfg::networkOption::ExibirPrecoRevenda, cfg::ExibirPrecoRevenda}, {cfg::networkOption::ExibirPrecoPromocaoRevenda, cfg::ExibirPrecoPromocaoRevenda}, {cfg::networkOption::confirmaexclusao, cfg::confirmaexclusao}, {cfg::networkOption::confirmaexclusaocomsenha, cfg::confirmaexclusaocomsenha}, {cfg::networkOption::NumeracaoAutomatica, cfg::NumeracaoAutomatica}, {cfg::networkOption::ObrigatorioLancarDiferenca, cfg::ObrigatorioLancarDiferenca}, {cfg::networkOption::mudadiautil, cfg::mudadiautil}, {cfg::networkOption::saidainternaprecocusto, cfg::saidainternaprecocusto}, {cfg::networkOption::pedidoimprimeemissao, cfg::pedidoimprimeemissao}, {cfg::networkOption::EstoqueGrupoObrigatorio, cfg::EstoqueGrupoObrigatorio}, {cfg::networkOption::EstoqueSubGrupoObrigatorio, cfg::EstoqueSubGrupoObrigatorio}, {cfg::networkOption::AbateDescontoComissao, cfg::AbateDescontoComissao}, {cfg::networkOption::ultimoprecovenda, cfg::ultimoprecovenda}, {cfg::networkOption::clientevendaobrigacadastro, cfg::clientevendaobrigacadastro}, {cfg::networkOption::ConverterDolar, cfg::ConverterDolar}, {cfg::networkOption::visiveldestinatario, cfg::visiveldestinatario}, {cfg::networkOption::NotaFiscalComFantasia, cfg::NotaFiscalComFantasia}, {cfg::networkOption::NotaFiscalCodigoBarra, cfg::NotaFiscalCodigoBarra}, {cfg::networkOption::EstoqueAvisoSaldo, cfg::EstoqueAvisoSaldo}, {cfg::networkOption::EstoqueNegativo, cfg::EstoqueNegativo}, {cfg::networkOption::UsoNaturezaProduto, cfg::UsoNaturezaProduto}, {cfg::networkOption::EstoqueAvisoAbaixoMinimo, cfg::EstoqueAvisoAbaixoMinimo}, {cfg::networkOption::metodocalculocustomedio, cfg::metodocalculocustomedio}, {cfg::networkOption::referenciarodape, cfg::referenciarodape}, {cfg::networkOption::EstoqueIcmsSubstituicao, cfg::EstoqueIcmsSubstituicao}, {cfg::networkOption::CustoMudaValor, cfg::CustoMudaValor}, {cfg::networkOption::compramudavalor, cfg::compramudavalor}, {cfg::networkOption::VisivelPrecoVenda, cfg::VisivelPrecoVenda}, {cfg::networkOption::VisivelPrecoCompra, cfg::VisivelPrecoCompra}, {cfg::networkOption::VisivelPrecoCusto, cfg::VisivelPrecoCusto}, {cfg::networkOption::VisivelPrecoRevenda, cfg::VisivelPrecoRevenda}, {cfg::networkOption::VisivelPrecoPromocao, cfg::VisivelPrecoPromocao}, {cfg::networkOption::VisivelPrecoPromocaoRevenda, cfg::VisivelPrecoPromocaoRevenda}, {cfg::networkOption::AgilizaImpressaoECF, cfg::AgilizaImpressaoECF}});
 
     hub.panels().ShowStatusPanel(QString());
 }

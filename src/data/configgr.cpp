@@ -100,22 +100,20 @@ void addNetworkConfigurationRow(BuildContext& ctx)
 void TGenericoDb::CarregaCatalogos()
 {
     static const struct {
-        const char16_t* setting;
+        shell::cfg::TextSetting setting;
         const char16_t* file;
-    } catalogues[] = {{u"ConfigBase", u"configbase.txt"},
-                      {u"ConfigBaseLocal", u"configbaselocal.txt"},
-                      {u"SenhaBase", u"senhabase.txt"}};
-    for (const auto& c : catalogues) {
-        const QString name = QString::fromUtf16(c.setting);
-        if (!hub_.settings.contains(name))
-            hub_.settings.declare(name, catalogueFile(QString::fromUtf16(c.file)));
-    }
+    } catalogues[] = {{shell::cfg::ConfigBase, u"configbase.txt"},
+                      {shell::cfg::ConfigBaseLocal, u"configbaselocal.txt"},
+                      {shell::cfg::SenhaBase, u"senhabase.txt"}};
+    for (const auto& c : catalogues)
+        if (!shell::cfg::holds(hub_.settings, c.setting))
+            shell::cfg::declare(hub_.settings, c.setting, catalogueFile(QString::fromUtf16(c.file)));
 }
 
-QStringList TGenericoDb::catalogueLines(const QString& name) const
+QStringList TGenericoDb::catalogueLines(shell::cfg::TextSetting catalogue) const
 {
     QStringList lines;
-    for (const QString& line : storedLines(hub_.setting(name)))
+    for (const QString& line : storedLines(shell::cfg::get(hub_.settings, catalogue)))
         if (!line.trimmed().isEmpty())
             lines << line.trimmed();
     return lines;
@@ -129,7 +127,7 @@ QStringList TGenericoDb::catalogueLines(const QString& name) const
 void TGenericoDb::VerificaConfiguracaoRedeNova()
 {
     CarregaCatalogos();
-    const QStringList catalogue = catalogueLines(u"ConfigBase"_s);
+    const QStringList catalogue = catalogueLines(shell::cfg::ConfigBase);
     if (!catalogue.isEmpty())
         VerificaConfiguracaoRedeNova(catalogue);
 }
@@ -137,7 +135,7 @@ void TGenericoDb::VerificaConfiguracaoRedeNova()
 void TGenericoDb::VerificaConfiguracaoLocalNova()
 {
     CarregaCatalogos();
-    const QStringList catalogue = catalogueLines(u"ConfigBaseLocal"_s);
+    const QStringList catalogue = catalogueLines(shell::cfg::ConfigBaseLocal);
     if (!catalogue.isEmpty())
         VerificaConfiguracaoLocalNova(catalogue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/query.h"
+#include "shell/settingkeys.h"
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -75,8 +76,9 @@ public:
     // "ConfigBase", "ConfigBaseLocal" and "SenhaBase"; a text already set is
     // kept. Every routine below that reads a catalogue declares them first.
     void CarregaCatalogos();
-    // The lines of a catalogue text of the hub, blank lines left out.
-    QStringList catalogueLines(const QString& name) const;
+    // The lines of a catalogue text of the hub (ConfigBase, ConfigBaseLocal,
+    // SenhaBase), blank lines left out.
+    QStringList catalogueLines(shell::cfg::TextSetting catalogue) const;
     // The option upkeep of configgr.configuracao and configgrl.configuracaolocal
     // with the catalogues of the program.
     void VerificaConfiguracaoRedeNova();

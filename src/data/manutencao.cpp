@@ -303,7 +303,7 @@ void TGenericoDb::DefinindoNumeracao()
 
     // An offline till that is not a single machine keeps its companies'
     // counters.
-    if (!(hub.HasLocalOption(QStringLiteral("caixaoff")) && shell::cfg::get(hub.settings, shell::cfg::TipoMicro) != QLatin1String("UNICO"))) {
+    if (!(shell::cfg::isOn(hub, shell::cfg::localOption::caixaoff) && shell::cfg::get(hub.settings, shell::cfg::TipoMicro) != QLatin1String("UNICO"))) {
         hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração Multi Empresa"));
         db::Query companies;
         if (hub.sql().OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {

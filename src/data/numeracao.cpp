@@ -222,7 +222,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     }
 
     // An offline till keeps its own copy of the counters.
-    if (hub_.HasLocalOption(u"caixaoff"_s) && !shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed().isEmpty()) {
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::caixaoff) && !shell::cfg::get(hub_.settings, shell::cfg::IpServidor).trimmed().isEmpty()) {
         QStringList columns;
         for (const char16_t* c : offlineCounters)
             columns << QString::fromUtf16(c);

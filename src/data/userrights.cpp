@@ -5,6 +5,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/cfg.h"
 #include <QFrame>
 #include <QLabel>
 #include <QRegularExpression>
@@ -43,7 +44,7 @@ QString newRightLine(const QString& catalogueLine, bool supervisor)
 void TGenericoDb::VerificaDireitosNovos()
 {
     CarregaCatalogos();
-    const QStringList catalogue = catalogueLines(u"SenhaBase"_s);
+    const QStringList catalogue = catalogueLines(shell::cfg::SenhaBase);
     QSet<QString> catalogueKeys;
     for (const QString& line : catalogue) {
         const QString key = rightKey(line).toLower();

@@ -344,7 +344,7 @@ bool TSwedaTermicaImp::ImprimaItem(const QString& code, const QString& manufactu
                                    const QString& surcharge, const QString& forcedRegister, const QString& taxCode)
 {
     const double q = shell::ParseFloatText(quantity);
-    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     const QString quantityText = shell::FormatGeneral(q * 1000);
     const QString priceText =
         shell::FormatNumberText(shell::ParseFloatText(unitPrice) + shell::ParseFloatText(surcharge), decimals).trimmed();

@@ -567,7 +567,7 @@ bool TYancoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
 {
     if (!option(shell::cfg::AgilizaImpressaoECF) && !front_.VerificaImpressoraFiscal())
         ui::quietAbort();
-    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     const QString quantityText = QString::number(qRound64(quantity * 1000.0));
     const QString priceText = shell::FormatNumberText(shell::CutMoneyDecimals(2, unitPrice) + surcharge, decimals);
     const QString discountText = shell::FormatNumberText(discount * quantity, 2);
@@ -800,7 +800,7 @@ void TYancoImp::FecharCupom(const CouponClose& close)
     } else {
         // N1 to N4: the models without the detail memory.
         const Customer customer = lookUpCustomer(close.customer);
-        const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+        const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
         if (closing_.started()) {
             // The totalling stands from the earlier try.
         } else if (model() == u"Yanco 8000"_s) {

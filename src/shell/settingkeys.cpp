@@ -13,6 +13,13 @@ void setTextOf(Settings& store, const char16_t* name, const QString& value)
     store.setValue(QString::fromUtf16(name), value);
 }
 
+bool holdsOf(const Settings& store, const char16_t* name) { return store.contains(QString::fromUtf16(name)); }
+
+void declare(Settings& store, TextSetting setting, const QString& defaultValue)
+{
+    store.declare(QString::fromUtf16(setting.name), defaultValue);
+}
+
 QString get(const Settings& store, TextSetting setting) { return textOf(store, setting.name); }
 int get(const Settings& store, IntegerSetting setting) { return store.integer(QString::fromUtf16(setting.name)); }
 double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(textOf(store, setting.name)); }

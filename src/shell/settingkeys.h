@@ -77,6 +77,16 @@ void setText(Settings& store, Setting<T> setting, const QString& value)
     setTextOf(store, setting.name, value);
 }
 
+// Whether the store holds a setting: one with a default, or one written.
+bool holdsOf(const Settings& store, const char16_t* name);
+template <Type T>
+bool holds(const Settings& store, Setting<T> setting)
+{
+    return holdsOf(store, setting.name);
+}
+// Gives a setting its default (a value already written is kept).
+void declare(Settings& store, TextSetting setting, const QString& defaultValue);
+
 // A column of the workstation row (a dataset on `configgrl`), its stand-in
 // when the column is empty, absent or the row is missing.
 QString read(const db::Query& row, WorkstationColumn<Type::Text> column);

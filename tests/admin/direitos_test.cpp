@@ -14,6 +14,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -73,7 +74,7 @@ protected:
              + db::quote(nickname + QStringLiteral(" SILVA")) + QLatin1Char(',') + db::quote(type)
              + QStringLiteral(",'F','Caixa',") + db::quote(rights) + QLatin1Char(')'));
     }
-    static int catalogueSize() { return dm().catalogueLines(QStringLiteral("SenhaBase")).size(); }
+    static int catalogueSize() { return dm().catalogueLines(shell::cfg::SenhaBase).size(); }
 
     TDireitos* open()
     {

@@ -14,6 +14,7 @@
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -216,7 +217,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         EXPECT_EQ(hub->setting(QStringLiteral("ApelidoUsuario")), QStringLiteral("GERENTE"));
         EXPECT_EQ(hub->setting(QStringLiteral("TipoUsuario")), QStringLiteral("SUPERVISOR"));
         EXPECT_TRUE(menu.NomeUsuario->text().contains(QStringLiteral("GERENTE")));
-        EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(QStringLiteral("SenhaBase")).size());
+        EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(shell::cfg::SenhaBase).size());
         EXPECT_FALSE(ui::programEndRequested());
         keepPicture(menu.grab(), QStringLiteral("menu-after-login.png"));
         hub->StopAllTimers();

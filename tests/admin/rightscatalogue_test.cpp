@@ -125,7 +125,7 @@ const QStringList kForwarders = {
     QStringLiteral("stock/movement/screen/kinds.cpp: key"),
     QStringLiteral("stock/movement/screen/estoquesaida.cpp: own->second"),
     QStringLiteral("stock/movement/exclusao.cpp: state.DireitoExcluir"),
-    QStringLiteral("stock/movement/screen/cancelamentodoc.cpp: DireitoCancelar"),
+    QStringLiteral("stock/movement/screen/cancelamentodoc.cpp: screen_.cancelRight()"),
     QStringLiteral("lookup/screen/tabelasadmin.cpp: QString::fromUtf8(def.nomeTabela) + QStringLiteral(\"durediv\")"),
     QStringLiteral("finance/ledger/cprcontas.cpp: m.viewRight.toString()"),
     QStringLiteral("finance/ledger/cprcontas.cpp: key.toString()"),

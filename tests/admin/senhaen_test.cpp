@@ -16,6 +16,7 @@
 #include "platform/ui/textguard.h"
 #include "shell/routines/passwords.h"
 #include "shell/menu/screens.h"
+#include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -176,7 +177,7 @@ TEST_F(Login, TheFirstNicknameAndPasswordBecomeASupervisorWithEveryRight)
     EXPECT_TRUE(shell::VerifyPassword(QStringLiteral("ABC123"), hash));
 
     // Every line of the rights catalogue, granted.
-    const QStringList catalogue = hub->dataModule()->catalogueLines(QStringLiteral("SenhaBase"));
+    const QStringList catalogue = hub->dataModule()->catalogueLines(shell::cfg::SenhaBase);
     ASSERT_GT(catalogue.size(), 10);
     QStringList lines = stored(QStringLiteral("GERENTE"), QStringLiteral("direitos")).split(QStringLiteral("\r\n"));
     lines.removeAll(QString());

@@ -6,6 +6,7 @@
 #include "data/genericodb.h"
 #include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
+#include "shell/cfg.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -275,17 +276,17 @@ TEST_F(ConfigRows, DefaultRowsHoldTheirValues)
 TEST_F(ConfigRows, CataloguesAreWellFormed)
 {
     dm()->CarregaCatalogos();
-    for (const char* name : {"ConfigBase", "ConfigBaseLocal"}) {
-        for (const QString& line : dm()->catalogueLines(QLatin1String(name))) {
+    for (const shell::cfg::TextSetting catalogue : {shell::cfg::ConfigBase, shell::cfg::ConfigBaseLocal}) {
+        for (const QString& line : dm()->catalogueLines(catalogue)) {
             EXPECT_TRUE(line.endsWith(QLatin1String("/T\\")) || line.endsWith(QLatin1String("/F\\"))) << qPrintable(line);
             EXPECT_EQ(line.count(QLatin1Char('/')), 1) << qPrintable(line);
             EXPECT_EQ(line.count(QLatin1Char('\\')), 1) << qPrintable(line);
             EXPECT_TRUE(line.startsWith(QLatin1Char('[')) && line.contains(QLatin1Char('<'))) << qPrintable(line);
         }
     }
-    EXPECT_EQ(dm()->catalogueLines(QStringLiteral("ConfigBase")).size(), 293);
-    EXPECT_EQ(dm()->catalogueLines(QStringLiteral("ConfigBaseLocal")).size(), 81);
-    const QStringList rights = dm()->catalogueLines(QStringLiteral("SenhaBase"));
+    EXPECT_EQ(dm()->catalogueLines(shell::cfg::ConfigBase).size(), 293);
+    EXPECT_EQ(dm()->catalogueLines(shell::cfg::ConfigBaseLocal).size(), 81);
+    const QStringList rights = dm()->catalogueLines(shell::cfg::SenhaBase);
     EXPECT_GT(rights.size(), 50);
     for (const QString& line : rights)
         EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral(R"(^\[[^\]]+\]<[^>]+>\([^)]+\)(\|[^!]+!)?\{[a-z0-9]+\}(#[TF])?$)"))))

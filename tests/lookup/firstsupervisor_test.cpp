@@ -4,6 +4,7 @@
 // user without rights.
 #include "screen_fixture.h"
 #include "data/genericodb.h"
+#include "shell/cfg.h"
 #include <QToolButton>
 
 using namespace lookup_test;
@@ -17,7 +18,7 @@ protected:
     {
         hub->dataModule()->CarregaCatalogos();
         QStringList keys;
-        for (const QString& line : hub->dataModule()->catalogueLines(QStringLiteral("SenhaBase")))
+        for (const QString& line : hub->dataModule()->catalogueLines(shell::cfg::SenhaBase))
             keys << line.section(u'{', 1).section(u'}', 0, 0).toLower();
         return keys;
     }

@@ -583,7 +583,7 @@ void TDireitos::PgChange()
 
 QString TDireitos::rightsText(bool granted) const
 {
-    const QStringList catalogue = data::moduleOf(hub_).catalogueLines(u"SenhaBase"_s);
+    const QStringList catalogue = data::moduleOf(hub_).catalogueLines(shell::cfg::SenhaBase);
     QStringList lines;
     for (const QString& line : catalogue) {
         if (line.trimmed().isEmpty())

@@ -382,7 +382,7 @@ void TApuracaoCaixa::fitToScreen()
     const int w = gridWidth < buttons ? buttons + 120 : std::min(gridWidth + 60, display.width() - 50);
     const int h = display.height() * 60 / 100;
     Grid1->setMinimumHeight(display.height() * 35 / 100);
-    const int altura = hub_.settings.integer(u"Altura"_s);
+    const int altura = shell::cfg::get(hub_.settings, shell::cfg::Altura);
     resize(std::min(w, display.width()), h);
     move(display.x() + (display.width() - width()) / 2, display.y() + std::max(0, (display.height() - altura - h) / 2 + altura));
 }

@@ -959,7 +959,7 @@ void TFechandoCaixa::SigaImpressaoClick()
         p.lines.push_back({ApuradoDet.textOf(u"FormaPagamento"_s), ApuradoDet.fieldByName(u"QtdeOperadora"_s).asInteger(),
                            ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat()});
     p.saldoOperadora = Apurado.fieldByName(u"SaldoOperadora"_s).asFloat();
-    p.decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    p.decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     RawReceiptPrinter printer(hub_);
     printer.takeDefaultPrinter();
     printer.print(closingPrintLines(p));

@@ -28,7 +28,7 @@ inline QString nick(const shell::HubContext& hub, const QString& text)
 QString nick(const CounterContext& counter, const QString& text);
 
 // The decimals of the program's amounts (Decimais), never below 0.
-inline int decimals(const shell::HubContext& hub) { return std::max(0, hub.settings.integer(QStringLiteral("Decimais"))); }
+inline int decimals(const shell::HubContext& hub) { return std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)); }
 
 // What the sale comes to after the goods brought back in an exchange.
 inline double netTotal(const CounterContext& counter) { return counter.saleTotal() - counter.exchangeTotal(); }

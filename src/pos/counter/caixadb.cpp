@@ -335,7 +335,7 @@ void TCaixaDb::MostraLimite(double amount)
     if (remaining != 0) {
         remaining += amount;
         shell::cfg::setText(hub_.settings, shell::cfg::LimiteRestante,
-                        shell::FormatNumberText(remaining, std::max(0, hub_.settings.integer(u"Decimais"_s))));
+                        shell::FormatNumberText(remaining, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     }
     if (view_)
         view_->showBalance(u"Saldo = "_s + shell::cfg::text(hub_.settings, shell::cfg::LimiteRestante));

@@ -45,7 +45,7 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     };
     const QString field = fieldName.toUpper();
     const double typed = shell::ParseFloatText(text);
-    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     // 1. 2. 3.
     if (hasFiscalPrinter() && qint64(typed) > 99999)
         refuse(u", Esta impressora Fiscal só está preparada para emitir até 99999 ítens, texte quebrar a venda !!!"_s);

@@ -592,7 +592,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     PnProduto->setText(u"  "_s + field("DESCRICAO").asString() + u" x "_s
                        + shell::FormatGeneral(m.QuantidadeProximoItem) + u" = "_s
                        + shell::FormatNumberText(field("PRECOVENDA").asFloat() * m.QuantidadeProximoItem,
-                                                 std::max(0, hub_.settings.integer(u"Decimais"_s))));
+                                                 std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     m.QuantidadeProximoItem = 1;
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::CaixaPedeCodFab)) {
         EdCodigoFabrica->clear();

@@ -157,7 +157,7 @@ void TBalcao::ItBalcaoBeforePost()
     const CounterSettings& c = settings_;
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
     const QString code = f("Codigo").asString();
-    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     auto refuse = [&](const QString& text, const QString& caption) {
         ui::ShowMessageBox(text, caption, u"ERRO"_s, 0, ui::clRed);
         it.cancel();
@@ -349,7 +349,7 @@ void TBalcao::AntesScroll()
     font.setPointSize(serials.isEmpty() ? 12 : 6);
     PnCod->setFont(font);
     PnCod->setText(serials.isEmpty() ? f("CodigoFornecedor").asString() : serials);
-    const int decimals = std::max(0, hub_.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     if (f("Total").asFloat() > 0) {
         PnProduto->setText(u"  "_s + f("Descricao").asString() + u" x "_s + shell::FormatGeneral(f("Qtde").asFloat())
                            + u" = "_s + shell::FormatNumberText(f("Total").asFloat(), decimals));

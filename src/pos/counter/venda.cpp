@@ -169,7 +169,7 @@ void TBalcao::SomaTotal()
                 shown->setText(percent);
     }
     TotalDisplay->setText(shell::FormatNumberText(SaleRunningTotal - ExchangeRunningTotal,
-                                                  std::max(0, hub_.settings.integer(u"Decimais"_s))));
+                                                  std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     if (fiscal::FiscalSession* session = fiscal::currentSession()) {
         session->state.TotalItensVenda = SaleRunningTotal;
         session->state.TotalItensTroca = ExchangeRunningTotal;

@@ -199,7 +199,7 @@ void TCapturar::enterDispatchNumber()
         return;
     }
     const QString total =
-        shell::FormatNumberText(fieldNumber(found, "total"), std::max(0, hub.settings.integer(u"Decimais"_s)));
+        shell::FormatNumberText(fieldNumber(found, "total"), std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)));
     if (ui::ShowMessageBox(nick(hub, u", a Nota de Venda a ser capturada Pertence a ["_s + fieldText(found, "cliente")
                                          + u"] valor de ["_s + total + u"] ?"_s),
                            u"Responda-me"_s, u"?"_s)

@@ -330,7 +330,7 @@ void ExcluirClick(CounterContext& counter)
     const QString tipo = f("TIPO"), printed = f("IMPRIMIU");
     // 3. Without the right of the mode a supervisor releases the deletion.
     if (!counter.rights().ExcluirItem) {
-        const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+        const int decimals = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
         const QString text = u"Exclusão de Ítem no "_s + mode + u" Produto:["_s + f("CODIGO") + u"] ["_s + f("DESCRICAO")
                              + u"] ["_s + shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), decimals);
         if (!hub.rights().AuthorizeBySupervisor(u"Excluir Ítem"_s,

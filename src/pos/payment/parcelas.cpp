@@ -378,7 +378,7 @@ void PagarAVistaClick(CounterContext& b, bool preview)
     // 5. The change.
     p->troco = changeDue({amount(1), amount(2), amount(3), amount(4)}, b.saleTotal(), desconto,
                          b.exchangeTotal());
-    const int places = std::max(0, hub.settings.integer(u"Decimais"_s));
+    const int places = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
     p->TextoTroco = shell::FormatNumberText(p->troco, places);
     if (p->troco == 0)
         p->TextoTroco = u"0,00"_s;

@@ -127,7 +127,7 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
     const QString forms = counter.settings().FormaPagamentoComprovante;
     if (forms.isEmpty())
         return;
-    const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
     const double available = shell::ParseFloatText(shell::cfg::text(hub.settings, shell::cfg::LimiteDisponivel));
     const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty() ? counter.settings().caixapapel
                                                                        : shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);

@@ -90,7 +90,7 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     QStringList& memo = hub.MemoApoio;
     memo.clear();
 
-    const int decimals = std::max(0, hub.settings.integer(u"Decimais"_s));
+    const int decimals = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
     const QString currency = shell::UseDefaultIfBlank(shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda), u"R$"_s);
     // Amounts print whole, whatever their size.
     auto money = [decimals](double v) { return shell::FormatNumberText(v, decimals); };

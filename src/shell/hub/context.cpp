@@ -2,6 +2,7 @@
 #include "shell/hub/lostserver.h"
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
+#include "shell/cfg.h"
 #include <QFile>
 
 namespace shell {
@@ -19,7 +20,7 @@ QString HubContext::inProgramFolder(const QString& name) const { return os::inFo
 
 QString HubContext::sessionMarkerPath() const
 {
-    return inProgramFolder(QString(setting(QStringLiteral("NomeModulo"))).remove(QLatin1Char(' ')) + QStringLiteral(".txt"));
+    return inProgramFolder(cfg::get(settings, cfg::NomeModulo).remove(QLatin1Char(' ')) + QStringLiteral(".txt"));
 }
 
 void HubContext::WriteCountryProfile(const QString& country)
@@ -35,24 +36,24 @@ void HubContext::LoadCountryProfile()
     const QString line = os::readFirstLine(os::findFileNoCase(programFolder_, QStringLiteral("Perfil.ini"))).value_or(QString());
     if (line.contains(QLatin1String("Pais=("))) {
         const int open = int(line.indexOf(QLatin1Char('(')));
-        setSetting(QStringLiteral("GlobalPais"), line.mid(open + 1, 30).remove(QLatin1Char(')')).trimmed());
+        cfg::set(settings, cfg::GlobalPais, line.mid(open + 1, 30).remove(QLatin1Char(')')).trimmed());
     }
-    const QString country = setting(QStringLiteral("GlobalPais"));
+    const QString country = cfg::get(settings, cfg::GlobalPais);
     if (country == QLatin1String("BRASIL")) {
-        setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
-        setSetting(QStringLiteral("MoedaSingular"), QStringLiteral("REAL"));
-        setSetting(QStringLiteral("MoedaPlural"), QStringLiteral("REAIS"));
+        cfg::set(settings, cfg::GlobalMoeda, QStringLiteral("R$"));
+        cfg::set(settings, cfg::MoedaSingular, QStringLiteral("REAL"));
+        cfg::set(settings, cfg::MoedaPlural, QStringLiteral("REAIS"));
     } else if (country == QLatin1String("ANGOLA")) {
-        setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("Kz"));
-        setSetting(QStringLiteral("MoedaSingular"), QStringLiteral("KANZA"));
-        setSetting(QStringLiteral("MoedaPlural"), QStringLiteral("KANZAS"));
+        cfg::set(settings, cfg::GlobalMoeda, QStringLiteral("Kz"));
+        cfg::set(settings, cfg::MoedaSingular, QStringLiteral("KANZA"));
+        cfg::set(settings, cfg::MoedaPlural, QStringLiteral("KANZAS"));
     } else if (country == QStringLiteral("JAPÃO")) {
-        setSetting(QStringLiteral("GlobalMoeda"), QString(QChar(165)));
-        setSetting(QStringLiteral("MoedaSingular"), QStringLiteral("YEN"));
-        setSetting(QStringLiteral("MoedaPlural"), QStringLiteral("YENS"));
+        cfg::set(settings, cfg::GlobalMoeda, QString(QChar(165)));
+        cfg::set(settings, cfg::MoedaSingular, QStringLiteral("YEN"));
+        cfg::set(settings, cfg::MoedaPlural, QStringLiteral("YENS"));
     } else {
-        setSetting(QStringLiteral("MoedaSingular"), QString());
-        setSetting(QStringLiteral("MoedaPlural"), QString());
+        cfg::set(settings, cfg::MoedaSingular, QString());
+        cfg::set(settings, cfg::MoedaPlural, QString());
     }
 }
 

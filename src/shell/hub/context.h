@@ -63,6 +63,8 @@ public:
     bool serverAway() const;
 
     Settings settings;
+    // A setting by its name as a text, for the tests' fixtures: the program
+    // reads and writes through shell::cfg (test_structure keeps it so).
     QString setting(const QString& name) const { return settings.value(name); }
     void setSetting(const QString& name, const QString& value) { settings.setValue(name, value); }
 

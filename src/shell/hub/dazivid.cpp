@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "shell/cfg.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QApplication>
@@ -52,9 +53,9 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     makeSettingsCurrent(&settings);
     setFileProblemLog([this](const QString& operation, const QString& detail) { WriteAuditLog(operation, detail); });
 
-    setSetting(QStringLiteral("DriveLocal"), QString());
-    setSetting(QStringLiteral("DorozerevAdazede"), programFolder_);
-    setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA FISCAL"));
+    cfg::set(settings, cfg::DriveLocal, QString());
+    cfg::set(settings, cfg::DorozerevAdazede, programFolder_);
+    cfg::set(settings, cfg::NomeModulo, QStringLiteral("ZIVARA FISCAL"));
 
     for (db::Connection* c : {&ZivaraRede, &ZivaraLocal, &Tmp, &TmpRede, &zCriar, &ZComparador, &ZivaraCaptura,
                               &PastaEmpresa, &Cervanto}) {
@@ -70,7 +71,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     buildPanels();
     lostServer = new LostServerWatch(*this);
 
-    ui::setMessageBoxHooks({[this] { return settings.integer(QStringLiteral("Altura")); },
+    ui::setMessageBoxHooks({[this] { return cfg::get(settings, cfg::Altura); },
                             [this](QWidget* form) { TipoVideo(form); },
                             [this] { restartIdleTimer(); }});
 }
@@ -80,7 +81,7 @@ TFormDazivid::~TFormDazivid()
     while (!adopted_.empty())
         adopted_.pop_back();
     // The session marker goes with an orderly end.
-    if (!setting(QStringLiteral("NomeModulo")).isEmpty())
+    if (!cfg::get(settings, cfg::NomeModulo).isEmpty())
         QFile::remove(sessionMarkerPath());
     setFileProblemLog({});
     releaseCurrentSettings(&settings);
@@ -99,9 +100,9 @@ bool TFormDazivid::FormCreate()
         CreateWorkingFolders();
     // 11. The pictures of the panels' buttons.
     loadButtonGlyphs();
-    setSetting(QStringLiteral("InfoMaquina"), ComputeMachineIdentification());
+    cfg::set(settings, cfg::InfoMaquina, ComputeMachineIdentification());
     // 5. The computer's date at start.
-    setSetting(QStringLiteral("DataBase"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    cfg::set(settings, cfg::DataBase, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     // 6. The program folder is the current folder.
     QDir::setCurrent(programFolder_);
 
@@ -125,7 +126,7 @@ bool TFormDazivid::FormCreate()
         const bool done = ui::runGuarded([&] {
             ShowNetworkSetup((screenHeight - networkLocation().panelHeight()) / 2, QStringLiteral("CRIACAO"));
             if (ReadLocationLine().contains(QLatin1String("SERVZIVARA")))
-                setSetting(QStringLiteral("ServidorZivara"), QStringLiteral("S"));
+                cfg::set(settings, cfg::ServidorZivara, true);
             StartMySqlClient();
         });
         if (ui::programEndRequested())
@@ -151,9 +152,9 @@ bool TFormDazivid::FormCreate()
     }
 
     // The network database.
-    if (setting(QStringLiteral("CaixaOffAtivado")) != QLatin1String("T")) {
-        ZivaraRede.host = setting(QStringLiteral("IpServidor")).trimmed().isEmpty()
-            ? QStringLiteral("localhost") : setting(QStringLiteral("IpServidor")).trimmed();
+    if (cfg::get(settings, cfg::CaixaOffAtivado) != QLatin1String("T")) {
+        ZivaraRede.host = cfg::get(settings, cfg::IpServidor).trimmed().isEmpty()
+            ? QStringLiteral("localhost") : cfg::get(settings, cfg::IpServidor).trimmed();
         TmpRede.host = ZivaraRede.host;
     } else {
         ZivaraRede.user = ZivaraLocal.user;
@@ -182,7 +183,7 @@ bool TFormDazivid::FormCreate()
         WriteAuditLog(QStringLiteral("Acesso da Rede"), own.lastError());
     // The shop's server lets the workstations in through their own account,
     // with the database password, and only then.
-    if (setting(QStringLiteral("TipoMicro")) == QLatin1String("SERVIDOR"))
+    if (cfg::get(settings, cfg::TipoMicro) == QLatin1String("SERVIDOR"))
         openToWorkstations(networkLocation().databasePassword());
 
     // The server program must be installed on every machine.

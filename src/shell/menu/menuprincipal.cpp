@@ -666,14 +666,14 @@ void TMenuPrincipal::PgChange()
 
 // ------------------------------------------------------------------ configuration
 
-bool TMenuPrincipal::hasFiscalPrinter() const { return !localConfig(QStringLiteral("ImpressoraFiscal")).trimmed().isEmpty(); }
+bool TMenuPrincipal::hasFiscalPrinter() const { return !localConfig(shell::cfg::ImpressoraFiscal).trimmed().isEmpty(); }
 
-QString TMenuPrincipal::localConfig(const QString& column) const
+QString TMenuPrincipal::localConfig(shell::cfg::TextSetting column) const
 {
-    if (hub_.settings.contains(column))
-        return hub_.setting(column);
+    if (shell::cfg::holds(hub_.settings, column))
+        return shell::cfg::get(hub_.settings, column);
     db::Query q(&hub_.ZivaraLocal);
-    if (!q.open(QStringLiteral("select ") + column + QStringLiteral(" from configgrl limit 1")) || q.isEmpty())
+    if (!q.open(QStringLiteral("select ") + QString::fromUtf16(column.name) + QStringLiteral(" from configgrl limit 1")) || q.isEmpty())
         return {};
     return q.field(0).asString();
 }
@@ -772,7 +772,7 @@ void TMenuPrincipal::AssimilaConfig()
 
     // The restaurant's terminals and handhelds, only with its tab shown.
     if (Pg->isTabVisible(Pg->indexOf(page(QStringLiteral("PgRuzavir"))))) {
-        const QString terminal = localConfig(QStringLiteral("MicroTerminal"));
+        const QString terminal = localConfig(shell::cfg::MicroTerminal);
         if (!terminal.isEmpty())
             ui::runGuarded([this, terminal] { Screens::openIfPublished(hub_, QStringLiteral("MicroTerminal.Abrir"), {terminal}); });
         if (shell::cfg::isOn(*hub, shell::cfg::localOption::tecnologiawireless))
@@ -833,7 +833,7 @@ void TMenuPrincipal::special(const QString& name)
         work();
     };
     auto tefWithoutPrinter = [this] {
-        return !localConfig(QStringLiteral("TipoTef")).trimmed().isEmpty() && !hasFiscalPrinter();
+        return !localConfig(shell::cfg::TipoTef).trimmed().isEmpty() && !hasFiscalPrinter();
     };
 
     if (name == QLatin1String("BtMenuCaixa")) {
@@ -892,12 +892,12 @@ void TMenuPrincipal::special(const QString& name)
         const bool fastFood = name == QLatin1String("BtMenuFastFood");
         withButtonOff([&] {
             if (fastFood) {
-                if (localConfig(QStringLiteral("caixacliente")).trimmed().isEmpty()) {
+                if (localConfig(shell::cfg::CaixaCliente).trimmed().isEmpty()) {
                     ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Cliente Padrão, só então terá acesso ao Fast Food !!!")),
                                        QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
                     ui::quietAbort();
                 }
-                if (localConfig(QStringLiteral("motoboypadrao")).trimmed().isEmpty()) {
+                if (localConfig(shell::cfg::motoboypadrao).trimmed().isEmpty()) {
                     ui::ShowMessageBox(withNickname(QStringLiteral("você precisa definir na Configuração do Ruzavir qual o Garçom Padrão, só então terá acesso ao Fast Food !!!")),
                                        QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
                     ui::quietAbort();

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/settingkeys.h"
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -120,7 +121,9 @@ private:
     void special(const QString& buttonName);
     void financeiro(const QString& ledgerType);
     bool hasFiscalPrinter() const;
-    QString localConfig(const QString& column) const;
+    // A column of the workstation row as the login loaded it into the
+    // settings, or as the row holds it before the login did.
+    QString localConfig(shell::cfg::TextSetting column) const;
     void setAdditionalButtonsEnabled(bool on);
     void MouseMove();
 

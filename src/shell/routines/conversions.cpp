@@ -3,6 +3,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/settings.h"
+#include "shell/cfg.h"
 #include "shell/routines/text.h"
 #include <QLocale>
 #include <QWidget>
@@ -14,7 +15,7 @@ namespace shell {
 
 namespace {
 
-QString storedSetting(const char* name) { return currentSettings().value(QString::fromLatin1(name)); }
+QString storedSetting(cfg::TextSetting setting) { return cfg::get(currentSettings(), setting); }
 
 void focusSafely(QWidget* control)
 {
@@ -156,11 +157,11 @@ QString withThousands(const QString& integerDigits)
 // the profile has not filled them.
 void currencyWords(QString& singular, QString& plural)
 {
-    singular = storedSetting("MoedaSingular");
-    plural = storedSetting("MoedaPlural");
+    singular = storedSetting(cfg::MoedaSingular);
+    plural = storedSetting(cfg::MoedaPlural);
     if (!singular.isEmpty() || !plural.isEmpty())
         return;
-    const QString country = storedSetting("GlobalPais").trimmed().toUpper();
+    const QString country = storedSetting(cfg::GlobalPais).trimmed().toUpper();
     if (country == QLatin1String("BRASIL")) {
         singular = QStringLiteral("REAL");
         plural = QStringLiteral("REAIS");
@@ -362,7 +363,7 @@ QString FormatNumberText(double value, int decimals)
 
 QString FormatMoneyText(double value)
 {
-    QString symbol = storedSetting("GlobalMoeda");
+    QString symbol = storedSetting(cfg::GlobalMoeda);
     return (symbol.isEmpty() ? QString() : symbol + QLatin1Char(' ')) + FormatNumberText(value, 2);
 }
 
@@ -404,7 +405,7 @@ QString FormatFixedDigits(const QString& text, int integerWidth, int decimalWidt
 
 // ============================================================ rounding
 
-int MoneyDecimals() { return int(ParseIntegerText(storedSetting("Decimais"))); }
+int MoneyDecimals() { return int(ParseIntegerText(cfg::text(currentSettings(), cfg::Decimais))); }
 
 namespace {
 
@@ -842,7 +843,7 @@ void ValidateAmountText(const QString& text, const QString& label, QWidget* edit
     double v = 0;
     if (TryTextToFloat(text, v))
         return;
-    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting(cfg::ApelidoUsuario) + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e "
                                             "virgula apenas nos centavos, por favor Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
@@ -855,7 +856,7 @@ void ValidateIntegerText(const QString& text, const QString& label, QWidget* edi
     qint64 v = 0;
     if (TryTextToInt64(text, v))
         return;
-    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting(cfg::ApelidoUsuario) + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreto, o Valor deve ser maior que zero, Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clBlack);
     focusSafely(edit);
@@ -1297,7 +1298,7 @@ void ValidateDateText(const QString& text, const QString& label, QWidget* ravoda
     QDate d;
     if (text.count(QLatin1Char('/')) >= 2 && TryTextToDate(text, d))
         return;
-    ui::ShowMessageBox(storedSetting("ApelidoUsuario") + QLatin1Char(' ') + label
+    ui::ShowMessageBox(storedSetting(cfg::ApelidoUsuario) + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreta, por favor Verifique."),
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
     focusSafely(ravodad);

@@ -3,6 +3,7 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
 #include "shell/settings.h"
+#include "shell/cfg.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,7 +120,7 @@ bool checkDigitsMatch(const QString& digits, W1 firstWeight, W2 secondWeight)
 
 } // namespace
 
-QString currentNickname() { return currentSettings().value(QStringLiteral("ApelidoUsuario")); }
+QString currentNickname() { return cfg::get(currentSettings(), cfg::ApelidoUsuario); }
 
 QString withNickname(const QString& text) { return currentNickname() + QStringLiteral(", ") + text; }
 
@@ -400,7 +401,7 @@ QString ResolveProgramPath(const QString& path)
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (p.isEmpty() || !QDir::isRelativePath(p))
         return p;
-    QString folder = currentSettings().value(QStringLiteral("DorozerevAdazede"));
+    QString folder = cfg::get(currentSettings(), cfg::DorozerevAdazede);
     if (folder.isEmpty())
         folder = os::programFolder();
     return os::inFolder(folder, p);

@@ -41,7 +41,7 @@ void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QStrin
         == QLatin1String("S");
 
     static const char* const shifts[] = {"Entradaturnoum", "Saidaturnoum", "Entradaturnodois", "Saidaturnodois"};
-    static const char* const settingsOfShifts[] = {"EntradaManha", "SaidaManha", "EntradaTarde", "SaidaTarde"};
+    static constexpr cfg::TextSetting settingsOfShifts[] = {cfg::EntradaManha, cfg::SaidaManha, cfg::EntradaTarde, cfg::SaidaTarde};
     db::Query schedule;
     if (scheduled) {
         QStringList columns;
@@ -67,7 +67,7 @@ void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QStrin
                     ? schedule.fieldIndex(weekdayPrefix(day) + QLatin1String(shifts[i])) : -1;
                 if (column >= 0)
                     value = schedule.field(column).asString().trimmed();
-                hub_.setSetting(QLatin1String(settingsOfShifts[i]), value.isEmpty() ? QStringLiteral("0") : value);
+                cfg::set(hub_.settings, settingsOfShifts[i], value.isEmpty() ? QStringLiteral("0") : value);
             }
         }
         QString sql;
@@ -78,8 +78,8 @@ void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QStrin
             sql = QStringLiteral("insert into ponto  (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
                                  "entradaprevistaturnodois,saidaprevistaturnodois)  VALUES (")
                 + db::quote(nickname) + QLatin1Char(',') + db::sqlDate(day);
-            for (const char* name : settingsOfShifts)
-                sql += QLatin1Char(',') + db::quote(hub_.setting(QLatin1String(name)));
+            for (const cfg::TextSetting setting : settingsOfShifts)
+                sql += QLatin1Char(',') + db::quote(cfg::get(hub_.settings, setting));
             sql += QLatin1Char(')');
         }
         hub_.sql().ExecNetworkSql(sql);

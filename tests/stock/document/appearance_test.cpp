@@ -328,16 +328,16 @@ TEST_F(AppearanceTest, TheFilterAndSerialPanelsAreDraggedByTheirTitles)
     sendMouse(title, QEvent::MouseButtonRelease, from - QPoint(5000, 5000), Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(s.PnFiltro->pos(), QPoint(0, 0));
     // The serial panel moves by its title too; a right button does nothing.
-    QWidget* serialTitle = s.PnSerie->findChild<QWidget*>(u"LbSerie"_s);
+    QWidget* serialTitle = serialPanelOf(s).panel().findChild<QWidget*>(u"LbSerie"_s);
     ASSERT_TRUE(serialTitle);
-    const QPoint serialAt = s.PnSerie->pos();
+    const QPoint serialAt = serialPanelOf(s).panel().pos();
     const QPoint serialGrip = serialTitle->mapToGlobal(QPoint(5, 5));
     sendMouse(serialTitle, QEvent::MouseButtonPress, serialGrip, Qt::RightButton, Qt::RightButton);
     sendMouse(serialTitle, QEvent::MouseButtonRelease, serialGrip + QPoint(20, 20), Qt::RightButton, Qt::NoButton);
-    EXPECT_EQ(s.PnSerie->pos(), serialAt);
+    EXPECT_EQ(serialPanelOf(s).panel().pos(), serialAt);
     sendMouse(serialTitle, QEvent::MouseButtonPress, serialGrip, Qt::LeftButton, Qt::LeftButton);
     sendMouse(serialTitle, QEvent::MouseButtonRelease, serialGrip + QPoint(20, 10), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(s.PnSerie->pos(), serialAt + QPoint(20, 10));
+    EXPECT_EQ(serialPanelOf(s).panel().pos(), serialAt + QPoint(20, 10));
 }
 
 }  // namespace document_test

@@ -2,6 +2,7 @@
 // sale filled from them, their conversions, their returns' conversions,
 // and the bills of a document's ledger rows.
 #include "document_fixture.h"
+#include "stock/movement/screen/invoicing.h"
 #include "platform/print/pages.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/fatura.h"
@@ -60,9 +61,9 @@ protected:
     {
         click(u"Converter"_s);
         ASSERT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-        const int at = screen->CbConverter->findText(choice);
+        const int at = conversionOf(*screen).choices().findText(choice);
         ASSERT_GE(at, 0) << qPrintable(choice);
-        screen->CbConverter->setCurrentIndex(at);
+        conversionOf(*screen).choices().setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     }
     // The first page of a bill as a picture, when pictures are asked for.
@@ -156,11 +157,12 @@ TEST_F(Consignment, TheSaleTakesTheSoldQuantitiesFromTheCustomersConsignments)
     s.SaidaConverterClick();
     convert(u"Consignação -> Venda"_s);
     ASSERT_TRUE(shown(u"PnFaturamento"_s)) << qPrintable(lastMessage());
-    ui::QueryGridModel* m = s.invoicingModel;
-    shot(s.PnFaturamento, u"faturamento-consignacao"_s);
+    const stock::internal::ConsignmentInvoicing& invoicing = *stock::internal::featureOf<stock::internal::ConsignmentInvoicing>(s);
+    ui::QueryGridModel* m = &invoicing.model();
+    shot(&invoicing.panel(), u"faturamento-consignacao"_s);
     ASSERT_EQ(m->rowCount(), 3);
     const int sold = m->columnOf(u"VLIPI"_s);
-    EXPECT_EQ(s.DbgFaturamento->currentIndex().column(), sold);
+    EXPECT_EQ(invoicing.grid().currentIndex().column(), sold);
     QStringList listed;
     for (int r = 0; r < 3; ++r)
         listed << m->data(m->index(r, m->columnOf(u"CODIGO"_s)), Qt::DisplayRole).toString();

@@ -49,10 +49,10 @@ protected:
     {
         click(u"Converter"_s);
         ASSERT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-        const int at = screen->CbConverter->findText(choice);
+        const int at = conversionOf(*screen).choices().findText(choice);
         ASSERT_GE(at, 0) << qPrintable(choice);
-        screen->CbConverter->setCurrentIndex(at);
-        screen->CkManterOrcamento->setChecked(keep);
+        conversionOf(*screen).choices().setCurrentIndex(at);
+        conversionOf(*screen).keepQuote().setChecked(keep);
         screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     }
     static QStringList rows(const QString& sql)
@@ -143,7 +143,7 @@ TEST_F(DocumentConversion, ARefusedConversionWritesNothing)
     screen->SaidaConverterClick();
     click(u"Converter"_s);
     exec(u"delete from os"_s);
-    screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Orçamento -> Venda"_s));
+    conversionOf(*screen).choices().setCurrentIndex(conversionOf(*screen).choices().findText(u"Orçamento -> Venda"_s));
     screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     EXPECT_TRUE(lastMessage().contains(u"já foi convertido"_s)) << qPrintable(lastMessage());
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
@@ -200,19 +200,19 @@ TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
     choose(Kind::Orcamento);
     click(u"Converter"_s);
     ASSERT_TRUE(shown(u"PnConverter"_s));
-    screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Orçamento -> Pedido"_s));
+    conversionOf(*screen).choices().setCurrentIndex(conversionOf(*screen).choices().findText(u"Orçamento -> Pedido"_s));
     // Backwards: nothing at all.
-    screen->ConverterInicio->setText(u"5"_s);
-    screen->ConverterFim->setText(u"3"_s);
+    conversionOf(*screen).rangeStart().setText(u"5"_s);
+    conversionOf(*screen).rangeEnd().setText(u"3"_s);
     screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
     EXPECT_TRUE(messages().isEmpty());
-    screen->ConverterInicio->setText(u"003"_s);
-    screen->ConverterFim->setText(u"4"_s);
+    conversionOf(*screen).rangeStart().setText(u"003"_s);
+    conversionOf(*screen).rangeEnd().setText(u"4"_s);
     screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     EXPECT_EQ(rows(u"select numero from os"_s), QStringList{u"OR-00000005/26"_s});
     EXPECT_EQ(value(u"select count(*) from venda where numero like 'PD-%'"_s), u"2"_s);
-    EXPECT_EQ(screen->ConverterInicio->text(), u"3"_s);
+    EXPECT_EQ(conversionOf(*screen).rangeStart().text(), u"3"_s);
     // The range shows no quote message.
     EXPECT_FALSE(messages().join(u'|').contains(u"Convertido"_s)) << qPrintable(messages().join(u'|'));
 }

@@ -10,7 +10,10 @@
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "stock/movement/screen/batches.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/serials.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -28,6 +31,11 @@ using stock::Kind;
 using stock::internal::TEstoqueSaida;
 using testing_support::lastMessage;
 using testing_support::messages;
+
+// The batch, serial and conversion panels of a screen.
+inline stock::internal::BatchPanel& batchPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::BatchPanel>(s); }
+inline stock::internal::SerialPanel& serialPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::SerialPanel>(s); }
+inline stock::internal::DocumentConversion& conversionOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::DocumentConversion>(s); }
 
 inline const QStringList kTables = {u"venda"_s,   u"vendadet"_s, u"os"_s,       u"osdet"_s,   u"movihst"_s, u"dethst"_s,
                                     u"oshst"_s,   u"osdethst"_s, u"recpag"_s,   u"hstconta"_s, u"seriecp"_s, u"clipot"_s,
@@ -151,7 +159,15 @@ protected:
             w = screen->findChild<QWidget*>(name);
         return w && !w->isHidden();
     }
-    void click(const QString& button) { screen->buttons.value(button)->click(); }
+    // Clicks a button of the screen's bars or of a feature's panel.
+    void click(const QString& button)
+    {
+        QPushButton* b = screen->buttons.value(button);
+        if (!b)
+            b = screen->findChild<QPushButton*>(button);
+        ASSERT_TRUE(b) << qPrintable(button);
+        b->click();
+    }
     void choose(Kind kind) { screen->kindButtons[kind]->click(); }
     // Types into a filter field.
     void filter(const QString& field, const QString& text)

@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "../movement/movement_fixture.h"
 #include "shell/routines/passwords.h"
+#include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
 #include <QComboBox>
 #include <QLabel>
@@ -166,7 +167,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar a Nota Fiscal Número [123]"_s);
     EXPECT_TRUE(s.module->state.CancelamentoEmCurso);
     testing_support::keepPicture(s.grab(), u"estoquesaida-cancelamento.png"_s);
-    QTest::keyClick(s.CkManterVenda, Qt::Key_Escape);
+    QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(s.module->state.CancelamentoEmCurso);
 
@@ -174,9 +175,9 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     releases.queue({true});
     click(u"BtCancelaVenda"_s);
     ASSERT_TRUE(shown(u"PnCancelarNota"_s));
-    s.CkManterVenda->setFocus();
-    QTest::keyClick(s.CkManterVenda, Qt::Key_Space);
-    QTest::keyClick(s.CkManterVenda, Qt::Key_Return);
+    s.findChild<QRadioButton*>(u"CkManterVenda"_s)->setFocus();
+    QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Space);
+    QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Return);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(s.module->state.CancelamentoEmCurso);
     const QString kept = value(u"select numero from venda where tipo='1'"_s);
@@ -190,7 +191,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     releases.queue({true});
     click(u"BtCancelaVenda"_s);
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar Número ["_s + kept + u"]"_s);
-    s.CkExcluirVenda->click();
+    s.findChild<QRadioButton*>(u"CkExcluirVenda"_s)->click();
     panelButton(u"SigaCancelamentoNota"_s)->click();
     EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s), u"2"_s) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
@@ -215,7 +216,7 @@ TEST_F(DocumentFiscal, AConsignmentWithoutNoteHasNothingToCancel)
     click(u"BtCancelaVenda"_s);
     ASSERT_TRUE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(shown(u"CkManterVenda"_s));
-    EXPECT_TRUE(s.CkExcluirVenda->isChecked());
+    EXPECT_TRUE(s.findChild<QRadioButton*>(u"CkExcluirVenda"_s)->isChecked());
 }
 
 TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)
@@ -252,19 +253,20 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
          "('BRUNO','BRUNO','RUA','DAS FLORES','12','CENTRO','13000-000','CAMPINAS','SP','11.222.333/0001-81','ISENTO'),"
          "('MERCADO','MERCADO SILVA LTDA','AV','BRASIL','9','VILA','13001-000','CAMPINAS','SP','','')"_s);
     TEstoqueSaida& s = open();
+    stock::internal::ErrataLetterPanel& errata = *stock::internal::featureOf<stock::internal::ErrataLetterPanel>(s);
     const auto letter = [&](const QString& number, const QString& corrections) {
         EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {number}));
         print(u"Carta de Correção de Nota Fiscal ( Errata )"_s);
         EXPECT_TRUE(shown(u"PnErrata"_s));
         EXPECT_FALSE(shown(u"PnImprimir"_s));
-        s.MemoErrata->clear();
-        QTest::keyClicks(s.MemoErrata, corrections);
+        errata.corrections().clear();
+        QTest::keyClicks(&errata.corrections(), corrections);
         if (number == u"VN-1"_s)
             testing_support::keepPicture(s.grab(), u"estoquesaida-errata.png"_s);
-        s.lastErrata.clear();
+        errata.forgetLastLetter();
         panelButton(u"SigaErrata"_s)->click();
         EXPECT_FALSE(shown(u"PnErrata"_s));
-        return s.lastErrata;
+        return errata.lastLetter();
     };
     const QStringList one = letter(u"VN-1"_s, u"CFOP 5102"_s);
     ASSERT_GT(one.size(), 30);

@@ -2,6 +2,7 @@
 #include "document_fixture.h"
 #include "data/genericodb.h"
 #include "stock/movement/screen/kinds.h"
+#include "shell/cfg.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QSet>
@@ -125,16 +126,16 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     // Nothing configured: every layout of the kind in the catalogue.
     const int all = s.CbTipoListagem->count();
     EXPECT_GT(all, 1);
-    EXPECT_GT(s.CbConverter->count(), 0);
-    for (int i = 0; i < s.CbConverter->count(); ++i)
-        EXPECT_FALSE(s.CbConverter->itemText(i).startsWith(u'['));
+    EXPECT_GT(conversionOf(s).choices().count(), 0);
+    for (int i = 0; i < conversionOf(s).choices().count(); ++i)
+        EXPECT_FALSE(conversionOf(s).choices().itemText(i).startsWith(u'['));
     exec(u"update configgr set TipoImpressao='[Venda] Nota Simples A4\n[Compra] Nota Simples A4', "
          "TipoConversao='[Venda] Venda -> Simples Remessa'"_s);
     choose(Kind::Venda);
     EXPECT_EQ(s.CbTipoListagem->count(), 1);
     EXPECT_EQ(s.CbTipoListagem->itemText(0), u"Nota Simples A4"_s);
-    EXPECT_EQ(s.CbConverter->count(), 1);
-    EXPECT_EQ(s.CbConverter->itemText(0), u"Venda -> Simples Remessa"_s);
+    EXPECT_EQ(conversionOf(s).choices().count(), 1);
+    EXPECT_EQ(conversionOf(s).choices().itemText(0), u"Venda -> Simples Remessa"_s);
     // A fiscal workstation's sale offers of the catalogue only the fiscal layouts.
     exec(u"update configgr set TipoImpressao=null"_s);
     screen.reset();
@@ -185,7 +186,7 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
 TEST_F(DocumentTest, EveryRightTheKindsCheckHasItsCatalogueLine)
 {
     QSet<QString> catalogue;
-    for (const QString& line : dm().catalogueLines(u"SenhaBase"_s))
+    for (const QString& line : dm().catalogueLines(shell::cfg::SenhaBase))
         catalogue.insert(line.section(u'{', 1).section(u'}', 0, 0).toLower());
     ASSERT_TRUE(catalogue.contains(u"movimentover"_s));
     QStringList keys = stock::internal::kindRightKeys();

@@ -2,6 +2,7 @@
 // document screen.
 #include "document_fixture.h"
 #include "platform/ui/quietabort.h"
+#include "stock/movement/screen/pricechoice.h"
 #include <QLabel>
 
 namespace document_test {
@@ -74,23 +75,24 @@ TEST_F(DocumentPrices, ThePanelOffersTheVisiblePricesByTheirKeys)
     hub().setSetting(u"NomePrecoVenda"_s, u"Varejo"_s);
     hub().setSetting(u"NomePrecoRevenda"_s, u"Atacado"_s);
     TEstoqueSaida& s = open();
+    const stock::internal::PriceChoice& choice = *stock::internal::featureOf<stock::internal::PriceChoice>(s);
     doubleClickPrice();
     ASSERT_TRUE(shown(u"PnEscolherPreco"_s));
-    EXPECT_EQ(s.PriceLabels[0]->text(), u"1 - Varejo = 1.234,50"_s);
-    EXPECT_EQ(s.PriceLabels[1]->text(), u"2 - Atacado = 8,00"_s);
-    EXPECT_TRUE(s.PriceLabels[2]->isHidden());
-    EXPECT_EQ(QApplication::focusWidget(), s.PrecoEscolhido);
+    EXPECT_EQ(choice.priceLine(0).text(), u"1 - Varejo = 1.234,50"_s);
+    EXPECT_EQ(choice.priceLine(1).text(), u"2 - Atacado = 8,00"_s);
+    EXPECT_TRUE(choice.priceLine(2).isHidden());
+    EXPECT_EQ(QApplication::focusWidget(), &choice.choiceField());
     testing_support::keepPicture(s.grab(), u"estoquesaida-preco.png"_s);
-    QTest::keyClick(s.PrecoEscolhido, Qt::Key_2);
+    QTest::keyClick(&choice.choiceField(), Qt::Key_2);
     EXPECT_DOUBLE_EQ(linePrice(), 8);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));
     EXPECT_EQ(QApplication::focusWidget(), s.DbgVendaDetalhe);
     // The key of a price not offered gives the line no price; Esc keeps it.
     doubleClickPrice();
-    QTest::keyClick(s.PrecoEscolhido, Qt::Key_3);
+    QTest::keyClick(&choice.choiceField(), Qt::Key_3);
     EXPECT_DOUBLE_EQ(linePrice(), 0);
     doubleClickPrice();
-    QTest::keyClick(s.PrecoEscolhido, Qt::Key_Escape);
+    QTest::keyClick(&choice.choiceField(), Qt::Key_Escape);
     EXPECT_DOUBLE_EQ(linePrice(), 0);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));
 }

@@ -41,9 +41,9 @@ protected:
     // Types a serial into the grid's current cell and confirms it with Enter.
     void typeSerial(const QString& serial)
     {
-        QTableView* g = screen->DbgSerie;
+        QTableView* g = &serialPanelOf(*screen).grid();
         g->setFocus();
-        g->setCurrentIndex(screen->serieModel->index(g->currentIndex().row(), 0));
+        g->setCurrentIndex(serialPanelOf(*screen).model().index(g->currentIndex().row(), 0));
         for (const QChar c : serial)
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -68,15 +68,15 @@ TEST_F(DocumentSerials, ThePanelCountsTheLinesSerialsAndRefusesOneBeyondItsQuant
          "('LOJA','CP-1','P1','S1'),('','CP-1','P1','S2'),('OUTRA','CP-1','P1','S9'),('LOJA','CP-1','P2','S8')"_s);
     TEstoqueSaida& s = purchaseLine(3);
     click(u"BtSerie"_s);
-    ASSERT_TRUE(s.PnSerie->isVisible());
+    ASSERT_TRUE(serialPanelOf(s).panel().isVisible());
     EXPECT_EQ(text("EdProduto"), u"PRODUTO P1"_s);
     EXPECT_EQ(text("QtdeMaxima") + u'|' + text("QtLancado") + u'|' + text("QtResta"), u"3|2|1"_s);
-    const QRect panel(s.PnSerie->mapTo(&s, QPoint(0, 0)), s.PnSerie->size());
+    const QRect panel(serialPanelOf(s).panel().mapTo(&s, QPoint(0, 0)), serialPanelOf(s).panel().size());
     EXPECT_TRUE(s.rect().contains(panel)) << panel.width() << 'x' << panel.height();
     testing_support::keepPicture(s.grab(), u"document_serial_panel.png"_s);
 
     // Enter begins a row; a scanned serial and Enter save it and begin the next.
-    QTest::keyClick(s.DbgSerie, Qt::Key_Return);
+    QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Return);
     typeSerial(u"S3"_s);
     EXPECT_EQ(serials(), (QStringList{u"S1"_s, u"S2"_s, u"S3"_s, u"S9"_s})) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(value(u"select empresa from serie where codigobarra='S3'"_s), u"LOJA"_s);
@@ -87,8 +87,8 @@ TEST_F(DocumentSerials, ThePanelCountsTheLinesSerialsAndRefusesOneBeyondItsQuant
     EXPECT_EQ(serials().size(), 4);
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"1"_s);
 
-    QTest::keyClick(s.DbgSerie, Qt::Key_Escape);
-    EXPECT_FALSE(s.PnSerie->isVisible());
+    QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Escape);
+    EXPECT_FALSE(serialPanelOf(s).panel().isVisible());
     EXPECT_EQ(s.module->Detalhe().textOf(u"CODIGO"_s), u"P1"_s);
 }
 
@@ -141,10 +141,10 @@ TEST_F(DocumentSerials, ASalesSerialsComeFromTheSerialStockAndGoBackWhenDeleted)
     TEstoqueSaida& s = open();
     choose(Kind::Venda);
     click(u"BtSerie"_s);
-    QTest::keyClick(s.DbgSerie, Qt::Key_Return);
+    QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Return);
     typeSerial(u"S5"_s);  // not in stock
     EXPECT_EQ(lastMessage(), u"este número de série não está disponível para venda !!!"_s);
-    QTest::keyClick(s.DbgSerie, Qt::Key_Return);
+    QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Return);
     typeSerial(u"S7"_s);
     EXPECT_EQ(value(u"select group_concat(codigobarra) from serievn where numero='VN-1'"_s), u"S7"_s);
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
@@ -166,7 +166,7 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     TEstoqueSaida& s = purchaseLine(1);
     click(u"BtValidade"_s);
     EXPECT_EQ(lastMessage(), u"JOAO Não é possível Lançar Validade sem definir o número do Lote !!!  Verifique Por Favor."_s);
-    EXPECT_FALSE(s.PnValidade->isVisible());
+    EXPECT_FALSE(batchPanelOf(s).panel().isVisible());
     EXPECT_EQ(s.selectedColumn(TEstoqueSaida::Grid::Items), u"LOTE"_s);
     screen.reset();
 
@@ -174,24 +174,24 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     TEstoqueSaida& p = open();
     choose(Kind::Compra);
     click(u"BtValidade"_s);
-    ASSERT_TRUE(p.PnValidade->isVisible());
+    ASSERT_TRUE(batchPanelOf(p).panel().isVisible());
     db::Query& v = p.module->dataset(u"Validade"_s);
     ASSERT_EQ(v.state(), db::DatasetState::Insert);
     EXPECT_EQ(v.textOf(u"EMPRESA"_s) + u'|' + v.textOf(u"CODIGO"_s) + u'|' + v.textOf(u"LOTE"_s), u"LOJA|P1|L1"_s);
     // The date typed into the focused cell; Enter on the balance saves.
-    QTableView* g = p.DbgValidade;
-    EXPECT_EQ(p.validadeModel->fieldName(g->currentIndex().column()), u"VALIDADE"_s);
+    QTableView* g = &batchPanelOf(p).grid();
+    EXPECT_EQ(batchPanelOf(p).model().fieldName(g->currentIndex().column()), u"VALIDADE"_s);
     QTest::keyClicks(g, u"3"_s);
     QTest::keyClicks(QApplication::focusWidget(), u"1/12/2027"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     g->setFocus();
-    g->setCurrentIndex(p.validadeModel->index(0, p.validadeModel->columnOf(u"SALDO"_s)));
+    g->setCurrentIndex(batchPanelOf(p).model().index(0, batchPanelOf(p).model().columnOf(u"SALDO"_s)));
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_EQ(value(u"select concat(empresa,'|',codigo,'|',lote,'|',validade) from validade"_s), u"LOJA|P1|L1|2027-12-31"_s)
         << qPrintable(messages().join(u'\n'));
     testing_support::keepPicture(p.grab(), u"document_batch_panel.png"_s);
     QTest::keyClick(g, Qt::Key_Escape);
-    EXPECT_FALSE(p.PnValidade->isVisible());
+    EXPECT_FALSE(batchPanelOf(p).panel().isVisible());
     screen.reset();
 
     // On a sale the batch is only shown.
@@ -200,7 +200,7 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     TEstoqueSaida& sale = open();
     choose(Kind::Venda);
     click(u"BtValidade"_s);
-    ASSERT_TRUE(sale.PnValidade->isVisible());
+    ASSERT_TRUE(batchPanelOf(sale).panel().isVisible());
     EXPECT_EQ(sale.module->dataset(u"Validade"_s).state(), db::DatasetState::Browse);
     EXPECT_EQ(sale.module->dataset(u"Validade"_s).recordCount(), 1);
 }
@@ -212,14 +212,14 @@ TEST_F(DocumentSerials, TheBatchSearchMatchesTheStartOfEachFieldLiterally)
          "('LOJA','P4','L''9','2027-01-01','N4'),('OUTRA','P0','L5','2027-01-01','N5')"_s);
     TEstoqueSaida& s = purchaseLine(1, {u"lote='L10'"_s});
     click(u"BtValidade"_s);
-    ASSERT_TRUE(s.PnValidade->isVisible());
+    ASSERT_TRUE(batchPanelOf(s).panel().isVisible());
     const auto search = [&](const QString& company, const QString& batch) {
-        s.CbEmpresaValidade->setEditText(company);
-        s.EdCodigoValidade->clear();
-        s.EdLoteValidade->clear();
-        s.EdLoteValidade->setFocus();
-        QTest::keyClicks(s.EdLoteValidade, batch);
-        QTest::keyClick(s.EdLoteValidade, Qt::Key_Return);
+        batchPanelOf(s).companyField().setEditText(company);
+        batchPanelOf(s).codeField().clear();
+        batchPanelOf(s).batchField().clear();
+        batchPanelOf(s).batchField().setFocus();
+        QTest::keyClicks(&batchPanelOf(s).batchField(), batch);
+        QTest::keyClick(&batchPanelOf(s).batchField(), Qt::Key_Return);
         QStringList codes;
         db::Query& v = s.module->dataset(u"Validade"_s);
         for (v.first(); !v.eof(); v.next())
@@ -232,7 +232,7 @@ TEST_F(DocumentSerials, TheBatchSearchMatchesTheStartOfEachFieldLiterally)
     EXPECT_EQ(search(QString(), u"L%"_s), QString());
     // A title orders by its column under the same condition.
     search(u"LOJA"_s, u"L"_s);
-    s.DbgValidadeTitleClick(s.validadeModel->columnOf(u"NUMEROSERIE"_s));
+    batchPanelOf(s).orderBy(batchPanelOf(s).model().columnOf(u"NUMEROSERIE"_s));
     db::Query& v = s.module->dataset(u"Validade"_s);
     QStringList order;
     for (v.first(); !v.eof(); v.next())

@@ -292,14 +292,14 @@ TEST_F(DocumentTransfer, ARemittanceCopiesEveryLineOnce)
     const auto remit = [&] {
         click(u"Converter"_s);
         ASSERT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-        screen->CbConverter->setCurrentIndex(screen->CbConverter->findText(u"Venda -> Simples Remessa"_s));
-        ASSERT_EQ(screen->CbConverter->currentText(), u"Venda -> Simples Remessa"_s);
+        conversionOf(*screen).choices().setCurrentIndex(conversionOf(*screen).choices().findText(u"Venda -> Simples Remessa"_s));
+        ASSERT_EQ(conversionOf(*screen).choices().currentText(), u"Venda -> Simples Remessa"_s);
         screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     };
     // The CFOP comes first, before the document's own link is looked at.
     remit();
     EXPECT_EQ(lastMessage(), u"JOAO, CFOP da nota destino tem que ser Preenchido !!!"_s);
-    pick(screen->CbCfop, u"5949"_s);
+    pick(&conversionOf(*screen).cfop(), u"5949"_s);
     shot(u"estoquesaida-remessa.png"_s);
     screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     EXPECT_EQ(lastMessage(), u"JOAO, já existe uma Nota de Remessa emitida para Esta Nota !!! veja o Número do Objeto !!!"_s);

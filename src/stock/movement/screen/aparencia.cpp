@@ -356,7 +356,7 @@ void TEstoqueSaida::enablePanelDragging()
 {
     const std::pair<QWidget*, const char*> handles[] = {
         {PnFiltro, "LbFiltro"},
-        {PnSerie, "LbSerie"},
+        {findChild<QWidget*>(u"PnSerie"_s), "LbSerie"},
     };
     for (const auto& [panel, title] : handles) {
         if (!panel)

@@ -2,6 +2,7 @@
 // "Cancelamento de Nota" with its two choices and the run; and the guards
 // of "&Excluir" before the module's delete rules.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/panelkeys.h"
 #include "stock/movement/internal.h"
 #include "platform/db/query.h"
@@ -25,137 +26,143 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-void TEstoqueSaida::buildCancelPanel()
+DocumentCancellation::DocumentCancellation(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    PnCancelarNota = ui::panel(this, u"PnCancelarNota"_s);
-    QLabel* title = ui::label(PnCancelarNota, u"LbCancelarNota"_s, u"Cancelamento de Nota"_s);
+    panel_ = ui::panel(&screen_.documentWindow(), u"PnCancelarNota"_s);
+    QLabel* title = ui::label(panel_, u"LbCancelarNota"_s, u"Cancelamento de Nota"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    CkManterVenda = new QRadioButton(u"Cancelar a nota fiscal e manter a venda."_s, PnCancelarNota);
-    CkManterVenda->setObjectName(u"CkManterVenda"_s);
-    CkManterVenda->setStyleSheet(u"color: blue;"_s);
-    CkExcluirVenda = new QRadioButton(u"Cancelar a nota fiscal excluindo a venda."_s, PnCancelarNota);
-    CkExcluirVenda->setObjectName(u"CkExcluirVenda"_s);
-    CkExcluirVenda->setStyleSheet(u"color: red;"_s);
-    QPushButton* siga = ui::button(PnCancelarNota, u"SigaCancelamentoNota"_s, u"Siga"_s);
+    keepSale_ = new QRadioButton(u"Cancelar a nota fiscal e manter a venda."_s, panel_);
+    keepSale_->setObjectName(u"CkManterVenda"_s);
+    keepSale_->setStyleSheet(u"color: blue;"_s);
+    dropSale_ = new QRadioButton(u"Cancelar a nota fiscal excluindo a venda."_s, panel_);
+    dropSale_->setObjectName(u"CkExcluirVenda"_s);
+    dropSale_->setStyleSheet(u"color: red;"_s);
+    QPushButton* siga = ui::button(panel_, u"SigaCancelamentoNota"_s, u"Siga"_s);
     siga->setToolTip(u"Efetivar Cancelamento"_s);
-    QPushButton* esc = ui::button(PnCancelarNota, u"SaidaCancelamentoNota"_s, u"Esc"_s);
+    QPushButton* esc = ui::button(panel_, u"SaidaCancelamentoNota"_s, u"Esc"_s);
     esc->setToolTip(u"Saída"_s);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaCancelamentoNotaClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaCancelamentoNotaClick(); }); });
+    QObject::connect(siga, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { run(); }); });
+    QObject::connect(esc, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { leave(); }); });
     // Enter on a choice runs the panel, Esc leaves it.
-    onPanelKeys({CkManterVenda, CkExcluirVenda, siga, esc}, [this](int key) {
+    onPanelKeys({keepSale_, dropSale_, siga, esc}, [this](int key) {
+        const QWidget* focus = screen_.documentWindow().focusWidget();
         if (key == Qt::Key_Escape)
-            SaidaCancelamentoNotaClick();
-        else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (focusWidget() == CkManterVenda || focusWidget() == CkExcluirVenda))
-            SigaCancelamentoNotaClick();
+            leave();
+        else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (focus == keepSale_ || focus == dropSale_))
+            run();
         else
             return false;
         return true;
     });
-    Column{Margins{10, 8, 10, 8}, Spacing{6}, title, CkManterVenda, CkExcluirVenda, Row{Stretch{}, siga, esc}}.attachTo(PnCancelarNota);
-    PnCancelarNota->setFrameShape(QFrame::Box);
-    PnCancelarNota->setAutoFillBackground(true);
-    PnCancelarNota->resize(PnCancelarNota->sizeHint().expandedTo(QSize(380, 130)));
-    PnCancelarNota->hide();
+    Column{Margins{10, 8, 10, 8}, Spacing{6}, title, keepSale_, dropSale_, Row{Stretch{}, siga, esc}}.attachTo(panel_);
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    panel_->resize(panel_->sizeHint().expandedTo(QSize(380, 130)));
+    panel_->hide();
 }
 
-bool TEstoqueSaida::electronicInvoiceBlocks(const QString& nf) const
+bool electronicInvoiceBlocks(shell::HubContext& hub, const QString& nf)
 {
-    const bool edition = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s || shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
+    const bool edition = shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s || shell::cfg::text(hub.settings, shell::cfg::NomeModulo) == u"MORVEKHAUS"_s;
     return edition && !nf.trimmed().isEmpty()
-           && !firstValue(hub_, u"select recno from danfe where notafiscal="_s + db::quote(u"000"_s + nf.trimmed()) + u" limit 1"_s)
+           && !firstValue(hub, u"select recno from danfe where notafiscal="_s + db::quote(u"000"_s + nf.trimmed()) + u" limit 1"_s)
                    .isEmpty();
 }
 
-void TEstoqueSaida::refuseElectronicInvoice()
+void refuseElectronicInvoice(DocumentContext& screen)
 {
-    DbgVenda->setFocus();
-    refuse(nick() + u" não é possível "_s + u"excluir este movimento pois existe Nota Fiscal Eletrônica associada, será necessário "
-                                              u"fazer o cancelamento pela tela de "_s
+    screen.focusList();
+    refuse(screen.nickname() + u" não é possível "_s + u"excluir este movimento pois existe Nota Fiscal Eletrônica associada, será necessário "
+                                                       u"fazer o cancelamento pela tela de "_s
                + u"lançamento da nota Eletrônica."_s,
            u"Atenção"_s, ui::clRed, u"ERRO"_s);
 }
 
-void TEstoqueSaida::BtCancelaVendaClick()
+void DocumentCancellation::start()
 {
-    db::Query& v = module->Venda();
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    const QString nick = screen_.nickname();
+    db::Query& v = module.Venda();
     if (!v.isOpen() || v.isEmpty())
-        refuse(nick() + u", não existe nada para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        refuse(nick + u", não existe nada para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     if (editing(v)) {
         v.post();
-        vendaModel->refreshCurrent();
+        screen_.refreshCurrentDocument();
     }
-    CkManterVenda->show();
+    keepSale_->show();
     const QString nf = v.textOf(u"NF"_s).trimmed();
     const QString number = v.textOf(u"NUMERO"_s);
-    if (electronicInvoiceBlocks(nf))
-        refuseElectronicInvoice();
-    if (kind_ == Kind::VendaConsignada) {
+    if (electronicInvoiceBlocks(hub, nf))
+        refuseElectronicInvoice(screen_);
+    if (screen_.documentKind() == Kind::VendaConsignada) {
         if (nf.isEmpty())
-            refuse(nick() + u", não existe Nota Fiscal Emitida para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        CkManterVenda->hide();
-        CkExcluirVenda->setChecked(true);
+            refuse(nick + u", não existe Nota Fiscal Emitida para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        keepSale_->hide();
+        dropSale_->setChecked(true);
         QString linked = v.textOf(u"DESTINATARIO"_s);
         linked = linked.remove(u'[').remove(u']').trimmed();
         if (!linked.isEmpty()
-            && !firstValue(hub_, u"select recno from venda where empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" and numero="_s
-                                     + db::quote(linked) + u" limit 1"_s)
+            && !firstValue(hub, u"select recno from venda where empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" and numero="_s
+                                    + db::quote(linked) + u" limit 1"_s)
                     .isEmpty())
-            refuse(nick() + u", não é possível excluir esta Venda pois existe uma devolução de consignação ["_s + linked
+            refuse(nick + u", não é possível excluir esta Venda pois existe uma devolução de consignação ["_s + linked
                        + u"] verifique !!!"_s,
                    u"Atenção"_s, ui::clRed, u"ERRO"_s);
     }
     if (number.trimmed().isEmpty())
-        refuse(nick() + u", não existe nada para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-    module->state.CancelamentoEmCurso =
-        hub_.rights().AuthorizeBySupervisor(u"Cancelamento de Movimento"_s, DireitoCancelar,
-                                            u"Cancelamento Número:"_s + number + u" Fornecedor/Cliente:"_s + v.textOf(u"CLIENTE"_s)
-                                                + u" Nota Fiscal:"_s + v.textOf(u"NF"_s),
-                                            true, ui::clTeal, 0);
-    if (!module->state.CancelamentoEmCurso)
+        refuse(nick + u", não existe nada para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    module.state.CancelamentoEmCurso =
+        hub.rights().AuthorizeBySupervisor(u"Cancelamento de Movimento"_s, screen_.cancelRight(),
+                                           u"Cancelamento Número:"_s + number + u" Fornecedor/Cliente:"_s + v.textOf(u"CLIENTE"_s)
+                                               + u" Nota Fiscal:"_s + v.textOf(u"NF"_s),
+                                           true, ui::clTeal, 0);
+    if (!module.state.CancelamentoEmCurso)
         ui::quietAbort();
-    findChild<QLabel*>(u"LbCancelarNota"_s)->setText(nf.isEmpty() ? u"Cancelar Número ["_s + number + u"]"_s
-                                                                   : u"Cancelar a Nota Fiscal Número ["_s + nf + u"]"_s);
-    PnCancelarNota->adjustSize();
-    PnCancelarNota->resize(PnCancelarNota->sizeHint().expandedTo(QSize(380, 130)).boundedTo(size()));
-    shell::ShowCenteredPanel(PnCancelarNota, CkManterVenda->isHidden() ? CkExcluirVenda : CkManterVenda, width(), height(), true);
-    PnCancelarNota->raise();
+    panel_->findChild<QLabel*>(u"LbCancelarNota"_s)->setText(nf.isEmpty() ? u"Cancelar Número ["_s + number + u"]"_s
+                                                                         : u"Cancelar a Nota Fiscal Número ["_s + nf + u"]"_s);
+    panel_->adjustSize();
+    panel_->resize(panel_->sizeHint().expandedTo(QSize(380, 130)).boundedTo(screen_.documentWindow().size()));
+    screen_.showPanel(*panel_, keepSale_->isHidden() ? dropSale_ : keepSale_);
+    panel_->raise();
 }
 
-void TEstoqueSaida::SigaCancelamentoNotaClick()
+void DocumentCancellation::run()
 {
+    TEstoqueArq& module = screen_.documentModule();
     // The release ends with the run, whatever its outcome.
     struct End {
-        TEstoqueSaida& s;
+        TEstoqueArq& module;
+        QFrame* panel;
         ~End()
         {
-            s.module->state.CancelamentoEmCurso = false;
-            s.PnCancelarNota->hide();
+            module.state.CancelamentoEmCurso = false;
+            panel->hide();
         }
-    } end{*this};
-    if (!module->state.CancelamentoEmCurso)
+    } end{module, panel_};
+    if (!module.state.CancelamentoEmCurso)
         ui::quietAbort();
-    const bool drop = CkExcluirVenda->isChecked() || kind_ == Kind::VendaConsignada;
-    const TEstoqueArq::Cancelamento done = module->CancelaMovimento(drop);
-    module->state.CancelamentoEmCurso = false;
-    PnCancelarNota->hide();
-    AbrirSql(listFieldOfColumn(ColunaOrdemLista));
+    const bool drop = dropSale_->isChecked() || screen_.documentKind() == Kind::VendaConsignada;
+    const TEstoqueArq::Cancelamento done = module.CancelaMovimento(drop);
+    module.state.CancelamentoEmCurso = false;
+    panel_->hide();
+    screen_.reopenList();
     if (!done.mantido.isEmpty())
-        module->Venda().locate(u"NUMERO"_s, {done.mantido});
-    DbgVenda->setFocus();
+        module.Venda().locate(u"NUMERO"_s, {done.mantido});
+    screen_.focusList();
 }
 
-void TEstoqueSaida::SaidaCancelamentoNotaClick()
+void DocumentCancellation::leave()
 {
     // Leaving the panel gives the release up too, so no later line
     // deletion passes without one.
-    module->state.CancelamentoEmCurso = false;
-    PnCancelarNota->hide();
-    DbgVenda->setFocus();
+    screen_.documentModule().state.CancelamentoEmCurso = false;
+    panel_->hide();
+    screen_.focusList();
 }
 
 bool TEstoqueSaida::ExclusaoPermitida(db::Query& q)
@@ -172,8 +179,8 @@ bool TEstoqueSaida::ExclusaoPermitida(db::Query& q)
     QPushButton* button = buttons.value(u"Excluir"_s);
     if (!button || button->isHidden() || !button->isEnabled() || !q.isOpen() || q.isEmpty())
         return false;
-    if (v.isOpen() && !v.isEmpty() && electronicInvoiceBlocks(v.textOf(u"NF"_s)))
-        refuseElectronicInvoice();
+    if (v.isOpen() && !v.isEmpty() && electronicInvoiceBlocks(hub_, v.textOf(u"NF"_s)))
+        refuseElectronicInvoice(*this);
     if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
         && ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return false;

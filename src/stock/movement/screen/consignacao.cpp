@@ -4,6 +4,7 @@
 // an internal entry, and a return turned into a sale or an internal exit.
 // Each conversion draws its numbers first and writes in one transaction.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/invoicing.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -165,7 +166,7 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
 bool TEstoqueSaida::runConsignmentConversion(const QString& chosen)
 {
     if (chosen == u"Consignação -> Venda"_s)
-        SigaConverterConsignacaoVendaDireta();
+        featureOf<ConsignmentInvoicing>(*this)->open();
     else if (chosen == u"Venda Consignada -> Venda"_s || chosen == u"Venda Consignada -> Pedido"_s)
         SigaConverterConsignacaoVenda();
     else if (chosen == u"Venda Consignada -> Venda e Entrada Interna"_s)
@@ -248,7 +249,7 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
         return;
     if (editing(v))
         v.post();
-    const bool sale = CbConverter->currentText() == u"Venda Consignada -> Venda"_s;
+    const bool sale = conversionChoice() == u"Venda Consignada -> Venda"_s;
     const QString tipo = sale ? u"1"_s : u"6"_s;
     const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QString number = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);
@@ -521,43 +522,44 @@ void TEstoqueSaida::SigaConverterDevolucaoSaidaInterna()
 
 // ------------------------------------------------------------------ a sale from the customer's consignments
 
-void TEstoqueSaida::buildInvoicingPanel()
+ConsignmentInvoicing::ConsignmentInvoicing(DocumentContext& screen) : screen_(screen)
 {
+    TEstoqueArq& module = screen_.documentModule();
     using namespace ui::layout;
-    PnFaturamento = ui::panel(this, u"PnFaturamento"_s);
-    QLabel* title = ui::label(PnFaturamento, u"LbFaturamento"_s, u"Faturamento de Consignação"_s);
+    panel_ = ui::panel(&screen_.documentWindow(), u"PnFaturamento"_s);
+    QLabel* title = ui::label(panel_, u"LbFaturamento"_s, u"Faturamento de Consignação"_s);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    BuscaDescricao = ui::edit(PnFaturamento, u"BuscaDescricao"_s, 220);
-    BuscaCodigo = ui::edit(PnFaturamento, u"BuscaCodigo"_s, 140);
-    DbgFaturamento = new QTableView(PnFaturamento);
-    DbgFaturamento->setObjectName(u"DbgFaturamento"_s);
-    invoicingModel = new ui::QueryGridModel(DbgFaturamento);
-    db::Query& work = module->dataset(u"ImpTmp"_s);
+    byDescription_ = ui::edit(panel_, u"BuscaDescricao"_s, 220);
+    byCode_ = ui::edit(panel_, u"BuscaCodigo"_s, 140);
+    grid_ = new QTableView(panel_);
+    grid_->setObjectName(u"DbgFaturamento"_s);
+    model_ = new ui::QueryGridModel(grid_);
+    db::Query& work = module.dataset(u"ImpTmp"_s);
     const auto right = int(Qt::AlignRight | Qt::AlignVCenter);
-    invoicingModel->bind(work, {{u"NUMERO"_s, u"Número"_s},
+    model_->bind(work, {{u"NUMERO"_s, u"Número"_s},
                                 {u"CODIGO"_s, u"Código"_s},
                                 {u"CODIGOFORNECEDOR"_s, u"Cód Fábrica"_s},
                                 {u"DESCRICAO"_s, u"Descrição do Produto"_s},
                                 {u"QTDE"_s, u"Qtde"_s, false, right},
                                 {u"VLIPI"_s, u"Qtde Vendida"_s, true, right},
                                 {u"PRECOVENDA"_s, u"R$ Venda"_s, false, right}});
-    invoicingModel->setCellEditor([this, &work](int row, const QString& field, const QString& text) {
+    model_->setCellEditor([this, &work](int row, const QString& field, const QString& text) {
         if (field.compare(u"VLIPI"_s, Qt::CaseInsensitive) != 0 || !work.moveTo(row + 1))
             return false;
         const double sold = typedNumber(text, u"Qtde Vendida"_s);
         // No more is sold than the customer holds.
         if (sold < 0 || sold > num(work, u"QTDE"_s) + kEpsilon)
-            refuse(nick() + u" a Qtde Vendida não pode ser maior que a Qtde Consignada !!!"_s, u"Atenção"_s, ui::clRed);
+            refuse(screen_.nickname() + u" a Qtde Vendida não pode ser maior que a Qtde Consignada !!!"_s, u"Atenção"_s, ui::clRed);
         work.edit();
         work.fieldByName(u"VLIPI"_s).setAsFloat(sold);
         work.post();
         return true;
     });
-    DbgFaturamento->setModel(invoicingModel);
-    DbgFaturamento->verticalHeader()->hide();
-    DbgFaturamento->setColumnWidth(3, 260);
+    grid_->setModel(model_);
+    grid_->verticalHeader()->hide();
+    grid_->setColumnWidth(3, 260);
     // The search edits move to the first row whose description or factory
     // code starts with what is typed.
     const auto search = [this, &work](const QString& field, const QString& typed) {
@@ -566,57 +568,59 @@ void TEstoqueSaida::buildInvoicingPanel()
         for (int r = 1; r <= work.recordCount(); ++r) {
             work.moveTo(r);
             if (work.textOf(field).startsWith(typed, Qt::CaseInsensitive)) {
-                DbgFaturamento->setCurrentIndex(invoicingModel->index(r - 1, invoicingModel->columnOf(u"VLIPI"_s)));
+                grid_->setCurrentIndex(model_->index(r - 1, model_->columnOf(u"VLIPI"_s)));
                 return;
             }
         }
     };
-    connect(BuscaDescricao, &QLineEdit::textEdited, this, [search](const QString& t) { search(u"DESCRICAO"_s, t); });
-    connect(BuscaCodigo, &QLineEdit::textEdited, this, [search](const QString& t) { search(u"CODIGOFORNECEDOR"_s, t); });
-    QPushButton* go = ui::button(PnFaturamento, u"FaturamentoSiga"_s, u"Siga"_s);
+    QObject::connect(byDescription_, &QLineEdit::textEdited, panel_, [search](const QString& t) { search(u"DESCRICAO"_s, t); });
+    QObject::connect(byCode_, &QLineEdit::textEdited, panel_, [search](const QString& t) { search(u"CODIGOFORNECEDOR"_s, t); });
+    QPushButton* go = ui::button(panel_, u"FaturamentoSiga"_s, u"Siga"_s);
     go->setToolTip(u"Transfere"_s);
-    QPushButton* esc = ui::button(PnFaturamento, u"FaturamentoSaida"_s, u"Esc"_s);
+    QPushButton* esc = ui::button(panel_, u"FaturamentoSaida"_s, u"Esc"_s);
     esc->setToolTip(u"Saída "_s);
-    connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FaturamentoSigaClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FaturamentoSaidaClick(); }); });
+    QObject::connect(go, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { take(); }); });
+    QObject::connect(esc, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { leave(); }); });
     Column{Margins{8, 8, 8, 8},
            Spacing{4},
            title,
-           ui::layout::Row{ui::label(PnFaturamento, u"LbBuscaDescricao"_s, u"Busca por Descrição"_s), BuscaDescricao,
-               ui::label(PnFaturamento, u"LbBuscaCodigo"_s, u"Busca por Cód Fábrica"_s), BuscaCodigo, Stretch{}},
-           DbgFaturamento,
+           ui::layout::Row{ui::label(panel_, u"LbBuscaDescricao"_s, u"Busca por Descrição"_s), byDescription_,
+               ui::label(panel_, u"LbBuscaCodigo"_s, u"Busca por Cód Fábrica"_s), byCode_, Stretch{}},
+           grid_,
            ui::layout::Row{Stretch{}, go, esc}}
-        .attachTo(PnFaturamento);
-    PnFaturamento->resize(900, 420);
-    PnFaturamento->setFrameShape(QFrame::Box);
-    PnFaturamento->setAutoFillBackground(true);
-    PnFaturamento->hide();
+        .attachTo(panel_);
+    panel_->resize(900, 420);
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    panel_->hide();
 }
 
-void TEstoqueSaida::SigaConverterConsignacaoVendaDireta()
+void ConsignmentInvoicing::open()
 {
-    db::Query& v = module->Venda();
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    db::Query& v = module.Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
     if (editing(v))
         v.post();
     const QString company = v.textOf(u"EMPRESA"_s), customer = v.textOf(u"CLIENTE"_s);
-    if (!firstValue(hub_, u"select recno from vendadet where numero="_s + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s
+    if (!firstValue(hub, u"select recno from vendadet where numero="_s + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s
                               + db::quote(company) + u" limit 1"_s)
              .isEmpty()) {
-        say(nick() + u" já existem itens na Venda. Só é possível Converter sem itens Lançados !!!"_s, u"Atenção"_s, ui::clRed);
-        DbgVenda->setFocus();
+        say(screen_.nickname() + u" já existem itens na Venda. Só é possível Converter sem itens Lançados !!!"_s, u"Atenção"_s, ui::clRed);
+        screen_.focusList();
         ui::quietAbort();
     }
-    hub_.sql().ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
-    if (firstValue(hub_, u"select recno from venda where tipo='A' limit 1"_s).isEmpty()) {
-        say(nick() + u" não existem itens Consignados para Este Cliente !!!"_s, u"Atenção"_s, ui::clRed);
-        DbgVenda->setFocus();
+    hub.sql().ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
+    if (firstValue(hub, u"select recno from venda where tipo='A' limit 1"_s).isEmpty()) {
+        say(screen_.nickname() + u" não existem itens Consignados para Este Cliente !!!"_s, u"Atenção"_s, ui::clRed);
+        screen_.focusList();
         ui::quietAbort();
     }
     // The customer's consignment lines of the sale's company.
     QStringList rows;
-    for (const RecordRow& l : readRows(hub_, hub_.ZivaraRede,
+    for (const RecordRow& l : readRows(hub, hub.ZivaraRede,
                                  u"select d.numero,d.codigo,d.desconto,d.vldesconto,d.acrescimo,d.vlacrescimo,d.codigofornecedor,"
                                  "d.descricao,d.qtde,d.precovenda from vendadet d join venda v on v.numero=d.numero and "
                                  "v.empresa=d.empresa where d.tipo='A' and v.tipo='A' and v.cliente="_s
@@ -633,39 +637,41 @@ void TEstoqueSaida::SigaConverterConsignacaoVendaDireta()
                     + u')';
     }
     if (!rows.isEmpty())
-        hub_.sql().ExecTmpSql(u"insert into vendadet (numero,codigo,desconto,vldesconto,acrescimo,vlacrescimo,codigofornecedor,descricao,"
+        hub.sql().ExecTmpSql(u"insert into vendadet (numero,codigo,desconto,vldesconto,acrescimo,vlacrescimo,codigofornecedor,descricao,"
                               "qtde,precovenda,vlipi) values "_s
                               + rows.join(u','));
-    db::Query& work = module->dataset(u"ImpTmp"_s);
-    hub_.sql().OpenQueryRetrying(work, hub_.Tmp, u"select * from vendadet order by recno"_s, true);
-    invoicingModel->reload();
-    findChild<QWidget*>(u"PnConverter"_s)->hide();
-    shell::ShowCenteredPanel(PnFaturamento, DbgFaturamento, width(), height(), true);
+    db::Query& work = module.dataset(u"ImpTmp"_s);
+    hub.sql().OpenQueryRetrying(work, hub.Tmp, u"select * from vendadet order by recno"_s, true);
+    model_->reload();
+    screen_.documentWindow().findChild<QWidget*>(u"PnConverter"_s)->hide();
+    screen_.showPanel(*panel_, grid_);
     if (!work.isEmpty())
         work.first();
-    if (invoicingModel->rowCount() > 0)
-        DbgFaturamento->setCurrentIndex(invoicingModel->index(0, invoicingModel->columnOf(u"VLIPI"_s)));
-    DbgFaturamento->setFocus();
+    if (model_->rowCount() > 0)
+        grid_->setCurrentIndex(model_->index(0, model_->columnOf(u"VLIPI"_s)));
+    grid_->setFocus();
     ui::quietAbort();
 }
 
-void TEstoqueSaida::FaturamentoSigaClick()
+void ConsignmentInvoicing::take()
 {
-    db::Query& work = module->dataset(u"ImpTmp"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    db::Query& work = module.dataset(u"ImpTmp"_s);
     if (editing(work))
         work.post();
-    db::Query& v = module->Venda();
+    db::Query& v = module.Venda();
     if (!work.isOpen() || !v.isOpen() || v.isEmpty())
         return;
     const QString sale = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QDate saleDate = v.fieldByName(u"DATA"_s).asDate();
     const std::vector<RecordRow> typed =
-        readRows(hub_, hub_.Tmp, u"select numero,codigo,codigofornecedor,qtde,vlipi from vendadet where vlipi>0 order by recno"_s);
+        readRows(hub, hub.Tmp, u"select numero,codigo,codigofornecedor,qtde,vlipi from vendadet where vlipi>0 order by recno"_s);
     static const QStringList copied = {u"empresa"_s,   u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"unidade"_s,
                                        u"desconto"_s,  u"acrescimo"_s, u"icms"_s,            u"ipi"_s,       u"vlipi"_s,
                                        u"sittrib"_s,   u"precovenda"_s, u"vendedor"_s,       u"comissao"_s,  u"vlcomissao"_s,
                                        u"detalhada"_s, u"vldesconto"_s, u"vlacrescimo"_s};
-    writeConversion(hub_, nick(), sale, [&](db::WriteStatements& w) {
+    writeConversion(hub, screen_.nickname(), sale, [&](db::WriteStatements& w) {
         double saleTotal = 0;
         QSet<QString> touched;
         for (const RecordRow& t : typed) {
@@ -673,7 +679,7 @@ void TEstoqueSaida::FaturamentoSigaClick()
             // The consignment line as it was listed; one changed meanwhile is
             // passed over.
             const std::vector<RecordRow> found = readRows(
-                hub_, hub_.ZivaraRede,
+                hub, hub.ZivaraRede,
                 u"select recno,qtde,total,precovenda,vldesconto,vlacrescimo from vendadet where tipo='A' and empresa="_s
                     + db::quote(company) + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s
                     + db::quote(t.value(u"CODIGO"_s)) + u" and coalesce(codigofornecedor,'')="_s
@@ -705,17 +711,18 @@ void TEstoqueSaida::FaturamentoSigaClick()
                    + u" and empresa="_s + db::quote(company) + u") where numero="_s + db::quote(consignment) + u" and empresa="_s
                    + db::quote(company));
     });
-    FaturamentoSaidaClick();
-    reloadDocument(recno);
+    leave();
+    screen_.reloadDocument(recno);
 }
 
-void TEstoqueSaida::FaturamentoSaidaClick()
+void ConsignmentInvoicing::leave()
 {
-    PnFaturamento->hide();
-    module->dataset(u"ImpTmp"_s).close();
-    invoicingModel->reload();
-    module->dataset(u"Venda1"_s).close();
-    DbgVenda->setFocus();
+    TEstoqueArq& module = screen_.documentModule();
+    panel_->hide();
+    module.dataset(u"ImpTmp"_s).close();
+    model_->reload();
+    module.dataset(u"Venda1"_s).close();
+    screen_.focusList();
 }
 
 // ------------------------------------------------------------------ look-ups of a return

@@ -1,7 +1,7 @@
 // Converting a quote, a pre-order or a supplier order into another kind of
 // document: the conversion panel, the range of quotes, and the conversion
 // itself, written in one transaction once its number is drawn.
-#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -73,121 +73,131 @@ struct SourceLine {
 
 } // namespace
 
-void TEstoqueSaida::buildConversionPanel(QFrame* panel)
+DocumentConversion::DocumentConversion(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    LbConverter = ui::label(panel, u"LbConverter"_s, u"Converter"_s);
-    FaixaConverter = new QGroupBox(u" Faixa de Numeração "_s, panel);
-    FaixaConverter->setObjectName(u"FaixaConverter"_s);
-    ConverterInicio = ui::edit(FaixaConverter, u"ConverterInicio"_s, 70);
-    ConverterFim = ui::edit(FaixaConverter, u"ConverterFim"_s, 70);
-    Row{ui::label(FaixaConverter, u"LbInicio"_s, u"Início"_s), ConverterInicio, ui::label(FaixaConverter, u"LbFim"_s, u"Fim"_s),
-        ConverterFim}
-        .attachTo(FaixaConverter);
-    CbCfop = ui::combo(panel, u"CbCfop"_s);
-    hub_.lists().FillComboFromTable(CbCfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
-    CkManterOrcamento = new QCheckBox(u"Manter Orçamento Original"_s, panel);
-    CkManterOrcamento->setObjectName(u"CkManterOrcamento"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    panel_ = ui::panel(&screen_.documentWindow(), u"PnConverter"_s);
+    choices_ = ui::combo(panel_, u"CbConverter"_s);
+    QFrame* panel = panel_;
+    title_ = ui::label(panel, u"LbConverter"_s, u"Converter"_s);
+    range_ = new QGroupBox(u" Faixa de Numeração "_s, panel);
+    range_->setObjectName(u"FaixaConverter"_s);
+    from_ = ui::edit(range_, u"ConverterInicio"_s, 70);
+    to_ = ui::edit(range_, u"ConverterFim"_s, 70);
+    Row{ui::label(range_, u"LbInicio"_s, u"Início"_s), from_, ui::label(range_, u"LbFim"_s, u"Fim"_s),
+        to_}
+        .attachTo(range_);
+    cfop_ = ui::combo(panel, u"CbCfop"_s);
+    hub.lists().FillComboFromTable(cfop_, hub.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
+    keepQuote_ = new QCheckBox(u"Manter Orçamento Original"_s, panel);
+    keepQuote_->setObjectName(u"CkManterOrcamento"_s);
     QPushButton* go = ui::button(panel, u"SigaConverter"_s, u"Enter"_s);
     go->setToolTip(u"Executar"_s);
     QPushButton* esc = ui::button(panel, u"SaidaConverter"_s, u"Esc"_s);
     esc->setToolTip(u"Saída"_s);
-    connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ConverteFaixa(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaConverterClick(); }); });
-    Column{Margins{8, 8, 8, 8}, Spacing{4}, LbConverter, CbConverter, FaixaConverter,
-           Row{ui::label(panel, u"LbCfop"_s, u"CFOP"_s), CbCfop, Stretch{}}, CkManterOrcamento, Row{go, esc, Stretch{}}}
+    QObject::connect(go, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { runChosen(); }); });
+    QObject::connect(esc, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { leave(); }); });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, title_, choices_, range_,
+           Row{ui::label(panel, u"LbCfop"_s, u"CFOP"_s), cfop_, Stretch{}}, keepQuote_, Row{go, esc, Stretch{}}}
         .attachTo(panel);
     panel->resize(380, 230);
     panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
+    panel->hide();
 }
 
-void TEstoqueSaida::ConverterClick()
+void DocumentConversion::setChoices(const QStringList& choices)
 {
-    if (historyShown())
-        refuse(nick() + u" Não é possível Converter no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
-    db::Query& v = module->Venda();
-    QWidget* panel = findChild<QWidget*>(u"PnConverter"_s);
-    if (kind_ == Kind::VendaConsignada && v.isOpen() && !v.isEmpty() && !v.textOf(u"DESTINATARIO"_s).trimmed().isEmpty()) {
-        say(nick() + u" não é possível converter pois já existe devolução em andamento "_s + v.textOf(u"DESTINATARIO"_s) + u" !!!"_s,
+    choices_->clear();
+    choices_->addItems(choices);
+}
+
+QString DocumentConversion::choice() const { return choices_->currentText(); }
+
+void DocumentConversion::open()
+{
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    if (screen_.historyShown())
+        refuse(screen_.nickname() + u" Não é possível Converter no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
+    db::Query& v = module.Venda();
+    QWidget* panel = panel_;
+    if (screen_.documentKind() == Kind::VendaConsignada && v.isOpen() && !v.isEmpty() && !v.textOf(u"DESTINATARIO"_s).trimmed().isEmpty()) {
+        say(screen_.nickname() + u" não é possível converter pois já existe devolução em andamento "_s + v.textOf(u"DESTINATARIO"_s) + u" !!!"_s,
             u"Atenção"_s, ui::clRed, u"ERRO"_s);
         panel->hide();
-        DbgVenda->setFocus();
+        screen_.focusList();
         ui::quietAbort();
     }
     if (!v.isOpen() || v.isEmpty()) {
-        say(nick() + u" não existem dados para serem convertidos."_s, u"Atenção"_s, ui::clRed);
+        say(screen_.nickname() + u" não existem dados para serem convertidos."_s, u"Atenção"_s, ui::clRed);
         return;
     }
-    if (kind_ == Kind::Orcamento) {
+    if (screen_.documentKind() == Kind::Orcamento) {
         // A quote's customer must be registered: a prospect becomes one.
         const QString name = v.textOf(u"CLIENTE"_s);
-        if (firstValue(hub_, u"select recno from cliente where fantasia="_s + db::quote(name) + u" limit 1"_s).isEmpty()) {
-            if (!ask(nick() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes, é necessário "_s
+        if (firstValue(hub, u"select recno from cliente where fantasia="_s + db::quote(name) + u" limit 1"_s).isEmpty()) {
+            if (!ask(screen_.nickname() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes, é necessário "_s
                          + u"converter para Cliente. Gostaria que eu Convertesse em Cliente definitivo agora ?"_s,
                      u"Atenção"_s, ui::clYellow))
                 refuse(u"Conversão Abortada Tecle (Enter) !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-            db::Query& prospect = module->dataset(u"CliPot"_s);
-            if (!firstRow(hub_, prospect, u"select * from clipot where fantasia="_s + db::quote(name) + u" limit 1"_s)) {
+            db::Query& prospect = module.dataset(u"CliPot"_s);
+            if (!firstRow(hub, prospect, u"select * from clipot where fantasia="_s + db::quote(name) + u" limit 1"_s)) {
                 prospect.close();
-                say(nick() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes Potencial será necessário você "_s
+                say(screen_.nickname() + u" O cliente ["_s + name + u"] não existe no cadastro de Clientes Potencial será necessário você "_s
                         + u"criar Manualmente pois não existem dados para Converter !!!"_s,
                     u"Atenção"_s, ui::clRed, u"ERRO"_s);
                 panel->hide();
-                DbgVenda->setFocus();
+                screen_.focusList();
                 ui::quietAbort();
             }
-            if (hub_.office().ConvertProspectToCustomer(prospect))
-                hub_.sql().ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
+            if (hub.office().ConvertProspectToCustomer(prospect))
+                hub.sql().ExecNetworkSql(u"delete from clipot where fantasia="_s + db::quote(name));
             prospect.close();
         }
     }
     if (editing(v)) {
         v.cancel();
-        vendaModel->reload();
+        screen_.reloadListGrid();
     }
-    LbConverter->setText(u"Converter "_s + v.textOf(u"NUMERO"_s));
-    if (CbConverter->count() > 0)
-        CbConverter->setCurrentIndex(0);
-    FaixaConverter->setEnabled(kind_ == Kind::Orcamento || kind_ == Kind::PrePedido);
-    shell::ShowCenteredPanel(panel, CbConverter, width(), height(), true);
+    title_->setText(u"Converter "_s + v.textOf(u"NUMERO"_s));
+    if (choices_->count() > 0)
+        choices_->setCurrentIndex(0);
+    range_->setEnabled(screen_.documentKind() == Kind::Orcamento || screen_.documentKind() == Kind::PrePedido);
+    screen_.showPanel(*panel, choices_);
 }
 
-void TEstoqueSaida::SaidaConverterClick()
+void DocumentConversion::leave()
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    findChild<QWidget*>(u"PnConverter"_s)->hide();
-    DbgVenda->setFocus();
+    panel_->hide();
+    screen_.focusList();
 }
 
-void TEstoqueSaida::ConverteFaixa()
+void DocumentConversion::runChosen()
 {
-    if (CbConverter->currentIndex() < 0 && CbConverter->count() > 0)
-        CbConverter->setCurrentIndex(0);
-    const QString chosen = CbConverter->currentText();
-    if (runConsignmentConversion(chosen))
+    if (choices_->currentIndex() < 0 && choices_->count() > 0)
+        choices_->setCurrentIndex(0);
+    const QString chosen = choices_->currentText();
+    if (screen_.runOtherConversion(chosen))
         return;
-    if (chosen == u"Pedido Cliente -> Simples Remessa"_s || chosen == u"Venda -> Simples Remessa"_s) {
-        SigaConverterVendaSimplesRemessa();
-        return;
-    }
     const auto whole = [](QLineEdit* e) {
         bool ok = false;
         const qint64 n = e->text().trimmed().toLongLong(&ok);
         e->setText(QString::number(ok ? n : 0));
         return ok ? n : 0;
     };
-    const qint64 first = whole(ConverterInicio), last = whole(ConverterFim);
-    if (!FaixaConverter->isEnabled() || first == 0 || last == 0) {
-        SigaConverterClick(false);
+    const qint64 first = whole(from_), last = whole(to_);
+    if (!range_->isEnabled() || first == 0 || last == 0) {
+        convert(false);
         return;
     }
     // The range: the listed documents whose counter (the eight digits after
     // the kind) reads each number, in ascending order; a refusal ends it.
-    db::Query& v = module->Venda();
     QList<std::pair<qint64, QString>> found;
-    for (const QStringList& row : rowValues(v, {u"NUMERO"_s, u"RECNO"_s})) {
+    for (const QStringList& row : screen_.rowsOf(screen_.documentModule().Venda(), {u"NUMERO"_s, u"RECNO"_s})) {
         const QString number = row.value(0);
         const qsizetype dash = number.indexOf(u'-');
         bool ok = false;
@@ -197,32 +207,32 @@ void TEstoqueSaida::ConverteFaixa()
     }
     std::sort(found.begin(), found.end());
     for (const auto& [n, recno] : found) {
-        AbrirSql(listOrder);
-        if (!v.locate(u"RECNO"_s, {recno}))
+        if (!screen_.showDocument(recno))
             continue;
-        ScrollVenda();
-        SigaConverterClick(true);
+        convert(true);
     }
 }
 
-void TEstoqueSaida::SigaConverterClick(bool range)
+void DocumentConversion::convert(bool range)
 {
-    const QString chosen = CbConverter->currentText();
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    const QString chosen = choices_->currentText();
     const Conversion* conv = nullptr;
     for (const Conversion& c : kConversions)
         if (chosen == QString::fromUtf16(c.text))
             conv = &c;
-    db::Query& v = module->Venda();
+    db::Query& v = module.Venda();
     if (!conv || !v.isOpen() || v.isEmpty())
         return;
     if (editing(v))
         v.post();
     const data::DocumentKind& target = data::documentKind(conv->target);
     const QString tipo = target.tipo.toString();
-    const bool quote = kind_ == Kind::Orcamento;
-    const bool supplierOrder = kind_ == Kind::PedidoFornecedor;
-    const bool keepSource = quote && CkManterOrcamento->isChecked();
-    const QString sourceTable = TabelaMovimento, sourceLines = TabelaDetalhe;
+    const bool quote = screen_.documentKind() == Kind::Orcamento;
+    const bool supplierOrder = screen_.documentKind() == Kind::PedidoFornecedor;
+    const bool keepSource = quote && keepQuote_->isChecked();
+    const QString sourceTable = screen_.movementTable(), sourceLines = screen_.lineTable();
     const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QString customer = v.textOf(u"CLIENTE"_s);
     const QDate today = QDate::currentDate();
@@ -231,8 +241,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     // under the lock before anything is written.
     const auto readLinesOf = [&](const QString& of, const QString& ofCompany, bool lock) {
         std::vector<SourceLine> out;
-        db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+        db::Query q(&hub.ZivaraRede);
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                           u"select * from "_s + sourceLines + u" where numero="_s + db::quote(of)
                                               + u" and empresa="_s + db::quote(ofCompany) + u" order by recno"_s
                                               + (lock ? u" for update"_s : QString()),
@@ -263,23 +273,23 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     const bool merge = chosen == u"Pré-Pedido -> Venda Única"_s;
     if (merge && v.textOf(u"NF"_s).startsWith(data::kind::Sale)) {
         say(u"Este Pré-Pedido ja foi convertido !!!"_s, u"Atenção !!!"_s, ui::clRed);
-        DbgVenda->setFocus();
+        screen_.focusList();
         ui::quietAbort();
     }
     // The pre-orders a merge takes: every listed one.
-    const std::vector<QStringList> listed = merge ? rowValues(v, {u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
+    const std::vector<QStringList> listed = merge ? screen_.rowsOf(v, {u"RECNO"_s, u"NUMERO"_s, u"EMPRESA"_s}) : std::vector<QStringList>{};
     std::vector<SourceLine> lines = readLines(false);
     bool partly = partlyOf(lines);
     static const QStringList checked = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
                                         u"Orçamento -> Consignação"_s, u"Orçamento -> Ordem de Serviço"_s};
     if (checked.contains(chosen)) {
-        module->DividaPendente(customer, num(v, u"TOTAL"_s));
-        if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)) {
+        module.DividaPendente(customer, num(v, u"TOTAL"_s));
+        if (!shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo)) {
             for (const SourceLine& l : lines) {
                 if (!converted(l, partly))
                     continue;
-                db::Query product(&hub_.ZivaraRede);
-                if (!locateProduct(hub_, product, u"Codigo"_s, l.values.value(u"CODIGO"_s), company)) {
+                db::Query product(&hub.ZivaraRede);
+                if (!locateProduct(hub, product, u"Codigo"_s, l.values.value(u"CODIGO"_s), company)) {
                     if (partly)
                         refuse(u"O Produto ["_s + l.values.value(u"DESCRICAO"_s) + u"] não encontrado no arquivo de Estoque."_s,
                                u"Atenção"_s, ui::clRed, u"ERRO"_s);
@@ -298,13 +308,13 @@ void TEstoqueSaida::SigaConverterClick(bool range)
     // The number first, then everything in one write.
     const QString targetTable = target.header.toString();
     const QString targetLines = target.lines.toString();
-    data::TGenericoDb& dm = data::moduleOf(hub_);
+    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString number = dm.GeraNumero(company, target.code.toString(), targetTable);
     if (number.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Query& header = module->dataset(u"Venda1"_s);
-    db::Query& copy = module->dataset(u"Detalhe1"_s);
+    db::Query& header = module.dataset(u"Venda1"_s);
+    db::Query& copy = module.dataset(u"Detalhe1"_s);
     QString failure;
     double linesTotal = 0;
     int movedRows = 0;
@@ -313,9 +323,9 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         TEstoqueArq& m;
         explicit Held(TEstoqueArq& module) : m(module) { m.holdWarnings(true); }
         ~Held() { m.holdWarnings(false); }
-    } held{*module};
+    } held{module};
     {
-        db::WriteTransaction tx(hub_.ZivaraRede);
+        db::WriteTransaction tx(hub.ZivaraRede);
         struct Cleanup {
             db::Query& a;
             db::Query& b;
@@ -331,17 +341,17 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         // The source read again under its lock: a document another
         // workstation converted meanwhile is gone.
         if (!tx.active()
-            || firstValue(hub_, u"select recno from "_s + sourceTable + u" where recno="_s + db::quote(recno) + u" for update"_s)
+            || firstValue(hub, u"select recno from "_s + sourceTable + u" where recno="_s + db::quote(recno) + u" for update"_s)
                    .isEmpty())
-            refuse(nick() + u" o documento ["_s + source + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s,
+            refuse(screen_.nickname() + u" o documento ["_s + source + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s,
                    ui::clRed, u"ERRO"_s);
         lines = readLines(true);
         partly = partlyOf(lines);
 
-        hub_.sql().OpenQueryRetrying(header, hub_.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
-        hub_.sql().OpenQueryRetrying(copy, hub_.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
+        hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
+        hub.sql().OpenQueryRetrying(copy, hub.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
         {
-            const TEstoqueArq::Suspended quiet(*module, header);
+            const TEstoqueArq::Suspended quiet(module, header);
             header.append();
             const auto set = [&](const QString& f, const QString& value) {
                 if (header.hasField(f))
@@ -350,7 +360,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             header.fieldByName(u"DATA"_s).setAsDate(today);
             set(u"NF"_s, merge ? QString() : v.textOf(u"NF"_s));
             set(u"TIPO"_s, tipo);
-            set(u"OPERADOR"_s, nick());
+            set(u"OPERADOR"_s, screen_.nickname());
             for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "COMISSAO", "VLCOMISSAO", "NATUREZA"})
                 set(QString::fromLatin1(f), v.textOf(QString::fromLatin1(f)));
             set(u"PLACA"_s, chosen == u"Pré-Pedido -> Venda"_s ? source : v.textOf(u"PLACA"_s));
@@ -375,7 +385,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
             if (copy.hasField(u"CONVERTE"_s))
                 copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
-            if (chosen == u"Pedido Fornecedor -> Compra"_s && shell::cfg::isOn(hub_, shell::cfg::networkOption::compraalteraestoquefornecedor))
+            if (chosen == u"Pedido Fornecedor -> Compra"_s && shell::cfg::isOn(hub, shell::cfg::networkOption::compraalteraestoquefornecedor))
                 w.exec(u"update estoque set fornecedor="_s + db::quote(customer) + u" where codigo="_s
                        + db::quote(l.values.value(u"CODIGO"_s)) + u" and empresa="_s + db::quote(company));
             copy.post();
@@ -390,8 +400,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             // the sale's number and keeps its lines and ledger rows.
             double discount = 0, surcharge = 0, headerTotal = 0;
             for (const QStringList& row : listed) {
-                db::Query pre(&hub_.ZivaraRede);
-                if (!firstRow(hub_, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
+                db::Query pre(&hub.ZivaraRede);
+                if (!firstRow(hub, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
                                              + db::quote(row.value(0)) + u" for update"_s))
                     continue;
                 const QString nf = pre.field(0).asString().trimmed();
@@ -422,7 +432,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
         }
         // A merge moves no ledger row and removes no pre-order.
         if (!merge) {
-            linesTotal = lineSums(hub_, targetLines, number, company, {u"total"_s}).at(0);
+            linesTotal = lineSums(hub, targetLines, number, company, {u"total"_s}).at(0);
             const double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s);
             w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
                    + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(linesTotal + surcharge - discount) + u" where numero="_s
@@ -430,8 +440,8 @@ void TEstoqueSaida::SigaConverterClick(bool range)
 
             // The ledger rows follow the document, keeping their distance from
             // the document's date.
-            db::Query ledger(&hub_.ZivaraRede);
-            hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede,
+            db::Query ledger(&hub.ZivaraRede);
+            hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
                                          u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
                                              + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
                                              + u") and empresa="_s + db::quote(company)
@@ -457,7 +467,7 @@ void TEstoqueSaida::SigaConverterClick(bool range)
                 }
                 if (v.textOf(u"NF"_s).trimmed().isEmpty())
                     set << u"nf=''"_s;
-                set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(nick())
+                set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(screen_.nickname())
                     << u"datahoraatualizado="_s + stamp;
                 w.exec(u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(ledger.textOf(u"RECNO"_s)));
                 ++movedRows;
@@ -474,19 +484,19 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             // The quote's receivable, when no ledger row came along with it.
             static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
                                                    u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
-            db::Query local(&hub_.ZivaraLocal);
+            db::Query local(&hub.ZivaraLocal);
             if (receivable.contains(chosen) && movedRows == 0
-                && hub_.sql().OpenQueryRetrying(local, hub_.ZivaraLocal,
+                && hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal,
                                                 u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
                 && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
-                const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+                const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
                 w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
                        "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
                        + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),
                                      db::quote(local.field(0).asString()), u"'2'"_s, db::quote(local.field(2).asString()),
                                      db::quote(local.field(1).asString()),
                                      db::quote(u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)),
-                                     db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(nick()), stamp,
+                                     db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(screen_.nickname()), stamp,
                                      db::quote(u"NÃO"_s)}
                              .join(u',')
                        + u')');
@@ -496,24 +506,24 @@ void TEstoqueSaida::SigaConverterClick(bool range)
             failure = w.ok() ? tx.error() : w.error();
     }
     held.m.holdWarnings(false);
-    const QStringList warnings = module->takeHeldWarnings();
-    reloadDocument(QString());
+    const QStringList warnings = module.takeHeldWarnings();
+    screen_.reloadDocument(QString());
     if (failure.isEmpty())
         for (const QString& warning : warnings)
             say(warning, u"Atenção"_s, ui::clYellow);
     if (!failure.isEmpty()) {
-        hub_.auditLog().WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
-        refuse(nick() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
+        hub.auditLog().WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
+        refuse(screen_.nickname() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
                u"ERRO"_s);
     }
     if (supplierOrder)
         say(u"Pedido para Fornecedor ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
     else if (quote && !range)
         say(u"Orçamento ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
-    else if (kind_ == Kind::PrePedido)
+    else if (screen_.documentKind() == Kind::PrePedido)
         say(u"Pré-Pedido ("_s + source + u") Convertido para ("_s + number + u")"_s, u"Sucesso !!!"_s, ui::clGreen);
     if (!range)
-        SaidaConverterClick();
+        leave();
 }
 
 } // namespace stock::internal

@@ -2,7 +2,6 @@
 // "Descrição da Errata da Nota Fiscal" printed as a plain monospace text
 // page to the customer (or, for an internal entry, the supplier).
 #include "stock/movement/screen/errata.h"
-#include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/panelkeys.h"
 #include "stock/movement/internal.h"
 #include "platform/db/query.h"
@@ -111,72 +110,78 @@ private:
 
 } // namespace
 
-void TEstoqueSaida::buildErrataPanel()
+ErrataLetterPanel::ErrataLetterPanel(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    PnErrata = ui::panel(this, u"PnErrata"_s);
-    QLabel* title = ui::label(PnErrata, u"LbErrata"_s, u"Descrição da Errata da Nota Fiscal"_s);
+    QWidget& window = screen_.documentWindow();
+    panel_ = ui::panel(&window, u"PnErrata"_s);
+    QLabel* title = ui::label(panel_, u"LbErrata"_s, u"Descrição da Errata da Nota Fiscal"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    MemoErrata = new QPlainTextEdit(PnErrata);
-    MemoErrata->setObjectName(u"MemoErrata"_s);
-    MemoErrata->setTabChangesFocus(true);
+    corrections_ = new QPlainTextEdit(panel_);
+    corrections_->setObjectName(u"MemoErrata"_s);
+    corrections_->setTabChangesFocus(true);
     QFont mono(u"Monospace"_s);
     mono.setStyleHint(QFont::TypeWriter);
-    MemoErrata->setFont(mono);
-    QPushButton* siga = ui::button(PnErrata, u"SigaErrata"_s, u"Siga"_s);
+    corrections_->setFont(mono);
+    QPushButton* siga = ui::button(panel_, u"SigaErrata"_s, u"Siga"_s);
     siga->setToolTip(u"Executar"_s);
-    QPushButton* esc = ui::button(PnErrata, u"SaidaErrata"_s, u"Esc"_s);
+    QPushButton* esc = ui::button(panel_, u"SaidaErrata"_s, u"Esc"_s);
     esc->setToolTip(u"Saída"_s);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaErrataClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaErrataClick(); }); });
-    // Every key restarts the idle film; Esc leaves the letter.
-    onPanelKeys({MemoErrata, CbTipoListagem, Att, EdCsll, EdPis, EdCofins}, [this](int key) {
-        hub_.clock().restartIdleTimer();
-        if (key != Qt::Key_Escape)
-            return false;
-        SaidaErrataClick();
-        return true;
-    });
-    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, MemoErrata, Row{Stretch{}, siga, esc}}.attachTo(PnErrata);
-    PnErrata->setFrameShape(QFrame::Box);
-    PnErrata->setAutoFillBackground(true);
-    PnErrata->resize(640, 320);
-    PnErrata->hide();
+    QObject::connect(siga, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { print(); }); });
+    QObject::connect(esc, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { leave(); }); });
+    // Every key restarts the idle film; Esc leaves the letter, in the
+    // print panel's fields as well.
+    QWidget* print = window.findChild<QWidget*>(u"PnImprimir"_s);
+    const auto printField = [print](const QString& name) { return print->findChild<QWidget*>(name); };
+    onPanelKeys({corrections_, printField(u"CbTipoListagem"_s), printField(u"Att"_s), printField(u"EdCsll"_s),
+                 printField(u"EdPis"_s), printField(u"EdCofins"_s)},
+                [this](int key) {
+                    screen_.documentHub().clock().restartIdleTimer();
+                    if (key != Qt::Key_Escape)
+                        return false;
+                    leave();
+                    return true;
+                });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, corrections_, Row{Stretch{}, siga, esc}}.attachTo(panel_);
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    panel_->resize(640, 320);
+    panel_->hide();
 }
 
-void TEstoqueSaida::ErrataClick()
+void ErrataLetterPanel::open()
 {
-    findChild<QWidget*>(u"PnImprimir"_s)->hide();
-    shell::ShowCenteredPanel(PnErrata, MemoErrata, width(), height(), true);
-    PnErrata->raise();
+    screen_.documentWindow().findChild<QWidget*>(u"PnImprimir"_s)->hide();
+    screen_.showPanel(*panel_, corrections_);
 }
 
-void TEstoqueSaida::SaidaErrataClick()
+void ErrataLetterPanel::leave()
 {
-    PnErrata->hide();
-    DbgVenda->setFocus();
+    panel_->hide();
+    screen_.focusList();
 }
 
-void TEstoqueSaida::SigaErrataClick()
+void ErrataLetterPanel::print()
 {
-    PnErrata->hide();
-    db::Query& v = module->Venda();
+    panel_->hide();
+    shell::HubContext& hub = screen_.documentHub();
+    db::Query& v = screen_.documentModule().Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
     ErrataLetter letter;
-    letter.city = shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao);
+    letter.city = shell::cfg::text(hub.settings, shell::cfg::CidadePadrao);
     letter.party = v.textOf(u"CLIENTE"_s);
     letter.nf = v.textOf(u"NF"_s);
     letter.date = v.textOf(u"DATA"_s);
-    letter.corrections = MemoErrata->toPlainText();
+    letter.corrections = corrections_->toPlainText();
     // The addressee by its trade name; one not found leaves its lines blank.
-    const bool supplier = kind_ == Kind::EntradaInterno;
-    db::Query party(&hub_.ZivaraRede);
-    if (firstRow(hub_, party, u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where fantasia="_s
-                                  + db::quote(letter.party) + u" limit 1"_s)) {
+    const bool supplier = screen_.documentKind() == Kind::EntradaInterno;
+    db::Query party(&hub.ZivaraRede);
+    if (firstRow(hub, party, u"select * from "_s + (supplier ? u"fornec"_s : u"cliente"_s) + u" where fantasia="_s
+                                 + db::quote(letter.party) + u" limit 1"_s)) {
         letter.name = txt(party, u"NOME"_s);
         letter.tradeName = txt(party, u"FANTASIA"_s);
         letter.address = supplier ? txt(party, u"ENDERECO"_s)
@@ -188,13 +193,13 @@ void TEstoqueSaida::SigaErrataClick()
         letter.taxId = txt(party, u"CGC"_s);
         letter.stateRegistration = txt(party, u"INSCRICAOESTADUAL"_s);
     }
-    lastErrata = errataLetter(letter);
+    lastLetter_ = errataLetter(letter);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Cursor {
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
-    TextPages pages(lastErrata);
-    print::PrintOrPreviewReport(this, pages, ModoImpressao);
+    TextPages pages(lastLetter_);
+    print::PrintOrPreviewReport(&screen_.documentWindow(), pages, screen_.printMode());
 }
 
 } // namespace stock::internal

@@ -1,7 +1,12 @@
 #pragma once
-// The errata letter of a fiscal note as its printed lines.
+// The errata letter of a fiscal note: its printed lines, and the panel
+// where the corrections are typed and the letter printed.
+#include "stock/movement/screen/documentcontext.h"
 #include <QDate>
 #include <QStringList>
+
+class QFrame;
+class QPlainTextEdit;
 
 namespace stock::internal {
 
@@ -18,5 +23,32 @@ struct ErrataLetter {
 // The letter's lines in print order; the corrections keep their own line
 // breaks.
 QStringList errataLetter(const ErrataLetter& letter);
+
+// The panel "Descrição da Errata da Nota Fiscal": the corrections typed,
+// then the letter of the current document printed (or previewed) to its
+// customer, or to the supplier of an internal entry.
+class ErrataLetterPanel : public DocumentFeature {
+public:
+    static constexpr const char* kName = "errata";
+    explicit ErrataLetterPanel(DocumentContext& screen);
+
+    // The panel shown over the print panel, the corrections kept.
+    void open();
+    // "Siga": the letter printed as the print panel's mode says.
+    void print();
+    // "Esc": the panel left, the list takes the focus.
+    void leave();
+
+    QPlainTextEdit& corrections() const { return *corrections_; }
+    // The lines of the last letter printed.
+    const QStringList& lastLetter() const { return lastLetter_; }
+    void forgetLastLetter() { lastLetter_.clear(); }
+
+private:
+    DocumentContext& screen_;
+    QFrame* panel_ = nullptr;
+    QPlainTextEdit* corrections_ = nullptr;
+    QStringList lastLetter_;
+};
 
 } // namespace stock::internal

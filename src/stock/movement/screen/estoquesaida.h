@@ -5,6 +5,7 @@
 // the movement data module and answers what it asks.
 #include "platform/ui/screen.h"
 #include "stock/api/movement.h"
+#include "stock/movement/screen/documentcontext.h"
 #include "stock/movement/screen/kinds.h"
 #include <QHash>
 #include <QSet>
@@ -48,7 +49,10 @@ namespace stock::internal {
 // `docKind` (the document's payments, not its reverse).
 bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);
 
-class TEstoqueSaida : public ui::Screen, public MovementScreen {
+// Whether a field holds an amount typed with the decimal comma.
+bool typedAsMoney(const QString& field);
+
+class TEstoqueSaida : public ui::Screen, public MovementScreen, public DocumentContext {
     Q_OBJECT
 public:
     explicit TEstoqueSaida(shell::HubContext& hub, QWidget* parent = nullptr);
@@ -132,11 +136,34 @@ public:
     void FretePagar(double amount, const QString& history) override;
     bool CriaRelacaoDevolucaoConsignacao(const QString& company, const QString& number, const QString& mode) override;
 
-    // The price choice: applies the price of a key ('1' sale ... '6'
-    // purchase) to the current line; `typed` when the user pressed it in
-    // the panel (a hidden price then gives 0).
-    void PrecoEscolhidoKeyPress(bool typed, QChar key);
-    void SaidaEscolherPrecoClick();
+    // DocumentContext
+    shell::HubContext& documentHub() const override { return hub_; }
+    QWidget& documentWindow() override { return *this; }
+    TEstoqueArq& documentModule() override { return *module; }
+    Kind documentKind() const override { return kind_; }
+    QString printMode() const override { return ModoImpressao; }
+    void showPanel(QWidget& panel, QWidget* focus) override;
+    void focusList() override;
+    void focusLines() override;
+    void refreshCurrentLine() override;
+    QString nickname() const override { return nick(); }
+    QString currencySymbol() const override { return currency(); }
+    double documentDollarRate() const override { return dollarRate(); }
+    DocumentFeature* feature(const QString& name) const override;
+    void reopenList() override;
+    void refreshCurrentDocument() override;
+    QString cancelRight() const override { return DireitoCancelar; }
+    void reloadDocument(const QString& recno) override;
+    void leavePanels() override { SaidaObjetosClick(); }
+    void leaveConversion() override { SaidaConverterClick(); }
+    bool runOtherConversion(const QString& chosen) override;
+    std::vector<QStringList> rowsOf(db::Query& dataset, const QStringList& fields) override { return rowValues(dataset, fields); }
+    bool showDocument(const QString& recno) override;
+    void reloadListGrid() override;
+    void reloadLinesGrid() override;
+    QString movementTable() const override { return TabelaMovimento; }
+    QString lineTable() const override { return TabelaDetalhe; }
+
     // The shop's formulas over the products of the document; `fromButton`
     // tells of the success.
     void CalcularPrecoClick(bool fromButton);
@@ -146,23 +173,17 @@ public:
     void DescontoTotalExit();
     void RatiarDescontoClick();
     void ComoPagarClick();
-    // Converting the current document: the panel, the conversion chosen
-    // (or the range of documents), and one conversion; `range` when the
-    // range runs it (no quote message, the panel left open).
+    // Converting the current document: the panel and leaving it (the
+    // conversion feature's).
     void ConverterClick();
     void SaidaConverterClick();
-    void ConverteFaixa();
-    void SigaConverterClick(bool range);
-    // Consignments: the sale filled from the customer's consignments (the
-    // invoicing panel), a consignment into a sale, order or sale and
-    // internal entry, and a return into a sale or an internal exit.
-    void SigaConverterConsignacaoVendaDireta();
+    // Consignments: a consignment into a sale, order or sale and internal
+    // entry, and a return into a sale or an internal exit (the sale filled
+    // from the customer's consignments is the invoicing feature's).
     void SigaConverterConsignacaoVenda();
     void SigaConverterConsignacaoVendaInterna();
     void SigaConverterDevolucaoConsignada();
     void SigaConverterDevolucaoSaidaInterna();
-    void FaturamentoSigaClick();
-    void FaturamentoSaidaClick();
     // The F3 look-ups of a consignment return (the consignment in the
     // list's PLACA, its items in the lines' CODIGO); false when the key is
     // not theirs.
@@ -188,48 +209,17 @@ public:
     // Transfer between companies, the clone of a document, the freight
     // payable, the simple remittance and the dispatch of a sale.
     void TransfereClick();
-    void TransfereSigaClick();
-    void CapturaClick(bool supplier);
     void BtClonarClick();
-    void SigaFreteClick();
-    void SaidaFreteClick();
     void SigaConverterVendaSimplesRemessa();
     void BtExpedicaoClick();
 
-    // The batch panel of the current line, and its search over every batch.
+    // The batch and serial panels of the current line (their features).
     void BtValidadeClick();
-    void ValidadeIncluirClick();
-    void ValidadeSalvarClick();
-    void ValidadeExcluirClick();
-    void ValidadeSairClick();
-    void ValidadeBuscaClick();
-    void DbgValidadeTitleClick(int column);
     void focusBatchDate() override;
-    // The serial panel of the current line; "Sugestão" proposes the number
-    // after the highest serial brought in, "Siga" makes a run of serials.
     void BtSerieClick();
-    void SerieIncluirClick();
-    void SerieSalvarClick();
-    void SerieExcluirClick();
-    void SerieSairClick();
-    void BtSerieSugestaoClick();
-    void SigaGeraBarraClick();
     bool serialDeleteEnabled() const override;
     // The kit chooser: the kit chosen becomes one line per component.
     void KitClick();
-    QFrame* PnValidade = nullptr;
-    QTableView* DbgValidade = nullptr;
-    ui::QueryGridModel* validadeModel = nullptr;
-    QComboBox* CbEmpresaValidade = nullptr;
-    QLineEdit* EdCodigoValidade = nullptr;
-    QLineEdit* EdLoteValidade = nullptr;
-    QLineEdit* EdNumeroSerie = nullptr;
-    int ColunaOrdemValidade = 0;
-    QFrame* PnSerie = nullptr;
-    QTableView* DbgSerie = nullptr;
-    ui::QueryGridModel* serieModel = nullptr;
-    QLineEdit *EdProduto = nullptr, *QtdeMaxima = nullptr, *QtLancado = nullptr, *QtResta = nullptr;
-    QLineEdit *TamanhoSerial = nullptr, *CodigoInicial = nullptr, *QtdeRequerida = nullptr;
     // The raw-text roll receipts (79 columns on 12 cm, 65 on 10 cm) and
     // quick letters (80 and 135 columns) of the current document, and its
     // bank slips.
@@ -244,8 +234,6 @@ public:
     // Cancelling the current document: the release and the panel, the
     // choice carried out, and leaving the panel (the release with it).
     void BtCancelaVendaClick();
-    void SigaCancelamentoNotaClick();
-    void SaidaCancelamentoNotaClick();
     // The guards of "&Excluir" on the active dataset: a refusal is shown
     // and ends quietly; false when nothing is to be deleted.
     bool ExclusaoPermitida(db::Query& q);
@@ -255,8 +243,6 @@ public:
     void BtNfeClick();
     // The errata letter: its panel, printed (or previewed) and left.
     void ErrataClick();
-    void SigaErrataClick();
-    void SaidaErrataClick();
     void NotaA5Letter();
     void ColocaDadosA5(printing::TNotaSimplesA5& note);
     // The quote model, the DAV note of a quote, and the A4 note read from
@@ -277,27 +263,13 @@ public:
     std::map<Kind, QRadioButton*> kindButtons;
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
-    QLabel* Status[4] = {};
-    QPlainTextEdit* MemoVenda = nullptr;
     QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
-    QHash<QString, QLabel*> labels;
     QFrame* PnFiltro = nullptr;
-    QFrame* PnRecibo = nullptr;
     QHash<QString, QLineEdit*> filterEdits;  // by object name
-    QComboBox* FuncionarioFiltro = nullptr;
-    QComboBox* EmpresaFiltro = nullptr;
     QComboBox* CbOrdem = nullptr;
-    QRadioButton* CkDecrescente = nullptr;
     QRadioButton* CkCrescente = nullptr;
     QCheckBox* Ck50 = nullptr;
     QComboBox* CbTipoListagem = nullptr;
-    QComboBox* CbConverter = nullptr;
-    QLabel* LbConverter = nullptr;
-    QGroupBox* FaixaConverter = nullptr;
-    QLineEdit* ConverterInicio = nullptr;
-    QLineEdit* ConverterFim = nullptr;
-    QCheckBox* CkManterOrcamento = nullptr;
-    QComboBox* CbCfop = nullptr;
     QLineEdit* Att = nullptr;
     QLineEdit* EdCsll = nullptr;
     QLineEdit* EdPis = nullptr;
@@ -306,21 +278,6 @@ public:
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
     std::shared_ptr<report::BandedReport> lastNote;
-    QFrame* PnCancelarNota = nullptr;
-    QRadioButton* CkManterVenda = nullptr;
-    QRadioButton* CkExcluirVenda = nullptr;
-    QFrame* PnErrata = nullptr;
-    QPlainTextEdit* MemoErrata = nullptr;
-    // The lines of the last errata letter printed.
-    QStringList lastErrata;
-    QFrame* PnEscolherPreco = nullptr;
-    QLineEdit* PrecoEscolhido = nullptr;
-    QLabel* PriceLabels[6] = {};
-    QFrame* PnFaturamento = nullptr;
-    QTableView* DbgFaturamento = nullptr;
-    ui::QueryGridModel* invoicingModel = nullptr;
-    QLineEdit* BuscaDescricao = nullptr;
-    QLineEdit* BuscaCodigo = nullptr;
     // The last bill built (what was printed or previewed).
     std::shared_ptr<print::PageReport> lastBill;
 
@@ -374,36 +331,15 @@ private:
     void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
-    void buildPricePanel();
-    void buildValidityPanel();
-    void showValidityPanel();
-    void openValidity();
-    void buildSerialPanel();
-    void showSerialCounts();
-    // Enter on the serial grid: the row saved, the next one begun.
-    void serialEnter();
-    void buildCancelPanel();
-    void buildErrataPanel();
-    // The fiscal edition or the in-house one holds an electronic invoice
-    // of the note number: the document is cancelled on its own screen.
-    bool electronicInvoiceBlocks(const QString& nf) const;
-    [[noreturn]] void refuseElectronicInvoice();
-    void buildInvoicingPanel();
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
-    void buildConversionPanel(QFrame* panel);
     void buildPrintPanel(QFrame* panel);
-    void buildTransferPanel();
-    void buildFreightPanel();
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The A5 notes' payment lines: the document's own ledger rows, up to
     // the first row of another document.
     QStringList paymentLinesA5();
     void imprimeA5(printing::TNotaSimplesA5& note, const QString& question);
-    // The list reopened on the document of a recno, with its lines and
-    // ledger rows.
-    void reloadDocument(const QString& recno);
     // Field visibility and captions of the grids.
     void showField(bool header, const QString& field, bool shown, const QString& caption = {});
     void applyFieldList(bool header, const QString& list);
@@ -436,6 +372,16 @@ private:
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
     shell::HubContext& hub_;
+    // Controls no one outside the screen reaches: the status panels, the
+    // document's memo, the captions by name, the ledger rows' buttons, the
+    // filter's employee and company lists and its descending order.
+    QLabel* Status[4] = {};
+    QPlainTextEdit* MemoVenda = nullptr;
+    QHash<QString, QLabel*> labels;
+    QFrame* PnRecibo = nullptr;
+    QComboBox* FuncionarioFiltro = nullptr;
+    QComboBox* EmpresaFiltro = nullptr;
+    QRadioButton* CkDecrescente = nullptr;
     Kind kind_ = Kind::Venda;
     // Fields hidden and captions, by upper-case name, of the header and item grids.
     QSet<QString> headerHidden_, itemHidden_;
@@ -457,10 +403,8 @@ private:
     QSet<QString> invoiceDocuments_, invoiceNumbers_;
     // The field handlers the fiscal sale locked, to give back on another kind.
     QHash<QString, QString> lockedHandlers_;
-    // The batch search's last condition and order field.
-    QString validadeWhere_, validadeOrder_ = QStringLiteral("Codigo");
-    // The six prices of the product the choice was offered for.
-    double offeredPrices_[6] = {};
+    // The features installed, in the order of their list.
+    std::vector<InstalledDocumentFeature> features_;
 };
 
 }  // namespace stock::internal

@@ -1,6 +1,6 @@
 // The freight of a posted document as a payable: the panel the header post
 // fills, and the one ledger row it writes, paid or to pay.
-#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/documentwrite.h"
 #include "stock/movement/internal.h"
 #include "data/posting.h"
@@ -25,10 +25,11 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-void TEstoqueSaida::buildFreightPanel()
+FreightPayable::FreightPayable(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    QFrame* pn = ui::panel(this, u"PnFrete"_s);
+    QFrame* pn = ui::panel(&screen_.documentWindow(), u"PnFrete"_s);
+    panel_ = pn;
     QLabel* title = ui::label(pn, u"LbFrete"_s, u"Pagamento do Frete"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
@@ -56,8 +57,8 @@ void TEstoqueSaida::buildFreightPanel()
     open->setChecked(true);
     QPushButton* go = ui::button(pn, u"SigaFrete"_s, u"Enter"_s);
     QPushButton* esc = ui::button(pn, u"SaidaFrete"_s, u"Esc"_s);
-    connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFreteClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaFreteClick(); }); });
+    QObject::connect(go, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { write(); }); });
+    QObject::connect(esc, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { leave(); }); });
     const auto caption = [pn](const char* name, const char* text) {
         QLabel* l = ui::label(pn, QString::fromLatin1(name), QString::fromUtf8(text));
         l->setMinimumWidth(l->sizeHint().width());
@@ -85,19 +86,20 @@ void TEstoqueSaida::buildFreightPanel()
     pn->hide();
 }
 
-void TEstoqueSaida::FretePagar(double amount, const QString& history)
+void FreightPayable::offer(double amount, const QString& history)
 {
-    QWidget* pn = findChild<QWidget*>(u"PnFrete"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    QWidget* pn = panel_;
     const auto box = [pn](const QString& name) { return pn->findChild<QComboBox*>(name); };
     const auto field = [pn](const QString& name) { return pn->findChild<QLineEdit*>(name); };
     const QString cost = u"tipox in ('D','A')"_s;
-    hub_.lists().FillComboFromTable(box(u"FornecedorFrete"_s), hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), false, true);
-    hub_.lists().FillComboFromTable(box(u"ContaFrete"_s), hub_.ZivaraRede, u"conta"_s, u"ClienteConta"_s, QString(), QString(), true, true);
-    hub_.lists().FillComboFromTable(box(u"FormaFrete"_s), hub_.ZivaraRede, u"formapag"_s, u"Descricao"_s, QString(), QString(), true, true);
-    hub_.lists().FillComboFromTable(box(u"PrincipalFrete"_s), hub_.ZivaraRede, u"ccustop"_s, u"Descricao"_s, cost, QString(), true, true);
-    hub_.lists().FillComboFromTable(box(u"SecundarioFrete"_s), hub_.ZivaraRede, u"ccustos"_s, u"Descricao"_s, cost, QString(), true, true);
+    hub.lists().FillComboFromTable(box(u"FornecedorFrete"_s), hub.ZivaraRede, u"fornec"_s, u"Fantasia"_s, QString(), QString(), false, true);
+    hub.lists().FillComboFromTable(box(u"ContaFrete"_s), hub.ZivaraRede, u"conta"_s, u"ClienteConta"_s, QString(), QString(), true, true);
+    hub.lists().FillComboFromTable(box(u"FormaFrete"_s), hub.ZivaraRede, u"formapag"_s, u"Descricao"_s, QString(), QString(), true, true);
+    hub.lists().FillComboFromTable(box(u"PrincipalFrete"_s), hub.ZivaraRede, u"ccustop"_s, u"Descricao"_s, cost, QString(), true, true);
+    hub.lists().FillComboFromTable(box(u"SecundarioFrete"_s), hub.ZivaraRede, u"ccustos"_s, u"Descricao"_s, cost, QString(), true, true);
     // The document's supplier, when it is one; else the first of the list.
-    const db::Query& v = module->Venda();
+    const db::Query& v = screen_.documentModule().Venda();
     const int supplierAt = box(u"FornecedorFrete"_s)->findText(v.isOpen() && !v.isEmpty() ? v.textOf(u"CLIENTE"_s) : QString());
     box(u"FornecedorFrete"_s)->setCurrentIndex(std::max(0, supplierAt));
     field(u"Valor"_s)->setText(shell::FormatNumberText(amount, 2));
@@ -106,15 +108,16 @@ void TEstoqueSaida::FretePagar(double amount, const QString& history)
     field(u"ChequeFrete"_s)->clear();
     field(u"HistoricoFrete"_s)->setText(history);
     pn->findChild<QRadioButton*>(u"NaoConciliadoFrete"_s)->setChecked(true);
-    shell::ShowCenteredPanel(pn, box(u"FornecedorFrete"_s), width(), height(), true);
+    screen_.showPanel(*pn, box(u"FornecedorFrete"_s));
 }
 
-void TEstoqueSaida::SigaFreteClick()
+void FreightPayable::write()
 {
-    QWidget* pn = findChild<QWidget*>(u"PnFrete"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    QWidget* pn = panel_;
     const auto box = [pn](const QString& name) { return pn->findChild<QComboBox*>(name); };
     const auto field = [pn](const QString& name) { return pn->findChild<QLineEdit*>(name); };
-    db::Query& v = module->Venda();
+    db::Query& v = screen_.documentModule().Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
     // A masked date edit reads "  /  /    " when empty.
@@ -134,7 +137,7 @@ void TEstoqueSaida::SigaFreteClick()
         }
     }
     const double amount = typedNumber(field(u"Valor"_s)->text(), u"Valor"_s, field(u"Valor"_s));
-    const QDate working = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const bool reconciled = paid && pn->findChild<QRadioButton*>(u"ConciliadoFrete"_s)->isChecked();
     data::RowValues row{
         {u"Empresa"_s, v.textOf(u"EMPRESA"_s)},
@@ -158,20 +161,20 @@ void TEstoqueSaida::SigaFreteClick()
         row.insert(u"DataPagamento"_s, shell::ParseDateText(paidOn->text()).toString(u"yyyy-MM-dd"_s));
         row.insert(u"ValorReal"_s, amount);
     }
-    const DocumentWrite written = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
+    const DocumentWrite written = writeDocument(hub, [&](db::WriteStatements& w) -> QString {
         w.exec(data::insertSql(u"recpag"_s, row));
         return {};
     });
     if (!written.failure.isEmpty())
-        refuseFailedWrite(hub_, u"Frete"_s, u"a conta do Frete"_s, written.failure);
-    module->Debitos(u"Documento"_s);
-    SaidaFreteClick();
+        refuseFailedWrite(hub, u"Frete"_s, u"a conta do Frete"_s, written.failure);
+    screen_.documentModule().Debitos(u"Documento"_s);
+    leave();
 }
 
-void TEstoqueSaida::SaidaFreteClick()
+void FreightPayable::leave()
 {
-    findChild<QWidget*>(u"PnFrete"_s)->hide();
-    DbgVenda->setFocus();
+    panel_->hide();
+    screen_.focusList();
 }
 
 } // namespace stock::internal

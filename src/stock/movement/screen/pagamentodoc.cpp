@@ -1,6 +1,7 @@
 // The document screen's total discount: leaving its edit, spreading it over
-// the product lines, and the payment of the document.
+// the product lines; and the payment of the document.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/payment.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -150,55 +151,55 @@ void TEstoqueSaida::reloadDocument(const QString& recno)
     module->Debitos(u"Documento"_s);
 }
 
-void TEstoqueSaida::ComoPagarClick()
+void DocumentPayment::pay()
 {
-    if (historyShown())
-        refuse(nick() + u" Não é possível Lançar Pagamento no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
-    db::Query& v = module->Venda();
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    if (screen_.historyShown())
+        refuse(screen_.nickname() + u" Não é possível Lançar Pagamento no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
+    db::Query& v = module.Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
     // The discount already granted on the lines, the base of the dialog's
     // largest discount.
-    db::Query& d = module->Detalhe();
+    db::Query& d = module.Detalhe();
     double itemDiscount = 0;
     if (v.textOf(u"NUMERO"_s).size()) {
-        const std::vector<double> s = lineSums(hub_, TabelaDetalhe, v.textOf(u"NUMERO"_s), v.textOf(u"EMPRESA"_s),
+        const std::vector<double> s = lineSums(hub, screen_.lineTable(), v.textOf(u"NUMERO"_s), v.textOf(u"EMPRESA"_s),
                                                 {u"vldesconto*qtde"_s});
         itemDiscount = s.at(0);
     }
     if (d.isOpen() && editing(d) && num(d, u"QTDE"_s) == 0) {
         d.cancel();
-        itemModel->reload();
-    } else if (db::Query* current = module->state.TabelaAtiva; current && current->isOpen() && editing(*current)) {
+        screen_.reloadLinesGrid();
+    } else if (db::Query* current = module.state.TabelaAtiva; current && current->isOpen() && editing(*current)) {
         current->post();
     }
     if (editing(v))
         v.post();
     const QString recno = v.textOf(u"RECNO"_s), number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s);
     if (!(num(v, u"TOTAL"_s) > 0))
-        refuse(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clYellow);
-    // Any ledger row but freight means the document was paid: paid again
-    // only once those rows were deleted in the finance screens.
+        refuse(screen_.nickname() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clYellow);
     // Any ledger row but freight means the document was paid (not only the
     // current one): paid again only once those rows were deleted in the
     // finance screens.
     bool paid = false;
-    for (const QStringList& row : rowValues(module->dataset(u"RecPag"_s), {u"DOCUMENTO"_s}))
+    for (const QStringList& row : screen_.rowsOf(module.dataset(u"RecPag"_s), {u"DOCUMENTO"_s}))
         paid = paid || !row.value(0).contains(u"-FR"_s);
     if (paid)
-        refuse(nick() + u" não é possível gerar pagamento pois já existem pagamentos associados a esta Nota, "_s
+        refuse(screen_.nickname() + u" não é possível gerar pagamento pois já existem pagamentos associados a esta Nota, "_s
                    + u"para tal é necessário excluir todos os pagamentos referentes a ["_s + number + u"] no Módulo Financeiro."_s,
                u"Atenção"_s, ui::clRed, u"ERRO"_s);
     static const QList<Kind> profitChecked = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido};
-    if (profitChecked.contains(kind_) && shell::cfg::isOn(hub_, shell::cfg::networkOption::vendapedirsenhalucroabaixo))
-        finance::CreditRules(hub_).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
+    if (profitChecked.contains(screen_.documentKind()) && shell::cfg::isOn(hub, shell::cfg::networkOption::vendapedirsenhalucroabaixo))
+        finance::CreditRules(hub).ChecaLucroVenda(v.textOf(u"CLIENTE"_s), number, company);
 
     static const QList<Kind> receivable = {Kind::Venda, Kind::OS, Kind::VendaConsignada, Kind::Pedido, Kind::SaidaInterno,
                                            Kind::DevolucaoFornecedor};
-    const bool sale = receivable.contains(kind_);
+    const bool sale = receivable.contains(screen_.documentKind());
     const QString side = sale ? u"Venda"_s : u"Compra"_s;
     finance::PagamentoChamada c;
-    const bool services = kind_ == Kind::OS || kind_ == Kind::Orcamento;
+    const bool services = screen_.documentKind() == Kind::OS || screen_.documentKind() == Kind::Orcamento;
     c.documentSql = u"select * from "_s + (services ? u"os"_s : u"venda"_s) + u" where Numero="_s + db::quote(number)
                     + u" and Empresa="_s + db::quote(company);
     if (sale) {
@@ -215,19 +216,19 @@ void TEstoqueSaida::ComoPagarClick()
         {shell::cfg::VendaCustoPrincipal, shell::cfg::VendaCustoSecundario, shell::cfg::VendaContaCliente,
          shell::cfg::VendaFormaPagamento}};
     const auto& own = costs[sale ? 1 : 0];
-    c.custoPrincipal = shell::cfg::text(hub_.settings, own[0]);
-    c.custoSecundario = shell::cfg::text(hub_.settings, own[1]);
-    c.contaCliente = shell::cfg::text(hub_.settings, own[2]);
-    c.formaPagamento = shell::cfg::text(hub_.settings, own[3]);
+    c.custoPrincipal = shell::cfg::text(hub.settings, own[0]);
+    c.custoSecundario = shell::cfg::text(hub.settings, own[1]);
+    c.contaCliente = shell::cfg::text(hub.settings, own[2]);
+    c.formaPagamento = shell::cfg::text(hub.settings, own[3]);
     c.abas = u"Vista-Pre-Cartao-Conta"_s;
     c.cliente = v.textOf(u"CLIENTE"_s);
     c.vendedor = v.textOf(u"VENDEDOR"_s);
-    c.emissao = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    c.emissao = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     c.descontoItens = itemDiscount;
-    detachLedgerGrid();
-    finance::PagamentoMostrar(hub_, c, this);
-    reloadDocument(recno);
-    DbgVenda->setFocus();
+    screen_.detachLedgerGrid();
+    finance::PagamentoMostrar(hub, c, &screen_.documentWindow());
+    screen_.reloadDocument(recno);
+    screen_.focusList();
 }
 
 } // namespace stock::internal

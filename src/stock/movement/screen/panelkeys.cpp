@@ -26,6 +26,25 @@ private:
     std::function<bool(int)> handler_;
 };
 
+// The keys of a panel's fields and grid, with the widget they were pressed in.
+class WatchedKeysFilter : public QObject {
+public:
+    WatchedKeysFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        bool consumed = false;
+        ui::runGuarded([&] { consumed = handler_(watched, static_cast<QKeyEvent*>(event)); });
+        return consumed;
+    }
+
+private:
+    std::function<bool(QObject*, QKeyEvent*)> handler_;
+};
+
 } // namespace
 
 void onPanelKeys(std::initializer_list<QWidget*> widgets, std::function<bool(int key)> handler)
@@ -35,6 +54,11 @@ void onPanelKeys(std::initializer_list<QWidget*> widgets, std::function<bool(int
     auto* filter = new PanelKeys(*widgets.begin(), std::move(handler));
     for (QWidget* w : widgets)
         w->installEventFilter(filter);
+}
+
+QObject* panelKeyFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler)
+{
+    return new WatchedKeysFilter(parent, std::move(handler));
 }
 
 } // namespace stock::internal

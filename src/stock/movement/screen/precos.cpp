@@ -1,6 +1,7 @@
 // The document screen's prices: the choice of one of the product's prices
 // for a line, and the shop's formulas run over the products of a document.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/pricechoice.h"
 #include "stock/movement/internal.h"
 #include "stock/api/product.h"
 #include "data/genericodb.h"
@@ -49,106 +50,130 @@ const PriceKey kPriceKeys[6] = {
 const char* const kPriceLabelNames[6] = {"PrecoVenda", "PrecoRevenda", "PrecoCusto", "PrecoPromocaoVenda",
                                          "PrecoPromocaoRevenda", "PrecoCompra"};
 
+// The keys of the choice field: a price key or Esc chooses, the others type.
+class PriceChoiceKeys : public QObject {
+public:
+    PriceChoiceKeys(QObject* parent, PriceChoice& choice) : QObject(parent), choice_(choice) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const QString text = k->text();
+        if (k->key() != Qt::Key_Escape && !(text.size() == 1 && text[0] >= u'1' && text[0] <= u'6'))
+            return false;
+        ui::runGuarded([&] { choice_.choose(true, k->key() == Qt::Key_Escape ? QChar(27) : text[0]); });
+        return true;
+    }
+
+private:
+    PriceChoice& choice_;
+};
+
 } // namespace
 
-void TEstoqueSaida::buildPricePanel()
+PriceChoice::PriceChoice(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    PnEscolherPreco = ui::panel(this, u"PnEscolherPreco"_s);
-    QLabel* title = ui::label(PnEscolherPreco, u"LbEscolherPreco"_s, u"Escolha o Preço de Venda"_s);
+    panel_ = ui::panel(&screen_.documentWindow(), u"PnEscolherPreco"_s);
+    QLabel* title = ui::label(panel_, u"LbEscolherPreco"_s, u"Escolha o Preço de Venda"_s);
     const char* const captions[6] = {"R$ Venda", "R$ Revenda", "R$ Custo", "R$ Promoção Venda", "R$ Promoção Revenda", "R$ Compra"};
     for (int i = 0; i < 6; ++i)
-        PriceLabels[i] = ui::label(PnEscolherPreco, QString::fromLatin1(kPriceLabelNames[i]), QString::fromUtf8(captions[i]));
-    PrecoEscolhido = ui::edit(PnEscolherPreco, u"PrecoEscolhido"_s, 40);
-    PrecoEscolhido->installEventFilter(this);
-    QPushButton* esc = ui::button(PnEscolherPreco, u"SaidaEscolherPreco"_s, u"Esc"_s, Qt::NoFocus);
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaEscolherPrecoClick(); }); });
-    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, PriceLabels[0], PriceLabels[1], PriceLabels[2], PriceLabels[3],
-           PriceLabels[4], PriceLabels[5],
-           Row{Spacing{4}, ui::label(PnEscolherPreco, u"LbSuaEscolha"_s, u"Sua Escollha ===>"_s), PrecoEscolhido, esc, Stretch{}}}
-        .attachTo(PnEscolherPreco);
-    PnEscolherPreco->resize(320, 230);
-    PnEscolherPreco->setFrameShape(QFrame::Box);
-    PnEscolherPreco->setAutoFillBackground(true);
-    PnEscolherPreco->hide();
+        priceLines_[i] = ui::label(panel_, QString::fromLatin1(kPriceLabelNames[i]), QString::fromUtf8(captions[i]));
+    choice_ = ui::edit(panel_, u"PrecoEscolhido"_s, 40);
+    choice_->installEventFilter(new PriceChoiceKeys(choice_, *this));
+    QPushButton* esc = ui::button(panel_, u"SaidaEscolherPreco"_s, u"Esc"_s, Qt::NoFocus);
+    QObject::connect(esc, &QPushButton::clicked, panel_, [this] { ui::runGuarded([this] { leave(); }); });
+    Column{Margins{8, 8, 8, 8}, Spacing{4}, title, priceLines_[0], priceLines_[1], priceLines_[2], priceLines_[3],
+           priceLines_[4], priceLines_[5],
+           Row{Spacing{4}, ui::label(panel_, u"LbSuaEscolha"_s, u"Sua Escollha ===>"_s), choice_, esc, Stretch{}}}
+        .attachTo(panel_);
+    panel_->resize(320, 230);
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    panel_->hide();
 }
 
-void TEstoqueSaida::EscolherPreco()
+void PriceChoice::offer()
 {
-    const db::Query& product = module->dataset(u"Estoque"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    const db::Query& product = screen_.documentModule().dataset(u"Estoque"_s);
     for (int i = 0; i < 6; ++i)
-        offeredPrices_[i] = product.isOpen() && product.currentRow() ? num(product, QString::fromLatin1(kPriceKeys[i].column)) : 0.0;
+        offered_[i] = product.isOpen() && product.currentRow() ? num(product, QString::fromLatin1(kPriceKeys[i].column)) : 0.0;
     // The customer's list counts sale, promotion, resale and resale
     // promotion; the keys count sale, resale, cost, promotion ...
     bool whole = false;
-    const int list = shell::cfg::text(hub_.settings, shell::cfg::PrecoCliente).trimmed().toInt(&whole);
+    const int list = shell::cfg::text(hub.settings, shell::cfg::PrecoCliente).trimmed().toInt(&whole);
     if (whole && list > 0) {
         static const QChar byList[] = {u'1', u'4', u'2', u'5'};
         if (list <= 4)
-            PrecoEscolhidoKeyPress(false, byList[list - 1]);
+            choose(false, byList[list - 1]);
         return;
     }
-    PrecoEscolhido->clear();
-    const QString symbol = currency();
+    choice_->clear();
+    const QString symbol = screen_.currencySymbol();
     const int decimals = std::max(0, shell::MoneyDecimals());
     int offered = 0;
     QChar last;
     for (int i = 0; i < 6; ++i) {
         const PriceKey& k = kPriceKeys[i];
-        PriceLabels[i]->hide();
-        if (!shell::cfg::isOn(hub_, k.option))
+        priceLines_[i]->hide();
+        if (!shell::cfg::isOn(hub, k.option))
             continue;
-        const QString name = k.nameSetting ? shell::cfg::text(hub_.settings, *k.nameSetting) : symbol + QString::fromLatin1(k.word);
-        PriceLabels[i]->setText(QString::number(i + 1) + u" - "_s + name + u" = "_s + shell::FormatNumberText(offeredPrices_[i], decimals));
-        PriceLabels[i]->show();
+        const QString name = k.nameSetting ? shell::cfg::text(hub.settings, *k.nameSetting) : symbol + QString::fromLatin1(k.word);
+        priceLines_[i]->setText(QString::number(i + 1) + u" - "_s + name + u" = "_s + shell::FormatNumberText(offered_[i], decimals));
+        priceLines_[i]->show();
         last = QChar(u'1' + i);
         ++offered;
     }
     if (offered == 1)
-        PrecoEscolhidoKeyPress(false, last);
+        choose(false, last);
     else if (offered > 1)
-        shell::ShowCenteredPanel(PnEscolherPreco, PrecoEscolhido, width(), height(), true);
+        screen_.showPanel(*panel_, choice_);
 }
 
-void TEstoqueSaida::PrecoEscolhidoKeyPress(bool typed, QChar key)
+void PriceChoice::choose(bool typed, QChar key)
 {
-    hub_.clock().restartIdleTimer();
+    shell::HubContext& hub = screen_.documentHub();
+    hub.clock().restartIdleTimer();
     const bool priceKey = key >= u'1' && key <= u'6';
     if (priceKey) {
         double factor = 1;
-        if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::ConverterDolar)) {
+        if (!shell::cfg::isOn(hub, shell::cfg::networkOption::ConverterDolar)) {
             // A rate of 0 converts nothing: it counts as no rate.
-            const double rate = dollarRate();
+            const double rate = screen_.documentDollarRate();
             if (!(rate > 0))
-                refuse(nick() + u" não foi encontrada a Data ["_s + module->Venda().textOf(u"DATA"_s)
+                refuse(screen_.nickname() + u" não foi encontrada a Data ["_s + screen_.documentModule().Venda().textOf(u"DATA"_s)
                            + u"] na Tabela de Conversão do Dolar Operação Abortada !!!"_s,
                        u"Atenção"_s, ui::clYellow);
             factor = rate;
         }
         const int i = key.unicode() - u'1';
-        db::Query& d = module->Detalhe();
+        db::Query& d = screen_.documentModule().Detalhe();
         if (d.isOpen() && d.currentRow()) {
             if (!editing(d))
                 d.edit();
-            const double price = !typed || !PriceLabels[i]->isHidden() ? offeredPrices_[i] * factor : 0.0;
+            const double price = !typed || !priceLines_[i]->isHidden() ? offered_[i] * factor : 0.0;
             d.fieldByName(u"PRECOVENDA"_s).setAsFloat(price);
             // The line's total follows the price it takes.
             const double total = num(d, u"QTDE"_s) * (price + price * num(d, u"ACRESCIMO"_s) / 100 - price * num(d, u"DESCONTO"_s) / 100);
             if (std::isfinite(total))
                 d.fieldByName(u"TOTAL"_s).setAsFloat(total);
-            itemModel->refreshCurrent();
+            screen_.refreshCurrentLine();
         }
     }
     if (priceKey || key == QChar(27))
-        SaidaEscolherPrecoClick();
+        leave();
 }
 
-void TEstoqueSaida::SaidaEscolherPrecoClick()
+void PriceChoice::leave()
 {
-    if (PnEscolherPreco->isHidden())
+    if (panel_->isHidden())
         return;
-    PnEscolherPreco->hide();
-    DbgVendaDetalhe->setFocus();
+    panel_->hide();
+    screen_.focusLines();
 }
 
 void TEstoqueSaida::CalcularPrecoClick(bool fromButton)

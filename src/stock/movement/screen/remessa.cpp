@@ -2,6 +2,7 @@
 // document with a copy of every line under the fiscal operation typed on
 // the conversion panel, tied to its source through the source's Placa.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/documentwrite.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
@@ -21,10 +22,10 @@ using namespace Qt::StringLiterals;
 
 void TEstoqueSaida::SigaConverterVendaSimplesRemessa()
 {
-    const QString cfop = CbCfop->currentText().trimmed();
+    const QString cfop = featureOf<DocumentConversion>(*this)->cfop().currentText().trimmed();
     if (cfop.isEmpty()) {
         say(nick() + u", CFOP da nota destino tem que ser Preenchido !!!"_s, u"Atenção !!!"_s, ui::clRed);
-        CbCfop->setFocus();
+        featureOf<DocumentConversion>(*this)->cfop().setFocus();
         ui::quietAbort();
     }
     db::Query& v = module->Venda();

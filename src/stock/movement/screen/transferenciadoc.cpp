@@ -3,7 +3,7 @@
 // other as an internal entry; any other document enters the chosen company
 // as an internal entry, with its serial numbers. One transaction, the
 // numbers drawn first.
-#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/transfer.h"
 #include "stock/movement/screen/documentwrite.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
@@ -65,10 +65,12 @@ struct TransferLine {
 
 } // namespace
 
-void TEstoqueSaida::buildTransferPanel()
+CompanyTransfer::CompanyTransfer(DocumentContext& screen) : screen_(screen)
 {
+    shell::HubContext& hub = screen_.documentHub();
     using namespace ui::layout;
-    QFrame* pn = ui::panel(this, u"PnTransfere"_s);
+    QFrame* pn = ui::panel(&screen_.documentWindow(), u"PnTransfere"_s);
+    panel_ = pn;
     QLabel* title = ui::label(pn, u"LbTransfere"_s, u"Transferência de Produtos"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
@@ -77,25 +79,25 @@ void TEstoqueSaida::buildTransferPanel()
     QComboBox* exitCompany = ui::combo(pn, u"CbEmpresaTransfere"_s);
     QComboBox* entryCompany = ui::combo(pn, u"CbEmpresaEntrada"_s);
     for (QComboBox* c : {exitCompany, entryCompany})
-        hub_.lists().FillComboFromTable(c, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
+        hub.lists().FillComboFromTable(c, hub.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
     QLineEdit* customer = ui::edit(pn, u"EdClienteSaida"_s);
     QLineEdit* supplier = ui::edit(pn, u"EdFornecedorEntrada"_s);
     QComboBox* cfop = ui::combo(pn, u"CfopTransfere"_s);
     cfop->setEditable(true);
     cfop->setMaxVisibleItems(7);
-    hub_.lists().FillComboFromTable(cfop, hub_.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
+    hub.lists().FillComboFromTable(cfop, hub.ZivaraRede, u"natureza"_s, u"Codigo"_s, QString(), QString(), true, true);
     QPushButton* captura1 = ui::button(pn, u"Captura1"_s, u"..."_s, Qt::NoFocus);
     QPushButton* captura2 = ui::button(pn, u"Captura2"_s, u"..."_s, Qt::NoFocus);
     for (QPushButton* b : {captura1, captura2}) {
         b->setToolTip(u"Ver Tabela de Clientes"_s);
         b->setFixedWidth(28);
     }
-    connect(captura1, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CapturaClick(false); }); });
-    connect(captura2, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CapturaClick(true); }); });
+    QObject::connect(captura1, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { lookUp(false); }); });
+    QObject::connect(captura2, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { lookUp(true); }); });
     QPushButton* go = ui::button(pn, u"TransfereSiga"_s, u"Enter"_s);
     QPushButton* esc = ui::button(pn, u"TransfereSaida"_s, u"Esc"_s);
-    connect(go, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { TransfereSigaClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetosClick(); }); });
+    QObject::connect(go, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { run(); }); });
+    QObject::connect(esc, &QPushButton::clicked, pn, [this] { ui::runGuarded([this] { screen_.leavePanels(); }); });
     Column{Margins{8, 8, 8, 8},
            Spacing{4},
            title,
@@ -113,32 +115,34 @@ void TEstoqueSaida::buildTransferPanel()
     pn->hide();
 }
 
-void TEstoqueSaida::TransfereClick()
+void CompanyTransfer::open()
 {
-    if (historyShown())
-        refuse(nick() + u" Não é possível Transferir no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    if (screen_.historyShown())
+        refuse(screen_.nickname() + u" Não é possível Transferir no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s, ui::clRed);
     const auto stop = [this](const QString& text) {
-        say(nick() + text, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        DbgVenda->setFocus();
+        say(screen_.nickname() + text, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        screen_.focusList();
         ui::quietAbort();
     };
-    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s)
+    if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"N"_s)
         stop(u" esta opção só pode ser usada se você usar Multi-Empresa."_s);
-    db::Query& v = module->Venda();
+    db::Query& v = module.Venda();
     if (!v.isOpen() || v.isEmpty())
         stop(u" não Existem Lançamentos para Transferir."_s);
     if (editing(v)) {
         v.post();
-        vendaModel->refreshCurrent();
+        screen_.refreshCurrentDocument();
     }
     const QString link = v.textOf(u"PLACA"_s).trimmed();
-    if (!link.isEmpty() && !firstValue(hub_, u"select numero from venda where numero="_s + db::quote(link) + u" limit 1"_s).isEmpty())
+    if (!link.isEmpty() && !firstValue(hub, u"select numero from venda where numero="_s + db::quote(link) + u" limit 1"_s).isEmpty())
         stop(u", esta Saída Interna já Gerou uma Entrada Interna = "_s + link + u" !!!"_s);
 
-    QWidget* pn = findChild<QWidget*>(u"PnTransfere"_s);
+    QWidget* pn = panel_;
     auto* exitCompany = pn->findChild<QComboBox*>(u"CbEmpresaTransfere"_s);
     auto* customer = pn->findChild<QLineEdit*>(u"EdClienteSaida"_s);
-    const bool purchaseSide = kind_ == Kind::Compra || kind_ == Kind::EntradaInterno;
+    const bool purchaseSide = screen_.documentKind() == Kind::Compra || screen_.documentKind() == Kind::EntradaInterno;
     for (const char* name : {"CbEmpresaEntrada", "LbEmpresaEntrada", "EdFornecedorEntrada", "LbFornecedorEntrada", "Captura2"})
         pn->findChild<QWidget*>(QString::fromLatin1(name))->setVisible(purchaseSide);
     customer->setText(v.textOf(u"CLIENTE"_s));
@@ -150,36 +154,39 @@ void TEstoqueSaida::TransfereClick()
             exitCompany->addItem(company);
         exitCompany->setCurrentIndex(exitCompany->findText(company));
     }
-    shell::ShowCenteredPanel(pn, purchaseSide ? static_cast<QWidget*>(customer) : exitCompany, width(), height(), true);
+    screen_.showPanel(*pn, purchaseSide ? static_cast<QWidget*>(customer) : exitCompany);
 }
 
-void TEstoqueSaida::CapturaClick(bool supplier)
+void CompanyTransfer::lookUp(bool supplier)
 {
-    QLineEdit* target = findChild<QLineEdit*>(supplier ? u"EdFornecedorEntrada"_s : u"EdClienteSaida"_s);
-    shell::OpenF3Lookup(hub_, supplier ? u"fornec"_s : u"cliente"_s, u"Rede"_s, u"fantasia"_s, QString(), QString(),
+    shell::HubContext& hub = screen_.documentHub();
+    QLineEdit* target = screen_.documentWindow().findChild<QLineEdit*>(supplier ? u"EdFornecedorEntrada"_s : u"EdClienteSaida"_s);
+    shell::OpenF3Lookup(hub, supplier ? u"fornec"_s : u"cliente"_s, u"Rede"_s, u"fantasia"_s, QString(), QString(),
                         supplier ? u"Tabela de Fornecedor"_s : u"Tabela de Clientes"_s, 300, 0, 0, 400, shell::FieldTarget{},
                         u"fantasia"_s, QString(), target, QString(), true);
 }
 
-void TEstoqueSaida::TransfereSigaClick()
+void CompanyTransfer::run()
 {
-    QWidget* pn = findChild<QWidget*>(u"PnTransfere"_s);
+    shell::HubContext& hub = screen_.documentHub();
+    TEstoqueArq& module = screen_.documentModule();
+    QWidget* pn = panel_;
     auto* exitCompanyBox = pn->findChild<QComboBox*>(u"CbEmpresaTransfere"_s);
     auto* entryCompanyBox = pn->findChild<QComboBox*>(u"CbEmpresaEntrada"_s);
     auto* customerEdit = pn->findChild<QLineEdit*>(u"EdClienteSaida"_s);
     auto* supplierEdit = pn->findChild<QLineEdit*>(u"EdFornecedorEntrada"_s);
     const QString cfop = pn->findChild<QComboBox*>(u"CfopTransfere"_s)->currentText().trimmed();
-    db::Query& v = module->Venda();
+    db::Query& v = module.Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
-    const bool purchaseSide = kind_ == Kind::Compra || kind_ == Kind::EntradaInterno;
+    const bool purchaseSide = screen_.documentKind() == Kind::Compra || screen_.documentKind() == Kind::EntradaInterno;
     const auto stop = [this](const QString& text, QWidget* field) {
-        say(nick() + text, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        say(screen_.nickname() + text, u"Atenção"_s, ui::clRed, u"ERRO"_s);
         field->setFocus();
         ui::quietAbort();
     };
-    const auto named = [this](const QString& table, const QString& name) {
-        return !firstValue(hub_, u"select fantasia from "_s + table + u" where fantasia="_s + db::quote(name) + u" limit 1"_s).isEmpty();
+    const auto named = [&hub](const QString& table, const QString& name) {
+        return !firstValue(hub, u"select fantasia from "_s + table + u" where fantasia="_s + db::quote(name) + u" limit 1"_s).isEmpty();
     };
     const QString origin = v.textOf(u"EMPRESA"_s), source = v.textOf(u"NUMERO"_s), recno = v.textOf(u"RECNO"_s);
     const QString customer = customerEdit->text().trimmed(), supplier = supplierEdit->text().trimmed();
@@ -204,8 +211,8 @@ void TEstoqueSaida::TransfereSigaClick()
     // The lines, and every product in each company that the transfer moves.
     const auto readLines = [&](bool lock) {
         std::vector<TransferLine> out;
-        db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+        db::Query q(&hub.ZivaraRede);
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                           u"select recno,codigo,codigofornecedor,qtde from vendadet where Numero="_s + db::quote(source)
                                               + u" and Empresa="_s + db::quote(origin) + u" order by recno"_s
                                               + (lock ? u" for update"_s : QString()),
@@ -219,7 +226,7 @@ void TEstoqueSaida::TransfereSigaClick()
     const auto missingProduct = [&](const std::vector<TransferLine>& lines) -> QString {
         for (const TransferLine& l : lines)
             for (const QString& company : companies)
-                if (firstValue(hub_, u"select recno from estoque where codigo="_s + db::quote(l.code) + u" and empresa="_s
+                if (firstValue(hub, u"select recno from estoque where codigo="_s + db::quote(l.code) + u" and empresa="_s
                                          + db::quote(company) + u" limit 1"_s)
                         .isEmpty())
                     return u"O Produto de Código="_s + l.code + u" não existe para a Empresa "_s + company;
@@ -227,12 +234,12 @@ void TEstoqueSaida::TransfereSigaClick()
     };
     if (const QString missing = missingProduct(readLines(false)); !missing.isEmpty()) {
         say(missing, u"Atenção !!!"_s, ui::clRed);
-        DbgVendaDetalhe->setFocus();
+        screen_.focusLines();
         ui::quietAbort();
     }
 
     // The numbers first.
-    data::TGenericoDb& dm = data::moduleOf(hub_);
+    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString exitNumber = purchaseSide ? dm.GeraNumero(exitCompany, data::kind::InternalExit, u"Venda"_s) : QString();
     const QString entryNumber =
         dm.GeraNumero(purchaseSide ? entryCompany : exitCompany, data::kind::InternalEntry, u"Venda"_s);
@@ -241,18 +248,18 @@ void TEstoqueSaida::TransfereSigaClick()
     const QString link = purchaseSide ? exitNumber : entryNumber;
     const QString destination = purchaseSide ? entryCompany : exitCompany;
     const QString moment = shell::FormatDateTimeText(QDateTime::currentDateTime());
-    const QString working = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
-    const QString nickText = nick();
+    const QString working = db::sqlDate(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)));
+    const QString nickText = screen_.nickname();
 
-    const DocumentWrite done = writeDocument(hub_, [&](db::WriteStatements& w) -> QString {
+    const DocumentWrite done = writeDocument(hub, [&](db::WriteStatements& w) -> QString {
         // The document under its lock: a transfer made meanwhile at another
         // workstation stops this one.
-        db::Query header(&hub_.ZivaraRede);
-        if (!firstRow(hub_, header, u"select placa from venda where recno="_s + db::quote(recno) + u" for update"_s))
+        db::Query header(&hub.ZivaraRede);
+        if (!firstRow(hub, header, u"select placa from venda where recno="_s + db::quote(recno) + u" for update"_s))
             return nickText + u" o documento ["_s + source + u"] foi excluído em outra estação !!!"_s;
         const QString previous = header.field(0).asString().trimmed();
         if (!previous.isEmpty()
-            && !firstValue(hub_, u"select numero from venda where numero="_s + db::quote(previous) + u" limit 1"_s).isEmpty())
+            && !firstValue(hub, u"select numero from venda where numero="_s + db::quote(previous) + u" limit 1"_s).isEmpty())
             return nickText + u", esta Saída Interna já Gerou uma Entrada Interna = "_s + previous + u" !!!"_s;
         const std::vector<TransferLine> lines = readLines(true);
         if (const QString missing = missingProduct(lines); !missing.isEmpty())
@@ -311,8 +318,8 @@ void TEstoqueSaida::TransfereSigaClick()
             w.exec(copyLine(l.recno, entryNumber, entryCompany, u"4"_s, false));
             // The entry takes the exit company's cost; its average cost
             // the mean of that and its own.
-            db::Query product(&hub_.ZivaraRede);
-            const double cost = firstRow(hub_, product, u"select coalesce(precocusto,0) from estoque where codigo="_s + db::quote(l.code)
+            db::Query product(&hub.ZivaraRede);
+            const double cost = firstRow(hub, product, u"select coalesce(precocusto,0) from estoque where codigo="_s + db::quote(l.code)
                                                             + u" and empresa="_s + db::quote(exitCompany) + u" limit 1"_s)
                                     ? product.field(0).asFloat()
                                     : 0.0;
@@ -323,17 +330,17 @@ void TEstoqueSaida::TransfereSigaClick()
     });
     if (!done.refusal.isEmpty()) {
         say(done.refusal, u"Atenção"_s, ui::clRed, u"ERRO"_s);
-        DbgVenda->setFocus();
+        screen_.focusList();
         ui::quietAbort();
     }
     if (!done.failure.isEmpty())
-        refuseFailedWrite(hub_, u"Transferencia"_s, u"a transferência"_s, done.failure);
+        refuseFailedWrite(hub, u"Transferencia"_s, u"a transferência"_s, done.failure);
     pn->hide();
-    reloadDocument(recno);
+    screen_.reloadDocument(recno);
     say(purchaseSide ? u"Transferência Efetivada com Sucesso Saída Interna Gerada com Número ("_s + link + u")"_s
                      : u"Transferência Efetivada com Sucesso Entrada Interna Gerada com Número ("_s + link + u")"_s,
         u"Sucesso !!!"_s, ui::clGreen);
-    SaidaConverterClick();
+    screen_.leaveConversion();
 }
 
 } // namespace stock::internal

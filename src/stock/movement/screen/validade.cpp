@@ -1,6 +1,7 @@
 // The document screen's batch panel: the expiry date and balance of the
 // current line's batch, and a small search over every batch row.
-#include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/batches.h"
+#include "stock/movement/screen/panelkeys.h"
 #include "platform/ui/screenfit.h"
 #include "stock/movement/internal.h"
 #include "platform/db/connection.h"
@@ -27,76 +28,47 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The search fields and the grid hand their keys to the panel.
-class WatchedKeysFilter : public QObject {
-public:
-    WatchedKeysFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        bool consumed = false;
-        ui::runGuarded([&] { consumed = handler_(watched, static_cast<QKeyEvent*>(event)); });
-        return consumed;
-    }
-
-private:
-    std::function<bool(QObject*, QKeyEvent*)> handler_;
-};
-
-
-} // namespace
-
-QObject* panelKeyFilter(QObject* parent, std::function<bool(QObject*, QKeyEvent*)> handler)
-{
-    return new WatchedKeysFilter(parent, std::move(handler));
-}
-
-void TEstoqueSaida::buildValidityPanel()
+BatchPanel::BatchPanel(DocumentContext& screen) : screen_(screen)
 {
     using namespace ui::layout;
-    PnValidade = ui::panel(this, u"PnValidade"_s);
-    PnValidade->setFrameShape(QFrame::Box);
-    PnValidade->setAutoFillBackground(true);
-    QLabel* title = ui::label(PnValidade, u"LbValidade"_s, u"Validade"_s);
+    panel_ = ui::panel(&screen_.documentWindow(), u"PnValidade"_s);
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    QLabel* title = ui::label(panel_, u"LbValidade"_s, u"Validade"_s);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
 
-    CbEmpresaValidade = ui::combo(PnValidade, u"CbEmpresaValidade"_s);
-    CbEmpresaValidade->setEditable(true);
-    CbEmpresaValidade->setMinimumWidth(140);
-    EdCodigoValidade = ui::edit(PnValidade, u"EdCodigoValidade"_s, 110);
-    EdLoteValidade = ui::edit(PnValidade, u"EdLoteValidade"_s, 110);
-    EdNumeroSerie = ui::edit(PnValidade, u"EdNumeroSerie"_s, 130);
+    company_ = ui::combo(panel_, u"CbEmpresaValidade"_s);
+    company_->setEditable(true);
+    company_->setMinimumWidth(140);
+    code_ = ui::edit(panel_, u"EdCodigoValidade"_s, 110);
+    batch_ = ui::edit(panel_, u"EdLoteValidade"_s, 110);
+    serial_ = ui::edit(panel_, u"EdNumeroSerie"_s, 130);
 
-    DbgValidade = new QTableView(PnValidade);
-    DbgValidade->setObjectName(u"DbgValidade"_s);
-    DbgValidade->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgValidade->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+    grid_ = new QTableView(panel_);
+    grid_->setObjectName(u"DbgValidade"_s);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                  | QAbstractItemView::EditKeyPressed);
-    DbgValidade->verticalHeader()->setDefaultSectionSize(18);
-    DbgValidade->verticalHeader()->setFixedWidth(12);
-    DbgValidade->setMinimumSize(640, 220);
-    validadeModel = new ui::QueryGridModel(DbgValidade);
+    grid_->verticalHeader()->setDefaultSectionSize(18);
+    grid_->verticalHeader()->setFixedWidth(12);
+    grid_->setMinimumSize(640, 220);
+    model_ = new ui::QueryGridModel(grid_);
     const auto dateText = [](const db::Field& f) {
         const QDate d = f.isNull() ? QDate() : f.asDate();
         return d.isValid() && d.year() > 1900 ? d.toString(u"dd/MM/yyyy"_s) : QString();
     };
-    validadeModel->bind(module->dataset(u"Validade"_s),
+    model_->bind(screen_.documentModule().dataset(u"Validade"_s),
                         {{.field = u"EMPRESA"_s, .title = u"Empresa"_s},
                          {.field = u"CODIGO"_s, .title = u"Código"_s, .editable = true},
                          {.field = u"LOTE"_s, .title = u"Lote"_s},
                          {.field = u"VALIDADE"_s, .title = u"Validade"_s, .editable = true, .text = dateText},
                          {.field = u"SALDO"_s, .title = u"Saldo"_s, .alignment = int(Qt::AlignRight | Qt::AlignVCenter)},
                          {.field = u"NUMEROSERIE"_s, .title = u"Número Série"_s, .editable = true}});
-    validadeModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        db::Query& v = module->dataset(u"Validade"_s);
+    model_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
         if (!editing(v) && row != v.recNo() - 1 && !v.moveTo(row + 1))
             return false;
         QString value = text;
@@ -108,230 +80,229 @@ void TEstoqueSaida::buildValidityPanel()
         }
         if (!editing(v))
             v.edit();
-        module->setFieldText(v, field, value);
-        validadeModel->refreshCurrent();
+        screen_.documentModule().setFieldText(v, field, value);
+        model_->refreshCurrent();
         return true;
     });
     // The batch's own columns stand on silver, the focused cell on yellow.
-    validadeModel->setCellRule([this](int row, int column, int role) -> QVariant {
+    model_->setCellRule([this](int row, int column, int role) -> QVariant {
         if (row < 0 || role != Qt::BackgroundRole)
             return {};
-        const QModelIndex current = DbgValidade->currentIndex();
-        if (DbgValidade->hasFocus() && current.row() == row && current.column() == column)
+        const QModelIndex current = grid_->currentIndex();
+        if (grid_->hasFocus() && current.row() == row && current.column() == column)
             return ui::toQColor(ui::clYellow);
-        const QString field = validadeModel->fieldName(column);
+        const QString field = model_->fieldName(column);
         if (field == u"EMPRESA"_s || field == u"LOTE"_s || field == u"SALDO"_s)
             return ui::toQColor(ui::clSilver);
         return {};
     });
-    DbgValidade->setModel(validadeModel);
-    DbgValidade->horizontalHeader()->setStretchLastSection(true);
-    connect(DbgValidade->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int section) { ui::runGuarded([&] { DbgValidadeTitleClick(section); }); });
-    connect(DbgValidade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    grid_->setModel(model_);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    QObject::connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, panel_,
+            [this](int section) { ui::runGuarded([&] { orderBy(section); }); });
+    QObject::connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, panel_,
             [this](const QModelIndex& current, const QModelIndex&) {
-                db::Query& v = module->dataset(u"Validade"_s);
+                db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
                 if (!current.isValid() || !v.isOpen() || current.row() == v.recNo() - 1 || editing(v))
                     return;
                 ui::runGuarded([&] { v.moveTo(current.row() + 1); });
             });
 
-    const auto button = [&](const char* name, const QString& caption, void (TEstoqueSaida::*run)()) {
-        QPushButton* b = ui::button(PnValidade, QString::fromLatin1(name), caption, Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, run] { ui::runGuarded([this, run] { (this->*run)(); }); });
-        buttons.insert(b->objectName(), b);
+    const auto button = [&](const char* name, const QString& caption, void (BatchPanel::*run)()) {
+        QPushButton* b = ui::button(panel_, QString::fromLatin1(name), caption, Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, panel_, [this, run] { ui::runGuarded([this, run] { (this->*run)(); }); });
         return b;
     };
-    QPushButton* incluir = button("ValidadeIncluir", u"Incluir"_s, &TEstoqueSaida::ValidadeIncluirClick);
-    QPushButton* excluir = button("ValidadeExcluir", u"Excluir"_s, &TEstoqueSaida::ValidadeExcluirClick);
-    QPushButton* salvar = button("ValidadeSalvar", u"Salvar"_s, &TEstoqueSaida::ValidadeSalvarClick);
-    QPushButton* busca = button("ValidadeBusca", u"Busca"_s, &TEstoqueSaida::ValidadeBuscaClick);
-    QPushButton* sair = button("ValidadeSair", u"Esc"_s, &TEstoqueSaida::ValidadeSairClick);
+    QPushButton* incluir = button("ValidadeIncluir", u"Incluir"_s, &BatchPanel::add);
+    QPushButton* excluir = button("ValidadeExcluir", u"Excluir"_s, &BatchPanel::remove);
+    QPushButton* salvar = button("ValidadeSalvar", u"Salvar"_s, &BatchPanel::save);
+    QPushButton* busca = button("ValidadeBusca", u"Busca"_s, &BatchPanel::search);
+    QPushButton* sair = button("ValidadeSair", u"Esc"_s, &BatchPanel::leave);
 
     Column{Margins{6, 6, 6, 6},
            Spacing{4},
            title,
-           Row{Spacing{4}, ui::label(PnValidade, u"LbEmpresaValidade"_s, u"Empresa"_s), CbEmpresaValidade,
-               ui::label(PnValidade, u"LbCodigoValidade"_s, u"Código"_s), EdCodigoValidade,
-               ui::label(PnValidade, u"LbLoteValidade"_s, u"Lote"_s), EdLoteValidade, Stretch{}},
-           Row{Spacing{4}, ui::label(PnValidade, u"LbNumeroSerie"_s, u"Número Série"_s), EdNumeroSerie, busca, Stretch{}},
-           DbgValidade,
+           Row{Spacing{4}, ui::label(panel_, u"LbEmpresaValidade"_s, u"Empresa"_s), company_,
+               ui::label(panel_, u"LbCodigoValidade"_s, u"Código"_s), code_,
+               ui::label(panel_, u"LbLoteValidade"_s, u"Lote"_s), batch_, Stretch{}},
+           Row{Spacing{4}, ui::label(panel_, u"LbNumeroSerie"_s, u"Número Série"_s), serial_, busca, Stretch{}},
+           grid_,
            Row{Spacing{4}, incluir, excluir, salvar, Stretch{}, sair}}
-        .attachTo(PnValidade);
+        .attachTo(panel_);
 
-    QObject* keys = panelKeyFilter(PnValidade, [this](QObject* watched, QKeyEvent* k) {
+    QObject* keys = panelKeyFilter(panel_, [this](QObject* watched, QKeyEvent* k) {
         if (k->key() == Qt::Key_Escape) {
-            ValidadeSairClick();
+            leave();
             return true;
         }
         if (!ui::isEnterKey(k))
             return false;
-        if (watched == DbgValidade) {
-            db::Query& v = module->dataset(u"Validade"_s);
-            const QModelIndex at = DbgValidade->currentIndex();
-            if (validadeModel->fieldName(at.column()) == u"SALDO"_s) {
+        if (watched == grid_) {
+            db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
+            const QModelIndex at = grid_->currentIndex();
+            if (model_->fieldName(at.column()) == u"SALDO"_s) {
                 if (editing(v))
-                    ValidadeSalvarClick();
+                    save();
                 else
-                    ValidadeIncluirClick();
+                    add();
             } else if (at.isValid()) {
-                DbgValidade->setCurrentIndex(validadeModel->index(at.row(), std::min(at.column() + 1, validadeModel->columnCount() - 1)));
+                grid_->setCurrentIndex(model_->index(at.row(), std::min(at.column() + 1, model_->columnCount() - 1)));
             }
             return true;
         }
-        if (watched == CbEmpresaValidade)
-            EdCodigoValidade->setFocus();
-        else if (watched == EdCodigoValidade)
-            EdLoteValidade->setFocus();
-        else if (watched == EdLoteValidade)
-            ValidadeBuscaClick();
+        if (watched == company_)
+            code_->setFocus();
+        else if (watched == code_)
+            batch_->setFocus();
+        else if (watched == batch_)
+            search();
         return true;
     });
-    for (QWidget* w : {static_cast<QWidget*>(DbgValidade), static_cast<QWidget*>(CbEmpresaValidade),
-                       static_cast<QWidget*>(EdCodigoValidade), static_cast<QWidget*>(EdLoteValidade),
-                       static_cast<QWidget*>(EdNumeroSerie)})
+    for (QWidget* w : {static_cast<QWidget*>(grid_), static_cast<QWidget*>(company_),
+                       static_cast<QWidget*>(code_), static_cast<QWidget*>(batch_),
+                       static_cast<QWidget*>(serial_)})
         w->installEventFilter(keys);
-    PnValidade->hide();
+    panel_->hide();
 }
 
-void TEstoqueSaida::showValidityPanel()
+void BatchPanel::show()
 {
-    validadeModel->reload();
-    shell::ColorGridTitles(DbgValidade, ui::clSilver, ui::clBlack, ColunaOrdemValidade);
-    if (CbEmpresaValidade->count() == 0) {
-        db::Query companies(&hub_.ZivaraRede);
+    model_->reload();
+    shell::ColorGridTitles(grid_, ui::clSilver, ui::clBlack, orderColumn_);
+    if (company_->count() == 0) {
+        db::Query companies(&screen_.documentHub().ZivaraRede);
         if (companies.open(u"select descricao from empresa order by descricao"_s))
             for (companies.first(); !companies.eof(); companies.next())
-                CbEmpresaValidade->addItem(companies.field(0).asString());
-        CbEmpresaValidade->setCurrentIndex(-1);
+                company_->addItem(companies.field(0).asString());
+        company_->setCurrentIndex(-1);
     }
-    PnValidade->adjustSize();
-    PnValidade->resize(std::min(PnValidade->width(), width()), std::min(PnValidade->height(), height()));
-    shell::ShowCenteredPanel(PnValidade, DbgValidade, width(), height(), true);
+    panel_->adjustSize();
+    panel_->resize(std::min(panel_->width(), screen_.documentWindow().width()), std::min(panel_->height(), screen_.documentWindow().height()));
+    screen_.showPanel(*panel_, grid_);
 }
 
-void TEstoqueSaida::BtValidadeClick()
+void BatchPanel::open()
 {
-    if (historyShown()) {
-        ui::ShowMessageBox(nick() + u" Não é possível Lançar Validade no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s,
+    if (screen_.historyShown()) {
+        ui::ShowMessageBox(screen_.nickname() + u" Não é possível Lançar Validade no Histórico !!!  Verifique Por Favor."_s, u"Atenção"_s,
                            u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    db::Query& d = module->Detalhe();
+    db::Query& d = screen_.documentModule().Detalhe();
     const bool line = d.isOpen() && (!d.isEmpty() || editing(d));
     if (!line || txt(d, u"LOTE"_s).trimmed().isEmpty()) {
-        ui::ShowMessageBox(nick() + u" Não é possível Lançar Validade sem definir o número do Lote !!!  Verifique Por Favor."_s,
+        ui::ShowMessageBox(screen_.nickname() + u" Não é possível Lançar Validade sem definir o número do Lote !!!  Verifique Por Favor."_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        focusGrid(Grid::Items, u"LOTE"_s, true);
+        screen_.focusGrid(MovementScreen::Grid::Items, u"LOTE"_s, true);
         ui::quietAbort();
     }
-    const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(module->Venda(), u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
-    db::Query& v = module->dataset(u"Validade"_s);
-    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+    const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(screen_.documentModule().Venda(), u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
+    screen_.documentHub().sql().OpenQueryRetrying(v, screen_.documentHub().ZivaraRede,
                                  u"select * from validade where Empresa="_s + db::quote(company) + u" and Codigo="_s
                                      + db::quote(txt(d, u"CODIGO"_s)) + u" and Lote="_s + db::quote(txt(d, u"LOTE"_s)),
                                  true);
-    if (kind_ != Kind::Venda && v.isOpen()) {
+    if (screen_.documentKind() != Kind::Venda && v.isOpen()) {
         if (v.isEmpty())
             v.append();
         else
             v.edit();
     }
-    showValidityPanel();
-    focusBatchDate();
+    show();
+    focusDate();
 }
 
-void TEstoqueSaida::focusBatchDate()
+void BatchPanel::focusDate()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     const int row = std::max(0, v.isOpen() ? v.recNo() - 1 : 0);
-    DbgValidade->setCurrentIndex(validadeModel->index(row, validadeModel->columnOf(u"VALIDADE"_s)));
-    DbgValidade->setFocus();
+    grid_->setCurrentIndex(model_->index(row, model_->columnOf(u"VALIDADE"_s)));
+    grid_->setFocus();
 }
 
-void TEstoqueSaida::ValidadeIncluirClick()
+void BatchPanel::add()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     if (!v.isOpen())
         return;
     v.append();
-    validadeModel->reload();
-    focusBatchDate();
+    model_->reload();
+    focusDate();
 }
 
-void TEstoqueSaida::ValidadeSalvarClick()
+void BatchPanel::save()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     if (!editing(v))
         return;
     v.post();
-    validadeModel->reload();
+    model_->reload();
 }
 
-void TEstoqueSaida::ValidadeExcluirClick()
+void BatchPanel::remove()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     if (!v.isOpen() || v.isEmpty())
         return;
-    if (ui::ShowMessageBox(nick() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+    if (ui::ShowMessageBox(screen_.nickname() + u", Deseja Excluir este Registro ?"_s, u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
         != u"SIM"_s)
         return;
     if (editing(v))
         v.cancel();
     if (!v.isEmpty())
         v.remove();
-    validadeModel->reload();
+    model_->reload();
 }
 
-void TEstoqueSaida::ValidadeSairClick()
+void BatchPanel::leave()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     if (editing(v))
         v.cancel();
-    validadeModel->reload();
-    PnValidade->hide();
-    focusGrid(Grid::Items, QString(), true);
+    model_->reload();
+    panel_->hide();
+    screen_.focusGrid(MovementScreen::Grid::Items, QString(), true);
 }
 
-void TEstoqueSaida::openValidity()
+void BatchPanel::reopen()
 {
-    db::Query& v = module->dataset(u"Validade"_s);
+    db::Query& v = screen_.documentModule().dataset(u"Validade"_s);
     if (editing(v))
         v.cancel();
-    hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede, u"select * from validade "_s + validadeWhere_ + u" order by "_s + validadeOrder_,
+    screen_.documentHub().sql().OpenQueryRetrying(v, screen_.documentHub().ZivaraRede, u"select * from validade "_s + where_ + u" order by "_s + order_,
                                  true);
-    validadeModel->reload();
-    shell::ColorGridTitles(DbgValidade, ui::clSilver, ui::clBlack, ColunaOrdemValidade);
+    model_->reload();
+    shell::ColorGridTitles(grid_, ui::clSilver, ui::clBlack, orderColumn_);
 }
 
-void TEstoqueSaida::ValidadeBuscaClick()
+void BatchPanel::search()
 {
-    validadeOrder_ = u"Codigo"_s;
+    order_ = u"Codigo"_s;
     QString condition;
     const auto add = [&](const QString& term) { condition += (condition.isEmpty() ? u" where "_s : u" and "_s) + term; };
-    const QString company = CbEmpresaValidade->currentText().trimmed();
+    const QString company = company_->currentText().trimmed();
     if (!company.isEmpty())
         add(u"Empresa="_s + db::quote(company));
     // Each field matches the start of its column, its text taken literally.
     const std::pair<QLineEdit*, const char*> prefixes[] = {
-        {EdCodigoValidade, "Codigo"}, {EdNumeroSerie, "NumeroSerie"}, {EdLoteValidade, "Lote"}};
+        {code_, "Codigo"}, {serial_, "NumeroSerie"}, {batch_, "Lote"}};
     for (const auto& [edit, column] : prefixes)
         if (!edit->text().isEmpty())
             add(QLatin1String(column) + u" like '"_s + db::likeEscape(edit->text()) + u"%'"_s);
-    validadeWhere_ = condition;
-    ColunaOrdemValidade = validadeModel->columnOf(validadeOrder_);
-    openValidity();
-    DbgValidade->setFocus();
+    where_ = condition;
+    orderColumn_ = model_->columnOf(order_);
+    reopen();
+    grid_->setFocus();
 }
 
-void TEstoqueSaida::DbgValidadeTitleClick(int column)
+void BatchPanel::orderBy(int column)
 {
-    const QString field = validadeModel->fieldName(column);
+    const QString field = model_->fieldName(column);
     if (field.isEmpty())
         return;
-    ColunaOrdemValidade = column;
-    validadeOrder_ = field;
-    openValidity();
+    orderColumn_ = column;
+    order_ = field;
+    reopen();
 }
 
 } // namespace stock::internal
