@@ -3,6 +3,7 @@
 #include "admin/admin_api.h"
 #include "comms/comms_api.h"
 #include "data/genericodb.h"
+#include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
 #include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     // The screens of each area, by name, and the counter's features.
     admin::registerScreens();
     comms::registerScreens();
+    finance::registerScreens();
     fiscal::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();

@@ -14,6 +14,11 @@ class HubContext;
 
 namespace finance {
 
+// Publishes the bank-slip screens: "TBoletoBancario.Mostrar" (argument
+// "Lote" offers the day batch) and "TDefineBoleto.TestaBoleto" (argument:
+// the bank's description).
+void registerScreens();
+
 // How a screen that finishes a document opens the payment-split dialog.
 struct PagamentoChamada {
     // The statement that selects the document row ("select * from venda

@@ -21,6 +21,11 @@ namespace comms::screens {
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 } // namespace comms::screens
 
+namespace finance::screens {
+inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
+inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
+} // namespace finance::screens
+
 namespace fiscal::screens {
 inline constexpr QLatin1String AtivaImpressoraFiscal{"TGrRotinaFiscal.AtivaImpressoraFiscal"};
 inline constexpr QLatin1String CapturaSerial{"TGrRotinaFiscal.CapturaSerial"};
