@@ -10,6 +10,7 @@
 #include "finance/slips/slipdesigner.h"
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
+#include "platform/print/pages.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -44,10 +45,19 @@ public:
     explicit BoxAnswerer(QStringList answers) : answers_(std::move(answers)) { qApp->installEventFilter(this); }
     ~BoxAnswerer() override { qApp->removeEventFilter(this); }
     QStringList texts;
+    // The matrix slips a preview showed: document and amount of each page.
+    QStringList previewed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (auto* preview = qobject_cast<print::PreviewWindow*>(watched); preview && event->type() == QEvent::Show) {
+            if (auto* r = dynamic_cast<TBoletoImpressao*>(preview->report()))
+                for (const TBoletoImpressao::Row& row : r->rows())
+                    previewed << row.documento + u'|' + QString::number(row.valor) + u'|' + row.instrucao;
+            QMetaObject::invokeMethod(preview, [preview] { QTest::keyClick(preview, Qt::Key_Escape); }, Qt::QueuedConnection);
+            return false;
+        }
         auto* box = qobject_cast<ui::TDisplayZivara*>(watched);
         if (!box || event->type() != QEvent::Show)
             return false;
@@ -382,6 +392,11 @@ protected:
         Slips::SetUp();
         ui::MessageBoxScript::setActive(false);
     }
+    void TearDown() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        Slips::TearDown();
+    }
     std::unique_ptr<TBoletoBancario> open(bool lote = false)
     {
         auto s = std::make_unique<TBoletoBancario>(h(), lote);
@@ -464,6 +479,26 @@ TEST_F(SlipScreen, TheOutputBoxesExcludeEachOtherAndMatrixNeedsABank)
     ASSERT_EQ(ok.texts.size(), 2);
     EXPECT_EQ(ok.texts[1], u"ANA, não é possível imprimir Boleto para o [BRADESCO] pois ele não foi configurado, "
                            "para configurar Click no Botão abaixo !!!"_s);
+    EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(SlipScreen, SingleAmountPreviewsOneMatrixSlipOfTheSum)
+{
+    exec(u"update banco set LocalPagamentotop=23, Vencimentotop=23, Instrucaotop=130, Instrucaoleft=16 where codigo='001'"_s);
+    slipRow(u"VN-1-F01"_s, u"MARIA"_s, u"BB"_s, 10, QString(), u"7"_s);
+    slipRow(u"VN-1-F02"_s, u"MARIA"_s, u"BB"_s, 20);
+    slipRow(u"VN-1-F03"_s, u"MARIA"_s, u"BB"_s, 30.25);
+    auto s = open();
+    s->CkBoletoMatricial->setFocus();
+    key(s.get(), Qt::Key_Space);
+    s->CkUnico->setFocus();
+    key(s.get(), Qt::Key_Space);
+    s->CbBancoMatricial->setFocus();
+    s->CbBancoMatricial->setCurrentText(u"BANCO DO BRASIL"_s);
+    BoxAnswerer answers({});
+    siga(s.get());
+    EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(u'\n'));
+    EXPECT_EQ(answers.previewed, QStringList{u"VN-1-F01|60.25|NF=7\r\nNão receber após 30 dias"_s});
     EXPECT_FALSE(s->isVisible());
 }
 
