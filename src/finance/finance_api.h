@@ -49,7 +49,10 @@ struct PagamentoChamada {
 // F8 the hub setting PagamentoLancado is "S"; after Esc it is unchanged.
 void PagamentoMostrar(shell::HubContext& hub, const PagamentoChamada& chamada, QWidget* parent = nullptr);
 
-// Publishes the area's screens in the screen table (the ledger screen).
+// Publishes the area's screens in the screen table: the ledger screen, and
+// the bank-slip screens "TBoletoBancario.Mostrar" (argument "Lote" offers
+// the day batch) and "TDefineBoleto.TestaBoleto" (argument: the bank's
+// description).
 void registerScreens();
 
 } // namespace finance

@@ -1,5 +1,7 @@
 #include "admin/config/designers.h"
 #include "platform/ui/cursor.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QDialog>
 #include <QHash>
 #include <QLabel>
@@ -80,18 +82,9 @@ void TDefineChequeMostraConfiguracaoCheque(QWidget* owner, const QString& accoun
                  account.isEmpty() ? kLater : kLater + u" Conta: "_s + account);
 }
 
-void TDefineBoletoTestaBoleto(QWidget* owner, const QString& bank)
+void TDefineBoletoTestaBoleto(shell::HubContext& hub, QWidget* owner, const QString& bank)
 {
-    QDialog* d = nullptr;
-    {
-        const ui::WaitCursor wait;
-        d = makeDesigner(owner, u"TDefineBoleto"_s, u"Configuração do Boleto Bancário"_s,
-                         bank.isEmpty() ? kLater : kLater + u" Banco: "_s + bank);
-    }
-    d->setAttribute(Qt::WA_DeleteOnClose, false);
-    designers()[u"TDefineBoleto"_s] = d;
-    d->exec();
-    delete d;
+    shell::Screens::open(hub, finance::screens::TestaBoleto, {bank}, owner, u"Configurar Boleto Bancário"_s);
 }
 
 } // namespace admin::internal

@@ -6,6 +6,9 @@
 #include <QString>
 
 class QDialog;
+namespace shell {
+class HubContext;
+}
 class QWidget;
 
 namespace admin::internal {
@@ -18,9 +21,9 @@ void TDefineFatura(QWidget* owner);
 void TDefineCarne(QWidget* owner);
 // The cheque layout of a bank account (none: the general layout).
 void TDefineChequeMostraConfiguracaoCheque(QWidget* owner, const QString& account);
-// The bank-slip issuing screen and its layout test for a bank (none: every
-// bank), modal.
-void TDefineBoletoTestaBoleto(QWidget* owner, const QString& bank);
+// The bank-slip layout designer, published by the bank-slip screens, on a
+// bank (none: the first bank), modal.
+void TDefineBoletoTestaBoleto(shell::HubContext& hub, QWidget* owner, const QString& bank);
 
 // The designer window open under that class name (null when none).
 QDialog* OpenDesigner(const QString& className);

@@ -144,7 +144,7 @@ void TConfiguracaoGlobal::buildDocumentPages()
         connect(button(w, column, u"BtDefineFatura"_s, u"Configurar Fatura / Duplicata"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineFatura(this); }));
         connect(button(w, column, u"BtDefineBoleto"_s, u"Configurar Boleto Bancário"_s), &QPushButton::clicked, this,
-                ui::guarded([this] { TDefineBoletoTestaBoleto(this, QString()); }));
+                ui::guarded([this] { TDefineBoletoTestaBoleto(hub_, this, QString()); }));
         connect(button(w, column, u"BtDefineCheque"_s, u"Configurar Impressão Cheque"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineChequeMostraConfiguracaoCheque(this, QString()); }));
         connect(button(w, column, u"BtDefineCarne"_s, u"Configurar Carnê"_s), &QPushButton::clicked, this,

@@ -24,6 +24,8 @@ inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 
 namespace finance::screens {
 inline constexpr QLatin1String TCprContas{"TCprContas"};
+inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
+inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
 } // namespace finance::screens
 
 namespace fiscal::screens {

@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QDate>
@@ -94,7 +95,7 @@ void TEstoqueSaida::BtBoletoClick()
                               + rows.join(u','));
 
     showMinimized();
-    shell::Screens::open(hub_, u"TBoletoBancario.Mostrar"_s, {}, this, u"Emitir Boleto Bancário"_s);
+    shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
     showMaximized();
     DbgRecPag->setFocus();
 }
