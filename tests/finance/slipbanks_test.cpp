@@ -4,6 +4,7 @@
 #include "febraban.h"
 #include "finance/slips/bank341.h"
 #include "finance/slips/barcode.h"
+#include "finance/slips/laserslip.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -109,6 +110,11 @@ TEST(SlipBankCodes, EverySlipOfTheseBanksReadsBackThroughTheDecoder)
         EXPECT_EQ(read->due, s.due);
         EXPECT_EQ(read->cents, qRound64(s.amount * 100));
         EXPECT_EQ(read->freeField, *bankRules(s.bank)->GetCampoLivreCodigoBarra(t));
+        // The laser page lays the slip out through the same rules.
+        const SlipPage page = PreencherLayoutBoleto(t, QDate(2026, 12, 2));
+        EXPECT_EQ(page.linhaDigitavel, GerarLinhaDigitavel(code));
+        EXPECT_EQ(page.carteira, printedText(t, 2));
+        EXPECT_TRUE(page.caption.contains(t.Cedente.ContaBancaria.Banco.Nome()));
     }
 
     // Two slips the banks issued: our line of their code is their line.
@@ -302,7 +308,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
         SCOPED_TRACE(bank.toStdString());
         TRLBTitulo a = bankSlip(bank, u"1"_s, 100.00);
         a.Cedente.TipoInscricao = TTipoInscricao::tiPessoaFisica;
-        a.Cedente.NumeroCPFCGC = u"98765432100"_s;
+        a.Cedente.NumeroCPFCGC = u"987.654.321-00"_s;
         a.DataProtesto = a.DataVencimento.addDays(3);
         TRLBTitulo b = bankSlip(bank, u"2"_s, 50.50);
         b.DataProtesto = b.DataVencimento.addDays(5);
@@ -312,7 +318,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
         TRLBRemessa r = bankRemittance({a, b, c, d});
         const QStringList l = r.linhasRemessa();
         EXPECT_EQ(febraban::checkCnab400(l), QStringList());
-        EXPECT_EQ(at(l[1], 4, 17), u"98765432100000"_s.left(9) + u"000"_s + u"00"_s);
+        EXPECT_EQ(at(l[1], 4, 17), u"987654321"_s + u"000"_s + u"00"_s);
         EXPECT_EQ(at(l[1], 221, 234), u"123456789"_s + u"000"_s + u"09"_s);
         EXPECT_EQ(at(l[1], 157, 158), u"00"_s);
         EXPECT_EQ(at(l[2], 157, 158), u"5 "_s);
@@ -366,8 +372,8 @@ TEST(SlipBankFiles, NoFileWhenTheBankRefusesOrARecordWouldLoseItsWidth)
               u"Processamento de arquivo retorno não está disponível para o banco 399 - HSBC"_s);
     EXPECT_TRUE(unchanged());
 
-    // A person's CPF short of eleven digits would make the 275 detail 397
-    // wide: the remittance stops naming the title and the field.
+    // A person's CPF short of eleven digits would make the 275 detail too
+    // narrow: the remittance stops naming the title and the field.
     TRLBTitulo shortCpf = bankSlip(u"275"_s, u"55"_s);
     shortCpf.Sacado.NumeroCPFCGC = u"12345678"_s;
     TRLBRemessa real = bankRemittance({bankSlip(u"275"_s), shortCpf});

@@ -17,12 +17,18 @@ QString realDigit(const TRLBTitulo& t)
 }
 
 // A person's CPF as the bank takes it: nine digits, "000", the two check
-// digits; a company's CNPJ right-aligned.
-QString realInscricao(const TrlPessoa& p)
+// digits (a CPF written with its dots and dash counts by its digits; one
+// that is not eleven digits stops the remittance); a company's CNPJ
+// right-aligned.
+QString realInscricao(const TrlPessoa& p, const TRLBTitulo& t, const QString& field)
 {
-    if (p.TipoInscricao == TTipoInscricao::tiPessoaFisica)
-        return p.NumeroCPFCGC.left(9) + u"000"_s + p.NumeroCPFCGC.mid(9, 2);
-    return fmtN(p.NumeroCPFCGC, 14);
+    if (p.TipoInscricao != TTipoInscricao::tiPessoaFisica)
+        return fmtN(p.NumeroCPFCGC, 14);
+    const QString cpf = digitsOf(p.NumeroCPFCGC);
+    if (cpf.size() != 11)
+        throw SlipError(u"O campo %1 do título (Nosso Número: %2, Documento: %3) deve ter um CPF de 11 dígitos e tem [%4]; o arquivo remessa não foi gerado"_s.arg(
+            field, t.NossoNumero, t.NumeroDocumento, p.NumeroCPFCGC));
+    return cpf.left(9) + u"000"_s + cpf.mid(9, 2);
 }
 
 // Days from due date to protest (either way): fewer than four, or no
@@ -114,7 +120,7 @@ std::optional<bool> RealRules::GerarRemessa(TRLBRemessa& r, QStringList& lines) 
         total += qRound64(t.ValorDocumento * 100);
         lines << RecordBuilder(&t, 400)
                      .lit(u"1"_s).lit(inscricao2(t.Cedente.TipoInscricao))
-                     .raw(realInscricao(t.Cedente), 14, u"CPF/CNPJ do Cedente"_s).lit(u"0"_s).n(a.CodigoAgencia, 4)
+                     .lit(realInscricao(t.Cedente, t, u"CPF/CNPJ do Cedente"_s)).lit(u"0"_s).n(a.CodigoAgencia, 4)
                      .lit(u"0"_s).n(a.NumeroConta, 7).blank(7).a(t.SeuNumero, 25).lit(u"00"_s).n(t.NossoNumero, 7)
                      .lit(u"0000"_s).zeros(13).blank(7).zeros(9).blank(3).n(t.Carteira, 1).lit(movement(t.TipoOcorrencia))
                      .lit(seuNumero(t)).lit(ddmmyy(t.DataVencimento)).money(t.ValorDocumento, 13, u"Valor do Documento"_s)
@@ -124,7 +130,7 @@ std::optional<bool> RealRules::GerarRemessa(TRLBRemessa& r, QStringList& lines) 
                      .lit(t.DataDesconto.isValid() ? ddmmyy(t.DataDesconto) : u"999999"_s)
                      .money(t.ValorDesconto, 13, u"Desconto"_s).money(t.ValorIOF, 13, u"IOF"_s)
                      .money(t.ValorAbatimento, 13, u"Abatimento"_s).lit(inscricao2(s.TipoInscricao))
-                     .raw(realInscricao(s), 14, u"CPF/CNPJ do Sacado"_s).a(s.Nome, 40)
+                     .lit(realInscricao(s, t, u"CPF/CNPJ do Sacado"_s)).a(s.Nome, 40)
                      .a(e.Rua + u' ' + e.Numero + u' ' + e.Complemento, 40).a(e.Bairro, 12)
                      .lit(Formatar(e.CEP, 8, true, u'0')).a(e.Cidade, 15).lit(Formatar(e.Estado, 2)).blank(40)
                      .lit(u"007"_s).n(QString::number(k + 1), 6)
