@@ -416,11 +416,11 @@ TEST(SlipBankReturns, Caixa240SegmentsTAndU)
     EXPECT_EQ(r.LayoutArquivo, TLayoutArquivo::laOutro);
 
     ASSERT_TRUE(r.LerRetorno(u"104"_s, {header, batch, segmentT(u"03"_s, u"48"_s, u"0000000123"_s), segmentU, other,
-                                         segmentT(u"02"_s, u"  "_s, u"0000000124"_s), segmentT(u"26"_s, u"99"_s, u"0000000125"_s),
+                                         segmentT(u"02"_s, u"  "_s, u"0000000124"_s), segmentT(u"26"_s, u"99"_s, u"0000000125"_s), segmentT(u"03"_s, u"  "_s, u"0000000126"_s),
                                          trailers[0], trailers[1]}));
     EXPECT_EQ(r.DataArquivo.date(), QDate(2026, 12, 3));
     EXPECT_EQ(r.NumeroArquivo, 42);
-    ASSERT_EQ(r.Titulos.size(), 3u);  // the "Y" line adds none
+    ASSERT_EQ(r.Titulos.size(), 4u);  // the "Y" line adds none
     const TRLBTitulo& rejected = r.Titulos[0];
     EXPECT_EQ(rejected.TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
     EXPECT_EQ(rejected.OcorrenciaOriginal, u"03"_s);
@@ -440,6 +440,8 @@ TEST(SlipBankReturns, Caixa240SegmentsTAndU)
     EXPECT_EQ(r.Titulos[1].ValorMoraJuros, 0);
     EXPECT_EQ(r.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
     EXPECT_EQ(r.Titulos[2].MotivoRejeicaoComando, u"99 - Outros motivos"_s);
+    EXPECT_EQ(r.Titulos[3].TipoOcorrencia, TTipoOcorrencia::toRetornoRegistroRecusado);
+    EXPECT_TRUE(r.Titulos[3].MotivoRejeicaoComando.isEmpty());  // no reason given
 }
 
 TEST(SlipBankReturns, Caixa400)

@@ -185,6 +185,8 @@ TTipoOcorrencia caixaOccurrence400(int code)
 
 QString caixaRejection240(const QString& code)
 {
+    if (code.trimmed().isEmpty())
+        return {};  // a refusal the bank gave no reason for
     static const std::map<int, const char*> table = {
         {1, "01 - Codigo do banco invalido"}, {2, "02 - Código do registro invalido"},
         {3, "03 - Código do segmento invalido"}, {5, "05 - Código de movimento invalido"},
@@ -235,6 +237,8 @@ QString caixaRejection240(const QString& code)
 
 QString caixaRejection400(const QString& code)
 {
+    if (code.trimmed().isEmpty())
+        return {};  // a refusal the bank gave no reason for
     static const std::map<int, const char*> table = {
         {1, "01 - Movimento sem Cedente Correspondente"}, {2, "02 - Movimento sem Titulo Correspondente"},
         {8, "08 - Movimento para Titulo já com Movimentacao no dia"}, {9, "09 - Nosso Numero nao Pertence ao Cedente"},
