@@ -282,7 +282,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
     caixa.Cedente.TipoInscricao = TTipoInscricao::tiOutro;
     TRLBRemessa r104 = bankRemittance({caixa, bankSlip(u"104"_s, u"124"_s)});
     const QStringList l104 = r104.linhasRemessa();
-    EXPECT_EQ(febraban::checkCnab400(l104), QStringList());
+    EXPECT_EQ(febraban::checkCnab400(l104, u"104"_s), QStringList());
     EXPECT_EQ(at(l104[1], 2, 3), u"03"_s);
     EXPECT_EQ(at(l104[1], 63, 73), u"00000001236"_s);
     EXPECT_EQ(at(l104[1], 107, 108), u"01"_s);
@@ -291,7 +291,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
     itau.ValorDesconto = 1.25;
     TRLBRemessa r341 = bankRemittance({itau});
     const QStringList l341 = r341.linhasRemessa();
-    EXPECT_EQ(febraban::checkCnab400(l341), QStringList());
+    EXPECT_EQ(febraban::checkCnab400(l341, u"341"_s), QStringList());
     EXPECT_EQ(at(l341[0], 80, 94), u"BANCO ITAU S.A."_s);
     EXPECT_EQ(at(l341[1], 84, 86), u"001"_s);
     EXPECT_EQ(at(l341[1], 174, 192), u"000000"_s + u"0000000000125"_s);
@@ -317,7 +317,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
         TRLBTitulo d = bankSlip(bank, u"4"_s, 0);  // no protest date
         TRLBRemessa r = bankRemittance({a, b, c, d});
         const QStringList l = r.linhasRemessa();
-        EXPECT_EQ(febraban::checkCnab400(l), QStringList());
+        EXPECT_EQ(febraban::checkCnab400(l, bank), QStringList());
         EXPECT_EQ(at(l[1], 4, 17), u"987654321"_s + u"000"_s + u"00"_s);
         EXPECT_EQ(at(l[1], 221, 234), u"123456789"_s + u"000"_s + u"09"_s);
         EXPECT_EQ(at(l[1], 157, 158), u"00"_s);
@@ -339,7 +339,7 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
     TRLBRemessa r409 = bankRemittance({uni});
     r409.NumeroArquivo = 1000;
     const QStringList l409 = r409.linhasRemessa();
-    EXPECT_EQ(febraban::checkCnab400(l409), QStringList());
+    EXPECT_EQ(febraban::checkCnab400(l409, u"409"_s), QStringList());
     EXPECT_EQ(at(l409[0], 31, 36), u"001234"_s);
     EXPECT_EQ(at(l409[0], 95, 100), u"021226"_s);  // the title's processing date
     EXPECT_EQ(at(l409[1], 22, 27), u"123400"_s);
