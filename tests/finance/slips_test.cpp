@@ -97,14 +97,14 @@ TEST(SlipFields, RegistryTellsAMissingBankFromAMissingOperation)
     TRLBanco bank;
     bank.setCodigo(u"7"_s);
     EXPECT_EQ(slipError([&] { (void)bank.Nome(); }), u"O banco 007 não está disponível"_s);
-    TRLBTitulo t = slip(u"341"_s, u"09"_s, u"1"_s, 10, QDate(2026, 12, 20));
-    EXPECT_EQ(slipError([&] { GerarCodigoBarra(t); }), u"Os boletos para o banco 341 não estão disponíveis"_s);
+    TRLBTitulo t = slip(u"748"_s, u"09"_s, u"1"_s, 10, QDate(2026, 12, 20));
+    EXPECT_EQ(slipError([&] { GerarCodigoBarra(t); }), u"Os boletos para o banco 748 não estão disponíveis"_s);
     TRLBRemessa r;
     EXPECT_EQ(slipError([&] { r.GerarRemessa(); }),
               u"Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"_s);
     r.Add(t);
     EXPECT_EQ(slipError([&] { r.GerarRemessa(); }),
-              u"Processamento de arquivos remessa / retorno para o banco 341 não está disponível"_s);
+              u"Processamento de arquivos remessa / retorno para o banco 748 não está disponível"_s);
     bank.setCodigo(u"237"_s);
     EXPECT_EQ(bank.Nome(), u"BRADESCO"_s);
     EXPECT_EQ(bank.ImagemBanco(), 6);

@@ -13,6 +13,18 @@ namespace {
 
 const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
 
+// Where a line spells the word, leaving out the banks' return texts that
+// name a notary's distributor ("CUSTAS DE CARTÓRIO DISTRIBUIDOR"): a
+// bank's wording, not the ledger's.
+std::string::size_type ledgerWordAt(const std::string& line, const std::string& word)
+{
+    static const std::string notary = "CARTÓRIO ";
+    for (auto at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
+        if (at < notary.size() || line.compare(at - notary.size(), notary.size(), notary) != 0)
+            return at;
+    return std::string::npos;
+}
+
 TEST(LedgerWords, SpeltOnlyInTheLedgerVocabulary)
 {
     // "DISTRIBUIDO" covers "DISTRIBUIDOR" as well.
@@ -31,7 +43,7 @@ TEST(LedgerWords, SpeltOnlyInTheLedgerVocabulary)
         std::string line;
         for (int n = 1; std::getline(in, line); ++n)
             for (const char* word : words)
-                EXPECT_EQ(line.find(word), std::string::npos)
+                EXPECT_EQ(ledgerWordAt(line, word), std::string::npos)
                     << relative.string() << ":" << n << " spells \"" << word << "\"; use data::ledger (data/ledger.h)";
     }
     EXPECT_GT(files, 100) << "the sources under src/ were not read";

@@ -251,7 +251,8 @@ inline QStringList checkCnab240(const QStringList& lines)
 // A CNAB 400 remittance: every record 400 wide, a header (type 0,
 // "REMESSA"), details (type 1) and a trailer (type 9), numbered 1, 2, 3 ...
 // at 395-400. `bank` adds the bank's own fields of the detail: 237
-// (Bradesco) or 001 (Banco do Brasil).
+// (Bradesco) its wallet, account and nosso número; any other its code as
+// the collecting bank at 140-142.
 inline QStringList checkCnab400(const QStringList& lines, const QString& bank = {})
 {
     QStringList faults;
@@ -292,9 +293,9 @@ inline QStringList checkCnab400(const QStringList& lines, const QString& bank = 
                     fault(i, QStringLiteral("237: nosso número digit"));
                 if (!QStringLiteral("02").contains(at(l, 66, 66)) || !allDigits(at(l, 67, 70)))
                     fault(i, QStringLiteral("237: fine"));
-            } else if (bank == QStringLiteral("001")) {
-                if (at(l, 140, 142) != QStringLiteral("001"))
-                    fault(i, QStringLiteral("001: collecting bank"));
+            } else if (!bank.isEmpty()) {
+                if (at(l, 140, 142) != bank)
+                    fault(i, bank + QStringLiteral(": collecting bank"));
             }
         }
     }

@@ -393,6 +393,31 @@ QString bbRejection(int code)
 
 } // namespace
 
+QString especieSigla(TEspecieDocumento kind)
+{
+    return QString::fromLatin1(bbEspecie(kind).printed);
+}
+
+QString especieCnab240(TEspecieDocumento kind)
+{
+    return QString::fromLatin1(bbEspecie(kind).cnab240);
+}
+
+QString movimento240(const TRLBTitulo& title)
+{
+    return bbOcorrencia240(title);
+}
+
+QString emissao240(TEmissaoBoleto emission)
+{
+    return bbEmissao(emission);
+}
+
+QString inscricao240(TTipoInscricao kind, bool payer)
+{
+    return bbInscricao240(kind, payer);
+}
+
 ReturnOccurrence findOccurrence(const ReturnOccurrences& table, int code)
 {
     const auto it = table.find(code);

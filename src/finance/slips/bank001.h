@@ -66,6 +66,20 @@ protected:
 // The kind of inscription of a return's "01", "02", other.
 TTipoInscricao inscricaoFrom2(const QString& code);
 
+// The kind of document as the slip prints it ("DM", "NP" ..., empty for a
+// kind without one) and its FEBRABAN CNAB 240 code ("99" for the others).
+QString especieSigla(TEspecieDocumento kind);
+QString especieCnab240(TEspecieDocumento kind);
+// The FEBRABAN CNAB 240 movement code of a title's occurrence; refused,
+// naming the title, for an occurrence outside the standard's table.
+QString movimento240(const TRLBTitulo& title);
+// Who issues and who posts the slip, as segment P writes it ("11", "22",
+// "41", "52").
+QString emissao240(TEmissaoBoleto emission);
+// The inscription of a CNAB 240 record: "1" a person, "2" a company, other
+// "3" for the assignor and "9" for the payer.
+QString inscricao240(TTipoInscricao kind, bool payer);
+
 // A number or an amount in cents of a return file; throws on a text that is
 // not one.
 int returnNumber(const QString& text);

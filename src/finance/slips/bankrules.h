@@ -37,6 +37,12 @@ QStringList registeredBanks();
 const BankRules& bank001Rules();
 const BankRules& bank237Rules();
 const BankRules& bank453Rules();
+const BankRules& bank104Rules();
+const BankRules& bank341Rules();
+const BankRules& bank275Rules();
+const BankRules& bank356Rules();
+const BankRules& bank409Rules();
+const BankRules& bank399Rules();
 
 // What the banks of this program share.
 QString inscricao2(TTipoInscricao kind);  // "01", "02", "03"

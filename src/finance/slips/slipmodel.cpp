@@ -103,6 +103,18 @@ QDate fileDate(const QString& ddmmyy)
     return d;
 }
 
+QDate fileDateOrNone(const QString& text)
+{
+    if (text.trimmed().isEmpty() || text == QString(text.size(), QLatin1Char('0')))
+        return {};
+    if (text.size() == 6)
+        return fileDate(text);
+    const QDate d = QDate::fromString(text, u"ddMMyyyy"_s);
+    if (text.size() != 8 || digitsOf(text).size() != 8 || !d.isValid())
+        throw SlipError(u"'%1' não é uma data válida"_s.arg(text));
+    return d;
+}
+
 QString inscricao2(TTipoInscricao kind)
 {
     switch (kind) {
@@ -198,14 +210,16 @@ int TRLBanco::ImagemBanco() const
 const BankRules* bankRules(const QString& code)
 {
     static const std::map<QString, const BankRules*> registry = {
-        {u"001"_s, &bank001Rules()}, {u"237"_s, &bank237Rules()}, {u"453"_s, &bank453Rules()}};
+        {u"001"_s, &bank001Rules()}, {u"104"_s, &bank104Rules()}, {u"237"_s, &bank237Rules()},
+        {u"275"_s, &bank275Rules()}, {u"341"_s, &bank341Rules()}, {u"356"_s, &bank356Rules()},
+        {u"399"_s, &bank399Rules()}, {u"409"_s, &bank409Rules()}, {u"453"_s, &bank453Rules()}};
     const auto it = registry.find(fmtN(code, 3));
     return it == registry.end() ? nullptr : it->second;
 }
 
 QStringList registeredBanks()
 {
-    return {u"001"_s, u"237"_s, u"453"_s};
+    return {u"001"_s, u"104"_s, u"237"_s, u"275"_s, u"341"_s, u"356"_s, u"399"_s, u"409"_s, u"453"_s};
 }
 
 // ---------------------------------------------------------------- titles

@@ -182,5 +182,8 @@ QString cents(double value, int width);
 QString digitsOf(const QString& text);
 // A two-digit year of a bank file: above 69 in the 1900s.
 QDate fileDate(const QString& ddmmyy);
+// A date of a return file, "ddmmyy" (century as above) or "ddmmyyyy"; all
+// zeros or all blanks is no date.
+QDate fileDateOrNone(const QString& text);
 
 } // namespace finance::internal

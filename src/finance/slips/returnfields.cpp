@@ -1,0 +1,54 @@
+// The fields the banks' CNAB 400 returns share.
+#include "finance/slips/returnfields.h"
+#include "finance/slips/bank001.h"
+
+namespace finance::internal {
+
+using namespace Qt::StringLiterals;
+
+void startReturn(TRLBRemessa& r, const QStringList& lines)
+{
+    r.Titulos.clear();
+    if (lines.isEmpty())
+        throw SlipError(u"O retorno está vazio. Não há dados para processar"_s);
+}
+
+void requireWidth400(TRLBRemessa& r, const QString& head)
+{
+    if (head.size() != 400) {
+        r.LayoutArquivo = TLayoutArquivo::laOutro;
+        throw SlipError(u"Tamanho de registro diferente de 400 bytes. Tamanho = %1 bytes"_s.arg(head.size()));
+    }
+    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+}
+
+void checkReturnHeader400(const TRLBRemessa& r, const QString& head, const QString& code, const QString& name,
+                          const QString& notReturn)
+{
+    if (head.left(19) != u"02RETORNO01COBRANCA"_s)
+        throw SlipError(r.NomeArquivo + notReturn);
+    if (head.mid(76, 3) != code)
+        throw SlipError(u"Este não é um retorno de cobrança do banco %1 - %2"_s.arg(code, name));
+}
+
+TRLBTitulo returnTitle400(const QString& head, const QString& l)
+{
+    TRLBTitulo t;
+    t.Cedente.TipoInscricao = inscricaoFrom2(l.mid(1, 2));
+    t.Cedente.NumeroCPFCGC = l.mid(3, 14);
+    t.Cedente.ContaBancaria.Banco.setCodigo(head.mid(76, 3));
+    t.Cedente.Nome = head.mid(46, 30).trimmed();
+    return t;
+}
+
+void readReturnAmounts400(const QString& l, TRLBTitulo& t)
+{
+    t.ValorDocumento = returnAmount(l.mid(152, 13));
+    t.ValorIOF = returnAmount(l.mid(214, 13));
+    t.ValorAbatimento = returnAmount(l.mid(227, 13));
+    t.ValorDesconto = returnAmount(l.mid(240, 13));
+    t.ValorMoraJuros = returnAmount(l.mid(266, 13));
+    t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
+}
+
+} // namespace finance::internal

@@ -1,0 +1,25 @@
+#pragma once
+// What the banks' CNAB 400 return readers share: the header's checks and
+// the fields most banks keep at the same positions of a detail.
+#include "finance/slips/slipmodel.h"
+
+namespace finance::internal {
+
+// Clears the remittance's titles; refuses a return without lines.
+void startReturn(TRLBRemessa& remessa, const QStringList& lines);
+// The layout of a return whose first line must be 400 wide: laCNAB400, or
+// laOutro and the refusal.
+void requireWidth400(TRLBRemessa& remessa, const QString& head);
+// Checks the header of a CNAB 400 return: "02RETORNO01COBRANCA" first
+// (else the file's name and `notReturn`), then the bank's code at 77-79.
+void checkReturnHeader400(const TRLBRemessa& remessa, const QString& head, const QString& code, const QString& name,
+                          const QString& notReturn);
+// A title of one detail, empty but for the assignor's inscription and
+// CPF/CNPJ (2-17), and the bank's code and the assignor's name from the
+// header.
+TRLBTitulo returnTitle400(const QString& head, const QString& detail);
+// The amounts at 153 (document), 215 (IOF), 228 (rebate), 241 (discount),
+// 267 (interest) and 280 (other credits).
+void readReturnAmounts400(const QString& detail, TRLBTitulo& title);
+
+} // namespace finance::internal
