@@ -7,7 +7,11 @@
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include "platform/report/prepared.h"
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include "shell/routines/conversions.h"
+#include <zip.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,6 +20,26 @@
 using namespace testing_support;
 
 namespace {
+
+// A file inside a zip archive, as text (empty when missing).
+QString zippedText(const QString& archive, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray bytes;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            bytes.resize(qsizetype(st.size));
+            bytes.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(f, bytes.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return QString::fromUtf8(bytes);
+}
 
 // The page count pdfinfo reads from the file (-1 when it reads none).
 int pagesPdfinfoReads(const QString& path)
@@ -134,13 +158,20 @@ TEST_F(PreparedPages, OutputsReadBack)
     ASSERT_TRUE(dir.isValid());
 
     const QString pdf = dir.filePath(QStringLiteral("rel.pdf"));
-    ASSERT_TRUE(print::exportPdf(r, pdf));
+    QString error;
+    ASSERT_TRUE(report::exportPdf(p, pdf, &error)) << error.toStdString();
     EXPECT_EQ(pagesPdfinfoReads(pdf), p.pageCount);
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
-    EXPECT_FALSE(print::exportPdf(r, dir.filePath(QStringLiteral("nao/existe/rel.pdf"))));
+    // A range of the prepared pages, the PDF drawn from them alone.
+    const QString two = dir.filePath(QStringLiteral("faixa.pdf"));
+    ASSERT_TRUE(report::exportPdf(p.range(2, 3), two));
+    EXPECT_EQ(pagesPdfinfoReads(two), 2);
+    const QString lost = dir.filePath(QStringLiteral("nao/existe/rel.pdf"));
+    EXPECT_FALSE(report::exportPdf(p, lost, &error));
+    EXPECT_EQ(error, QStringLiteral("Não foi possível gravar o arquivo %1").arg(lost));
+    error.clear();
 
     const QString txt = dir.filePath(QStringLiteral("rel.txt"));
-    QString error;
     ASSERT_TRUE(report::exportGridText(p, txt, &error)) << error.toStdString();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -172,6 +203,66 @@ TEST_F(PreparedPages, OutputsReadBack)
     EXPECT_TRUE(error.contains(refused)) << error.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+}
+
+// The spreadsheet holds a row per line and a column per left edge, read
+// back through libzip; the web page places its texts and writes its
+// picture as a JPEG file it names, leaving no bitmap behind.
+TEST_F(PreparedPages, SpreadsheetAndWebPage)
+{
+    report::BandedReport r;
+    build(r);
+    QImage logo(60, 28, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    r.picture = logo;
+    const report::Prepared p = report::prepare(r);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString xlsx = dir.filePath(QStringLiteral("rel.xlsx"));
+    QString error;
+    ASSERT_TRUE(report::exportXlsx(p, xlsx, &error)) << error.toStdString();
+    const QString strings = zippedText(xlsx, "xl/sharedStrings.xml");
+    const QString sheet = zippedText(xlsx, "xl/worksheets/sheet1.xml");
+    for (const char* text : {"Linha 001", "Linha 100", "11.362,50", "Município 10"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+    // "Linha 001" and its value on one row, in two columns.
+    EXPECT_GE(sheet.count(QStringLiteral("<row ")), 100);
+    const QString lost = dir.filePath(QStringLiteral("nao/existe/rel.xlsx"));
+    EXPECT_FALSE(report::exportXlsx(p, lost, &error));
+    EXPECT_TRUE(error.contains(lost));
+    EXPECT_FALSE(QFile::exists(lost + QStringLiteral(".part")));
+
+    const QString htm = dir.filePath(QStringLiteral("rel.htm"));
+    ASSERT_TRUE(report::exportHtml(p, htm, &error)) << error.toStdString();
+    QFile f(htm);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(page.count(QStringLiteral("class=\"page\"")), p.pageCount);
+    EXPECT_TRUE(page.contains(QStringLiteral(">Linha 055</div>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"rel_1.jpg\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral(".bmp"), Qt::CaseInsensitive));
+    EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("rel_1.jpg"))).format(), QByteArray("jpeg"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}).isEmpty());
+}
+
+// Masks reach the engine through the formatter its builder hands it.
+TEST(ReportMasks, ColumnsAndFieldsWriteThroughTheFormatter)
+{
+    report::BandedReport r;
+    r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
+    const struct {
+        const char* mask;
+        const char* value;
+        const char* shown;
+    } cases[] = {{"#,##0.00", "1234.5", "1.234,50"}, {"#,##0.00", "0", "0,00"},   {",0.00", "1234567.891", "1.234.567,89"},
+                 {"########", "1234.6", "1235"},     {"########", "0", ""},      {"dd/mm/yy", "05/03/2025", "05/03/25"},
+                 {"dd/mm/yyyy", "2025-03-05", "05/03/2025"}, {"#,##0.00", "", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(r.masked(QString::fromUtf8(c.value), QString::fromUtf8(c.mask)), QString::fromUtf8(c.shown)) << c.mask << " " << c.value;
+    // Without a formatter the value stands.
+    report::BandedReport bare;
+    EXPECT_EQ(bare.masked(QStringLiteral("1234.5"), QStringLiteral("#,##0.00")), QStringLiteral("1234.5"));
 }
 
 } // namespace

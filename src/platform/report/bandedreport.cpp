@@ -346,6 +346,41 @@ QString BandedReport::formatted(const QString& value, Format format) const
     return value;
 }
 
+bool isDateMask(const QString& mask)
+{
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (QStringLiteral("dmyhns").contains(c.toLower())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString BandedReport::masked(const QString& value, const QString& mask) const
+{
+    const QString v = value.trimmed();
+    if (mask.isEmpty() || v.isEmpty())
+        return value;
+    if (isDateMask(mask)) {
+        if (!masks.date)
+            return value;
+        QDateTime moment = QDateTime::fromString(v, Qt::ISODate);
+        for (const char* form : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy", "dd/MM/yy"})
+            if (!moment.isValid())
+                moment = QDateTime::fromString(v, QLatin1String(form));
+        if (!moment.isValid())
+            moment = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
+        return moment.isValid() ? masks.date(mask, moment) : value;
+    }
+    return masks.number ? masks.number(mask, parseNumber(v)) : value;
+}
+
 void BandedReport::clearRows()
 {
     rows_.clear();
@@ -364,7 +399,8 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
         summaryFrom_ = -1;  // rows added after a load without a summary
     Row row;
     for (size_t c = 0; c < columns.size(); ++c)
-        row.cells << formatted(cells.value(int(c)), columns[c].format);
+        row.cells << (columns[c].mask.isEmpty() ? formatted(cells.value(int(c)), columns[c].format)
+                                                : masked(cells.value(int(c)), columns[c].mask));
     const QString plain = plainOf(detail, detailRich).trimmed();
     if (!plain.isEmpty())
         row.detailLines = wrap(plain, area().width());
@@ -509,7 +545,7 @@ int BandedReport::printBand(Band& band, const db::Query* row)
         BandField shown = f;
         if (row && (!f.field.isEmpty() || f.formula))
             shown.text = valueOf(*row, f.field, f.formula);
-        shown.text = formatted(shown.text, f.format);
+        shown.text = f.mask.isEmpty() ? formatted(shown.text, f.format) : masked(shown.text, f.mask);
         if (band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0) {
             shown.left = f.left * band.scale + band.innerLeft;
             shown.top = f.top * band.scale + band.innerTop;
@@ -710,8 +746,14 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     // Header: the picture at the left, the titles centred, date and
     // operator at the right.
     double top = 0;
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         painter.drawImage(box(0, 0, 30, 14), picture);
+        if (painted) {
+            const QRectF placed = (painter.transform() * paintingBase_).mapRect(box(0, 0, 30, 14));
+            painted->push_back({paintingPage_, PaintedKind::Image, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), {}, 0,
+                                Qt::AlignLeft, {}, picture});
+        }
+    }
     painter.setFont(titleFont());
     drawItem(painter, box(0, top, a.width(), kTitle), Qt::AlignHCenter | Qt::AlignVCenter, title);
     painter.setFont(body);
@@ -925,7 +967,7 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
         const QRectF placed = (painter.transform() * paintingBase_).mapRect(box);
         painted->push_back({paintingPage_, oneLine ? PaintedKind::Text : PaintedKind::Wrapped,
                             QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit,
-                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask});
+                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, painter.font(), {}});
     }
     painter.drawText(box, flags, text);
     if (shrunk)

@@ -8,6 +8,7 @@
 // itself to PDF and to plain text.
 #include "platform/print/pages.h"
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QTransform>
@@ -32,6 +33,17 @@ enum class Align { Left, Center, Right };
 enum class Format { Text, Number, ShortDate, TimeOfDay };
 
 using Formula = std::function<QString(const db::Query&)>;
+
+// The writers of the report masks: a number ("#,##0.00" writes 1234.5 as
+// "1.234,50") and a moment ("dd/mm/yy"). The engine has none of its own;
+// whoever builds a report hands it the program's (a mask without its writer
+// leaves the value as it stands).
+struct MaskFormatter {
+    std::function<QString(const QString& mask, double value)> number;
+    std::function<QString(const QString& mask, const QDateTime& moment)> date;
+};
+// Whether a mask writes a moment (it holds d, m, y, h, n or s outside quotes).
+bool isDateMask(const QString& mask);
 
 // A formula written as the report designers write it: field names (any
 // case), numbers, + - * / and parentheses, the comparisons = <> < > <= >=
@@ -59,6 +71,9 @@ struct Column {
     double captionLeft = 0;
     // An empty box to be written in by hand: no value is read for it.
     bool box = false;
+    // A report mask ("#,##0.00", "dd/mm/yy"), written by the report's
+    // mask formatter; it takes the place of `format`.
+    QString mask;
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -114,6 +129,8 @@ struct BandField {
     // The text drawn as a Code 39 barcode filling the box, without check
     // character and without text under the bars, 1 mm clear left and right.
     bool barcode = false;
+    // A report mask, as for a column.
+    QString mask;
 };
 
 struct Band;
@@ -168,6 +185,7 @@ public:
     QString operatorName;    // header: who printed it
     QDateTime printedAt;
     int decimals = 2;
+    MaskFormatter masks;
 
     std::vector<Column> columns;
     // Above 0: every row is a band of this height (millimetres) holding its
@@ -214,6 +232,9 @@ public:
 
     // The shown text of a value in a format.
     QString formatted(const QString& value, Format format) const;
+    // The shown text of a value through a mask (the value unchanged when
+    // the mask is empty or has no writer; an empty value stays empty).
+    QString masked(const QString& value, const QString& mask) const;
     static QString formatNumber(double value, int decimals);
     // The totals as shown, one per sum.
     QStringList totals() const;
@@ -225,7 +246,7 @@ public:
     // its box and every box its page: places in millimetres inside the
     // printable area; `width` is the text's own width as drawn (a barcode's:
     // its box's, 0 when its text cannot be encoded).
-    enum class PaintedKind { Text, Wrapped, Barcode };
+    enum class PaintedKind { Text, Wrapped, Barcode, Image };
     struct Painted {
         int page = 0;
         PaintedKind kind = PaintedKind::Text;
@@ -233,6 +254,8 @@ public:
         QString text;
         double width = 0;
         Qt::Alignment align = Qt::AlignLeft;  // of the text inside its box
+        QFont font;    // of a text, its pixel size in tenths of a millimetre
+        QImage image;  // of a picture
     };
     // When set, each painting adds its texts and barcodes here.
     std::vector<Painted>* painted = nullptr;
