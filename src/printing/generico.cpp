@@ -21,10 +21,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
+#include "shell/routines/conversions.h"
 
 namespace printing {
-
-QPointer<QWidget> ControleRetornoFoco;
 
 namespace {
 
@@ -137,6 +136,7 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     r.decimals = ok ? decimals : 2;
+    r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
 }
 
 } // namespace internal
@@ -224,138 +224,6 @@ void TImpressaoIntervencao::paintPage(int, QPainter& painter, const QRectF& area
     painter.setFont(body);
     painter.drawText(QRectF(0, y, w, area.height() * 10 - y), Qt::AlignLeft | Qt::TextWordWrap, QrMotivo);
     painter.restore();
-}
-
-// --------------------------------------------------------------- preview
-
-namespace {
-
-// The modal window the preview must stay over: the owner's window when it
-// (or the one that blocks it) runs modally, none otherwise.
-QWidget* modalOwner(QWidget* owner)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return nullptr;
-    QWidget* window = owner ? owner->window() : nullptr;
-    return window && window->isModal() ? window : modal;
-}
-
-class TPreImprimeNovo : public QDialog {
-public:
-    TPreImprimeNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, db::Query* dataset, bool keepPosition)
-        : QDialog(modalOwner(owner)), report_(std::move(report)), owner_(owner), dataset_(dataset), keepPosition_(keepPosition)
-    {
-        setObjectName(QStringLiteral("PreImprimeNovo"));
-        setWindowTitle(QStringLiteral("Visualização"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        // Opened from a modal screen, the preview is modal over it: a window
-        // beside a modal screen would take neither keys nor clicks until
-        // that screen closed.
-        setModal(parentWidget() != nullptr);
-        auto* layout = new QVBoxLayout(this);
-        Pagina = new QPrintPreviewWidget(this);
-        Pagina->setObjectName(QStringLiteral("Pagina"));
-        layout->addWidget(Pagina, 1);
-        auto* buttons = new QHBoxLayout;
-        print::addZoomButtons(buttons, Pagina);
-        auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-        imprimir->setObjectName(QStringLiteral("BtImprimir"));
-        auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
-        fechar->setObjectName(QStringLiteral("BtFechar"));
-        for (QPushButton* b : {imprimir, fechar})
-            b->setAutoDefault(false);
-        buttons->addStretch();
-        buttons->addWidget(imprimir);
-        buttons->addWidget(fechar);
-        layout->addLayout(buttons);
-        connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
-            print::renderReport(*report_, *printer);
-        });
-        connect(imprimir, &QPushButton::clicked, this, [this] {
-            const QString told = print::printFromPreview(*report_);
-            if (!told.isEmpty())
-                ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
-        });
-        connect(fechar, &QPushButton::clicked, this, &QDialog::close);
-        // The zoom follows the display: the whole page width on small ones.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        resize(qMin(r.width() - 40, 900), r.height() - 60);
-        setWindowState(windowState() | Qt::WindowMaximized);
-        if (r.width() <= 1024)
-            Pagina->fitToWidth();
-        Pagina->setOrientation(report_->orientation);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (!print::zoomKey(event, Pagina))
-            QDialog::keyPressEvent(event);
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QDialog::showEvent(event);
-        raise();
-        activateWindow();
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (dataset_ && dataset_->isOpen() && keepPosition_)
-            dataset_->first();
-        if (ControleRetornoFoco)
-            ControleRetornoFoco->setFocus();
-        QDialog::closeEvent(event);
-    }
-
-public:
-    QPrintPreviewWidget* Pagina = nullptr;
-
-private:
-    std::shared_ptr<print::PageReport> report_;
-    QPointer<QWidget> owner_;
-    db::Query* dataset_;
-    bool keepPosition_;
-};
-
-QList<QPointer<QDialog>>& previews()
-{
-    static QList<QPointer<QDialog>> list;
-    return list;
-}
-
-} // namespace
-
-QList<QDialog*> openPreviews()
-{
-    QList<QDialog*> open;
-    for (const QPointer<QDialog>& p : previews())
-        if (p)
-            open << p.data();
-    return open;
-}
-
-void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset)
-{
-    if (!report)
-        return;
-    if (mode == QLatin1String("P")) {
-        print::PrintOrPreviewReport(owner, *report, mode);
-    } else {
-        // The report takes the printer's paper, keeping its own orientation.
-        // The label sheet on a roll of its own keeps that paper.
-        const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
-        if (!labels || !labels->ownPaper())
-            report->pageSize = print::paperSize(print::currentPrinter());
-        auto* window = new TPreImprimeNovo(owner, report, dataset, keepPosition != QLatin1String("N"));
-        previews() << window;
-        window->show();
-    }
-    if (endFlag == QLatin1String("S"))
-        ui::quietAbort();
 }
 
 } // namespace printing

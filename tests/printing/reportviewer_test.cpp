@@ -1,0 +1,268 @@
+// The report viewer driven by keys as a user drives it: the zoom box, the
+// printer panel and its page range, the save panel and its files.
+#include "boxanswers.h"
+#include "fixtures.h"
+#include "hubtest.h"
+#include "platform/print/previewparts.h"
+#include "platform/print/systemprinters.h"
+#include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
+#include "printing/api/preview.h"
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+int pdfPages(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(-1) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A listing of `rows` rows (about 60 to a page), the total 1.234,50.
+std::shared_ptr<const report::Prepared> listing(int rows)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Clientes por Município");
+    r.printedAt = QDateTime(QDate(2025, 3, 5), QTime(9, 30));
+    r.columns = {{QStringLiteral("Nome"), QStringLiteral("nome"), {}, 0, 60},
+                 {QStringLiteral("Valor"), QStringLiteral("valor"), {}, 100, 30, report::Align::Right, report::Format::Number}};
+    r.sums = {{QStringLiteral("valor"), {}, 100, 30}};
+    r.sumLabels = {{QStringLiteral("Total:"), 0, 30}};
+    for (int i = 1; i <= rows; ++i)
+        r.addRow({QStringLiteral("Linha %1").arg(i), i == 1 ? QStringLiteral("1234.5") : QStringLiteral("0")}, {}, {i == 1 ? 1234.5 : 0.0});
+    return std::make_shared<const report::Prepared>(report::prepare(r));
+}
+
+class ReportViewer : public HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(QStringLiteral("rvw")); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        qputenv("ZIVARA_PASTA", folder_.path().toUtf8());
+        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        printer_ = folder_.filePath(QStringLiteral("arquivo.pdf"));
+        print::overrideSystemPrinters(true, {}, {});
+        print::setLocalPrinters({{QStringLiteral("ARQUIVO"), printer_}});
+    }
+    void TearDown() override
+    {
+        for (QDialog* d : printing::openPreviews())
+            delete d;
+        print::setLocalPrinters({});
+        print::overrideSystemPrinters(false);
+        qunsetenv("ZIVARA_PASTA");
+    }
+    printing::TPreImprimeNovo* open(int rows)
+    {
+        EXPECT_THROW(printing::PreVisualizaNovo(nullptr, listing(rows), QStringLiteral("V"), QStringLiteral("S")), ui::QuietAbort);
+        auto* w = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
+        if (w) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+        return w;
+    }
+    // Types into the widget that has the focus, as the keyboard does.
+    static void type(const QString& text)
+    {
+        ASSERT_TRUE(QApplication::focusWidget());
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void press(Qt::Key key)
+    {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+    static void retype(QLineEdit* field, const QString& text)
+    {
+        // As a click into the field: its window active again (a message box
+        // that closed leaves none active here), the field focused.
+        field->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+        field->setFocus();
+        field->selectAll();
+        type(text);
+    }
+
+    QTemporaryDir folder_;
+    QString printer_;
+};
+
+TEST(ViewerRules, OpeningZoomAndPageRanges)
+{
+    for (const auto& [width, zoom] : {std::pair{1024, 105}, {800, 80}, {640, 100}, {600, 90}, {1920, 105}})
+        EXPECT_EQ(print::openingZoom(width), zoom) << width;
+    const struct {
+        const char *first, *last;
+        int pages;
+        bool ok;
+    } ranges[] = {{"3", "5", 12, true}, {"5", "3", 12, false}, {"1", "1", 1, true}, {"x", "3", 12, false},
+                  {"2", "", 12, false}, {"0", "2", 12, false}, {"3", "13", 12, false}, {" 4 ", "4", 12, true}};
+    for (const auto& r : ranges) {
+        int a = 0, b = 0;
+        EXPECT_EQ(print::readPageRange(QString::fromLatin1(r.first), QString::fromLatin1(r.last), r.pages, &a, &b), r.ok)
+            << r.first << ".." << r.last;
+    }
+}
+
+// The zoom box holds the focus: "+" zooms by ten and is not typed, the
+// page keys move through the pages, Esc closes the viewer.
+TEST_F(ReportViewer, ZoomBoxKeys)
+{
+    printing::TPreImprimeNovo* w = open(200);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Visualizador de Relatório"));
+    EXPECT_EQ(w->spZoom->text(), QString::number(print::openingZoom(QGuiApplication::primaryScreen()->geometry().width())));
+    ASSERT_EQ(QApplication::focusWidget(), w->spZoom);
+    w->spZoom->setText(QStringLiteral("90"));
+    type(QStringLiteral("+++"));
+    EXPECT_EQ(w->spZoom->text(), QStringLiteral("120"));
+    EXPECT_DOUBLE_EQ(w->rlViewer->zoomFactor(), 1.2);
+    type(QStringLiteral("a-"));
+    EXPECT_EQ(w->spZoom->text(), QStringLiteral("110"));
+    const int pages = w->pageCount();
+    ASSERT_GE(pages, 4);
+    press(Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(w->currentPage(), 3);
+    EXPECT_EQ(w->LblPreviewPage->text(), QStringLiteral("Pág. 3/%1").arg(pages));
+    keepPicture(w->grab(), QStringLiteral("visualizador.png"));
+    press(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(printing::openPreviews().isEmpty());
+}
+
+// The printer panel: one page closes the range; twelve pages offer all
+// twelve; 5 to 3 is refused and prints nothing; 3 to 5 prints three pages
+// on the printer chosen, whatever the option says, and the program's
+// printer is the one it was before.
+TEST_F(ReportViewer, PrinterPanelRanges)
+{
+    {
+        printing::TPreImprimeNovo* one = open(5);
+        ASSERT_TRUE(one);
+        ASSERT_EQ(one->pageCount(), 1);
+        QTest::mouseClick(one->ImprimirPreImpressao, Qt::LeftButton);
+        const print::PageRangeGroup* r = one->EscolherImpressora->range;
+        EXPECT_TRUE(one->EscolherImpressora->isVisible());
+        EXPECT_EQ(r->all->text(), QStringLiteral("Só tem uma Página"));
+        EXPECT_FALSE(r->some->isEnabled());
+        EXPECT_FALSE(r->first->isEnabled());
+        EXPECT_FALSE(r->last->isEnabled());
+        EXPECT_TRUE(r->last->styleSheet().contains(u"C0C0C0"));
+        delete one;
+    }
+    print::setCurrentPrinter(QStringLiteral("OUTRA"));
+    printing::TPreImprimeNovo* w = open(700);
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->pageCount(), 12);
+    QTest::mouseClick(w->ImprimirPreImpressao, Qt::LeftButton);
+    print::PrinterPanel* panel = w->EscolherImpressora;
+    EXPECT_EQ(panel->range->all->text(), QStringLiteral("Todas as 12 páginas"));
+    EXPECT_EQ(panel->range->last->text(), QStringLiteral("12"));
+    EXPECT_EQ(QApplication::focusWidget(), panel->NomeImpressora);
+    panel->NomeImpressora->setCurrentText(QStringLiteral("ARQUIVO"));
+
+    BoxAnswers boxes;
+    retype(panel->range->first, QStringLiteral("5"));
+    EXPECT_TRUE(panel->range->some->isChecked());  // typing a page chooses the range
+    retype(panel->range->last, QStringLiteral("3"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("ANA, a página final da faixa não pode ser menor que a Inicial., por favor Verifique !!!"));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(QFile::exists(printer_));
+    // A page that is no whole number gets the same message.
+    retype(panel->range->last, QStringLiteral("x"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[1], boxes.texts[0]);
+
+    panel->range->all->setChecked(true);
+    retype(panel->range->first, QStringLiteral("3"));
+    retype(panel->range->last, QStringLiteral("5"));
+    panel->range->all->setChecked(true);
+    press(Qt::Key_Return);
+    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(pdfPages(printer_), 3);
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("OUTRA"));
+}
+
+// The save panel: a blank name is refused; "rel" as PDF is "rel.pdf" in the
+// program folder's "pdf"; a named file keeps its name; a text file keeps
+// the total whole and writes no accents; the spreadsheet is ".xlsx".
+TEST_F(ReportViewer, SavePanelFiles)
+{
+    printing::TPreImprimeNovo* w = open(150);
+    ASSERT_TRUE(w);
+    BoxAnswers boxes;
+    QTest::mouseClick(w->Pdf, Qt::LeftButton);
+    ASSERT_TRUE(w->PnGravar->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w->FileName);
+    type(QStringLiteral("  "));
+    press(Qt::Key_Return);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts[0], QStringLiteral("ANA, Define o Nome do Arquivos que será Gravado !!!"));
+    EXPECT_TRUE(w->PnGravar->isVisible());
+    retype(w->FileName, QStringLiteral("rel"));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(w->PnGravar->isVisible());
+    const QString pdf = QDir(folder_.path()).filePath(QStringLiteral("pdf/rel.pdf"));
+    EXPECT_EQ(w->lastSaved(), pdf);
+    EXPECT_EQ(pdfPages(pdf), w->pageCount());
+
+    // A save range is checked as a print range.
+    QTest::mouseClick(w->MsDos, Qt::LeftButton);
+    retype(w->FileName, QStringLiteral("rel.lst"));
+    retype(w->FaixaGravacao->first, QStringLiteral("3"));
+    retype(w->FaixaGravacao->last, QStringLiteral("2"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_TRUE(boxes.texts[1].contains(u"não pode ser menor"));
+    retype(w->FaixaGravacao->first, QStringLiteral("1"));
+    retype(w->FaixaGravacao->last, QString::number(w->pageCount()));
+    press(Qt::Key_Return);
+    QFile txt(QDir(folder_.path()).filePath(QStringLiteral("txt/rel.lst")));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(txt.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Clientes por Municipio")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Total: +1\\.234,50")).match(text).hasMatch()) << text.right(300).toStdString();
+
+    w->Excel->show();
+    QTest::mouseClick(w->Excel, Qt::LeftButton);
+    retype(w->FileName, QStringLiteral("planilha"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("xls/planilha.xlsx"))));
+
+    // The pages for a message: the PDF and the web page in the program
+    // folder, no working copy left.
+    QTest::mouseClick(w->Email, Qt::LeftButton);
+    EXPECT_GT(pdfPages(QDir(folder_.path()).filePath(QStringLiteral("pdfrel.pdf"))), 0);
+    EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrel.htm"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrelt.htm"))));
+    EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+} // namespace
