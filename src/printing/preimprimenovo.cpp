@@ -8,8 +8,6 @@
 #include "platform/report/prepared.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/cfg.h"
-#include "shell/settings.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -34,7 +32,7 @@ QPointer<QWidget> ControleRetornoFoco;
 
 namespace {
 
-QString userNickname() { return shell::cfg::text(shell::currentSettings(), shell::cfg::ApelidoUsuario); }
+QString userNickname() { return print::userNickname(); }
 
 void tellUser(const QString& text) { ui::ShowMessageBox(text, QStringLiteral("Atenção"), QStringLiteral("OK")); }
 

@@ -191,6 +191,7 @@ TEST_F(ReportViewer, PrinterPanelRanges)
     press(Qt::Key_Return);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_EQ(boxes.texts[0], QStringLiteral("ANA, a página final da faixa não pode ser menor que a Inicial., por favor Verifique !!!"));
+    EXPECT_EQ(boxes.captions.value(0), QStringLiteral("Atenção"));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(QFile::exists(printer_));
     // A page that is no whole number gets the same message.
@@ -263,6 +264,54 @@ TEST_F(ReportViewer, SavePanelFiles)
     EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrel.htm"))));
     EXPECT_FALSE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrelt.htm"))));
     EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+// The first engine's preview runs while its caller waits: its printer
+// panel refuses 4 to 2 under the caption "Erro", prints 2 to 3 on the
+// printer chosen, and Esc closes the window and lets the caller go on.
+TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Listagem");
+    r.columns = {{QStringLiteral("Nome"), QStringLiteral("nome"), {}, 0, 60}};
+    for (int i = 1; i <= 300; ++i)
+        r.addRow({QStringLiteral("Linha %1").arg(i)});
+    ASSERT_GE(r.pageCount(), 4);
+    BoxAnswers boxes;
+    bool driven = false;
+    whenShown([&] {
+        print::PreviewWindow* w = print::previewWindow();
+        ASSERT_TRUE(w->isVisible());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(w->TotalPagina->text(), QString::number(r.pageCount()));
+        press(Qt::Key_PageDown);
+        EXPECT_EQ(w->PaginaAtual->text(), QStringLiteral("2"));
+        keepPicture(w->grab(), QStringLiteral("preimprime.png"));
+        QTest::mouseClick(w->BtImprimir, Qt::LeftButton);
+        print::PrinterPanel* panel = w->EscolherImpressora;
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->range->all->text(), QStringLiteral("Todas as %1 páginas").arg(r.pageCount()));
+        panel->NomeImpressora->setCurrentText(QStringLiteral("ARQUIVO"));
+        retype(panel->range->first, QStringLiteral("4"));
+        retype(panel->range->last, QStringLiteral("2"));
+        press(Qt::Key_Return);
+        ASSERT_EQ(boxes.captions.size(), 1);
+        EXPECT_EQ(boxes.captions[0], QStringLiteral("Erro"));
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("ANA, a página final")));
+        retype(panel->range->first, QStringLiteral("2"));
+        retype(panel->range->last, QStringLiteral("3"));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(pdfPages(printer_), 2);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        press(Qt::Key_Escape);
+        driven = true;
+    });
+    print::PrintOrPreviewReport(nullptr, r, QStringLiteral("V"));
+    EXPECT_TRUE(driven);
+    EXPECT_FALSE(print::previewWindow()->isVisible());
 }
 
 } // namespace

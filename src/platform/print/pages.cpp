@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <climits>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/single.h"
 #include <QFrame>
@@ -162,6 +167,20 @@ bool printReport(PageReport& report, const QString& printerName)
     return true;
 }
 
+namespace {
+
+std::function<QString()>& nicknameReader()
+{
+    static std::function<QString()> reader;
+    return reader;
+}
+
+} // namespace
+
+void setUserNicknameReader(std::function<QString()> reader) { nicknameReader() = std::move(reader); }
+
+QString userNickname() { return nicknameReader() ? nicknameReader()() : QString(); }
+
 PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PreImprime"));
@@ -183,6 +202,14 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     addZoomButtons(buttons, Pagina);
+    PaginaAtual = new QLabel(QStringLiteral("1"), this);
+    PaginaAtual->setObjectName(QStringLiteral("PaginaAtual"));
+    TotalPagina = new QLabel(QStringLiteral("1"), this);
+    TotalPagina->setObjectName(QStringLiteral("TotalPagina"));
+    buttons->addWidget(new QLabel(QStringLiteral("Página"), this));
+    buttons->addWidget(PaginaAtual);
+    buttons->addWidget(new QLabel(QStringLiteral("de"), this));
+    buttons->addWidget(TotalPagina);
     buttons->addStretch();
     BtImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     BtImprimir->setObjectName(QStringLiteral("BtImprimir"));
@@ -203,16 +230,15 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
         }
         ProgressoPreview->setValue(ProgressoPreview->maximum());
     });
+    EscolherImpressora = new PrinterPanel(QStringLiteral(" Impressora "), QStringLiteral("OK ( Enter )"), this);
+    connect(EscolherImpressora, &PrinterPanel::accepted, this, &PreviewWindow::printRange);
+    connect(Pagina, &QPrintPreviewWidget::previewChanged, this, [this] {
+        PaginaAtual->setText(QString::number(Pagina->currentPage()));
+        TotalPagina->setText(QString::number(Pagina->pageCount()));
+    });
     connect(BtImprimir, &QPushButton::clicked, this, [this] {
-        if (!report_)
-            return;
-        QString told;
-        try {
-            told = printFromPreview(*report_);
-        } catch (const std::exception&) {
-        }
-        if (!told.isEmpty())
-            ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        if (report_ && !EscolherImpressora->open(report_->pageCount()))
+            ui::ShowMessageBox(QStringLiteral("Não há impressora instalada."), QStringLiteral("Atenção"), QStringLiteral("OK"));
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 900);
@@ -246,10 +272,65 @@ bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page)
     return true;
 }
 
+void PreviewWindow::printRange()
+{
+    int first = 0, last = 0;
+    const PageRangeGroup* range = EscolherImpressora->range;
+    if (!report_ || !readPageRange(range->first->text(), range->last->text(), report_->pageCount(), &first, &last)) {
+        ui::ShowMessageBox(rangeRefusal(userNickname()), QStringLiteral("Erro"), QStringLiteral("OK"));
+        range->first->setFocus();
+        return;
+    }
+    EscolherImpressora->hide();
+    QString told;
+    try {
+        told = printPages(*report_, EscolherImpressora->NomeImpressora->currentText(), first, last);
+    } catch (const std::exception&) {
+    }
+    if (!told.isEmpty())
+        ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    setFocus();
+}
+
+void PreviewWindow::showPage(int page)
+{
+    if (page >= 1 && page <= Pagina->pageCount())
+        Pagina->setCurrentPage(page);
+    PaginaAtual->setText(QString::number(Pagina->currentPage()));
+}
+
 void PreviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!zoomKey(event, Pagina))
+    if (zoomKey(event, Pagina))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        scrollPreview(Pagina, 0, 10);
+        break;
+    case Qt::Key_Up:
+        scrollPreview(Pagina, 0, -10);
+        break;
+    case Qt::Key_Right:
+        scrollPreview(Pagina, 10, 0);
+        break;
+    case Qt::Key_Left:
+        scrollPreview(Pagina, -10, 0);
+        break;
+    case Qt::Key_End:
+        scrollPreview(Pagina, 0, INT_MAX);
+        break;
+    case Qt::Key_Home:
+        scrollPreview(Pagina, 0, INT_MIN);
+        break;
+    case Qt::Key_PageDown:
+        showPage(Pagina->currentPage() + 1);
+        break;
+    case Qt::Key_PageUp:
+        showPage(Pagina->currentPage() - 1);
+        break;
+    default:
         QDialog::keyPressEvent(event);
+    }
 }
 
 void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)

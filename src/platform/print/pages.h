@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <functional>
 #include <QString>
 
 class QBoxLayout;
@@ -16,9 +17,17 @@ class QPainter;
 class QPrintPreviewWidget;
 class QPrinter;
 class QProgressBar;
+class QLabel;
 class QPushButton;
 
 namespace print {
+
+class PrinterPanel;
+
+// Who is at the program, for the preview's messages ("ANA, a página
+// final ..."): the hub hands in its reader of the user's nickname.
+void setUserNicknameReader(std::function<QString()> reader);
+QString userNickname();
 
 // A report ready to print: its page set-up and a painter of its pages. The
 // report engine fills one; the hub fits its paper to the printer before it
@@ -68,8 +77,10 @@ QString printFromPreview(PageReport& report);
 void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page);
 bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page);
 
-// The preview window: the pages of one report, a print button and the
-// progress panel that is reset before a preview runs.
+// The preview window: the pages of one report, the page keys and labels
+// ("Página" n "de" m), a print button that opens the printer panel with
+// its page range (a range refused is said under the caption "Erro"), and
+// the progress panel that is reset before a preview runs.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -89,15 +100,21 @@ public:
     QPrintPreviewWidget* Pagina = nullptr;
     QPushButton* BtImprimir = nullptr;
     QPushButton* BtFechar = nullptr;
+    QLabel* PaginaAtual = nullptr;
+    QLabel* TotalPagina = nullptr;
+    PrinterPanel* EscolherImpressora = nullptr;
 
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }
 
 protected:
-    // "+" and "-" zoom the page in and out.
+    // "+" and "-" zoom the page in and out; the arrows scroll, Page Up and
+    // Page Down turn the page, Home and End go to its top and bottom.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void printRange();
+    void showPage(int page);
     QPointer<QWidget> origin_;
     PageReport* report_ = nullptr;
     int previewedPages_ = 0;
