@@ -409,6 +409,10 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
             row.lines = std::max(row.lines, int(wrap(row.cells[int(c)], columns[c].width).size()));
     for (size_t s = 0; s < sums.size() && s < sumValues.size(); ++s)
         sumTotals_[s] += sumValues[s];
+    if (stripeState) {
+        row.shade = *stripeState ? 1 : 0;
+        *stripeState = !*stripeState;
+    }
     rows_.push_back(std::move(row));
     laidOut_ = false;
 }
@@ -773,8 +777,18 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     if (bandHeight > 0) {
         top += 2.0;
     } else {
-        for (const Column& c : columns)
+        for (const Column& c : columns) {
             drawItem(painter, across(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
+            if (!c.ruleBefore.isEmpty()) {
+                const QRectF rule = across(c.left - 0.5, top, 0, kCaptions);
+                painter.drawLine(rule.topLeft(), rule.bottomLeft());
+                if (painted) {
+                    const QRectF placed = (painter.transform() * paintingBase_).mapRect(rule);
+                    painted->push_back({paintingPage_, PaintedKind::Rule, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                        c.ruleBefore, 0, Qt::AlignLeft, {}, {}});
+                }
+            }
+        }
         top += kCaptions;
     }
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
@@ -808,6 +822,22 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             painter.drawLine(box(0, under, a.width(), 0).topLeft(), box(0, under, a.width(), 0).topRight());
             continue;
         }
+        const double rowHeight = (row.lines + int(row.detailLines.size())) * kLine;
+        if (row.shade >= 0) {
+            const QColor colour = row.shade ? stripe : QColor(Qt::white);
+            const QRectF fill = box(0, p.top, a.width(), rowHeight);
+            painter.fillRect(fill, colour);
+            if (painted) {
+                const QRectF placed = (painter.transform() * paintingBase_).mapRect(fill);
+                painted->push_back({paintingPage_, PaintedKind::Fill, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                    colour.name(), 0, Qt::AlignLeft, {}, {}});
+            }
+        }
+        for (const Column& col : columns)
+            if (!col.ruleBefore.isEmpty()) {
+                const QRectF rule = across(col.left - 0.5, p.top, 0, rowHeight);
+                painter.drawLine(rule.topLeft(), rule.bottomLeft());
+            }
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& col = columns[c];
             const QString text = row.cells.value(int(c));

@@ -8,6 +8,7 @@
 // itself to PDF and to plain text.
 #include "platform/print/pages.h"
 #include <QDateTime>
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -74,6 +75,9 @@ struct Column {
     // A report mask ("#,##0.00", "dd/mm/yy"), written by the report's
     // mask formatter; it takes the place of `format`.
     QString mask;
+    // When named, a vertical rule runs at the column's left edge, through
+    // the captions and down each row (the name is what the page records).
+    QString ruleBefore;
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -186,6 +190,12 @@ public:
     QDateTime printedAt;
     int decimals = 2;
     MaskFormatter masks;
+    // Rows on alternate backgrounds: white and `stripe`, starting from
+    // `*stripeState` (true: the stripe) and leaving it where the last row
+    // left it, so that a template's next print goes on from there. No
+    // state: every row on white.
+    QColor stripe = QColor(0xFF, 0xFF, 0xDF);
+    bool* stripeState = nullptr;
 
     std::vector<Column> columns;
     // Above 0: every row is a band of this height (millimetres) holding its
@@ -246,7 +256,9 @@ public:
     // its box and every box its page: places in millimetres inside the
     // printable area; `width` is the text's own width as drawn (a barcode's:
     // its box's, 0 when its text cannot be encoded).
-    enum class PaintedKind { Text, Wrapped, Barcode, Image };
+    // Rule: a column's rule (text: its name); Fill: a row's background
+    // (text: its colour, "#rrggbb").
+    enum class PaintedKind { Text, Wrapped, Barcode, Image, Rule, Fill };
     struct Painted {
         int page = 0;
         PaintedKind kind = PaintedKind::Text;
@@ -274,6 +286,7 @@ private:
         int band = -1;  // a printed band (index into bands_) in place of cells
         int child = -1; // the page child as it stood when the row printed (index into childStates_)
         bool newPage = false;  // starts a page
+        int shade = -1;        // striped: 0 white, 1 the stripe; -1 not striped
     };
     // A band as it printed: its visible fields with their texts.
     struct PrintedBand {

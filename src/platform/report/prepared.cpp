@@ -33,6 +33,12 @@ const char* kindName(PreparedItem::Kind kind)
         return "wrapped";
     case PreparedItem::Kind::Barcode:
         return "barcode";
+    case PreparedItem::Kind::Image:
+        return "image";
+    case PreparedItem::Kind::Rule:
+        return "rule";
+    case PreparedItem::Kind::Fill:
+        return "fill";
     case PreparedItem::Kind::Text:
         break;
     }
@@ -83,6 +89,12 @@ Prepared prepare(print::PageReport& report)
             break;
         case BandedReport::PaintedKind::Image:
             item.kind = PreparedItem::Kind::Image;
+            break;
+        case BandedReport::PaintedKind::Rule:
+            item.kind = PreparedItem::Kind::Rule;
+            break;
+        case BandedReport::PaintedKind::Fill:
+            item.kind = PreparedItem::Kind::Fill;
             break;
         case BandedReport::PaintedKind::Text:
             break;
@@ -195,7 +207,7 @@ QString Prepared::gridText() const
     for (int page = 0; page < pageCount; ++page) {
         std::map<int, std::vector<const PreparedItem*>> lines;
         for (const PreparedItem& i : items)
-            if (i.page == page && i.kind != PreparedItem::Kind::Barcode)
+            if (i.page == page && i.isText())
                 lines[int(std::lround(i.textRect.top() / kRow))].push_back(&i);
         int written = 0;
         for (auto& [line, placed] : lines) {
@@ -276,7 +288,7 @@ bool exportHtml(const Prepared& prepared, const QString& path, QString* error)
         html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
                     .arg(mm(int(std::lround(prepared.paper.width() * 10))), mm(int(std::lround(prepared.paper.height() * 10))));
         for (const PreparedItem& i : prepared.items) {
-            if (i.page != page || i.kind == PreparedItem::Kind::Barcode)
+            if (i.page != page || !(i.isText() || i.kind == PreparedItem::Kind::Image))
                 continue;
             if (i.kind == PreparedItem::Kind::Image) {
                 const QString name = QStringLiteral("%1_%2.jpg").arg(target.completeBaseName()).arg(pictures.size() + 1);
@@ -310,14 +322,14 @@ bool exportXlsx(const Prepared& prepared, const QString& path, QString* error)
     // Columns: the distinct left edges of the texts, to the millimetre.
     std::vector<int> lefts;
     for (const PreparedItem& i : prepared.items)
-        if (i.kind == PreparedItem::Kind::Text || i.kind == PreparedItem::Kind::Wrapped)
+        if (i.isText())
             lefts.push_back(i.textRect.left() / 10);
     std::sort(lefts.begin(), lefts.end());
     lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
     // Rows: the lines of each page, a line per distinct top (to the millimetre).
     std::map<std::pair<int, int>, std::map<int, QString>> lines;
     for (const PreparedItem& i : prepared.items) {
-        if (i.kind != PreparedItem::Kind::Text && i.kind != PreparedItem::Kind::Wrapped)
+        if (!i.isText())
             continue;
         const int column = int(std::lower_bound(lefts.begin(), lefts.end(), i.textRect.left() / 10) - lefts.begin());
         QString& cell = lines[{i.page, i.textRect.top() / 10}][column];

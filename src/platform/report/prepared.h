@@ -18,7 +18,10 @@ namespace report {
 class BandedReport;
 
 struct PreparedItem {
-    enum class Kind { Text, Wrapped, Barcode, Image };
+    // Rule: a column's rule, its name as text; Fill: a row's background,
+    // its colour ("#rrggbb") as text.
+    enum class Kind { Text, Wrapped, Barcode, Image, Rule, Fill };
+    bool isText() const { return kind == Kind::Text || kind == Kind::Wrapped; }
     int page = 0;  // from 0
     Kind kind = Kind::Text;
     // Tenths of a millimetre from the paper's top left corner: the box the
