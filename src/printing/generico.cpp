@@ -40,6 +40,44 @@ QString fieldOf(const TemplateValue& v, int column)
     return isMemoColumn(column) ? (v.hint.isEmpty() ? v.field : v.hint) : v.field;
 }
 
+bool isMarker(const QString& text, const char* marker) { return text.compare(QLatin1String(marker), Qt::CaseInsensitive) == 0; }
+
+// How a cell writes its value, from the number, time and date markers of
+// its help keyword or its field's origin. A date marked "DD/MM/AA" is
+// written with a two-digit year in columns 2 and 4 (column 4 by help
+// keyword only) and with four digits in column 12; the other text columns
+// take no date marker.
+void applyCellRules(report::Column& c, const TemplateValue& v, int column)
+{
+    const bool shortDate = (column == 2 && (isMarker(v.helpKeyword, "DD/MM/AA") || isMarker(v.origin, "DD/MM/AA")))
+                           || (column == 4 && isMarker(v.helpKeyword, "DD/MM/AA"));
+    const bool longDate = column == 12 && isMarker(v.helpKeyword, "DD/MM/AA");
+    if (v.helpKeyword == kNumber || v.origin == kNumber) {
+        c.format = report::Format::Number;
+        c.align = report::Align::Right;
+    } else if (shortDate || longDate) {
+        c.mask = longDate ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yy");
+    } else if (isMarker(v.origin, "hh:mm")) {
+        c.format = report::Format::TimeOfDay;
+        c.align = report::Align::Center;
+    } else if (!isMemoColumn(column) && isMarker(v.origin, "DD/MM/AA")) {
+        c.format = report::Format::ShortDate;
+    }
+}
+
+// Each template's rows go on striping from its last print of the run.
+bool& generico01Stripe()
+{
+    static bool stripe = false;
+    return stripe;
+}
+
+bool& generico05Stripe()
+{
+    static bool stripe = false;
+    return stripe;
+}
+
 } // namespace
 
 TGenerico01::TGenerico01(shell::HubContext& hub) : hub_(hub) {}
@@ -51,6 +89,9 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
     auto r = std::make_shared<report::BandedReport>();
     r->orientation = orientation_;
     internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
+    // Without the third title its strip goes and the header is 80 pixels.
+    if (TituloTerciario.trimmed().isEmpty())
+        r->headerHeightMm = 80 * report::kPixel;
 
     double next = 0;
     for (int i = 0; i < 14; ++i) {
@@ -76,15 +117,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.box = box;
         if (box)
             c.field.clear();
-        if (v.helpKeyword == kNumber || v.origin == kNumber) {
-            c.format = report::Format::Number;
-            c.align = report::Align::Right;
-        } else if (v.origin.compare(QLatin1String("hh:mm"), Qt::CaseInsensitive) == 0) {
-            c.format = report::Format::TimeOfDay;
-            c.align = report::Align::Center;
-        } else if (v.origin.compare(QLatin1String("DD/MM/AA"), Qt::CaseInsensitive) == 0) {
-            c.format = report::Format::ShortDate;
-        }
+        applyCellRules(c, v, column);
+        // Each separator stands before the column after it and shows with it.
+        if (column > 1)
+            c.ruleBefore = QStringLiteral("Sh%1").arg(column - 1, 2, 10, QLatin1Char('0'));
         next = c.left + c.width + 1;
         r->columns.push_back(c);
     }
@@ -118,7 +154,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         r->sumLabels.push_back({caption, labelLeft, 40});
         labelLeft += 42;
     }
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::ImprimeAmarelo))
+        r->stripeState = orientation_ == QPageLayout::Landscape ? &generico05Stripe() : &generico01Stripe();
     r->load(rows);
+    r->stripeState = nullptr;
     return r;
 }
 

@@ -257,7 +257,8 @@ TEST(ReportMasks, ColumnsAndFieldsWriteThroughTheFormatter)
         const char* shown;
     } cases[] = {{"#,##0.00", "1234.5", "1.234,50"}, {"#,##0.00", "0", "0,00"},   {",0.00", "1234567.891", "1.234.567,89"},
                  {"########", "1234.6", "1235"},     {"########", "0", ""},      {"dd/mm/yy", "05/03/2025", "05/03/25"},
-                 {"dd/mm/yyyy", "2025-03-05", "05/03/2025"}, {"#,##0.00", "", ""}};
+                 {"dd/mm/yyyy", "2025-03-05", "05/03/2025"}, {"dd/mm/yyyy", "05/03/25 08:30:00", "05/03/2025"},
+                 {"dd/mm/yyyy", "05/03/98", "05/03/1998"}, {"#,##0.00", "", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(r.masked(QString::fromUtf8(c.value), QString::fromUtf8(c.mask)), QString::fromUtf8(c.shown)) << c.mask << " " << c.value;
     // Without a formatter the value stands.

@@ -371,9 +371,16 @@ QString BandedReport::masked(const QString& value, const QString& mask) const
         if (!masks.date)
             return value;
         QDateTime moment = QDateTime::fromString(v, Qt::ISODate);
-        for (const char* form : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy", "dd/MM/yy"})
+        for (const char* form : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy"})
             if (!moment.isValid())
                 moment = QDateTime::fromString(v, QLatin1String(form));
+        // A two-digit year is of this century up to 49, else of the last.
+        for (const char* form : {"dd/MM/yy hh:mm:ss", "dd/MM/yy hh:mm", "dd/MM/yy"})
+            if (!moment.isValid()) {
+                moment = QDateTime::fromString(v, QLatin1String(form));
+                if (moment.isValid() && moment.date().year() < 1950)
+                    moment = moment.addYears(100);
+            }
         if (!moment.isValid())
             moment = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
         return moment.isValid() ? masks.date(mask, moment) : value;
@@ -636,6 +643,8 @@ double BandedReport::headerHeight() const
 {
     if (sheet)
         return 0;
+    if (headerHeightMm > 0)
+        return headerHeightMm;
     return kTitle + kSubtitle + (thirdTitle.trimmed().isEmpty() ? 0.0 : kSubtitle) + (bandHeight > 0 ? 2.0 : kCaptions) + 1.0;
 }
 
@@ -774,6 +783,8 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     QFont bold = body;
     bold.setBold(true);
     painter.setFont(bold);
+    if (headerHeightMm > 0)
+        top = headerHeightMm - 1.0 - (bandHeight > 0 ? 2.0 : kCaptions);
     if (bandHeight > 0) {
         top += 2.0;
     } else {

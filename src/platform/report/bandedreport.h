@@ -184,6 +184,9 @@ public:
     QString title;
     QString subtitle;
     QString thirdTitle;      // its line is left out when empty
+    // The page header's height in millimetres, the column captions at its
+    // foot included; 0: as high as its titles need.
+    double headerHeightMm = 0;
     QImage picture;
     QString version;         // footer: the program's version
     QString operatorName;    // header: who printed it
