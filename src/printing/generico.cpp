@@ -170,7 +170,8 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     r.subtitle = subtitle;
     r.thirdTitle = thirdTitle;
     r.picture = picture;
-    r.version = shell::cfg::text(hub.settings, shell::cfg::VersaoModulo);
+    // The credit line of the page footer: the program and its version.
+    r.version = QStringLiteral("Zivara %1").arg(shell::cfg::text(hub.settings, shell::cfg::VersaoModulo)).trimmed();
     r.operatorName = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);

@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include "platform/report/prepared.h"
+#include "printing/api/impgenerico02.h"
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 
@@ -200,6 +202,43 @@ TEST_F(Templates, TheListingArrangesItsColumnsDatesHeaderAndStripes)
     ASSERT_EQ(fills2.size(), 3u);
     EXPECT_NE(fills2[0], fills[2]);
     EXPECT_EQ(fills[0], fills[2]);
+}
+
+// The grouped listing with a partial sum: each group's sum ends its page,
+// a group without rows prints its name line alone (and so ends no page);
+// the footer names the program.
+TEST_F(Templates, GroupedListingPartialSumsEndThePage)
+{
+    serverExec(QStringLiteral("create table if not exists `%1`.grupo2 (codigo int, nome varchar(20))").arg(base()));
+    serverExec(QStringLiteral("create table if not exists `%1`.linha2 (grupo int, nome varchar(20), valor double)").arg(base()));
+    serverExec(QStringLiteral("delete from `%1`.grupo2").arg(base()));
+    serverExec(QStringLiteral("delete from `%1`.linha2").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.grupo2 values (1,'ALFA'),(2,'BETA'),(3,'GAMA')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.linha2 values (1,'A1',10),(1,'A2',5),(3,'G1',7)").arg(base()));
+    hub().setSetting(QStringLiteral("VersaoModulo"), QStringLiteral("4.50"));
+    printing::TGenerico02 t(hub());
+    t.MasterLabel = QStringLiteral("Grupo:");
+    t.MasterDb = QStringLiteral("nome");
+    t.Flow[0] = {QStringLiteral("Nome"), QStringLiteral("nome"), 120};
+    t.Flow[1] = {QStringLiteral("Valor"), QStringLiteral("valor"), 80, 0, report::Align::Right, report::Format::Number};
+    t.SomaParcial = QStringLiteral("valor");
+    db::Query master(&hub().ZivaraRede), detail(&hub().ZivaraRede);
+    ASSERT_TRUE(master.open(QStringLiteral("select * from grupo2 order by codigo")));
+    auto r = t.PrGenerico02(master, detail, [&detail](db::Query& m) {
+        detail.open(QStringLiteral("select * from linha2 where grupo=%1 order by nome").arg(m.fieldByName(QStringLiteral("codigo")).asString()));
+    });
+    const report::Prepared p = report::prepare(*r);
+    std::map<QString, int> pageOf;
+    for (const report::PreparedItem& i : p.items)
+        pageOf[i.text] = i.page + 1;
+    EXPECT_EQ(pageOf[QStringLiteral("ALFA")], 1);
+    EXPECT_EQ(pageOf[QStringLiteral("15,00")], 1);
+    EXPECT_EQ(pageOf[QStringLiteral("BETA")], 2);
+    EXPECT_EQ(pageOf[QStringLiteral("GAMA")], 2);
+    EXPECT_EQ(pageOf[QStringLiteral("G1")], 2);
+    EXPECT_EQ(pageOf.count(QStringLiteral("0,00")), 0u);  // BETA has no footer
+    EXPECT_EQ(p.pageCount, 2);
+    EXPECT_EQ(pageOf.count(QStringLiteral("Zivara 4.50")), 1u);
 }
 
 TEST_F(Templates, ThePreviewHoldsNoCallerAndGivesTheFocusBack)

@@ -489,6 +489,7 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
 {
     clearRows();
     if (master.isOpen()) {
+        bool breakPending = false;
         for (master.first(); !master.eof(); master.next()) {
             PrintedBand head;
             head.height = kLine + 1.5;
@@ -505,19 +506,25 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
             bands_.push_back(head);
             Row h;
             h.band = int(bands_.size()) - 1;
-            h.newPage = groups.pageBreak && master.recNo() > 1;
+            h.newPage = (groups.pageBreak && master.recNo() > 1) || breakPending;
+            breakPending = false;
             rows_.push_back(h);
             if (openDetail)
                 openDetail(master);
             double block = 0;
+            int detailRows = 0;
             if (detail.isOpen())
                 for (detail.first(); !detail.eof(); detail.next()) {
                     appendRow(detail);
+                    ++detailRows;
                     if (groups.blockSum)
                         block += parseNumber(groups.blockSum(detail));
                 }
             if (groups.subtotalField.isEmpty() && !groups.blockSum)
                 continue;
+            if (groups.footerOnlyWithRows && detailRows == 0)
+                continue;
+            breakPending = groups.pageAfterFooter;
             PrintedBand foot;
             foot.height = kLine + 2.0;
             BandField rule;

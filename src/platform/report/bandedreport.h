@@ -174,6 +174,10 @@ struct Groups {
     double subtotalWidth = 25;
     // Each group after the first starts a new page.
     bool pageBreak = false;
+    // The page ends after each group's footer (the next group starts a new
+    // page), and a group without detail rows prints its heading alone.
+    bool pageAfterFooter = false;
+    bool footerOnlyWithRows = false;
     // A group without subtotal field or block sum prints no footer.
 };
 
