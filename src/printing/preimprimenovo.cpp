@@ -1,4 +1,5 @@
 #include "printing/api/preview.h"
+#include "printing/api/forminternet.h"
 #include "printing/api/registerforms.h"
 #include "platform/db/query.h"
 #include "platform/os/programfolder.h"
@@ -119,6 +120,7 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
     Html = toolButton(this, bar, "Html", QStringLiteral("Html"), QStringLiteral("Grava em Formato Web Html"));
     Excel = toolButton(this, bar, "Excel", QStringLiteral("Excel"), QStringLiteral("Grava em Formato Excel"));
     Excel->hide();
+    Email->hide();
     Muitas = toolButton(this, bar, "Muitas", QStringLiteral("Muitas"), QStringLiteral("Vizualizar varias páginas"));
     Primeira = toolButton(this, bar, "Primeira", QStringLiteral("|<"), QStringLiteral("Primeira Página"));
     Anterior = toolButton(this, bar, "Anterior", QStringLiteral("<"), QStringLiteral("Página Anterior"));
@@ -398,18 +400,30 @@ void TPreImprimeNovo::save()
     spZoom->setFocus();
 }
 
+void TPreImprimeNovo::setHub(shell::HubContext* hub)
+{
+    hub_ = hub;
+    Email->setVisible(hub_ != nullptr);
+}
+
 void TPreImprimeNovo::email()
 {
+    if (!hub_)
+        return;
     // The pages for the message: the PDF to attach and the web page of its
-    // body, in the program folder.
+    // body, in the program folder (each written whole, so no working copy
+    // is left beside them).
     const QDir program(os::programFolder());
     QFile::remove(program.filePath(QStringLiteral("webrelt.htm")));
     QString error;
     if (!report::exportPdf(*prepared_, program.filePath(QStringLiteral("pdfrel.pdf")), &error)
-        || !report::exportHtml(*prepared_, program.filePath(QStringLiteral("webrel.htm")), &error))
+        || !report::exportHtml(*prepared_, program.filePath(QStringLiteral("webrel.htm")), &error)) {
         tellUser(error);
-    else
-        lastSaved_ = program.filePath(QStringLiteral("webrel.htm"));
+        return;
+    }
+    lastSaved_ = program.filePath(QStringLiteral("webrel.htm"));
+    TFormInternet mail(*hub_, this);
+    mail.CriarEmailUnico(lastSaved_);
 }
 
 void TPreImprimeNovo::showEvent(QShowEvent* event)
@@ -461,7 +475,7 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset)
+                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub)
 {
     if (!prepared)
         return;
@@ -472,6 +486,7 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> pr
             tellUser(told);
     } else {
         auto* window = new TPreImprimeNovo(owner, std::move(prepared), dataset, keepPosition != QLatin1String("N"));
+        window->setHub(hub);
         previews() << window;
         window->show();
     }

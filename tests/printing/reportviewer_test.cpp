@@ -7,7 +7,9 @@
 #include "platform/print/systemprinters.h"
 #include "platform/report/bandedreport.h"
 #include "platform/report/prepared.h"
+#include "printing/api/forminternet.h"
 #include "printing/api/preview.h"
+#include <QTextBrowser>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -74,7 +76,8 @@ protected:
     }
     printing::TPreImprimeNovo* open(int rows)
     {
-        EXPECT_THROW(printing::PreVisualizaNovo(nullptr, listing(rows), QStringLiteral("V"), QStringLiteral("S")), ui::QuietAbort);
+        EXPECT_THROW(printing::PreVisualizaNovo(nullptr, listing(rows), QStringLiteral("V"), QStringLiteral("S"), {}, nullptr, &hub()),
+                     ui::QuietAbort);
         auto* w = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
         if (w) {
             w->activateWindow();
@@ -257,13 +260,54 @@ TEST_F(ReportViewer, SavePanelFiles)
     press(Qt::Key_Return);
     EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("xls/planilha.xlsx"))));
 
-    // The pages for a message: the PDF and the web page in the program
-    // folder, no working copy left.
-    QTest::mouseClick(w->Email, Qt::LeftButton);
-    EXPECT_GT(pdfPages(QDir(folder_.path()).filePath(QStringLiteral("pdfrel.pdf"))), 0);
-    EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrel.htm"))));
-    EXPECT_FALSE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("webrelt.htm"))));
     EXPECT_EQ(boxes.texts.size(), 2);
+}
+
+// Email: the PDF and the web page in the program folder, no working copy
+// left; the e-mail window offers the customer's and the salesperson's
+// addresses, shows the page and attaches the PDF only with
+// "emailenviarpdf".
+TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
+{
+    serverExec(QStringLiteral("create table if not exists `%1`.cliente (Nome varchar(60), Fantasia varchar(60), Email varchar(60), "
+                              "Vendedor varchar(40))").arg(base()));
+    serverExec(QStringLiteral("create table if not exists `%1`.vendedor (Nome varchar(40), Email varchar(60))").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.cliente (Nome, Email, Vendedor) values ('JOSE', 'jose@loja.com.br', 'MARIA')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.vendedor (Nome, Email) values ('MARIA', 'maria@loja.com.br')").arg(base()));
+    hub().setSetting(QStringLiteral("ClienteEmail"), QStringLiteral("JOSE"));
+    const QDir program(folder_.path());
+    program.mkpath(QStringLiteral("."));
+    QFile stale(program.filePath(QStringLiteral("webrelt.htm")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    for (const bool withPdf : {false, true}) {
+        if (withPdf)
+            hub().ListaConfigRede << QStringLiteral("emailenviarpdf");
+        printing::TPreImprimeNovo* w = open(10);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->Email->isVisible());
+        QStringList recipients, attachments;
+        QString body;
+        whenShown([&] {
+            auto* mail = qobject_cast<printing::TFormInternet*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(mail);
+            EXPECT_EQ(mail->windowTitle(), QStringLiteral("Enviar E-mail"));
+            recipients = mail->recipients();
+            attachments = mail->attachments();
+            body = mail->Corpo->toPlainText();
+            QTest::keyClick(mail, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Email, Qt::LeftButton);
+        EXPECT_EQ(recipients, (QStringList{QStringLiteral("jose@loja.com.br"), QStringLiteral("maria@loja.com.br")}));
+        EXPECT_TRUE(body.contains(QStringLiteral("Linha 10"))) << body.toStdString();
+        EXPECT_EQ(attachments, withPdf ? QStringList{program.filePath(QStringLiteral("pdfrel.pdf"))} : QStringList{}) << withPdf;
+        EXPECT_GT(pdfPages(program.filePath(QStringLiteral("pdfrel.pdf"))), 0);
+        EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("webrel.htm"))));
+        EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("webrelt.htm"))));
+        delete w;
+    }
+    hub().ListaConfigRede.removeAll(QStringLiteral("emailenviarpdf"));
+    hub().setSetting(QStringLiteral("ClienteEmail"), QString());
 }
 
 // The first engine's preview runs while its caller waits: its printer

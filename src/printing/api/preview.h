@@ -22,6 +22,9 @@ class PageReport;
 class PageRangeGroup;
 class PrinterPanel;
 }
+namespace shell {
+class HubContext;
+}
 namespace report {
 struct Prepared;
 class PreparedReport;
@@ -41,9 +44,12 @@ extern QPointer<QWidget> ControleRetornoFoco;
 // window keeps those pages, so the caller may change or free its report.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
                       const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr);
-// The same for pages already prepared (report::prepare).
+// The same for pages already prepared (report::prepare). With the hub the
+// viewer's Email hands the pages to the e-mail window (TFormInternet);
+// without it Email is hidden.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode,
-                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr);
+                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
+                      shell::HubContext* hub = nullptr);
 
 // The report viewer of the listings ("Visualizador de Relatório"): the
 // prepared pages, their navigation and zoom, the print of a page range on
@@ -79,6 +85,8 @@ public:
 
     // The file the last save wrote (empty when it wrote none).
     QString lastSaved() const { return lastSaved_; }
+    // The hub, for the e-mail window; Email shows only with it.
+    void setHub(shell::HubContext* hub);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +109,7 @@ private:
     QString format_;
     QString lastSaved_;
     bool several_ = false;
+    shell::HubContext* hub_ = nullptr;
 };
 
 // The preview windows open now (for tests and for closing them all).
