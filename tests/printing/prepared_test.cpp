@@ -9,6 +9,7 @@
 #include "platform/report/prepared.h"
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImageReader>
 #include "shell/routines/conversions.h"
 #include <zip.h>
@@ -264,6 +265,19 @@ TEST(ReportMasks, ColumnsAndFieldsWriteThroughTheFormatter)
     // Without a formatter the value stands.
     report::BandedReport bare;
     EXPECT_EQ(bare.masked(QStringLiteral("1234.5"), QStringLiteral("#,##0.00")), QStringLiteral("1234.5"));
+}
+
+} // namespace
+
+namespace {
+
+// The faces reports are designed in come out in the installed faces.
+TEST(ReportFonts, DesignFacesMapToTheInstalledOnes)
+{
+    report::BandedReport r;
+    for (const auto& [design, installed] : {std::pair{"Arial", "DejaVu Sans"}, {"MS Sans Serif", "DejaVu Sans"},
+                                            {"MS Serif", "DejaVu Serif"}, {"Courier New", "DejaVu Sans Mono"}})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(design))).family(), QString::fromLatin1(installed)) << design;
 }
 
 } // namespace

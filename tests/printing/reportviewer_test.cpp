@@ -326,6 +326,7 @@ TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
     whenShown([&] {
         print::PreviewWindow* w = print::previewWindow();
         ASSERT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isModal());
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         EXPECT_EQ(w->TotalPagina->text(), QString::number(r.pageCount()));

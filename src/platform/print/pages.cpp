@@ -1,5 +1,7 @@
 #include "platform/print/pages.h"
+#include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -347,7 +349,21 @@ void PreviewWindow::preview(PageReport& report)
     Pagina->updatePreview();
     // The pages are read on the whole screen.
     setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    // The caller waits for the window to close, while the program's other
+    // windows go on taking keys and clicks; over a modal screen the window
+    // is modal too, or it would take neither.
+    if (QApplication::activeModalWidget()) {
+        setModal(true);
+        exec();
+    } else {
+        setModal(false);
+        QEventLoop wait;
+        connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+        show();
+        raise();
+        activateWindow();
+        wait.exec();
+    }
     // The report belongs to the caller and ends with it.
     report_ = nullptr;
 }

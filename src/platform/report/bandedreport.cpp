@@ -309,8 +309,24 @@ Formula expression(const QString& text, QString* error)
     return [root](const db::Query& row) { return QString::number(root->eval(row), 'g', 15); };
 }
 
+void mapDesignFonts()
+{
+    // The faces reports were designed in, drawn in the faces every
+    // installation of the program has, so that pages and their dumps come
+    // out alike on every machine.
+    static const bool mapped = [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"));
+        return true;
+    }();
+    (void)mapped;
+}
+
 BandedReport::BandedReport()
 {
+    mapDesignFonts();
     margins = QMarginsF(10, 10, 10, 10);
     printedAt = QDateTime::currentDateTime();
 }

@@ -100,6 +100,11 @@ struct SumLabel {
     double top = 0;
 };
 
+// Maps the faces reports are designed in ("Arial", "MS Sans Serif",
+// "MS Serif", "Courier New") to the installed DejaVu faces; done once, by
+// the first report made.
+void mapDesignFonts();
+
 // Millimetres in one report unit of 1/96 inch (the unit label sheets are
 // laid out in; see Band::scale).
 constexpr double kPixel = 25.4 / 96.0;
