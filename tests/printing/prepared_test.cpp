@@ -206,6 +206,63 @@ TEST_F(PreparedPages, OutputsReadBack)
     EXPECT_EQ(f.readAll(), bytes);
 }
 
+// Sub-details: each master row is followed by its details, each detail by
+// its own details, re-read for every parent; a parent without details
+// prints no header or footer of that level; a fourth level is left out.
+TEST_F(PreparedPages, SubDetailsFollowEachRowOfTheLevelAbove)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Níveis");
+    auto band = [](const QString& text, const QString& field) {
+        report::Band b;
+        b.height = 5;
+        report::BandField f;
+        f.text = text;
+        f.field = field;
+        f.width = 80;
+        b.fields = {f};
+        return b;
+    };
+    r.detailBand = band({}, QStringLiteral("nome"));
+    db::Query master(&hub().ZivaraRede), lines(&hub().ZivaraRede), third(&hub().ZivaraRede), fourth(&hub().ZivaraRede);
+    serverExec(QStringLiteral("insert into `%1`.grupo values (11,'Sem linhas')").arg(base()));
+    ASSERT_TRUE(master.open(QStringLiteral("select * from grupo where codigo in (1,2,11) order by codigo")));
+    report::SubDetail one;
+    one.rows = &lines;
+    one.open = [](const db::Query& parent, db::Query& rows) {
+        rows.open(QStringLiteral("select * from linha where grupo=%1 order by nome limit 2").arg(parent.textOf(QStringLiteral("codigo"))));
+    };
+    one.header = band(QStringLiteral("Linhas:"), {});
+    one.detail = band({}, QStringLiteral("nome"));
+    one.footer = band(QStringLiteral("Fim do grupo"), {});
+    report::SubDetail two;
+    two.rows = &third;
+    two.open = [](const db::Query& parent, db::Query& rows) {
+        rows.open(QStringLiteral("select concat('Sub ', '%1') as nome").arg(parent.textOf(QStringLiteral("nome"))));
+    };
+    two.detail = band({}, QStringLiteral("nome"));
+    report::SubDetail three = two;
+    three.rows = &fourth;
+    three.open = [](const db::Query&, db::Query& rows) { rows.open(QStringLiteral("select 'Terceiro' as nome")); };
+    report::SubDetail four = three;
+    four.open = [](const db::Query&, db::Query& rows) { rows.open(QStringLiteral("select 'Quarto' as nome")); };
+    r.subDetails = {one, two, three, four};
+    r.load(master);
+    serverExec(QStringLiteral("delete from `%1`.grupo where codigo=11").arg(base()));
+
+    QStringList texts;
+    for (const report::PreparedItem& i : report::prepare(r).items)
+        if (i.text != r.title && !i.text.startsWith(u"Página") && !i.text.contains(u':') && !i.text.contains(u'/'))
+            texts << i.text;
+    texts.removeAll(QStringLiteral("Linhas:"));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Município 1"), QStringLiteral("Linha 001"), QStringLiteral("Sub Linha 001"),
+                                  QStringLiteral("Terceiro"), QStringLiteral("Linha 002"), QStringLiteral("Sub Linha 002"),
+                                  QStringLiteral("Terceiro"), QStringLiteral("Fim do grupo"), QStringLiteral("Município 2"),
+                                  QStringLiteral("Linha 011"), QStringLiteral("Sub Linha 011"), QStringLiteral("Terceiro"),
+                                  QStringLiteral("Linha 012"), QStringLiteral("Sub Linha 012"), QStringLiteral("Terceiro"),
+                                  QStringLiteral("Fim do grupo"), QStringLiteral("Sem linhas")}));
+}
+
 // The spreadsheet holds a row per line and a column per left edge, read
 // back through libzip; the web page places its texts and writes its
 // picture as a JPEG file it names, leaving no bitmap behind.

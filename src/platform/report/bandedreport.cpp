@@ -485,11 +485,31 @@ void BandedReport::load(db::Query& rows)
 {
     clearRows();
     if (rows.isOpen()) {
-        for (rows.first(); !rows.eof(); rows.next())
+        for (rows.first(); !rows.eof(); rows.next()) {
             appendRow(rows);
+            loadSubDetails(0, rows);
+        }
         rows.first();
     }
     addSummary();
+}
+
+void BandedReport::loadSubDetails(size_t level, const db::Query& parent)
+{
+    if (level >= subDetails.size() || level >= kSubDetailLevels)
+        return;
+    SubDetail& sub = subDetails[level];
+    if (!sub.rows || !sub.open)
+        return;
+    sub.open(parent, *sub.rows);
+    if (!sub.rows->isOpen() || sub.rows->isEmpty())
+        return;
+    addBandRow(sub.header, &parent);
+    for (sub.rows->first(); !sub.rows->eof(); sub.rows->next()) {
+        addBandRow(sub.detail, sub.rows);
+        loadSubDetails(level + 1, *sub.rows);
+    }
+    addBandRow(sub.footer, &parent);
 }
 
 void BandedReport::addSummary()

@@ -186,6 +186,20 @@ struct Groups {
     // A group without subtotal field or block sum prints no footer.
 };
 
+// A level of rows under each row of the level above (the report's own rows
+// for the first): `open` puts `rows` on the details of the parent row, and
+// the level prints its header band, a detail band per row (each followed
+// by the next level's rows) and its footer band; a parent without details
+// prints none of them. The bands' hooks see the level's row (the header and
+// footer: the parent's).
+struct SubDetail {
+    db::Query* rows = nullptr;
+    std::function<void(const db::Query& parent, db::Query& rows)> open;
+    Band header;
+    Band detail;
+    Band footer;
+};
+
 class BandedReport : public print::PageReport {
 public:
     BandedReport();
@@ -246,6 +260,10 @@ public:
     // caption and key; the master's subtotal field closes the group. Sums
     // run over the detail rows.
     Groups groups;
+    // Up to three levels of sub-details (more are left out): the report's
+    // rows as `load` prints them, each followed by its sub-details.
+    std::vector<SubDetail> subDetails;
+    static constexpr size_t kSubDetailLevels = 3;
     void loadGroups(db::Query& master, db::Query& detail, const std::function<void(db::Query& master)>& openDetail);
     // One row given as texts, one per column, with its long text.
     void addRow(const QStringList& cells, const QString& detail = {}, const std::vector<double>& sumValues = {});
@@ -315,6 +333,7 @@ private:
     mutable QTransform paintingBase_;  // from the painter to the page, in tenths of a millimetre
     QStringList bandText(const PrintedBand& band) const;
     void appendRow(db::Query& rows);
+    void loadSubDetails(size_t level, const db::Query& parent);
     struct Placed {
         int row;
         double top;
