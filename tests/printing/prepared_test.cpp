@@ -1,6 +1,7 @@
 // A report run once into its prepared pages: the texts each page holds,
 // compared with a golden dump; the PDF and the text file written from a
 // run, read back.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "sourcedir.h"
 #include "platform/db/query.h"
@@ -40,18 +41,6 @@ QString zippedText(const QString& archive, const char* name)
     }
     zip_close(z);
     return QString::fromUtf8(bytes);
-}
-
-// The page count pdfinfo reads from the file (-1 when it reads none).
-int pagesPdfinfoReads(const QString& path)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(-1) || info.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 class PreparedPages : public HubTest {
@@ -161,12 +150,12 @@ TEST_F(PreparedPages, OutputsReadBack)
     const QString pdf = dir.filePath(QStringLiteral("rel.pdf"));
     QString error;
     ASSERT_TRUE(report::exportPdf(p, pdf, &error)) << error.toStdString();
-    EXPECT_EQ(pagesPdfinfoReads(pdf), p.pageCount);
+    EXPECT_EQ(pdfPageCount(pdf), p.pageCount);
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
     // A range of the prepared pages, the PDF drawn from them alone.
     const QString two = dir.filePath(QStringLiteral("faixa.pdf"));
     ASSERT_TRUE(report::exportPdf(p.range(2, 3), two));
-    EXPECT_EQ(pagesPdfinfoReads(two), 2);
+    EXPECT_EQ(pdfPageCount(two), 2);
     const QString lost = dir.filePath(QStringLiteral("nao/existe/rel.pdf"));
     EXPECT_FALSE(report::exportPdf(p, lost, &error));
     EXPECT_EQ(error, QStringLiteral("Não foi possível gravar o arquivo %1").arg(lost));

@@ -28,17 +28,6 @@ using namespace testing_support;
 
 namespace {
 
-int pdfPages(const QString& path)
-{
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(-1) || info.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 // A listing of `rows` rows (about 60 to a page), the total 1.234,50.
 std::shared_ptr<const report::Prepared> listing(int rows)
 {
@@ -210,7 +199,7 @@ TEST_F(ReportViewer, PrinterPanelRanges)
     press(Qt::Key_Return);
     EXPECT_EQ(boxes.texts.size(), 2);
     EXPECT_FALSE(panel->isVisible());
-    EXPECT_EQ(pdfPages(printer_), 3);
+    EXPECT_EQ(pdfPageCount(printer_), 3);
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("OUTRA"));
 }
 
@@ -235,7 +224,7 @@ TEST_F(ReportViewer, SavePanelFiles)
     EXPECT_FALSE(w->PnGravar->isVisible());
     const QString pdf = QDir(folder_.path()).filePath(QStringLiteral("pdf/rel.pdf"));
     EXPECT_EQ(w->lastSaved(), pdf);
-    EXPECT_EQ(pdfPages(pdf), w->pageCount());
+    EXPECT_EQ(pdfPageCount(pdf), w->pageCount());
 
     // A save range is checked as a print range.
     QTest::mouseClick(w->MsDos, Qt::LeftButton);
@@ -301,7 +290,7 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
         EXPECT_EQ(recipients, (QStringList{QStringLiteral("jose@loja.com.br"), QStringLiteral("maria@loja.com.br")}));
         EXPECT_TRUE(body.contains(QStringLiteral("Linha 10"))) << body.toStdString();
         EXPECT_EQ(attachments, withPdf ? QStringList{program.filePath(QStringLiteral("pdfrel.pdf"))} : QStringList{}) << withPdf;
-        EXPECT_GT(pdfPages(program.filePath(QStringLiteral("pdfrel.pdf"))), 0);
+        EXPECT_GT(pdfPageCount(program.filePath(QStringLiteral("pdfrel.pdf"))), 0);
         EXPECT_TRUE(QFile::exists(program.filePath(QStringLiteral("webrel.htm"))));
         EXPECT_FALSE(QFile::exists(program.filePath(QStringLiteral("webrelt.htm"))));
         delete w;
@@ -348,7 +337,7 @@ TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
         retype(panel->range->last, QStringLiteral("3"));
         press(Qt::Key_Return);
         EXPECT_FALSE(panel->isVisible());
-        EXPECT_EQ(pdfPages(printer_), 2);
+        EXPECT_EQ(pdfPageCount(printer_), 2);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         press(Qt::Key_Escape);
