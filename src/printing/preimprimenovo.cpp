@@ -9,6 +9,8 @@
 #include "platform/report/prepared.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -453,25 +455,25 @@ QList<QDialog*> openPreviews()
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset)
+                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub)
 {
     if (!report)
         return;
     if (mode == QLatin1String("P")) {
         print::PrintOrPreviewReport(owner, *report, mode);
-    } else {
-        // The report takes the printer's paper, keeping its own orientation.
-        // The label sheet on a roll of its own keeps that paper.
-        const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
-        if (!labels || !labels->ownPaper())
-            report->pageSize = print::paperSize(print::currentPrinter());
-        auto* window = new TPreImprimeNovo(owner, std::make_shared<const report::Prepared>(report::prepare(*report)), dataset,
-                                           keepPosition != QLatin1String("N"));
-        previews() << window;
-        window->show();
+        if (hub)
+            shell::cfg::set(hub->settings, shell::cfg::NotaFim, report->pageCount());
+        if (endFlag == QLatin1String("S"))
+            ui::quietAbort();
+        return;
     }
-    if (endFlag == QLatin1String("S"))
-        ui::quietAbort();
+    // The report takes the printer's paper, keeping its own orientation.
+    // The label sheet on a roll of its own keeps that paper.
+    const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
+    if (!labels || !labels->ownPaper())
+        report->pageSize = print::paperSize(print::currentPrinter());
+    PreVisualizaNovo(owner, std::make_shared<const report::Prepared>(report::prepare(*report)), mode, endFlag, keepPosition,
+                     dataset, hub);
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode, const QString& endFlag,
@@ -479,6 +481,8 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> pr
 {
     if (!prepared)
         return;
+    if (hub)
+        shell::cfg::set(hub->settings, shell::cfg::NotaFim, prepared->pageCount);
     if (mode == QLatin1String("P")) {
         report::PreparedReport pages(prepared);
         const QString told = print::printFromPreview(pages);

@@ -169,6 +169,7 @@ TEST_F(ReportViewer, PrinterPanelRanges)
     printing::TPreImprimeNovo* w = open(700);
     ASSERT_TRUE(w);
     ASSERT_EQ(w->pageCount(), 12);
+    EXPECT_EQ(hub().setting(QStringLiteral("NotaFim")), QStringLiteral("12"));
     QTest::mouseClick(w->ImprimirPreImpressao, Qt::LeftButton);
     print::PrinterPanel* panel = w->EscolherImpressora;
     EXPECT_EQ(panel->range->all->text(), QStringLiteral("Todas as 12 páginas"));

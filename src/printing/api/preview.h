@@ -42,11 +42,15 @@ extern QPointer<QWidget> ControleRetornoFoco;
 // once the preview is open.
 // The report is run once into prepared pages when the call comes; the
 // window keeps those pages, so the caller may change or free its report.
+// With the hub its setting NotaFim takes the number of the last page, and
+// the viewer offers Email (see below).
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
-                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr);
-// The same for pages already prepared (report::prepare). With the hub the
-// viewer's Email hands the pages to the e-mail window (TFormInternet);
-// without it Email is hidden.
+                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
+                      shell::HubContext* hub = nullptr);
+// The same for pages already prepared (report::prepare). With the hub,
+// NotaFim takes the number of the last page and the viewer's Email hands
+// the pages to the e-mail window (TFormInternet); without it Email is
+// hidden. Mode "P" prints every page on the current printer at once.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode,
                       const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
                       shell::HubContext* hub = nullptr);
