@@ -37,6 +37,32 @@ double PageReport::pageWidth() const
 
 double PageReport::pageFooterWidth() const { return pageWidth() - margins.left() - margins.right(); }
 
+RecordedPages::RecordedPages(PageReport& report)
+{
+    pageSize = report.pageSize;
+    orientation = report.orientation;
+    const QSizeF paper = QPageLayout(report.pageSize, report.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
+                      paper.height() - report.margins.top() - report.margins.bottom());
+    pages_.resize(size_t(std::max(0, report.pageCount())));
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        QPainter painter(&pages_[i]);
+        painter.translate(report.margins.left(), report.margins.top());
+        report.paintPage(int(i), painter, area);
+    }
+}
+
+int RecordedPages::pageCount() const { return int(pages_.size()); }
+
+void RecordedPages::paintPage(int page, QPainter& painter, const QRectF&)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    painter.save();
+    painter.drawPicture(QPointF(0, 0), pages_[size_t(page)]);
+    painter.restore();
+}
+
 void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
 {
     QPainter painter;
@@ -222,12 +248,13 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
 
     connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (!report_)
+        PageReport* pages = shown();
+        if (!pages)
             return;
         try {
-            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
-            renderReport(*report_, *printer);
-            previewedPages_ = report_->pageCount();
+            printer->setPageLayout(QPageLayout(pages->pageSize, pages->orientation, QMarginsF()));
+            renderReport(*pages, *printer);
+            previewedPages_ = pages->pageCount();
         } catch (const std::exception&) {
         }
         ProgressoPreview->setValue(ProgressoPreview->maximum());
@@ -239,7 +266,7 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
         TotalPagina->setText(QString::number(Pagina->pageCount()));
     });
     connect(BtImprimir, &QPushButton::clicked, this, [this] {
-        if (report_ && !EscolherImpressora->open(report_->pageCount()))
+        if (shown() && !EscolherImpressora->open(shown()->pageCount()))
             ui::ShowMessageBox(QStringLiteral("Não há impressora instalada."), QStringLiteral("Atenção"), QStringLiteral("OK"));
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
@@ -278,7 +305,8 @@ void PreviewWindow::printRange()
 {
     int first = 0, last = 0;
     const PageRangeGroup* range = EscolherImpressora->range;
-    if (!report_ || !readPageRange(range->first->text(), range->last->text(), report_->pageCount(), &first, &last)) {
+    PageReport* pages = shown();
+    if (!pages || !readPageRange(range->first->text(), range->last->text(), pages->pageCount(), &first, &last)) {
         ui::ShowMessageBox(rangeRefusal(userNickname()), QStringLiteral("Erro"), QStringLiteral("OK"));
         range->first->setFocus();
         return;
@@ -286,7 +314,7 @@ void PreviewWindow::printRange()
     EscolherImpressora->hide();
     QString told;
     try {
-        told = printPages(*report_, EscolherImpressora->NomeImpressora->currentText(), first, last);
+        told = printPages(*pages, EscolherImpressora->NomeImpressora->currentText(), first, last);
     } catch (const std::exception&) {
     }
     if (!told.isEmpty())
@@ -341,9 +369,12 @@ void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)
     report_ = report;
 }
 
+PageReport* PreviewWindow::shown() const { return pages_ ? static_cast<PageReport*>(pages_.get()) : report_; }
+
 void PreviewWindow::preview(PageReport& report)
 {
     report_ = &report;
+    pages_ = std::make_unique<RecordedPages>(report);
     previewedPages_ = 0;
     Pagina->setOrientation(report.orientation);
     Pagina->updatePreview();
@@ -366,6 +397,7 @@ void PreviewWindow::preview(PageReport& report)
     }
     // The report belongs to the caller and ends with it.
     report_ = nullptr;
+    pages_.reset();
 }
 
 PreviewWindow* previewWindow()

@@ -5,7 +5,10 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QPointer>
+#include <memory>
+#include <vector>
 #include <functional>
 #include <QString>
 
@@ -53,6 +56,20 @@ public:
     virtual void paintPage(int page, QPainter& painter, const QRectF& area) = 0;
 };
 
+// A report's pages painted once and kept as drawn, each in millimetres
+// from the paper's top left corner: a preview, a print and a PDF draw these
+// again without asking the report, which may change or end meanwhile.
+class RecordedPages : public PageReport {
+public:
+    explicit RecordedPages(PageReport& report);
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+    const std::vector<QPicture>& pictures() const { return pages_; }
+
+private:
+    std::vector<QPicture> pages_;
+};
+
 // Paints every page of the report on an open printer device.
 void renderReport(PageReport& report, QPrinter& printer);
 // Paints every page on a paged device (a printer, a PDF writer) whose page
@@ -89,6 +106,8 @@ public:
     // Remembers the screen that asked for the preview and its report, for
     // the window's own print button.
     void FormOrigem(QWidget* origin, PageReport* report);
+    // Shows the report's pages (painted once, when the preview starts)
+    // until the window closes; the caller waits meanwhile.
     QWidget* origin() const { return origin_; }
     PageReport* report() const { return report_; }
 
@@ -117,6 +136,8 @@ private:
     void showPage(int page);
     QPointer<QWidget> origin_;
     PageReport* report_ = nullptr;
+    std::unique_ptr<RecordedPages> pages_;  // the previewed report's pages
+    PageReport* shown() const;
     int previewedPages_ = 0;
 };
 

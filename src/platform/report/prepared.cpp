@@ -56,8 +56,6 @@ Prepared prepare(print::PageReport& report)
     prepared.orientation = report.orientation;
     const QPageLayout layout(report.pageSize, report.orientation, QMarginsF());
     prepared.paper = layout.fullRect(QPageLayout::Millimeter).size();
-    const QRectF area(0, 0, prepared.paper.width() - report.margins.left() - report.margins.right(),
-                      prepared.paper.height() - report.margins.top() - report.margins.bottom());
     // One painting: each page recorded in millimetres from the paper's
     // corner, a banded report's texts noted as they are drawn.
     auto* banded = dynamic_cast<BandedReport*>(&report);
@@ -65,12 +63,10 @@ Prepared prepare(print::PageReport& report)
     std::vector<BandedReport::Painted>* before = banded ? banded->painted : nullptr;
     if (banded)
         banded->painted = &painted;
-    prepared.pageCount = report.pageCount();
-    prepared.pages.resize(size_t(std::max(0, prepared.pageCount)));
-    for (int i = 0; i < prepared.pageCount; ++i) {
-        QPainter painter(&prepared.pages[size_t(i)]);
-        painter.translate(report.margins.left(), report.margins.top());
-        report.paintPage(i, painter, area);
+    {
+        const print::RecordedPages recorded(report);
+        prepared.pages = recorded.pictures();
+        prepared.pageCount = recorded.pageCount();
     }
     if (banded)
         banded->painted = before;
