@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -69,9 +70,12 @@ struct SaveFormat {
     const char* word;
     const char* extension;
     const char* folder;
+    const char* masks;  // of the file list, ";" between them
 };
-constexpr SaveFormat kSaveFormats[] = {
-    {"TXT", ".txt", "txt"}, {"PDF", ".pdf", "pdf"}, {"XLS", ".xlsx", "xls"}, {"Html", ".htm", "htm"}};
+constexpr SaveFormat kSaveFormats[] = {{"TXT", ".txt", "txt", "*.txt"},
+                                       {"PDF", ".pdf", "pdf", "*.pdf"},
+                                       {"XLS", ".xlsx", "xls", "*.xls;*.xlsx"},
+                                       {"Html", ".htm", "htm", "*.htm;*.html"}};
 
 const SaveFormat& saveFormat(const QString& word)
 {
@@ -174,6 +178,14 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
     FileName->setObjectName(QStringLiteral("FileName"));
     nameRow->addWidget(FileName, 1);
     g->addLayout(nameRow);
+    GravarArquivos = new QListWidget(PnGravar);
+    GravarArquivos->setObjectName(QStringLiteral("GravarArquivos"));
+    GravarArquivos->setMinimumHeight(120);
+    g->addWidget(GravarArquivos);
+    connect(GravarArquivos, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        FileName->setText(item->text());
+        save();
+    });
     FaixaGravacao = new print::PageRangeGroup(QStringLiteral(" Faixa de Gravação "), QStringLiteral("GravarTodas"), QStringLiteral("FaixaGravar"),
                                               QStringLiteral("GravarInicio"), QStringLiteral("GravarFim"), PnGravar);
     g->addWidget(FaixaGravacao);
@@ -366,6 +378,10 @@ void TPreImprimeNovo::openSave(const QString& format)
     FileName->clear();
     FaixaGravacao->setPageCount(pageCount());
     PnGravarTitulo->setText(QStringLiteral(" Defina o Nome e Local da Gravação do Arquivo %1").arg(format));
+    const SaveFormat& f = saveFormat(format);
+    GravarArquivos->clear();
+    GravarArquivos->addItems(QDir(os::programFolder() + u'/' + QLatin1String(f.folder))
+                                 .entryList(QString::fromLatin1(f.masks).split(u';'), QDir::Files, QDir::Name));
     PnGravar->adjustSize();
     PnGravar->move((width() - PnGravar->width()) / 2, (height() - PnGravar->height()) / 2);
     PnGravar->show();

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -226,6 +227,22 @@ TEST_F(ReportViewer, SavePanelFiles)
     const QString pdf = QDir(folder_.path()).filePath(QStringLiteral("pdf/rel.pdf"));
     EXPECT_EQ(w->lastSaved(), pdf);
     EXPECT_EQ(pdfPageCount(pdf), w->pageCount());
+    // The folder's PDF files are listed; a double click writes over one.
+    QFile::remove(pdf);
+    QFile other(QDir(folder_.path()).filePath(QStringLiteral("pdf/antigo.pdf")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    QTest::mouseClick(w->Pdf, Qt::LeftButton);
+    ASSERT_EQ(w->GravarArquivos->count(), 1);
+    EXPECT_EQ(w->GravarArquivos->item(0)->text(), QStringLiteral("antigo.pdf"));
+    w->GravarArquivos->doItemsLayout();  // the items are placed as the list paints them first
+    const QRect first = w->GravarArquivos->visualItemRect(w->GravarArquivos->item(0));
+    ASSERT_FALSE(first.isEmpty());
+    // A double click: the first press and release, then the second.
+    QTest::mouseClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_FALSE(w->PnGravar->isVisible());
+    EXPECT_EQ(pdfPageCount(other.fileName()), w->pageCount());
 
     // A save range is checked as a print range.
     QTest::mouseClick(w->MsDos, Qt::LeftButton);

@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPrintPreviewWidget;
 class QPushButton;
 class QWidget;
@@ -84,6 +85,7 @@ public:
     QFrame* PnGravar;
     QLabel* PnGravarTitulo;
     QLineEdit* FileName;
+    QListWidget* GravarArquivos;  // the format's files in its folder; a double click saves over one
     print::PageRangeGroup* FaixaGravacao;  // GravarTodas, FaixaGravar, GravarInicio, GravarFim
     QPushButton *BtGravar, *BtCancelar;
 
