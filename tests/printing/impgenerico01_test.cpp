@@ -1,6 +1,8 @@
 // The first engine's portrait listing template: what it shows of what the
 // caller bound, read from the prepared pages, and its row striping.
+#include "fixtures.h"
 #include "hubtest.h"
+#include <QPainter>
 #include "platform/db/query.h"
 #include "platform/report/prepared.h"
 #include "printing/api/impgenerico01.h"
@@ -91,7 +93,16 @@ TEST_F(ImpGenerico01, RowStripesGoOnFromPrintToPrint)
     EXPECT_TRUE(texts(run(t), report::PreparedItem::Kind::Fill).empty());
 
     hub().ListaConfigLocal << QStringLiteral("imprimeamarelo");
-    const std::vector<QString> first = texts(run(t), report::PreparedItem::Kind::Fill);
+    const report::Prepared shot = run(t);
+    const std::vector<QString> first = texts(shot, report::PreparedItem::Kind::Fill);
+    QImage page(840, 1188, QImage::Format_RGB32);  // A4 at 4 dots a millimetre
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(4, 4);
+        shot.paintPage(0, painter);
+    }
+    keepPicture(page, QStringLiteral("impgenerico01.png"));
     const std::vector<QString> second = texts(run(t), report::PreparedItem::Kind::Fill);
     hub().ListaConfigLocal.removeAll(QStringLiteral("imprimeamarelo"));
     ASSERT_EQ(first.size(), 3u);
