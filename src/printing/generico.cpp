@@ -21,10 +21,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
+#include "shell/routines/conversions.h"
 
 namespace printing {
-
-QPointer<QWidget> ControleRetornoFoco;
 
 namespace {
 
@@ -41,6 +40,44 @@ QString fieldOf(const TemplateValue& v, int column)
     return isMemoColumn(column) ? (v.hint.isEmpty() ? v.field : v.hint) : v.field;
 }
 
+bool isMarker(const QString& text, const char* marker) { return text.compare(QLatin1String(marker), Qt::CaseInsensitive) == 0; }
+
+// How a cell writes its value, from the number, time and date markers of
+// its help keyword or its field's origin. A date marked "DD/MM/AA" is
+// written with a two-digit year in columns 2 and 4 (column 4 by help
+// keyword only) and with four digits in column 12; the other text columns
+// take no date marker.
+void applyCellRules(report::Column& c, const TemplateValue& v, int column)
+{
+    const bool shortDate = (column == 2 && (isMarker(v.helpKeyword, "DD/MM/AA") || isMarker(v.origin, "DD/MM/AA")))
+                           || (column == 4 && isMarker(v.helpKeyword, "DD/MM/AA"));
+    const bool longDate = column == 12 && isMarker(v.helpKeyword, "DD/MM/AA");
+    if (v.helpKeyword == kNumber || v.origin == kNumber) {
+        c.format = report::Format::Number;
+        c.align = report::Align::Right;
+    } else if (shortDate || longDate) {
+        c.mask = longDate ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yy");
+    } else if (isMarker(v.origin, "hh:mm")) {
+        c.format = report::Format::TimeOfDay;
+        c.align = report::Align::Center;
+    } else if (!isMemoColumn(column) && isMarker(v.origin, "DD/MM/AA")) {
+        c.format = report::Format::ShortDate;
+    }
+}
+
+// Each template's rows go on striping from its last print of the run.
+bool& generico01Stripe()
+{
+    static bool stripe = false;
+    return stripe;
+}
+
+bool& generico05Stripe()
+{
+    static bool stripe = false;
+    return stripe;
+}
+
 } // namespace
 
 TGenerico01::TGenerico01(shell::HubContext& hub) : hub_(hub) {}
@@ -52,6 +89,9 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
     auto r = std::make_shared<report::BandedReport>();
     r->orientation = orientation_;
     internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
+    // Without the third title its strip goes and the header is 80 pixels.
+    if (TituloTerciario.trimmed().isEmpty())
+        r->headerHeightMm = 80 * report::kPixel;
 
     double next = 0;
     for (int i = 0; i < 14; ++i) {
@@ -77,15 +117,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         c.box = box;
         if (box)
             c.field.clear();
-        if (v.helpKeyword == kNumber || v.origin == kNumber) {
-            c.format = report::Format::Number;
-            c.align = report::Align::Right;
-        } else if (v.origin.compare(QLatin1String("hh:mm"), Qt::CaseInsensitive) == 0) {
-            c.format = report::Format::TimeOfDay;
-            c.align = report::Align::Center;
-        } else if (v.origin.compare(QLatin1String("DD/MM/AA"), Qt::CaseInsensitive) == 0) {
-            c.format = report::Format::ShortDate;
-        }
+        applyCellRules(c, v, column);
+        // Each separator stands before the column after it and shows with it.
+        if (column > 1)
+            c.ruleBefore = QStringLiteral("Sh%1").arg(column - 1, 2, 10, QLatin1Char('0'));
         next = c.left + c.width + 1;
         r->columns.push_back(c);
     }
@@ -119,7 +154,10 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
         r->sumLabels.push_back({caption, labelLeft, 40});
         labelLeft += 42;
     }
+    if (shell::cfg::isOn(hub_, shell::cfg::localOption::ImprimeAmarelo))
+        r->stripeState = orientation_ == QPageLayout::Landscape ? &generico05Stripe() : &generico01Stripe();
     r->load(rows);
+    r->stripeState = nullptr;
     return r;
 }
 
@@ -132,11 +170,13 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     r.subtitle = subtitle;
     r.thirdTitle = thirdTitle;
     r.picture = picture;
-    r.version = shell::cfg::text(hub.settings, shell::cfg::VersaoModulo);
+    // The credit line of the page footer: the program and its version.
+    r.version = QStringLiteral("Zivara %1").arg(shell::cfg::text(hub.settings, shell::cfg::VersaoModulo)).trimmed();
     r.operatorName = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     bool ok = false;
     const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     r.decimals = ok ? decimals : 2;
+    r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
 }
 
 } // namespace internal
@@ -224,138 +264,6 @@ void TImpressaoIntervencao::paintPage(int, QPainter& painter, const QRectF& area
     painter.setFont(body);
     painter.drawText(QRectF(0, y, w, area.height() * 10 - y), Qt::AlignLeft | Qt::TextWordWrap, QrMotivo);
     painter.restore();
-}
-
-// --------------------------------------------------------------- preview
-
-namespace {
-
-// The modal window the preview must stay over: the owner's window when it
-// (or the one that blocks it) runs modally, none otherwise.
-QWidget* modalOwner(QWidget* owner)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
-        return nullptr;
-    QWidget* window = owner ? owner->window() : nullptr;
-    return window && window->isModal() ? window : modal;
-}
-
-class TPreImprimeNovo : public QDialog {
-public:
-    TPreImprimeNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, db::Query* dataset, bool keepPosition)
-        : QDialog(modalOwner(owner)), report_(std::move(report)), owner_(owner), dataset_(dataset), keepPosition_(keepPosition)
-    {
-        setObjectName(QStringLiteral("PreImprimeNovo"));
-        setWindowTitle(QStringLiteral("Visualização"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        // Opened from a modal screen, the preview is modal over it: a window
-        // beside a modal screen would take neither keys nor clicks until
-        // that screen closed.
-        setModal(parentWidget() != nullptr);
-        auto* layout = new QVBoxLayout(this);
-        Pagina = new QPrintPreviewWidget(this);
-        Pagina->setObjectName(QStringLiteral("Pagina"));
-        layout->addWidget(Pagina, 1);
-        auto* buttons = new QHBoxLayout;
-        print::addZoomButtons(buttons, Pagina);
-        auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-        imprimir->setObjectName(QStringLiteral("BtImprimir"));
-        auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
-        fechar->setObjectName(QStringLiteral("BtFechar"));
-        for (QPushButton* b : {imprimir, fechar})
-            b->setAutoDefault(false);
-        buttons->addStretch();
-        buttons->addWidget(imprimir);
-        buttons->addWidget(fechar);
-        layout->addLayout(buttons);
-        connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
-            print::renderReport(*report_, *printer);
-        });
-        connect(imprimir, &QPushButton::clicked, this, [this] {
-            const QString told = print::printFromPreview(*report_);
-            if (!told.isEmpty())
-                ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
-        });
-        connect(fechar, &QPushButton::clicked, this, &QDialog::close);
-        // The zoom follows the display: the whole page width on small ones.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        resize(qMin(r.width() - 40, 900), r.height() - 60);
-        setWindowState(windowState() | Qt::WindowMaximized);
-        if (r.width() <= 1024)
-            Pagina->fitToWidth();
-        Pagina->setOrientation(report_->orientation);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (!print::zoomKey(event, Pagina))
-            QDialog::keyPressEvent(event);
-    }
-    void showEvent(QShowEvent* event) override
-    {
-        QDialog::showEvent(event);
-        raise();
-        activateWindow();
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        if (dataset_ && dataset_->isOpen() && keepPosition_)
-            dataset_->first();
-        if (ControleRetornoFoco)
-            ControleRetornoFoco->setFocus();
-        QDialog::closeEvent(event);
-    }
-
-public:
-    QPrintPreviewWidget* Pagina = nullptr;
-
-private:
-    std::shared_ptr<print::PageReport> report_;
-    QPointer<QWidget> owner_;
-    db::Query* dataset_;
-    bool keepPosition_;
-};
-
-QList<QPointer<QDialog>>& previews()
-{
-    static QList<QPointer<QDialog>> list;
-    return list;
-}
-
-} // namespace
-
-QList<QDialog*> openPreviews()
-{
-    QList<QDialog*> open;
-    for (const QPointer<QDialog>& p : previews())
-        if (p)
-            open << p.data();
-    return open;
-}
-
-void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset)
-{
-    if (!report)
-        return;
-    if (mode == QLatin1String("P")) {
-        print::PrintOrPreviewReport(owner, *report, mode);
-    } else {
-        // The report takes the printer's paper, keeping its own orientation.
-        // The label sheet on a roll of its own keeps that paper.
-        const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
-        if (!labels || !labels->ownPaper())
-            report->pageSize = print::paperSize(print::currentPrinter());
-        auto* window = new TPreImprimeNovo(owner, report, dataset, keepPosition != QLatin1String("N"));
-        previews() << window;
-        window->show();
-    }
-    if (endFlag == QLatin1String("S"))
-        ui::quietAbort();
 }
 
 } // namespace printing

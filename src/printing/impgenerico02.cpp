@@ -10,6 +10,13 @@ TImpGenerico02::TImpGenerico02(shell::HubContext& hub) : hub_(hub) {}
 std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
     db::Query& master, db::Query& detail, const std::function<void(db::Query& master)>& openDetail) const
 {
+    return PrImpGenerico(master, detail, openDetail, false);
+}
+
+std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(db::Query& master, db::Query& detail,
+                                                                    const std::function<void(db::Query& master)>& openDetail,
+                                                                    bool partialSumsEndThePage) const
+{
     auto r = std::make_shared<report::BandedReport>();
     // The band runs a little wider than the listings' margins allow.
     r->margins = QMarginsF(6, 10, 6, 10);
@@ -39,6 +46,12 @@ std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(
     if (!SomaParcial.isEmpty())
         r->groups.blockSum = report::expression(SomaParcial);
     r->groups.pageBreak = QuebraPagina;
+    // The second engine's grouped listing: a group's partial sum ends its
+    // page, and a group without rows prints its name line alone.
+    if (partialSumsEndThePage) {
+        r->groups.pageAfterFooter = !SomaParcial.isEmpty();
+        r->groups.footerOnlyWithRows = true;
+    }
     // The subtotal closes the group under the last column.
     if (last) {
         r->groups.subtotalLeft = last->left * kUnit;
@@ -88,7 +101,7 @@ std::shared_ptr<report::BandedReport> TGenerico02::PrGenerico02(db::Query& maste
         Col[i].left = left;
         left += Flow[i].width + 2;
     }
-    return PrImpGenerico(master, detail, openDetail);
+    return PrImpGenerico(master, detail, openDetail, true);
 }
 
 } // namespace printing

@@ -16,7 +16,10 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include "platform/report/prepared.h"
+#include "printing/api/impgenerico02.h"
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 
@@ -143,6 +146,99 @@ TEST_F(Templates, TheGenericListingShowsOnlyColumnsWithAFieldAndSums)
                                         "nota um\n"
                                         "SEGUNDO                    2,00 14:05\n"
                                         "Total Geral               12,50\n"));
+}
+
+// Two columns bound: only separator 1 rules the page; "DD/MM/AA" writes a
+// two-digit year in column 2 and four digits in column 12; without a third
+// title the rows start under an 80-pixel header; striped rows go on from
+// the template's last print.
+TEST_F(Templates, TheListingArrangesItsColumnsDatesHeaderAndStripes)
+{
+    serverExec(QStringLiteral("insert into `%1`.lista (descricao, valor, hora) values ('PRIMEIRO', 1234.5, '2025-03-05 08:30:00'), "
+                              "('SEGUNDO', 2, '2025-03-06 14:05:00'), ('TERCEIRO', 3, '2025-03-07 10:00:00')").arg(base()));
+    hub().ListaConfigLocal << QStringLiteral("imprimeamarelo");
+    printing::TGenerico01 t(hub());
+    t.TituloPrincipal = QStringLiteral("Lista");
+    t.Lb[0] = {QStringLiteral("Descrição"), 0, 40};
+    t.Db[0].field = QStringLiteral("descricao");
+    t.Lb[1] = {QStringLiteral("Dia"), 0, 20};
+    t.Db[1].hint = QStringLiteral("hora");
+    t.Db[1].helpKeyword = QStringLiteral("DD/MM/AA");
+    db::Query rows(&hub().ZivaraRede);
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from lista order by recno")));
+    auto r = t.PrGenerico(rows);
+    const report::Prepared p = report::prepare(*r);
+    std::vector<QString> rules, fills;
+    int firstRowTop = -1;
+    for (const report::PreparedItem& i : p.items) {
+        if (i.kind == report::PreparedItem::Kind::Rule)
+            rules.push_back(i.text);
+        if (i.kind == report::PreparedItem::Kind::Fill)
+            fills.push_back(i.text);
+        if (i.text == u"PRIMEIRO")
+            firstRowTop = i.box.top();
+    }
+    EXPECT_EQ(rules, std::vector<QString>{QStringLiteral("Sh01")});
+    EXPECT_TRUE(p.dump().contains(QStringLiteral(" 05/03/25\n"))) << p.dump().toStdString();
+    // 80 pixels of a 96-dot inch under the top margin.
+    EXPECT_NEAR(firstRowTop, int(std::lround((r->margins.top() + 80 * report::kPixel) * 10)), 2);
+    ASSERT_EQ(fills.size(), 3u);
+
+    t.Lb[11] = {QStringLiteral("Data"), 0, 25};
+    t.Db[11].hint = QStringLiteral("hora");
+    t.Db[11].helpKeyword = QStringLiteral("DD/MM/AA");
+    t.TituloTerciario = QStringLiteral("Filtro");
+    const report::Prepared again = report::prepare(*t.PrGenerico(rows));
+    hub().ListaConfigLocal.removeAll(QStringLiteral("imprimeamarelo"));
+    EXPECT_TRUE(again.dump().contains(QStringLiteral(" 05/03/2025\n"))) << again.dump().left(1500).toStdString();
+    std::vector<QString> rules2, fills2;
+    for (const report::PreparedItem& i : again.items) {
+        if (i.kind == report::PreparedItem::Kind::Rule)
+            rules2.push_back(i.text);
+        if (i.kind == report::PreparedItem::Kind::Fill)
+            fills2.push_back(i.text);
+    }
+    EXPECT_EQ(rules2, (std::vector<QString>{QStringLiteral("Sh01"), QStringLiteral("Sh11")}));
+    ASSERT_EQ(fills2.size(), 3u);
+    EXPECT_NE(fills2[0], fills[2]);
+    EXPECT_EQ(fills[0], fills[2]);
+}
+
+// The grouped listing with a partial sum: each group's sum ends its page,
+// a group without rows prints its name line alone (and so ends no page);
+// the footer names the program.
+TEST_F(Templates, GroupedListingPartialSumsEndThePage)
+{
+    serverExec(QStringLiteral("create table if not exists `%1`.grupo2 (codigo int, nome varchar(20))").arg(base()));
+    serverExec(QStringLiteral("create table if not exists `%1`.linha2 (grupo int, nome varchar(20), valor double)").arg(base()));
+    serverExec(QStringLiteral("delete from `%1`.grupo2").arg(base()));
+    serverExec(QStringLiteral("delete from `%1`.linha2").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.grupo2 values (1,'ALFA'),(2,'BETA'),(3,'GAMA')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.linha2 values (1,'A1',10),(1,'A2',5),(3,'G1',7)").arg(base()));
+    hub().setSetting(QStringLiteral("VersaoModulo"), QStringLiteral("4.50"));
+    printing::TGenerico02 t(hub());
+    t.MasterLabel = QStringLiteral("Grupo:");
+    t.MasterDb = QStringLiteral("nome");
+    t.Flow[0] = {QStringLiteral("Nome"), QStringLiteral("nome"), 120};
+    t.Flow[1] = {QStringLiteral("Valor"), QStringLiteral("valor"), 80, 0, report::Align::Right, report::Format::Number};
+    t.SomaParcial = QStringLiteral("valor");
+    db::Query master(&hub().ZivaraRede), detail(&hub().ZivaraRede);
+    ASSERT_TRUE(master.open(QStringLiteral("select * from grupo2 order by codigo")));
+    auto r = t.PrGenerico02(master, detail, [&detail](db::Query& m) {
+        detail.open(QStringLiteral("select * from linha2 where grupo=%1 order by nome").arg(m.fieldByName(QStringLiteral("codigo")).asString()));
+    });
+    const report::Prepared p = report::prepare(*r);
+    std::map<QString, int> pageOf;
+    for (const report::PreparedItem& i : p.items)
+        pageOf[i.text] = i.page + 1;
+    EXPECT_EQ(pageOf[QStringLiteral("ALFA")], 1);
+    EXPECT_EQ(pageOf[QStringLiteral("15,00")], 1);
+    EXPECT_EQ(pageOf[QStringLiteral("BETA")], 2);
+    EXPECT_EQ(pageOf[QStringLiteral("GAMA")], 2);
+    EXPECT_EQ(pageOf[QStringLiteral("G1")], 2);
+    EXPECT_EQ(pageOf.count(QStringLiteral("0,00")), 0u);  // BETA has no footer
+    EXPECT_EQ(p.pageCount, 2);
+    EXPECT_EQ(pageOf.count(QStringLiteral("Zivara 4.50")), 1u);
 }
 
 TEST_F(Templates, ThePreviewHoldsNoCallerAndGivesTheFocusBack)

@@ -1,13 +1,19 @@
 // A report run once into its prepared pages: the texts each page holds,
 // compared with a golden dump; the PDF and the text file written from a
 // run, read back.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "sourcedir.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include "platform/report/prepared.h"
+#include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QImageReader>
+#include "shell/routines/conversions.h"
+#include <zip.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -17,16 +23,24 @@ using namespace testing_support;
 
 namespace {
 
-// The page count pdfinfo reads from the file (-1 when it reads none).
-int pagesPdfinfoReads(const QString& path)
+// A file inside a zip archive, as text (empty when missing).
+QString zippedText(const QString& archive, const char* name)
 {
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {path});
-    if (!info.waitForFinished(-1) || info.exitCode() != 0)
-        return -1;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
-                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray bytes;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            bytes.resize(qsizetype(st.size));
+            bytes.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(f, bytes.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return QString::fromUtf8(bytes);
 }
 
 class PreparedPages : public HubTest {
@@ -134,13 +148,20 @@ TEST_F(PreparedPages, OutputsReadBack)
     ASSERT_TRUE(dir.isValid());
 
     const QString pdf = dir.filePath(QStringLiteral("rel.pdf"));
-    ASSERT_TRUE(print::exportPdf(r, pdf));
-    EXPECT_EQ(pagesPdfinfoReads(pdf), p.pageCount);
+    QString error;
+    ASSERT_TRUE(report::exportPdf(p, pdf, &error)) << error.toStdString();
+    EXPECT_EQ(pdfPageCount(pdf), p.pageCount);
     EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
-    EXPECT_FALSE(print::exportPdf(r, dir.filePath(QStringLiteral("nao/existe/rel.pdf"))));
+    // A range of the prepared pages, the PDF drawn from them alone.
+    const QString two = dir.filePath(QStringLiteral("faixa.pdf"));
+    ASSERT_TRUE(report::exportPdf(p.range(2, 3), two));
+    EXPECT_EQ(pdfPageCount(two), 2);
+    const QString lost = dir.filePath(QStringLiteral("nao/existe/rel.pdf"));
+    EXPECT_FALSE(report::exportPdf(p, lost, &error));
+    EXPECT_EQ(error, QStringLiteral("Não foi possível gravar o arquivo %1").arg(lost));
+    error.clear();
 
     const QString txt = dir.filePath(QStringLiteral("rel.txt"));
-    QString error;
     ASSERT_TRUE(report::exportGridText(p, txt, &error)) << error.toStdString();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -172,6 +193,137 @@ TEST_F(PreparedPages, OutputsReadBack)
     EXPECT_TRUE(error.contains(refused)) << error.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), bytes);
+}
+
+// Sub-details: each master row is followed by its details, each detail by
+// its own details, re-read for every parent; a parent without details
+// prints no header or footer of that level; a fourth level is left out.
+TEST_F(PreparedPages, SubDetailsFollowEachRowOfTheLevelAbove)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Níveis");
+    auto band = [](const QString& text, const QString& field) {
+        report::Band b;
+        b.height = 5;
+        report::BandField f;
+        f.text = text;
+        f.field = field;
+        f.width = 80;
+        b.fields = {f};
+        return b;
+    };
+    r.detailBand = band({}, QStringLiteral("nome"));
+    db::Query master(&hub().ZivaraRede), lines(&hub().ZivaraRede), third(&hub().ZivaraRede), fourth(&hub().ZivaraRede);
+    serverExec(QStringLiteral("insert into `%1`.grupo values (11,'Sem linhas')").arg(base()));
+    ASSERT_TRUE(master.open(QStringLiteral("select * from grupo where codigo in (1,2,11) order by codigo")));
+    report::SubDetail one;
+    one.rows = &lines;
+    one.open = [](const db::Query& parent, db::Query& rows) {
+        rows.open(QStringLiteral("select * from linha where grupo=%1 order by nome limit 2").arg(parent.textOf(QStringLiteral("codigo"))));
+    };
+    one.header = band(QStringLiteral("Linhas:"), {});
+    one.detail = band({}, QStringLiteral("nome"));
+    one.footer = band(QStringLiteral("Fim do grupo"), {});
+    report::SubDetail two;
+    two.rows = &third;
+    two.open = [](const db::Query& parent, db::Query& rows) {
+        rows.open(QStringLiteral("select concat('Sub ', '%1') as nome").arg(parent.textOf(QStringLiteral("nome"))));
+    };
+    two.detail = band({}, QStringLiteral("nome"));
+    report::SubDetail three = two;
+    three.rows = &fourth;
+    three.open = [](const db::Query&, db::Query& rows) { rows.open(QStringLiteral("select 'Terceiro' as nome")); };
+    report::SubDetail four = three;
+    four.open = [](const db::Query&, db::Query& rows) { rows.open(QStringLiteral("select 'Quarto' as nome")); };
+    r.subDetails = {one, two, three, four};
+    r.load(master);
+    serverExec(QStringLiteral("delete from `%1`.grupo where codigo=11").arg(base()));
+
+    QStringList texts;
+    for (const report::PreparedItem& i : report::prepare(r).items)
+        if (i.text != r.title && !i.text.startsWith(u"Página") && !i.text.contains(u':') && !i.text.contains(u'/'))
+            texts << i.text;
+    texts.removeAll(QStringLiteral("Linhas:"));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Município 1"), QStringLiteral("Linha 001"), QStringLiteral("Sub Linha 001"),
+                                  QStringLiteral("Terceiro"), QStringLiteral("Linha 002"), QStringLiteral("Sub Linha 002"),
+                                  QStringLiteral("Terceiro"), QStringLiteral("Fim do grupo"), QStringLiteral("Município 2"),
+                                  QStringLiteral("Linha 011"), QStringLiteral("Sub Linha 011"), QStringLiteral("Terceiro"),
+                                  QStringLiteral("Linha 012"), QStringLiteral("Sub Linha 012"), QStringLiteral("Terceiro"),
+                                  QStringLiteral("Fim do grupo"), QStringLiteral("Sem linhas")}));
+}
+
+// The spreadsheet holds a row per line and a column per left edge, read
+// back through libzip; the web page places its texts and writes its
+// picture as a JPEG file it names, leaving no bitmap behind.
+TEST_F(PreparedPages, SpreadsheetAndWebPage)
+{
+    report::BandedReport r;
+    build(r);
+    QImage logo(60, 28, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    r.picture = logo;
+    const report::Prepared p = report::prepare(r);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QString xlsx = dir.filePath(QStringLiteral("rel.xlsx"));
+    QString error;
+    ASSERT_TRUE(report::exportXlsx(p, xlsx, &error)) << error.toStdString();
+    const QString strings = zippedText(xlsx, "xl/sharedStrings.xml");
+    const QString sheet = zippedText(xlsx, "xl/worksheets/sheet1.xml");
+    for (const char* text : {"Linha 001", "Linha 100", "11.362,50", "Município 10"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
+    // "Linha 001" and its value on one row, in two columns.
+    EXPECT_GE(sheet.count(QStringLiteral("<row ")), 100);
+    const QString lost = dir.filePath(QStringLiteral("nao/existe/rel.xlsx"));
+    EXPECT_FALSE(report::exportXlsx(p, lost, &error));
+    EXPECT_TRUE(error.contains(lost));
+    EXPECT_FALSE(QFile::exists(lost + QStringLiteral(".part")));
+
+    const QString htm = dir.filePath(QStringLiteral("rel.htm"));
+    ASSERT_TRUE(report::exportHtml(p, htm, &error)) << error.toStdString();
+    QFile f(htm);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(page.count(QStringLiteral("class=\"page\"")), p.pageCount);
+    EXPECT_TRUE(page.contains(QStringLiteral(">Linha 055</div>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("src=\"rel_1.jpg\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral(".bmp"), Qt::CaseInsensitive));
+    EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("rel_1.jpg"))).format(), QByteArray("jpeg"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}).isEmpty());
+}
+
+// Masks reach the engine through the formatter its builder hands it.
+TEST(ReportMasks, ColumnsAndFieldsWriteThroughTheFormatter)
+{
+    report::BandedReport r;
+    r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
+    const struct {
+        const char* mask;
+        const char* value;
+        const char* shown;
+    } cases[] = {{"#,##0.00", "1234.5", "1.234,50"}, {"#,##0.00", "0", "0,00"},   {",0.00", "1234567.891", "1.234.567,89"},
+                 {"########", "1234.6", "1235"},     {"########", "0", ""},      {"dd/mm/yy", "05/03/2025", "05/03/25"},
+                 {"dd/mm/yyyy", "2025-03-05", "05/03/2025"}, {"dd/mm/yyyy", "05/03/25 08:30:00", "05/03/2025"},
+                 {"dd/mm/yyyy", "05/03/98", "05/03/1998"}, {"#,##0.00", "", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(r.masked(QString::fromUtf8(c.value), QString::fromUtf8(c.mask)), QString::fromUtf8(c.shown)) << c.mask << " " << c.value;
+    // Without a formatter the value stands.
+    report::BandedReport bare;
+    EXPECT_EQ(bare.masked(QStringLiteral("1234.5"), QStringLiteral("#,##0.00")), QStringLiteral("1234.5"));
+}
+
+} // namespace
+
+namespace {
+
+// The faces reports are designed in come out in the installed faces.
+TEST(ReportFonts, DesignFacesMapToTheInstalledOnes)
+{
+    report::BandedReport r;
+    for (const auto& [design, installed] : {std::pair{"Arial", "DejaVu Sans"}, {"MS Sans Serif", "DejaVu Sans"},
+                                            {"MS Serif", "DejaVu Serif"}, {"Courier New", "DejaVu Sans Mono"}})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(design))).family(), QString::fromLatin1(installed)) << design;
 }
 
 } // namespace

@@ -34,8 +34,9 @@ public:
         ui::MessageBoxScript::setActive(scripted_);
     }
     void queue(const char* answer) { answers_.push_back(QString::fromLatin1(answer)); }
-    // The texts of the boxes shown, in order.
+    // The texts of the boxes shown, in order, and their captions.
     QStringList texts;
+    QStringList captions;
     // The most boxes open at one time.
     int mostOpen = 0;
     // The boxes shown while a grid still held its cell editor open (a box
@@ -54,6 +55,7 @@ protected:
             return false;
         mostOpen = std::max(mostOpen, ++open_);
         texts << box->MemoMensagem->toPlainText().trimmed();
+        captions << box->windowTitle();
         if (editorOpen())
             ++metOpenEditor;
         const QString answer = answers_.empty() ? QStringLiteral("NAO") : answers_.front();

@@ -1,4 +1,6 @@
 #include "fixtures.h"
+#include <QRegularExpression>
+#include <QProcess>
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -191,6 +193,17 @@ QStringList queryRows(db::Connection& connection, const QString& sql)
         list << cells.join(QLatin1Char('|'));
     }
     return list;
+}
+
+int pdfPageCount(const QString& path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(-1) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+                                          .match(QString::fromLocal8Bit(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 void whenShown(std::function<void()> action, int delayMs)

@@ -91,6 +91,9 @@ QString screenshotPath(const QString& fileName);
 bool keepPicture(const QPixmap& picture, const QString& fileName);
 bool keepPicture(const QImage& picture, const QString& fileName);
 
+// The page count pdfinfo reads from a PDF file (-1 when it reads none).
+int pdfPageCount(const QString& path);
+
 // Runs `action` after the current modal window has shown (for driving a
 // dialog that `exec`s): the action runs once the event loop is idle.
 void whenShown(std::function<void()> action, int delayMs = 0);

@@ -29,7 +29,8 @@ QStringList reportMisfits(report::BandedReport& report)
     QStringList faults;
     for (const auto& p : painted) {
         const QString where = QStringLiteral("page %1: '%2'").arg(p.page + 1).arg(p.text);
-        if (!page.contains(p.box))
+        // By its corners: a rule is a box of no width.
+        if (!page.contains(p.box.topLeft()) || !page.contains(p.box.bottomRight()))
             faults << QStringLiteral("%1 at %2,%3 %4x%5 mm leaves the printable area %6x%7 mm")
                           .arg(where)
                           .arg(p.box.left(), 0, 'f', 1)

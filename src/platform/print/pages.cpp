@@ -1,10 +1,17 @@
 #include "platform/print/pages.h"
+#include <QApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <climits>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/single.h"
 #include <QFrame>
@@ -29,6 +36,32 @@ double PageReport::pageWidth() const
 }
 
 double PageReport::pageFooterWidth() const { return pageWidth() - margins.left() - margins.right(); }
+
+RecordedPages::RecordedPages(PageReport& report)
+{
+    pageSize = report.pageSize;
+    orientation = report.orientation;
+    const QSizeF paper = QPageLayout(report.pageSize, report.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
+    const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
+                      paper.height() - report.margins.top() - report.margins.bottom());
+    pages_.resize(size_t(std::max(0, report.pageCount())));
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        QPainter painter(&pages_[i]);
+        painter.translate(report.margins.left(), report.margins.top());
+        report.paintPage(int(i), painter, area);
+    }
+}
+
+int RecordedPages::pageCount() const { return int(pages_.size()); }
+
+void RecordedPages::paintPage(int page, QPainter& painter, const QRectF&)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    painter.save();
+    painter.drawPicture(QPointF(0, 0), pages_[size_t(page)]);
+    painter.restore();
+}
 
 void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
 {
@@ -162,6 +195,20 @@ bool printReport(PageReport& report, const QString& printerName)
     return true;
 }
 
+namespace {
+
+std::function<QString()>& nicknameReader()
+{
+    static std::function<QString()> reader;
+    return reader;
+}
+
+} // namespace
+
+void setUserNicknameReader(std::function<QString()> reader) { nicknameReader() = std::move(reader); }
+
+QString userNickname() { return nicknameReader() ? nicknameReader()() : QString(); }
+
 PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PreImprime"));
@@ -183,6 +230,14 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     addZoomButtons(buttons, Pagina);
+    PaginaAtual = new QLabel(QStringLiteral("1"), this);
+    PaginaAtual->setObjectName(QStringLiteral("PaginaAtual"));
+    TotalPagina = new QLabel(QStringLiteral("1"), this);
+    TotalPagina->setObjectName(QStringLiteral("TotalPagina"));
+    buttons->addWidget(new QLabel(QStringLiteral("Página"), this));
+    buttons->addWidget(PaginaAtual);
+    buttons->addWidget(new QLabel(QStringLiteral("de"), this));
+    buttons->addWidget(TotalPagina);
     buttons->addStretch();
     BtImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     BtImprimir->setObjectName(QStringLiteral("BtImprimir"));
@@ -193,26 +248,26 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
 
     connect(Pagina, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        if (!report_)
+        PageReport* pages = shown();
+        if (!pages)
             return;
         try {
-            printer->setPageLayout(QPageLayout(report_->pageSize, report_->orientation, QMarginsF()));
-            renderReport(*report_, *printer);
-            previewedPages_ = report_->pageCount();
+            printer->setPageLayout(QPageLayout(pages->pageSize, pages->orientation, QMarginsF()));
+            renderReport(*pages, *printer);
+            previewedPages_ = pages->pageCount();
         } catch (const std::exception&) {
         }
         ProgressoPreview->setValue(ProgressoPreview->maximum());
     });
+    EscolherImpressora = new PrinterPanel(QStringLiteral(" Impressora "), QStringLiteral("OK ( Enter )"), this);
+    connect(EscolherImpressora, &PrinterPanel::accepted, this, &PreviewWindow::printRange);
+    connect(Pagina, &QPrintPreviewWidget::previewChanged, this, [this] {
+        PaginaAtual->setText(QString::number(Pagina->currentPage()));
+        TotalPagina->setText(QString::number(Pagina->pageCount()));
+    });
     connect(BtImprimir, &QPushButton::clicked, this, [this] {
-        if (!report_)
-            return;
-        QString told;
-        try {
-            told = printFromPreview(*report_);
-        } catch (const std::exception&) {
-        }
-        if (!told.isEmpty())
-            ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        if (shown() && !EscolherImpressora->open(shown()->pageCount()))
+            ui::ShowMessageBox(QStringLiteral("Não há impressora instalada."), QStringLiteral("Atenção"), QStringLiteral("OK"));
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 900);
@@ -246,10 +301,66 @@ bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page)
     return true;
 }
 
+void PreviewWindow::printRange()
+{
+    int first = 0, last = 0;
+    const PageRangeGroup* range = EscolherImpressora->range;
+    PageReport* pages = shown();
+    if (!pages || !readPageRange(range->first->text(), range->last->text(), pages->pageCount(), &first, &last)) {
+        ui::ShowMessageBox(rangeRefusal(userNickname()), QStringLiteral("Erro"), QStringLiteral("OK"));
+        range->first->setFocus();
+        return;
+    }
+    EscolherImpressora->hide();
+    QString told;
+    try {
+        told = printPages(*pages, EscolherImpressora->NomeImpressora->currentText(), first, last);
+    } catch (const std::exception&) {
+    }
+    if (!told.isEmpty())
+        ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    setFocus();
+}
+
+void PreviewWindow::showPage(int page)
+{
+    if (page >= 1 && page <= Pagina->pageCount())
+        Pagina->setCurrentPage(page);
+    PaginaAtual->setText(QString::number(Pagina->currentPage()));
+}
+
 void PreviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (!zoomKey(event, Pagina))
+    if (zoomKey(event, Pagina))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        scrollPreview(Pagina, 0, 10);
+        break;
+    case Qt::Key_Up:
+        scrollPreview(Pagina, 0, -10);
+        break;
+    case Qt::Key_Right:
+        scrollPreview(Pagina, 10, 0);
+        break;
+    case Qt::Key_Left:
+        scrollPreview(Pagina, -10, 0);
+        break;
+    case Qt::Key_End:
+        scrollPreview(Pagina, 0, INT_MAX);
+        break;
+    case Qt::Key_Home:
+        scrollPreview(Pagina, 0, INT_MIN);
+        break;
+    case Qt::Key_PageDown:
+        showPage(Pagina->currentPage() + 1);
+        break;
+    case Qt::Key_PageUp:
+        showPage(Pagina->currentPage() - 1);
+        break;
+    default:
         QDialog::keyPressEvent(event);
+    }
 }
 
 void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)
@@ -258,17 +369,35 @@ void PreviewWindow::FormOrigem(QWidget* origin, PageReport* report)
     report_ = report;
 }
 
+PageReport* PreviewWindow::shown() const { return pages_ ? static_cast<PageReport*>(pages_.get()) : report_; }
+
 void PreviewWindow::preview(PageReport& report)
 {
     report_ = &report;
+    pages_ = std::make_unique<RecordedPages>(report);
     previewedPages_ = 0;
     Pagina->setOrientation(report.orientation);
     Pagina->updatePreview();
     // The pages are read on the whole screen.
     setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    // The caller waits for the window to close, while the program's other
+    // windows go on taking keys and clicks; over a modal screen the window
+    // is modal too, or it would take neither.
+    if (QApplication::activeModalWidget()) {
+        setModal(true);
+        exec();
+    } else {
+        setModal(false);
+        QEventLoop wait;
+        connect(this, &QDialog::finished, &wait, &QEventLoop::quit);
+        show();
+        raise();
+        activateWindow();
+        wait.exec();
+    }
     // The report belongs to the caller and ends with it.
     report_ = nullptr;
+    pages_.reset();
 }
 
 PreviewWindow* previewWindow()

@@ -5,7 +5,11 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPicture>
 #include <QPointer>
+#include <memory>
+#include <vector>
+#include <functional>
 #include <QString>
 
 class QBoxLayout;
@@ -16,9 +20,17 @@ class QPainter;
 class QPrintPreviewWidget;
 class QPrinter;
 class QProgressBar;
+class QLabel;
 class QPushButton;
 
 namespace print {
+
+class PrinterPanel;
+
+// Who is at the program, for the preview's messages ("ANA, a página
+// final ..."): the hub hands in its reader of the user's nickname.
+void setUserNicknameReader(std::function<QString()> reader);
+QString userNickname();
 
 // A report ready to print: its page set-up and a painter of its pages. The
 // report engine fills one; the hub fits its paper to the printer before it
@@ -42,6 +54,20 @@ public:
     // origin at the top left corner inside the margins; `area` is the
     // printable area.
     virtual void paintPage(int page, QPainter& painter, const QRectF& area) = 0;
+};
+
+// A report's pages painted once and kept as drawn, each in millimetres
+// from the paper's top left corner: a preview, a print and a PDF draw these
+// again without asking the report, which may change or end meanwhile.
+class RecordedPages : public PageReport {
+public:
+    explicit RecordedPages(PageReport& report);
+    int pageCount() const override;
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+    const std::vector<QPicture>& pictures() const { return pages_; }
+
+private:
+    std::vector<QPicture> pages_;
 };
 
 // Paints every page of the report on an open printer device.
@@ -68,8 +94,10 @@ QString printFromPreview(PageReport& report);
 void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page);
 bool zoomKey(const QKeyEvent* event, QPrintPreviewWidget* page);
 
-// The preview window: the pages of one report, a print button and the
-// progress panel that is reset before a preview runs.
+// The preview window: the pages of one report, the page keys and labels
+// ("Página" n "de" m), a print button that opens the printer panel with
+// its page range (a range refused is said under the caption "Erro"), and
+// the progress panel that is reset before a preview runs.
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -78,6 +106,8 @@ public:
     // Remembers the screen that asked for the preview and its report, for
     // the window's own print button.
     void FormOrigem(QWidget* origin, PageReport* report);
+    // Shows the report's pages (painted once, when the preview starts)
+    // until the window closes; the caller waits meanwhile.
     QWidget* origin() const { return origin_; }
     PageReport* report() const { return report_; }
 
@@ -89,17 +119,25 @@ public:
     QPrintPreviewWidget* Pagina = nullptr;
     QPushButton* BtImprimir = nullptr;
     QPushButton* BtFechar = nullptr;
+    QLabel* PaginaAtual = nullptr;
+    QLabel* TotalPagina = nullptr;
+    PrinterPanel* EscolherImpressora = nullptr;
 
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }
 
 protected:
-    // "+" and "-" zoom the page in and out.
+    // "+" and "-" zoom the page in and out; the arrows scroll, Page Up and
+    // Page Down turn the page, Home and End go to its top and bottom.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void printRange();
+    void showPage(int page);
     QPointer<QWidget> origin_;
     PageReport* report_ = nullptr;
+    std::unique_ptr<RecordedPages> pages_;  // the previewed report's pages
+    PageReport* shown() const;
     int previewedPages_ = 0;
 };
 

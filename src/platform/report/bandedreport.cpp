@@ -309,8 +309,24 @@ Formula expression(const QString& text, QString* error)
     return [root](const db::Query& row) { return QString::number(root->eval(row), 'g', 15); };
 }
 
+void mapDesignFonts()
+{
+    // The faces reports were designed in, drawn in the faces every
+    // installation of the program has, so that pages and their dumps come
+    // out alike on every machine.
+    static const bool mapped = [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"));
+        return true;
+    }();
+    (void)mapped;
+}
+
 BandedReport::BandedReport()
 {
+    mapDesignFonts();
     margins = QMarginsF(10, 10, 10, 10);
     printedAt = QDateTime::currentDateTime();
 }
@@ -346,6 +362,48 @@ QString BandedReport::formatted(const QString& value, Format format) const
     return value;
 }
 
+bool isDateMask(const QString& mask)
+{
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (QStringLiteral("dmyhns").contains(c.toLower())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString BandedReport::masked(const QString& value, const QString& mask) const
+{
+    const QString v = value.trimmed();
+    if (mask.isEmpty() || v.isEmpty())
+        return value;
+    if (isDateMask(mask)) {
+        if (!masks.date)
+            return value;
+        QDateTime moment = QDateTime::fromString(v, Qt::ISODate);
+        for (const char* form : {"dd/MM/yyyy hh:mm:ss", "dd/MM/yyyy hh:mm", "dd/MM/yyyy"})
+            if (!moment.isValid())
+                moment = QDateTime::fromString(v, QLatin1String(form));
+        // A two-digit year is of this century up to 49, else of the last.
+        for (const char* form : {"dd/MM/yy hh:mm:ss", "dd/MM/yy hh:mm", "dd/MM/yy"})
+            if (!moment.isValid()) {
+                moment = QDateTime::fromString(v, QLatin1String(form));
+                if (moment.isValid() && moment.date().year() < 1950)
+                    moment = moment.addYears(100);
+            }
+        if (!moment.isValid())
+            moment = QDateTime(QDate::fromString(v, Qt::ISODate), QTime(0, 0));
+        return moment.isValid() ? masks.date(mask, moment) : value;
+    }
+    return masks.number ? masks.number(mask, parseNumber(v)) : value;
+}
+
 void BandedReport::clearRows()
 {
     rows_.clear();
@@ -364,7 +422,8 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
         summaryFrom_ = -1;  // rows added after a load without a summary
     Row row;
     for (size_t c = 0; c < columns.size(); ++c)
-        row.cells << formatted(cells.value(int(c)), columns[c].format);
+        row.cells << (columns[c].mask.isEmpty() ? formatted(cells.value(int(c)), columns[c].format)
+                                                : masked(cells.value(int(c)), columns[c].mask));
     const QString plain = plainOf(detail, detailRich).trimmed();
     if (!plain.isEmpty())
         row.detailLines = wrap(plain, area().width());
@@ -373,6 +432,10 @@ void BandedReport::addRow(const QStringList& cells, const QString& detail, const
             row.lines = std::max(row.lines, int(wrap(row.cells[int(c)], columns[c].width).size()));
     for (size_t s = 0; s < sums.size() && s < sumValues.size(); ++s)
         sumTotals_[s] += sumValues[s];
+    if (stripeState) {
+        row.shade = *stripeState ? 1 : 0;
+        *stripeState = !*stripeState;
+    }
     rows_.push_back(std::move(row));
     laidOut_ = false;
 }
@@ -422,11 +485,31 @@ void BandedReport::load(db::Query& rows)
 {
     clearRows();
     if (rows.isOpen()) {
-        for (rows.first(); !rows.eof(); rows.next())
+        for (rows.first(); !rows.eof(); rows.next()) {
             appendRow(rows);
+            loadSubDetails(0, rows);
+        }
         rows.first();
     }
     addSummary();
+}
+
+void BandedReport::loadSubDetails(size_t level, const db::Query& parent)
+{
+    if (level >= subDetails.size() || level >= kSubDetailLevels)
+        return;
+    SubDetail& sub = subDetails[level];
+    if (!sub.rows || !sub.open)
+        return;
+    sub.open(parent, *sub.rows);
+    if (!sub.rows->isOpen() || sub.rows->isEmpty())
+        return;
+    addBandRow(sub.header, &parent);
+    for (sub.rows->first(); !sub.rows->eof(); sub.rows->next()) {
+        addBandRow(sub.detail, sub.rows);
+        loadSubDetails(level + 1, *sub.rows);
+    }
+    addBandRow(sub.footer, &parent);
 }
 
 void BandedReport::addSummary()
@@ -442,6 +525,7 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
 {
     clearRows();
     if (master.isOpen()) {
+        bool breakPending = false;
         for (master.first(); !master.eof(); master.next()) {
             PrintedBand head;
             head.height = kLine + 1.5;
@@ -458,19 +542,25 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
             bands_.push_back(head);
             Row h;
             h.band = int(bands_.size()) - 1;
-            h.newPage = groups.pageBreak && master.recNo() > 1;
+            h.newPage = (groups.pageBreak && master.recNo() > 1) || breakPending;
+            breakPending = false;
             rows_.push_back(h);
             if (openDetail)
                 openDetail(master);
             double block = 0;
+            int detailRows = 0;
             if (detail.isOpen())
                 for (detail.first(); !detail.eof(); detail.next()) {
                     appendRow(detail);
+                    ++detailRows;
                     if (groups.blockSum)
                         block += parseNumber(groups.blockSum(detail));
                 }
             if (groups.subtotalField.isEmpty() && !groups.blockSum)
                 continue;
+            if (groups.footerOnlyWithRows && detailRows == 0)
+                continue;
+            breakPending = groups.pageAfterFooter;
             PrintedBand foot;
             foot.height = kLine + 2.0;
             BandField rule;
@@ -509,7 +599,7 @@ int BandedReport::printBand(Band& band, const db::Query* row)
         BandField shown = f;
         if (row && (!f.field.isEmpty() || f.formula))
             shown.text = valueOf(*row, f.field, f.formula);
-        shown.text = formatted(shown.text, f.format);
+        shown.text = f.mask.isEmpty() ? formatted(shown.text, f.format) : masked(shown.text, f.mask);
         if (band.scale != 1.0 || band.innerLeft != 0 || band.innerTop != 0) {
             shown.left = f.left * band.scale + band.innerLeft;
             shown.top = f.top * band.scale + band.innerTop;
@@ -596,6 +686,8 @@ double BandedReport::headerHeight() const
 {
     if (sheet)
         return 0;
+    if (headerHeightMm > 0)
+        return headerHeightMm;
     return kTitle + kSubtitle + (thirdTitle.trimmed().isEmpty() ? 0.0 : kSubtitle) + (bandHeight > 0 ? 2.0 : kCaptions) + 1.0;
 }
 
@@ -710,8 +802,14 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     // Header: the picture at the left, the titles centred, date and
     // operator at the right.
     double top = 0;
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         painter.drawImage(box(0, 0, 30, 14), picture);
+        if (painted) {
+            const QRectF placed = (painter.transform() * paintingBase_).mapRect(box(0, 0, 30, 14));
+            painted->push_back({paintingPage_, PaintedKind::Image, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), {}, 0,
+                                Qt::AlignLeft, {}, picture});
+        }
+    }
     painter.setFont(titleFont());
     drawItem(painter, box(0, top, a.width(), kTitle), Qt::AlignHCenter | Qt::AlignVCenter, title);
     painter.setFont(body);
@@ -728,11 +826,23 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     QFont bold = body;
     bold.setBold(true);
     painter.setFont(bold);
+    if (headerHeightMm > 0)
+        top = headerHeightMm - 1.0 - (bandHeight > 0 ? 2.0 : kCaptions);
     if (bandHeight > 0) {
         top += 2.0;
     } else {
-        for (const Column& c : columns)
+        for (const Column& c : columns) {
             drawItem(painter, across(c.left, top + 0.5, c.width, kCaptions), qtAlign(c.align), c.caption);
+            if (!c.ruleBefore.isEmpty()) {
+                const QRectF rule = across(c.left - 0.5, top, 0, kCaptions);
+                painter.drawLine(rule.topLeft(), rule.bottomLeft());
+                if (painted) {
+                    const QRectF placed = (painter.transform() * paintingBase_).mapRect(rule);
+                    painted->push_back({paintingPage_, PaintedKind::Rule, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                        c.ruleBefore, 0, Qt::AlignLeft, {}, {}});
+                }
+            }
+        }
         top += kCaptions;
     }
     painter.drawLine(box(0, top, a.width(), 0).topLeft(), box(0, top, a.width(), 0).topRight());
@@ -766,6 +876,22 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             painter.drawLine(box(0, under, a.width(), 0).topLeft(), box(0, under, a.width(), 0).topRight());
             continue;
         }
+        const double rowHeight = (row.lines + int(row.detailLines.size())) * kLine;
+        if (row.shade >= 0) {
+            const QColor colour = row.shade ? stripe : QColor(Qt::white);
+            const QRectF fill = box(0, p.top, a.width(), rowHeight);
+            painter.fillRect(fill, colour);
+            if (painted) {
+                const QRectF placed = (painter.transform() * paintingBase_).mapRect(fill);
+                painted->push_back({paintingPage_, PaintedKind::Fill, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                    colour.name(), 0, Qt::AlignLeft, {}, {}});
+            }
+        }
+        for (const Column& col : columns)
+            if (!col.ruleBefore.isEmpty()) {
+                const QRectF rule = across(col.left - 0.5, p.top, 0, rowHeight);
+                painter.drawLine(rule.topLeft(), rule.bottomLeft());
+            }
         for (size_t c = 0; c < columns.size(); ++c) {
             const Column& col = columns[c];
             const QString text = row.cells.value(int(c));
@@ -925,7 +1051,7 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
         const QRectF placed = (painter.transform() * paintingBase_).mapRect(box);
         painted->push_back({paintingPage_, oneLine ? PaintedKind::Text : PaintedKind::Wrapped,
                             QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit,
-                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask});
+                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, painter.font(), {}});
     }
     painter.drawText(box, flags, text);
     if (shrunk)

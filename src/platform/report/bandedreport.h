@@ -8,6 +8,8 @@
 // itself to PDF and to plain text.
 #include "platform/print/pages.h"
 #include <QDateTime>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QTransform>
@@ -32,6 +34,17 @@ enum class Align { Left, Center, Right };
 enum class Format { Text, Number, ShortDate, TimeOfDay };
 
 using Formula = std::function<QString(const db::Query&)>;
+
+// The writers of the report masks: a number ("#,##0.00" writes 1234.5 as
+// "1.234,50") and a moment ("dd/mm/yy"). The engine has none of its own;
+// whoever builds a report hands it the program's (a mask without its writer
+// leaves the value as it stands).
+struct MaskFormatter {
+    std::function<QString(const QString& mask, double value)> number;
+    std::function<QString(const QString& mask, const QDateTime& moment)> date;
+};
+// Whether a mask writes a moment (it holds d, m, y, h, n or s outside quotes).
+bool isDateMask(const QString& mask);
 
 // A formula written as the report designers write it: field names (any
 // case), numbers, + - * / and parentheses, the comparisons = <> < > <= >=
@@ -59,6 +72,12 @@ struct Column {
     double captionLeft = 0;
     // An empty box to be written in by hand: no value is read for it.
     bool box = false;
+    // A report mask ("#,##0.00", "dd/mm/yy"), written by the report's
+    // mask formatter; it takes the place of `format`.
+    QString mask;
+    // When named, a vertical rule runs at the column's left edge, through
+    // the captions and down each row (the name is what the page records).
+    QString ruleBefore;
 };
 
 // A total printed under the rows: the sum of a field or formula over every
@@ -80,6 +99,11 @@ struct SumLabel {
     double width = 30;
     double top = 0;
 };
+
+// Maps the faces reports are designed in ("Arial", "MS Sans Serif",
+// "MS Serif", "Courier New") to the installed DejaVu faces; done once, by
+// the first report made.
+void mapDesignFonts();
 
 // Millimetres in one report unit of 1/96 inch (the unit label sheets are
 // laid out in; see Band::scale).
@@ -114,6 +138,8 @@ struct BandField {
     // The text drawn as a Code 39 barcode filling the box, without check
     // character and without text under the bars, 1 mm clear left and right.
     bool barcode = false;
+    // A report mask, as for a column.
+    QString mask;
 };
 
 struct Band;
@@ -153,7 +179,25 @@ struct Groups {
     double subtotalWidth = 25;
     // Each group after the first starts a new page.
     bool pageBreak = false;
+    // The page ends after each group's footer (the next group starts a new
+    // page), and a group without detail rows prints its heading alone.
+    bool pageAfterFooter = false;
+    bool footerOnlyWithRows = false;
     // A group without subtotal field or block sum prints no footer.
+};
+
+// A level of rows under each row of the level above (the report's own rows
+// for the first): `open` puts `rows` on the details of the parent row, and
+// the level prints its header band, a detail band per row (each followed
+// by the next level's rows) and its footer band; a parent without details
+// prints none of them. The bands' hooks see the level's row (the header and
+// footer: the parent's).
+struct SubDetail {
+    db::Query* rows = nullptr;
+    std::function<void(const db::Query& parent, db::Query& rows)> open;
+    Band header;
+    Band detail;
+    Band footer;
 };
 
 class BandedReport : public print::PageReport {
@@ -163,11 +207,21 @@ public:
     QString title;
     QString subtitle;
     QString thirdTitle;      // its line is left out when empty
+    // The page header's height in millimetres, the column captions at its
+    // foot included; 0: as high as its titles need.
+    double headerHeightMm = 0;
     QImage picture;
     QString version;         // footer: the program's version
     QString operatorName;    // header: who printed it
     QDateTime printedAt;
     int decimals = 2;
+    MaskFormatter masks;
+    // Rows on alternate backgrounds: white and `stripe`, starting from
+    // `*stripeState` (true: the stripe) and leaving it where the last row
+    // left it, so that a template's next print goes on from there. No
+    // state: every row on white.
+    QColor stripe = QColor(0xFF, 0xFF, 0xDF);
+    bool* stripeState = nullptr;
 
     std::vector<Column> columns;
     // Above 0: every row is a band of this height (millimetres) holding its
@@ -206,6 +260,10 @@ public:
     // caption and key; the master's subtotal field closes the group. Sums
     // run over the detail rows.
     Groups groups;
+    // Up to three levels of sub-details (more are left out): the report's
+    // rows as `load` prints them, each followed by its sub-details.
+    std::vector<SubDetail> subDetails;
+    static constexpr size_t kSubDetailLevels = 3;
     void loadGroups(db::Query& master, db::Query& detail, const std::function<void(db::Query& master)>& openDetail);
     // One row given as texts, one per column, with its long text.
     void addRow(const QStringList& cells, const QString& detail = {}, const std::vector<double>& sumValues = {});
@@ -214,6 +272,9 @@ public:
 
     // The shown text of a value in a format.
     QString formatted(const QString& value, Format format) const;
+    // The shown text of a value through a mask (the value unchanged when
+    // the mask is empty or has no writer; an empty value stays empty).
+    QString masked(const QString& value, const QString& mask) const;
     static QString formatNumber(double value, int decimals);
     // The totals as shown, one per sum.
     QStringList totals() const;
@@ -225,7 +286,9 @@ public:
     // its box and every box its page: places in millimetres inside the
     // printable area; `width` is the text's own width as drawn (a barcode's:
     // its box's, 0 when its text cannot be encoded).
-    enum class PaintedKind { Text, Wrapped, Barcode };
+    // Rule: a column's rule (text: its name); Fill: a row's background
+    // (text: its colour, "#rrggbb").
+    enum class PaintedKind { Text, Wrapped, Barcode, Image, Rule, Fill };
     struct Painted {
         int page = 0;
         PaintedKind kind = PaintedKind::Text;
@@ -233,6 +296,8 @@ public:
         QString text;
         double width = 0;
         Qt::Alignment align = Qt::AlignLeft;  // of the text inside its box
+        QFont font;    // of a text, its pixel size in tenths of a millimetre
+        QImage image;  // of a picture
     };
     // When set, each painting adds its texts and barcodes here.
     std::vector<Painted>* painted = nullptr;
@@ -251,6 +316,7 @@ private:
         int band = -1;  // a printed band (index into bands_) in place of cells
         int child = -1; // the page child as it stood when the row printed (index into childStates_)
         bool newPage = false;  // starts a page
+        int shade = -1;        // striped: 0 white, 1 the stripe; -1 not striped
     };
     // A band as it printed: its visible fields with their texts.
     struct PrintedBand {
@@ -267,6 +333,7 @@ private:
     mutable QTransform paintingBase_;  // from the painter to the page, in tenths of a millimetre
     QStringList bandText(const PrintedBand& band) const;
     void appendRow(db::Query& rows);
+    void loadSubDetails(size_t level, const db::Query& parent);
     struct Placed {
         int row;
         double top;

@@ -2,7 +2,10 @@
 #include "platform/os/files.h"
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
-#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <xlsxwriter.h>
 #include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -30,6 +33,12 @@ const char* kindName(PreparedItem::Kind kind)
         return "wrapped";
     case PreparedItem::Kind::Barcode:
         return "barcode";
+    case PreparedItem::Kind::Image:
+        return "image";
+    case PreparedItem::Kind::Rule:
+        return "rule";
+    case PreparedItem::Kind::Fill:
+        return "fill";
     case PreparedItem::Kind::Text:
         break;
     }
@@ -38,33 +47,54 @@ const char* kindName(PreparedItem::Kind kind)
 
 } // namespace
 
-Prepared prepare(BandedReport& report)
+Prepared prepare(BandedReport& report) { return prepare(static_cast<print::PageReport&>(report)); }
+
+Prepared prepare(print::PageReport& report)
 {
     Prepared prepared;
+    prepared.pageSize = report.pageSize;
+    prepared.orientation = report.orientation;
     const QPageLayout layout(report.pageSize, report.orientation, QMarginsF());
     prepared.paper = layout.fullRect(QPageLayout::Millimeter).size();
-    // Painted as for the PDF file, so that the texts take the widths they
-    // print with.
+    // One painting: each page recorded in millimetres from the paper's
+    // corner, a banded report's texts noted as they are drawn.
+    auto* banded = dynamic_cast<BandedReport*>(&report);
     std::vector<BandedReport::Painted> painted;
-    QBuffer sink;
-    sink.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&sink);
-    pdf.setResolution(1200);
-    pdf.setPageLayout(layout);
-    std::vector<BandedReport::Painted>* before = report.painted;
-    report.painted = &painted;
-    print::renderPages(report, pdf, pdf.resolution());
-    report.painted = before;
-    prepared.pageCount = report.pageCount();
+    std::vector<BandedReport::Painted>* before = banded ? banded->painted : nullptr;
+    if (banded)
+        banded->painted = &painted;
+    {
+        const print::RecordedPages recorded(report);
+        prepared.pages = recorded.pictures();
+        prepared.pageCount = recorded.pageCount();
+    }
+    if (banded)
+        banded->painted = before;
 
     const QPointF margin(report.margins.left(), report.margins.top());
     prepared.items.reserve(painted.size());
-    for (const BandedReport::Painted& p : painted) {
+    for (BandedReport::Painted& p : painted) {
         PreparedItem item;
         item.page = p.page;
-        item.kind = p.kind == BandedReport::PaintedKind::Barcode   ? PreparedItem::Kind::Barcode
-                    : p.kind == BandedReport::PaintedKind::Wrapped ? PreparedItem::Kind::Wrapped
-                                                                   : PreparedItem::Kind::Text;
+        switch (p.kind) {
+        case BandedReport::PaintedKind::Barcode:
+            item.kind = PreparedItem::Kind::Barcode;
+            break;
+        case BandedReport::PaintedKind::Wrapped:
+            item.kind = PreparedItem::Kind::Wrapped;
+            break;
+        case BandedReport::PaintedKind::Image:
+            item.kind = PreparedItem::Kind::Image;
+            break;
+        case BandedReport::PaintedKind::Rule:
+            item.kind = PreparedItem::Kind::Rule;
+            break;
+        case BandedReport::PaintedKind::Fill:
+            item.kind = PreparedItem::Kind::Fill;
+            break;
+        case BandedReport::PaintedKind::Text:
+            break;
+        }
         const QRectF box = p.box.translated(margin);
         item.box = tenths(box);
         QRectF own = box;
@@ -76,13 +106,54 @@ Prepared prepare(BandedReport& report)
                 own.moveLeft(box.left() + (box.width() - p.width) / 2);
         }
         item.textRect = tenths(own);
-        item.text = p.text;
+        item.text = std::move(p.text);
+        item.font = p.font;
+        item.align = p.align;
+        item.image = std::move(p.image);
         prepared.items.push_back(std::move(item));
     }
     std::stable_sort(prepared.items.begin(), prepared.items.end(),
                      [](const PreparedItem& a, const PreparedItem& b) { return a.page < b.page; });
     return prepared;
 }
+
+void Prepared::paintPage(int page, QPainter& painter) const
+{
+    if (page < 0 || page >= int(pages.size()))
+        return;
+    painter.save();
+    painter.drawPicture(QPointF(0, 0), pages[size_t(page)]);
+    painter.restore();
+}
+
+Prepared Prepared::range(int first, int last) const
+{
+    const int from = std::max(1, first) - 1;
+    const int to = last <= 0 ? pageCount : std::min(last, pageCount);
+    Prepared part;
+    part.paper = paper;
+    part.pageSize = pageSize;
+    part.orientation = orientation;
+    part.pageCount = std::max(0, to - from);
+    for (int p = from; p < to; ++p)
+        part.pages.push_back(pages[size_t(p)]);
+    for (const PreparedItem& i : items)
+        if (i.page >= from && i.page < to) {
+            part.items.push_back(i);
+            part.items.back().page -= from;
+        }
+    return part;
+}
+
+PreparedReport::PreparedReport(std::shared_ptr<const Prepared> prepared) : prepared_(std::move(prepared))
+{
+    pageSize = prepared_->pageSize;
+    orientation = prepared_->orientation;
+}
+
+int PreparedReport::pageCount() const { return prepared_->pageCount; }
+
+void PreparedReport::paintPage(int page, QPainter& painter, const QRectF&) { prepared_->paintPage(page, painter); }
 
 QString Prepared::dump() const
 {
@@ -132,7 +203,7 @@ QString Prepared::gridText() const
     for (int page = 0; page < pageCount; ++page) {
         std::map<int, std::vector<const PreparedItem*>> lines;
         for (const PreparedItem& i : items)
-            if (i.page == page && i.kind != PreparedItem::Kind::Barcode)
+            if (i.page == page && i.isText())
                 lines[int(std::lround(i.textRect.top() / kRow))].push_back(&i);
         int written = 0;
         for (auto& [line, placed] : lines) {
@@ -161,12 +232,128 @@ QString Prepared::gridText() const
     return out;
 }
 
+QString writeFailure(const QString& path) { return QStringLiteral("Não foi possível gravar o arquivo %1").arg(path); }
+
+namespace {
+
+bool failed(const QString& path, QString* error)
+{
+    if (error)
+        *error = writeFailure(path);
+    return false;
+}
+
+} // namespace
+
 bool exportGridText(const Prepared& prepared, const QString& path, QString* error)
 {
     const bool ok = !path.trimmed().isEmpty() && os::writeBytes(path, prepared.gridText().toLatin1());
-    if (!ok && error)
-        *error = QStringLiteral("Não foi possível gravar o arquivo %1").arg(path);
-    return ok;
+    return ok || failed(path, error);
+}
+
+bool exportPdf(const Prepared& prepared, const QString& path, QString* error)
+{
+    PreparedReport pages(std::make_shared<const Prepared>(prepared));
+    return print::exportPdf(pages, path) || failed(path, error);
+}
+
+namespace {
+
+QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")); }
+
+} // namespace
+
+bool exportHtml(const Prepared& prepared, const QString& path, QString* error)
+{
+    if (path.trimmed().isEmpty())
+        return failed(path, error);
+    const QFileInfo target(path);
+    QStringList pictures;  // written so far, removed again on failure
+    auto undo = [&] {
+        for (const QString& p : pictures)
+            QFile::remove(p);
+        return failed(path, error);
+    };
+    auto mm = [](int tenths) { return QString::number(tenths / 10.0, 'f', 1) + QLatin1String("mm"); };
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>\n"
+                                  ".page{position:relative;margin:0 auto 8mm auto;background:#fff;border:1px solid #999;overflow:hidden}\n"
+                                  ".page div,.page img{position:absolute;white-space:pre;line-height:1}\n"
+                                  ".page div.wrapped{white-space:pre-wrap}\n"
+                                  "</style></head><body>\n");
+    for (int page = 0; page < prepared.pageCount; ++page) {
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                    .arg(mm(int(std::lround(prepared.paper.width() * 10))), mm(int(std::lround(prepared.paper.height() * 10))));
+        for (const PreparedItem& i : prepared.items) {
+            if (i.page != page || !(i.isText() || i.kind == PreparedItem::Kind::Image))
+                continue;
+            if (i.kind == PreparedItem::Kind::Image) {
+                const QString name = QStringLiteral("%1_%2.jpg").arg(target.completeBaseName()).arg(pictures.size() + 1);
+                const QString file = target.dir().filePath(name);
+                if (!i.image.save(file, "JPEG", 100))
+                    return undo();
+                pictures << file;
+                html += QStringLiteral("<img src=\"%1\" style=\"left:%2;top:%3;width:%4;height:%5\">\n")
+                            .arg(name, mm(i.box.left()), mm(i.box.top()), mm(i.box.width()), mm(i.box.height()));
+                continue;
+            }
+            const QRect r = i.kind == PreparedItem::Kind::Text ? i.textRect : i.box;
+            const double pixels = i.font.pixelSize() > 0 ? i.font.pixelSize() / 10.0 : 3.0;
+            html += QStringLiteral("<div%1 style=\"left:%2;top:%3;width:%4;font:%5 %6mm '%7'\">%8</div>\n")
+                        .arg(i.kind == PreparedItem::Kind::Wrapped ? QStringLiteral(" class=\"wrapped\"") : QString(), mm(r.left()),
+                             mm(r.top()), mm(std::max(r.width(), 1)), i.font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+                             QString::number(pixels, 'f', 2), i.font.family(), htmlEscaped(i.text));
+        }
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body></html>\n");
+    if (!os::writeBytes(path, html.toUtf8()))
+        return undo();
+    return true;
+}
+
+bool exportXlsx(const Prepared& prepared, const QString& path, QString* error)
+{
+    if (path.trimmed().isEmpty())
+        return failed(path, error);
+    // Columns: the distinct left edges of the texts, to the millimetre.
+    std::vector<int> lefts;
+    for (const PreparedItem& i : prepared.items)
+        if (i.isText())
+            lefts.push_back(i.textRect.left() / 10);
+    std::sort(lefts.begin(), lefts.end());
+    lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
+    // Rows: the lines of each page, a line per distinct top (to the millimetre).
+    std::map<std::pair<int, int>, std::map<int, QString>> lines;
+    for (const PreparedItem& i : prepared.items) {
+        if (!i.isText())
+            continue;
+        const int column = int(std::lower_bound(lefts.begin(), lefts.end(), i.textRect.left() / 10) - lefts.begin());
+        QString& cell = lines[{i.page, i.textRect.top() / 10}][column];
+        cell += (cell.isEmpty() ? QString() : QStringLiteral(" ")) + i.text;
+    }
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    lxw_workbook* book = workbook_new(QFile::encodeName(part).constData());
+    if (!book)
+        return failed(path, error);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    bool ok = sheet != nullptr;
+    lxw_row_t row = 0;
+    for (const auto& [line, cells] : lines) {
+        for (const auto& [column, text] : cells)
+            ok = ok && worksheet_write_string(sheet, row, lxw_col_t(column), text.toUtf8().constData(), nullptr) == LXW_NO_ERROR;
+        ++row;
+    }
+    ok = workbook_close(book) == LXW_NO_ERROR && ok;
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(part, path);
+    }
+    if (!ok) {
+        QFile::remove(part);
+        return failed(path, error);
+    }
+    return true;
 }
 
 } // namespace report

@@ -81,6 +81,13 @@ public:
     std::shared_ptr<report::BandedReport> PrImpGenerico(db::Query& master, db::Query& detail,
                                                         const std::function<void(db::Query& master)>& openDetail) const;
 
+protected:
+    // `partialSumsEndThePage`: each group's partial sum ends the page, and
+    // a group without rows prints its name line alone.
+    std::shared_ptr<report::BandedReport> PrImpGenerico(db::Query& master, db::Query& detail,
+                                                        const std::function<void(db::Query& master)>& openDetail,
+                                                        bool partialSumsEndThePage) const;
+
 private:
     shell::HubContext& hub_;
 };

@@ -1,12 +1,18 @@
 #pragma once
 // The preview window of the printed forms: what a file that builds its own
 // report and shows it needs of the printing area.
+#include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
-class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPrintPreviewWidget;
+class QPushButton;
 class QWidget;
 
 namespace db {
@@ -14,6 +20,15 @@ class Query;
 }
 namespace print {
 class PageReport;
+class PageRangeGroup;
+class PrinterPanel;
+}
+namespace shell {
+class HubContext;
+}
+namespace report {
+struct Prepared;
+class PreparedReport;
 }
 
 namespace printing {
@@ -26,8 +41,82 @@ extern QPointer<QWidget> ControleRetornoFoco;
 // first row unless `keepPosition` is "N", and gives the focus to
 // ControleRetornoFoco. `endFlag` "S" ends the calling event (quiet abort)
 // once the preview is open.
+// The report is run once into prepared pages when the call comes; the
+// window keeps those pages, so the caller may change or free its report.
+// With the hub its setting NotaFim takes the number of the last page, and
+// the viewer offers Email (see below).
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
-                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr);
+                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
+                      shell::HubContext* hub = nullptr);
+// The same for pages already prepared (report::prepare). With the hub,
+// NotaFim takes the number of the last page and the viewer's Email hands
+// the pages to the e-mail window (TFormInternet); without it Email is
+// hidden. Mode "P" prints every page on the current printer at once.
+void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode,
+                      const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
+                      shell::HubContext* hub = nullptr);
+
+// The report viewer of the listings ("Visualizador de Relatório"): the
+// prepared pages, their navigation and zoom, the print of a page range on
+// a printer chosen for it, and the files written from the pages (PDF, web
+// page, text and spreadsheet under the program folder's "pdf", "htm",
+// "txt" and "xls"). Made by PreVisualizaNovo; frees itself when closed.
+class TPreImprimeNovo : public QDialog {
+    Q_OBJECT
+public:
+    TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, db::Query* dataset, bool keepPosition);
+    ~TPreImprimeNovo() override;
+
+    // The zoom in percent the box shows; applying it zooms the pages (a
+    // box below 10 leaves the view as it is).
+    int zoom() const;
+    void applyZoom();
+    // The page shown (from 1) and the page count.
+    int currentPage() const;
+    int pageCount() const;
+
+    QPushButton *ImprimirPreImpressao, *Email, *MsDos, *Pdf, *Html, *Excel, *Muitas;
+    QPushButton *Primeira, *Anterior, *Proxima, *Fim, *Cima, *Baixo, *ZoomMais, *ZoomMenus, *Sair;
+    QLineEdit* spZoom;
+    QLabel* LblPreviewPage;
+    QPrintPreviewWidget* rlViewer;
+    print::PrinterPanel* EscolherImpressora;
+    // The save panel: its title names the format.
+    QFrame* PnGravar;
+    QLabel* PnGravarTitulo;
+    QLineEdit* FileName;
+    QListWidget* GravarArquivos;  // the format's files in its folder; a double click saves over one
+    print::PageRangeGroup* FaixaGravacao;  // GravarTodas, FaixaGravar, GravarInicio, GravarFim
+    QPushButton *BtGravar, *BtCancelar;
+
+    // The file the last save wrote (empty when it wrote none).
+    QString lastSaved() const { return lastSaved_; }
+    // The hub, for the e-mail window; Email shows only with it.
+    void setHub(shell::HubContext* hub);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void updatePageLabel();
+    void openSave(const QString& format);
+    void save();
+    void print();
+    bool navigationKey(int key);
+    void email();
+
+    std::shared_ptr<const report::Prepared> prepared_;
+    std::unique_ptr<report::PreparedReport> pages_;
+    QPointer<QWidget> owner_;
+    db::Query* dataset_;
+    bool keepPosition_;
+    QString format_;
+    QString lastSaved_;
+    bool several_ = false;
+    shell::HubContext* hub_ = nullptr;
+};
 
 // The preview windows open now (for tests and for closing them all).
 QList<QDialog*> openPreviews();

@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
+#include "platform/print/pages.h"
+#include "shell/cfg.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
@@ -74,6 +76,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     ui::setMessageBoxHooks({[this] { return cfg::get(settings, cfg::Altura); },
                             [this](QWidget* form) { TipoVideo(form); },
                             [this] { restartIdleTimer(); }});
+    print::setUserNicknameReader([this] { return cfg::text(settings, cfg::ApelidoUsuario); });
 }
 
 TFormDazivid::~TFormDazivid()

@@ -415,14 +415,14 @@ TEST_F(Labels, ThePreviewOverTheModalGeneratorTakesClicksAndKeys)
         const QList<QDialog*> open = printing::openPreviews();
         if (!open.isEmpty()) {
             preview = open.last();
-            auto* page = preview->findChild<QPrintPreviewWidget*>(u"Pagina"_s);
+            auto* page = preview->findChild<QPrintPreviewWidget*>(u"rlViewer"_s);
             const qreal before = page->zoomFactor();
-            userClick(preview->findChild<QPushButton*>(u"BtZoomMais"_s));
+            userClick(preview->findChild<QPushButton*>(u"ZoomMais"_s));
             userKey(preview, Qt::Key_Minus);
             userKey(preview, Qt::Key_Plus);
             zoomed = page->zoomFactor() > before;
             testing_support::keepPicture(preview->grab(), u"etiquetas-preview.png"_s);
-            userClick(preview->findChild<QPushButton*>(u"BtFechar"_s));
+            userClick(preview->findChild<QPushButton*>(u"Sair"_s));
             closed = !preview || !preview->isVisible();
         }
         // Esc closes the generator once the preview is gone (and ends the

@@ -1,0 +1,118 @@
+// The first engine's portrait listing template: what it shows of what the
+// caller bound, read from the prepared pages, and its row striping.
+#include "fixtures.h"
+#include "hubtest.h"
+#include <QPainter>
+#include "platform/db/query.h"
+#include "platform/report/prepared.h"
+#include "printing/api/impgenerico01.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+class ImpGenerico01 : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("ig1"));
+        serverExec(QStringLiteral("create table `%1`.item (codigo int, nome varchar(40), valor double)").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.item values (1,'AGULHA',1234.5), (2,'BOTAO',2), (3,'COLCHETE',3)").arg(base()));
+    }
+    void bindThreeColumns(printing::TImpGenerico01& t)
+    {
+        t.TituloPrincipal = QStringLiteral("Itens");
+        t.Lb[0] = {QStringLiteral("Código"), 0, 60};
+        t.Lb[1] = {QStringLiteral("Nome"), 70, 200};
+        t.Lb[2] = {QStringLiteral("Valor"), 280, 100};
+        t.Db[0] = QStringLiteral("codigo");
+        t.Db[1] = QStringLiteral("nome");
+        t.Db[2] = QStringLiteral("valor");
+    }
+    report::Prepared run(const printing::TImpGenerico01& t)
+    {
+        db::Query rows(&hub().ZivaraRede);
+        EXPECT_TRUE(rows.open(QStringLiteral("select * from item order by codigo")));
+        return report::prepare(*t.PrImpGenerico01(rows));
+    }
+    static std::vector<QString> texts(const report::Prepared& p, report::PreparedItem::Kind kind)
+    {
+        std::vector<QString> out;
+        for (const report::PreparedItem& i : p.items)
+            if (i.kind == kind)
+                out.push_back(i.text);
+        return out;
+    }
+};
+
+// Columns 1 to 3 bound: their titles and separators 1 and 2 print, no
+// other; a cell bound to its own name prints nothing and hides its title;
+// the fourth sum label never prints.
+TEST_F(ImpGenerico01, ShowsWhatIsBound)
+{
+    printing::TImpGenerico01 t(hub());
+    bindThreeColumns(t);
+    t.Lb[4] = {QStringLiteral("Quinta"), 400, 60};
+    t.Db[4] = QStringLiteral("Db05");
+    t.Soma[0].expression = QStringLiteral("valor");
+    t.Soma[0].left = 280;
+    t.Soma[0].width = 100;
+    t.SomaLabel = {QStringLiteral("Total....:"), QString(), QString(), QStringLiteral("Quarta")};
+
+    const printing::TImpGenerico01::Arranged a = t.arrange();
+    EXPECT_EQ(std::count(a.cell.begin(), a.cell.end(), true), 3);
+    EXPECT_FALSE(a.cell[4]);
+    EXPECT_TRUE(a.separator[0] && a.separator[1]);
+    EXPECT_EQ(std::count(a.separator.begin(), a.separator.end(), true), 2);
+    EXPECT_FALSE(a.sumLabel[3]);
+
+    const report::Prepared p = run(t);
+    EXPECT_EQ(texts(p, report::PreparedItem::Kind::Rule), (std::vector<QString>{QStringLiteral("Sh01"), QStringLiteral("Sh02")}));
+    const std::vector<QString> shown = texts(p, report::PreparedItem::Kind::Text);
+    for (const char* t : {"Código", "Nome", "Valor", "AGULHA", "1.239,50", "Total....:"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), QString::fromUtf8(t)), shown.end()) << t;
+    for (const char* t : {"Quinta", "Db05", "Quarta"})
+        EXPECT_EQ(std::find(shown.begin(), shown.end(), QString::fromUtf8(t)), shown.end()) << t;
+
+    // Only column 1 and the unbound second: separator 1 still prints.
+    printing::TImpGenerico01 one(hub());
+    one.Lb[0] = {QStringLiteral("Código"), 0, 60};
+    one.Db[0] = QStringLiteral("codigo");
+    EXPECT_EQ(texts(run(one), report::PreparedItem::Kind::Rule), std::vector<QString>{QStringLiteral("Sh01")});
+}
+
+// With "ImprimeAmarelo" on the rows alternate white and light yellow, and
+// the next print goes on from the last row's colour; off, no row is
+// striped.
+TEST_F(ImpGenerico01, RowStripesGoOnFromPrintToPrint)
+{
+    printing::TImpGenerico01 t(hub());
+    bindThreeColumns(t);
+    hub().ListaConfigLocal.removeAll(QStringLiteral("imprimeamarelo"));
+    EXPECT_TRUE(texts(run(t), report::PreparedItem::Kind::Fill).empty());
+
+    hub().ListaConfigLocal << QStringLiteral("imprimeamarelo");
+    const report::Prepared shot = run(t);
+    const std::vector<QString> first = texts(shot, report::PreparedItem::Kind::Fill);
+    QImage page(840, 1188, QImage::Format_RGB32);  // A4 at 4 dots a millimetre
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(4, 4);
+        shot.paintPage(0, painter);
+    }
+    keepPicture(page, QStringLiteral("impgenerico01.png"));
+    const std::vector<QString> second = texts(run(t), report::PreparedItem::Kind::Fill);
+    hub().ListaConfigLocal.removeAll(QStringLiteral("imprimeamarelo"));
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(second.size(), 3u);
+    const QString white = QStringLiteral("#ffffff"), yellow = QStringLiteral("#ffffdf");
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(first[0], first[2]);
+    EXPECT_NE(second[0], first[2]);  // goes on: three rows left it on the other colour
+    for (const QString& c : first)
+        EXPECT_TRUE(c == white || c == yellow) << c.toStdString();
+}
+
+} // namespace
