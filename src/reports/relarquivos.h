@@ -58,6 +58,8 @@ public:
     // The detail select for the current row of a master dataset, or empty
     // when that master has no detail under this title.
     QString detailSql(const QString& master) const;
+    // The next yearly "DC-" document number of the commission postings.
+    QString NumeroDocumento();
     // Reopens the detail datasets of the master's current row.
     void RelacaoImpressao(const QString& master);
 

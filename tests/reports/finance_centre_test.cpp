@@ -1,0 +1,209 @@
+// The finance tab on a real hub: the panel as items and models are chosen
+// by keys, the refusals of the ledger filter, the dispatcher, the yearly
+// document number and the due-date form as the report layer prints it.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/report/bandedreport.h"
+#include "reports/financedue.h"
+#include "reports/financetab.h"
+#include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
+#include "reports/runtables.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace reports::internal;
+
+namespace {
+
+class FinanceCentre : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"finance"_s);
+        for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "contador"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.7"_s);
+        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
+        hub().ListaDireitos = {u"relatoriofinanceirover"_s};
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+        tab_ = centre_->financeTab();
+    }
+    void TearDown() override { delete centre_; }
+
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    // Chooses an item of the list with a click on it, as a user does.
+    void choose(const QString& item)
+    {
+        auto* list = c<QListWidget>(u"TipoRelatorio"_s);
+        QListWidgetItem* it = list->item(int(financeItems().indexOf(item)));
+        ASSERT_TRUE(it);
+        list->scrollToItem(it);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(it).center());
+        ASSERT_EQ(tab_->selectedItem(), item);
+    }
+    QStringList especial() const
+    {
+        QStringList items;
+        auto* list = c<QListWidget>(u"CbEspecial"_s);
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? u" +"_s : QString());
+        return items;
+    }
+    void clickModel(const QString& name)
+    {
+        auto* r = c<QRadioButton>(name);
+        ASSERT_TRUE(r->isVisibleTo(tab_));
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+    }
+
+    // "Siga" as its speed button runs it.
+    void siga() { c<QPushButton>(u"SigaRelatorio"_s)->click(); }
+
+    TMenuRelatorio* centre_ = nullptr;
+    FinanceTab* tab_ = nullptr;
+};
+
+TEST_F(FinanceCentre, ThePanelFollowsItemsAndModels)
+{
+    choose(u"Data de Vencimento"_s);
+    choose(u"Extrato por Cliente"_s);
+    choose(u"Data de Vencimento"_s);
+    EXPECT_EQ(especial(), QStringList{u"Quebra de Página"_s});
+    EXPECT_TRUE(tab_->shown(u"CprSuperSintetico"_s));
+    EXPECT_FALSE(tab_->shown(u"CprAnalitico"_s));
+    choose(u"Fluxo de Caixa"_s);
+    EXPECT_EQ(especial(), (QStringList{u"Estilo Conta Bancária +"_s, u"Ordem Data Vencimento +"_s, u"Ordem Data Pagamento"_s}));
+
+    choose(u"Pagamento de Funcionário"_s);
+    clickModel(u"CprAnalitico"_s);
+    EXPECT_EQ(especial(), QStringList{u"Baixa Automática"_s});
+    clickModel(u"CprSintetico"_s);
+    EXPECT_EQ(especial(), (QStringList{u"Ordem de Nome +"_s, u"Ordem de Valor"_s}));
+    EXPECT_FALSE(tab_->shown(u"CbEmpresa"_s));
+    EXPECT_TRUE(tab_->shown(u"CbVendedorPagamento"_s));
+}
+
+TEST_F(FinanceCentre, SuperSinteticoLeftCheckedRunsNothingUnderFluxoDeCaixa)
+{
+    choose(u"Data de Vencimento"_s);
+    clickModel(u"CprSuperSintetico"_s);
+    choose(u"Fluxo de Caixa"_s);
+    ASSERT_TRUE(c<QRadioButton>(u"CprSuperSintetico"_s)->isChecked());
+    siga();
+    EXPECT_TRUE(tab_->ran().isEmpty()) << tab_->ran().join(u","_s).toStdString();
+    // A later item runs its named stand-in.
+    choose(u"Fluxo de Caixa por Emissão"_s);
+    siga();
+    EXPECT_EQ(tab_->ran(), QStringList{u"FluxoCaixaEmissao"_s});
+    EXPECT_EQ(financeRoutesFor(u"Inadimplência por Vendedor"_s, u"Sintético"_s, true).first().routine,
+              u"ClienteInadimplenteVenda"_s);
+}
+
+TEST_F(FinanceCentre, OnlyConciliadoIsRefusedAndABadDueEndTakesTheFocus)
+{
+    choose(u"Data de Vencimento"_s);
+    auto* tipos = c<QListWidget>(u"CbTipo"_s);
+    tipos->setFocus();
+    tipos->setCurrentRow(10);
+    ASSERT_EQ(tipos->currentItem()->text(), u"Conciliado"_s);
+    QTest::keyClick(tipos, Qt::Key_Space);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{kNoDataTypeMessage});
+    }
+    EXPECT_FALSE(centre_->data().dataset(u"RecPag"_s)->isOpen());
+
+    tipos->setCurrentRow(9);
+    QTest::keyClick(tipos, Qt::Key_Space);  // "Use Saldo Anterior"
+    auto* inicio = c<QLineEdit>(u"VencimentoInicio"_s);
+    auto* fim = c<QLineEdit>(u"VencimentoFim"_s);
+    inicio->setFocus();
+    QTest::keyClicks(inicio, u"01022025"_s);
+    fim->setFocus();
+    QTest::keyClicks(fim, u"31022025"_s);
+    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"ANA a data Vencimento Fim está Incorreta, por favor Verifique."_s});
+    }
+    EXPECT_EQ(centre_->focusWidget(), fim);
+}
+
+TEST_F(FinanceCentre, YearlyDocumentNumbers)
+{
+    serverExec(u"delete from %1.contador"_s.arg(base()));
+    serverExec(u"insert into %1.contador (recno,anoatual,numdocumento) values (1,'25',77)"_s.arg(base()));
+    TRelArquivos& data = centre_->data();
+    EXPECT_EQ(data.NumeroDocumento(), u"DC-00001/26"_s);
+    EXPECT_EQ(data.NumeroDocumento(), u"DC-00002/26"_s);
+    serverExec(u"update %1.contador set numdocumento=123455"_s.arg(base()));
+    EXPECT_EQ(data.NumeroDocumento(), u"DC-123456/26"_s);
+}
+
+TEST_F(FinanceCentre, DueDateFormPrintsEachDayUnderItsDate)
+{
+    RunTables& run = centre_->run();
+    const QString custos = run.create(u"custos"_s);
+    const QString recetmp = run.create(u"recetmp"_s);
+    serverExec(u"insert into "_s + custos
+               + u" (Data,CustoPrincipal,Pagar,Pago,Receber,Recebido,Acumulado,Multa) values "
+                 u"('2026-03-02','Segunda',0,0,0,0,100,0),('2026-03-05','Quinta',80,30,200,50.01,240.01,105.3)"_s);
+    serverExec(u"insert into "_s + recetmp
+               + u" (Data,Documento,Cliente,ValorPrevisto,ValorReal,DiasAtraso,Multa) values "
+                 u"('2026-03-05','VN-1','D''Ávila',100,0,10,105.3)"_s);
+    TRelArquivos& data = centre_->data();
+    data.title = u"Data de Vencimento"_s;
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+    auto form = dueDateReport(hub(), data, DueForm::DataVencPag, u"Relatório por Data de Vencimento"_s, u"Todo o Arquivo"_s,
+                              u"Saldo em 31/12/1979 = "_s, 100, false);
+    const QString text = form->text();
+    const QStringList lines = text.split(u'\n');
+    auto lineOf = [&](const QString& part) {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(part))
+                return i;
+        return -1;
+    };
+    // The quiet day prints its totals line without the four pairs.
+    const int quiet = lineOf(u"Total de 02/03/2026"_s);
+    ASSERT_GE(quiet, 0) << text.toStdString();
+    EXPECT_FALSE(lines[quiet].contains(u"Receber:"_s));
+    EXPECT_FALSE(lines[quiet].contains(u"Pagar:"_s));
+    EXPECT_GE(lineOf(u"Saldo em 31/12/1979 ="_s), 0);
+    // The busy day: its row under its date, overdue texts, then its totals.
+    const int head = lineOf(u"05/03/2026   Quinta"_s);
+    const int row = lineOf(u"D'Ávila"_s);
+    const int busy = lineOf(u"Total de 05/03/2026"_s);
+    EXPECT_TRUE(head >= 0 && head < row && row < busy) << text.toStdString();
+    EXPECT_GE(lineOf(u"D.Atraso:"_s), 0);
+    EXPECT_TRUE(text.contains(u"105,30"_s));
+    EXPECT_TRUE(text.contains(u"TOTAL GERAL"_s));
+    EXPECT_TRUE(text.contains(u"240,01"_s));
+    EXPECT_TRUE(form->exportPdf(QDir::tempPath() + u"/zivara-finance-due.pdf"_s));
+}
+
+} // namespace
