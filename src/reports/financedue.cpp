@@ -41,7 +41,7 @@ QDate dateOf(const db::Query& q, const QString& field)
     return i < 0 ? QDate() : q.field(i).asDate();
 }
 
-QString moneyText(double v) { return report::BandedReport::formatNumber(v, 2); }
+QString moneyText(double v, int decimals = 2) { return report::BandedReport::formatNumber(v, decimals); }
 
 // The amount of a ledger row: what was paid, else what was expected.
 double amountOf(const DueEntry& e) { return e.real > 0 ? e.real : e.previsto; }
@@ -137,6 +137,8 @@ std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRel
 {
     using report::Align;
     using report::BandField;
+    const int recDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"ReceTmp"_s, u"ValorPrevisto"_s));
+    const int dayDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"Custos"_s, u"Pagar"_s));
     auto r = std::make_shared<report::BandedReport>();
     r->title = title;
     r->subtitle = subtitle;
@@ -224,9 +226,9 @@ std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRel
                         put(recetmp->textOf(u"NumeroDocumento"_s), 40, 30);
                         put(recetmp->textOf(u"historico"_s), 70, 70);
                     }
-                    put(moneyText(recetmp->numberOf(u"ValorPrevisto"_s)), 140, 20, Align::Right);
+                    put(moneyText(recetmp->numberOf(u"ValorPrevisto"_s), recDecimals), 140, 20, Align::Right);
                     put(date(u"DataPagamento"_s), 162, 14);
-                    put(moneyText(recetmp->numberOf(u"ValorReal"_s)), 172, 18, Align::Right);
+                    put(moneyText(recetmp->numberOf(u"ValorReal"_s), recDecimals), 172, 18, Align::Right);
                     // Overdue receivables: the days and the updated amount,
                     // each printed only when not 0.
                     const int dias = int(recetmp->numberOf(u"DiasAtraso"_s));
@@ -255,7 +257,7 @@ std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRel
                      {u"Receber:"_s, receber}, {u"Recebido:"_s, recebido}, {u"Pagar:"_s, pagar}, {u"Pago:"_s, pago}}) {
                 if (value != 0) {
                     foot.fields.push_back(text(caption, 40 + left, 20, 0));
-                    foot.fields.push_back(text(moneyText(value), 56 + left, 20, 0, false, Align::Right));
+                    foot.fields.push_back(text(moneyText(value, dayDecimals), 56 + left, 20, 0, false, Align::Right));
                 }
                 left += 38;
             }
@@ -444,6 +446,7 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
                              tab.filter().caption, saldoContas, opening, quebra);
     }
     centre.setSteps(7, 7);
+    tab.lastReport = form;
     showReport(&centre, form, u"V"_s);
     for (const QString& name : {u"RecPag"_s, u"Custos"_s, u"ReceTmp"_s})
         data.dataset(name)->close();

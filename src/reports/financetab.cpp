@@ -501,6 +501,7 @@ void FinanceTab::FiltroRecPag(const QString& entryKind)
 void FinanceTab::RelatorioContas()
 {
     ran_.clear();
+    lastReport.reset();
     const QString item = selectedItem();
     if (item.isEmpty())
         return;

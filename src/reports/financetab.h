@@ -6,8 +6,13 @@
 #include "reports/financefilter.h"
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QListWidget;
+
+namespace report {
+class BandedReport;
+}
 
 namespace shell {
 class HubContext;
@@ -47,6 +52,8 @@ public:
     const FinanceFilter& filter() const { return filter_; }
     QString selectedItem() const;
     QString checkedModel() const;
+    // The report the last run laid out (null when none).
+    std::shared_ptr<report::BandedReport> lastReport;
     // The routines the last run called (stand-ins included).
     const QStringList& ran() const { return ran_; }
     // Whether a control is left on the tab by the panel.

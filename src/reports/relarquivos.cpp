@@ -2,6 +2,7 @@
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "reports/runtables.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
@@ -142,14 +143,43 @@ QString TRelArquivos::displayFormat(const QString& dataset, const QString& field
     return {};
 }
 
+QString TRelArquivos::moneyMask(const QString& dataset, const QString& field) const
+{
+    // The fields that follow the hub's money mask.
+    static const QHash<QString, QStringList> followers = {
+        {u"recetmp"_s, {u"valorprevisto"_s, u"valorreal"_s}},
+        {u"custos"_s, {u"valorprevisto"_s, u"valorreal"_s, u"pagar"_s, u"pago"_s, u"receber"_s, u"recebido"_s}},
+        {u"totpri"_s, {u"valorprevisto"_s, u"valorreal"_s}},
+        {u"analitic"_s, {u"apagar"_s, u"pago"_s}},
+        {u"totanali"_s, {u"pago"_s, u"apagar"_s}},
+        {u"entsint"_s, {u"desconto"_s, u"total"_s}},
+        {u"moviment"_s, {u"valorentrada"_s, u"valorsaida"_s, u"desconto"_s, u"acrescimo"_s, u"saldo"_s, u"precocompra"_s,
+                         u"totalcompra"_s, u"precovenda"_s, u"totalvenda"_s, u"lucro"_s, u"vnp"_s, u"cpp"_s, u"osp"_s,
+                         u"pdp"_s, u"eip"_s, u"sip"_s, u"dcp"_s, u"dfp"_s}},
+        {u"movitot"_s, {u"valorentrada"_s, u"valorsaida"_s}},
+    };
+    if (followers.value(dataset.toLower()).contains(field.toLower())) {
+        const QString mask = shell::cfg::get(hub_.settings, shell::cfg::DisplayFinanceiro);
+        if (!mask.isEmpty())
+            return mask;
+    }
+    return displayFormat(dataset, field);
+}
+
+int TRelArquivos::decimalsOf(const QString& mask)
+{
+    const int dot = int(mask.lastIndexOf(u'.'));
+    return dot < 0 ? 0 : int(mask.size()) - dot - 1;
+}
+
 QString TRelArquivos::formatted(const QString& dataset, const QString& field) const
 {
     const db::Query* q = this->dataset(dataset);
     if (!q || !q->isOpen() || q->isEmpty())
         return {};
-    const QString format = displayFormat(dataset, field);
-    if (format == u"#,##0.00"_s)
-        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q->numberOf(field), 'f', 2);
+    const QString format = moneyMask(dataset, field);
+    if (format.startsWith(u"#,##0"_s))
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q->numberOf(field), 'f', decimalsOf(format));
     return q->textOf(field);
 }
 

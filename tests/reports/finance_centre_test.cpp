@@ -5,6 +5,7 @@
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "reports/financedue.h"
 #include "reports/financetab.h"
 #include "reports/menurelatorio.h"
@@ -13,6 +14,8 @@
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
+#include <QDialog>
+#include <QRegularExpression>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -33,8 +36,11 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"finance"_s);
-        for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "contador"})
+        for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "hstconta", "contador"})
             hub().RebuildTable(QString::fromLatin1(t), false);
+        // The balances the opening balance is summed in, on the scratch side.
+        hub().RebuildTable(u"tmp\\saldo"_s, false);
+        serverExec(u"create table if not exists %1tmp.saldo like %1.saldo"_s.arg(base()));
     }
     void SetUp() override
     {
@@ -151,6 +157,85 @@ TEST_F(FinanceCentre, OnlyConciliadoIsRefusedAndABadDueEndTakesTheFocus)
         EXPECT_EQ(boxes.texts, QStringList{u"ANA a data Vencimento Fim está Incorreta, por favor Verifique."_s});
     }
     EXPECT_EQ(centre_->focusWidget(), fim);
+}
+
+// A run from the tab: the ledger rows the filter keeps, by due date, with
+// the overdue receivable's updated amount.
+TEST_F(FinanceCentre, DueDateRunPrintsTheFilteredLedgerByDay)
+{
+    serverExec(u"delete from %1.recpag"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,ValorPrevisto,ValorReal,"
+               u"Cliente,TipoLancamento) values "
+               u"('LOJA','2','VN-1','2026-03-01','2026-03-05',100,0,'D''Ávila','NORMAL'),"
+               u"('LOJA','1','CP-1','2026-03-01','2026-03-05',80,0,'ACME','NORMAL'),"
+               u"('LOJA','2','TR-1','2026-03-01','2026-03-20',50,0,'BETO','DISTRIBUIDOR')"_s.arg(base()));
+    shell::cfg::set(hub().settings, shell::cfg::MultaAtraso, u"2"_s);
+    shell::cfg::set(hub().settings, shell::cfg::Juros, u"0,33"_s);
+    choose(u"Data de Vencimento"_s);
+    auto* tipos = c<QListWidget>(u"CbTipo"_s);
+    tipos->setFocus();
+    for (int row : {0, 2}) {  // "A Receber", "A Pagar"
+        tipos->setCurrentRow(row);
+        QTest::keyClick(tipos, Qt::Key_Space);
+    }
+    siga();
+    ASSERT_EQ(tab_->ran(), QStringList{u"CprDataVencimento"_s});
+    ASSERT_TRUE(tab_->lastReport);
+    const QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"Saldo em 31/12/1979 ="_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Total de 05/03/2026 Receber:     100,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"105,30"_s));
+    EXPECT_FALSE(text.contains(u"BETO"_s));
+    EXPECT_EQ(printing::openPreviews().size(), 1);
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+}
+
+// The customer statement opens with her balance before the start date,
+// history and live ledger together, only when "Use Saldo Anterior" is on.
+TEST_F(FinanceCentre, CustomerStatementOpensWithHerEarlierBalance)
+{
+    serverExec(u"delete from %1.recpag"_s.arg(base()));
+    serverExec(u"delete from %1.hstconta"_s.arg(base()));
+    serverExec(u"insert into %1.hstconta (Tipo,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('4','D''Ávila','2026-01-05',500,'NORMAL'),('3','D''Ávila','2026-01-06',200,'NORMAL'),"
+               u"('4','OUTRA','2026-01-06',999,'NORMAL')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Tipo,Cliente,DataVencimento,DataPagamento,ValorPrevisto,ValorReal,TipoLancamento) "
+               u"values ('4','D''Ávila','2026-01-15','2026-01-15',100,100,'NORMAL'),"
+               u"('4','D''Ávila','2026-02-10','2026-02-10',70,70,'NORMAL')"_s.arg(base()));
+    choose(u"Extrato por Cliente"_s);
+    auto* tipos = c<QListWidget>(u"CbTipo"_s);
+    tipos->setFocus();
+    for (int row : {8, 9}) {  // "Recebido", "Use Saldo Anterior"
+        tipos->setCurrentRow(row);
+        QTest::keyClick(tipos, Qt::Key_Space);
+    }
+    auto* cliente = c<QLineEdit>(u"EdCliente"_s);
+    cliente->setFocus();
+    QTest::keyClicks(cliente, u"D'Ávila"_s);
+    for (const auto& [edit, date] : {std::pair{u"PagamentoInicio"_s, u"01022026"_s}, {u"PagamentoFim"_s, u"28022026"_s}}) {
+        c<QLineEdit>(edit)->setFocus();
+        QTest::keyClicks(c<QLineEdit>(edit), date);
+    }
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{});
+    }
+    ASSERT_TRUE(tab_->lastReport) << tab_->ran().join(u","_s).toStdString() << " " << tab_->filter().invalidDateEdit.toStdString()
+                                  << tab_->filter().refusal.toStdString();
+    QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"Saldo em 31/01/2026 =                  400,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Acum\\.\\s+470,00"_s))) << text.toStdString();
+
+    tipos->setCurrentRow(9);
+    QTest::keyClick(tipos, Qt::Key_Space);  // "Use Saldo Anterior" off
+    siga();
+    ASSERT_TRUE(tab_->lastReport);
+    text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"Saldo em 31/01/2026 =                    0,00"_s)) << text.toStdString();
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
 }
 
 TEST_F(FinanceCentre, YearlyDocumentNumbers)
