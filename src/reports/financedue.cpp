@@ -5,6 +5,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "printing/printing_api.h"
+#include "reports/financeforms.h"
 #include "reports/financetab.h"
 #include "reports/menurelatorio.h"
 #include "reports/output.h"
@@ -131,86 +132,72 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
     return useSaldoAnterior ? balance : 0.0;
 }
 
-std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRelArquivos& data, DueForm form,
-                                                    const QString& title, const QString& subtitle,
-                                                    const QString& saldoContas, double opening, bool pageBreak)
+LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, const QString& title,
+                     const QString& subtitle, const QString& saldoContas, double opening, bool pageBreak, bool shading)
 {
     using report::Align;
-    using report::BandField;
     const int recDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"ReceTmp"_s, u"ValorPrevisto"_s));
     const int dayDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"Custos"_s, u"Pagar"_s));
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = title;
-    r->subtitle = subtitle;
-    r->thirdTitle = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    r->printedAt = QDateTime::currentDateTime();
     auto text = [](const QString& t, double left, double width = 30, double top = 0, bool bold = false,
-                   Align align = Align::Left) {
-        BandField f;
-        f.text = t;
-        f.left = left;
-        f.width = width;
-        f.top = top;
-        f.bold = bold;
-        f.align = align;
-        return f;
+                   Align align = Align::Left, const QString& name = {}) {
+        return LineForm::text(t, left, width, top, bold, align, name);
     };
-    r->pageChild.height = 6;
-    if (form == DueForm::SuperSinteticoPulo)
-        r->pageChild.fields = {text(u"Saldo Inicial:"_s, 120, 30), text(moneyText(opening), 150, 40, 0, true, Align::Right)};
+    LineForm f;
+    f.title = title;
+    f.subtitle = subtitle;
+    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
+    const bool super = form == DueForm::SuperSinteticoPulo;
+    if (super)
+        f.pageHeader = {text(u"Saldo Inicial:"_s, 120, 30), text(moneyText(opening), 150, 40, 0, true, Align::Right)};
     else
-        r->pageChild.fields = {text(saldoContas, 100, 50), text(moneyText(opening), 150, 40, 0, true, Align::Right)};
+        f.pageHeader = {text(saldoContas, 100, 50), text(moneyText(opening), 150, 40, 0, true, Align::Right)};
 
     const bool full = form == DueForm::DataVencPag;
-    // Each printed line of the report: a band's fields and its height.
-    struct Line {
-        double height;
-        std::vector<BandField> fields;
-    };
-    std::vector<Line> lines;
-    std::vector<std::pair<int, int>> groupLines;  // first, last line of each day (from 1)
-    QStringList keys;
+    QList<std::pair<QString, double>> heads;
+    if (super)
+        heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"Vencim."_s, 36}, {u"Empresa"_s, 52},
+                 {u"Cliente / Fornecedor"_s, 70}, {u"Forma do Pagamento"_s, 104}, {u"Chq/Ban/Agc"_s, 128},
+                 {u"Valor R$"_s, 146}, {u"Dt. Pagam."_s, 160}, {u"Valor R$"_s, 176}};
+    else if (full)
+        heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"NF"_s, 36}, {u"Cliente / Fornecedor"_s, 48},
+                 {u"Conta Banco"_s, 88}, {u"N.Cheque"_s, 106}, {u"Histórico"_s, 122}, {u"R$ Previsto"_s, 142},
+                 {u"Dt. Pagam."_s, 160}, {u"Valor Pago"_s, 176}};
+    else
+        heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"N.Cheque"_s, 40}, {u"Histórico"_s, 70},
+                 {u"R$ Previsto"_s, 142}, {u"Dt. Pagam."_s, 160}, {u"Valor Pago"_s, 176}};
+    // The footers are shaded while the shading prints.
+    const QColor footShade = shading ? kShadeYellow : QColor(Qt::white);
+    auto blueOrRed = [](double v) { return v >= 0 ? QColor(Qt::blue) : QColor(Qt::red); };
+
     db::Query* custos = data.dataset(u"Custos"_s);
     db::Query* recetmp = data.dataset(u"ReceTmp"_s);
     double sPagar = 0, sPago = 0, sReceber = 0, sRecebido = 0, sMulta = 0, lastAcum = opening;
     if (custos->isOpen())
         for (custos->first(); !custos->eof(); custos->next()) {
             data.RelacaoImpressao(u"Custos"_s);
-            const int first = int(lines.size()) + 1;
-            keys << dateOf(*custos, u"Data"_s).toString(u"dd/MM/yyyy"_s)
-                        + u"   "_s + custos->textOf(u"CustoPrincipal"_s);
-            Line head{5, {}};
-            QList<std::pair<QString, double>> heads;
-            if (form == DueForm::SuperSinteticoPulo)
-                heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"Vencim."_s, 36}, {u"Empresa"_s, 52},
-                         {u"Cliente / Fornecedor"_s, 70}, {u"Forma do Pagamento"_s, 104}, {u"Chq/Ban/Agc"_s, 128},
-                         {u"Valor R$"_s, 146}, {u"Dt. Pagam."_s, 160}, {u"Valor R$"_s, 176}};
-            else if (full)
-                heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"NF"_s, 36}, {u"Cliente / Fornecedor"_s, 48},
-                         {u"Conta Banco"_s, 88}, {u"N.Cheque"_s, 106}, {u"Histórico"_s, 122}, {u"R$ Previsto"_s, 142},
-                         {u"Dt. Pagam."_s, 160}, {u"Valor Pago"_s, 176}};
-            else
-                heads = {{u"Emissão"_s, 0}, {u"Documento"_s, 16}, {u"N.Cheque"_s, 40}, {u"Histórico"_s, 70},
-                         {u"R$ Previsto"_s, 142}, {u"Dt. Pagam."_s, 160}, {u"Valor Pago"_s, 176}};
+            const QString day = dateOf(*custos, u"Data"_s).toString(u"dd/MM/yyyy"_s);
+            f.beginGroup(u"Dt Venc:"_s, day + u"   "_s + custos->textOf(u"CustoPrincipal"_s), pageBreak);
+            FormLine head;
+            head.height = 5;
             for (int h = 0; h < heads.size(); ++h) {
                 const double left = heads[h].second;
                 const double next = h + 1 < heads.size() ? heads[h + 1].second : 190;
                 head.fields.push_back(text(heads[h].first, left, next - left, 0, true));
             }
-            lines.push_back(head);
+            f.add(head);
             if (recetmp->isOpen())
                 for (recetmp->first(); !recetmp->eof(); recetmp->next()) {
                     auto date = [&](const QString& field) {
                         const QDate d = dateOf(*recetmp, field);
                         return d.isValid() ? d.toString(u"dd/MM/yy"_s) : QString();
                     };
-                    Line row{4.5, {}};
+                    FormLine row;
                     auto put = [&](const QString& t, double left, double width, Align align = Align::Left) {
                         row.fields.push_back(text(t, left, width, 0, false, align));
                     };
                     put(date(u"DataDocumento"_s), 0, 16);
                     put(recetmp->textOf(u"Documento"_s), 16, 20);
-                    if (form == DueForm::SuperSinteticoPulo) {
+                    if (super) {
                         put(date(u"DataVencimento"_s), 36, 16);
                         put(recetmp->textOf(u"Empresa"_s), 52, 18);
                         put(recetmp->textOf(u"Cliente"_s), 70, 34);
@@ -241,17 +228,19 @@ std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRel
                         if (multa != 0)
                             row.fields.push_back(text(moneyText(multa), 150, 20, 4.5, false, Align::Right));
                     }
-                    lines.push_back(row);
+                    f.add(row);
                 }
             // The day's footer: the four pairs that are not 0, the balance
-            // and the accumulated balance.
+            // and the accumulated balance, blue from 0 up and red below.
             const double pagar = custos->numberOf(u"Pagar"_s), pago = custos->numberOf(u"Pago"_s);
             const double receber = custos->numberOf(u"Receber"_s), recebido = custos->numberOf(u"Recebido"_s);
             const double acumulado = custos->numberOf(u"Acumulado"_s), multa = custos->numberOf(u"Multa"_s);
             sPagar += pagar, sPago += pago, sReceber += receber, sRecebido += recebido, sMulta += multa;
             lastAcum = acumulado;
-            Line foot{10, {}};
-            foot.fields.push_back(text(u"Total de "_s + keys.last().left(10), 0, 40, 0, true));
+            FormLine foot;
+            foot.height = 10;
+            foot.background = footShade;
+            foot.fields.push_back(text(u"Total de "_s + day, 0, 40, 0, true));
             double left = 0;
             for (const auto& [caption, value] : QList<std::pair<QString, double>>{
                      {u"Receber:"_s, receber}, {u"Recebido:"_s, recebido}, {u"Pagar:"_s, pagar}, {u"Pago:"_s, pago}}) {
@@ -262,79 +251,53 @@ std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRel
                 left += 38;
             }
             const double saldo = recebido + receber - pagar - pago;
-            const bool super = form == DueForm::SuperSinteticoPulo;
-            BandField sd = text(super ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5);
-            sd.name = saldo >= 0 ? u"SaldoParcial.blue"_s : u"SaldoParcial.red"_s;
-            foot.fields.push_back(sd);
-            foot.fields.push_back(text(moneyText(saldo), 52, 24, 5, true, Align::Right));
-            BandField ac = text(u"Acum."_s, 90, 12, 5);
-            ac.name = acumulado >= 0 ? u"Acumulado.blue"_s : u"Acumulado.red"_s;
-            foot.fields.push_back(ac);
-            foot.fields.push_back(text(moneyText(acumulado), 102, 26, 5, true, Align::Right));
+            foot.fields.push_back(text(super ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5, false, Align::Left, u"LbSaldoParcial"_s));
+            foot.fields.push_back(text(moneyText(saldo), 52, 24, 5, true, Align::Right, u"SaldoParcial"_s));
+            foot.fields.push_back(text(u"Acum."_s, 90, 12, 5, false, Align::Left, u"LbAcumulado"_s));
+            foot.fields.push_back(text(moneyText(acumulado), 102, 26, 5, true, Align::Right, u"Acumulado"_s));
+            for (const QString& name : {u"LbSaldoParcial"_s, u"SaldoParcial"_s})
+                foot.colours.insert(name, blueOrRed(saldo));
+            for (const QString& name : {u"LbAcumulado"_s, u"Acumulado"_s})
+                foot.colours.insert(name, blueOrRed(acumulado));
             if (!super) {
                 foot.fields.push_back(text(u"MT:"_s, 140, 10, 5));
                 foot.fields.push_back(text(moneyText(multa), 150, 24, 5, false, Align::Right));
             }
-            lines.push_back(foot);
-            groupLines.push_back({first, int(lines.size())});
+            f.add(foot);
         }
-    custos->first();
+    if (custos->isOpen())
+        custos->first();
 
     // The summary of the whole report: the sums and the last balance.
-    r->summary.height = 12;
-    std::vector<BandField> sum = {text(u"TOTAL GERAL"_s, 0, 40, 0, true)};
+    FormLine sum;
+    sum.height = 12;
+    sum.background = footShade;
+    sum.fields.push_back(text(u"TOTAL GERAL"_s, 0, 40, 0, true));
     double left = 0;
     for (const auto& [caption, value] : QList<std::pair<QString, double>>{
              {u"Receber:"_s, sReceber}, {u"Recebido:"_s, sRecebido}, {u"Pagar:"_s, sPagar}, {u"Pago:"_s, sPago}}) {
-        sum.push_back(text(caption, 40 + left, 16, 0));
-        sum.push_back(text(moneyText(value), 56 + left, 20, 0, true, Align::Right));
+        sum.fields.push_back(text(caption, 40 + left, 16, 0));
+        sum.fields.push_back(text(moneyText(value, dayDecimals), 56 + left, 20, 0, true, Align::Right));
         left += 38;
     }
-    sum.push_back(text(form == DueForm::SuperSinteticoPulo ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5));
-    sum.push_back(text(moneyText((sReceber + sRecebido) - (sPago + sPagar)), 52, 24, 5, true, Align::Right));
-    sum.push_back(text(u"Acum."_s, 90, 12, 5));
-    BandField acumTot = text(moneyText(lastAcum), 102, 26, 5, true, Align::Right);
-    acumTot.name = u"AcumTot"_s;
-    sum.push_back(acumTot);
-    if (form != DueForm::SuperSinteticoPulo) {
-        sum.push_back(text(u"MT:"_s, 140, 10, 5));
-        sum.push_back(text(moneyText(sMulta), 150, 24, 5, true, Align::Right));
+    sum.fields.push_back(text(super ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5));
+    sum.fields.push_back(text(moneyText((sReceber + sRecebido) - (sPago + sPagar)), 52, 24, 5, true, Align::Right));
+    sum.fields.push_back(text(u"Acum."_s, 90, 12, 5));
+    sum.fields.push_back(text(moneyText(lastAcum), 102, 26, 5, true, Align::Right, u"AcumTot"_s));
+    if (!super) {
+        sum.fields.push_back(text(u"MT:"_s, 140, 10, 5));
+        sum.fields.push_back(text(moneyText(sMulta), 150, 24, 5, true, Align::Right));
     }
-    r->summary.fields = sum;
-    // The lines print through the engine's groups: one group per day,
-    // each line a row of a counting select whose number picks the line.
-    r->detailBand.height = 4.5;
-    r->detailBand.fields = {text({}, 0, 1)};
-    r->detailBand.beforePrint = [lines](report::Band& band, const db::Query* row) {
-        const int n = row ? int(row->numberOf(u"n"_s)) : 0;
-        if (n < 1 || n > int(lines.size()))
-            return;
-        band.height = lines[size_t(n - 1)].height;
-        band.fields = lines[size_t(n - 1)].fields;
-    };
-    r->groups.caption = u"Dt Venc:"_s;
-    r->groups.keyField = u"chave"_s;
-    r->groups.keyLeft = 18;
-    r->groups.pageBreak = pageBreak;
-    auto counting = [](int from, int to, const QStringList& keyTexts) {
-        QString select = u"with recursive s(n) as (select "_s + QString::number(from) + u" union all select n+1 from s where n<"_s
-                         + QString::number(to) + u") select n"_s;
-        if (!keyTexts.isEmpty()) {
-            QStringList quoted;
-            for (const QString& k : keyTexts)
-                quoted << db::quote(k);
-            select += u", elt(n,"_s + quoted.join(u","_s) + u") as chave"_s;
-        }
-        return select + u" from s where n<="_s + QString::number(to);
-    };
-    db::Query master(&hub.ZivaraRede);
-    db::Query detail(&hub.ZivaraRede);
-    master.open(counting(1, int(groupLines.size()), keys));
-    r->loadGroups(master, detail, [&](db::Query& m) {
-        const auto [first, last] = groupLines[size_t(m.numberOf(u"n"_s)) - 1];
-        detail.open(counting(first, last, {}));
-    });
-    return r;
+    f.summary = sum;
+    return f;
+}
+
+std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRelArquivos& data, DueForm form,
+                                                    const QString& title, const QString& subtitle,
+                                                    const QString& saldoContas, double opening, bool pageBreak)
+{
+    const bool shading = shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo);
+    return dueDateForm(hub, data, form, title, subtitle, saldoContas, opening, pageBreak, shading).build(hub.ZivaraRede);
 }
 
 void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab)

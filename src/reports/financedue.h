@@ -72,6 +72,9 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
 // The form of the due-date reports, printed from `Custos` and, per day,
 // `ReceTmp` as the data module's link reloads it.
 enum class DueForm { DataVencPag, ExtratoCliente, SuperSinteticoPulo };
+class LineForm;
+LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, const QString& title,
+                     const QString& subtitle, const QString& saldoContas, double opening, bool pageBreak, bool shading);
 std::shared_ptr<report::BandedReport> dueDateReport(shell::HubContext& hub, TRelArquivos& data, DueForm form,
                                                     const QString& title, const QString& subtitle,
                                                     const QString& saldoContas, double opening, bool pageBreak);

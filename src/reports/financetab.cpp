@@ -141,6 +141,7 @@ void FinanceTab::build()
     auto* TipoRelatorio = new QListWidget(this);
     TipoRelatorio->setObjectName(u"TipoRelatorio"_s);
     TipoRelatorio->addItems(financeItems());
+    TipoRelatorio->setMinimumWidth(250);
     auto* tipoCaption = ui::label(this, u"LbTipoRelatorio"_s, u"Tipo de Relatório"_s);
 
     auto checkList = [this](const QString& name) {
@@ -153,6 +154,8 @@ void FinanceTab::build()
     refill(CbTipo, standardTypeList());
     auto* LbEspecial = ui::label(this, u"LbEspecial"_s, u"Especial"_s);
     auto* CbEspecial = checkList(u"CbEspecial"_s);
+    for (QListWidget* list : {CbTipo, CbEspecial})
+        list->setMinimumWidth(200);
 
     auto period = [this](const QString& name, const QString& caption, const QString& start, const QString& end) {
         auto* box = new QGroupBox(caption, this);

@@ -6,7 +6,9 @@
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
+#include "platform/report/prepared.h"
 #include "reports/financedue.h"
+#include "reports/financeforms.h"
 #include "reports/financetab.h"
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
@@ -14,6 +16,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QRegularExpression>
 #include <QDir>
@@ -236,6 +239,160 @@ TEST_F(FinanceCentre, CustomerStatementOpensWithHerEarlierBalance)
     EXPECT_TRUE(text.contains(u"Saldo em 31/01/2026 =                    0,00"_s)) << text.toStdString();
     for (QDialog* preview : printing::openPreviews())
         delete preview;
+}
+
+// The master-detail link of the finance forms: each master row reloads its
+// detail rows, quoted values included.
+TEST_F(FinanceCentre, MasterRowsReloadTheirDetails)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    const QString recetmp = run.create(u"recetmp"_s), recpagtp = run.create(u"recpagtp"_s);
+    const QString custos = run.create(u"custos"_s), totpri = run.create(u"totpri"_s), master = run.create(u"master"_s);
+    serverExec(u"insert into "_s + recetmp + u" (Cliente,Data) values ('D''Ávila','2026-03-05'),('BETO','2026-03-06')"_s);
+    serverExec(u"insert into "_s + recpagtp + u" (Cliente,Documento,DataVencimento) values "
+               u"('D''Ávila','A2','2026-03-09'),('D''Ávila','A1','2026-03-01'),('BETO','B1','2026-03-01')"_s);
+    serverExec(u"insert into "_s + custos + u" (Data,CustoPrincipal,CustoSecundario) values "
+               u"('2026-03-05','Adm','Luz'),('2026-03-06','Adm','Agua'),('2026-03-06','Vendas','Frete')"_s);
+    serverExec(u"insert into "_s + totpri + u" (CustoPrincipal,Master) values ('Adm','M1'),('Vendas','M2')"_s);
+    serverExec(u"insert into "_s + master + u" (Master) values ('M1')"_s);
+    auto column = [](db::Query& q, const QString& field) {
+        QStringList values;
+        for (q.first(); !q.eof(); q.next())
+            values << q.textOf(field);
+        return values;
+    };
+    const struct {
+        const char* title;
+        const char* master;
+        const char* detail;
+        const char* field;
+        QStringList expected;
+    } cases[] = {
+        {"Extrato por Cliente", "ReceTmp", "RecPagTp", "Documento", {u"A1"_s, u"A2"_s}},
+        {"Data de Vencimento", "Custos", "ReceTmp", "Cliente", {u"D'Ávila"_s}},
+        {"Master + Principal + Secundário", "TotPri", "Custos", "CustoSecundario", {u"Agua"_s, u"Luz"_s}},
+        {"Master + Principal + Secundário", "Master", "TotPri", "CustoPrincipal", {u"Adm"_s}},
+    };
+    for (const auto& k : cases) {
+        data.title = QString::fromUtf8(k.title);
+        const QString masterName = QString::fromLatin1(k.master);
+        ASSERT_TRUE(data.open(masterName)) << k.master;
+        data.dataset(masterName)->first();
+        data.RelacaoImpressao(masterName);
+        db::Query* detail = data.dataset(QString::fromLatin1(k.detail));
+        EXPECT_EQ(column(*detail, QString::fromLatin1(k.field)), k.expected) << k.master;
+    }
+}
+
+// The day footers' colours and shading, and the cash flow's rows shaded the
+// other way round.
+TEST_F(FinanceCentre, BalanceColoursAndShading)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    const QString custos = run.create(u"custos"_s);
+    run.create(u"recetmp"_s);
+    serverExec(u"insert into "_s + custos + u" (Data,Pagar,Pago,Receber,Recebido,Acumulado) values "
+               u"('2026-03-02',0,0,0,0,0),('2026-03-03',0.01,0,0,0,-0.01)"_s);
+    data.title = u"Data de Vencimento"_s;
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+    for (const bool shading : {true, false}) {
+        const LineForm f = dueDateForm(hub(), data, DueForm::DataVencPag, u"T"_s, {}, {}, 0, false, shading);
+        const FormLine* zero = f.lineWith(u"Total de 02/03/2026"_s);
+        const FormLine* negative = f.lineWith(u"Total de 03/03/2026"_s);
+        ASSERT_TRUE(zero && negative);
+        EXPECT_EQ(zero->colours.value(u"SaldoParcial"_s), QColor(Qt::blue));
+        EXPECT_EQ(zero->colours.value(u"Acumulado"_s), QColor(Qt::blue));
+        EXPECT_EQ(negative->colours.value(u"SaldoParcial"_s), QColor(Qt::red));
+        EXPECT_EQ(negative->colours.value(u"LbAcumulado"_s), QColor(Qt::red));
+        EXPECT_EQ(zero->background, shading ? kShadeYellow : QColor(Qt::white));
+    }
+
+    const QString recetmp = run.create(u"recetmp"_s);
+    serverExec(u"insert into "_s + recetmp + u" (Data,EntradaPrevista) values ('2026-03-02',1),('2026-03-03',2)"_s);
+    data.open(u"ReceTmp"_s);
+    for (const bool imprimeAmarelo : {true, false}) {
+        const LineForm f = caixaSintetico(data, imprimeAmarelo, u"Saldo das Contas em 01/03/2026"_s);
+        const FormLine* second = f.lineWith(u"03/03/26"_s);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->background, imprimeAmarelo ? QColor(Qt::white) : kShadeYellow);
+        EXPECT_EQ(f.lineWith(u"02/03/26"_s)->background, QColor(Qt::white));
+    }
+}
+
+// The forms of the cost centres, the product movement and the till's
+// movement, as the report layer prints them.
+TEST_F(FinanceCentre, FormsPrintEachRowUnderItsParent)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    auto textOf = [&](const LineForm& f) { return f.build(hub().ZivaraRede)->text(); };
+
+    const QString master = run.create(u"master"_s), totpri = run.create(u"totpri"_s), custos = run.create(u"custos"_s);
+    serverExec(u"insert into "_s + master + u" (Master,ValorPrevisto) values ('M1',30),('M2',5)"_s);
+    serverExec(u"insert into "_s + totpri + u" (CustoPrincipal,Master,ValorPrevisto) values ('Adm','M1',30),('Loja','M2',5)"_s);
+    serverExec(u"insert into "_s + custos + u" (CustoPrincipal,CustoSecundario,ValorPrevisto) values "
+               u"('Adm','Luz',10),('Adm','Agua',20),('Loja','Frete',5)"_s);
+    data.title = u"Master + Principal + Secundário"_s;
+    data.dataset(u"Master"_s)->open(data.sqlOf(u"Master"_s));
+    const QStringList cc = textOf(masterPrincipalSecundario(data, true)).split(u'\n');
+    auto at = [&](const QStringList& lines, const QString& part, int from = 0) {
+        for (int i = from; i < lines.size(); ++i)
+            if (lines[i].contains(part))
+                return i;
+        return -1;
+    };
+    const int m1 = at(cc, u"M1"_s), adm = at(cc, u"Adm"_s), agua = at(cc, u"Agua"_s), luz = at(cc, u"Luz"_s);
+    const int m2 = at(cc, u"M2"_s), frete = at(cc, u"Frete"_s);
+    EXPECT_TRUE(m1 >= 0 && m1 < adm && adm < agua && agua < luz && luz < m2 && m2 < frete) << cc.join(u'\n').toStdString();
+
+    // No product moved: the relation reads 0.
+    run.create(u"movitot"_s);
+    run.create(u"moviment"_s);
+    data.title = u"Movimentação de Produtos"_s;
+    data.open(u"MoviTot"_s);
+    const LineForm movement = movimentacaoAnalitica(data, hub().ZivaraRede, true);
+    EXPECT_TRUE(movement.lineWith(u"0,00 %"_s));
+
+    // The till's movement: the totals by payment form once, after the last
+    // document.
+    const QString sangria = run.create(u"sangria"_s), fpagar = run.create(u"fpagar"_s);
+    run.create(u"recetmp"_s);
+    serverExec(u"insert into "_s + sangria + u" (Documento,Total) values ('VN-1',10),('VN-2',20)"_s);
+    serverExec(u"insert into "_s + fpagar + u" (FormaPagamento,Entrada,Saida) values ('DINHEIRO',30,30)"_s);
+    data.title = u"Movimentação Geral"_s;
+    data.open(u"Sangria"_s);
+    data.open(u"FPagar"_s);
+    const QStringList till = textOf(sangriaAnalitica(data, true)).split(u'\n');
+    const int forma = at(till, u"Forma:"_s);
+    EXPECT_GT(forma, at(till, u"VN-2"_s)) << till.join(u'\n').toStdString();
+    EXPECT_EQ(at(till, u"Forma:"_s, forma + 1), -1);
+}
+
+// A long report runs over pages; its grand total closes the last one.
+TEST_F(FinanceCentre, ManyDaysRunOverPagesWithTheGrandTotalLast)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    const QString custos = run.create(u"custos"_s);
+    run.create(u"recetmp"_s);
+    QStringList days;
+    for (int i = 0; i < 120; ++i)
+        days << u"('"_s + QDate(2026, 1, 1).addDays(i).toString(u"yyyy-MM-dd"_s) + u"',10,0,0,0)"_s;
+    serverExec(u"insert into "_s + custos + u" (Data,Receber,Pagar,Pago,Recebido) values "_s + days.join(u","_s));
+    data.title = u"Data de Vencimento"_s;
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+    auto form = dueDateReport(hub(), data, DueForm::DataVencPag, u"Relatório por Data de Vencimento"_s, {}, {}, 0, false);
+    const report::Prepared pages = report::prepare(*form);
+    ASSERT_GT(pages.pageCount, 1);
+    int totals = 0;
+    for (const report::PreparedItem& item : pages.items)
+        if (item.text == u"TOTAL GERAL"_s) {
+            ++totals;
+            EXPECT_EQ(item.page, pages.pageCount - 1);
+        }
+    EXPECT_EQ(totals, 1);
 }
 
 TEST_F(FinanceCentre, YearlyDocumentNumbers)
