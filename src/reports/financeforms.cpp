@@ -361,4 +361,157 @@ LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
     return f;
 }
 
+LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Custo Principal / Secundário Sintético"_s;
+    db::Query* totpri = data.dataset(u"TotPri"_s);
+    db::Query* custos = data.dataset(u"Custos"_s);
+    if (totpri->isOpen())
+        for (totpri->first(); !totpri->eof(); totpri->next()) {
+            const QString principal = totpri->textOf(u"CustoPrincipal"_s);
+            f.beginGroup(u"PRINCIPAL"_s, principal);
+            f.add(row({{u"R$ Previsto"_s, 120}, {u"R$ Realizado"_s, 150}}, 30, true));
+            data.RelacaoImpressao(u"TotPri"_s);
+            for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
+                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}});
+                addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
+                addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
+                f.add(c);
+            }
+            FormLine foot = row({{u"TOTAL"_s, 0}, {principal, 14}}, 40, true);
+            addAmount(foot, totpri->numberOf(u"ValorPrevisto"_s), 120, 24, 0, true);
+            addAmount(foot, totpri->numberOf(u"ValorReal"_s), 150, 24, 0, true);
+            foot.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(foot);
+        }
+    f.summary = row({{u"Total Geral Previsto - "_s, 0}, {u"Entrada:"_s, 44}, {u"Saída:"_s, 90}, {u"Saldo:"_s, 136}}, 40, true, 10);
+    for (const auto& [caption, left] : {std::pair{u"Total Geral Realizado - "_s, 0.0}, {u"Entrada:"_s, 44.0},
+                                        {u"Saída:"_s, 90.0}, {u"Saldo:"_s, 136.0}})
+        f.summary.fields.push_back(LineForm::text(caption, left, 44, 5, true));
+    return f;
+}
+
+LineForm clienteFornecedor(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Relatório por Cliente / Fornecedor"_s;
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    db::Query* tp = data.dataset(u"RecPagTp"_s);
+    double sPrevisto = 0, sReal = 0;
+    if (rec->isOpen())
+        for (rec->first(); !rec->eof(); rec->next()) {
+            f.beginGroup(u"Cliente:"_s, rec->textOf(u"Cliente"_s));
+            FormLine who = row({{u"Cód:"_s, 0}, {rec->textOf(u"codigo"_s), 10}, {rec->textOf(u"CustoPrincipal"_s), 40},
+                                {rec->textOf(u"CustoSecundario"_s), 80}, {rec->textOf(u"HISTORICO"_s), 120}},
+                               60);
+            who.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(who);
+            f.add(row({{u"Documento  +  Data"_s, 0}, {u"Conta Corrente"_s, 36}, {u"Dt. Venc."_s, 64}, {u"Valor Previsto"_s, 82},
+                       {u"Dt. Pagam."_s, 108}, {u"Valor Pago"_s, 126}, {u"Histórico"_s, 150}},
+                      40, true));
+            data.RelacaoImpressao(u"ReceTmp"_s);
+            for (tp->first(); tp->isOpen() && !tp->eof(); tp->next()) {
+                const QString document = QString(tp->textOf(u"Documento"_s) + u" "_s + shortDate(*tp, u"DataDocumento"_s)).trimmed();
+                FormLine l = row({{document, 0},
+                                  {tp->textOf(u"ClienteConta"_s), 36}, {shortDate(*tp, u"DataVencimento"_s), 64}});
+                addAmount(l, tp->numberOf(u"ValorPrevisto"_s), 82, 24);
+                // Overdue rows show their days in place of the payment.
+                const double aVencer = tp->numberOf(u"AVENCER"_s);
+                if (aVencer > 0) {
+                    l.fields.push_back(LineForm::text(u"D.Atraso:"_s, 108, 18));
+                    l.fields.push_back(LineForm::text(QString::number(aVencer, 'f', 0), 126, 20));
+                } else {
+                    l.fields.push_back(LineForm::text(shortDate(*tp, u"DataPagamento"_s), 108, 18));
+                    addAmount(l, tp->numberOf(u"ValorReal"_s), 126, 22);
+                }
+                l.fields.push_back(LineForm::text(tp->textOf(u"Historico"_s), 150, 40));
+                f.add(l);
+            }
+            FormLine foot = row({{u"TOTAL PARCIAL"_s, 40}}, 40, true);
+            addAmount(foot, rec->numberOf(u"ValorPrevisto"_s), 82, 24, 0, true);
+            addAmount(foot, rec->numberOf(u"ValorReal"_s), 124, 24, 0, true);
+            f.add(foot);
+            sPrevisto += rec->numberOf(u"ValorPrevisto"_s), sReal += rec->numberOf(u"ValorReal"_s);
+        }
+    f.summary = row({{u"TOTAL GERAL"_s, 40}}, 40, true, 6);
+    addAmount(f.summary, sPrevisto, 82, 24, 0, true);
+    addAmount(f.summary, sReal, 124, 24, 0, true);
+    return f;
+}
+
+LineForm faixaDataAnalitico(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Relatório por Faixa de Data Analítico"_s;
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    db::Query* tp = data.dataset(u"RecPagTp"_s);
+    const QStringList ages = {u"Ate7"_s, u"De8a15"_s, u"De16a30"_s, u"Maisde30"_s, u"AVencer"_s};
+    double sums[5] = {0, 0, 0, 0, 0};
+    if (rec->isOpen())
+        for (rec->first(); !rec->eof(); rec->next()) {
+            f.beginGroup(u"Cliente:"_s, rec->textOf(u"Cliente"_s));
+            FormLine head = row({{u"Documento"_s, 0}, {u"Vencimento"_s, 24}, {u"Histórico"_s, 44}, {u"0 a 7 dias"_s, 90},
+                                 {u"8 a 15 dias"_s, 110}, {u"16 a 30 dias"_s, 130}, {u"Mais de 30"_s, 150}, {u"A Vencer"_s, 170}},
+                                20, true);
+            head.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(head);
+            data.RelacaoImpressao(u"ReceTmp"_s);
+            for (tp->first(); tp->isOpen() && !tp->eof(); tp->next()) {
+                FormLine l = row({{tp->textOf(u"Documento"_s), 0}, {shortDate(*tp, u"DataVencimento"_s), 24},
+                                  {tp->textOf(u"Historico"_s), 44}},
+                                 46);
+                for (int i = 0; i < ages.size(); ++i)
+                    addAmount(l, tp->numberOf(ages[i]), 90 + 20 * i, 20);
+                f.add(l);
+            }
+            FormLine foot = row({{u"TOTAL PARCIAL"_s, 44}}, 46, true);
+            for (int i = 0; i < ages.size(); ++i) {
+                addAmount(foot, rec->numberOf(ages[i]), 90 + 20 * i, 20, 0, true);
+                sums[i] += rec->numberOf(ages[i]);
+            }
+            f.add(foot);
+        }
+    f.summary = row({{u"TOTAL GERAL"_s, 44}}, 46, true, 6);
+    for (int i = 0; i < ages.size(); ++i)
+        addAmount(f.summary, sums[i], 90 + 20 * i, 20, 0, true);
+    return f;
+}
+
+LineForm analiseGiro(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Análise de Giro de Produtos"_s;
+    static const QStringList months = {u"Jan"_s, u"Fev"_s, u"Mar"_s, u"Abr"_s, u"Mai"_s, u"Jun"_s,
+                                       u"Jul"_s, u"Ago"_s, u"Set"_s, u"Out"_s, u"Nov"_s, u"Dez"_s};
+    static const QStringList fields = {u"JanAtu"_s, u"FevAtu"_s, u"MarAtu"_s, u"AbrAtu"_s, u"MaiAtu"_s, u"JunAtu"_s,
+                                       u"JulAtu"_s, u"AgoAtu"_s, u"SetAtu"_s, u"OutAtu"_s, u"NovAtu"_s, u"DezAtu"_s};
+    QList<std::pair<QString, double>> heads = {{u"Código"_s, 0}, {u"Descrição do Produto"_s, 16}};
+    for (int i = 0; i < 12; ++i)
+        heads.append({months[i], 70 + 12.0 * i});
+    heads.append({{u"Média"_s, 214}, {u"Total"_s, 228}, {u"Saldo"_s, 244}});
+    f.add(row(heads, 14, true));
+    db::Query* giro = data.dataset(u"Giro"_s);
+    double sums[13] = {};
+    if (giro->isOpen())
+        for (giro->first(); !giro->eof(); giro->next()) {
+            FormLine l = row({{giro->textOf(u"Codigo"_s), 0}, {giro->textOf(u"Descricao"_s), 16}}, 54);
+            for (int i = 0; i < 12; ++i) {
+                l.fields.push_back(LineForm::text(giro->textOf(fields[i]), 70 + 12.0 * i, 12, 0, false, Align::Right));
+                sums[i] += giro->numberOf(fields[i]);
+            }
+            sums[12] += giro->numberOf(u"Total"_s);
+            for (const auto& [field, left] : {std::pair{u"MediaAtu"_s, 214.0}, {u"Total"_s, 228.0}, {u"Saldo"_s, 244.0}})
+                l.fields.push_back(LineForm::text(giro->textOf(field), left, 14, 0, false, Align::Right));
+            l.background = rowShade(giro->recNo(), shading);
+            f.add(l);
+        }
+    f.summary = row({{u"Total....:"_s, 0}}, 60, true, 6);
+    for (int i = 0; i < 12; ++i)
+        f.summary.fields.push_back(LineForm::text(QString::number(sums[i]), 70 + 12.0 * i, 12, 0, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 214, 14, 0, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 228, 14, 0, true, Align::Right));
+    return f;
+}
+
 } // namespace reports::internal

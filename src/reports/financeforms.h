@@ -81,5 +81,9 @@ LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading);
 LineForm caixaSintetico(TRelArquivos& data, bool imprimeAmarelo, const QString& saldoAnterior);
 LineForm movimentacaoAnalitica(TRelArquivos& data, db::Connection& connection, bool shading);
 LineForm sangriaAnalitica(TRelArquivos& data, bool shading);
+LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading);
+LineForm clienteFornecedor(TRelArquivos& data, bool shading);
+LineForm faixaDataAnalitico(TRelArquivos& data, bool shading);
+LineForm analiseGiro(TRelArquivos& data, bool shading);
 
 } // namespace reports::internal

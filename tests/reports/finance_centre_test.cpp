@@ -370,6 +370,52 @@ TEST_F(FinanceCentre, FormsPrintEachRowUnderItsParent)
     EXPECT_EQ(at(till, u"Forma:"_s, forma + 1), -1);
 }
 
+// The customer form shows an overdue row's days in place of its payment;
+// the stock turnover shades every second row; the cost centres print each
+// secondary centre under its principal.
+TEST_F(FinanceCentre, CustomerTurnoverAndCostCentreForms)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    const QString recetmp = run.create(u"recetmp"_s), recpagtp = run.create(u"recpagtp"_s);
+    serverExec(u"insert into "_s + recetmp + u" (Cliente,ValorPrevisto) values ('ANA',150)"_s);
+    serverExec(u"insert into "_s + recpagtp + u" (Cliente,Documento,DataVencimento,ValorPrevisto,ValorReal,DataPagamento,"
+               u"AVencer) values ('ANA','D1','2026-03-01',100,0,null,12),('ANA','D2','2026-03-02',50,50,'2026-03-02',0)"_s);
+    data.title = u"Cliente"_s;
+    data.open(u"ReceTmp"_s);
+    const LineForm clientes = clienteFornecedor(data, true);
+    const FormLine* overdue = clientes.lineWith(u"D1"_s);
+    const FormLine* paid = clientes.lineWith(u"D2"_s);
+    ASSERT_TRUE(overdue && paid);
+    auto texts = [](const FormLine& l) {
+        QStringList t;
+        for (const report::BandField& f : l.fields)
+            t << f.text;
+        return t;
+    };
+    EXPECT_TRUE(texts(*overdue).contains(u"D.Atraso:"_s));
+    EXPECT_TRUE(texts(*overdue).contains(u"12"_s));
+    EXPECT_FALSE(texts(*paid).contains(u"D.Atraso:"_s));
+    EXPECT_TRUE(texts(*paid).contains(u"02/03/26"_s));
+
+    const QString giro = run.create(u"giro"_s);
+    serverExec(u"insert into "_s + giro + u" (Codigo,Descricao,JanAtu,Total) values ('1','A',2,2),('2','B',3,3)"_s);
+    data.open(u"Giro"_s);
+    const LineForm turnover = analiseGiro(data, true);
+    EXPECT_EQ(turnover.lineWith(u"A"_s)->background, QColor(Qt::white));
+    EXPECT_EQ(turnover.lineWith(u"B"_s)->background, kShadeYellow);
+    EXPECT_TRUE(turnover.lineWith(u"Total....:"_s)->fields.size() > 12);
+
+    const QString totpri = run.create(u"totpri"_s), custos = run.create(u"custos"_s);
+    serverExec(u"insert into "_s + totpri + u" (CustoPrincipal) values ('Adm'),('Loja')"_s);
+    serverExec(u"insert into "_s + custos + u" (CustoPrincipal,CustoSecundario) values ('Loja','Frete'),('Adm','Luz')"_s);
+    data.title = u"Principal / Secundário"_s;
+    data.open(u"TotPri"_s);
+    const QString centres = principalSecundarioSintetico(data, false).build(hub().ZivaraRede)->text();
+    EXPECT_LT(centres.indexOf(u"Luz"_s), centres.indexOf(u"Loja"_s)) << centres.toStdString();
+    EXPECT_GT(centres.indexOf(u"Frete"_s), centres.indexOf(u"Loja"_s));
+}
+
 // A long report runs over pages; its grand total closes the last one.
 TEST_F(FinanceCentre, ManyDaysRunOverPagesWithTheGrandTotalLast)
 {
