@@ -514,4 +514,92 @@ LineForm analiseGiro(TRelArquivos& data, bool shading)
     return f;
 }
 
+LineForm principalSecundarioAnalitico(TRelArquivos& data, bool imprimeAmarelo)
+{
+    LineForm f;
+    f.title = u"Custo Principal / Secundário Analítico"_s;
+    const QColor band = shadingPrints(imprimeAmarelo, true) ? kShadeYellow : QColor(Qt::white);
+    db::Query* totpri = data.dataset(u"TotPri"_s);
+    db::Query* custos = data.dataset(u"Custos"_s);
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    if (totpri->isOpen())
+        for (totpri->first(); !totpri->eof(); totpri->next()) {
+            const QString principal = totpri->textOf(u"CustoPrincipal"_s);
+            f.beginGroup({}, principal);
+            data.RelacaoImpressao(u"TotPri"_s);
+            for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
+                const QString secundario = custos->textOf(u"CustoSecundario"_s);
+                f.add(row({{secundario, 4}}, 60, true));
+                f.add(row({{u"Documento  +    Data"_s, 0}, {u"Cliente / Fornecedor"_s, 28}, {u"Vencimento"_s, 64},
+                           {u"Valor "_s, 80}, {u"Pagamento"_s, 100}, {u"Valor "_s, 116}, {u"Conta Corrente"_s, 136},
+                           {u"Lançamento"_s, 154}, {u"Número Cheque"_s, 170}},
+                          20, true));
+                data.RelacaoImpressao(u"Custos"_s);
+                for (rec->first(); rec->isOpen() && !rec->eof(); rec->next()) {
+                    FormLine l = row({{rec->textOf(u"Documento"_s) + u" "_s + shortDate(*rec, u"DataDocumento"_s), 0},
+                                      {rec->textOf(u"Cliente"_s), 28}, {shortDate(*rec, u"DataVencimento"_s), 64}});
+                    addAmount(l, rec->numberOf(u"ValorPrevisto"_s), 78, 20);
+                    l.fields.push_back(LineForm::text(shortDate(*rec, u"DataPagamento"_s), 100, 16));
+                    addAmount(l, rec->numberOf(u"ValorReal"_s), 114, 20);
+                    for (const auto& [field, left] : {std::pair{u"ClienteConta"_s, 136.0}, {u"TipoLancamento"_s, 154.0},
+                                                      {u"NumeroDocumento"_s, 170.0}})
+                        l.fields.push_back(LineForm::text(rec->textOf(field), left, 16));
+                    f.add(l);
+                }
+                FormLine foot = row({{secundario, 28}, {u"TOTAL"_s, 60}}, 18, true);
+                addAmount(foot, custos->numberOf(u"ValorPrevisto"_s), 78, 20, 0, true);
+                addAmount(foot, custos->numberOf(u"ValorReal"_s), 114, 20, 0, true);
+                f.add(foot);
+            }
+            FormLine foot = row({{principal, 28}, {u"TOTAL"_s, 60}}, 18, true);
+            addAmount(foot, totpri->numberOf(u"ValorPrevisto"_s), 78, 20, 0, true);
+            addAmount(foot, totpri->numberOf(u"ValorReal"_s), 114, 20, 0, true);
+            foot.background = band;
+            f.add(foot);
+        }
+    f.summary = row({{u"Total Geral Previsto - "_s, 0}, {u"Entrada:"_s, 44}, {u"Saída:"_s, 90}, {u"Saldo:"_s, 136}}, 40, true, 10);
+    return f;
+}
+
+LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& currencySymbol)
+{
+    LineForm f;
+    f.title = u"Comissão Analítica"_s;
+    db::Query* tot = data.dataset(u"TotAnali"_s);
+    db::Query* an = data.dataset(u"Analitic"_s);
+    if (tot->isOpen())
+        for (tot->first(); !tot->eof(); tot->next()) {
+            const QString vendedor = tot->textOf(u"VENDEDOR"_s);
+            f.beginGroup(u"Funcionário (a) :"_s, vendedor);
+            FormLine head = row({{u"Documento"_s, 0}, {u"N.Fiscal"_s, 22}, {u"Cupom"_s, 38}, {u"Pedido"_s, 52}, {u"Data"_s, 68},
+                                 {u"Referente"_s, 82}, {u"Total"_s, 120}, {u"Desc"_s, 138}, {u"% Com"_s, 152},
+                                 {u"Com "_s + currencySymbol, 168}},
+                                20, true);
+            head.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(head);
+            data.RelacaoImpressao(u"TotAnali"_s);
+            for (an->first(); an->isOpen() && !an->eof(); an->next()) {
+                FormLine l = row({{an->textOf(u"Documento"_s), 0}, {an->textOf(u"NotaFiscal"_s), 22},
+                                  {an->textOf(u"CupomFiscal"_s), 38}, {an->textOf(u"Placa"_s), 52},
+                                  {shortDate(*an, u"DataVencimento"_s), 68}, {an->textOf(u"Referente"_s), 82}},
+                                 36);
+                addAmount(l, an->numberOf(u"Pago"_s), 118, 18);
+                addAmount(l, an->numberOf(u"Desconto"_s), 136, 14);
+                l.fields.push_back(LineForm::text(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(an->numberOf(u"Comissao"_s), 'f', 2),
+                                                  150, 14, 0, false, Align::Right));
+                addAmount(l, an->numberOf(u"Apagar"_s), 166, 24);
+                f.add(l);
+            }
+            FormLine foot;
+            foot.height = 10;
+            foot.fields = {LineForm::text(u"Aceite do Vendedor (a):"_s, 0, 40), LineForm::text(vendedor, 40, 50),
+                           LineForm::text(u"Total Vendas:"_s, 100, 26), LineForm::text(u"Autorizado Supervisor:"_s, 0, 40, 5),
+                           LineForm::text(u"Total Comissão:"_s, 100, 26, 5)};
+            addAmount(foot, tot->numberOf(u"VENDAS"_s), 126, 24, 0, true);
+            addAmount(foot, tot->numberOf(u"APAGAR"_s), 126, 24, 5, true);
+            f.add(foot);
+        }
+    return f;
+}
+
 } // namespace reports::internal

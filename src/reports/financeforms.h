@@ -85,5 +85,8 @@ LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading);
 LineForm clienteFornecedor(TRelArquivos& data, bool shading);
 LineForm faixaDataAnalitico(TRelArquivos& data, bool shading);
 LineForm analiseGiro(TRelArquivos& data, bool shading);
+// Shades the other way round: its bands whiten while "ImprimeAmarelo" is on.
+LineForm principalSecundarioAnalitico(TRelArquivos& data, bool imprimeAmarelo);
+LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& currencySymbol);
 
 } // namespace reports::internal

@@ -416,6 +416,46 @@ TEST_F(FinanceCentre, CustomerTurnoverAndCostCentreForms)
     EXPECT_GT(centres.indexOf(u"Frete"_s), centres.indexOf(u"Loja"_s));
 }
 
+// Three levels of cost centres, shaded the other way round, and the
+// commission of each salesperson under his name, his name in his footer.
+TEST_F(FinanceCentre, CostCentreDetailAndCommissionForms)
+{
+    RunTables& run = centre_->run();
+    TRelArquivos& data = centre_->data();
+    const QString totpri = run.create(u"totpri"_s), custos = run.create(u"custos"_s), recetmp = run.create(u"recetmp"_s);
+    serverExec(u"insert into "_s + totpri + u" (CustoPrincipal,ValorPrevisto) values ('Adm',10)"_s);
+    serverExec(u"insert into "_s + custos + u" (CustoPrincipal,CustoSecundario,PrincipalSecundario) values "
+               u"('Adm','Luz','Adm/Luz'),('Adm','Agua','Adm/Agua')"_s);
+    serverExec(u"insert into "_s + recetmp + u" (PrincipalSecundario,Documento,Cliente) values "
+               u"('Adm/Agua','CP-7','CIA AGUA'),('Adm/Luz','CP-9','CIA LUZ')"_s);
+    data.title = u"Principal / Secundário"_s;
+    data.open(u"TotPri"_s);
+    for (const bool imprimeAmarelo : {true, false}) {
+        const LineForm f = principalSecundarioAnalitico(data, imprimeAmarelo);
+        const QString text = f.build(hub().ZivaraRede)->text();
+        EXPECT_LT(text.indexOf(u"Agua"_s), text.indexOf(u"CIA AGUA"_s)) << text.toStdString();
+        EXPECT_LT(text.indexOf(u"CIA AGUA"_s), text.indexOf(u"Luz"_s));
+        EXPECT_LT(text.indexOf(u"Luz"_s), text.indexOf(u"CIA LUZ"_s));
+        const FormLine* principalFoot = nullptr;
+        for (const FormLine& l : f.lines())
+            if (!l.fields.empty() && l.fields.front().text == u"Adm"_s)
+                principalFoot = &l;
+        ASSERT_TRUE(principalFoot);
+        EXPECT_EQ(principalFoot->background, imprimeAmarelo ? QColor(Qt::white) : kShadeYellow);
+    }
+
+    const QString totanali = run.create(u"totanali"_s), analitic = run.create(u"analitic"_s);
+    serverExec(u"insert into "_s + totanali + u" (Vendedor,Vendas,Apagar) values ('JOSÉ',300,15),('LIA',100,5)"_s);
+    serverExec(u"insert into "_s + analitic + u" (Vendedor,Documento,Pago,Comissao,Apagar) values "
+               u"('LIA','VN-2',100,5,5),('JOSÉ','VN-1',300,5,15)"_s);
+    data.title = u"Comissão por Vendedor"_s;
+    data.open(u"TotAnali"_s);
+    const QString commission = comissaoAnalitico(data, true, u"R$"_s).build(hub().ZivaraRede)->text();
+    EXPECT_LT(commission.indexOf(u"VN-1"_s), commission.indexOf(u"LIA"_s)) << commission.toStdString();
+    EXPECT_GT(commission.indexOf(u"VN-2"_s), commission.indexOf(u"LIA"_s));
+    EXPECT_TRUE(commission.contains(u"Com R$"_s));
+}
+
 // A long report runs over pages; its grand total closes the last one.
 TEST_F(FinanceCentre, ManyDaysRunOverPagesWithTheGrandTotalLast)
 {
