@@ -102,6 +102,11 @@ public:
     // row cannot be advanced.
     QString GeraNumero(const QString& empresa, const QString& tipo, const QString& tabela,
                        const QString& sufixoCaixa = QString());
+    // The yearly document number "DC-00012/07" of the ledger postings:
+    // `contador.NumDocumento` starts again at 1 when the working year
+    // differs from `contador.AnoAtual`, in the one statement that advances
+    // it. A counter above 99999 is written in full.
+    QString NumeroDocumentoAnual();
     QString NumeroGerado;
 
     // The start-up version check: builds or restructures the tables of a

@@ -239,4 +239,23 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
     return number;
 }
 
+QString TGenericoDb::NumeroDocumentoAnual()
+{
+    const QString year = workingYear(hub_);
+    // The counter row, made when the table is empty.
+    hub_.ZivaraRede.execute(u"insert into contador (recno,anoatual,numdocumento) select 1,"_s + db::quote(year)
+                            + u",0 from dual where not exists (select 1 from contador)"_s);
+    // The year's reset and the increment in one statement: the assignments
+    // run left to right, so the counter reads the year as it stood.
+    const QString advance = u"update contador set NumDocumento=last_insert_id(if(AnoAtual="_s + db::quote(year)
+                            + u",coalesce(NumDocumento,0)+1,1)),AnoAtual="_s + db::quote(year)
+                            + u" order by recno limit 1"_s;
+    const db::ExecResult r = hub_.ZivaraRede.execute(advance);
+    if (!r.ok || r.affectedRows == 0)
+        counterFailure(hub_, advance);
+    const QString number = u"DC-"_s + shell::FormatZeroPadded(qint64(r.insertId), 5) + u"/"_s + year;
+    NumeroGerado = number;
+    return number;
+}
+
 } // namespace data

@@ -1,4 +1,5 @@
 #include "reports/menurelatorio.h"
+#include "reports/financetab.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
@@ -125,7 +126,8 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     Rel->setObjectName(u"Rel"_s);
     // The pages change by Ctrl+Tab; the keys stay on the page's controls.
     Rel->tabBar()->setFocusPolicy(Qt::NoFocus);
-    Rel->addTab(buildOtherTab(u"Contas"_s, u"TipoRelatorio"_s, {u"Contas a Receber"_s, u"Contas a Pagar"_s}), u"Financeiro"_s);
+    financeTab_ = new FinanceTab(hub_, *this, Rel);
+    Rel->addTab(financeTab_, u"Financeiro"_s);
     stockTab_ = new QWidget(Rel);
     stockTab_->setObjectName(u"Estoque"_s);
     buildStockTab(stockTab_);
@@ -400,7 +402,7 @@ void TMenuRelatorio::SigaRelatorioClick()
     Restaurar();
     const int page = Rel->currentIndex();
     if (page == 0 && Rel->isTabVisible(0))
-        shell::Screens::open(hub_, reports::screens::RelatorioContas, {}, this, u"Financeiro"_s);
+        financeTab_->RelatorioContas();
     if (page == 1 && Rel->isTabVisible(1))
         RelatorioEstoque();
     if (page == 2 && Rel->isTabVisible(2))

@@ -30,6 +30,7 @@ class HubContext;
 
 namespace reports::internal {
 
+class FinanceTab;
 class RunTables;
 class TRelArquivos;
 
@@ -80,6 +81,7 @@ public:
     shell::HubContext& hub() { return hub_; }
     QString selectedTitle() const;
     QWidget* stockTab() const { return stockTab_; }
+    FinanceTab* financeTab() const { return financeTab_; }
 
     // The stand-in of the last title whose report is not part of the
     // program yet (null when none ran).
@@ -111,6 +113,7 @@ private:
     StockFilter filter_;
     QTabWidget* Rel = nullptr;
     QWidget* stockTab_ = nullptr;
+    FinanceTab* financeTab_ = nullptr;
     QProgressBar* Etapa = nullptr;
     QProgressBar* Progresso = nullptr;
     QLabel* Duracao = nullptr;

@@ -1,9 +1,13 @@
 #include "reports/relarquivos.h"
+#include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "reports/runtables.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -47,6 +51,8 @@ const DatasetDef scratchSets[] = {
     {"Sangria", "select * from %1", "sangria"},
     {"ReceTmp", "select * from %1", "recetmp"},
     {"FPagar", "select * from %1", "fpagar"},
+    {"RecPagTp", "select * from %1", "recpagtp"},
+    {"Master", "select * from %1 order by master", "master"},
     {"TotPri", "select * from %1", "totpri"},
     {"Custos", "select * from %1", "custos"},
     {"Giro", "select * from %1 order by descricao", "giro"},
@@ -137,14 +143,43 @@ QString TRelArquivos::displayFormat(const QString& dataset, const QString& field
     return {};
 }
 
+QString TRelArquivos::moneyMask(const QString& dataset, const QString& field) const
+{
+    // The fields that follow the hub's money mask.
+    static const QHash<QString, QStringList> followers = {
+        {u"recetmp"_s, {u"valorprevisto"_s, u"valorreal"_s}},
+        {u"custos"_s, {u"valorprevisto"_s, u"valorreal"_s, u"pagar"_s, u"pago"_s, u"receber"_s, u"recebido"_s}},
+        {u"totpri"_s, {u"valorprevisto"_s, u"valorreal"_s}},
+        {u"analitic"_s, {u"apagar"_s, u"pago"_s}},
+        {u"totanali"_s, {u"pago"_s, u"apagar"_s}},
+        {u"entsint"_s, {u"desconto"_s, u"total"_s}},
+        {u"moviment"_s, {u"valorentrada"_s, u"valorsaida"_s, u"desconto"_s, u"acrescimo"_s, u"saldo"_s, u"precocompra"_s,
+                         u"totalcompra"_s, u"precovenda"_s, u"totalvenda"_s, u"lucro"_s, u"vnp"_s, u"cpp"_s, u"osp"_s,
+                         u"pdp"_s, u"eip"_s, u"sip"_s, u"dcp"_s, u"dfp"_s}},
+        {u"movitot"_s, {u"valorentrada"_s, u"valorsaida"_s}},
+    };
+    if (followers.value(dataset.toLower()).contains(field.toLower())) {
+        const QString mask = shell::cfg::get(hub_.settings, shell::cfg::DisplayFinanceiro);
+        if (!mask.isEmpty())
+            return mask;
+    }
+    return displayFormat(dataset, field);
+}
+
+int TRelArquivos::decimalsOf(const QString& mask)
+{
+    const int dot = int(mask.lastIndexOf(u'.'));
+    return dot < 0 ? 0 : int(mask.size()) - dot - 1;
+}
+
 QString TRelArquivos::formatted(const QString& dataset, const QString& field) const
 {
     const db::Query* q = this->dataset(dataset);
     if (!q || !q->isOpen() || q->isEmpty())
         return {};
-    const QString format = displayFormat(dataset, field);
-    if (format == u"#,##0.00"_s)
-        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q->numberOf(field), 'f', 2);
+    const QString format = moneyMask(dataset, field);
+    if (format.startsWith(u"#,##0"_s))
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(q->numberOf(field), 'f', decimalsOf(format));
     return q->textOf(field);
 }
 
@@ -180,6 +215,22 @@ QString TRelArquivos::detailSql(const QString& master) const
             return u"select * from "_s + moviment + u" where codigo="_s + db::quote(m->textOf(u"Codigo"_s));
         return {};
     }
+    if (m_ == u"custos"_s) {
+        const QString recetmp = run_.table(u"recetmp"_s);
+        if (title == u"Principal / Secundário"_s || title == u"Pagamento de Funcionário"_s
+            || title == u"Forma de Pagamento"_s)
+            return u"Select * from "_s + recetmp + u" where PrincipalSecundario="_s
+                   + db::quote(m->textOf(u"PrincipalSecundario"_s)) + u" order by Documento"_s;
+        return u"Select * from "_s + recetmp + u" where Data="_s
+               + shell::FormatSqlDate(m->fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s))
+               + u" order by Cliente,DataPagamento"_s;
+    }
+    if (m_ == u"recetmp"_s && title != u"Principal / Secundário"_s)
+        return u"Select * from "_s + run_.table(u"recpagtp"_s) + u" where Cliente="_s + db::quote(m->textOf(u"Cliente"_s))
+               + (title == u"Faixa de Data"_s && analytic ? u" order by Cliente,DataVencimento"_s : u" order by DataVencimento"_s);
+    if (m_ == u"master"_s)
+        return u"Select * from "_s + run_.table(u"totpri"_s) + u" where Master="_s + db::quote(m->textOf(u"Master"_s))
+               + u" order by CustoPrincipal"_s;
     if (m_ == u"totpri"_s)
         return u"Select * from "_s + run_.table(u"custos"_s) + u" where CustoPrincipal="_s
                + db::quote(m->textOf(u"CustoPrincipal"_s)) + u" order by CustoSecundario"_s;
@@ -193,13 +244,20 @@ QString TRelArquivos::detailSql(const QString& master) const
     return {};
 }
 
+QString TRelArquivos::NumeroDocumento() { return data::moduleOf(hub_).NumeroDocumentoAnual(); }
+
 void TRelArquivos::RelacaoImpressao(const QString& master)
 {
     const QString sql = detailSql(master);
     if (sql.isEmpty())
         return;
     const QString m_ = master.toLower();
-    const QString detail = m_ == u"totpri"_s ? u"Custos"_s : m_ == u"totanali"_s ? u"Analitic"_s : u"Moviment"_s;
+    const QString detail = m_ == u"totpri"_s     ? u"Custos"_s
+                           : m_ == u"totanali"_s ? u"Analitic"_s
+                           : m_ == u"custos"_s   ? u"ReceTmp"_s
+                           : m_ == u"recetmp"_s  ? u"RecPagTp"_s
+                           : m_ == u"master"_s   ? u"TotPri"_s
+                                                 : u"Moviment"_s;
     db::Query* q = dataset(detail);
     hub_.sql().OpenQueryRetrying(*q, hub_.ZivaraRede, sql, false);
     if (m_ == u"sangria"_s && title != u"Listagem Para Atualização de Preços"_s) {

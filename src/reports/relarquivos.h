@@ -44,6 +44,12 @@ public:
     // The display format of a field of a dataset ("#,##0.00" for amounts,
     // "dd/mm/yy" for dates), empty when it shows as it stands.
     static QString displayFormat(const QString& dataset, const QString& field);
+    // The money mask of the amounts the finance, commission and stock
+    // reports fill ("#,##0.00"): the hub's DisplayFinanceiro for the fields
+    // that follow the configured decimals, the design mask for the others.
+    QString moneyMask(const QString& dataset, const QString& field) const;
+    // Decimals of a mask ("#,##0.000" has 3).
+    static int decimalsOf(const QString& mask);
     // A value as the field's format shows it.
     QString formatted(const QString& dataset, const QString& field) const;
 
@@ -58,6 +64,8 @@ public:
     // The detail select for the current row of a master dataset, or empty
     // when that master has no detail under this title.
     QString detailSql(const QString& master) const;
+    // The next yearly "DC-" document number of the commission postings.
+    QString NumeroDocumento();
     // Reopens the detail datasets of the master's current row.
     void RelacaoImpressao(const QString& master);
 

@@ -35,7 +35,8 @@ const QStringList& RunTables::logicalNames()
 {
     static const QStringList names = {u"moviment"_s, u"movitot"_s, u"analitic"_s, u"totanali"_s, u"sangria"_s,
                                       u"giro"_s,     u"recetmp"_s, u"fpagar"_s,   u"custos"_s,   u"totpri"_s,
-                                      u"texto"_s,    u"entsint"_s, u"girotmp"_s,  u"saldomais"_s, u"saldomenos"_s};
+                                      u"texto"_s,    u"entsint"_s, u"girotmp"_s,  u"saldomais"_s, u"saldomenos"_s,
+                                      u"recpagtp"_s, u"master"_s};
     return names;
 }
 

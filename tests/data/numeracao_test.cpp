@@ -220,42 +220,50 @@ TEST_F(Numeracao, ACounterThatCannotAdvanceIsRefused)
     hub_->dataModule()->runBuilder(QStringLiteral("contador"), false);
 }
 
-// Two programs draw sale numbers from the same counter at the same moment,
-// each on its own connection: no number comes out twice.
-TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)
+// Programs draw numbers from the same counter at the same moment, each on
+// its own connection: no number comes out twice. Answers what each drew.
+QList<QStringList> drawTogether(const QString& base, int programs, int each, const QString& kind)
 {
-    constexpr int kEach = 200;
     QTemporaryDir outputs;
-    // Both children set up their programs first and say so; then they draw
+    // The children set up their programs first and say so; then they draw
     // together.
     const QString go = outputs.filePath(QStringLiteral("go"));
     std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < programs; ++i) {
         QProcessEnvironment env;
-        env.insert(QStringLiteral("ZIVARA_NUM_BASE"), base());
+        env.insert(QStringLiteral("ZIVARA_NUM_BASE"), base);
         env.insert(QStringLiteral("ZIVARA_NUM_OUT"), outputs.filePath(QString::number(i)));
         env.insert(QStringLiteral("ZIVARA_NUM_READY"), outputs.filePath(QStringLiteral("ready%1").arg(i)));
         env.insert(QStringLiteral("ZIVARA_NUM_GO"), go);
-        env.insert(QStringLiteral("ZIVARA_NUM_COUNT"), QString::number(kEach));
+        env.insert(QStringLiteral("ZIVARA_NUM_COUNT"), QString::number(each));
+        env.insert(QStringLiteral("ZIVARA_NUM_KIND"), kind);
         auto p = spawnSelf(QStringLiteral("NumeracaoConcorrente.DISABLED_Filho"), env);
-        ASSERT_TRUE(p->waitForStarted());
+        EXPECT_TRUE(p->waitForStarted());
         children.push_back(std::move(p));
     }
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(waitForFile(outputs.filePath(QStringLiteral("ready%1").arg(i)), children[size_t(i)].get()));
+    for (int i = 0; i < programs; ++i)
+        EXPECT_TRUE(waitForFile(outputs.filePath(QStringLiteral("ready%1").arg(i)), children[size_t(i)].get()));
     {
         QFile f(go);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     }
     QList<QStringList> drawn;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < programs; ++i) {
         QProcess& p = *children[size_t(i)];
-        ASSERT_TRUE(p.waitForFinished(180000));
+        EXPECT_TRUE(p.waitForFinished(180000));
         EXPECT_EQ(p.exitCode(), 0);
         QFile f(outputs.filePath(QString::number(i)));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         drawn << QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    return drawn;
+}
+
+TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)
+{
+    constexpr int kEach = 200;
+    const QList<QStringList> drawn = drawTogether(base(), 2, kEach, QStringLiteral("VN"));
+    ASSERT_EQ(drawn.size(), 2);
     ASSERT_EQ(drawn[0].size(), kEach);
     ASSERT_EQ(drawn[1].size(), kEach);
     const QStringList all = drawn[0] + drawn[1];
@@ -264,6 +272,23 @@ TEST_F(Numeracao, TwoWorkstationsNeverDrawTheSameNumber)
     // The two really drew at the same time: their numbers interleave.
     EXPECT_LT(drawn[0].first(), drawn[1].last());
     EXPECT_LT(drawn[1].first(), drawn[0].last());
+}
+
+// The yearly document numbers of the ledger postings: four workstations
+// drawing at once, one of them starting the new year, share one run of
+// numbers.
+TEST_F(Numeracao, FourWorkstationsDrawDistinctYearlyDocumentNumbers)
+{
+    setCounter(QStringLiteral("anoatual"), QStringLiteral("'23'"));
+    setCounter(QStringLiteral("numdocumento"), QStringLiteral("900"));
+    const QList<QStringList> drawn = drawTogether(base(), 4, 50, QStringLiteral("DC-ano"));
+    QStringList all;
+    for (const QStringList& d : drawn)
+        all += d;
+    ASSERT_EQ(all.size(), 200);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 200);
+    EXPECT_TRUE(all.contains(QStringLiteral("DC-00001/24")));
+    EXPECT_TRUE(all.contains(QStringLiteral("DC-00200/24")));
 }
 
 // The other workstation of the test above: a program of its own on the same
@@ -293,8 +318,12 @@ TEST(NumeracaoConcorrente, DISABLED_Filho)
     ASSERT_TRUE(waitForFile(qEnvironmentVariable("ZIVARA_NUM_GO")));
     QByteArray out;
     const int count = qEnvironmentVariable("ZIVARA_NUM_COUNT").toInt();
+    const bool yearly = qEnvironmentVariable("ZIVARA_NUM_KIND") == QStringLiteral("DC-ano");
     for (int i = 0; i < count; ++i)
-        out += dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")).toUtf8() + '\n';
+        out += (yearly ? dm.NumeroDocumentoAnual()
+                       : dm.GeraNumero(QStringLiteral("LOJA"), QStringLiteral("VN"), QStringLiteral("venda")))
+                   .toUtf8()
+               + '\n';
     QFile f(qEnvironmentVariable("ZIVARA_NUM_OUT"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(out);

@@ -1,0 +1,605 @@
+#include "reports/financeforms.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "reports/relarquivos.h"
+#include <QDate>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace reports::internal {
+
+namespace {
+
+using report::Align;
+
+QString amountText(double v) { return report::BandedReport::formatNumber(v, 2); }
+
+QString shortDate(const db::Query& q, const QString& field)
+{
+    const int i = q.fieldIndex(field);
+    const QDate d = i < 0 ? QDate() : q.field(i).asDate();
+    return d.isValid() ? d.toString(u"dd/MM/yy"_s) : QString();
+}
+
+// A select counting from `from` to `to`, with a text per number when given.
+QString countingSelect(int from, int to, const QStringList& texts = {})
+{
+    QString select = u"with recursive s(n) as (select "_s + QString::number(from) + u" union all select n+1 from s where n<"_s
+                     + QString::number(to) + u") select n"_s;
+    if (!texts.isEmpty()) {
+        QStringList quoted;
+        for (const QString& t : texts)
+            quoted << db::quote(t.isEmpty() ? u" "_s : t);
+        select += u", elt(n,"_s + quoted.join(u","_s) + u") as chave"_s;
+    }
+    return select + u" from s where n<="_s + QString::number(to);
+}
+
+// A line of fields in a row: texts at their left edges.
+FormLine row(const QList<std::pair<QString, double>>& cells, double width = 20, bool bold = false, double height = 4.5)
+{
+    FormLine l;
+    l.height = height;
+    for (int i = 0; i < cells.size(); ++i) {
+        const double next = i + 1 < cells.size() ? cells[i + 1].second : cells[i].second + width;
+        l.fields.push_back(LineForm::text(cells[i].first, cells[i].second, next - cells[i].second, 0, bold));
+    }
+    return l;
+}
+
+void addAmount(FormLine& l, double value, double left, double width = 24, double top = 0, bool bold = false)
+{
+    l.fields.push_back(LineForm::text(amountText(value), left, width, top, bold, Align::Right));
+}
+
+} // namespace
+
+report::BandField LineForm::text(const QString& t, double left, double width, double top, bool bold, report::Align align,
+                                 const QString& name)
+{
+    report::BandField f;
+    f.name = name;
+    f.text = t;
+    f.left = left;
+    f.width = width;
+    f.top = top;
+    f.bold = bold;
+    f.align = align;
+    return f;
+}
+
+void LineForm::beginGroup(const QString& caption, const QString& key, bool newPage)
+{
+    if (!groups_.empty())
+        groups_.back().last = int(lines_.size());
+    groups_.push_back({caption, key, newPage, int(lines_.size()), int(lines_.size())});
+}
+
+void LineForm::add(FormLine line)
+{
+    if (groups_.empty())
+        beginGroup({}, {});
+    lines_.push_back(std::move(line));
+    groups_.back().last = int(lines_.size());
+}
+
+const FormLine* LineForm::lineWith(const QString& t) const
+{
+    for (const FormLine& l : lines_)
+        for (const report::BandField& f : l.fields)
+            if (f.text == t)
+                return &l;
+    for (const report::BandField& f : summary.fields)
+        if (f.text == t)
+            return &summary;
+    return nullptr;
+}
+
+std::shared_ptr<report::BandedReport> LineForm::build(db::Connection& connection) const
+{
+    auto r = std::make_shared<report::BandedReport>();
+    r->title = title;
+    r->subtitle = subtitle;
+    r->thirdTitle = company;
+    r->printedAt = QDateTime::currentDateTime();
+    if (!pageHeader.empty()) {
+        r->pageChild.height = 6;
+        r->pageChild.fields = pageHeader;
+    }
+    r->summary.height = summary.fields.empty() ? 0 : summary.height;
+    r->summary.fields = summary.fields;
+    // Each line is a row of a counting select whose number picks it; the
+    // groups' captions and keys print as the layer's group headings.
+    const std::vector<FormLine> lines = lines_;
+    r->detailBand.height = 4.5;
+    r->detailBand.fields = {text({}, 0, 1)};
+    r->detailBand.beforePrint = [lines](report::Band& band, const db::Query* q) {
+        const int n = q ? int(q->numberOf(u"n"_s)) : 0;
+        if (n < 1 || n > int(lines.size()))
+            return;
+        band.height = lines[size_t(n - 1)].height;
+        band.fields = lines[size_t(n - 1)].fields;
+    };
+    QStringList keys;
+    bool anyBreak = false;
+    for (const Group& g : groups_) {
+        keys << g.key;
+        anyBreak = anyBreak || g.newPage;
+    }
+    r->groups.caption = groups_.empty() ? QString() : groups_.front().caption;
+    r->groups.keyField = u"chave"_s;
+    r->groups.keyLeft = r->groups.caption.isEmpty() ? 0 : 18;
+    r->groups.pageBreak = anyBreak;
+    db::Query master(&connection);
+    db::Query detail(&connection);
+    master.open(countingSelect(1, int(groups_.size()), keys));
+    const std::vector<Group> groups = groups_;
+    r->loadGroups(master, detail, [&](db::Query& m) {
+        const Group& g = groups[size_t(m.numberOf(u"n"_s)) - 1];
+        detail.open(countingSelect(g.first + 1, g.last));
+    });
+    return r;
+}
+
+bool shadingPrints(bool imprimeAmarelo, bool reversed) { return reversed ? !imprimeAmarelo : imprimeAmarelo; }
+
+QColor rowShade(int rowNumber, bool shading) { return shading && rowNumber % 2 == 0 ? kShadeYellow : QColor(Qt::white); }
+
+LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Master x Custo Principal x Secundário"_s;
+    const QColor band = shading ? kShadeYellow : QColor(Qt::white);
+    db::Query* master = data.dataset(u"Master"_s);
+    db::Query* totpri = data.dataset(u"TotPri"_s);
+    db::Query* custos = data.dataset(u"Custos"_s);
+    if (master->isOpen())
+        for (master->first(); !master->eof(); master->next()) {
+            const QString name = master->textOf(u"MASTER"_s);
+            f.beginGroup({}, name);
+            data.RelacaoImpressao(u"Master"_s);
+            for (totpri->first(); totpri->isOpen() && !totpri->eof(); totpri->next()) {
+                FormLine head = row({{totpri->textOf(u"CustoPrincipal"_s), 6}, {u"R$ Previsto"_s, 120}, {u"R$ Realizado"_s, 150}},
+                                    30, true);
+                head.background = band;
+                f.add(head);
+                data.RelacaoImpressao(u"TotPri"_s);
+                for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
+                    FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 12}});
+                    addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
+                    addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
+                    f.add(c);
+                }
+                FormLine foot = row({{u"TOTAL"_s, 6}}, 20, true);
+                addAmount(foot, totpri->numberOf(u"ValorPrevisto"_s), 120, 24, 0, true);
+                addAmount(foot, totpri->numberOf(u"ValorReal"_s), 150, 24, 0, true);
+                foot.background = band;
+                f.add(foot);
+            }
+            FormLine foot = row({{u"TOTAL"_s, 0}, {name, 14}}, 40, true);
+            addAmount(foot, master->numberOf(u"ValorPrevisto"_s), 120, 24, 0, true);
+            addAmount(foot, master->numberOf(u"ValorReal"_s), 150, 24, 0, true);
+            f.add(foot);
+        }
+    f.summary = row({{u"Entrada Prevista:"_s, 0}, {u"Saída Prevista:"_s, 48}, {u"Entrada Realizado:"_s, 96},
+                     {u"Saída Real:"_s, 144}},
+                    40, true, 6);
+    return f;
+}
+
+LineForm caixaSintetico(TRelArquivos& data, bool imprimeAmarelo, const QString& saldoAnterior)
+{
+    LineForm f;
+    f.title = u"Fluxo de Caixa Sintético"_s;
+    // This form shades the other way round.
+    const bool shading = shadingPrints(imprimeAmarelo, true);
+    f.pageHeader = {LineForm::text(u"Saldo Anterior"_s, 100, 30), LineForm::text(saldoAnterior, 130, 60, 0, true)};
+    f.add(row({{u"Venc."_s, 0}, {u"Pagam."_s, 18}, {u"Entrada Previsto"_s, 36}, {u"Realizado"_s, 58}, {u"Saída Previsto"_s, 80},
+               {u"Realizado"_s, 102}, {u"Saldo Previsto"_s, 124}, {u"Saldo Realizado"_s, 146}, {u"Acumulado"_s, 168}},
+              22, true));
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    const QStringList amounts = {u"EntradaPrevista"_s, u"EntradaRealizada"_s, u"SaidaPrevista"_s, u"SaidaRealizada"_s,
+                                 u"SaldoPrevisto"_s, u"SaldoData"_s, u"SaldoAcumulado"_s};
+    double sums[4] = {0, 0, 0, 0};
+    if (rec->isOpen())
+        for (rec->first(); !rec->eof(); rec->next()) {
+            FormLine l = row({{shortDate(*rec, u"Data"_s), 0}, {shortDate(*rec, u"DataPagamento"_s), 18}});
+            for (int i = 0; i < amounts.size(); ++i)
+                addAmount(l, rec->numberOf(amounts[i]), 36 + 22 * i, 22);
+            for (int i = 0; i < 4; ++i)
+                sums[i] += rec->numberOf(amounts[i]);
+            l.background = rowShade(rec->recNo(), shading);
+            f.add(l);
+        }
+    f.summary = row({{u"Total  Geral"_s, 0}}, 36, true, 6);
+    for (int i = 0; i < 4; ++i)
+        addAmount(f.summary, sums[i], 36 + 22 * i, 22, 0, true);
+    f.summary.background = shading ? kShadeYellow : QColor(Qt::white);
+    return f;
+}
+
+LineForm movimentacaoAnalitica(TRelArquivos& data, db::Connection& connection, bool shading)
+{
+    LineForm f;
+    f.title = u"Movimentação de Produto"_s;
+    db::Query* movitot = data.dataset(u"MoviTot"_s);
+    db::Query* moviment = data.dataset(u"Moviment"_s);
+    const QColor band = shading ? kShadeYellow : QColor(Qt::white);
+    double qIn = 0, qOut = 0, vIn = 0, vOut = 0;
+    if (movitot->isOpen())
+        for (movitot->first(); !movitot->eof(); movitot->next()) {
+            f.beginGroup(u"Produto:"_s, movitot->textOf(u"Codigo"_s) + u"  "_s + movitot->textOf(u"CodigoFornecedor"_s)
+                                           + u"  "_s + movitot->textOf(u"Descricao"_s));
+            FormLine head = row({{u"Data"_s, 0}, {u"Documento"_s, 14}, {u"Cup/NF"_s, 34}, {u"Cliente / Fornecedor"_s, 48},
+                                 {u"Und"_s, 84}, {u"Qtde Ent."_s, 92}, {u"Valor R$"_s, 108}, {u"Qt Saídas"_s, 126},
+                                 {u"Valor R$"_s, 142}, {u"R$ Compra"_s, 160}, {u"R$ Venda"_s, 176}},
+                                14, true);
+            head.background = band;
+            f.add(head);
+            data.RelacaoImpressao(u"MoviTot"_s);
+            for (moviment->first(); moviment->isOpen() && !moviment->eof(); moviment->next()) {
+                FormLine l = row({{shortDate(*moviment, u"Data"_s), 0}, {moviment->textOf(u"Documento"_s), 14},
+                                  {moviment->textOf(u"NF"_s), 34}, {moviment->textOf(u"CodigoFornecedor"_s), 48},
+                                  {moviment->textOf(u"Unidade"_s), 84}});
+                l.fields.push_back(LineForm::text(moviment->textOf(u"QtdeEntrada"_s), 92, 14, 0, false, Align::Right));
+                addAmount(l, moviment->numberOf(u"ValorEntrada"_s), 106, 18);
+                l.fields.push_back(LineForm::text(moviment->textOf(u"QtdeSaida"_s), 126, 14, 0, false, Align::Right));
+                addAmount(l, moviment->numberOf(u"ValorSaida"_s), 140, 18);
+                addAmount(l, moviment->numberOf(u"PrecoCompra"_s), 158, 16);
+                addAmount(l, moviment->numberOf(u"PrecoVenda"_s), 174, 16);
+                f.add(l);
+            }
+            qIn += movitot->numberOf(u"QtdeEntrada"_s), qOut += movitot->numberOf(u"QtdeSaida"_s);
+            vIn += movitot->numberOf(u"ValorEntrada"_s), vOut += movitot->numberOf(u"ValorSaida"_s);
+            // The product's footer: its totals and balances; the register's
+            // balance red below the minimum or under zero.
+            FormLine foot;
+            foot.height = 9;
+            foot.fields.push_back(LineForm::text(movitot->textOf(u"QtdeEntrada"_s), 92, 14, 0, true, Align::Right));
+            addAmount(foot, movitot->numberOf(u"ValorEntrada"_s), 106, 18, 0, true);
+            foot.fields.push_back(LineForm::text(movitot->textOf(u"QtdeSaida"_s), 126, 14, 0, true, Align::Right));
+            addAmount(foot, movitot->numberOf(u"ValorSaida"_s), 140, 18, 0, true);
+            for (const auto& [caption, field, left] : {std::tuple{u"Saldo Histórico:"_s, u"SaldoHistorico"_s, 0.0},
+                                                       std::tuple{u"Míni:"_s, u"Minimo"_s, 50.0},
+                                                       std::tuple{u"Saldo Cad:"_s, u"Saldo"_s, 90.0},
+                                                       std::tuple{u"Peso:"_s, u"Peso"_s, 140.0}}) {
+                foot.fields.push_back(LineForm::text(caption, left, 26, 4.5, false, Align::Left, field + u"Caption"_s));
+                foot.fields.push_back(LineForm::text(movitot->textOf(field), left + 26, 20, 4.5, false, Align::Left, field));
+            }
+            const double saldo = movitot->numberOf(u"Saldo"_s);
+            const QColor saldoColour = movitot->numberOf(u"Minimo"_s) > saldo || saldo < 0 ? QColor(Qt::red) : QColor(Qt::black);
+            foot.colours.insert(u"SaldoCaption"_s, saldoColour);
+            foot.colours.insert(u"Saldo"_s, saldoColour);
+            f.add(foot);
+        }
+    // The relation of what left to what came in, over the whole work table.
+    double e = 0, s = 0;
+    db::Query sums(&connection);
+    if (sums.open(u"select coalesce(sum(valorentrada),0) e, coalesce(sum(valorsaida),0) s from "_s
+                  + data.sqlOf(u"MoviTot"_s).section(u" from "_s, 1).section(u' ', 0, 0))
+        && !sums.isEmpty()) {
+        e = sums.numberOf(u"e"_s);
+        s = sums.numberOf(u"s"_s);
+    }
+    const QString relacao = e > 0 ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(100 - s / e * 100, 'f', 2) + u" %"_s
+                                  : u"0,00 %"_s;
+    f.summary = row({{u"Qtde Total Entradas"_s, 0}, {QString::number(qIn), 40}, {u"Qtde Total Saídas"_s, 60},
+                     {QString::number(qOut), 100}},
+                    20, true, 10);
+    addAmount(f.summary, vIn, 106, 18, 0, true);
+    addAmount(f.summary, vOut, 140, 18, 0, true);
+    f.summary.fields.push_back(LineForm::text(u"Relação:"_s, 0, 20, 5, true));
+    f.summary.fields.push_back(LineForm::text(relacao, 20, 30, 5, true, Align::Left, u"QrPer"_s));
+    return f;
+}
+
+LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Movimentação Geral Analítica"_s;
+    const QColor band = shading ? kShadeYellow : QColor(Qt::white);
+    db::Query* sangria = data.dataset(u"Sangria"_s);
+    db::Query* moviment = data.dataset(u"Moviment"_s);
+    db::Query* recetmp = data.dataset(u"ReceTmp"_s);
+    db::Query* fpagar = data.dataset(u"FPagar"_s);
+    const int last = sangria->isOpen() ? sangria->recordCount() : 0;
+    if (sangria->isOpen())
+        for (sangria->first(); !sangria->eof(); sangria->next()) {
+            f.beginGroup(u"Número:"_s, sangria->textOf(u"DOCUMENTO"_s));
+            FormLine doc = row({{u"Data:"_s, 0}, {shortDate(*sangria, u"DATA"_s), 10}, {u"N.Fiscal:"_s, 28},
+                                {sangria->textOf(u"NOTAFISCAL"_s), 44}, {u"Cupom:"_s, 62}, {sangria->textOf(u"CUPOMFISCAL"_s), 74},
+                                {u"Série:"_s, 92}, {sangria->textOf(u"SERIE"_s), 104}, {u"Total:"_s, 150}});
+            addAmount(doc, sangria->numberOf(u"TOTAL"_s), 162, 28, 0, true);
+            f.add(doc);
+            f.add(row({{u"Cliente / Fornecedor:"_s, 0}, {sangria->textOf(u"CLIENTE"_s), 36}, {u"Vend/Func"_s, 110},
+                       {sangria->textOf(u"VENDEDOR"_s), 128}}));
+            f.add(row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Qtde"_s, 90}, {u"Preço Unitário"_s, 106},
+                       {u"Descontos R$"_s, 128}, {u"Acréscimos R$"_s, 150}, {u"Total R$"_s, 172}},
+                      18, true));
+            data.RelacaoImpressao(u"Sangria"_s);
+            for (moviment->first(); moviment->isOpen() && !moviment->eof(); moviment->next()) {
+                FormLine l = row({{moviment->textOf(u"Codigo"_s), 0}, {moviment->textOf(u"Descricao"_s), 20},
+                                  {moviment->textOf(u"QtdeEntrada"_s), 90}});
+                addAmount(l, moviment->numberOf(u"ValorEntrada"_s), 104, 20);
+                addAmount(l, moviment->numberOf(u"Desconto"_s), 126, 20);
+                addAmount(l, moviment->numberOf(u"Acrescimo"_s), 148, 20);
+                addAmount(l, moviment->numberOf(u"ValorSaida"_s), 170, 20);
+                f.add(l);
+            }
+            FormLine pay = row({{u"Forma de Pagamento"_s, 0}, {u"Conta Corrente"_s, 40}, {u"Data Vencimento"_s, 72},
+                                {u"Valor Previsto (R$)"_s, 100}, {u"Data Pagamento"_s, 134}, {u"Valor Pago (R$)"_s, 162}},
+                               28, true);
+            pay.background = band;
+            f.add(pay);
+            for (recetmp->first(); recetmp->isOpen() && !recetmp->eof(); recetmp->next()) {
+                FormLine l = row({{recetmp->textOf(u"FormaPagamento"_s), 0}, {recetmp->textOf(u"ClienteConta"_s), 40},
+                                  {shortDate(*recetmp, u"Data"_s), 72}});
+                addAmount(l, recetmp->numberOf(u"ValorPrevisto"_s), 100, 28);
+                l.fields.push_back(LineForm::text(shortDate(*recetmp, u"DataPagamento"_s), 134, 20));
+                addAmount(l, recetmp->numberOf(u"ValorReal"_s), 162, 28);
+                l.background = band;
+                f.add(l);
+            }
+            FormLine totals = row({{u"Total:"_s, 86}}, 14, true);
+            addAmount(totals, sangria->numberOf(u"TOTALPAGAMENTOSPREVISTO"_s), 100, 28, 0, true);
+            totals.fields.push_back(LineForm::text(u"Total:"_s, 148, 14, 0, true));
+            addAmount(totals, sangria->numberOf(u"TOTALPAGAMENTOSREALIZADO"_s), 162, 28, 0, true);
+            f.add(totals);
+            // After the last document only: the totals by payment form.
+            if (sangria->recNo() >= last && fpagar->isOpen())
+                for (fpagar->first(); !fpagar->eof(); fpagar->next()) {
+                    FormLine l = row({{u"Forma:"_s, 0}, {fpagar->textOf(u"FormaPagamento"_s), 14}, {u"Previsto R$:"_s, 70}}, 20);
+                    addAmount(l, fpagar->numberOf(u"Entrada"_s), 92, 26);
+                    l.fields.push_back(LineForm::text(u"Realizado R$:"_s, 124, 24));
+                    addAmount(l, fpagar->numberOf(u"Saida"_s), 148, 26);
+                    f.add(l);
+                }
+        }
+    f.summary = row({{u"TOTAL"_s, 0}, {u"Vendas:"_s, 20}, {u"Compras:"_s, 60}, {u"Ordem de Serviço:"_s, 100}}, 30, true, 6);
+    return f;
+}
+
+LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Custo Principal / Secundário Sintético"_s;
+    db::Query* totpri = data.dataset(u"TotPri"_s);
+    db::Query* custos = data.dataset(u"Custos"_s);
+    if (totpri->isOpen())
+        for (totpri->first(); !totpri->eof(); totpri->next()) {
+            const QString principal = totpri->textOf(u"CustoPrincipal"_s);
+            f.beginGroup(u"PRINCIPAL"_s, principal);
+            f.add(row({{u"R$ Previsto"_s, 120}, {u"R$ Realizado"_s, 150}}, 30, true));
+            data.RelacaoImpressao(u"TotPri"_s);
+            for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
+                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}});
+                addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
+                addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
+                f.add(c);
+            }
+            FormLine foot = row({{u"TOTAL"_s, 0}, {principal, 14}}, 40, true);
+            addAmount(foot, totpri->numberOf(u"ValorPrevisto"_s), 120, 24, 0, true);
+            addAmount(foot, totpri->numberOf(u"ValorReal"_s), 150, 24, 0, true);
+            foot.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(foot);
+        }
+    f.summary = row({{u"Total Geral Previsto - "_s, 0}, {u"Entrada:"_s, 44}, {u"Saída:"_s, 90}, {u"Saldo:"_s, 136}}, 40, true, 10);
+    for (const auto& [caption, left] : {std::pair{u"Total Geral Realizado - "_s, 0.0}, {u"Entrada:"_s, 44.0},
+                                        {u"Saída:"_s, 90.0}, {u"Saldo:"_s, 136.0}})
+        f.summary.fields.push_back(LineForm::text(caption, left, 44, 5, true));
+    return f;
+}
+
+LineForm clienteFornecedor(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Relatório por Cliente / Fornecedor"_s;
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    db::Query* tp = data.dataset(u"RecPagTp"_s);
+    double sPrevisto = 0, sReal = 0;
+    if (rec->isOpen())
+        for (rec->first(); !rec->eof(); rec->next()) {
+            f.beginGroup(u"Cliente:"_s, rec->textOf(u"Cliente"_s));
+            FormLine who = row({{u"Cód:"_s, 0}, {rec->textOf(u"codigo"_s), 10}, {rec->textOf(u"CustoPrincipal"_s), 40},
+                                {rec->textOf(u"CustoSecundario"_s), 80}, {rec->textOf(u"HISTORICO"_s), 120}},
+                               60);
+            who.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(who);
+            f.add(row({{u"Documento  +  Data"_s, 0}, {u"Conta Corrente"_s, 36}, {u"Dt. Venc."_s, 64}, {u"Valor Previsto"_s, 82},
+                       {u"Dt. Pagam."_s, 108}, {u"Valor Pago"_s, 126}, {u"Histórico"_s, 150}},
+                      40, true));
+            data.RelacaoImpressao(u"ReceTmp"_s);
+            for (tp->first(); tp->isOpen() && !tp->eof(); tp->next()) {
+                const QString document = QString(tp->textOf(u"Documento"_s) + u" "_s + shortDate(*tp, u"DataDocumento"_s)).trimmed();
+                FormLine l = row({{document, 0},
+                                  {tp->textOf(u"ClienteConta"_s), 36}, {shortDate(*tp, u"DataVencimento"_s), 64}});
+                addAmount(l, tp->numberOf(u"ValorPrevisto"_s), 82, 24);
+                // Overdue rows show their days in place of the payment.
+                const double aVencer = tp->numberOf(u"AVENCER"_s);
+                if (aVencer > 0) {
+                    l.fields.push_back(LineForm::text(u"D.Atraso:"_s, 108, 18));
+                    l.fields.push_back(LineForm::text(QString::number(aVencer, 'f', 0), 126, 20));
+                } else {
+                    l.fields.push_back(LineForm::text(shortDate(*tp, u"DataPagamento"_s), 108, 18));
+                    addAmount(l, tp->numberOf(u"ValorReal"_s), 126, 22);
+                }
+                l.fields.push_back(LineForm::text(tp->textOf(u"Historico"_s), 150, 40));
+                f.add(l);
+            }
+            FormLine foot = row({{u"TOTAL PARCIAL"_s, 40}}, 40, true);
+            addAmount(foot, rec->numberOf(u"ValorPrevisto"_s), 82, 24, 0, true);
+            addAmount(foot, rec->numberOf(u"ValorReal"_s), 124, 24, 0, true);
+            f.add(foot);
+            sPrevisto += rec->numberOf(u"ValorPrevisto"_s), sReal += rec->numberOf(u"ValorReal"_s);
+        }
+    f.summary = row({{u"TOTAL GERAL"_s, 40}}, 40, true, 6);
+    addAmount(f.summary, sPrevisto, 82, 24, 0, true);
+    addAmount(f.summary, sReal, 124, 24, 0, true);
+    return f;
+}
+
+LineForm faixaDataAnalitico(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Relatório por Faixa de Data Analítico"_s;
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    db::Query* tp = data.dataset(u"RecPagTp"_s);
+    const QStringList ages = {u"Ate7"_s, u"De8a15"_s, u"De16a30"_s, u"Maisde30"_s, u"AVencer"_s};
+    double sums[5] = {0, 0, 0, 0, 0};
+    if (rec->isOpen())
+        for (rec->first(); !rec->eof(); rec->next()) {
+            f.beginGroup(u"Cliente:"_s, rec->textOf(u"Cliente"_s));
+            FormLine head = row({{u"Documento"_s, 0}, {u"Vencimento"_s, 24}, {u"Histórico"_s, 44}, {u"0 a 7 dias"_s, 90},
+                                 {u"8 a 15 dias"_s, 110}, {u"16 a 30 dias"_s, 130}, {u"Mais de 30"_s, 150}, {u"A Vencer"_s, 170}},
+                                20, true);
+            head.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(head);
+            data.RelacaoImpressao(u"ReceTmp"_s);
+            for (tp->first(); tp->isOpen() && !tp->eof(); tp->next()) {
+                FormLine l = row({{tp->textOf(u"Documento"_s), 0}, {shortDate(*tp, u"DataVencimento"_s), 24},
+                                  {tp->textOf(u"Historico"_s), 44}},
+                                 46);
+                for (int i = 0; i < ages.size(); ++i)
+                    addAmount(l, tp->numberOf(ages[i]), 90 + 20 * i, 20);
+                f.add(l);
+            }
+            FormLine foot = row({{u"TOTAL PARCIAL"_s, 44}}, 46, true);
+            for (int i = 0; i < ages.size(); ++i) {
+                addAmount(foot, rec->numberOf(ages[i]), 90 + 20 * i, 20, 0, true);
+                sums[i] += rec->numberOf(ages[i]);
+            }
+            f.add(foot);
+        }
+    f.summary = row({{u"TOTAL GERAL"_s, 44}}, 46, true, 6);
+    for (int i = 0; i < ages.size(); ++i)
+        addAmount(f.summary, sums[i], 90 + 20 * i, 20, 0, true);
+    return f;
+}
+
+LineForm analiseGiro(TRelArquivos& data, bool shading)
+{
+    LineForm f;
+    f.title = u"Análise de Giro de Produtos"_s;
+    static const QStringList months = {u"Jan"_s, u"Fev"_s, u"Mar"_s, u"Abr"_s, u"Mai"_s, u"Jun"_s,
+                                       u"Jul"_s, u"Ago"_s, u"Set"_s, u"Out"_s, u"Nov"_s, u"Dez"_s};
+    static const QStringList fields = {u"JanAtu"_s, u"FevAtu"_s, u"MarAtu"_s, u"AbrAtu"_s, u"MaiAtu"_s, u"JunAtu"_s,
+                                       u"JulAtu"_s, u"AgoAtu"_s, u"SetAtu"_s, u"OutAtu"_s, u"NovAtu"_s, u"DezAtu"_s};
+    QList<std::pair<QString, double>> heads = {{u"Código"_s, 0}, {u"Descrição do Produto"_s, 16}};
+    for (int i = 0; i < 12; ++i)
+        heads.append({months[i], 70 + 12.0 * i});
+    heads.append({{u"Média"_s, 214}, {u"Total"_s, 228}, {u"Saldo"_s, 244}});
+    f.add(row(heads, 14, true));
+    db::Query* giro = data.dataset(u"Giro"_s);
+    double sums[13] = {};
+    if (giro->isOpen())
+        for (giro->first(); !giro->eof(); giro->next()) {
+            FormLine l = row({{giro->textOf(u"Codigo"_s), 0}, {giro->textOf(u"Descricao"_s), 16}}, 54);
+            for (int i = 0; i < 12; ++i) {
+                l.fields.push_back(LineForm::text(giro->textOf(fields[i]), 70 + 12.0 * i, 12, 0, false, Align::Right));
+                sums[i] += giro->numberOf(fields[i]);
+            }
+            sums[12] += giro->numberOf(u"Total"_s);
+            for (const auto& [field, left] : {std::pair{u"MediaAtu"_s, 214.0}, {u"Total"_s, 228.0}, {u"Saldo"_s, 244.0}})
+                l.fields.push_back(LineForm::text(giro->textOf(field), left, 14, 0, false, Align::Right));
+            l.background = rowShade(giro->recNo(), shading);
+            f.add(l);
+        }
+    f.summary = row({{u"Total....:"_s, 0}}, 60, true, 6);
+    for (int i = 0; i < 12; ++i)
+        f.summary.fields.push_back(LineForm::text(QString::number(sums[i]), 70 + 12.0 * i, 12, 0, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 214, 14, 0, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 228, 14, 0, true, Align::Right));
+    return f;
+}
+
+LineForm principalSecundarioAnalitico(TRelArquivos& data, bool imprimeAmarelo)
+{
+    LineForm f;
+    f.title = u"Custo Principal / Secundário Analítico"_s;
+    const QColor band = shadingPrints(imprimeAmarelo, true) ? kShadeYellow : QColor(Qt::white);
+    db::Query* totpri = data.dataset(u"TotPri"_s);
+    db::Query* custos = data.dataset(u"Custos"_s);
+    db::Query* rec = data.dataset(u"ReceTmp"_s);
+    if (totpri->isOpen())
+        for (totpri->first(); !totpri->eof(); totpri->next()) {
+            const QString principal = totpri->textOf(u"CustoPrincipal"_s);
+            f.beginGroup({}, principal);
+            data.RelacaoImpressao(u"TotPri"_s);
+            for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
+                const QString secundario = custos->textOf(u"CustoSecundario"_s);
+                f.add(row({{secundario, 4}}, 60, true));
+                f.add(row({{u"Documento  +    Data"_s, 0}, {u"Cliente / Fornecedor"_s, 28}, {u"Vencimento"_s, 64},
+                           {u"Valor "_s, 80}, {u"Pagamento"_s, 100}, {u"Valor "_s, 116}, {u"Conta Corrente"_s, 136},
+                           {u"Lançamento"_s, 154}, {u"Número Cheque"_s, 170}},
+                          20, true));
+                data.RelacaoImpressao(u"Custos"_s);
+                for (rec->first(); rec->isOpen() && !rec->eof(); rec->next()) {
+                    FormLine l = row({{rec->textOf(u"Documento"_s) + u" "_s + shortDate(*rec, u"DataDocumento"_s), 0},
+                                      {rec->textOf(u"Cliente"_s), 28}, {shortDate(*rec, u"DataVencimento"_s), 64}});
+                    addAmount(l, rec->numberOf(u"ValorPrevisto"_s), 78, 20);
+                    l.fields.push_back(LineForm::text(shortDate(*rec, u"DataPagamento"_s), 100, 16));
+                    addAmount(l, rec->numberOf(u"ValorReal"_s), 114, 20);
+                    for (const auto& [field, left] : {std::pair{u"ClienteConta"_s, 136.0}, {u"TipoLancamento"_s, 154.0},
+                                                      {u"NumeroDocumento"_s, 170.0}})
+                        l.fields.push_back(LineForm::text(rec->textOf(field), left, 16));
+                    f.add(l);
+                }
+                FormLine foot = row({{secundario, 28}, {u"TOTAL"_s, 60}}, 18, true);
+                addAmount(foot, custos->numberOf(u"ValorPrevisto"_s), 78, 20, 0, true);
+                addAmount(foot, custos->numberOf(u"ValorReal"_s), 114, 20, 0, true);
+                f.add(foot);
+            }
+            FormLine foot = row({{principal, 28}, {u"TOTAL"_s, 60}}, 18, true);
+            addAmount(foot, totpri->numberOf(u"ValorPrevisto"_s), 78, 20, 0, true);
+            addAmount(foot, totpri->numberOf(u"ValorReal"_s), 114, 20, 0, true);
+            foot.background = band;
+            f.add(foot);
+        }
+    f.summary = row({{u"Total Geral Previsto - "_s, 0}, {u"Entrada:"_s, 44}, {u"Saída:"_s, 90}, {u"Saldo:"_s, 136}}, 40, true, 10);
+    return f;
+}
+
+LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& currencySymbol)
+{
+    LineForm f;
+    f.title = u"Comissão Analítica"_s;
+    db::Query* tot = data.dataset(u"TotAnali"_s);
+    db::Query* an = data.dataset(u"Analitic"_s);
+    if (tot->isOpen())
+        for (tot->first(); !tot->eof(); tot->next()) {
+            const QString vendedor = tot->textOf(u"VENDEDOR"_s);
+            f.beginGroup(u"Funcionário (a) :"_s, vendedor);
+            FormLine head = row({{u"Documento"_s, 0}, {u"N.Fiscal"_s, 22}, {u"Cupom"_s, 38}, {u"Pedido"_s, 52}, {u"Data"_s, 68},
+                                 {u"Referente"_s, 82}, {u"Total"_s, 120}, {u"Desc"_s, 138}, {u"% Com"_s, 152},
+                                 {u"Com "_s + currencySymbol, 168}},
+                                20, true);
+            head.background = shading ? kShadeYellow : QColor(Qt::white);
+            f.add(head);
+            data.RelacaoImpressao(u"TotAnali"_s);
+            for (an->first(); an->isOpen() && !an->eof(); an->next()) {
+                FormLine l = row({{an->textOf(u"Documento"_s), 0}, {an->textOf(u"NotaFiscal"_s), 22},
+                                  {an->textOf(u"CupomFiscal"_s), 38}, {an->textOf(u"Placa"_s), 52},
+                                  {shortDate(*an, u"DataVencimento"_s), 68}, {an->textOf(u"Referente"_s), 82}},
+                                 36);
+                addAmount(l, an->numberOf(u"Pago"_s), 118, 18);
+                addAmount(l, an->numberOf(u"Desconto"_s), 136, 14);
+                l.fields.push_back(LineForm::text(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(an->numberOf(u"Comissao"_s), 'f', 2),
+                                                  150, 14, 0, false, Align::Right));
+                addAmount(l, an->numberOf(u"Apagar"_s), 166, 24);
+                f.add(l);
+            }
+            FormLine foot;
+            foot.height = 10;
+            foot.fields = {LineForm::text(u"Aceite do Vendedor (a):"_s, 0, 40), LineForm::text(vendedor, 40, 50),
+                           LineForm::text(u"Total Vendas:"_s, 100, 26), LineForm::text(u"Autorizado Supervisor:"_s, 0, 40, 5),
+                           LineForm::text(u"Total Comissão:"_s, 100, 26, 5)};
+            addAmount(foot, tot->numberOf(u"VENDAS"_s), 126, 24, 0, true);
+            addAmount(foot, tot->numberOf(u"APAGAR"_s), 126, 24, 5, true);
+            f.add(foot);
+        }
+    return f;
+}
+
+} // namespace reports::internal
