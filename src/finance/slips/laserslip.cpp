@@ -2,6 +2,7 @@
 #include "finance/slips/laserslip.h"
 #include "finance/slips/bankrules.h"
 #include "finance/slips/barcode.h"
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
 
@@ -161,13 +162,27 @@ struct SlipPainter {
     {
         slipText(p, QRectF(x, top + y, w, h), int(align), value, points, bold);
     }
-    void memo(double x, double y, double w, double h, const QString& caption, const QStringList& lines) const
+    void memo(double x, double y, double w, double h, const QString& caption, const QStringList& lines,
+              double points = 8) const
     {
         p.setPen(QPen(Qt::black, 0.2));
         p.drawRect(QRectF(x, top + y, w, h));
         text(x + 0.8, y + 0.3, w - 1.6, 2.6, caption, 5, false, Qt::AlignLeft | Qt::AlignTop);
-        slipText(p, QRectF(x + 0.8, top + y + 3.2, w - 1.6, h - 3.4), Qt::AlignLeft | Qt::AlignTop,
-                 lines.mid(0, 6).join(u'\n'), 8, false, true);
+        // The widest line decides the size: a smaller one rather than a cut word.
+        const QStringList shown = lines.mid(0, 6);
+        for (; points > 4; points -= 0.5) {
+            QFont f(u"Courier New"_s);
+            f.setStyleHint(QFont::TypeWriter);
+            f.setPixelSize(std::max(1, qRound(points * 25.4 / 72.0 * 10)));
+            const QFontMetricsF m(f);
+            qreal widest = 0;
+            for (const QString& l : shown)
+                widest = std::max(widest, m.horizontalAdvance(l));
+            if (widest / 10 <= w - 1.6)
+                break;
+        }
+        slipText(p, QRectF(x + 0.8, top + y + 3.2, w - 1.6, h - 3.4), Qt::AlignLeft | Qt::AlignTop, shown.join(u'\n'),
+                 points, false, true);
     }
     void header(const SlipPage& s, const QString& number, const QString& right) const
     {
