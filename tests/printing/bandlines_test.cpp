@@ -1,6 +1,7 @@
 // Rows given band by band without a query, the group footer band, and the
 // colours a band paints: its background under the fields and a field's
 // text colour, both on the page and in the prepared dump.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
@@ -98,6 +99,7 @@ TEST(BandColours, BackgroundAndTextColourArePainted)
     EXPECT_TRUE(p.dump().contains(QStringLiteral(" preto\n")));
 
     const QImage page = renderPage(p, 0);
+    keepPicture(page, QStringLiteral("bandas-cores.png"));
     // The shading shows beside the texts, the texts in their colours.
     EXPECT_EQ(QColor(page.pixel(fill->box.right() - 20, fill->box.center().y())), QColor(255, 255, 223));
     EXPECT_GT(pixelCount(page, saldo->textRect, Qt::blue), 0);
