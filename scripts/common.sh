@@ -11,7 +11,7 @@ PACKAGES=(
   mariadb-server mariadb-client libmariadb-dev
   libzip-dev libcurl4-openssl-dev pxlib-dev libssl-dev libzint-dev libxlsxwriter-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  cups-client fonts-dejavu-core breeze-icon-theme socat poppler-utils
+  cups-client fonts-dejavu-core fonts-liberation breeze-icon-theme socat poppler-utils
 )
 
 # install_packages [extra packages...]

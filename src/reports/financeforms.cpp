@@ -1,7 +1,6 @@
 #include "reports/financeforms.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
 #include "reports/relarquivos.h"
 #include <QDate>
 #include <QLocale>
@@ -21,20 +20,6 @@ QString shortDate(const db::Query& q, const QString& field)
     const int i = q.fieldIndex(field);
     const QDate d = i < 0 ? QDate() : q.field(i).asDate();
     return d.isValid() ? d.toString(u"dd/MM/yy"_s) : QString();
-}
-
-// A select counting from `from` to `to`, with a text per number when given.
-QString countingSelect(int from, int to, const QStringList& texts = {})
-{
-    QString select = u"with recursive s(n) as (select "_s + QString::number(from) + u" union all select n+1 from s where n<"_s
-                     + QString::number(to) + u") select n"_s;
-    if (!texts.isEmpty()) {
-        QStringList quoted;
-        for (const QString& t : texts)
-            quoted << db::quote(t.isEmpty() ? u" "_s : t);
-        select += u", elt(n,"_s + quoted.join(u","_s) + u") as chave"_s;
-    }
-    return select + u" from s where n<="_s + QString::number(to);
 }
 
 // A line of fields in a row: texts at their left edges.
@@ -97,7 +82,21 @@ const FormLine* LineForm::lineWith(const QString& t) const
     return nullptr;
 }
 
-std::shared_ptr<report::BandedReport> LineForm::build(db::Connection& connection) const
+report::Band LineForm::band(const FormLine& line)
+{
+    report::Band b;
+    b.height = line.height;
+    b.fields = line.fields;
+    for (report::BandField& f : b.fields)
+        if (!f.name.isEmpty() && line.colours.contains(f.name))
+            f.colour = line.colours.value(f.name);
+    // White is the paper's own colour: nothing to paint.
+    if (line.background.isValid() && line.background != QColor(Qt::white))
+        b.background = line.background;
+    return b;
+}
+
+std::shared_ptr<report::BandedReport> LineForm::build() const
 {
     auto r = std::make_shared<report::BandedReport>();
     r->title = title;
@@ -108,40 +107,29 @@ std::shared_ptr<report::BandedReport> LineForm::build(db::Connection& connection
         r->pageChild.height = 6;
         r->pageChild.fields = pageHeader;
     }
-    r->summary.height = summary.fields.empty() ? 0 : summary.height;
-    r->summary.fields = summary.fields;
-    // Each line is a row of a counting select whose number picks it; the
-    // groups' captions and keys print as the layer's group headings.
-    const std::vector<FormLine> lines = lines_;
-    r->detailBand.height = 4.5;
-    r->detailBand.fields = {text({}, 0, 1)};
-    r->detailBand.beforePrint = [lines](report::Band& band, const db::Query* q) {
-        const int n = q ? int(q->numberOf(u"n"_s)) : 0;
-        if (n < 1 || n > int(lines.size()))
-            return;
-        band.height = lines[size_t(n - 1)].height;
-        band.fields = lines[size_t(n - 1)].fields;
-    };
-    QStringList keys;
-    bool anyBreak = false;
+    r->summary = band(summary);
+    if (summary.fields.empty())
+        r->summary.height = 0;
+    // Each line prints as a band of its own, each group opened by its
+    // caption and key.
+    r->beginLines();
+    bool first = true;
     for (const Group& g : groups_) {
-        keys << g.key;
-        anyBreak = anyBreak || g.newPage;
+        if (!g.caption.isEmpty() || !g.key.isEmpty()) {
+            r->groups.keyLeft = g.caption.isEmpty() ? 0 : 18;
+            r->addGroupHeading(g.caption, g.key, g.newPage && !first);
+        }
+        for (int i = g.first; i < g.last; ++i) {
+            report::Band line = band(lines_[size_t(i)]);
+            r->addLine(line, i == g.first && g.newPage && !first && g.caption.isEmpty() && g.key.isEmpty());
+        }
+        first = false;
     }
-    r->groups.caption = groups_.empty() ? QString() : groups_.front().caption;
-    r->groups.keyField = u"chave"_s;
-    r->groups.keyLeft = r->groups.caption.isEmpty() ? 0 : 18;
-    r->groups.pageBreak = anyBreak;
-    db::Query master(&connection);
-    db::Query detail(&connection);
-    master.open(countingSelect(1, int(groups_.size()), keys));
-    const std::vector<Group> groups = groups_;
-    r->loadGroups(master, detail, [&](db::Query& m) {
-        const Group& g = groups[size_t(m.numberOf(u"n"_s)) - 1];
-        detail.open(countingSelect(g.first + 1, g.last));
-    });
+    r->endLines();
     return r;
 }
+
+std::shared_ptr<report::BandedReport> LineForm::build(db::Connection&) const { return build(); }
 
 bool shadingPrints(bool imprimeAmarelo, bool reversed) { return reversed ? !imprimeAmarelo : imprimeAmarelo; }
 

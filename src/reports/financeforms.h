@@ -4,8 +4,8 @@
 // close a group and the summary, each line a set of free fields. The lines
 // print through the report layer's groups (one group per master row, a
 // new page per group when asked), so the forms keep the layer's pages,
-// preview, PDF and text dump. Colours and shading stay with each line for
-// the painters that print them.
+// preview, PDF and text dump. A line's text colours and shading print
+// with it.
 #include "platform/report/bandedreport.h"
 #include <QColor>
 #include <QHash>
@@ -49,7 +49,13 @@ public:
     // The line holding a field of that text (null when none).
     const FormLine* lineWith(const QString& text) const;
 
+    std::shared_ptr<report::BandedReport> build() const;
+    // As `build`; the connection is no longer read (kept for the callers
+    // that pass one).
     std::shared_ptr<report::BandedReport> build(db::Connection& connection) const;
+    // A line as the report layer's band: its colours on its fields, its
+    // shading as the band's background (white paints nothing).
+    static report::Band band(const FormLine& line);
 
     // A free field.
     static report::BandField text(const QString& t, double left, double width = 30, double top = 0, bool bold = false,

@@ -10,6 +10,7 @@
 #include "platform/report/prepared.h"
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImageReader>
 #include "shell/routines/conversions.h"
@@ -317,13 +318,21 @@ TEST(ReportMasks, ColumnsAndFieldsWriteThroughTheFormatter)
 
 namespace {
 
-// The faces reports are designed in come out in the installed faces.
+// The faces reports are designed in come out in the metric-compatible
+// Liberation faces where they are installed, in DejaVu otherwise.
 TEST(ReportFonts, DesignFacesMapToTheInstalledOnes)
 {
     report::BandedReport r;
-    for (const auto& [design, installed] : {std::pair{"Arial", "DejaVu Sans"}, {"MS Sans Serif", "DejaVu Sans"},
-                                            {"MS Serif", "DejaVu Serif"}, {"Courier New", "DejaVu Sans Mono"}})
-        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(design))).family(), QString::fromLatin1(installed)) << design;
+    const QStringList installed = QFontDatabase::families();
+    auto face = [&](const char* liberation, const char* dejavu) {
+        return QString::fromLatin1(installed.contains(QString::fromLatin1(liberation)) ? liberation : dejavu);
+    };
+    const QString sans = face("Liberation Sans", "DejaVu Sans");
+    const QString serif = face("Liberation Serif", "DejaVu Serif");
+    for (const auto& [design, expected] : {std::pair{"Arial", sans}, {"MS Sans Serif", sans}, {"MS Serif", serif},
+                                           {"Times New Roman", serif},
+                                           {"Courier New", face("Liberation Mono", "DejaVu Sans Mono")}})
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(design))).family(), expected) << design;
 }
 
 } // namespace

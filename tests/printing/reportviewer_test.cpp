@@ -9,6 +9,9 @@
 #include "platform/report/prepared.h"
 #include "printing/api/forminternet.h"
 #include "printing/api/preview.h"
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QComboBox>
 #include <QDir>
@@ -364,6 +367,50 @@ TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
     print::PrintOrPreviewReport(nullptr, r, QStringLiteral("V"));
     EXPECT_TRUE(driven);
     EXPECT_FALSE(print::previewWindow()->isVisible());
+}
+
+// The first engine's window zooms by 30 a step, its "End" button goes down
+// to the fixed position 2000 while the End key reaches the bottom, and a
+// right click on a control asks for the help topic named after it.
+TEST_F(ReportViewer, FirstEngineWindowZoomScrollAndHelp)
+{
+    report::BandedReport r;
+    r.columns = {{QStringLiteral("Nome"), QStringLiteral("nome"), {}, 0, 60}};
+    r.addRow({QStringLiteral("Linha")});
+    QStringList topics;
+    print::setHelpTopicOpener([&topics](const QString& topic) { topics << topic; });
+    bool driven = false;
+    whenShown([&] {
+        print::PreviewWindow* w = print::previewWindow();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        const int start = w->zoom();
+        type(QStringLiteral("+++"));
+        EXPECT_EQ(w->zoom(), start + 90);
+        QTest::mouseClick(w->ZoomMenus, Qt::LeftButton);
+        EXPECT_EQ(w->zoom(), start + 60);
+        while (w->zoom() < 400)
+            QTest::mouseClick(w->ZoomMais, Qt::LeftButton);
+        auto* bar = w->Pagina->findChild<QAbstractScrollArea*>()->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), print::PreviewWindow::kLowerPosition);
+        QTest::mouseClick(w->Baixo, Qt::LeftButton);
+        EXPECT_EQ(bar->value(), print::PreviewWindow::kLowerPosition);
+        w->activateWindow();
+        press(Qt::Key_End);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        QTest::mouseClick(w->Cima, Qt::LeftButton);
+        EXPECT_EQ(bar->value(), bar->minimum());
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(w->ZoomMais, &click);
+        EXPECT_EQ(topics, QStringList{QStringLiteral("ZoomMais")});
+        keepPicture(w->grab(), QStringLiteral("preimprime-zoom.png"));
+        w->activateWindow();
+        press(Qt::Key_Escape);
+        driven = true;
+    });
+    print::PrintOrPreviewReport(nullptr, r, QStringLiteral("V"));
+    print::setHelpTopicOpener({});
+    EXPECT_TRUE(driven);
 }
 
 } // namespace

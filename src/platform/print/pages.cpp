@@ -1,4 +1,5 @@
 #include "platform/print/pages.h"
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <climits>
+#include <cmath>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/single.h"
 #include <QFrame>
@@ -21,6 +23,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
@@ -205,7 +208,15 @@ std::function<QString()>& nicknameReader()
 
 } // namespace
 
+std::function<void(const QString&)>& helpTopicOpener()
+{
+    static std::function<void(const QString&)> opener;
+    return opener;
+}
+
 void setUserNicknameReader(std::function<QString()> reader) { nicknameReader() = std::move(reader); }
+
+void setHelpTopicOpener(std::function<void(const QString& topic)> opener) { helpTopicOpener() = std::move(opener); }
 
 QString userNickname() { return nicknameReader() ? nicknameReader()() : QString(); }
 
@@ -229,7 +240,25 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
     v->addWidget(Pagina, 1);
 
     auto* buttons = new QHBoxLayout;
-    addZoomButtons(buttons, Pagina);
+    auto button = [this, buttons](const char* name, const QString& text, const QString& hint) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    ZoomMenus = button("ZoomMenus", QStringLiteral("-"), QStringLiteral("Reduzir"));
+    ZoomMais = button("ZoomMais", QStringLiteral("+"), QStringLiteral("Ampliar"));
+    Cima = button("Cima", QStringLiteral("Home"), QStringLiteral("Topo da Página"));
+    Baixo = button("Baixo", QStringLiteral("End"), QStringLiteral("Fim da Página"));
+    connect(ZoomMenus, &QPushButton::clicked, this, [this] { zoomBy(-kZoomStep); });
+    connect(ZoomMais, &QPushButton::clicked, this, [this] { zoomBy(kZoomStep); });
+    connect(Cima, &QPushButton::clicked, this, [this] { scrollPreview(Pagina, 0, INT_MIN); });
+    connect(Baixo, &QPushButton::clicked, this, [this] {
+        if (auto* area = Pagina->findChild<QAbstractScrollArea*>())
+            area->verticalScrollBar()->setValue(kLowerPosition);
+    });
     PaginaAtual = new QLabel(QStringLiteral("1"), this);
     PaginaAtual->setObjectName(QStringLiteral("PaginaAtual"));
     TotalPagina = new QLabel(QStringLiteral("1"), this);
@@ -270,7 +299,30 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QDialog(parent)
             ui::ShowMessageBox(QStringLiteral("Não há impressora instalada."), QStringLiteral("Atenção"), QStringLiteral("OK"));
     });
     connect(BtFechar, &QPushButton::clicked, this, &QDialog::accept);
+    // A right click on a named control asks for the help on it.
+    QList<QWidget*> controls = findChildren<QWidget*>();
+    controls << Pagina->findChildren<QWidget*>();
+    for (QWidget* w : std::as_const(controls)) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this, [w] {
+            if (helpTopicOpener())
+                helpTopicOpener()(w->objectName());
+        });
+    }
     resize(800, 900);
+}
+
+int PreviewWindow::zoom() const { return int(std::lround(Pagina->zoomFactor() * 100)); }
+
+void PreviewWindow::zoomBy(int percent)
+{
+    const int next = zoom() + percent;
+    if (next < 2 || next > 2000)
+        return;
+    Pagina->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    Pagina->setZoomFactor(next / 100.0);
 }
 
 void addZoomButtons(QBoxLayout* row, QPrintPreviewWidget* page)
@@ -331,9 +383,14 @@ void PreviewWindow::showPage(int page)
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (zoomKey(event, Pagina))
-        return;
     switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(kZoomStep);
+        break;
+    case Qt::Key_Minus:
+        zoomBy(-kZoomStep);
+        break;
     case Qt::Key_Down:
         scrollPreview(Pagina, 0, 10);
         break;

@@ -31,6 +31,10 @@ class PrinterPanel;
 // final ..."): the hub hands in its reader of the user's nickname.
 void setUserNicknameReader(std::function<QString()> reader);
 QString userNickname();
+// Who opens the help on a topic: the hub hands in its help window. A right
+// click on a named control of the preview window asks for the topic named
+// after the control.
+void setHelpTopicOpener(std::function<void(const QString& topic)> opener);
 
 // A report ready to print: its page set-up and a painter of its pages. The
 // report engine fills one; the hub fits its paper to the printer before it
@@ -122,6 +126,18 @@ public:
     QLabel* PaginaAtual = nullptr;
     QLabel* TotalPagina = nullptr;
     PrinterPanel* EscolherImpressora = nullptr;
+    // "Ampliar" and "Reduzir": the zoom up and down by 30 (kept between 2
+    // and 2000); "Home" and "End": the top of the page and the fixed
+    // position 2000 down it (the End key goes to the real end).
+    QPushButton* ZoomMais = nullptr;
+    QPushButton* ZoomMenus = nullptr;
+    QPushButton* Cima = nullptr;
+    QPushButton* Baixo = nullptr;
+    static constexpr int kZoomStep = 30;
+    static constexpr int kLowerPosition = 2000;
+    // The zoom in percent.
+    int zoom() const;
+    void zoomBy(int percent);
 
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }

@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/print/systemprinters.h"
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
@@ -314,11 +315,22 @@ void mapDesignFonts()
     // The faces reports were designed in, drawn in the faces every
     // installation of the program has, so that pages and their dumps come
     // out alike on every machine.
+    // Liberation is metric-compatible with the faces the reports were
+    // drawn in (texts keep their widths); DejaVu stands in where it is
+    // not installed.
     static const bool mapped = [] {
-        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
-        QFont::insertSubstitution(QStringLiteral("MS Serif"), QStringLiteral("DejaVu Serif"));
-        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"));
+        const QStringList installed = QFontDatabase::families();
+        auto face = [&installed](const QString& liberation, const QString& dejavu) {
+            return installed.contains(liberation) ? liberation : dejavu;
+        };
+        const QString sans = face(QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"));
+        const QString serif = face(QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"));
+        const QString mono = face(QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
+        QFont::insertSubstitution(QStringLiteral("MS Serif"), serif);
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), serif);
+        QFont::insertSubstitution(QStringLiteral("Courier New"), mono);
         return true;
     }();
     (void)mapped;
@@ -527,24 +539,9 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
     if (master.isOpen()) {
         bool breakPending = false;
         for (master.first(); !master.eof(); master.next()) {
-            PrintedBand head;
-            head.height = kLine + 1.5;
-            BandField caption;
-            caption.text = groups.caption;
-            caption.bold = true;
-            caption.width = 25;
-            BandField key;
-            key.text = valueOf(master, groups.keyField, {});
-            key.left = groups.keyLeft;
-            key.width = area().width() - groups.keyLeft;
-            key.bold = true;
-            head.fields = {caption, key};
-            bands_.push_back(head);
-            Row h;
-            h.band = int(bands_.size()) - 1;
-            h.newPage = (groups.pageBreak && master.recNo() > 1) || breakPending;
+            addHeading(groups.caption, valueOf(master, groups.keyField, {}),
+                       (groups.pageBreak && master.recNo() > 1) || breakPending);
             breakPending = false;
-            rows_.push_back(h);
             if (openDetail)
                 openDetail(master);
             double block = 0;
@@ -556,34 +553,72 @@ void BandedReport::loadGroups(db::Query& master, db::Query& detail,
                     if (groups.blockSum)
                         block += parseNumber(groups.blockSum(detail));
                 }
-            if (groups.subtotalField.isEmpty() && !groups.blockSum)
-                continue;
             if (groups.footerOnlyWithRows && detailRows == 0)
                 continue;
-            breakPending = groups.pageAfterFooter;
-            PrintedBand foot;
-            foot.height = kLine + 2.0;
-            BandField rule;
-            rule.rule = true;
-            rule.left = groups.subtotalLeft;
-            rule.width = groups.subtotalWidth;
-            BandField subtotal;
-            subtotal.text = formatNumber(groups.blockSum ? block : parseNumber(valueOf(master, groups.subtotalField, {})), decimals);
-            subtotal.left = groups.subtotalLeft;
-            subtotal.width = groups.subtotalWidth;
-            subtotal.top = 0.8;
-            subtotal.align = Align::Right;
-            subtotal.bold = true;
-            foot.fields = {rule, subtotal};
-            bands_.push_back(foot);
-            Row f;
-            f.band = int(bands_.size()) - 1;
-            rows_.push_back(f);
+            if (!groups.subtotalField.isEmpty() || groups.blockSum) {
+                breakPending = groups.pageAfterFooter;
+                PrintedBand foot;
+                foot.height = kLine + 2.0;
+                BandField rule;
+                rule.rule = true;
+                rule.left = groups.subtotalLeft;
+                rule.width = groups.subtotalWidth;
+                BandField subtotal;
+                subtotal.text =
+                    formatNumber(groups.blockSum ? block : parseNumber(valueOf(master, groups.subtotalField, {})), decimals);
+                subtotal.left = groups.subtotalLeft;
+                subtotal.width = groups.subtotalWidth;
+                subtotal.top = 0.8;
+                subtotal.align = Align::Right;
+                subtotal.bold = true;
+                foot.fields = {rule, subtotal};
+                bands_.push_back(foot);
+                Row f;
+                f.band = int(bands_.size()) - 1;
+                rows_.push_back(f);
+            }
+            if (!groups.footer.fields.empty() || groups.footer.beforePrint) {
+                breakPending = groups.pageAfterFooter;
+                addBandRow(groups.footer, &master);
+            }
         }
         master.first();
     }
     addSummary();
 }
+
+void BandedReport::addHeading(const QString& caption, const QString& key, bool newPage)
+{
+    PrintedBand head;
+    head.height = kLine + 1.5;
+    BandField captionField;
+    captionField.text = caption;
+    captionField.bold = true;
+    captionField.width = 25;
+    BandField keyField;
+    keyField.text = key;
+    keyField.left = groups.keyLeft;
+    keyField.width = area().width() - groups.keyLeft;
+    keyField.bold = true;
+    head.fields = {captionField, keyField};
+    bands_.push_back(head);
+    Row h;
+    h.band = int(bands_.size()) - 1;
+    h.newPage = newPage;
+    rows_.push_back(h);
+    laidOut_ = false;
+}
+
+void BandedReport::beginLines() { clearRows(); }
+
+void BandedReport::addLine(Band& band, bool newPage) { addBandRow(band, nullptr, newPage); }
+
+void BandedReport::addGroupHeading(const QString& caption, const QString& key, bool newPage)
+{
+    addHeading(caption, key, newPage);
+}
+
+void BandedReport::endLines() { addSummary(); }
 
 int BandedReport::printBand(Band& band, const db::Query* row)
 {
@@ -593,6 +628,7 @@ int BandedReport::printBand(Band& band, const db::Query* row)
         band.beforePrint(band, row);
     PrintedBand printed;
     printed.height = band.enabled ? band.height * band.scale : 0;
+    printed.background = band.background;
     for (const BandField& f : band.fields) {
         if (!f.visible)
             continue;
@@ -616,7 +652,7 @@ int BandedReport::printBand(Band& band, const db::Query* row)
     return int(bands_.size()) - 1;
 }
 
-void BandedReport::addBandRow(Band& band, const db::Query* row)
+void BandedReport::addBandRow(Band& band, const db::Query* row, bool newPage)
 {
     // The page child as the rows before this one left it: a page that
     // starts here prints it so.
@@ -631,6 +667,7 @@ void BandedReport::addBandRow(Band& band, const db::Query* row)
     Row r;
     r.band = index;
     r.child = child;
+    r.newPage = newPage;
     rows_.push_back(r);
     laidOut_ = false;
 }
@@ -963,6 +1000,15 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
     const QFont body = bodyFont();
     QFont bold = body;
     bold.setBold(true);
+    if (band.background.isValid()) {
+        const QRectF fill(0, top * kUnit, area().width() * kUnit, band.height * kUnit);
+        painter.fillRect(fill, band.background);
+        if (painted) {
+            const QRectF placed = (painter.transform() * paintingBase_).mapRect(fill);
+            painted->push_back({paintingPage_, PaintedKind::Fill, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                band.background.name(), 0, Qt::AlignLeft, {}, {}});
+        }
+    }
     for (const BandField& f : band.fields) {
         QRectF cell(f.left * across * kUnit, (top + f.top) * kUnit, f.width * across * kUnit,
                     (f.height > 0 ? f.height : kLine) * kUnit);
@@ -1020,6 +1066,8 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
             cell.moveCenter(QPointF(0, 0));
         }
         painter.setClipRect(cell);
+        if (f.colour.isValid())
+            painter.setPen(f.colour);
         drawItem(painter, cell, align, f.text);
         painter.restore();
     }
@@ -1051,7 +1099,8 @@ void BandedReport::drawItem(QPainter& painter, const QRectF& box, int flags, con
         const QRectF placed = (painter.transform() * paintingBase_).mapRect(box);
         painted->push_back({paintingPage_, oneLine ? PaintedKind::Text : PaintedKind::Wrapped,
                             QRectF(placed.topLeft() / kUnit, placed.size() / kUnit), text, width / kUnit,
-                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, painter.font(), {}});
+                            Qt::Alignment(flags) & Qt::AlignHorizontal_Mask, painter.font(), {},
+                            painter.pen().color() == QColor(Qt::black) ? QColor() : painter.pen().color()});
     }
     painter.drawText(box, flags, text);
     if (shrunk)

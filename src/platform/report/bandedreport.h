@@ -101,8 +101,9 @@ struct SumLabel {
 };
 
 // Maps the faces reports are designed in ("Arial", "MS Sans Serif",
-// "MS Serif", "Courier New") to the installed DejaVu faces; done once, by
-// the first report made.
+// "MS Serif", "Times New Roman", "Courier New") to the metric-compatible
+// Liberation faces where installed, to DejaVu otherwise; done once, by the
+// first report made.
 void mapDesignFonts();
 
 // Millimetres in one report unit of 1/96 inch (the unit label sheets are
@@ -140,6 +141,8 @@ struct BandField {
     bool barcode = false;
     // A report mask, as for a column.
     QString mask;
+    // The text's colour; none: black.
+    QColor colour;
 };
 
 struct Band;
@@ -160,6 +163,9 @@ struct Band {
     double innerLeft = 0;
     double innerTop = 0;
     bool enabled = true;
+    // Painted under the band's fields across the printable width; none:
+    // the paper shows through.
+    QColor background;
     std::vector<BandField> fields;
     BandHook beforePrint;
     BandHook afterPrint;
@@ -184,6 +190,9 @@ struct Groups {
     bool pageAfterFooter = false;
     bool footerOnlyWithRows = false;
     // A group without subtotal field or block sum prints no footer.
+    // Printed after each group's rows (and its subtotal), its hook seeing
+    // the master row: the group's own totals and captions.
+    Band footer;
 };
 
 // A level of rows under each row of the level above (the report's own rows
@@ -270,6 +279,15 @@ public:
     void clearRows();
     int rowCount() const { return int(rows_.size()); }
 
+    // Rows given band by band, without a query: `beginLines` empties the
+    // report, each `addLine` prints the band (its hook sees no row) as the
+    // next row, `addGroupHeading` prints a group's caption and key as
+    // `loadGroups` does, and `endLines` adds the summary bands.
+    void beginLines();
+    void addLine(Band& band, bool newPage = false);
+    void addGroupHeading(const QString& caption, const QString& key, bool newPage = false);
+    void endLines();
+
     // The shown text of a value in a format.
     QString formatted(const QString& value, Format format) const;
     // The shown text of a value through a mask (the value unchanged when
@@ -298,6 +316,7 @@ public:
         Qt::Alignment align = Qt::AlignLeft;  // of the text inside its box
         QFont font;    // of a text, its pixel size in tenths of a millimetre
         QImage image;  // of a picture
+        QColor colour; // of a text drawn in colour (none: black)
     };
     // When set, each painting adds its texts and barcodes here.
     std::vector<Painted>* painted = nullptr;
@@ -321,10 +340,12 @@ private:
     // A band as it printed: its visible fields with their texts.
     struct PrintedBand {
         double height = 0;
+        QColor background;
         std::vector<BandField> fields;
     };
     int printBand(Band& band, const db::Query* row);
-    void addBandRow(Band& band, const db::Query* row);
+    void addBandRow(Band& band, const db::Query* row, bool newPage = false);
+    void addHeading(const QString& caption, const QString& key, bool newPage);
     // `across` narrows the places and widths of the fields (a sheet laid
     // out wider than the page).
     void paintBand(QPainter& painter, const PrintedBand& band, double top, double across = 1.0) const;

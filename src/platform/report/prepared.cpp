@@ -110,6 +110,7 @@ Prepared prepare(print::PageReport& report)
         item.font = p.font;
         item.align = p.align;
         item.image = std::move(p.image);
+        item.colour = p.colour;
         prepared.items.push_back(std::move(item));
     }
     std::stable_sort(prepared.items.begin(), prepared.items.end(),
@@ -159,14 +160,15 @@ QString Prepared::dump() const
 {
     QString out;
     for (const PreparedItem& i : items)
-        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7\n")
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                    .arg(i.page + 1)
                    .arg(QLatin1String(kindName(i.kind)))
                    .arg(i.box.left())
                    .arg(i.box.top())
                    .arg(i.box.width())
                    .arg(i.box.height())
-                   .arg(QString(i.text).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+                   .arg(QString(i.text).replace(QLatin1Char('\n'), QLatin1String("\\n")))
+               + (i.colour.isValid() ? QStringLiteral(" [%1]\n").arg(i.colour.name()) : QStringLiteral("\n"));
     return out;
 }
 
@@ -298,10 +300,11 @@ bool exportHtml(const Prepared& prepared, const QString& path, QString* error)
             }
             const QRect r = i.kind == PreparedItem::Kind::Text ? i.textRect : i.box;
             const double pixels = i.font.pixelSize() > 0 ? i.font.pixelSize() / 10.0 : 3.0;
-            html += QStringLiteral("<div%1 style=\"left:%2;top:%3;width:%4;font:%5 %6mm '%7'\">%8</div>\n")
+            html += QStringLiteral("<div%1 style=\"left:%2;top:%3;width:%4;font:%5 %6mm '%7'%8\">%9</div>\n")
                         .arg(i.kind == PreparedItem::Kind::Wrapped ? QStringLiteral(" class=\"wrapped\"") : QString(), mm(r.left()),
                              mm(r.top()), mm(std::max(r.width(), 1)), i.font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
-                             QString::number(pixels, 'f', 2), i.font.family(), htmlEscaped(i.text));
+                             QString::number(pixels, 'f', 2), i.font.family(),
+                             i.colour.isValid() ? QStringLiteral(";color:") + i.colour.name() : QString(), htmlEscaped(i.text));
         }
         html += QStringLiteral("</div>\n");
     }

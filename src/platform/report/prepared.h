@@ -3,6 +3,7 @@
 // the printer and the exports read these pages, so a report is laid out
 // and numbered ("Página 3 de 7") a single time.
 #include "platform/print/pages.h"
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPicture>
@@ -33,6 +34,7 @@ struct PreparedItem {
     QFont font;              // its pixel size in tenths of a millimetre
     Qt::Alignment align = Qt::AlignLeft;
     QImage image;            // of a picture
+    QColor colour;           // of a text in colour (none: black)
 };
 
 struct Prepared {
@@ -53,7 +55,8 @@ struct Prepared {
     Prepared range(int first, int last) const;
 
     // One line per item: "page kind left top width height text", the page
-    // counted from 1, the box in tenths of a millimetre.
+    // counted from 1, the box in tenths of a millimetre; a text in colour
+    // ends in its colour in brackets ("[#0000ff]").
     QString dump() const;
     // The pages on a grid of 10 characters to the inch and 6 lines to the
     // inch, each text at the column and line of its own top left corner,

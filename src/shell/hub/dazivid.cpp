@@ -1,4 +1,5 @@
 #include "shell/hub/dazivid.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/lostserver.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
@@ -77,6 +78,7 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
                             [this](QWidget* form) { TipoVideo(form); },
                             [this] { restartIdleTimer(); }});
     print::setUserNicknameReader([this] { return cfg::text(settings, cfg::ApelidoUsuario); });
+    print::setHelpTopicOpener([this](const QString& topic) { ShowHelpTopic(*this, topic); });
 }
 
 TFormDazivid::~TFormDazivid()

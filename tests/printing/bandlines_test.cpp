@@ -1,0 +1,198 @@
+// Rows given band by band without a query, the group footer band, and the
+// colours a band paints: its background under the fields and a field's
+// text colour, both on the page and in the prepared dump.
+#include "fixtures.h"
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+report::BandField lineField(const QString& text, double left, double width = 40, const QString& name = {})
+{
+    report::BandField f;
+    f.name = name;
+    f.text = text;
+    f.left = left;
+    f.width = width;
+    return f;
+}
+
+report::Band lineBand(std::vector<report::BandField> fields, double height = 5)
+{
+    report::Band b;
+    b.height = height;
+    b.fields = std::move(fields);
+    return b;
+}
+
+const report::PreparedItem* preparedItem(const report::Prepared& p, const QString& text,
+                                     report::PreparedItem::Kind kind = report::PreparedItem::Kind::Text)
+{
+    for (const report::PreparedItem& i : p.items)
+        if (i.kind == kind && i.text == text)
+            return &i;
+    return nullptr;
+}
+
+// Page `page` drawn at 0.1 mm to the pixel.
+QImage renderPage(const report::Prepared& p, int page)
+{
+    QImage image(int(p.paper.width() * 10), int(p.paper.height() * 10), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(10, 10);
+    p.paintPage(page, painter);
+    return image;
+}
+
+int pixelCount(const QImage& image, const QRect& box, const QColor& colour)
+{
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += QColor(image.pixel(x, y)) == colour;
+    return n;
+}
+
+} // namespace
+
+// A shaded band paints its background across the page under its texts, a
+// coloured field draws in its colour; an unshaded band paints nothing and
+// black text carries no colour in the dump.
+TEST(BandColours, BackgroundAndTextColourArePainted)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Cores");
+    report::Band shaded = lineBand({lineField(QStringLiteral("Saldo:"), 0, 20), lineField(QStringLiteral("0,00"), 20, 20, QStringLiteral("S"))}, 8);
+    shaded.background = QColor(255, 255, 223);
+    shaded.fields[1].colour = Qt::blue;
+    report::Band plain = lineBand({lineField(QStringLiteral("-0,01"), 20, 20)});
+    plain.fields[0].colour = Qt::red;
+    report::Band black = lineBand({lineField(QStringLiteral("preto"), 0)});
+    r.beginLines();
+    r.addLine(shaded);
+    r.addLine(plain);
+    r.addLine(black);
+    r.endLines();
+    const report::Prepared p = report::prepare(r);
+
+    const report::PreparedItem* fill = preparedItem(p, QStringLiteral("#ffffdf"), report::PreparedItem::Kind::Fill);
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(std::count_if(p.items.begin(), p.items.end(),
+                            [](const auto& i) { return i.kind == report::PreparedItem::Kind::Fill; }),
+              1);
+    const report::PreparedItem* saldo = preparedItem(p, QStringLiteral("0,00"));
+    const report::PreparedItem* negative = preparedItem(p, QStringLiteral("-0,01"));
+    ASSERT_TRUE(saldo && negative);
+    EXPECT_EQ(fill->box.top(), saldo->box.top());
+    EXPECT_EQ(fill->box.height(), 80);
+    EXPECT_GT(fill->box.width(), 1800);  // across the printable width
+    EXPECT_TRUE(p.dump().contains(QStringLiteral(" 0,00 [#0000ff]\n")));
+    EXPECT_TRUE(p.dump().contains(QStringLiteral(" -0,01 [#ff0000]\n")));
+    EXPECT_TRUE(p.dump().contains(QStringLiteral(" preto\n")));
+
+    const QImage page = renderPage(p, 0);
+    keepPicture(page, QStringLiteral("bandas-cores.png"));
+    // The shading shows beside the texts, the texts in their colours.
+    EXPECT_EQ(QColor(page.pixel(fill->box.right() - 20, fill->box.center().y())), QColor(255, 255, 223));
+    EXPECT_GT(pixelCount(page, saldo->textRect, Qt::blue), 0);
+    EXPECT_GT(pixelCount(page, negative->textRect, Qt::red), 0);
+    EXPECT_EQ(pixelCount(page, preparedItem(p, QStringLiteral("preto"))->textRect, Qt::red), 0);
+}
+
+// Lines keep their order, a group heading prints its caption and key, a
+// line or heading asked to start a page does, and the summary comes once
+// after the last line.
+TEST(BandLines, LinesAndHeadingsPrintInOrderWithTheirPageBreaks)
+{
+    report::BandedReport r;
+    r.title = QStringLiteral("Linhas");
+    r.summary = lineBand({lineField(QStringLiteral("TOTAL GERAL"), 0)});
+    r.beginLines();
+    r.addGroupHeading(QStringLiteral("Cliente:"), QStringLiteral("ANA"));
+    report::Band a = lineBand({lineField(QStringLiteral("linha a"), 10)});
+    report::Band b = lineBand({lineField(QStringLiteral("linha b"), 10)});
+    r.addLine(a);
+    r.addLine(b);
+    r.addGroupHeading(QStringLiteral("Cliente:"), QStringLiteral("BIA"), true);
+    r.addLine(a);
+    report::Band c = lineBand({lineField(QStringLiteral("linha c"), 10)});
+    r.addLine(c, true);
+    r.endLines();
+    EXPECT_EQ(r.pageCount(), 3);
+    const report::Prepared p = report::prepare(r);
+    auto pageOf = [&](const QString& text) {
+        const report::PreparedItem* i = preparedItem(p, text);
+        return i ? i->page + 1 : 0;
+    };
+    EXPECT_EQ(pageOf(QStringLiteral("ANA")), 1);
+    EXPECT_EQ(pageOf(QStringLiteral("linha b")), 1);
+    EXPECT_EQ(pageOf(QStringLiteral("BIA")), 2);
+    EXPECT_EQ(pageOf(QStringLiteral("linha c")), 3);
+    EXPECT_EQ(pageOf(QStringLiteral("TOTAL GERAL")), 3);
+    const QString text = r.text();
+    EXPECT_LT(text.indexOf(QStringLiteral("ANA")), text.indexOf(QStringLiteral("linha a")));
+    EXPECT_LT(text.indexOf(QStringLiteral("linha b")), text.indexOf(QStringLiteral("BIA")));
+    EXPECT_EQ(text.count(QStringLiteral("TOTAL GERAL")), 1);
+}
+
+class GroupFooter : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("gft"));
+        serverExec(QStringLiteral("create table `%1`.mestre (nome varchar(20), total double)").arg(base()));
+        serverExec(QStringLiteral("create table `%1`.detalhe (nome varchar(20), valor double)").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.mestre values ('A', 3), ('B', 0), ('C', 5)").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.detalhe values ('A', 1), ('A', 2), ('C', 5)").arg(base()));
+    }
+};
+
+// Each group's footer band prints right after its rows, its hook seeing the
+// master row; with "only with rows" a group without rows prints its
+// heading alone.
+TEST_F(GroupFooter, FollowsEachGroupWithTheMasterRow)
+{
+    for (const bool onlyWithRows : {false, true}) {
+        report::BandedReport r;
+        report::Band detail = lineBand({lineField({}, 10)});
+        detail.fields[0].field = QStringLiteral("valor");
+        r.detailBand = detail;
+        r.groups.caption = QStringLiteral("Grupo");
+        r.groups.keyField = QStringLiteral("nome");
+        r.groups.footerOnlyWithRows = onlyWithRows;
+        r.groups.footer = lineBand({lineField(QStringLiteral("Total do grupo"), 0), lineField({}, 40)});
+        r.groups.footer.fields[1].field = QStringLiteral("total");
+        QStringList seen;
+        r.groups.footer.beforePrint = [&seen](report::Band&, const db::Query* m) {
+            seen << (m ? m->textOf(QStringLiteral("nome")) : QStringLiteral("-"));
+        };
+        db::Query master(&hub().ZivaraRede);
+        db::Query detailRows(&hub().ZivaraRede);
+        ASSERT_TRUE(master.open(QStringLiteral("select * from mestre order by nome")));
+        r.loadGroups(master, detailRows, [&](db::Query& m) {
+            detailRows.open(QStringLiteral("select * from detalhe where nome='%1' order by valor").arg(m.textOf(QStringLiteral("nome"))));
+        });
+        EXPECT_EQ(seen, onlyWithRows ? QStringList({QStringLiteral("A"), QStringLiteral("C")})
+                                     : QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QStringList lines = r.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString& l : lines)
+            l = l.simplified();
+        const QStringList expected =
+            onlyWithRows ? QStringList{QStringLiteral("Grupo A"), QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("Total do grupo 3"), QStringLiteral("Grupo B"), QStringLiteral("Grupo C"),
+                                       QStringLiteral("5"), QStringLiteral("Total do grupo 5")}
+                         : QStringList{QStringLiteral("Grupo A"), QStringLiteral("1"), QStringLiteral("2"),
+                                       QStringLiteral("Total do grupo 3"), QStringLiteral("Grupo B"),
+                                       QStringLiteral("Total do grupo 0"), QStringLiteral("Grupo C"), QStringLiteral("5"),
+                                       QStringLiteral("Total do grupo 5")};
+        EXPECT_EQ(lines.mid(lines.size() - expected.size()), expected) << onlyWithRows;
+    }
+}
