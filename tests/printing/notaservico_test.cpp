@@ -327,3 +327,31 @@ TEST_F(NotaServico, EscapeLeavesWithoutSaving)
 }
 
 } // namespace
+
+namespace {
+
+// The layout rows a workstation starts with: one default row when the
+// table is empty, a row already there left as it is.
+TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
+{
+    for (const char* t : {"configns", "confignsf", "configdp"}) {
+        open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
+        exec(u"delete from "_s + QLatin1String(t), &hub().ZivaraLocal);
+        hub().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
+        EXPECT_EQ(value(u"select count(*) from "_s + QLatin1String(t), &hub().ZivaraLocal), u"1"_s) << t;
+    }
+    EXPECT_EQ(value(u"select concat_ws('|',QtdeFaturas,cast(PapelAlt as signed),NumLeft,NumTop,NumWidth,PD3Left) from configns"_s, &hub().ZivaraLocal),
+              u"4|1122|707|45|63|330"_s);
+    EXPECT_EQ(value(u"select concat_ws('|',Obs1,Obs2,Obs3,Obs4,Obs5,Obs6,NomeServico,Obs1CabWidth,ExtFatLeft,NumRodTop) from confignsf"_s,
+                    &hub().ZivaraLocal),
+              u"N/Fatura Serviço:|A Favor de:|Procedência:|Destino:|Dados Bancários:|Banco:|Transporte|578|273|577"_s);
+    EXPECT_EQ(value(u"select concat_ws('|',cast(PapelAlt as signed),PapelLargura,FTNLeft,ExtWidth) from configdp"_s, &hub().ZivaraLocal),
+              u"153|213|707|560"_s);
+
+    exec(u"update configns set NumLeft=1, QtdeFaturas='2'"_s, &hub().ZivaraLocal);
+    hub().RebuildTable(u"loc\\configns"_s, false);
+    EXPECT_EQ(value(u"select concat_ws('|',count(*),min(NumLeft),min(QtdeFaturas)) from configns"_s, &hub().ZivaraLocal), u"1|1|2"_s);
+    exec(u"update configns set NumLeft=707, QtdeFaturas='4'"_s, &hub().ZivaraLocal);
+}
+
+} // namespace
