@@ -8,6 +8,7 @@
 #include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
+#include "printing/api/notaservico.h"
 #include "stock/stock_api.h"
 #include "parties/parties_api.h"
 #include "reports/reports_api.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     fiscal::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
+    printing::registerServiceInvoiceScreens();
     fuel::registerForecourt();
     fuel::registerScreens();
     stock::registerScreens();

@@ -81,7 +81,7 @@ TEST_F(TabelasImpressao, FactoryLayoutsAndTheEmptyInvoiceRowGoInOnce)
                {"codleft", "10"}, {"codwidth", "35"}, {"cunleft", "67"}, {"cunwidth", "30"}, {"cqtleft", "122"}, {"cqtwidth", "45"},
                {"cdeleft", "187"}, {"cdewidth", "345"}, {"cutleft", "560"}, {"cutwidth", "81"}, {"cvtleft", "666"}, {"cvtwidth", "80"},
                {"qtdefaturas", "<null>"}, {"jurosatraso", "<null>"}, {"atualizado", "<null>"}});
-    expectEveryPositionInsidePaper(QStringLiteral("confignsf"), {QStringLiteral("irrfnome"), QStringLiteral("numrod")});
+    expectEveryPositionInsidePaper(QStringLiteral("confignsf"), {QStringLiteral("irrfnome")});
 
     expectRow(QStringLiteral("confignf"),
               {{"papelalt", "1122"}, {"papellargura", "793"}, {"cabecalhotam", "455"}, {"rodapetam", "448"}, {"servicotam", "96"},

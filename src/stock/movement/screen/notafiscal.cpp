@@ -17,6 +17,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/invoicenumber.h"
@@ -168,7 +169,7 @@ void TEstoqueSaida::NotaFiscalClick()
     const QString byCompany = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s ? u" and Empresa="_s + db::quote(company) : QString();
     const QString headerSql = u"select * from "_s + TabelaMovimento + u" where Numero="_s + db::quote(number) + byCompany;
     const QString linesSql = u"select * from "_s + TabelaDetalhe + u" where Numero="_s + db::quote(number) + byCompany;
-    shell::Screens::open(shell::ScreenRequest{hub_, u"TNotaFiscalServico.NotaServicoShow"_s,
+    shell::Screens::open(shell::ScreenRequest{hub_, printing::screens::NotaServicoShow,
                                               {listing, data::kind::ServiceOrder, proposed, QDate::currentDate().toString(u"dd/MM/yyyy"_s), iss,
                                                headerSql, linesSql},
                                               this, nullptr, u"Nota Fiscal"_s});

@@ -1,0 +1,357 @@
+// The service note: the complement dialog driven as the user drives it,
+// the work rows it leaves, the invoice number it writes and the form it
+// previews, read field by field.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "printing/api/notaservico.h"
+#include "printing/api/preview.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NotaServico : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"nfs"_s);
+        for (const char* t : {"venda", "vendadet", "cliente", "recpag", "hstconta", "contador", "configgr"})
+            open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s);
+        for (const char* t : {"configns", "confignf", "confignsf", "impnfs"})
+            open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
+        open(u"select * from detalhe limit 0"_s, &hub().Tmp);
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"venda", "vendadet", "cliente", "recpag", "hstconta"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from contador"_s);
+        exec(u"insert into contador (NumNotaFiscal, NumNotaFiscalServico) values (123, 5)"_s);
+        exec(u"delete from configgr"_s);
+        exec(u"insert into configgr (perinss,perpis,percofins,percsll,perirrf) values (11,1.5,3,1,1.5)"_s);
+        exec(u"update configns set QtdeFaturas='4', PapelAlt=1122, CabecalhoTam=455, RodapeTam=448"_s, &hub().ZivaraLocal);
+        exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,uf) values "
+             "('D''ÁVILA','JOSE D''ÁVILA ME','000','12.345.678/0001-99','RUA A','SANTOS','SP')"_s);
+        hub().ListaConfigRede.removeAll(u"notafiscalunificada"_s);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<printing::TPreImprimeNovo*>(w)) {
+                w->close();
+                w->deleteLater();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void open(const QString& sql, db::Connection* c = nullptr)
+    {
+        db::Query q;
+        ASSERT_TRUE(hub().OpenQueryRetrying(q, c ? *c : hub().ZivaraRede, sql, false)) << qPrintable(sql);
+    }
+    static void exec(const QString& sql, db::Connection* c = nullptr)
+    {
+        db::Query q(c ? c : &hub().ZivaraRede);
+        ASSERT_TRUE(q.exec(sql)) << qPrintable(sql);
+    }
+    static QString value(const QString& sql, db::Connection* c = nullptr)
+    {
+        db::Query q(c ? c : &hub().ZivaraRede);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : u"<none>"_s;
+    }
+    // A service document of the customer D'ÁVILA.
+    static void document(const QString& nf, double total, int lines = 1)
+    {
+        exec(u"insert into venda (numero,empresa,cliente,vendedor,nf,total,icmsfrete,natureza) values "
+             "('00000000000042','LOJA','D''ÁVILA','ANA',"_s + (nf.isNull() ? u"NULL"_s : db::quote(nf)) + u","_s
+             + db::sqlNumber(total) + u",0,'SERVICO')"_s);
+        for (int i = 0; i < lines; ++i)
+            exec(u"insert into vendadet (numero,empresa,codigo,qtde,total,detalhada,unidade,precovenda) values "
+                 "('00000000000042','LOJA','S"_s + QString::number(i) + u"',3,30.01,'MONTAGEM','UN',10.004)"_s);
+    }
+    std::unique_ptr<printing::TNotaFiscalServico> dialog(const QString& kind = u"Nota Fiscal de Serviços"_s,
+                                                         const QString& number = u"000123"_s)
+    {
+        auto d = std::make_unique<printing::TNotaFiscalServico>(hub());
+        d->prepare(kind, u"OS"_s, number, u"15/12/2026"_s, QString(),
+                   u"select * from venda where Numero='00000000000042'"_s, u"select * from vendadet where Numero='00000000000042'"_s);
+        return d;
+    }
+    static std::map<QString, QString> texts(const printing::TQrNotaServico& form, int page)
+    {
+        std::map<QString, QString> out;
+        for (const printing::PlacedText& t : form.pageTexts(page))
+            out[t.name] = t.text;
+        return out;
+    }
+};
+
+// Shown on a document: the base is its total, each rate from the company's
+// configuration with two decimals, each value base x rate; a rate edited
+// afterwards leaves its value. Without a document everything is 0,00.
+TEST_F(NotaServico, FillsTheTaxesOnceWhenShown)
+{
+    document(QString(), 1000);
+    auto d = dialog();
+    EXPECT_EQ(d->BaseIss->text(), u"1.000,00"_s);
+    EXPECT_EQ(d->AliquotaPis->text(), u"1,50"_s);
+    EXPECT_EQ(d->ValorPis->text(), u"15,00"_s);
+    EXPECT_EQ(d->ValorInss->text(), u"110,00"_s);
+    QTest::keyClicks(d->AliquotaPis, u"9"_s);
+    EXPECT_EQ(d->ValorPis->text(), u"15,00"_s);
+
+    printing::TNotaFiscalServico ledger(hub());
+    ledger.prepare(u"Nota Fiscal Serviços"_s, u"OS"_s, u"000006"_s, u"15/12/2026"_s, QString(), QString(), QString());
+    EXPECT_EQ(ledger.BaseIss->text(), u"0,00"_s);
+    EXPECT_EQ(ledger.AliquotaCofins->text(), u"3,00"_s);
+    for (QLineEdit* v : {ledger.ValorInss, ledger.ValorPis, ledger.ValorCofins, ledger.ValorIrrf, ledger.ValorCsll})
+        EXPECT_EQ(v->text(), u"0,00"_s) << qPrintable(v->objectName());
+}
+
+// A first print numbers the document and moves the service counter in one
+// write; the work row carries the stored number padded to eight digits,
+// the captions the typed one, the ISS on the total when no base is given,
+// and the receivables F01 and F02 in their slots (F05 never prints).
+TEST_F(NotaServico, NumbersTheDocumentAndPreparesTheWorkRow)
+{
+    document(QString(), 200);
+    exec(u"insert into recpag (cliente,empresa,documento,datavencimento,valorprevisto) values "
+         "('D''ÁVILA','LOJA','00000000000042-F02','2027-02-10',80),"
+         "('D''ÁVILA','LOJA','00000000000042-F01','2027-01-10',70),"
+         "('D''ÁVILA','LOJA','00000000000042-F05','2027-05-10',50)"_s);
+    auto d = dialog(u"Nota Fiscal de Serviços"_s, u"123"_s);
+    d->BaseIss->setText(u"0"_s);
+    d->EdIss->setText(u"5"_s);
+    d->PreviewFiscal->click();
+
+    EXPECT_EQ(value(u"select nf from venda"_s), u"000123"_s);
+    EXPECT_NE(value(u"select emissao from venda"_s), u"<none>"_s);
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"123"_s);
+    EXPECT_EQ(value(u"select NumNotaFiscal from contador"_s), u"123"_s);  // the goods counter as it was
+    EXPECT_EQ(value(u"select concat_ws('|',NumeroNota,Cliente,CPFCGC,truncate(Iss,2)) from impnfs"_s, &hub().ZivaraLocal),
+              u"00000123|JOSE D'ÁVILA ME|12.345.678/0001-99|10.00"_s);
+    EXPECT_EQ(value(u"select count(*) from impnfs"_s, &hub().ZivaraLocal), u"1"_s);
+
+    auto form = d->lastForm();
+    ASSERT_TRUE(form);
+    const auto page = texts(*form, 0);
+    EXPECT_EQ(page.at(u"QrNumeroNota"_s), u"123"_s);
+    EXPECT_EQ(page.at(u"QrVendedor"_s), u"ANA"_s);
+    EXPECT_EQ(page.at(u"QrFatura1"_s), u"00000000000042-F01"_s);
+    EXPECT_EQ(page.at(u"QrValorFatura2"_s), u"80,00"_s);
+    EXPECT_EQ(page.at(u"QrFatura3"_s), QString());
+    EXPECT_EQ(page.at(u"QrIss"_s), u"10,00"_s);
+    // the item: 3 at 10,004 prints 10,00 and 30,00
+    EXPECT_EQ(page.at(u"QrPrecoVenda"_s), u"10,00"_s);
+    EXPECT_EQ(page.at(u"QrPrecoTotal"_s), u"30,00"_s);
+    EXPECT_FALSE(d->isVisible());
+}
+
+// A number stored already is kept (its digits read, letters and all), the
+// counter follows the typed number only when it differs, and with the
+// unified numbering it is the goods counter that moves.
+TEST_F(NotaServico, KeepsAStoredNumberAndMovesTheRightCounter)
+{
+    struct Case {
+        const char* stored;
+        const char* typed;
+        bool unified;
+        const char* numeroNota;
+        int service, goods;
+    };
+    const Case cases[] = {
+        {"000045", "46", false, "00000045", 46, 123},
+        {"123", "000123", false, "00000123", 5, 123},
+        {"123A", "000124", true, "00000123", 5, 124},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        exec(u"delete from venda"_s);
+        exec(u"delete from vendadet"_s);
+        document(QString::fromLatin1(c.stored), 100);
+        if (c.unified)
+            hub().ListaConfigRede << u"notafiscalunificada"_s;
+        auto d = dialog(u"Nota Fiscal de Serviços"_s, QString::fromLatin1(c.typed));
+        d->ImprimirFiscal->click();
+        EXPECT_EQ(value(u"select nf from venda"_s), QString::fromLatin1(c.stored)) << c.stored;
+        EXPECT_EQ(value(u"select NumeroNota from impnfs"_s, &hub().ZivaraLocal), QString::fromLatin1(c.numeroNota)) << c.stored;
+        EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), QString::number(c.service)) << c.stored;
+        EXPECT_EQ(value(u"select NumNotaFiscal from contador"_s), QString::number(c.goods)) << c.stored;
+        TearDown();
+    }
+}
+
+// An empty or zero number is refused before anything is written.
+TEST_F(NotaServico, RefusesAnEmptyNumber)
+{
+    document(QString(), 100);
+    for (const QString& typed : {QString(), u"0000"_s}) {
+        BoxAnswers boxes;
+        auto d = dialog(u"Nota Fiscal de Serviços"_s, typed);
+        d->PreviewFiscal->click();
+        EXPECT_EQ(boxes.texts.value(0), u"Informe o Número da Nota Fiscal"_s);
+        EXPECT_FALSE(d->lastForm());
+    }
+    EXPECT_EQ(value(u"select coalesce(nf,'') from venda"_s), QString());
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"5"_s);
+}
+
+// A range prints the open document when its number, read as a whole number,
+// lies strictly inside the typed bounds' span; equal bounds make no range.
+TEST_F(NotaServico, PrintsTheDocumentWhenItsNumberLiesInTheRange)
+{
+    struct Case {
+        const char* nf;
+        const char* from;
+        const char* to;
+        const char* shown;  // EdNumero after the print; null: nothing printed
+    };
+    const Case cases[] = {
+        {"7", "5", "9", "00000007"},
+        {"000007", "5", "9", "00000007"},
+        {"12", "5", "9", nullptr},
+    };
+    for (const Case& c : cases) {
+        exec(u"delete from venda"_s);
+        exec(u"delete from vendadet"_s);
+        document(QString::fromLatin1(c.nf), 100);
+        auto d = dialog();
+        d->OsInicio->setText(QString::fromLatin1(c.from));
+        d->OsFim->setText(QString::fromLatin1(c.to));
+        d->PreviewFiscal->click();
+        if (c.shown) {
+            EXPECT_EQ(d->EdNumero->text(), QString::fromLatin1(c.shown)) << c.nf;
+            ASSERT_TRUE(d->lastForm()) << c.nf;
+            EXPECT_EQ(texts(*d->lastForm(), 0).at(u"QrNumeroNota"_s), QString::fromLatin1(c.shown));
+        } else {
+            EXPECT_FALSE(d->lastForm()) << c.nf;
+        }
+        TearDown();
+    }
+    // 10 to 10 is the ordinary print
+    exec(u"delete from venda"_s);
+    document(u"10"_s, 100);
+    auto d = dialog(u"Nota Fiscal de Serviços"_s, u"10"_s);
+    d->OsInicio->setText(u"10"_s);
+    d->OsFim->setText(u"10"_s);
+    d->PreviewFiscal->click();
+    ASSERT_TRUE(d->lastForm());
+    EXPECT_EQ(texts(*d->lastForm(), 0).at(u"QrNumeroNota"_s), u"10"_s);
+}
+
+// The form: bills and duplicates up to the quantity of the layout row (a
+// quantity that is no number prints none), every duplicate with the money
+// mask, and the totals covered on every page but the last.
+TEST_F(NotaServico, FormPrintsTheBillsAllowedAndCoversTotalsUntilTheLastPage)
+{
+    exec(u"delete from impnfs"_s, &hub().ZivaraLocal);
+    exec(u"insert into impnfs (Fatura1,Fatura2,Fatura3,Duplicata1,Duplicata2,Duplicata3,ValorDuplicata2,ValorDuplicata3,"
+         "ValorServicos,ValorTotal,Iss,Irrf) values ('A1','A2','A3','D1','D2','D3',150,150,300,300,15,0)"_s,
+         &hub().ZivaraLocal);
+    exec(u"delete from detalhe"_s, &hub().Tmp);
+    exec(u"insert into detalhe (codigo,qtde,precovenda,detalhada) values ('S1',1,300,'UM')"_s, &hub().Tmp);
+    struct Case {
+        const char* quantity;
+        int bills;
+    };
+    for (const Case& c : {Case{"2", 2}, Case{"0", 0}, Case{"X", 0}, Case{"4", 4}}) {
+        exec(u"update configns set QtdeFaturas="_s + db::quote(QString::fromLatin1(c.quantity)), &hub().ZivaraLocal);
+        printing::TQrNotaServico form(hub());
+        form.Monta();
+        const auto page = texts(form, 0);
+        for (int k = 1; k <= 4; ++k) {
+            const QString n = QString::number(k);
+            EXPECT_EQ(page.count(u"QrFatura"_s + n), size_t(k <= c.bills)) << c.quantity << k;
+            EXPECT_EQ(page.count(u"QrDuplicata"_s + n), size_t(k <= c.bills)) << c.quantity << k;
+        }
+        EXPECT_EQ(page.count(u"QrFormaPagamento1"_s), 1u);
+        if (c.bills == 4) {
+            EXPECT_EQ(page.at(u"QrValorDuplicata2"_s), u"150,00"_s);
+            EXPECT_EQ(page.at(u"QrValorDuplicata3"_s), u"150,00"_s);
+        }
+    }
+    // enough items for a second page
+    printing::TQrNotaServico one(hub());
+    one.Monta();
+    QStringList rows;
+    for (int i = 0; i < one.linesPerPage() + 1; ++i)
+        rows << u"('S',1,1,'LINHA')"_s;
+    exec(u"insert into detalhe (codigo,qtde,precovenda,detalhada) values "_s + rows.join(u','), &hub().Tmp);
+    printing::TQrNotaServico form(hub());
+    form.Monta();
+    ASSERT_EQ(form.pageCount(), 2);
+    const auto first = texts(form, 0), last = texts(form, 1);
+    for (const char* f : {"QrIss", "QrIrrf", "QrValorServicos", "QrValorTotal"}) {
+        EXPECT_EQ(first.at(QString::fromLatin1(f)), u"XXXXXXX"_s) << f;
+        EXPECT_NE(last.at(QString::fromLatin1(f)), u"XXXXXXX"_s) << f;
+    }
+    EXPECT_EQ(last.at(u"QrValorTotal"_s), u"300,00"_s);
+    EXPECT_EQ(first.at(u"TotalPaginas"_s), u"2"_s);
+    EXPECT_EQ(last.at(u"Pagina"_s), u"2"_s);
+}
+
+// Opened through the screen table as the document screen opens it: Esc in
+// a field closes the dialog without printing and without keeping the
+// observation typed.
+TEST_F(NotaServico, EscapeLeavesWithoutSaving)
+{
+    document(QString(), 100);
+    exec(u"update confignsf set Obs1='N/Fatura Serviço:'"_s, &hub().ZivaraLocal);
+    printing::registerServiceInvoiceScreens();
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::TNotaFiscalServico*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->Obs[0]->setFocus();
+        QTest::keyClicks(d->Obs[0], u" OUTRA"_s);
+        typed = true;
+        QTest::keyClick(d->Obs[0], Qt::Key_Escape);
+    });
+    shell::Screens::open(shell::ScreenRequest{hub(), printing::screens::NotaServicoShow,
+                                              {u"Nota Fiscal de Serviços"_s, u"OS"_s, u"000123"_s, u"15/12/2026"_s, QString(),
+                                               u"select * from venda"_s, u"select * from vendadet"_s}});
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(value(u"select Obs1 from confignsf"_s, &hub().ZivaraLocal), u"N/Fatura Serviço:"_s);
+    EXPECT_EQ(value(u"select coalesce(nf,'') from venda"_s), QString());
+}
+
+} // namespace
+
+namespace {
+
+// The layout rows a workstation starts with: one default row when the
+// table is empty, a row already there left as it is.
+TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
+{
+    for (const char* t : {"configns", "confignsf", "configdp"}) {
+        open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
+        exec(u"delete from "_s + QLatin1String(t), &hub().ZivaraLocal);
+        hub().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
+        EXPECT_EQ(value(u"select count(*) from "_s + QLatin1String(t), &hub().ZivaraLocal), u"1"_s) << t;
+    }
+    EXPECT_EQ(value(u"select concat_ws('|',QtdeFaturas,cast(PapelAlt as signed),NumLeft,NumTop,NumWidth,PD3Left) from configns"_s, &hub().ZivaraLocal),
+              u"4|1122|707|45|63|330"_s);
+    EXPECT_EQ(value(u"select concat_ws('|',Obs1,Obs2,Obs3,Obs4,Obs5,Obs6,NomeServico,Obs1CabWidth,ExtFatLeft,NumRodTop) from confignsf"_s,
+                    &hub().ZivaraLocal),
+              u"N/Fatura Serviço:|A Favor de:|Procedência:|Destino:|Dados Bancários:|Banco:|Transporte|578|273|577"_s);
+    EXPECT_EQ(value(u"select concat_ws('|',cast(PapelAlt as signed),PapelLargura,FTNLeft,ExtWidth) from configdp"_s, &hub().ZivaraLocal),
+              u"153|213|707|560"_s);
+
+    exec(u"update configns set NumLeft=1, QtdeFaturas='2'"_s, &hub().ZivaraLocal);
+    hub().RebuildTable(u"loc\\configns"_s, false);
+    EXPECT_EQ(value(u"select concat_ws('|',count(*),min(NumLeft),min(QtdeFaturas)) from configns"_s, &hub().ZivaraLocal), u"1|1|2"_s);
+    exec(u"update configns set NumLeft=707, QtdeFaturas='4'"_s, &hub().ZivaraLocal);
+}
+
+} // namespace
