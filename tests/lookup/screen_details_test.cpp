@@ -313,6 +313,9 @@ TEST_F(LookupScreenDetails, FilterConditions)
         {{"f", "data", Cond::Date}, QStringLiteral("00/00/0000"), QString()},
         {{"f", "data", Cond::Date}, QStringLiteral("  /  /    "), QString()},
         {{"f", "emissao", Cond::DateFrom}, QStringLiteral("01/02/2026"), QStringLiteral("emissao>='2026-02-01'")},
+        // Two-digit years: this century up to 49, the last one after.
+        {{"f", "data", Cond::Date}, QStringLiteral("05/03/26"), QStringLiteral("data='2026-03-05'")},
+        {{"f", "nascimento", Cond::DateTo}, QStringLiteral("03/04/90"), QStringLiteral("nascimento<='1990-04-03'")},
         {{"f", "conclusao", Cond::DayRange}, QStringLiteral("01/02/2026"),
          QStringLiteral("conclusao>='2026-02-01 00:01:00' and conclusao<='2026-02-01 23:59:00'")},
         {{"f", "n1,n2", Cond::AnyPrefix}, QStringLiteral("7"), QStringLiteral("(n1 like '7%' or n2 like '7%')")},

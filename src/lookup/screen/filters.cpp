@@ -175,8 +175,13 @@ QDate typedDate(const QString& text)
     if (shell::ParseIntegerText(text.left(2)) <= 0)
         return {};
     QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yy")).addYears(100);
+    if (!d.isValid()) {
+        // A two-digit year is of this century up to 49, else of the last, as
+        // the data layer reads one ("03/04/90" is a birthday of 1990).
+        d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yy"));
+        if (d.isValid() && d.year() < 1950)
+            d = d.addYears(100);
+    }
     return d.isValid() ? d : QDate(1, 1, 1);
 }
 
