@@ -29,6 +29,7 @@ const std::set<std::string> kindTableFiles = {"src/data/posting.h", "src/data/po
 
 // Two-letter texts equal to a kind code that mean something else.
 const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = {
+    {{"src/finance/account/accountrules.cpp", "CC"}, "the prefix of a card settlement's instalments at full value"},
     {{"src/platform/devices/ecf/engine.cpp", "SI"}, "a register code of the simulated printer"},
     {{"src/fiscal/daruma.cpp", "CV"}, "a report mnemonic of the printer's library"},
     {{"src/fiscal/grfiscal.cpp", "TR"}, "a column letter of the spreadsheet"},

@@ -7,11 +7,13 @@ namespace finance {
 
 namespace internal {
 void registerSlipScreens();  // slips/slipscreens.cpp
+void registerAccountScreens();  // account/vidacliente.cpp
 }
 
 void registerScreens()
 {
     internal::registerSlipScreens();
+    internal::registerAccountScreens();
     // The ledger screen in a mode ("Pagar" ... "Perdido"), or on one row by
     // its record number.
     shell::Screens::registerOpener(finance::screens::TCprContas, [](const shell::ScreenRequest& r) {

@@ -10,6 +10,7 @@
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QComboBox>
@@ -63,7 +64,7 @@ void pickCustomer(TBalcao& counter)
     shell::cfg::setText(hub.settings, shell::cfg::VidaCliente, QString());
     const QStringList args = {counter.customerName().trimmed(), shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao),
                               shell::cfg::text(hub.settings, shell::cfg::VendaContaCliente), defaultCustomer(counter), u"Caixa"_s, u"NAO"_s};
-    if (shell::Screens::openIfPublished(hub, u"TVidaCliente.VidaMostrar"_s, args, &counter))
+    if (shell::Screens::openIfPublished(hub, finance::screens::VidaMostrar, args, &counter))
         return;
     QLineEdit chosen;
     shell::OpenF3Lookup(hub, u"cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, QString(), QString(),

@@ -9,6 +9,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/printers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 
@@ -98,20 +99,16 @@ bool RawReceiptPrinter::print(const QStringList& lines, LineEnd end)
 
 namespace receipt {
 
-QString blanks(int n) { return QString(std::max(0, n), u' '); }
-QString rule(int n, QChar c) { return QString(std::max(0, n), c); }
-QString plain(const QString& text) { return shell::RemoveAccents(text); }
+QString blanks(int n) { return shell::rawtext::blanks(n); }
+QString rule(int n, QChar c) { return shell::rawtext::rule(n, c); }
+QString plain(const QString& text) { return shell::rawtext::plain(text); }
 QString trim(const QString& text) { return text.trimmed(); }
-QString L(const QString& text, int n) { return text.left(n).leftJustified(n, u' '); }
-QString R(const QString& text, int n) { return blanks(n - int(text.size())) + text; }
-QString Rc(const QString& text, int n) { return (blanks(n - int(text.size())) + text).left(n); }
-QString C(const QString& text, int w)
-{
-    const QString cut = text.left(w);
-    return blanks((w - int(cut.size())) / 2) + plain(cut);
-}
-QString CU(const QString& text, int w) { return blanks((w - int(text.size())) / 2) + plain(text); }
-QString N(double value) { return shell::FormatNumberText(value, shell::MoneyDecimals()); }
+QString L(const QString& text, int n) { return shell::rawtext::left(text, n); }
+QString R(const QString& text, int n) { return shell::rawtext::right(text, n); }
+QString Rc(const QString& text, int n) { return shell::rawtext::rightCut(text, n); }
+QString C(const QString& text, int w) { return shell::rawtext::centred(plain(text.left(w)), w); }
+QString CU(const QString& text, int w) { return shell::rawtext::centred(plain(text), w); }
+QString N(double value) { return shell::rawtext::amount(value); }
 QString Q(double value) { return shell::FormatGeneral(value); }
 
 QStringList paymentSlots(const ReceiptDocument& d, int indent, bool plainForms, const QString& cashLabel)

@@ -26,6 +26,12 @@ namespace finance::screens {
 inline constexpr QLatin1String TCprContas{"TCprContas"};
 inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
 inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
+inline constexpr QLatin1String VidaMostrar{"TVidaCliente.VidaMostrar"};
+// The customer account's printed papers, stand-ins until they are built.
+inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
+inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
+inline constexpr QLatin1String VidaCarne{"TVidaCliente.CarneClick"};
+inline constexpr QLatin1String VidaBoleto{"TVidaCliente.BoletoClick"};
 } // namespace finance::screens
 
 namespace fiscal::screens {

@@ -72,7 +72,7 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
     QTest::keyClick(s.DbgVenda, Qt::Key_F3);
     EXPECT_EQ(v.textOf(u"CLIENTE"_s), u"BRUNO"_s);
     EXPECT_EQ(asked.value(0), u"CLIENTE A"_s);
-    EXPECT_EQ(asked.value(2), u"NAO"_s);
+    EXPECT_EQ(asked.value(5), u"NAO"_s);
     EXPECT_EQ(s.selectedColumn(TEstoqueSaida::Grid::Header), u"VENDEDOR"_s);
     v.cancel();
     // With the company column shown and empty: the company first.

@@ -281,9 +281,10 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
             if (!editing(v))
                 v.edit();
             shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
-            shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
-                                 {v.textOf(u"CLIENTE"_s), v.textOf(u"EMPRESA"_s), mode, QString(), QString(),
-                                  shell::cfg::text(hub_.settings, shell::cfg::ContaPadrao)},
+            // Customer, company, account, walk-in name, module, prospect.
+            shell::Screens::open(hub_, finance::screens::VidaMostrar,
+                                 {v.textOf(u"CLIENTE"_s), v.textOf(u"EMPRESA"_s),
+                                  shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), QString(), QString(), mode},
                                  this, u"&Clientes"_s);
             const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente).trimmed();
             if (!chosen.isEmpty())

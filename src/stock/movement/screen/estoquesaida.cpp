@@ -1726,9 +1726,9 @@ void TEstoqueSaida::BtMenuClienteClick()
 {
     const db::Query& v = module->Venda();
     const bool row = v.isOpen() && !v.isEmpty();
-    shell::Screens::open(hub_, u"TVidaCliente.VidaMostrar"_s,
-                         {row ? v.textOf(u"CLIENTE"_s) : QString(), row ? v.textOf(u"EMPRESA"_s) : QString(), u"NAO"_s,
-                          QString(), QString(), shell::cfg::text(hub_.settings, shell::cfg::ContaPadrao)},
+    shell::Screens::open(hub_, finance::screens::VidaMostrar,
+                         {row ? v.textOf(u"CLIENTE"_s) : QString(), row ? v.textOf(u"EMPRESA"_s) : QString(),
+                          shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente), QString(), QString(), u"NAO"_s},
                          this, u"&Clientes"_s);
 }
 

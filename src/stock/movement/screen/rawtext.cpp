@@ -1,49 +1,18 @@
 #include "stock/movement/screen/rawtext.h"
-#include "shell/components/rawprinter.h"
-#include "shell/hub/context.h"
-#include "shell/hub/auditlog.h"
-#include "shell/hub/printers.h"
-#include "shell/routines/conversions.h"
-#include "shell/routines/text.h"
+#include "shell/routines/rawlines.h"
 
 namespace stock::internal::rawtext {
 
-using namespace Qt::StringLiterals;
-
-QString blanks(int count) { return QString(std::max(0, count), u' '); }
-
-QString dashes(int count) { return QString(std::max(0, count), u'-'); }
-
-QString plain(const QString& text) { return shell::RemoveAccents(text); }
-
-QString left(const QString& text, int width) { return text.leftJustified(width, u' ', true); }
-
-QString right(const QString& text, int width) { return text.rightJustified(width, u' ', false); }
-
-QString centred(const QString& text, int width) { return blanks((width - int(text.size())) / 2) + text; }
-
-QString amount(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
-
+QString blanks(int count) { return shell::rawtext::blanks(count); }
+QString dashes(int count) { return shell::rawtext::rule(count); }
+QString plain(const QString& text) { return shell::rawtext::plain(text); }
+QString left(const QString& text, int width) { return shell::rawtext::left(text, width); }
+QString right(const QString& text, int width) { return shell::rawtext::right(text, width); }
+QString centred(const QString& text, int width) { return shell::rawtext::centred(text, width); }
+QString amount(double value) { return shell::rawtext::amount(value); }
 bool printLines(shell::HubContext& hub, const QString& title, const QStringList& lines)
 {
-    shell::TRAWPrinter* printer = hub.printers().PrintDos;
-    if (!printer)
-        return false;
-    printer->DocumentTitle = title;
-    if (!printer->GetDefaultPrinter() || !printer->BeginDoc()) {
-        printer->AbortDoc();
-        hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" não impresso: a impressora \""_s + printer->PrinterName + u"\" não abriu"_s);
-        return false;
-    }
-    bool written = true;
-    for (const QString& line : lines)
-        written = printer->WriteLn(line) && written;
-    if (!written || !printer->EndDoc()) {
-        printer->AbortDoc();
-        hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" não impresso: "_s + printer->lastError());
-        return false;
-    }
-    return true;
+    return shell::rawtext::printLines(hub, title, lines);
 }
 
 } // namespace stock::internal::rawtext

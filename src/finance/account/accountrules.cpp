@@ -1,0 +1,513 @@
+#include "finance/account/accountrules.h"
+#include "data/ledger.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "finance/api/ledgerrules.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace finance::internal {
+
+namespace {
+
+QString acctMoney(double v) { return db::sqlNumber(v, 2); }
+
+int acctPlaces(shell::HubContext& hub) { return std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais)); }
+
+double acctRound(double v, int places) { return shell::RoundHalfAwayFromZero(v, places); }
+
+// Dates and moments as the row inserts write them.
+QString acctDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
+QString acctMoment(const QDate& d) { return QDateTime(d, QTime::currentTime()).toString(u"yyyy-MM-dd HH:mm:ss"_s); }
+
+} // namespace
+
+double correctedValue(double value, const QDate& due, const QDate& today, const Charges& charges)
+{
+    if (!due.isValid() || !today.isValid() || today <= due)
+        return value;
+    const qint64 late = due.daysTo(today);
+    if (charges.toleranceDays != 0 && late <= charges.toleranceDays)
+        return value;
+    return value + value * charges.fine / 100 + double(late) * (value * charges.interest / 100);
+}
+
+Balance analyse(const std::vector<Debt>& debts, const QDate& today, const Charges& charges, double limit, int decimals)
+{
+    Balance b;
+    const Charges noTolerance{charges.fine, charges.interest, 0};
+    for (const Debt& d : debts) {
+        b.debt += d.valorprevisto;
+        b.corrected += correctedValue(d.valorprevisto, d.datavencimento, today, noTolerance);
+    }
+    b.available = limit - acctRound(b.corrected, decimals);
+    b.exceeded = limit > 0 && limit < b.debt;
+    return b;
+}
+
+std::vector<double> instalments(double net, int count, int decimals)
+{
+    std::vector<double> out;
+    if (count < 1)
+        return out;
+    const double each = shell::TruncateToPlaces(decimals, net / count);
+    double sum = 0;
+    for (int i = 0; i < count - 1; ++i) {
+        out.push_back(each);
+        sum += each;
+    }
+    out.push_back(acctRound(net - sum, decimals));
+    return out;
+}
+
+bool settlesInFull(double corrected, double paid, int decimals)
+{
+    const double c = acctRound(corrected, decimals);
+    const double p = acctRound(paid, decimals);
+    // Compared in cents, so that exactly one cent short is always full.
+    return std::llround(c * 100) - std::llround(p * 100) <= 1;
+}
+
+std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString& documentFilter) const
+{
+    std::vector<Debt> out;
+    db::Query q;
+    QString sql = u"select recno,documento,formapagamento,empresa,custoprincipal,custosecundario,historico,tipo,"
+                  "datadocumento,datavencimento,valorprevisto from recpag where Cliente="_s
+                  + db::quote(customer) + u" and (Tipo='8' or Tipo='2')"_s;
+    if (!documentFilter.trimmed().isEmpty())
+        sql += u" and Documento like "_s + db::quote(db::likeText(documentFilter.trimmed()) + u"%"_s);
+    sql += u" order by DataVencimento,recno"_s;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+        return out;
+    for (q.first(); !q.eof(); q.next()) {
+        Debt d;
+        d.recno = q.field(0).asInteger();
+        d.documento = q.field(1).asString();
+        d.formapagamento = q.field(2).asString();
+        d.empresa = q.field(3).asString();
+        d.custoprincipal = q.field(4).asString();
+        d.custosecundario = q.field(5).asString();
+        d.historico = q.field(6).asString();
+        d.tipo = q.field(7).asString();
+        d.datadocumento = q.field(8).asDate();
+        d.datavencimento = q.field(9).asDate();
+        d.valorprevisto = q.field(10).asFloat();
+        out.push_back(d);
+    }
+    return out;
+}
+
+PaymentForm AccountRules::form(const QString& descricao) const
+{
+    PaymentForm f;
+    db::Query q;
+    if (descricao.trimmed().isEmpty()
+        || !hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select clienteconta,dias,administracao,qtdediv from formapag where descricao="_s
+                                             + db::quote(descricao.trimmed()) + u" limit 1"_s,
+                                         false)
+        || q.isEmpty())
+        return f;
+    f.found = true;
+    f.account = q.field(0).asString().trimmed();
+    f.days = int(q.field(1).asInteger());
+    f.fee = q.field(2).asFloat();
+    f.qtdediv = int(q.field(3).asInteger());
+    return f;
+}
+
+QStringList AccountRules::formNames() const
+{
+    QStringList out;
+    db::Query q;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao from formapag order by descricao"_s, false))
+        for (q.first(); !q.eof(); q.next())
+            out << q.field(0).asString();
+    return out;
+}
+
+QString AccountRules::negativeLimitMessage()
+{
+    return u", não é possível fazer Vendas para este Cliente pois ele está com limite de Crédito Negativo !!!"_s;
+}
+
+std::optional<AccountRules::Release> AccountRules::releaseNeeded(const QString& customer, int customerBlockDays,
+                                                                 const QDate& today) const
+{
+    const int configured = int(shell::ParseIntegerText(shell::cfg::get(hub_.settings, shell::cfg::DiasAtrasoBloqueio)));
+    db::Query q;
+    if (configured < 1 && customerBlockDays <= 0) {
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select recno from recpag where Cliente="_s + db::quote(customer) + u" and Tipo='8' limit 1"_s,
+                                         false)
+            && !q.isEmpty())
+            return Release{u" Cliente com pendência Financeira em Fundos Perdidos . Será necessário entrar com a Senha do "
+                           "Supervisor ou desistir da Operação. Tecle (Enter) !!!"_s,
+                           u"Supervisor"_s,
+                           u"Liberada Venda / Pedido para o Cliente(a) "_s + customer + u" Fundos Perdidos !!!"_s};
+        return std::nullopt;
+    }
+    const int tolerated = customerBlockDays > 0 ? customerBlockDays : configured;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno from recpag where Cliente="_s + db::quote(customer)
+                                          + u" and (Tipo='2' or Tipo='8') and DataVencimento<"_s
+                                          + db::sqlDate(today.addDays(-tolerated)) + u" limit 1"_s,
+                                      false)
+        || q.isEmpty())
+        return std::nullopt;
+    QString key = shell::cfg::get(hub_.settings, shell::cfg::CampoSenhaLiberacao);
+    if (key.trimmed().isEmpty())
+        key = u"Supervisor"_s;
+    const bool supervisor = key.trimmed().toUpper() == u"SUPERVISOR"_s;
+    return Release{shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
+                       + u" Cliente com pendência Financeira em aberto maior que a qtde de dias Suportavel que é = "_s
+                       + QString::number(tolerated)
+                       + (supervisor ? u". Será necessário entrar com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"_s
+                                     : u". Será necessário entrar com a Senha de liberação ou desistir da Operação. Tecle (Enter) !!!"_s),
+                   key, u"Liberada Venda / Pedido para o Cliente(a) "_s + customer};
+}
+
+QString AccountRules::limitWarning(const QString& nickname, const QString& module)
+{
+    if (module == u"Caixa"_s)
+        return nickname
+               + QStringList{u" Cliente com Limite de Crédito Estourado !!! Para Resolver dazivid de uma das formas abaixo:"_s,
+                             QString(),
+                             u" 1 - Aumente o Limite de Crédito do cliente."_s,
+                             u" 2 - Efetive algum pagamento Pendente."_s,
+                             u" 3 - Entre com senha de Supervisor no Pagamento para Liberar."_s,
+                             u" 4 - Se a Venda for feita com forma de Pagamento Dinheiro ou uma Forma vista ou com dias para "
+                             "receber = zero, conforme consta na tabela de Forma de Pagamento !!! Tecle (Enter) !!!"_s}
+                     .join(u"\r\n"_s);
+    return nickname + u" Cliente com Limite de Crédito Estourado !!! Para Resolver aumente o Limite de Crédito ou efetive algum "
+                      "pagamento Pendente !!! Fale com o Supervisor. Tecle (Enter) !!!"_s;
+}
+
+std::optional<QString> AccountRules::checkSettlement(const Settlement& s) const
+{
+    if (s.count < 1)
+        return u", a quantidade de parcelas tem que ser maior ou igual a 1 !!!"_s;
+    if (!form(s.form).found)
+        return u", a Forma de Pagamento ["_s + s.form + u"] não existe na tabela de Formas de Pagamento !!!"_s;
+    if (s.defaultAccount.trimmed().isEmpty())
+        return u", não existe Conta Corrente definida para onde vai o Recebimento, Verifique na Configuração deste Módulo."_s;
+    if (!s.payDate.isValid())
+        return u", a data do Pagamento é inválida !!!"_s;
+    if (!settlesInFull(s.corrected, s.paid, acctPlaces(hub_)) && (!s.diffDate.isValid() || !form(s.diffForm).found))
+        return u", informe a Forma e a Data do Pagamento da Diferença !!!"_s;
+    return std::nullopt;
+}
+
+QString AccountRules::operatorText() const
+{
+    const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    const QString till = tillNumber();
+    return till.isEmpty() ? nick : nick + u"("_s + till + u")"_s;
+}
+
+QString AccountRules::tillNumber() const { return shell::cfg::get(hub_.settings, shell::cfg::NumeroCaixa).trimmed(); }
+
+QDate AccountRules::today() const { return shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)); }
+
+QString AccountRules::now() const { return db::sqlDateTime(QDateTime(today(), QTime::currentTime())); }
+
+QString AccountRules::cashRow(const QString& documento, const QString& description, double amount, const QString& form) const
+{
+    const QString stamp = QTime::currentTime().toString(u"HH:mm:ss"_s) + QString::number(QRandomGenerator::global()->bounded(99999));
+    return u"insert into caixa (dataemissao,datahoraemissao,empresa,formapagamento,cliente,operador,numerocaixa,"
+           "numerodocumento,documento,vendedor,valor) values ("_s
+           + db::sqlDate(today()) + u","_s + now() + u","_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::EmpresaPadrao))
+           + u","_s + db::quote((u"( + ) "_s + description).left(40)) + u",'Quorex',"_s
+           + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)) + u","_s + db::quote(tillNumber()) + u","_s
+           + db::quote(documento) + u","_s + db::quote(stamp) + u","_s + db::quote(form) + u","_s + acctMoney(amount) + u")"_s;
+}
+
+bool AccountRules::updateOpenDebt(db::WriteStatements& w, qint64 recno, const QString& assignments) const
+{
+    if (!w.exec(u"update recpag set "_s + assignments + u" where recno="_s + QString::number(recno)
+                + u" and (tipo='2' or tipo='8')"_s))
+        return false;
+    if (w.affectedRows() == 0) {
+        w.fail(u"o lançamento "_s + QString::number(recno) + u" já foi baixado em outra estação"_s);
+        return false;
+    }
+    return true;
+}
+
+bool AccountRules::cardFees(const QString& documento, const QString& empresa, const QString& customer, const QString& formName,
+                            const QDate& payDate, const PaymentForm& f, double paid, int count) const
+{
+    if (f.fee <= 0 || shell::cfg::get(hub_.settings, shell::cfg::CartaoPrincipal).trimmed().isEmpty())
+        return true;
+    const int places = acctPlaces(hub_);
+    const std::vector<double> fees = instalments(paid * f.fee / 100, count, places);
+    const LedgerRules ledger(hub_);
+    for (int k = 1; k <= count; ++k)
+        if (!ledger.LancaTransacaoCartao(documento, empresa, customer, formName,
+                                         shell::FormatDateText(payDate.addDays(qint64(k) * f.days)), f.account,
+                                         shell::FormatNumberText(fees[size_t(k - 1)], places).remove(u'.'),
+                                         shell::FormatNumberText(paid, places).remove(u'.')))
+            return false;
+    return true;
+}
+
+namespace {
+
+QString acctSettledFields(double real, const QString& account, const QString& form, const QDate& paidOn, const QString& numero,
+                      const QString& op, const QString& now, const QString& historico, const QString& till)
+{
+    return u"valorreal="_s + db::sqlNumber(real, 2) + u",clienteconta="_s + db::quote(account) + u",formapagamento="_s
+           + db::quote(form) + u",datapagamento="_s + db::sqlDate(paidOn) + u",numerodocumento="_s + db::quote(numero)
+           + u",operador="_s + db::quote(op) + u",datahoraatualizado="_s + now + u",historico="_s + db::quote(historico)
+           + u",anexado="_s + db::quote(till) + u",tipo='4'"_s;
+}
+
+} // namespace
+
+Outcome AccountRules::settle(const Settlement& s) const
+{
+    Outcome out;
+    if (auto refusal = checkSettlement(s)) {
+        out.refusal = *refusal;
+        return out;
+    }
+    const int places = acctPlaces(hub_);
+    const PaymentForm f = form(s.form);
+    const QDate t = today();
+    const QString doc = s.debt.documento;
+    const QString op = operatorText();
+    const QString stamp = now();
+    const QString till = tillNumber();
+    const double net = shell::TruncateToPlaces(places, f.fee > 0 ? s.paid * (1 - f.fee / 100) : s.paid);
+    const bool full = settlesInFull(s.corrected, s.paid, places);
+    const QString description = s.customer + u" ("_s + doc + u")"_s;
+
+    const bool ok = data::run(data::moduleOf(hub_), u"Baixa Pagamento"_s, [&](db::WriteStatements& w) {
+        if (full) {
+            const QString account = f.account.isEmpty() ? s.defaultAccount : f.account;
+            const QString h = s.debt.historico + u" ["_s + shell::FormatDateText(t) + u"]"_s;
+            const std::vector<double> parts = instalments(net, s.count, places);
+            if (!updateOpenDebt(w, s.debt.recno,
+                                acctSettledFields(parts[0], account, s.form, s.payDate.addDays(f.days), s.numeroDocumento, op, stamp, h, till)))
+                return;
+            QString prefix = doc + u"D"_s;
+            if (f.fee > 0 && shell::cfg::isOn(hub_, shell::cfg::networkOption::vidaclientebaixacartaovalorcheio))
+                prefix = u"CC"_s + prefix.mid(2);
+            std::vector<db::RowValues> rows;
+            for (int i = 2; i <= s.count; ++i) {
+                const QDate on = s.payDate.addDays(qint64(i) * f.days);
+                rows.push_back({{u"empresa"_s, s.debt.empresa}, {u"custosecundario"_s, s.debt.custosecundario},
+                                {u"custoprincipal"_s, s.debt.custoprincipal}, {u"historico"_s, h},
+                                {u"tipolancamento"_s, u"NORMAL"_s}, {u"tipo"_s, u"4"_s},
+                                {u"documento"_s, prefix + u"F"_s + QString::number(i).rightJustified(2, u'0')},
+                                {u"datadocumento"_s, acctDate(t)}, {u"formapagamento"_s, s.form}, {u"cliente"_s, s.customer},
+                                {u"conciliado"_s, u"NÃO"_s}, {u"datavencimento"_s, acctDate(on)}, {u"datapagamento"_s, acctDate(on)},
+                                {u"valorprevisto"_s, parts[size_t(i - 1)]}, {u"valorreal"_s, parts[size_t(i - 1)]},
+                                {u"operador"_s, op}, {u"datahoraatualizado"_s, acctMoment(t)},
+                                {u"clienteconta"_s, account}, {u"anexado"_s, till}});
+            }
+            if (!rows.empty())
+                w.insertRows(u"recpag"_s, rows);
+            if (w.ok() && !cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, s.count))
+                w.fail(u"taxa de cartão não gravada"_s);
+        } else {
+            const QString account = s.defaultAccount.isEmpty() ? f.account : s.defaultAccount;
+            const QString h2 = u"Diferença Doc:"_s + doc + u" ["_s + shell::FormatDateText(t) + u"]"_s;
+            if (!updateOpenDebt(w, s.debt.recno,
+                                acctSettledFields(net, account, s.form, s.payDate.addDays(f.days), s.numeroDocumento, op, stamp, h2, till)))
+                return;
+            if (!cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, s.count)) {
+                w.fail(u"taxa de cartão não gravada"_s);
+                return;
+            }
+            w.insertRows(u"recpag"_s,
+                         {{{u"empresa"_s, s.debt.empresa}, {u"custosecundario"_s, s.debt.custosecundario},
+                           {u"custoprincipal"_s, s.debt.custoprincipal}, {u"historico"_s, h2},
+                           {u"tipolancamento"_s, u"NORMAL"_s}, {u"tipo"_s, u"2"_s}, {u"documento"_s, doc + u"D"_s},
+                           {u"datadocumento"_s, acctDate(t)}, {u"formapagamento"_s, s.diffForm}, {u"cliente"_s, s.customer},
+                           {u"conciliado"_s, u"NÃO"_s}, {u"datavencimento"_s, acctDate(s.diffDate)},
+                           {u"valorprevisto"_s, acctRound(s.corrected - s.paid, places)}, {u"operador"_s, op},
+                           {u"datahoraatualizado"_s, acctMoment(t)}, {u"anexado"_s, till}}});
+        }
+        w.exec(cashRow(doc, description, s.paid, s.form));
+    });
+    if (!ok) {
+        out.refusal = u", a Baixa não foi gravada: "_s + data::moduleOf(hub_).lastWriteError;
+        return out;
+    }
+    hub_.auditLog().WriteAuditLog(u"Baixa Pagamento"_s, u"Documento "_s + doc + u" Pagamento="_s + shell::FormatDateText(s.payDate)
+                                                            + u" Valor Pago="_s + shell::FormatNumberText(s.paid, places)
+                                                            + u"  Cliente:"_s + s.customer);
+    shell::cfg::set(hub_.settings, shell::cfg::Documento, doc);
+    out.ok = true;
+    out.paidTotal = s.paid;
+    out.leftOpen = !full;
+    out.lines.push_back({doc, s.debt.datadocumento, full ? u"NORMAL"_s : data::ledger::Distributed, s.paid, s.debt.datavencimento});
+    if (!full)
+        out.lines.push_back({doc + u"D"_s, t, u"NORMAL"_s, acctRound(s.corrected - s.paid, places), s.diffDate});
+    return out;
+}
+
+Outcome AccountRules::extend(const Extension& e) const
+{
+    Outcome out;
+    const PaymentForm f = form(e.form);
+    if (!f.found) {
+        out.refusal = u", a Forma de Pagamento ["_s + e.form + u"] não existe na tabela de Formas de Pagamento !!!"_s;
+        return out;
+    }
+    if (!e.newDue.isValid()) {
+        out.refusal = u", a data do Vencimento é inválida !!!"_s;
+        return out;
+    }
+    const QDate t = today();
+    const int places = acctPlaces(hub_);
+    // No money comes in: no cash-book row.
+    const bool ok = data::run(data::moduleOf(hub_), u"Prorrogação"_s, [&](db::WriteStatements& w) {
+        QString set = u"datavencimento="_s + db::sqlDate(e.newDue) + u",formapagamento="_s + db::quote(e.form);
+        if (f.fee <= 0)
+            set += u",numerodocumento="_s + db::quote(e.numeroDocumento) + u",clienteconta="_s + db::quote(e.defaultAccount)
+                   + u",datadocumento="_s + db::sqlDate(t) + u",valorprevisto="_s + db::sqlNumber(acctRound(e.amount, places), 2)
+                   + u",valorreal=null,anexado="_s + db::quote(tillNumber()) + u",operador="_s + db::quote(operatorText())
+                   + u",datahoraatualizado="_s + now();
+        updateOpenDebt(w, e.debt.recno, set);
+    });
+    if (!ok) {
+        out.refusal = u", a Prorrogação não foi gravada: "_s + data::moduleOf(hub_).lastWriteError;
+        return out;
+    }
+    hub_.auditLog().WriteAuditLog(u"Prorrogação"_s, u"Prorrogado "_s + e.debt.documento + u" de Vencimento="_s
+                                                        + shell::FormatDateText(e.debt.datavencimento) + u" para Vencimento="_s
+                                                        + shell::FormatDateText(e.newDue) + u"  Cliente:"_s + e.customer);
+    out.ok = true;
+    out.leftOpen = true;
+    out.lines.push_back({e.debt.documento, e.debt.datadocumento, u"NORMAL"_s, e.amount, e.newDue});
+    return out;
+}
+
+Outcome AccountRules::distribute(const Distribution& d) const
+{
+    Outcome out;
+    if (d.debts.empty() || d.parts.empty()) {
+        out.refusal = u", não há valores para distribuir !!!"_s;
+        return out;
+    }
+    for (const Part& p : d.parts)
+        if (!form(p.form).found) {
+            out.refusal = u", a Forma de Pagamento ["_s + p.form + u"] não existe na tabela de Formas de Pagamento !!!"_s;
+            return out;
+        }
+    const int places = acctPlaces(hub_);
+    const QDate t = today();
+    const Debt& first = d.debts.front();
+    const QString doc = first.documento;
+    const QString op = operatorText();
+    const QString stamp = now();
+    const bool keepIssue = shell::cfg::isOn(hub_, shell::cfg::networkOption::vidaclientebaixamanterdatadocumento);
+    std::vector<ReceiptLine> paidLines, debtLines;
+    double paidTotal = 0;
+    bool leftOpen = false;
+    QString log = u"Venc:"_s + shell::FormatDateText(first.datavencimento) + u" Vl:"_s
+                  + shell::FormatNumberText(first.valorprevisto, places) + u" Doc:"_s + doc + u" Forma:"_s + first.formapagamento + u"\r\n"_s;
+
+    const bool ok = data::run(data::moduleOf(hub_), u"Distribuir"_s, [&](db::WriteStatements& w) {
+        paidLines.clear();
+        debtLines.clear();
+        paidTotal = 0;
+        leftOpen = false;
+        if (!d.several) {
+            // The one debt gives way to its parts, only while it is still open.
+            if (!w.exec(u"delete from recpag where recno="_s + QString::number(first.recno) + u" and (tipo='2' or tipo='8')"_s))
+                return;
+            if (w.affectedRows() == 0) {
+                w.fail(u"o lançamento "_s + QString::number(first.recno) + u" já foi baixado em outra estação"_s);
+                return;
+            }
+        }
+        QStringList cash;
+        std::vector<db::RowValues> rows;
+        int m = 0;
+        for (const Part& p : d.parts) {
+            ++m;
+            const QString partDoc = doc + u"D"_s + QString::number(m);
+            const bool paid = p.payDate.isValid() && p.paid > 0;
+            QString kind = d.several ? data::ledger::Distributor : u"NORMAL"_s;
+            if (!p.tipolancamento.isEmpty() && p.tipolancamento.toUpper() != u"NORMAL"_s)
+                kind = p.tipolancamento;
+            const bool sameDebt = !paid && std::abs(p.amount - first.valorprevisto) < 0.005;
+            const QDate issue = (sameDebt || keepIssue) ? first.datadocumento : t;
+            db::RowValues row{{u"empresa"_s, first.empresa}, {u"custosecundario"_s, first.custosecundario},
+                              {u"custoprincipal"_s, first.custoprincipal}, {u"historico"_s, first.historico},
+                              {u"tipolancamento"_s, kind}, {u"tipo"_s, paid ? u"4"_s : u"2"_s}, {u"documento"_s, partDoc},
+                              {u"datadocumento"_s, acctDate(issue)}, {u"formapagamento"_s, p.form}, {u"clienteconta"_s, p.account},
+                              {u"cliente"_s, d.customer}, {u"conciliado"_s, u"NÃO"_s}, {u"datavencimento"_s, acctDate(p.due)},
+                              {u"valorprevisto"_s, p.amount}, {u"operador"_s, op},
+                              {u"datahoraatualizado"_s, acctMoment(t)},
+                              {u"numerodocumento"_s, p.numeroDocumento}};
+            if (paid) {
+                row.insert(u"datapagamento"_s, acctDate(p.payDate));
+                row.insert(u"valorreal"_s, acctRound(p.paid - p.fee, places));
+                paidTotal += p.paid;
+                paidLines.push_back({partDoc, t, data::ledger::Distributor, acctRound(p.paid - p.fee, places), p.due});
+                // Money came in: its cash-book row.
+                cash << cashRow(partDoc, d.customer + u" ("_s + partDoc + u")"_s, p.paid, p.form);
+                log += u" Venc:"_s + shell::FormatDateText(p.due) + u"   Vl:"_s + shell::FormatNumberText(p.amount, places) + u"  Doc:"_s
+                       + partDoc + u"  Pag:"_s + shell::FormatDateText(p.payDate) + u" Vl  :"_s
+                       + shell::FormatNumberText(p.paid, places) + u" Forma:"_s + p.form + u"\r\n"_s;
+            } else {
+                leftOpen = true;
+                log += u" Venc:"_s + shell::FormatDateText(p.due) + u"   Vl:"_s + shell::FormatNumberText(p.amount, places) + u"  Doc:"_s
+                       + partDoc + u" Forma:"_s + p.form + u"\r\n"_s;
+            }
+            rows.push_back(std::move(row));
+        }
+        for (const db::RowValues& row : rows)
+            if (!w.insertRows(u"recpag"_s, {row}))
+                return;
+        m = 0;
+        for (const Part& p : d.parts) {
+            ++m;
+            if (p.payDate.isValid() && p.paid > 0 && p.fee > 0
+                && !cardFees(doc, first.empresa, d.customer, p.form, p.due.addDays(-form(p.form).days), form(p.form), p.paid, 1)) {
+                w.fail(u"taxa de cartão não gravada"_s);
+                return;
+            }
+        }
+        if (d.several)
+            for (const Debt& debt : d.debts) {
+                const double c = correctedValue(debt.valorprevisto, debt.datavencimento, t, d.charges);
+                if (!updateOpenDebt(w, debt.recno,
+                                    u"datapagamento="_s + db::sqlDate(t) + u",valorreal="_s + db::sqlNumber(acctRound(c, places), 2)
+                                        + u",tipo='4',tipolancamento="_s + db::quote(data::ledger::Distributed) + u",operador="_s + db::quote(op)
+                                        + u",datahoraatualizado="_s + stamp))
+                    return;
+                debtLines.push_back({debt.documento, debt.datadocumento, data::ledger::Distributed, acctRound(c, places), debt.datavencimento});
+            }
+        w.execInserts(cash);
+    });
+    if (!ok) {
+        out.refusal = u", a Distribuição não foi gravada: "_s + data::moduleOf(hub_).lastWriteError;
+        return out;
+    }
+    hub_.auditLog().WriteAuditLog(u"Distribuir"_s, log);
+    out.ok = true;
+    out.paidTotal = paidTotal;
+    out.leftOpen = leftOpen;
+    out.lines = debtLines;
+    out.lines.insert(out.lines.end(), paidLines.begin(), paidLines.end());
+    return out;
+}
+
+} // namespace finance::internal

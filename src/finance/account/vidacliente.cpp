@@ -1,0 +1,683 @@
+#include "finance/account/vidacliente.h"
+#include "finance/account/accountreceipts.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/rawlines.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace finance::internal {
+
+namespace {
+
+const QString kCustomerColumns =
+    u"tipocli,historico,nome,fantasia,limitecredito,formapagamento,cpf,extra1,extra2,cgc,endereco,cepcomercial,referencia,"
+    "bairro,foneresidencial,fonecomercial,planosaude,enderecocomercial,complementocomercial,bairrocomercial,cidadecomercial,"
+    "credito,identidade,diasbloqueio,diasjuros,preco,vencimento,juros,multa,codigo,atividade,apelido,cidade,cep"_s;
+
+const QString kDebtsHidden = u"&1 - ( Enter sobre no Nome do Cliente para Ver Débitos )"_s;
+
+void paint(QLabel* l, bool red)
+{
+    l->setStyleSheet(red ? u"background:red;color:white"_s : u"background:lime;color:black"_s);
+}
+
+} // namespace
+
+TVidaCliente::TVidaCliente(shell::HubContext& hub, QWidget* parent)
+    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede)
+{
+    setObjectName(u"VidaCliente"_s);
+    setModal(true);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
+    buildScreen();
+}
+
+TVidaCliente::~TVidaCliente() = default;
+
+QString TVidaCliente::nick() const { return shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario); }
+
+QDate TVidaCliente::today() const { return shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)); }
+
+QString TVidaCliente::money(double v) const
+{
+    return shell::FormatNumberText(v, std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+}
+
+double TVidaCliente::fieldAmount(const QLineEdit* e) const { return shell::ParseFloatText(e->text().remove(u'.')); }
+
+void TVidaCliente::buildScreen()
+{
+    using namespace ui::layout;
+    Column{buildSearch(), buildAccount()}.attachTo(this);
+    PnBaixa = buildSettlement();
+    PnBaixa->hide();
+    resize(900, 600);
+}
+
+QWidget* TVidaCliente::buildSearch()
+{
+    QWidget* pn = ui::panel(this, u"PnPesquisa"_s);
+    NomePesquisaCliente = ui::edit(pn, u"NomePesquisaCliente"_s);
+    CodigoCliente = ui::edit(pn, u"CodigoCliente"_s, 100);
+    CpfCliente = ui::edit(pn, u"CpfCliente"_s, 140);
+    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente})
+        e->installEventFilter(this);
+    clienteModel_ = new ui::QueryGridModel(this);
+    clienteModel_->bind(Cliente, {{u"fantasia"_s, u"Nome Fantasia"_s},
+                                  {u"nome"_s, u"Razao Social"_s},
+                                  {u"identidade"_s, u"Identidade"_s},
+                                  {u"cpf"_s, u"CPF"_s},
+                                  {u"cgc"_s, u"CNPJ"_s},
+                                  {u"codigo"_s, u"Código"_s}});
+    DbgCliente = ui::gridView(pn, u"DbgCliente"_s, clienteModel_, 20);
+    DbgCliente->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgCliente->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgCliente->installEventFilter(this);
+    using namespace ui::layout;
+    Column{Row{ui::captioned(pn, u"CapNome"_s, u"Digite Nome Fantasia e (Enter)"_s, NomePesquisaCliente).panel,
+               ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
+               ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel},
+           DbgCliente}
+        .attachTo(pn);
+    return pn;
+}
+
+QWidget* TVidaCliente::buildAccount()
+{
+    QWidget* pn = ui::panel(this, u"PnConta"_s);
+    debtsModel_ = new ui::QueryGridModel(this);
+    debtsModel_->bind(RecPag, {{u"documento"_s, u"Documento"_s},
+                               {u"datadocumento"_s, u"Emissão"_s},
+                               {u"formapagamento"_s, u"Forma Pagamento"_s},
+                               {u"datavencimento"_s, u"Vencimento"_s},
+                               {u"valorprevisto"_s, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s}});
+    DbgRecPag = ui::gridView(pn, u"DbgRecPag"_s, debtsModel_, 20);
+    DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgRecPag->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbgRecPag->installEventFilter(this);
+    PnLimite = ui::label(pn, u"PnLimite"_s, u"0,00 "_s);
+    PnSaldoCredito = ui::label(pn, u"PnSaldoCredito"_s, u"0,00 "_s);
+    PnSaldoDevedor = ui::label(pn, u"PnSaldoDevedor"_s, u"0,00 "_s);
+    PnTotalCorrigido = ui::label(pn, u"PnTotalCorrigido"_s, u"0,00 "_s);
+    EdMulta = ui::edit(pn, u"EdMulta"_s, 80);
+    EdJuros = ui::edit(pn, u"EdJuros"_s, 80);
+    EdMulta->setText(u"0,00"_s);
+    EdJuros->setText(u"0,00"_s);
+    for (QLineEdit* e : {EdMulta, EdJuros})
+        e->installEventFilter(this);
+    connect(EdMulta, &QLineEdit::editingFinished, this,
+            [this] { rateChanged(EdMulta, multaAnterior_, u"Liberação de Multa"_s, u"Alteração do % da Multa de ["_s); });
+    connect(EdJuros, &QLineEdit::editingFinished, this,
+            [this] { rateChanged(EdJuros, jurosAnterior_, u"Liberação de Juros"_s, u"Alteração do % de Juros de ["_s); });
+    Baixa = ui::button(pn, u"Baixa"_s, u"Bai&xa"_s, Qt::NoFocus);
+    Baixa->setEnabled(hub_.rights().UserHasRight(u"geralestbaixarecebimento"_s));
+    Recusado = ui::button(pn, u"Recusado"_s, u"Recusado"_s, Qt::NoFocus);
+    Recusado->setEnabled(false);
+    Saida = ui::button(pn, u"Saida"_s, u"Esc"_s, Qt::NoFocus);
+    QPushButton* extrato = ui::button(pn, u"Extrato"_s, u"Ex&Trato de Conta"_s, Qt::NoFocus);
+    QPushButton* relatorio = ui::button(pn, u"Relatorio"_s, u"&Relatório"_s, Qt::NoFocus);
+    QPushButton* carne = ui::button(pn, u"Carne"_s, u"&Emissão de Carnê"_s, Qt::NoFocus);
+    QPushButton* boleto = ui::button(pn, u"Boleto"_s, u"&Boleto"_s, Qt::NoFocus);
+    extrato->setEnabled(hub_.rights().UserHasRight(u"vidagerarextrato"_s));
+    relatorio->setEnabled(hub_.rights().UserHasRight(u"vidagerarrelatorio"_s));
+    carne->setEnabled(hub_.rights().UserHasRight(u"vidagerarcarne"_s));
+    boleto->setEnabled(hub_.rights().UserHasRight(u"vidagerarboleto"_s));
+    connect(Baixa, &QPushButton::clicked, this, &TVidaCliente::BaixaClick);
+    connect(Recusado, &QPushButton::clicked, this, &TVidaCliente::leave);
+    connect(Saida, &QPushButton::clicked, this, &TVidaCliente::leave);
+    connect(extrato, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaExtrato, u"Ex&Trato de Conta"_s); });
+    connect(relatorio, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaRelatorio, u"&Relatório"_s); });
+    connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
+    connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
+    using namespace ui::layout;
+    Row{Column{DbgRecPag, Row{Baixa, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
+        Form{ui::label(pn, QString(), u" Limite de Crédito:"_s), PnLimite, br, ui::label(pn, QString(), u" Saldo Crédito:"_s), PnSaldoCredito, br, ui::label(pn, QString(), u" Saldo Devedor:"_s),
+             PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, ui::label(pn, QString(), u" % &Multa:"_s), EdMulta, br,
+             ui::label(pn, QString(), u" % &Juros:"_s), EdJuros}}
+        .attachTo(pn);
+    return pn;
+}
+
+QWidget* TVidaCliente::buildSettlement()
+{
+    QWidget* pn = ui::panel(this, u"PnBaixa"_s);
+    pn->setAutoFillBackground(true);
+    DbValorReal = ui::edit(pn, u"DbValorReal"_s, 100);
+    DbDataPagamento = ui::edit(pn, u"DbDataPagamento"_s, 100);
+    DbDocumento = ui::edit(pn, u"DbDocumento"_s, 120);
+    DbFormaPagamento = ui::combo(pn, u"DbFormaPagamento"_s);
+    EdQtde = ui::edit(pn, u"EdQtde"_s, 40);
+    GrDiferenca = new QGroupBox(u" Pagamento da Diferença "_s, pn);
+    GrDiferenca->setObjectName(u"GrDiferenca"_s);
+    DbFormaPagamentoDiferenca = ui::combo(GrDiferenca, u"DbFormaPagamentoDiferenca"_s);
+    DbDataPagamentoDiferenca = ui::edit(GrDiferenca, u"DbDataPagamentoDiferenca"_s, 100);
+    QPushButton* siga = ui::button(pn, u"SigaBaixa"_s, u"Enter"_s, Qt::NoFocus);
+    QPushButton* saida = ui::button(pn, u"SaidaBaixa"_s, u"Esc"_s, Qt::NoFocus);
+    connect(siga, &QPushButton::clicked, this, &TVidaCliente::SigaBaixaClick);
+    connect(saida, &QPushButton::clicked, this, &TVidaCliente::SaidaBaixaClick);
+    for (QWidget* w : std::initializer_list<QWidget*>{DbValorReal, DbDataPagamento, DbDocumento, DbFormaPagamento, EdQtde,
+                                                      DbFormaPagamentoDiferenca, DbDataPagamentoDiferenca})
+        w->installEventFilter(this);
+    using namespace ui::layout;
+    Form{ui::label(GrDiferenca, QString(), u"Forma de Pagamento"_s), DbFormaPagamentoDiferenca, br, ui::label(GrDiferenca, QString(), u"Data  Prevista para Pagamento"_s), DbDataPagamentoDiferenca}
+        .attachTo(GrDiferenca);
+    Column{Form{ui::label(pn, QString(), u"Valor Atual"_s), DbValorReal, br, ui::label(pn, QString(), u"Pagamento"_s), DbDataPagamento, br, ui::label(pn, QString(), u"Documento"_s), DbDocumento, br,
+                ui::label(pn, QString(), u"Forma de Pagamento"_s), DbFormaPagamento, br, ui::label(pn, QString(), u"Qtde"_s), EdQtde},
+           GrDiferenca, Row{Stretch{}, siga, saida}}
+        .attachTo(pn);
+    return pn;
+}
+
+void TVidaCliente::VidaMostrar(const QStringList& args)
+{
+    const QString cliente = args.value(0).trimmed();
+    empresaConta_ = args.value(1);
+    contaPadrao_ = args.value(2).isEmpty() ? shell::cfg::get(hub_.settings, shell::cfg::VendaContaCliente) : args.value(2);
+    clienteAvulso_ = args.value(3);
+    moduloChamador_ = args.value(4);
+    const bool prospect = args.value(5) == u"SIM"_s;
+    tabelaCliente_ = prospect ? u"clipot"_s : u"cliente"_s;
+    const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
+    setWindowTitle(prospect ? u"Cliente Potencial"_s
+                            : tipo.isEmpty() ? u" Vida do Cliente com a Empresa"_s
+                                             : u" Vida do Cliente com a Empresa Tipo Cliente = "_s + tipo);
+    NomePesquisaCliente->setText(cliente);
+    if (!cliente.isEmpty())
+        openCustomers(u" where Fantasia="_s + db::quote(cliente));
+    else
+        openCustomers(QString(), u" limit 0,5"_s);
+    clienteInicial_ = cliente.isEmpty() && !Cliente.isEmpty() ? (Cliente.first(), Cliente.textOf(u"fantasia"_s)) : cliente;
+    hideAccount();
+    NomePesquisaCliente->setFocus();
+}
+
+void TVidaCliente::openCustomers(const QString& where, const QString& tail)
+{
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede,
+                                 u"select "_s + kCustomerColumns + u" from "_s + tabelaCliente_ + where + tail, false);
+    clienteModel_->refresh();
+    if (!Cliente.isEmpty())
+        DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
+}
+
+bool TVidaCliente::accountShown() const { return !DbgRecPag->isHidden(); }
+
+void TVidaCliente::hideAccount()
+{
+    DbgRecPag->hide();
+    for (QLabel* l : {PnSaldoCredito, PnSaldoDevedor, PnTotalCorrigido})
+        l->setText(u"0,00 "_s);
+    DbgRecPag->setWindowTitle(kDebtsHidden);
+}
+
+void TVidaCliente::showAccount()
+{
+    DbgRecPag->show();
+    AnalisaCredito();
+}
+
+Charges TVidaCliente::charges() const
+{
+    return {shell::ParseFloatText(EdMulta->text().remove(u'.')), shell::ParseFloatText(EdJuros->text().remove(u'.')),
+            int(Cliente.textOf(u"diasjuros"_s).toInt())};
+}
+
+void TVidaCliente::loadDebts()
+{
+    const QString name = Cliente.textOf(u"fantasia"_s);
+    debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name);
+    hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
+                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo "
+                                 "from recpag where Cliente="_s
+                                     + db::quote(tabelaCliente_ == u"clipot"_s ? QString() : name)
+                                     + u" and (Tipo='8' or Tipo='2') order by DataVencimento,recno"_s,
+                                 false);
+    debtsModel_->refresh();
+    if (!RecPag.isEmpty())
+        DbgRecPag->setCurrentIndex(debtsModel_->index(0, 0));
+}
+
+void TVidaCliente::AnalisaCredito(bool keepRates)
+{
+    if (!keepRates) {
+        const auto rate = [this](QLineEdit* field, double own, double configured) {
+            if (own > 0)
+                field->setText(money(own));
+            else if (own < 0)
+                field->setText(u"0,00"_s);
+            else if (shell::ParseFloatText(field->text().remove(u'.')) == 0)
+                field->setText(money(configured));
+        };
+        rate(EdMulta, Cliente.fieldByName(u"multa"_s).asFloat(),
+             shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::MultaAtraso)));
+        rate(EdJuros, Cliente.fieldByName(u"juros"_s).asFloat(),
+             shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::Juros)));
+    }
+    loadDebts();
+    const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
+    balance_ = analyse(debts_, today(), charges(), limit,
+                       std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+    PnLimite->setText(money(limit) + u" "_s);
+    PnTotalCorrigido->setText(money(balance_.corrected) + u" "_s);
+    PnSaldoCredito->setText(money(balance_.available) + u" "_s);
+    PnSaldoDevedor->setText((balance_.debt > 0 ? money(balance_.debt) : u"0,00"_s) + u" "_s);
+    paint(PnSaldoDevedor, balance_.exceeded);
+    paint(PnSaldoCredito, balance_.exceeded);
+    Recusado->setEnabled(balance_.exceeded);
+}
+
+void TVidaCliente::rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what)
+{
+    const double now = shell::ParseFloatText(field->text().remove(u'.'));
+    if (!accountShown() || std::llround(now * 100) == std::llround(before * 100))
+        return;
+    const QString detail = what + money(before) + u"] para ["_s + money(now) + u"] para Cliente "_s + Cliente.textOf(u"fantasia"_s);
+    if (hub_.rights().AuthorizeBySupervisor(title, u"LiberaJuros"_s, detail, true, ui::clTeal, 0)) {
+        before = now;
+        AnalisaCredito(true);
+    } else {
+        field->setText(money(before));
+        DbgRecPag->setFocus();
+    }
+}
+
+void TVidaCliente::searchName()
+{
+    const QString text = NomePesquisaCliente->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where Fantasia like "_s + db::quote(db::likeText(text) + u"%"_s));
+    if (Cliente.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
+    if (!tipo.isEmpty() && Cliente.textOf(u"tipocli"_s) != tipo) {
+        ui::ShowMessageBox(nick() + u", Cliente fora do perfil da configuração !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::searchCode()
+{
+    QString code = CodigoCliente->text().trimmed();
+    if (code.isEmpty())
+        return;
+    static const QRegularExpression digitsOnly(u"^[0-9/]*$"_s);
+    if (digitsOnly.match(code).hasMatch())
+        code = QString::number(code.remove(u'/').toLongLong()).rightJustified(10, u'0');
+    else
+        code = code.toUpper().remove(u'\'');
+    openCustomers(u" where codigo="_s + db::quote(code));
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Código ["_s + code + u"] não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        CodigoCliente->setFocus();
+        return;
+    }
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::searchCpf()
+{
+    const QString text = CpfCliente->text().trimmed();
+    if (text.isEmpty() || text.at(0) < u'1' || text.at(0) > u'9') {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where Cpf like "_s + db::quote(db::likeText(text) + u"%"_s), u" limit 0,10"_s);
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Cpf não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        CpfCliente->setFocus();
+        return;
+    }
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::clearResult()
+{
+    for (const shell::cfg::TextSetting s : {shell::cfg::ClienteCodigo, shell::cfg::VidaCliente, shell::cfg::LimiteRestante,
+                                            shell::cfg::FormaPagamentoCliente, shell::cfg::AtividadeCliente,
+                                            shell::cfg::PrecoCliente, shell::cfg::VencimentoFidelidade})
+        shell::cfg::setText(hub_.settings, s, QString());
+}
+
+void TVidaCliente::fillResult()
+{
+    const auto put = [this](shell::cfg::TextSetting s, const QString& column) {
+        shell::cfg::setText(hub_.settings, s, Cliente.textOf(column).trimmed());
+    };
+    put(shell::cfg::VidaCliente, u"fantasia"_s);
+    put(shell::cfg::ClienteCodigo, u"codigo"_s);
+    put(shell::cfg::Contato, u"apelido"_s);
+    put(shell::cfg::Telefone, u"fonecomercial"_s);
+    put(shell::cfg::FormaPagamentoCliente, u"formapagamento"_s);
+    put(shell::cfg::PrecoCliente, u"preco"_s);
+    put(shell::cfg::AtividadeCliente, u"atividade"_s);
+    const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
+    shell::cfg::setText(hub_.settings, shell::cfg::LimiteCredito, shell::FormatGeneral(limit));
+    shell::cfg::setText(hub_.settings, shell::cfg::LimiteRestante, money(balance_.available) + u" "_s);
+    if (limit != 0)
+        shell::cfg::setText(hub_.settings, shell::cfg::LimiteDisponivel, money(balance_.available) + u" "_s);
+    shell::cfg::setText(hub_.settings, shell::cfg::VencimentoFidelidade,
+                        QString::number(Cliente.textOf(u"vencimento"_s).toInt()).rightJustified(2, u'0'));
+}
+
+bool TVidaCliente::release(const AccountRules::Release& r)
+{
+    ui::ShowMessageBox(r.message, u"Cliente em Débito !!!"_s, u"OK"_s, 0, ui::clYellow);
+    const QPoint at = pos();
+    move(at.x(), -10000);
+    const bool granted = hub_.rights().AuthorizeBySupervisor(u"Liberação de Cliente"_s, r.key, r.detail, true, ui::clTeal, 0);
+    move(at);
+    return granted;
+}
+
+void TVidaCliente::SigaClienteClick()
+{
+    const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
+    if (!Cliente.isEmpty() && !tipo.isEmpty() && Cliente.textOf(u"tipocli"_s) != tipo) {
+        ui::ShowMessageBox(nick() + u", Cliente fora do perfil da configuração !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    shell::cfg::set(hub_.settings, shell::cfg::ClienteLiberado, true);
+    if (NomePesquisaCliente->text().trimmed().isEmpty() && DbgCliente->hasFocus() && !Cliente.isEmpty())
+        NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+    const QString name = NomePesquisaCliente->text().trimmed();
+    if (name.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", o Nome do Cliente não pode ficar em Branco."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    openCustomers(u" where Fantasia="_s + db::quote(name));
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        clearResult();
+        NomePesquisaCliente->setFocus();
+        return;
+    }
+    if (!accountShown()) {
+        // The first Enter shows the account; the second returns the customer.
+        if (name != clienteAvulso_)
+            showAccount();
+        DbgCliente->setFocus();
+        return;
+    }
+    const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
+    if (limit < 0) {
+        ui::ShowMessageBox(nick() + AccountRules::negativeLimitMessage(), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        clearResult();
+        shell::cfg::set(hub_.settings, shell::cfg::ClienteLiberado, false);
+        return;
+    }
+    if (auto r = rules_.releaseNeeded(name, Cliente.textOf(u"diasbloqueio"_s).toInt(), today()); r && !release(*r)) {
+        shell::cfg::set(hub_.settings, shell::cfg::ClienteLiberado, false);
+        return;
+    }
+    if (limit > 0 && balance_.debt > limit)
+        ui::ShowMessageBox(AccountRules::limitWarning(nick(), moduloChamador_), u"Limite Excedido !!!"_s, u"OK"_s, 0, ui::clYellow);
+    shell::cfg::set(hub_.settings, shell::cfg::ClienteLiberado, true);
+    const QString blocked = shell::cfg::get(hub_.settings, shell::cfg::AtividadeBloqueio);
+    if (!blocked.isEmpty() && blocked == Cliente.textOf(u"atividade"_s)) {
+        ui::ShowMessageBox(nick() + u", este cliente está com Atividade Bloqueiada na Configuração, não será possível efetivar "
+                                    "Transação !!!"_s,
+                           u"Atenção..."_s, u"OK"_s, 0, ui::clYellow);
+        DbgCliente->setFocus();
+        return;
+    }
+    fillResult();
+    accept();
+}
+
+void TVidaCliente::leave()
+{
+    for (const shell::cfg::TextSetting s : {shell::cfg::VidaCliente, shell::cfg::Contato, shell::cfg::Telefone,
+                                            shell::cfg::ClienteCodigo, shell::cfg::LimiteRestante})
+        shell::cfg::setText(hub_.settings, s, QString());
+    reject();
+}
+
+const Debt* TVidaCliente::currentDebt() const
+{
+    const int row = DbgRecPag->currentIndex().isValid() ? DbgRecPag->currentIndex().row() : 0;
+    return row >= 0 && size_t(row) < debts_.size() ? &debts_[size_t(row)] : nullptr;
+}
+
+void TVidaCliente::BaixaClick()
+{
+    if (!accountShown()) {
+        ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s);
+        DbgCliente->setFocus();
+        return;
+    }
+    const Debt* d = currentDebt();
+    if (!d)
+        return;
+    if (contaPadrao_.trimmed().isEmpty()) {
+        ui::ShowMessageBox(nick() + u", não existe Conta Corrente definida para onde vai o Recebimento, Verifique na "
+                                    "Configuração deste Módulo."_s,
+                           u"Operação Abortada..."_s, u"ERRO"_s);
+        return;
+    }
+    valorAtual_ = correctedValue(d->valorprevisto, d->datavencimento, today(), charges());
+    const QStringList forms = rules_.formNames();
+    for (QComboBox* c : {DbFormaPagamento, DbFormaPagamentoDiferenca}) {
+        c->clear();
+        c->addItems(forms);
+        c->setCurrentIndex(int(forms.indexOf(d->formapagamento)));
+    }
+    DbValorReal->setText(money(valorAtual_));
+    DbDataPagamento->setText(shell::FormatDateText(today()));
+    DbDocumento->clear();
+    EdQtde->setText(u"1"_s);
+    GrDiferenca->hide();
+    PnBaixa->adjustSize();
+    PnBaixa->move((width() - PnBaixa->width()) / 2, (height() - PnBaixa->height()) / 2);
+    PnBaixa->show();
+    PnBaixa->raise();
+    DbValorReal->setFocus();
+}
+
+void TVidaCliente::SaidaBaixaClick()
+{
+    PnBaixa->hide();
+    DbgRecPag->setFocus();
+}
+
+void TVidaCliente::showDifference()
+{
+    GrDiferenca->setTitle(u" Pagamento da Diferença = "_s + money(valorAtual_ - fieldAmount(DbValorReal)) + u" "_s);
+    GrDiferenca->show();
+    PnBaixa->adjustSize();
+    DbFormaPagamentoDiferenca->setFocus();
+}
+
+void TVidaCliente::SigaBaixaClick()
+{
+    const Debt* d = currentDebt();
+    if (!d || PnBaixa->isHidden())
+        return;
+    Settlement s;
+    s.debt = *d;
+    s.customer = Cliente.textOf(u"fantasia"_s);
+    s.corrected = valorAtual_;
+    s.paid = fieldAmount(DbValorReal);
+    s.count = EdQtde->text().trimmed().toInt();
+    s.payDate = shell::ParseDateText(DbDataPagamento->text());
+    s.numeroDocumento = DbDocumento->text().trimmed();
+    s.form = DbFormaPagamento->currentText();
+    s.defaultAccount = contaPadrao_;
+    s.diffForm = DbFormaPagamentoDiferenca->currentText();
+    s.diffDate = shell::ParseDateText(DbDataPagamentoDiferenca->text());
+    if (s.count < 1) {
+        ui::ShowMessageBox(nick() + u", a quantidade de parcelas tem que ser maior ou igual a 1 !!!"_s, u"Atenção !!!"_s, u"ERRO"_s);
+        EdQtde->setFocus();
+        return;
+    }
+    if (s.paid > d->valorprevisto
+        && ui::ShowMessageBox(nick() + u", o valor que esta sendo pago é maior que o valor previsto. Confirma ?"_s,
+                              u"Responda-me"_s, u"?"_s)
+               != u"SIM"_s) {
+        DbValorReal->setFocus();
+        return;
+    }
+    const int places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    if (!settlesInFull(s.corrected, s.paid, places) && GrDiferenca->isHidden()) {
+        showDifference();
+        return;
+    }
+    if (auto refusal = rules_.checkSettlement(s)) {
+        ui::ShowMessageBox(nick() + *refusal, u"Atenção !!!"_s, u"ERRO"_s);
+        return;
+    }
+    const Outcome outcome = rules_.settle(s);
+    if (!outcome.ok) {
+        ui::ShowMessageBox(nick() + outcome.refusal, u"Atenção !!!"_s, u"ERRO"_s);
+        SaidaBaixaClick();
+        AnalisaCredito(true);
+        return;
+    }
+    SaidaBaixaClick();
+    AnalisaCredito(true);
+    offerReceipts(outcome);
+}
+
+void TVidaCliente::offerReceipts(const Outcome& outcome)
+{
+    const QString customer = Cliente.textOf(u"fantasia"_s);
+    const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
+    const ReceiptHeader header = receiptHeader(hub_, customer, balance_.debt, limit);
+    if (outcome.paidTotal > 0) {
+        if (ui::ShowMessageBox(nick() + u", Deseja Imprimir Recibo de Pagamento ? "_s, u"Responda-me"_s, u"?"_s) == u"SIM"_s) {
+            std::vector<ReceiptLine> paid;
+            for (const ReceiptLine& l : outcome.lines)
+                if (!(outcome.leftOpen && l.tipolancamento == u"NORMAL"_s && l.documento.endsWith(u"D"_s)))
+                    paid.push_back(l);
+            printJob(u"Recibo de Pagamento"_s, paymentReceipt(header, paid, outcome.paidTotal, 0));
+        } else {
+            hub_.auditLog().WriteAuditLog(u"Prorrogação Impressão"_s, u"Não imprimiu Recibo de Pagamento do Cliente = "_s + customer
+                                                                          + u" por desistência do operador"_s);
+        }
+    }
+    if (outcome.leftOpen) {
+        if (ui::ShowMessageBox(nick() + u", Deseja Imprimir Recibo de Prorrogação de Pagamento ? "_s, u"Responda-me"_s, u"?"_s)
+            == u"SIM"_s) {
+            std::vector<ReceiptLine> open;
+            for (const ReceiptLine& l : outcome.lines)
+                if (l.tipolancamento == u"NORMAL"_s && (outcome.paidTotal <= 0 || l.documento.endsWith(u"D"_s)))
+                    open.push_back(l);
+            printJob(u"Recibo de Prorrogação"_s, extensionReceipt(header, open, false));
+        } else {
+            hub_.auditLog().WriteAuditLog(u"Prorrogação Impressão"_s, u"Não imprimiu Recibo de Prorrogação do Cliente = "_s + customer
+                                                                          + u" por desistência do operador"_s);
+        }
+    }
+}
+
+void TVidaCliente::printJob(const QString& title, const QStringList& lines)
+{
+    printed_.push_back(lines);
+    shell::rawtext::printLines(hub_, title, lines);
+}
+
+void TVidaCliente::openStandIn(const QString& key, const QString& caption)
+{
+    shell::Screens::open(hub_, key, {Cliente.textOf(u"fantasia"_s)}, this, caption);
+}
+
+bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() == Qt::Key_Escape) {
+        if (!PnBaixa->isHidden())
+            SaidaBaixaClick();
+        else
+            leave();
+        return true;
+    }
+    if (!enter)
+        return QDialog::eventFilter(watched, event);
+    if (watched == NomePesquisaCliente)
+        searchName();
+    else if (watched == CodigoCliente)
+        searchCode();
+    else if (watched == CpfCliente)
+        searchCpf();
+    else if (watched == DbgCliente) {
+        if (!Cliente.isEmpty() && DbgCliente->currentIndex().isValid()) {
+            Cliente.moveTo(DbgCliente->currentIndex().row() + 1);
+            NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+        }
+        SigaClienteClick();
+    } else if (watched == DbgRecPag)
+        SigaClienteClick();
+    else if (watched == EdMulta)
+        EdJuros->setFocus();
+    else if (watched == EdJuros)
+        DbgRecPag->setFocus();
+    else if (watched == DbDataPagamento)
+        DbDocumento->setFocus();
+    else if (watched == DbDocumento)
+        DbFormaPagamento->setFocus();
+    else if (watched == DbFormaPagamento)
+        DbValorReal->setFocus();
+    else if (watched == EdQtde)
+        DbValorReal->setFocus();
+    else if (watched == DbFormaPagamentoDiferenca)
+        DbDataPagamentoDiferenca->setFocus();
+    else if (watched == DbValorReal || watched == DbDataPagamentoDiferenca)
+        SigaBaixaClick();
+    else
+        return QDialog::eventFilter(watched, event);
+    return true;
+}
+
+void TVidaCliente::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_X && event->modifiers() == Qt::AltModifier && Baixa->isEnabled()) {
+        BaixaClick();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        leave();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void registerAccountScreens()
+{
+    shell::Screens::registerOpener(finance::screens::VidaMostrar, [](const shell::ScreenRequest& r) {
+        auto* screen = new TVidaCliente(r.hub, r.parent);
+        screen->VidaMostrar(r.args);
+        screen->exec();
+    });
+}
+
+} // namespace finance::internal

@@ -1,0 +1,115 @@
+#pragma once
+// The customer account (TVidaCliente): finds and chooses a customer with its
+// credit checks, shows its open debts and balance, and settles them.
+#include "finance/account/accountrules.h"
+#include "platform/db/query.h"
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace ui {
+class QueryGridModel;
+}
+
+namespace finance::internal {
+
+class TVidaCliente : public QDialog {
+    Q_OBJECT
+public:
+    TVidaCliente(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TVidaCliente() override;
+
+    // Cliente, Empresa, Conta, ClienteAvulso, Modulo, Potencial: prepares the
+    // screen; the caller then runs it modally and reads the hub's result.
+    void VidaMostrar(const QStringList& args);
+
+    // The current step of the choice: the first Enter on a customer shows its
+    // account, the second returns it.
+    void SigaClienteClick();
+    void BaixaClick();
+    void SigaBaixaClick();
+    void SaidaBaixaClick();
+    void AnalisaCredito(bool keepRates = false);
+
+    bool accountShown() const;
+    const Balance& balance() const { return balance_; }
+    // The raw jobs printed since the screen opened (one list per document).
+    const std::vector<QStringList>& printedJobs() const { return printed_; }
+
+    QLineEdit* NomePesquisaCliente = nullptr;
+    QLineEdit* CodigoCliente = nullptr;
+    QLineEdit* CpfCliente = nullptr;
+    QTableView* DbgCliente = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    QLabel* PnLimite = nullptr;
+    QLabel* PnSaldoCredito = nullptr;
+    QLabel* PnSaldoDevedor = nullptr;
+    QLabel* PnTotalCorrigido = nullptr;
+    QLineEdit* EdMulta = nullptr;
+    QLineEdit* EdJuros = nullptr;
+    QPushButton* Baixa = nullptr;
+    QPushButton* Recusado = nullptr;
+    QPushButton* Saida = nullptr;
+    QWidget* PnBaixa = nullptr;
+    QLineEdit* DbValorReal = nullptr;
+    QLineEdit* DbDataPagamento = nullptr;
+    QLineEdit* DbDocumento = nullptr;
+    QComboBox* DbFormaPagamento = nullptr;
+    QLineEdit* EdQtde = nullptr;
+    QGroupBox* GrDiferenca = nullptr;
+    QComboBox* DbFormaPagamentoDiferenca = nullptr;
+    QLineEdit* DbDataPagamentoDiferenca = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildScreen();
+    QWidget* buildSearch();
+    QWidget* buildAccount();
+    QWidget* buildSettlement();
+    void openCustomers(const QString& where, const QString& tail = {});
+    void searchName();
+    void searchCode();
+    void searchCpf();
+    void hideAccount();
+    void showAccount();
+    void loadDebts();
+    void leave();
+    void clearResult();
+    void fillResult();
+    bool release(const AccountRules::Release& r);
+    void rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what);
+    void showDifference();
+    void offerReceipts(const Outcome& outcome);
+    void printJob(const QString& title, const QStringList& lines);
+    void openStandIn(const QString& key, const QString& caption);
+    QString nick() const;
+    QDate today() const;
+    double fieldAmount(const QLineEdit* e) const;
+    QString money(double v) const;
+    Charges charges() const;
+    const Debt* currentDebt() const;
+
+    shell::HubContext& hub_;
+    AccountRules rules_;
+    db::Query Cliente;
+    ui::QueryGridModel* clienteModel_ = nullptr;
+    ui::QueryGridModel* debtsModel_ = nullptr;
+    db::Query RecPag;
+    std::vector<Debt> debts_;
+    Balance balance_;
+    QString tabelaCliente_ = QStringLiteral("cliente");
+    QString clienteInicial_, clienteAvulso_, contaPadrao_, empresaConta_, moduloChamador_;
+    double multaAnterior_ = 0, jurosAnterior_ = 0;
+    double valorAtual_ = 0;
+    std::vector<QStringList> printed_;
+};
+
+} // namespace finance::internal
