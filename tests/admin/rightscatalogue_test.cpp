@@ -116,6 +116,7 @@ const QStringList kForwarders = {
     QStringLiteral("fiscal/panel/pncupom.cpp: key"),
     QStringLiteral("pos/payment/pagamento.cpp: key"),
     QStringLiteral("finance/creditrules.cpp: key"),
+    QStringLiteral("finance/account/vidacliente.cpp: r.key"),
     QStringLiteral("pos/counter/abertura.cpp: QString::fromLatin1(key)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: QLatin1String(e.right)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),

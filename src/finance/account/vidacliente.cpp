@@ -294,7 +294,7 @@ void TVidaCliente::rateChanged(QLineEdit* field, double& before, const QString& 
     if (!accountShown() || std::llround(now * 100) == std::llround(before * 100))
         return;
     const QString detail = what + money(before) + u"] para ["_s + money(now) + u"] para Cliente "_s + Cliente.textOf(u"fantasia"_s);
-    if (hub_.rights().AuthorizeBySupervisor(title, u"LiberaJuros"_s, detail, true, ui::clTeal, 0)) {
+    if (hub_.rights().AuthorizeBySupervisor(title, u"liberajuros"_s, detail, true, ui::clTeal, 0)) {
         before = now;
         AnalisaCredito(true);
     } else {
