@@ -157,6 +157,16 @@ TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
     item(QStringLiteral("D"), QStringLiteral("P1"), QStringLiteral("PECA"), 5, QStringLiteral("T"));
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    // A row read by the caller counts only when it is this product of the
+    // default company: another company's balance is never taken.
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo) "
+                        "values ('P1','OUTRA','PECA','UN',10,500,'Produto','S')"));
+    for (const char* company : {"OUTRA", "LOJA"}) {
+        db::Query read(&h().ZivaraRede);
+        ASSERT_TRUE(read.open(QStringLiteral("select * from estoque where codigo='P1' and empresa='%1'").arg(QLatin1String(company))));
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50, &read)) << company;
+    }
     // The network option lets the cashier sell beyond the stock.
     h().ListaConfigRede << QStringLiteral("estoquenegativo");
     EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50));

@@ -399,7 +399,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return true;
     const bool labelPrefix =
         (!filizola.isEmpty() && entry.startsWith(filizola)) || (!toledo.isEmpty() && entry.startsWith(toledo));
-    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem)) {
+    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem, &est)) {
         DEntrada->setFocus();
         return false;
     }
@@ -609,16 +609,25 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     return true;
 }
 
-bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade)
+bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade, const db::Query* product)
 {
-    db::Query q;
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
-                                          + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                          + u" limit 1"_s,
-                                      false)
-        || q.isEmpty())
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    // The row the item entry has just read holds the same type and balance
+    // a second read would find (no write of this workstation comes between;
+    // another till's sale may land after either read alike), so it is used
+    // when it is this product of this company.
+    const bool readRow = product && product->isOpen() && !product->isEmpty()
+                         && product->fieldByName(u"CODIGO"_s).asString() == codigo
+                         && product->fieldByName(u"EMPRESA"_s).asString() == company;
+    db::Query own;
+    if (!readRow
+        && (!hub_.sql().OpenQueryRetrying(own, hub_.ZivaraRede,
+                                          u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
+                                              + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                          false)
+            || own.isEmpty()))
         return true;
+    const db::Query& q = readRow ? *product : own;
     // A return row being changed is never short of stock.
     if (caixaDb_) {
         db::Query& it = caixaDb_->ItBalcao;
