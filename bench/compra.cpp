@@ -48,6 +48,7 @@ struct Figures {
     double ms = 0;
     double statements = 0;
     double productUpdates = 0;
+    double commits = 0;
 };
 
 // One purchase of `lines` lines, each line bought of its own product; the
@@ -68,7 +69,7 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     if (kind == Kind::Compra)
         venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(12);
     // The header's post counts with the lines'.
-    long long statements = 0, productUpdates = 0;
+    long long statements = 0, productUpdates = 0, commits = 0;
     int line = -1;
     static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
@@ -77,6 +78,8 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
             std::printf("  %s\n", qPrintable(sql.left(200)));
         if (sql.startsWith(QLatin1String("update estoque"), Qt::CaseInsensitive))
             ++productUpdates;
+        if (sql.compare(QLatin1String("commit"), Qt::CaseInsensitive) == 0)
+            ++commits;
     });
     QElapsedTimer t;
     t.start();
@@ -89,7 +92,7 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     // A purchase's figures are of its lines alone, a sale document's of the
     // whole posting.
     if (kind == Kind::Compra)
-        statements = productUpdates = 0;
+        statements = productUpdates = commits = 0;
     db::Query& items = m.dataset(QStringLiteral("VendaDet"));
     if (!items.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number)))
         return false;
@@ -118,6 +121,7 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
         std::fprintf(stderr, "line refused: %s\n", qPrintable(lastMessage()));
     out.statements = double(statements);
     out.productUpdates = double(productUpdates);
+    out.commits = double(commits);
     return ok;
 }
 
@@ -298,9 +302,9 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
     screen.shown = Kind::Compra;
     const Figures p = median(posts), f = median(floors);
     std::printf("a sale document of %d lines, header and lines posted (median of %d)\n", kLines, repetitions);
-    std::printf("  %8.2f ms  %6.0f statements  %5.0f product updates   floor: its rows in one transaction %7.3f ms  "
-                "%2.0f statements   ratio %.1f\n",
-                p.ms, p.statements, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
+    std::printf("  %8.2f ms  %6.0f statements  %3.0f transactions  %5.0f product updates   floor: its rows in one "
+                "transaction %7.3f ms  %2.0f statements   ratio %.1f\n",
+                p.ms, p.statements, p.commits, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
     return 0;
 }
 
