@@ -96,6 +96,12 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
     product(QStringLiteral("00200"), QStringLiteral("PORCA"), 1, 2);
+    // A product with serials in stock sells by its serial code alone; one
+    // whose serials are another company's sells by its own code.
+    product(QStringLiteral("00300"), QStringLiteral("CELULAR"), 500);
+    product(QStringLiteral("00400"), QStringLiteral("RADIO"), 80);
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','00300','S1'),"
+                        "('OUTRA','CP','00400','S2')"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
 
@@ -117,6 +123,7 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
         {"*AB", ", Informe a Quantidade a multiplicar !!!"},
         {"*-2", ", a Quantidade a multiplicar não pode ser negativa !!!"},
         {"999", ", Código do produto não Existe, Verifique !!!"},
+        {"00300", ", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"},
     };
     for (const auto& r : refusals) {
         ui::MessageBoxScript::clear();
@@ -127,6 +134,11 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
         EXPECT_EQ(w<QLabel>(*b, "QtdeDisplay")->text(), QStringLiteral("1")) << r.typed;
     }
     EXPECT_EQ(items().size(), 1);
+    w<QLineEdit>(*b, "DEntrada")->clear();
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("00400"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items().size(), 2);
 
     // A point after the asterisk is the decimal comma.
     w<QLineEdit>(*b, "DEntrada")->clear();
@@ -140,7 +152,7 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
     type(b, QStringLiteral("200"));
     ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
     EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 3 ] Disponível [ 2 ] !!!"));
-    EXPECT_EQ(items().size(), 1);
+    EXPECT_EQ(items().size(), 2);
 }
 
 TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)

@@ -306,16 +306,20 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         labelPath = true;
     } else {
         // The code as typed, else with up to four zeros in front: one
-        // statement, the shortest variant first.
+        // statement, the shortest variant first. The same statement tells
+        // whether the product has serials in stock of the default company
+        // (held_serial), which sells it by its serial code alone.
         QStringList variants;
         for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
             variants << db::quote(pad + entry);
         const QString list = variants.join(u',');
         QString hit;
         if (hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                         u"select * from estoque where empresa="_s + db::quote(empresaItem)
-                                             + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
-                                             + u") limit 1"_s,
+                                         u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                             + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
+                                             + u" limit 1) as held_serial from estoque e where e.empresa="_s
+                                             + db::quote(empresaItem) + u" and e.CODIGO in ("_s + list
+                                             + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s,
                                          false)
             && !est.isEmpty()) {
             const QString stored = compared(field("CODIGO").asString());
@@ -332,17 +336,10 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 DEntrada->setText(hit);
             }
             if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
-                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial)) {
-                db::Query serie;
-                if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
-                                                 u"select recno from serie where codigo="_s + db::quote(hit)
-                                                     + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                                     + u" limit 1"_s,
-                                                 false)
-                    && !serie.isEmpty()) {
-                    attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
-                    return false;
-                }
+                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial)
+                && !field("held_serial").isNull()) {
+                attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
+                return false;
             }
             if (field("CODIGO").asString().size() != entry.size())
                 return true;
