@@ -155,6 +155,19 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
     EXPECT_EQ(items().size(), 2);
 }
 
+// The product's read names the serials too: a database without their
+// table gets it made, and the item goes in.
+TEST_F(ItemEntry, AMissingSerialTableIsMadeAndTheItemEntered)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("drop table if exists serie"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|1|2|N")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
+}
+
 TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
 {
     product(QStringLiteral("P1"), QStringLiteral("PECA"), 5, 3);

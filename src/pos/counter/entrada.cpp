@@ -308,19 +308,24 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         // The code as typed, else with up to four zeros in front: one
         // statement, the shortest variant first. The same statement tells
         // whether the product has serials in stock of the default company
-        // (held_serial), which sells it by its serial code alone.
+        // (held_serial), which sells it by its serial code alone. Should it
+        // fail (a table missing from a new database: the repair makes the
+        // first table it names), the product is read on its own, as the
+        // serials are below.
+        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
         QStringList variants;
         for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
             variants << db::quote(pad + entry);
         const QString list = variants.join(u',');
+        const QString productWhere = u" where e.empresa="_s + db::quote(empresaItem) + u" and e.CODIGO in ("_s + list
+                                     + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
         QString hit;
-        if (hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                         u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
-                                             + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                             + u" limit 1) as held_serial from estoque e where e.empresa="_s
-                                             + db::quote(empresaItem) + u" and e.CODIGO in ("_s + list
-                                             + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s,
-                                         false)
+        if ((hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                          u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                              + db::quote(company) + u" limit 1) as held_serial from estoque e"_s
+                                              + productWhere,
+                                          false)
+             || hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
             && !est.isEmpty()) {
             const QString stored = compared(field("CODIGO").asString());
             hit = entry;
@@ -335,9 +340,18 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 entry = hit;
                 DEntrada->setText(hit);
             }
+            const auto heldSerial = [&] {
+                if (est.hasField(u"held_serial"_s))
+                    return !field("held_serial").isNull();
+                db::Query serie;
+                return hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
+                                                    u"select recno from serie where codigo="_s + db::quote(hit)
+                                                        + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                                    false)
+                       && !serie.isEmpty();
+            };
             if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
-                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial)
-                && !field("held_serial").isNull()) {
+                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial) && heldSerial()) {
                 attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
                 return false;
             }
