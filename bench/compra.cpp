@@ -8,6 +8,8 @@
 // their ratio. A line costs as much in a long purchase as in a short one when
 // each line re-costs its own product only: the ms per line stay flat and so
 // do the product updates per line (its balance, its costs, its expiry date).
+// Then a sale document of 10 lines, posted as the document screen posts it
+// (its header, then each line), beside the same rows in one transaction.
 //   build/bench/bench_compra [purchases per size]
 // The server is one of the program's own settings (not the tests' fast ones).
 #include "fixtures.h"
@@ -46,12 +48,13 @@ struct Figures {
     double ms = 0;
     double statements = 0;
     double productUpdates = 0;
+    double commits = 0;
 };
 
 // One purchase of `lines` lines, each line bought of its own product; the
 // header posted first, then the lines one by one. The figures are of the
 // lines' posts.
-bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& out)
+bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& out, Kind kind = Kind::Compra)
 {
     db::Query& venda = m.Venda();
     if (!venda.open(QStringLiteral("select * from venda where 1=0")))
@@ -59,31 +62,44 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     m.state.TabelaAtiva = &venda;
     venda.append();
     venda.fieldByName(QStringLiteral("NUMERO")).setAsString(number);
-    venda.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("FOR"));
+    venda.fieldByName(QStringLiteral("CLIENTE")).setAsString(kind == Kind::Compra ? QStringLiteral("FOR") : QStringLiteral("CLI"));
     venda.fieldByName(QStringLiteral("EMPRESA")).setAsString(kCompany);
-    venda.fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Compra));
+    venda.fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(kind));
     venda.fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
-    venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(12);
-    if (!runs([&] { venda.post(); }))
-        return false;
-    db::Query& items = m.dataset(QStringLiteral("VendaDet"));
-    if (!items.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number)))
-        return false;
-    m.state.DetalheAtual = &items;
-    m.state.TabelaAtiva = &items;
-
-    long long statements = 0, productUpdates = 0;
-    // The statements of one line (the third) printed when asked.
+    if (kind == Kind::Compra)
+        venda.fieldByName(QStringLiteral("FRETE")).setAsFloat(12);
+    // The header's post counts with the lines'.
+    long long statements = 0, productUpdates = 0, commits = 0;
+    int line = -1;
     static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
-    int line = 0;
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
         if (!shown && line == 2)
             std::printf("  %s\n", qPrintable(sql.left(200)));
         if (sql.startsWith(QLatin1String("update estoque"), Qt::CaseInsensitive))
             ++productUpdates;
+        if (sql.compare(QLatin1String("commit"), Qt::CaseInsensitive) == 0)
+            ++commits;
     });
     QElapsedTimer t;
+    t.start();
+    if (!runs([&] { venda.post(); })) {
+        db::Connection::setStatementObserver({});
+        std::fprintf(stderr, "header refused: %s\n", qPrintable(lastMessage()));
+        return false;
+    }
+    const double headerMs = double(t.nsecsElapsed()) / 1e6;
+    // A purchase's figures are of its lines alone, a sale document's of the
+    // whole posting.
+    if (kind == Kind::Compra)
+        statements = productUpdates = commits = 0;
+    db::Query& items = m.dataset(QStringLiteral("VendaDet"));
+    if (!items.open(QStringLiteral("select * from vendadet where numero=") + db::quote(number)))
+        return false;
+    m.state.DetalheAtual = &items;
+    m.state.TabelaAtiva = &items;
+
+    // The statements of one line (the third) printed when asked.
     t.start();
     bool ok = true;
     for (int i = 0; i < lines && ok; ++i) {
@@ -92,19 +108,20 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
         items.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("PRODUTO ") + code(i));
         items.fieldByName(QStringLiteral("UNIDADE")).setAsString(QStringLiteral("UN"));
         items.fieldByName(QStringLiteral("QTDE")).setAsFloat(2);
-        items.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(5 + i % 7);
-        items.fieldByName(QStringLiteral("TOTAL")).setAsFloat(2 * (5 + i % 7));
+        items.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(kind == Kind::Compra ? 5 + i % 7 : 20);
+        items.fieldByName(QStringLiteral("TOTAL")).setAsFloat(kind == Kind::Compra ? 2 * (5 + i % 7) : 40);
         line = i;
         ok = runs([&] { items.post(); });
     }
     if (lines > 2)
         shown = true;
-    out.ms = double(t.nsecsElapsed()) / 1e6;
+    out.ms = double(t.nsecsElapsed()) / 1e6 + (kind == Kind::Compra ? 0 : headerMs);
     db::Connection::setStatementObserver({});
     if (!ok)
         std::fprintf(stderr, "line refused: %s\n", qPrintable(lastMessage()));
     out.statements = double(statements);
     out.productUpdates = double(productUpdates);
+    out.commits = double(commits);
     return ok;
 }
 
@@ -152,7 +169,7 @@ struct FloorRows {
     QString header, lines, products;
 };
 
-FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int lines)
+FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int lines, Kind kind = Kind::Compra)
 {
     const QStringList skip{QStringLiteral("Recno")};
     auto insert = [&](const QString& table, Rows rows) {
@@ -175,7 +192,7 @@ FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int 
     const Rows products = readRows(m, QStringLiteral("select codigo,precocusto,customedio from estoque order by codigo"), {});
     QStringList saldo, custo, medio, codes;
     for (const QStringList& p : products.values) {
-        saldo << QStringLiteral("when ") + p[0] + QStringLiteral(" then saldo+2");
+        saldo << QStringLiteral("when ") + p[0] + (kind == Kind::Compra ? QStringLiteral(" then saldo+2") : QStringLiteral(" then saldo-2"));
         custo << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[1];
         medio << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[2];
         codes << p[0];
@@ -242,6 +259,7 @@ void prepare(shell::TFormDazivid& h, int products)
         h.Tmp.execute(QStringLiteral("insert into empresav (descricao) values ('LOJA')"));
     }
     h.ZivaraRede.execute(QStringLiteral("insert into fornec (Fantasia) values ('FOR')"));
+    h.ZivaraRede.execute(QStringLiteral("insert into cliente (Nome) values ('CLI')"));
     h.ZivaraRede.execute(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('UN','UN',1)"));
     QStringList rows;
     for (int i = 0; i < products; ++i)
@@ -256,6 +274,38 @@ void prepare(shell::TFormDazivid& h, int products)
              {"CompraVendedor", ""}, {"EstadoEmpresa", "SAO PAULO"}})
         h.setSetting(QLatin1String(name), QString::fromUtf8(value));
     h.setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// A sale document of 10 lines posted as the document screen posts it, the
+// header and then each line, beside its rows in one transaction.
+int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw, int repetitions)
+{
+    constexpr int kLines = 10;
+    screen.shown = Kind::Venda;
+    std::vector<Figures> posts, floors;
+    for (int r = 0; r < repetitions; ++r) {
+        const QString number = QStringLiteral("VN-%1").arg(r + 1, 8, 10, QLatin1Char('0'));
+        Figures p, f;
+        if (!linePost(module, number, kLines, p, Kind::Venda))
+            return 6;
+        const QString copy = number + QStringLiteral("F");
+        if (!floorPost(raw, floorRows(raw, number, copy, kLines, Kind::Venda), f))
+            return 7;
+        if (documentRows(raw, number) != documentRows(raw, copy)) {
+            std::fprintf(stderr, "the floor wrote other rows than the sale's post:\n%s%s", qPrintable(documentRows(raw, number)),
+                         qPrintable(documentRows(raw, copy)));
+            return 8;
+        }
+        posts.push_back(p);
+        floors.push_back(f);
+    }
+    screen.shown = Kind::Compra;
+    const Figures p = median(posts), f = median(floors);
+    std::printf("a sale document of %d lines, header and lines posted (median of %d)\n", kLines, repetitions);
+    std::printf("  %8.2f ms  %6.0f statements  %3.0f transactions  %5.0f product updates   floor: its rows in one "
+                "transaction %7.3f ms  %2.0f statements   ratio %.1f\n",
+                p.ms, p.statements, p.commits, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
+    return 0;
 }
 
 } // namespace
@@ -327,6 +377,8 @@ int main(int argc, char** argv)
         if (status == 0)
             std::printf("ms per line at %d lines against %d lines: %.2f (1 when the post grows linearly, %d when with the square)\n",
                         sizes[2], sizes[0], lastPerLine / firstPerLine, sizes[2] / sizes[0]);
+        if (status == 0)
+            status = saleDocument(module, screen, raw, repetitions);
         mysql_close(raw);
     }
     stopTestServer();

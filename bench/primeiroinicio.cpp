@@ -4,17 +4,30 @@
 // started before, and its own time is shown apart. Beside it the floor: a
 // second start on the same folder, to the same question. The windows are
 // looked for with xdotool on the display of DISPLAY, or on an Xvfb display
-// of the bench's own when none is set.
+// of the bench's own when none is set. With ZIVARA_BENCH_STATEMENTS=1 the
+// first start runs with the server's general log on (and says so): its
+// statements are then listed by kind (the verb and the table), with their
+// count and the time to the next statement the server was sent, the
+// heaviest kinds first, and beside it the floor: the databases it made
+// dropped and the same statements sent again back to back on one session.
 //   build/bench/bench_primeiroinicio [program]
 #include "testserver.h"
+#include "platform/db/connection.h"
 #include "platform/db/localserver.h"
+#include "platform/db/query.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -73,6 +86,190 @@ qint64 startToQuestion(const QString& program, const QString& folder, unsigned p
     return reached;
 }
 
+// A statement's kind: its verb and the table it names, values left out.
+QString statementKind(const QString& sql)
+{
+    static const QRegularExpression table(
+        QStringLiteral("^\\s*(\\w+)(?:.*?\\b(?:from|into|table|update|exists)\\s+`?(\\w+))?"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = table.match(sql.left(400));
+    if (!m.hasMatch())
+        return sql.left(40);
+    return (m.captured(1) + QLatin1Char(' ') + m.captured(2)).toLower().trimmed();
+}
+
+// Lists the statements the general log holds, by kind, the costliest
+// first, with the totals.
+struct LoggedStatement {
+    qint64 thread;
+    double at;
+    QString sql;
+    QString database;  // the session's database when it was sent
+};
+
+// The statements of the general log in order, each with its session's
+// database, the bench's own left out.
+std::vector<LoggedStatement> loggedStatements(db::Connection& root)
+{
+    std::vector<LoggedStatement> rows;
+    db::Query q(&root);
+    if (!q.open(QStringLiteral("select thread_id, unix_timestamp(event_time), command_type, argument from mysql.general_log "
+                               "where command_type in ('Query','Execute','Init DB','Connect') order by event_time"))) {
+        std::fprintf(stderr, "the general log could not be read: %s\n", qPrintable(q.lastErrorText()));
+        return rows;
+    }
+    static const QRegularExpression connectedTo(QStringLiteral(" on (\\S+)"));
+    static const QRegularExpression use(QStringLiteral("^\\s*use\\s+`?(\\w+)`?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    QMap<qint64, QString> databaseOf;
+    for (q.first(); !q.eof(); q.next()) {
+        const qint64 thread = q.field(0).asInteger();
+        const QString command = q.field(2).asString(), argument = q.field(3).asString();
+        if (command == QLatin1String("Connect")) {
+            const QRegularExpressionMatch m = connectedTo.match(argument);
+            databaseOf[thread] = m.hasMatch() && m.captured(1) != QLatin1String("using") ? m.captured(1) : QString();
+        } else if (command == QLatin1String("Init DB")) {
+            databaseOf[thread] = argument;
+        } else if (!argument.contains(QLatin1String("general_log"))) {
+            if (const QRegularExpressionMatch m = use.match(argument); m.hasMatch())
+                databaseOf[thread] = m.captured(1);
+            rows.push_back({thread, q.field(1).asFloat(), argument, databaseOf.value(thread)});
+        }
+    }
+    return rows;
+}
+
+// The floor of the first start: the databases it made dropped, then its
+// statements sent again in order on one session, back to back.
+void replayStatements(db::Connection& root, const std::vector<LoggedStatement>& rows)
+{
+    static const QRegularExpression created(
+        QStringLiteral("^\\s*create\\s+database\\s+(?:if\\s+not\\s+exists\\s+)?`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const LoggedStatement& r : rows)
+        if (const QRegularExpressionMatch m = created.match(r.sql); m.hasMatch())
+            root.execute(QStringLiteral("drop database if exists `") + m.captured(1) + QLatin1Char('`'));
+    QString current;
+    int failed = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const LoggedStatement& r : rows) {
+        if (!r.database.isEmpty() && r.database != current && root.execute(QStringLiteral("use `") + r.database + QLatin1Char('`')).ok)
+            current = r.database;
+        if (!root.execute(r.sql).ok)
+            ++failed;
+    }
+    std::printf("floor: the same %zu statements back to back, one session: %6lld ms (%d refused)\n", rows.size(),
+                static_cast<long long>(t.elapsed()), failed);
+}
+
+// What the tables' creation would cost spread over `sessions` sessions at
+// once: the databases dropped again, the statements up to the first table's
+// creation sent in order, every table's creation shared out between the
+// sessions, then the rest in order.
+void replayCreatesAtOnce(db::Connection& root, const std::vector<LoggedStatement>& rows, int sessions)
+{
+    static const QRegularExpression created(
+        QStringLiteral("^\\s*create\\s+database\\s+(?:if\\s+not\\s+exists\\s+)?`?(\\w+)`?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression table(QStringLiteral("^\\s*create\\s+(?:temporary\\s+)?table\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const LoggedStatement& r : rows)
+        if (const QRegularExpressionMatch m = created.match(r.sql); m.hasMatch())
+            root.execute(QStringLiteral("drop database if exists `") + m.captured(1) + QLatin1Char('`'));
+    size_t firstCreate = 0;
+    while (firstCreate < rows.size() && !table.match(rows[firstCreate].sql).hasMatch())
+        ++firstCreate;
+    std::vector<const LoggedStatement*> creates, after;
+    for (size_t i = firstCreate; i < rows.size(); ++i)
+        (table.match(rows[i].sql).hasMatch() && !rows[i].sql.contains(QLatin1String("temporary"), Qt::CaseInsensitive) ? creates
+                                                                                                                     : after)
+            .push_back(&rows[i]);
+    QString current;
+    const auto send = [&current](db::Connection& c, const LoggedStatement& r) {
+        if (!r.database.isEmpty() && r.database != current && c.execute(QStringLiteral("use `") + r.database + QLatin1Char('`')).ok)
+            current = r.database;
+        return c.execute(r.sql).ok;
+    };
+    std::atomic<int> failed = 0;
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < firstCreate; ++i)
+        failed += send(root, rows[i]) ? 0 : 1;
+    std::atomic<size_t> next = 0;
+    std::vector<std::thread> workers;
+    for (int s = 0; s < sessions; ++s)
+        workers.emplace_back([&] {
+            db::Connection c;
+            c.host = root.host;
+            c.port = root.port;
+            c.password = root.password;
+            if (!c.connect()) {
+                ++failed;
+                return;
+            }
+            QString own;
+            for (size_t i = next++; i < creates.size(); i = next++) {
+                const LoggedStatement& r = *creates[i];
+                if (!r.database.isEmpty() && r.database != own && c.execute(QStringLiteral("use `") + r.database + QLatin1Char('`')).ok)
+                    own = r.database;
+                failed += c.execute(r.sql).ok ? 0 : 1;
+            }
+        });
+    for (std::thread& w : workers)
+        w.join();
+    current.clear();
+    for (const LoggedStatement* r : after)
+        failed += send(root, *r) ? 0 : 1;
+    std::printf("        its %zu table creations on %d sessions at once:    %6lld ms (%d refused)\n", creates.size(), sessions,
+                static_cast<long long>(t.elapsed()), failed.load());
+}
+
+// Lists the statements by kind, the costliest first, with the totals.
+void listStatements(const std::vector<LoggedStatement>& rows)
+{
+    // A statement's time: to the next statement the server was sent, of
+    // any session (the start sends one at a time, so the times add up to
+    // the start's own, the program's work in between included); the last
+    // one counted as none.
+    std::vector<double> took(rows.size(), 0);
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        took[i] = rows[i + 1].at - rows[i].at;
+    struct Kind {
+        int count = 0;
+        double seconds = 0;
+    };
+    QMap<QString, Kind> kinds;
+    double total = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Kind& k = kinds[statementKind(rows[i].sql)];
+        ++k.count;
+        k.seconds += took[i];
+        total += took[i];
+    }
+    std::vector<std::pair<QString, Kind>> sorted(kinds.keyValueBegin(), kinds.keyValueEnd());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.seconds > b.second.seconds; });
+    int statements = 0;
+    for (const auto& [kind, k] : sorted)
+        statements += k.count;
+    std::printf("the first start's statements: %d, %.0f ms from the first to the last (by kind, the costliest first)\n",
+                statements, total * 1e3);
+    // By verb first: what kind of statement the time goes to.
+    QMap<QString, Kind> verbs;
+    for (const auto& [kind, k] : sorted) {
+        Kind& v = verbs[kind.section(QLatin1Char(' '), 0, 0)];
+        v.count += k.count;
+        v.seconds += k.seconds;
+    }
+    for (auto v = verbs.cbegin(); v != verbs.cend(); ++v)
+        std::printf("  %6d  %8.1f ms  %s (all tables)\n", v->count, v->seconds * 1e3, qPrintable(v.key()));
+    int shown = 0;
+    for (const auto& [kind, k] : sorted) {
+        if (++shown > 25)
+            break;
+        std::printf("  %6d  %8.1f ms  %s\n", k.count, k.seconds * 1e3, qPrintable(kind));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,11 +309,33 @@ int main(int argc, char** argv)
         return 2;
     }
     std::printf("database server's own start (not the program's):     %6lld ms\n", static_cast<long long>(t.elapsed()));
-    std::printf("first start, empty folder, to the first question:    %6lld ms\n",
-                static_cast<long long>(startToQuestion(program, folder, port, display)));
+    // The general log, when asked, is switched on for the first start alone.
+    db::Connection root;
+    root.host = QStringLiteral("127.0.0.1");
+    root.port = port;
+    root.password = server.rootPassword();
+    const bool listing = qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
+    const bool logged = listing && root.connect() && root.execute(QStringLiteral("set global log_output='TABLE'")).ok
+                        && root.execute(QStringLiteral("truncate mysql.general_log")).ok
+                        && root.execute(QStringLiteral("set global general_log=1")).ok;
+    if (listing && !logged)
+        std::fprintf(stderr, "the general log could not be switched on: %s\n", qPrintable(root.lastErrorText()));
+    std::printf("first start, empty folder, to the first question:    %6lld ms%s\n",
+                static_cast<long long>(startToQuestion(program, folder, port, display)),
+                logged ? " (general log on)" : "");
+    std::vector<LoggedStatement> statements;
+    if (logged) {
+        root.execute(QStringLiteral("set global general_log=0"));
+        statements = loggedStatements(root);
+        listStatements(statements);
+    }
     for (int i = 0; i < 2; ++i)
         std::printf("floor: a start with every table there, to it:        %6lld ms\n",
                     static_cast<long long>(startToQuestion(program, folder, port, display)));
+    if (!statements.empty()) {
+        replayStatements(root, statements);
+        replayCreatesAtOnce(root, statements, 4);
+    }
     server.stop();
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();

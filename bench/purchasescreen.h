@@ -1,15 +1,16 @@
 #pragma once
-// The document screen as far as a purchase's line post asks it, for the
-// benches that post purchases through the movement data module.
+// The document screen as far as a document's line post asks it, for the
+// benches that post purchases (and sales) through the movement data module.
 #include "platform/db/query.h"
 #include "stock/api/movement.h"
 
 namespace bench_support {
 
-// A screen that shows a purchase and nothing else.
+// A screen that shows a purchase (or a document of `shown`) and nothing else.
 class PurchaseScreen : public stock::MovementScreen {
 public:
-    stock::Kind kind() const override { return stock::Kind::Compra; }
+    stock::Kind shown = stock::Kind::Compra;
+    stock::Kind kind() const override { return shown; }
     bool includeVisible() const override { return true; }
     bool includeEnabled() const override { return true; }
     bool deleteEnabled() const override { return true; }

@@ -314,6 +314,11 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
                       + (tmp.field(2).asString() == first ? QStringLiteral("first") : QStringLiteral("second"));
     EXPECT_EQ(listed, (QStringList{QStringLiteral("A1|S|first"), QStringLiteral("A2|S|first"),
                                    QStringLiteral("B1|S|second")}));
+    // The line shown is the last one entered, with its serials; the grid's
+    // first line shows its own.
+    EXPECT_EQ(w<QLabel>(*b, "PnCod")->text(), QStringLiteral("(B1)"));
+    w<QTableView>(*b, "DbgVenda")->selectRow(0);
+    EXPECT_EQ(w<QLabel>(*b, "PnCod")->text(), QStringLiteral("(A1)(A2)"));
 
     // A serial entered into the sale stays on the list.
     QTest::mouseClick(w<QPushButton>(*b, "BtSerie"), Qt::LeftButton);

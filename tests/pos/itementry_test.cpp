@@ -96,6 +96,12 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
     product(QStringLiteral("00200"), QStringLiteral("PORCA"), 1, 2);
+    // A product with serials in stock sells by its serial code alone; one
+    // whose serials are another company's sells by its own code.
+    product(QStringLiteral("00300"), QStringLiteral("CELULAR"), 500);
+    product(QStringLiteral("00400"), QStringLiteral("RADIO"), 80);
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP','00300','S1'),"
+                        "('OUTRA','CP','00400','S2')"));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr) << qPrintable(captions().join(QLatin1Char(',')));
 
@@ -117,6 +123,7 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
         {"*AB", ", Informe a Quantidade a multiplicar !!!"},
         {"*-2", ", a Quantidade a multiplicar não pode ser negativa !!!"},
         {"999", ", Código do produto não Existe, Verifique !!!"},
+        {"00300", ", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"},
     };
     for (const auto& r : refusals) {
         ui::MessageBoxScript::clear();
@@ -127,6 +134,11 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
         EXPECT_EQ(w<QLabel>(*b, "QtdeDisplay")->text(), QStringLiteral("1")) << r.typed;
     }
     EXPECT_EQ(items().size(), 1);
+    w<QLineEdit>(*b, "DEntrada")->clear();
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("00400"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items().size(), 2);
 
     // A point after the asterisk is the decimal comma.
     w<QLineEdit>(*b, "DEntrada")->clear();
@@ -140,7 +152,20 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
     type(b, QStringLiteral("200"));
     ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
     EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 3 ] Disponível [ 2 ] !!!"));
-    EXPECT_EQ(items().size(), 1);
+    EXPECT_EQ(items().size(), 2);
+}
+
+// The product's read names the serials too: a database without their
+// table gets it made, and the item goes in.
+TEST_F(ItemEntry, AMissingSerialTableIsMadeAndTheItemEntered)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("drop table if exists serie"));
+    type(b, QStringLiteral("123"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|1|2|N")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
 }
 
 TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
@@ -157,6 +182,16 @@ TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
     item(QStringLiteral("D"), QStringLiteral("P1"), QStringLiteral("PECA"), 5, QStringLiteral("T"));
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    // A row read by the caller counts only when it is this product of the
+    // default company: another company's balance is never taken.
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo) "
+                        "values ('P1','OUTRA','PECA','UN',10,500,'Produto','S')"));
+    for (const char* company : {"OUTRA", "LOJA"}) {
+        db::Query read(&h().ZivaraRede);
+        ASSERT_TRUE(read.open(QStringLiteral("select * from estoque where codigo='P1' and empresa='%1'").arg(QLatin1String(company))));
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50, &read)) << company;
+    }
     // The network option lets the cashier sell beyond the stock.
     h().ListaConfigRede << QStringLiteral("estoquenegativo");
     EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50));

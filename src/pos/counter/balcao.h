@@ -94,7 +94,11 @@ public:
     bool DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
     // Whether `quantidade` more of the product fits its stock balance after
     // what the sale already holds; `recno` names a row left out (0 none).
-    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade);
+    // `product`, when given, is the product's row the caller has just read
+    // (`select *` of estoque): its type and balance are taken from it when
+    // it is the product of the default company, instead of reading them
+    // again.
+    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade, const db::Query* product = nullptr);
     // Prints the current item on the fiscal coupon; the first item of a sale
     // opens the coupon. A refusal shows its message, takes the row out and
     // aborts quietly; false when there is no driver to print with.
@@ -263,6 +267,12 @@ private:
     // Set while kits and serial lines are entered through the entry line:
     // posting then skips the price, total and commission rules.
     bool LancamentoInterno = false;
+    // Set while the row just posted as a new line is shown: no serial line
+    // points at it yet (the serial entry points its lines at a row after
+    // the row is entered), so its serials are not looked up.
+    bool showingNewRow_ = false;
+    // Whether the post under way enters a new row (set before the post).
+    bool postingNewRow_ = false;
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;

@@ -306,17 +306,26 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         labelPath = true;
     } else {
         // The code as typed, else with up to four zeros in front: one
-        // statement, the shortest variant first.
+        // statement, the shortest variant first. The same statement tells
+        // whether the product has serials in stock of the default company
+        // (held_serial), which sells it by its serial code alone. Should it
+        // fail (a table missing from a new database: the repair makes the
+        // first table it names), the product is read on its own, as the
+        // serials are below.
+        const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
         QStringList variants;
         for (const QString& pad : {QString(), u"0"_s, u"00"_s, u"000"_s, u"0000"_s})
             variants << db::quote(pad + entry);
         const QString list = variants.join(u',');
+        const QString productWhere = u" where e.empresa="_s + db::quote(empresaItem) + u" and e.CODIGO in ("_s + list
+                                     + u") order by field(e.CODIGO,"_s + list + u") limit 1"_s;
         QString hit;
-        if (hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
-                                         u"select * from estoque where empresa="_s + db::quote(empresaItem)
-                                             + u" and CODIGO in ("_s + list + u") order by field(CODIGO,"_s + list
-                                             + u") limit 1"_s,
-                                         false)
+        if ((hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede,
+                                          u"select e.*,(select s.recno from serie s where s.codigo=e.CODIGO and s.empresa="_s
+                                              + db::quote(company) + u" limit 1) as held_serial from estoque e"_s
+                                              + productWhere,
+                                          false)
+             || hub_.sql().OpenQueryRetrying(est, hub_.ZivaraRede, u"select e.* from estoque e"_s + productWhere, false))
             && !est.isEmpty()) {
             const QString stored = compared(field("CODIGO").asString());
             hit = entry;
@@ -331,18 +340,20 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
                 entry = hit;
                 DEntrada->setText(hit);
             }
-            if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
-                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial)) {
+            const auto heldSerial = [&] {
+                if (est.hasField(u"held_serial"_s))
+                    return !field("held_serial").isNull();
                 db::Query serie;
-                if (hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
-                                                 u"select recno from serie where codigo="_s + db::quote(hit)
-                                                     + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                                     + u" limit 1"_s,
-                                                 false)
-                    && !serie.isEmpty()) {
-                    attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
-                    return false;
-                }
+                return hub_.sql().OpenQueryRetrying(serie, hub_.ZivaraRede,
+                                                    u"select recno from serie where codigo="_s + db::quote(hit)
+                                                        + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                                    false)
+                       && !serie.isEmpty();
+            };
+            if (!(sender && sender->objectName() == u"CodigoSerial"_s) && mode.toUpper() == u"CAIXA"_s
+                && !shell::cfg::isOn(hub_, shell::cfg::networkOption::caixavendasemserial) && heldSerial()) {
+                attention(u", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"_s, ui::clRed);
+                return false;
             }
             if (field("CODIGO").asString().size() != entry.size())
                 return true;
@@ -399,7 +410,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return true;
     const bool labelPrefix =
         (!filizola.isEmpty() && entry.startsWith(filizola)) || (!toledo.isEmpty() && entry.startsWith(toledo));
-    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem)) {
+    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem, &est)) {
         DEntrada->setFocus();
         return false;
     }
@@ -609,16 +620,25 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     return true;
 }
 
-bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade)
+bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade, const db::Query* product)
 {
-    db::Query q;
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                      u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
-                                          + u" and empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
-                                          + u" limit 1"_s,
-                                      false)
-        || q.isEmpty())
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    // The row the item entry has just read holds the same type and balance
+    // a second read would find (no write of this workstation comes between;
+    // another till's sale may land after either read alike), so it is used
+    // when it is this product of this company.
+    const bool readRow = product && product->isOpen() && !product->isEmpty()
+                         && product->fieldByName(u"CODIGO"_s).asString() == codigo
+                         && product->fieldByName(u"EMPRESA"_s).asString() == company;
+    db::Query own;
+    if (!readRow
+        && (!hub_.sql().OpenQueryRetrying(own, hub_.ZivaraRede,
+                                          u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
+                                              + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                          false)
+            || own.isEmpty()))
         return true;
+    const db::Query& q = readRow ? *product : own;
     // A return row being changed is never short of stock.
     if (caixaDb_) {
         db::Query& it = caixaDb_->ItBalcao;

@@ -155,6 +155,7 @@ void TBalcao::ItBalcaoBeforePost()
     TCaixaDb& d = *caixaDb_;
     db::Query& it = d.ItBalcao;
     const CounterSettings& c = settings_;
+    postingNewRow_ = it.state() == db::DatasetState::Insert;
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
     const QString code = f("Codigo").asString();
     const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
@@ -276,9 +277,14 @@ void TBalcao::ItBalcaoAfterPost()
     if (PnSaldo->isVisible())
         caixaDb_->MostraLimite(-total);
     const int row = it.recNo();
-    refreshGrid();
-    if (row > 0)
-        DbgVenda->selectRow(row - 1);
+    {
+        const bool wasNew = showingNewRow_;
+        showingNewRow_ = postingNewRow_;
+        refreshGrid();
+        if (row > 0)
+            DbgVenda->selectRow(row - 1);
+        showingNewRow_ = wasNew;
+    }
     if (options_.mostrefotoproduto || counterModule().ExibeFiguras)
         MostraFigura();
 }
@@ -335,7 +341,9 @@ void TBalcao::AntesScroll()
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
     // The serials of the item, or its manufacturer code.
     QString serials;
-    {
+    // A row being entered has no serial lines yet, nor has the new row just
+    // posted (see showingNewRow_).
+    if (it.state() != db::DatasetState::Insert && !showingNewRow_) {
         db::Query q;
         if (hub_.sql().OpenQueryRetrying(q, hub_.Tmp,
                                          u"select codigofornecedor from serialtmp where codigo="_s

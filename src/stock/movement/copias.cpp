@@ -194,10 +194,9 @@ void TEstoqueArq::Detalhe1BeforePost(db::Query& d)
     p_->itemWhat = txt(d, u"NUMERO"_s) + u" "_s + code;
     // Written with the copy's row, after it.
     p_->lineStatements = [=, this](db::WriteStatements& w) {
-        if (!set.isEmpty())
-            w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + recno);
+        // The product's columns and its balance in one statement.
+        moveStock(w, recno, direction != 0 ? direction * moved : 0, set);
         if (direction != 0) {
-            moveStock(w, recno, direction * moved);
             if (moveBatch(hub_, w, stockCompany, code, batch, productType, direction * moved) == BatchMove::Missing) {
                 const QString text = missingBatchText(hub_, stockCompany, code, batch);
                 if (!p_->itemWarnings.contains(text))

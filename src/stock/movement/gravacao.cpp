@@ -111,12 +111,15 @@ QString serialKey(const QString& factoryCode, int discard)
     return factoryCode;
 }
 
-bool moveStock(db::WriteStatements& w, const QString& recno, double change)
+bool moveStock(db::WriteStatements& w, const QString& recno, double change, const QStringList& alsoSet)
 {
-    if (change == 0)
+    QStringList set = alsoSet;
+    if (change != 0)
+        set << u"saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(change) + u"),"_s
+                   + QString::number(shell::MoneyDecimals()) + u")"_s;
+    if (set.isEmpty())
         return w.ok();
-    return w.exec(u"update estoque set saldo=truncate(coalesce(saldo,0)+("_s + db::sqlNumber(change) + u"),"_s
-                  + QString::number(shell::MoneyDecimals()) + u") where recno="_s + recno);
+    return w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + recno);
 }
 
 BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QString& company, const QString& code,
@@ -501,9 +504,8 @@ void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double r
                 }
                 if (kind == Kind::CompraConsignada && shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s)
                     set << consignedRentalCost(hub_, stocked);
-                if (!set.isEmpty())
-                    w.exec(u"update estoque set "_s + set.join(u',') + u" where recno="_s + txt(stocked, u"RECNO"_s));
-                moveStock(w, txt(stocked, u"RECNO"_s), change);
+                // The product's columns and its balance in one statement.
+                moveStock(w, txt(stocked, u"RECNO"_s), change, set);
                 moveBatch(hub_, w, stockCompany, itemCode, batch, productType, change);
             }
         }

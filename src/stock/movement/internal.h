@@ -107,8 +107,9 @@ MovementFlow movementFlow(Kind kind, bool conversion);
 // most 30 left) when `discard` is 1 or more.
 QString serialKey(const QString& factoryCode, int discard);
 // The product row's balance moved by `change` in one statement, cut to the
-// money decimals.
-bool moveStock(db::WriteStatements& w, const QString& recno, double change);
+// money decimals, with the other columns of `alsoSet` ("IPI=5") written by
+// the same statement (they name no balance); nothing when there is neither.
+bool moveStock(db::WriteStatements& w, const QString& recno, double change, const QStringList& alsoSet = {});
 // The balance of a product's batch in a company moved by `change`: skipped
 // for rentals, a blank batch or while no batch is recorded at all; Missing
 // when the batch has no row.

@@ -234,6 +234,9 @@ TEST_F(ItemPost, APurchaseLineMovesTheCostsAgainstTheBalanceItBrings)
     EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',cast(precocusto as double)) "
                              "from estoque where codigo='M'")),
               QStringLiteral("10|5.6|6.5"));
+    // The same write dates the product by the purchase.
+    EXPECT_EQ(value(QStringLiteral("select e.validade=v.data from estoque e join venda v on v.numero='CP1' where e.codigo='M'")),
+              QStringLiteral("1"));
 
     // Freight spread by the goods' value: 20,00 + 20,00 x 10,00 / 100,00;
     // bought by the box of twelve, a twelfth of that.
