@@ -5,6 +5,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/datasetlists.h"
@@ -59,10 +60,12 @@ void TAutoria::buildTransfere()
     PnTransfere = ui::panel(this, u"PnTransfere"_s);
     auto* v = new QVBoxLayout(PnTransfere);
     auto* top = new QHBoxLayout;
+    // Both companies may be changed after the capture: entering either
+    // field opens the list of companies under it.
     CbOrigem = ui::edit(PnTransfere, u"CbOrigem"_s, 180);
-    CbOrigem->setReadOnly(true);
-    CbDestino = ui::combo(PnTransfere, u"CbDestino"_s);
-    CbDestino->setMinimumWidth(180);
+    CbDestino = ui::edit(PnTransfere, u"CbDestino"_s, 180);
+    for (QLineEdit* company : {CbOrigem, CbDestino})
+        company->installEventFilter(this);
     EdPeso = ui::edit(PnTransfere, u"EdPeso"_s, 100);
     EdPeso->setReadOnly(true);
     top->addWidget(ui::label(PnTransfere, u"LbOrigem"_s, u"Empresa Origem"_s));
@@ -214,9 +217,9 @@ void TAutoria::prepareTransfere()
     sortColumn_ = 0;
     // What fails while preparing leaves the panel usable all the same.
     ui::runGuarded([this] {
-        for (QComboBox* box : {CbCapOrigem, CbCapDestino, CbDestino})
+        for (QComboBox* box : {CbCapOrigem, CbCapDestino})
             hub_.lists().FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
-        CbDestino->setCurrentIndex(-1);
+        CbDestino->clear();
         openTransfere();
         fillCheckList(CkGrupo, u"grupo"_s, u"descricao"_s);
         fillCheckList(CkSubGrupo, u"subgrupo"_s, u"descricao"_s);
@@ -262,7 +265,14 @@ void TAutoria::SigaCapClick()
     openTransfere();
     refreshWeight();
     CbOrigem->setText(origin);
-    CbDestino->setCurrentIndex(CbDestino->findText(destination));
+    CbDestino->setText(destination);
+}
+
+void TAutoria::openCompanyList(QLineEdit* company)
+{
+    const QPoint below = company->mapToGlobal(QPoint(0, company->height()));
+    shell::OpenComboLookup(hub_, u"empresa"_s, u"zivararede"_s, u"descricao"_s, QString(), company->width(), below.x(),
+                           below.y(), company->height() * 12, company, true, shell::FieldTarget{}, nullptr);
 }
 
 void TAutoria::refreshWeight() { EdPeso->setText(shell::FormatGeneral(Transfer(hub_).weight())); }
@@ -313,7 +323,7 @@ void TAutoria::ExcluirTransfereClick()
 
 void TAutoria::SigaTransfereClick()
 {
-    const QString origin = CbOrigem->text(), destination = CbDestino->currentText();
+    const QString origin = CbOrigem->text().trimmed(), destination = CbDestino->text().trimmed();
     if (destination == origin) {
         ui::ShowMessageBox(nick() + u", Empresa Destino não pode ser igual a Origem !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         CbDestino->setFocus();

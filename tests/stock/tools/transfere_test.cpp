@@ -2,6 +2,7 @@
 // and the union panel that leaves the transfer list alone.
 #include "stock/tools/transferencia.h"
 #include "tools_fixture.h"
+#include "dropdowncases.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,7 +114,7 @@ TEST_F(TransferTest, ThePanelByKeys)
     form->buttons.value(u"SigaCap"_s)->click();
     EXPECT_TRUE(form->PnEmpCap->isHidden());
     EXPECT_EQ(form->CbOrigem->text(), u"LOJA1"_s);
-    EXPECT_EQ(form->CbDestino->currentText(), u"LOJA2"_s);
+    EXPECT_EQ(form->CbDestino->text(), u"LOJA2"_s);
     EXPECT_EQ(form->EdPeso->text(), u"3,5"_s);
     testing_support::keepPicture(form->grab(), u"transfere.png"_s);
     // More than the origin holds is refused; space switches a row off.
@@ -131,6 +132,35 @@ TEST_F(TransferTest, ThePanelByKeys)
     EXPECT_EQ(rows(u"select empresa,codigo,saldo from estoque order by codigo,empresa"_s),
               QStringList({u"LOJA1|P1|8"_s, u"LOJA2|P1|3"_s, u"LOJA1|P2|3"_s, u"LOJA2|P2|0"_s}));
     EXPECT_EQ(form->transfereModel->rowCount(), 0);
+    delete form.data();
+}
+
+TEST_F(TransferTest, BothCompaniesAreChosenFromTheirListsAfterTheCapture)
+{
+    stock(u"P1"_s, 10, 8, 1, 5);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareTransfere(); }));
+    form->resize(1024, 700);
+    form->show();
+    form->buttons.value(u"CapturarTransfere"_s)->click();
+    form->CbCapOrigem->setCurrentIndex(0);
+    form->CbCapDestino->setCurrentIndex(1);
+    form->buttons.value(u"SigaCap"_s)->click();
+    ASSERT_TRUE(form->PnEmpCap->isHidden());
+    for (QLineEdit* company : {form->CbDestino, form->CbOrigem})
+        testing_support::checkDropDown({.name = company == form->CbDestino ? "Empresa Destino" : "Empresa Origem",
+                                        .field = company,
+                                        .next = nullptr,
+                                        .elsewhere = form->EdPeso,
+                                        .typed = u"LOJA2"_s,
+                                        .typedTakes = u"LOJA2"_s,
+                                        .clicked = u"LOJA1"_s});
+    // Both now name the same company: the confirmation refuses it.
+    form->CbDestino->setText(u"LOJA1"_s);
+    form->CbOrigem->setText(u"LOJA1"_s);
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, Empresa Destino não pode ser igual a Origem !!!"_s);
     delete form.data();
 }
 
