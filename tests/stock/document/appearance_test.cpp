@@ -276,6 +276,8 @@ TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
         ASSERT_TRUE(caption);
         EXPECT_EQ(caption->text(), u"Caixa"_s);
         EXPECT_EQ(s.findChild<QLabel*>(u"Caixa"_s)->text(), till);
+        if (!till.isEmpty())
+            testing_support::keepPicture(s.grab(), u"document_till.png"_s);
     }
 }
 
