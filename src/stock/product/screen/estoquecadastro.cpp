@@ -177,6 +177,7 @@ TEstoqueCadastro::TEstoqueCadastro(shell::HubContext& hub, QWidget* parent) : ui
     }
     buildScreen();
     AssimilaConfiguracao();
+    currencyCaptions();
     resize(1000, 700);
     module->Estoque.events.afterScroll = [this, scroll = module->Estoque.events.afterScroll](db::Query& q) {
         if (scroll)
@@ -1405,6 +1406,23 @@ void TEstoqueCadastro::buildFormulaTab(QWidget* page)
     Column{pages}.attachTo(page);
 }
 
+void TEstoqueCadastro::setCaption(const char* field, const QString& text)
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
+            l->setText(text);
+}
+
+void TEstoqueCadastro::currencyCaptions()
+{
+    const QString money = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+    setCaption("PRECOCOMPRA", money + u" Compra"_s);
+    setCaption("PRECOCUSTO", money + u" Custo"_s);
+    setCaption("CUSTOMEDIO", money + u" Custo Médio"_s);
+    setCaption("COMISSAOVALORPRODUTO", u"Com em "_s + money);
+    titleListByCaptions();
+}
+
 void TEstoqueCadastro::AssimilaConfiguracao()
 {
     const QString money = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
@@ -1425,14 +1443,11 @@ void TEstoqueCadastro::AssimilaConfiguracao()
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(prices[i].first))
                 l->setText(name);
     }
-    // Purchase and cost keep the currency symbol until the configuration
-    // panel applies the dollar table.
-    for (const char* f : {"PRECOCOMPRA", "PRECOCUSTO"}) {
-        const QString name = money + (qstrcmp(f, "PRECOCOMPRA") == 0 ? u" Compra"_s : u" Custo"_s);
-        for (QLabel* l : findChildren<QLabel*>())
-            if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(f))
-                l->setText(name);
-    }
+    // Purchase and cost follow the dollar table too; a new screen puts the
+    // currency symbol back on them afterwards (currencyCaptions), so they
+    // read "US$" only once the configuration panel has applied it.
+    for (const char* f : {"PRECOCOMPRA", "PRECOCUSTO"})
+        setCaption(f, (dollar ? u"US$"_s : money) + (qstrcmp(f, "PRECOCOMPRA") == 0 ? u" Compra"_s : u" Custo"_s));
     const shell::cfg::TextSetting extraNames[] = {shell::cfg::NomeExtra1, shell::cfg::NomeExtra2, shell::cfg::NomeExtra3};
     for (int i = 1; i <= 3; ++i) {
         const QString named = shell::cfg::text(hub_.settings, extraNames[i - 1]);
@@ -1457,6 +1472,11 @@ void TEstoqueCadastro::AssimilaConfiguracao()
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
                 l->setToolTip(QString::fromUtf8(hint));
+    titleListByCaptions();
+}
+
+void TEstoqueCadastro::titleListByCaptions()
+{
     // The list's titles are the fields' captions, currency names included,
     // each column wide enough for its whole title.
     // (Measured in bold: the sort mark draws its title so.)
