@@ -206,7 +206,13 @@ TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
     s.DbgEstoque->setCurrentIndex(s.model->index(0, s.model->columnOf(u"SALDO"_s)));
     QTest::keyClick(s.DbgEstoque, Qt::Key_Tab);
     EXPECT_EQ(s.property("focusedControl").toString(), u"ComplementoTIPOPRODUTO"_s);
+    // A key writes the keyboard's locks over what the panels held (the
+    // test machine has no lock lights: small letters, no NUM).
+    s.Status[1]->setText(u"X"_s);
+    s.Status[2]->setText(u"X"_s);
     QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(s.Status[1]->text(), u"minúsculas"_s);
+    EXPECT_EQ(s.Status[2]->text(), QString());
     testing_support::keepPicture(s.grab(), u"estoquecadastro.png"_s);
 }
 

@@ -263,6 +263,7 @@ void TEstoqueCadastro::buildScreen()
         bar->addWidget(Status[i], i == 2 ? 1 : 0);
     }
     layout->addLayout(bar);
+    shell::ShowKeyboardLocks(Status[1], Status[2]);
     buildFilterPanel();
     buildSerialPanel();
     buildClonePanel();
@@ -2185,6 +2186,8 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
+    // Every key shows the keyboard's locks, Caps Lock and Num Lock included.
+    shell::ShowKeyboardLocks(Status[1], Status[2]);
     if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
         bool consumed = false;
         ui::runGuarded([&] { consumed = f3Key(watched); });
