@@ -2047,7 +2047,9 @@ void TEstoqueCadastro::entryLookup(QLineEdit* edit)
     // filter panel's by control.
     const bool inFilter = PnFiltro->isAncestorOf(edit);
     const QString key = inFilter ? edit->objectName() : edit->property("field").toString();
-    if (!inFilter && edit != edits.value(key) && key != u"EMPRESABAIXA"_s)
+    // A field shown on two pages (the video shop's and the general one)
+    // offers its list on both.
+    if (!inFilter && !edit->property("field").isValid())
         return;
     if (!inFilter && (edit->isReadOnly() || !module->Estoque.isOpen() || !module->Estoque.currentRow()))
         return;
@@ -2071,11 +2073,32 @@ void TEstoqueCadastro::entryLookup(QLineEdit* edit)
     QWidget* next = nullptr;
     if (lookup->next) {
         const QString name = QString::fromLatin1(lookup->next);
-        next = inFilter ? PnFiltro->findChild<QWidget*>(name) : static_cast<QWidget*>(edits.value(name));
+        next = inFilter ? PnFiltro->findChild<QWidget*>(name) : nextOnPage(edit, name);
     }
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
     shell::OpenComboLookup(hub_, table, QString::fromLatin1(lookup->database), column, where, edit->width(), below.x(),
                            below.y(), edit->height() * lookup->rows, edit, true, shell::FieldTarget{}, next);
+}
+
+QWidget* TEstoqueCadastro::nextOnPage(QLineEdit* edit, const QString& field) const
+{
+    // The field named to follow, on the page the user is typing in; where
+    // that page does not show it, the next field of the page itself.
+    QWidget* page = edit->parentWidget();
+    if (qobject_cast<QComboBox*>(page))
+        page = page->parentWidget();
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e->property("field").toString() == field)
+            return e;
+    const auto takesTyping = [page](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return e && page->isAncestorOf(e) && !e->isReadOnly() && e->isEnabled() && e->focusPolicy() != Qt::NoFocus;
+    };
+    QWidget* w = edit->parentWidget() != page ? edit->parentWidget() : edit;
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if (takesTyping(n) && n != edit)
+            return n;
+    return nullptr;
 }
 
 void TEstoqueCadastro::captionClick(const QString& field, QLabel* caption)

@@ -213,6 +213,7 @@ private:
     // The caption of the field's label.
     void setCaption(const char* field, const QString& text);
     void titleListByCaptions();
+    QWidget* nextOnPage(QLineEdit* edit, const QString& field) const;
     void showRow();
     void selectTab(const QString& caption);
     QString nick() const;
