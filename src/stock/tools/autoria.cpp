@@ -543,11 +543,15 @@ bool TAutoria::ajusteKey(QTableView* grid, int key, const QString& text)
 
 bool TAutoria::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == CbOrigem || watched == CbDestino) && CbOrigem
+    if (watched && (watched == CbOrigem || watched == CbDestino || watched == EdUnirVendaCliente)
         && (event->type() == QEvent::FocusIn || shell::clickReopensList(watched, event))) {
         const auto reason = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason() : Qt::MouseFocusReason;
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-            ui::runGuarded([&] { openCompanyList(static_cast<QLineEdit*>(watched)); });
+            ui::runGuarded([&] {
+                if (watched == EdUnirVendaCliente)
+                    openCustomerList();
+                openCompanyList(static_cast<QLineEdit*>(watched));
+            });
     }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);

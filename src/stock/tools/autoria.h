@@ -94,6 +94,9 @@ public:
     void refreshWeight();
     // The drop-down list of the companies under a company field.
     [[noreturn]] void openCompanyList(QLineEdit* company);
+    // The drop-down list of the customers' trade names under the union's
+    // customer field.
+    [[noreturn]] void openCustomerList();
 
     db::Query Transfere;
     QFrame* PnTransfere = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace stock::internal {
@@ -275,6 +277,14 @@ void TAutoria::openCompanyList(QLineEdit* company)
                            below.y(), company->height() * 12, company, true, shell::FieldTarget{}, nullptr);
 }
 
+void TAutoria::openCustomerList()
+{
+    const QPoint below = EdUnirVendaCliente->mapToGlobal(QPoint(0, EdUnirVendaCliente->height()));
+    shell::OpenComboLookup(hub_, u"cliente"_s, u"zivararede"_s, u"fantasia"_s, QString(), EdUnirVendaCliente->width(),
+                           below.x(), below.y(), EdUnirVendaCliente->height() * 12, EdUnirVendaCliente, true,
+                           shell::FieldTarget{}, EdUnirVendaInicio);
+}
+
 void TAutoria::refreshWeight() { EdPeso->setText(shell::FormatGeneral(Transfer(hub_).weight())); }
 
 void TAutoria::setTransfereText(const QString& field, const QString& text)
@@ -358,6 +368,25 @@ void TAutoria::buildUnirVenda()
     EdUnirVendaFim = ui::edit(PnUnirVenda, u"EdUnirVendaFim"_s, 90);
     EdUnirVendaInicio->setInputMask(u"99/99/9999"_s);
     EdUnirVendaFim->setInputMask(u"99/99/9999"_s);
+    // Entering the customer's name opens the list of trade names.
+    EdUnirVendaCliente->installEventFilter(this);
+    // Each date has its calendar beside it.
+    const auto calendar = [this](const char* name, QLineEdit* date) {
+        auto* b = new QToolButton(PnUnirVenda);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(u"..."_s);
+        b->setToolTip(u"Calendário"_s);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, ui::guarded([this, b, date] {
+            const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+            shell::ShowCalendarPopup(hub_, date, {}, at.y(), at.x());
+        }));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(date);
+        row->addWidget(b);
+        return row;
+    };
     CbUniaoEmpresa = ui::combo(PnUnirVenda, u"CbUniaoEmpresa"_s);
     CkUniaoVendaTipo = new QListWidget(PnUnirVenda);
     CkUniaoVendaTipo->setObjectName(u"CkUniaoVendaTipo"_s);
@@ -369,9 +398,9 @@ void TAutoria::buildUnirVenda()
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaCliente"_s, u"Nome do Cliente"_s), 0, 0);
     g->addWidget(EdUnirVendaCliente, 1, 0);
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaInicio"_s, u"Início"_s), 0, 1);
-    g->addWidget(EdUnirVendaInicio, 1, 1);
+    g->addLayout(calendar("Image8", EdUnirVendaInicio), 1, 1);
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaFim"_s, u"Fim"_s), 0, 2);
-    g->addWidget(EdUnirVendaFim, 1, 2);
+    g->addLayout(calendar("Image9", EdUnirVendaFim), 1, 2);
     g->addWidget(ui::label(PnUnirVenda, u"LbUniaoEmpresa"_s, u"Empresa Destino"_s), 0, 3);
     g->addWidget(CbUniaoEmpresa, 1, 3);
     g->addWidget(ui::label(PnUnirVenda, u"LbUniaoVendaTipo"_s, u"Tipo Movimento"_s), 0, 4);

@@ -3,6 +3,8 @@
 #include "stock/tools/transferencia.h"
 #include "tools_fixture.h"
 #include "dropdowncases.h"
+#include "shell/dialogs/calendario.h"
+#include <QToolButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -185,6 +187,45 @@ TEST_F(TransferTest, TheUnionPanelChecksItsInputsAndLeavesTheTransferListAlone)
     EXPECT_TRUE(messages().last().contains(u"a data do Fim"_s)) << qPrintable(messages().last());
     testing_support::keepPicture(form->grab(), u"unirvendas.png"_s);
     EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+    delete form.data();
+}
+
+TEST_F(TransferTest, TheUnionPanelsCustomerComesFromItsListAndEachDateFromItsCalendar)
+{
+    exec(u"insert into cliente (fantasia,nome) values ('BAR DO ZE','JOSE'),('BAR DA PRAIA','MARIA')"_s);
+    hub().setSetting(u"DataDisplay"_s, u"15/12/2026"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareUnirVendas(); }));
+    form->resize(1024, 700);
+    form->show();
+    testing_support::checkDropDown({.name = "Nome do Cliente",
+                                    .field = form->EdUnirVendaCliente,
+                                    .next = form->EdUnirVendaInicio,
+                                    .elsewhere = form->EdUnirVendaFim,
+                                    .typed = u"BAR DO"_s,
+                                    .typedTakes = u"BAR DO ZE"_s,
+                                    .clicked = u"BAR DA PRAIA"_s});
+    for (const char* name : {"Image8", "Image9"}) {
+        SCOPED_TRACE(name);
+        auto* image = form->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(image);
+        bool shown = false;
+        testing_support::whenShown([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<shell::TCalendario*>(w); c && c->isVisible()) {
+                    shown = true;
+                    QTest::mouseClick(c->BtOk, Qt::LeftButton);
+                }
+        });
+        image->click();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(form->EdUnirVendaInicio->text(), u"15/12/2026"_s);
+    EXPECT_EQ(form->EdUnirVendaFim->text(), u"15/12/2026"_s);
+    // With a customer of the list and both dates, nothing is refused.
+    ui::MessageBoxScript::clear();
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    EXPECT_EQ(messages(), QStringList());
     delete form.data();
 }
 
