@@ -66,8 +66,11 @@ void TAutoria::buildTransfere()
     // field opens the list of companies under it.
     CbOrigem = ui::edit(PnTransfere, u"CbOrigem"_s, 180);
     CbDestino = ui::edit(PnTransfere, u"CbDestino"_s, 180);
-    for (QLineEdit* company : {CbOrigem, CbDestino})
+    for (QLineEdit* company : {CbOrigem, CbDestino}) {
+        // Only a company of the list is taken: nothing is typed in the field.
+        company->setReadOnly(true);
         company->installEventFilter(this);
+    }
     EdPeso = ui::edit(PnTransfere, u"EdPeso"_s, 100);
     EdPeso->setReadOnly(true);
     top->addWidget(ui::label(PnTransfere, u"LbOrigem"_s, u"Empresa Origem"_s));
