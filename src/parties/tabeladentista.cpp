@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -59,6 +60,9 @@ const std::vector<std::pair<QString, QString>> kDentistComplemento = {
     {u"COMERCIALFAX"_s, u"Fax"_s},
     {u"EMAIL"_s, u"E-Mail"_s},
 };
+
+const QStringList kIntervals = {u"15"_s, u"30"_s, u"45"_s, u"60"_s, u"75"_s, u"90"_s,
+                                 u"105"_s, u"130"_s, u"145"_s, u"160"_s, u"175"_s, u"190"_s};
 
 bool isTimeField(const QString& field)
 {
@@ -197,16 +201,44 @@ void TTabelaDentista::buildToolbar()
     setEscapeButton(Saida);
 }
 
-QLineEdit* TTabelaDentista::addEdit(QWidget* parent, const QString& field)
+QLineEdit* TTabelaDentista::addEdit(QWidget* parent, const QString& field, QComboBox* list)
 {
-    QLineEdit* e = ui::edit(parent, field);
+    QLineEdit* e = list ? list->lineEdit() : ui::edit(parent, field);
+    e->setObjectName(field);
     edits.insert(field, e);
-    connect(e, &QLineEdit::editingFinished, this, [this, e, field] {
+    const auto store = [this, e, field] {
         if (showingRow_ || !Dentista.isOpen() || !Dentista.currentRow() || shown(field, e->text()) == shown(field, Dentista.textOf(field)))
             return;
         ui::runGuarded([&] { setFieldText(field, e->text()); });
-    });
+    };
+    connect(e, &QLineEdit::editingFinished, this, store);
+    // A value picked from the list is taken at once.
+    if (list)
+        connect(list, &QComboBox::activated, this, store);
+    e->installEventFilter(this);
     return e;
+}
+
+QComboBox* TTabelaDentista::addList(QWidget* parent, const QString& field, const QStringList& values)
+{
+    auto* list = new QComboBox(parent);
+    list->setObjectName(u"Cb"_s + field);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(values);
+    list->setCurrentIndex(-1);
+    addEdit(parent, field, list);
+    return list;
+}
+
+void TTabelaDentista::focusNextField(QWidget* from)
+{
+    QWidget* start = qobject_cast<QComboBox*>(from->parentWidget()) ? from->parentWidget() : from;
+    for (QWidget* n = start->nextInFocusChain(); n && n != start; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled() && n != from && !start->isAncestorOf(n)) {
+            n->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void TTabelaDentista::buildPages(QWidget* parent)
@@ -219,12 +251,21 @@ void TTabelaDentista::buildPages(QWidget* parent)
     grid->setVerticalSpacing(2);
     int i = 0;
     const int perColumn = (int(kDentistComplemento.size()) + 1) / 2;
+    // The two UF fields offer the state codes.
+    QStringList states;
+    {
+        db::Query q(&hub_.ZivaraRede);
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select codigo from estado order by Codigo"_s, false))
+            for (q.first(); !q.eof(); q.next())
+                states << q.field(0).asString();
+    }
     for (const auto& [field, caption] : kDentistComplemento) {
-        QLineEdit* e = addEdit(complemento, field);
+        QWidget* control = field.endsWith(u"UF"_s) ? static_cast<QWidget*>(addList(complemento, field, states))
+                                                   : static_cast<QWidget*>(addEdit(complemento, field));
         QLabel* l = ui::label(complemento, u"Lb"_s + field, caption);
-        l->setBuddy(e);
+        l->setBuddy(control);
         grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
+        grid->addWidget(control, i % perColumn, (i / perColumn) * 2 + 1);
         ++i;
     }
     grid->setRowStretch(perColumn, 1);
@@ -248,6 +289,13 @@ void TTabelaDentista::buildPages(QWidget* parent)
         for (int p = 0; p < 3; ++p) {
             int c = 1 + p * 5;
             for (const char* suffix : {"INI", "FIM", "INT", "CAD"}) {
+                // The interval offers the usual steps; another may be typed.
+                if (qstrcmp(suffix, "INT") == 0) {
+                    QComboBox* list = addList(horario, scheduleColumn(d, p, suffix), kIntervals);
+                    list->setMaximumWidth(70);
+                    hours->addWidget(list, d + 1, c++);
+                    continue;
+                }
                 QLineEdit* e = addEdit(horario, scheduleColumn(d, p, suffix));
                 e->setMaximumWidth(60);
                 if (qstrcmp(suffix, "INI") == 0 || qstrcmp(suffix, "FIM") == 0)
@@ -724,6 +772,39 @@ bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
                                     shell::FieldTarget{&Dentista, u"ESPECIALIDADE"_s}, u"Descricao"_s, {}, nullptr, {}, true);
                 dentistaModel->refreshCurrent();
             });
+            return true;
+        }
+        // Enter moves along the grid's columns, and from the last one (or
+        // Tab there) into the first field of the pages.
+        if (watched == DbgCliente && (enter || key->key() == Qt::Key_Tab)) {
+            const QModelIndex at = DbgCliente->currentIndex();
+            const bool last = !at.isValid() || at.column() + 1 >= dentistaModel->columnCount();
+            if (enter && !last) {
+                DbgCliente->setCurrentIndex(dentistaModel->index(at.row(), at.column() + 1));
+                return true;
+            }
+            if (last) {
+                Pagina->setCurrentIndex(0);
+                edits.value(kDentistComplemento.front().first)->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (enter && field && !edits.key(field).isEmpty()) {
+            // What was typed is taken first; the e-mail field ends the
+            // dentist: it is saved before moving on.
+            emit field->editingFinished();
+            const QString name = edits.key(field);
+            // A refused value keeps the field.
+            if (Dentista.isOpen() && Dentista.currentRow() && shown(name, field->text()) != shown(name, Dentista.textOf(name)))
+                return true;
+            if (name == u"EMAIL"_s) {
+                bool saved = false;
+                ui::runGuarded([&] { saved = GravarClick(); });
+                if (!saved)
+                    return true;
+            }
+            focusNextField(field);
             return true;
         }
         if (watched == EdCliente && enter) {

@@ -11,6 +11,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QComboBox;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -91,7 +92,11 @@ private:
     void buildToolbar();
     void buildPages(QWidget* parent);
     void buildPanels();
-    QLineEdit* addEdit(QWidget* parent, const QString& field);
+    QLineEdit* addEdit(QWidget* parent, const QString& field, QComboBox* list = nullptr);
+    // A field that offers a list of values and takes a typed one as well.
+    QComboBox* addList(QWidget* parent, const QString& field, const QStringList& values);
+    // Enter in a field: the next field in tab order.
+    void focusNextField(QWidget* from);
     void reload();
     void showRow();
     void setCaption();

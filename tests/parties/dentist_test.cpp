@@ -6,6 +6,7 @@
 #include "parties/tabeladentista.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -186,6 +187,58 @@ TEST_F(Dentists, ScheduleTimesAsTyped)
     testing_support::keepPicture(s.grab(), u"tabeladentista-horario.png"_s);
 }
 
+TEST_F(Dentists, EnterWalksTheGridIntoThePagesAndTheListsOfferStatesAndIntervals)
+{
+    exec(u"delete from `%1`.estado"_s);
+    exec(u"insert into `%1`.estado (codigo) values ('SP'),('RJ'),('MG')"_s);
+    mondayMorning(u"ANA"_s);
+    TTabelaDentista s(hub());
+    ASSERT_TRUE(s.prepare());
+    activate(&s);
+    // Enter along the columns; from the last one into the first field.
+    const int last = s.dentistaModel->columnCount() - 1;
+    s.DbgCliente->setFocus();
+    s.DbgCliente->setCurrentIndex(s.dentistaModel->index(0, last - 1));
+    QTest::keyClick(s.DbgCliente, Qt::Key_Return);
+    EXPECT_EQ(s.DbgCliente->currentIndex().column(), last);
+    QTest::keyClick(s.DbgCliente, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.edits.value(u"IDENTIDADE"_s));
+    // Enter in a field goes on to the next one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), s.edits.value(u"CPF"_s));
+
+    // The UF fields list the state codes; the intervals the usual steps.
+    for (const char* name : {"CbRESIDENCIALUF", "CbCOMERCIALUF"}) {
+        auto* uf = s.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_TRUE(uf) << name;
+        QStringList listed;
+        for (int i = 0; i < uf->count(); ++i)
+            listed << uf->itemText(i);
+        EXPECT_EQ(listed, (QStringList{u"MG"_s, u"RJ"_s, u"SP"_s})) << name;
+    }
+    auto* interval = s.findChild<QComboBox*>(u"CbSEGMANINT"_s);
+    ASSERT_TRUE(interval);
+    EXPECT_EQ(interval->count(), 12);
+    EXPECT_EQ(interval->itemText(0), u"15"_s);
+    EXPECT_EQ(interval->itemText(11), u"190"_s);
+    // A step chosen from the list is taken; another may be typed.
+    s.Pagina->setCurrentWidget(interval->parentWidget());
+    interval->setFocus();
+    interval->setCurrentIndex(interval->findText(u"45"_s));
+    emit interval->activated(interval->currentIndex());
+    EXPECT_EQ(s.Dentista.textOf(u"SEGMANINT"_s), u"45"_s);
+    typeField(s, u"SEGMANINT"_s, u"20"_s);
+    auto* uf = s.findChild<QComboBox*>(u"CbRESIDENCIALUF"_s);
+    s.Pagina->setCurrentWidget(uf->parentWidget());
+    uf->setFocus();
+    uf->setCurrentIndex(uf->findText(u"RJ"_s));
+    emit uf->activated(uf->currentIndex());
+    // Enter in the e-mail field saves the dentist.
+    typeField(s, u"EMAIL"_s, u"ana@clinica.com.br"_s);
+    EXPECT_FALSE(editing(s.Dentista)) << texts().join(u'\n').toStdString();
+    EXPECT_EQ(value(u"select concat(segmanint,'|',residencialuf,'|',email) from `%1`.dentista"_s), u"20|RJ|ana@clinica.com.br"_s);
+}
+
 TEST_F(Dentists, MontarAgendaGeneratesTheSlotsAndRegeneratesOnlyTheFreeOnes)
 {
     mondayMorning(u"ANA"_s);
@@ -251,7 +304,9 @@ TEST_F(Dentists, AScheduleThatCannotProduceItsSlotsDeletesNothing)
         EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QString::fromUtf16(c.caption));
         EXPECT_FALSE(s.PnMontagem->isVisible());
         EXPECT_EQ(s.Pagina->currentWidget()->objectName(), u"PgHorario"_s);
-        EXPECT_EQ(s.focusWidget(), s.edits.value(QString::fromUtf16(c.focus)));
+        // (The interval is a list: the list holds the focus for its field.)
+        QLineEdit* field = s.edits.value(QString::fromUtf16(c.focus));
+        EXPECT_TRUE(s.focusWidget() == field || s.focusWidget() == field->parentWidget());
         EXPECT_EQ(count(u"1"_s), u"1"_s);
     }
 }

@@ -202,6 +202,16 @@ TEST_F(TillReports, ThePanelOpensWholeEveryTime)
             first = panel->size();
         else
             EXPECT_EQ(panel->size(), first);
+        // Each report shows its own fields: the panel holds them whole,
+        // whichever was chosen when it was last left.
+        for (const char* report : {"CkTotalIndependente", "CkCaixaTela", "CkDetalheRecebimento", "CkTotalIndependente"}) {
+            SCOPED_TRACE(report);
+            QTest::mouseClick(on<QRadioButton>(b, report), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_GE(panel->width(), panel->minimumSizeHint().width());
+            EXPECT_GE(panel->height(), panel->minimumSizeHint().height());
+            EXPECT_TRUE(QRect(QPoint(0, 0), panel->parentWidget()->size()).contains(panel->geometry()));
+        }
         QTest::keyClick(on<QLineEdit>(b, "DataInicioSangria"), Qt::Key_Escape);
         QApplication::processEvents();
         ASSERT_FALSE(panel->isVisible());

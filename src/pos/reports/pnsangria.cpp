@@ -48,7 +48,9 @@ void SangriaClick(CounterContext& context)
     c.PnUtil->hide();
     reportBar(c, u"RelatorioEtapa"_s)->setValue(0);
     reportBar(c, u"RelatorioProgresso"_s)->setValue(0);
-    c.PnSangria->adjustSize();
+    // The panel keeps the size it had: a report chosen last time with fewer
+    // fields never makes it smaller for the next one.
+    c.PnSangria->resize(c.PnSangria->size().expandedTo(c.PnSangria->sizeHint()));
     shell::ShowCenteredPanel(c.PnSangria, reportField(c, u"DataInicioSangria"_s), c.tillWidth(), c.tillHeight(), true);
     c.PnSangria->raise();
 }

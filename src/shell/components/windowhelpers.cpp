@@ -135,8 +135,15 @@ void ShowKeyboardLocks(QStatusBar* bar)
 {
     if (!bar)
         return;
-    statusPanel(bar, "PainelMaiusculas")->setText(ledOn("capslock") ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas"));
-    statusPanel(bar, "PainelNum")->setText(ledOn("numlock") ? QStringLiteral("NUM") : QString());
+    ShowKeyboardLocks(statusPanel(bar, "PainelMaiusculas"), statusPanel(bar, "PainelNum"));
+}
+
+void ShowKeyboardLocks(QLabel* caps, QLabel* num)
+{
+    if (caps)
+        caps->setText(ledOn("capslock") ? QStringLiteral("MAIÚSCULAS") : QStringLiteral("minúsculas"));
+    if (num)
+        num->setText(ledOn("numlock") ? QStringLiteral("NUM") : QString());
 }
 
 void PlaceUnderTopBar(QWidget* form, HubContext& hub, int minimumWidth)

@@ -6,6 +6,7 @@
 class QWidget;
 class QTableView;
 class QStatusBar;
+class QLabel;
 
 namespace shell {
 
@@ -39,6 +40,8 @@ void PlaceUnderTopBar(QWidget* form, HubContext& hub, int minimumWidth = 0);
 
 // Status panel 1: "MAIÚSCULAS" or "minúsculas"; panel 2: "NUM" or nothing.
 void ShowKeyboardLocks(QStatusBar* bar);
+// The same into a screen's own status panels.
+void ShowKeyboardLocks(QLabel* caps, QLabel* num);
 
 inline void HandleFormClosed(QWidget*) {}
 

@@ -112,6 +112,8 @@ public:
     virtual bool serialDeleteEnabled() const { return true; }
     // The batch grid selects its expiry column and takes the focus.
     virtual void focusBatchDate() {}
+    // The batch panel opened on the current line's batch.
+    virtual void BtValidadeClick() {}
     // The goods value of the conversion under way (TotalConversao).
     virtual double totalConversao() const { return 0; }
     // The consignment's link to its returns, rebuilt for a document

@@ -648,6 +648,16 @@ void TEstoqueArq::DetalheAfterPost(db::Query& d)
         && shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && num(d, u"QTDE"_s) != 0)
         finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
                                               num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
+    // A line whose batch has no validity date yet opens the batch panel on it.
+    const QString batch = txt(d, u"LOTE"_s).trimmed();
+    if (!batch.isEmpty() && !oneOf(kind, {Kind::PrePedido, Kind::Orcamento, Kind::OS, Kind::PedidoFornecedor})) {
+        const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(venda, u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
+        if (firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
+                                 + db::quote(txt(d, u"CODIGO"_s)) + u" and lote="_s + db::quote(batch)
+                                 + u" and validade>'1900-01-01' limit 1"_s)
+                .isEmpty())
+            screen_.BtValidadeClick();
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The stock utility form: its frame and the stock adjustment panel with the
 // counting page.
 #include "stock/tools/autoria.h"
+#include "shell/dialogs/f3combo.h"
 #include "stock/tools/grid.h"
 #include "platform/db/sqltext.h"
 #include "printing/printing_api.h"
@@ -542,6 +543,16 @@ bool TAutoria::ajusteKey(QTableView* grid, int key, const QString& text)
 
 bool TAutoria::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched && (watched == CbOrigem || watched == CbDestino || watched == EdUnirVendaCliente)
+        && (event->type() == QEvent::FocusIn || shell::clickReopensList(watched, event))) {
+        const auto reason = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason() : Qt::MouseFocusReason;
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+            ui::runGuarded([&] {
+                if (watched == EdUnirVendaCliente)
+                    openCustomerList();
+                openCompanyList(static_cast<QLineEdit*>(watched));
+            });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         bool consumed = false;

@@ -92,13 +92,18 @@ public:
     void switchTransfer();
     void setTransfereText(const QString& field, const QString& text);
     void refreshWeight();
+    // The drop-down list of the companies under a company field.
+    [[noreturn]] void openCompanyList(QLineEdit* company);
+    // The drop-down list of the customers' trade names under the union's
+    // customer field.
+    [[noreturn]] void openCustomerList();
 
     db::Query Transfere;
     QFrame* PnTransfere = nullptr;
     QTableView* DbgOrigem = nullptr;
     ui::QueryGridModel* transfereModel = nullptr;
     QLineEdit* CbOrigem = nullptr;
-    QComboBox* CbDestino = nullptr;
+    QLineEdit* CbDestino = nullptr;
     QLineEdit* EdPeso = nullptr;
     QFrame* PnEmpCap = nullptr;
     QComboBox* CbCapOrigem = nullptr;

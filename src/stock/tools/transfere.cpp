@@ -5,6 +5,8 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/dialogs/calendario.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/hub/context.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/datasetlists.h"
@@ -23,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace stock::internal {
@@ -59,10 +62,15 @@ void TAutoria::buildTransfere()
     PnTransfere = ui::panel(this, u"PnTransfere"_s);
     auto* v = new QVBoxLayout(PnTransfere);
     auto* top = new QHBoxLayout;
+    // Both companies may be changed after the capture: entering either
+    // field opens the list of companies under it.
     CbOrigem = ui::edit(PnTransfere, u"CbOrigem"_s, 180);
-    CbOrigem->setReadOnly(true);
-    CbDestino = ui::combo(PnTransfere, u"CbDestino"_s);
-    CbDestino->setMinimumWidth(180);
+    CbDestino = ui::edit(PnTransfere, u"CbDestino"_s, 180);
+    for (QLineEdit* company : {CbOrigem, CbDestino}) {
+        // Only a company of the list is taken: nothing is typed in the field.
+        company->setReadOnly(true);
+        company->installEventFilter(this);
+    }
     EdPeso = ui::edit(PnTransfere, u"EdPeso"_s, 100);
     EdPeso->setReadOnly(true);
     top->addWidget(ui::label(PnTransfere, u"LbOrigem"_s, u"Empresa Origem"_s));
@@ -214,9 +222,9 @@ void TAutoria::prepareTransfere()
     sortColumn_ = 0;
     // What fails while preparing leaves the panel usable all the same.
     ui::runGuarded([this] {
-        for (QComboBox* box : {CbCapOrigem, CbCapDestino, CbDestino})
+        for (QComboBox* box : {CbCapOrigem, CbCapDestino})
             hub_.lists().FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
-        CbDestino->setCurrentIndex(-1);
+        CbDestino->clear();
         openTransfere();
         fillCheckList(CkGrupo, u"grupo"_s, u"descricao"_s);
         fillCheckList(CkSubGrupo, u"subgrupo"_s, u"descricao"_s);
@@ -262,7 +270,22 @@ void TAutoria::SigaCapClick()
     openTransfere();
     refreshWeight();
     CbOrigem->setText(origin);
-    CbDestino->setCurrentIndex(CbDestino->findText(destination));
+    CbDestino->setText(destination);
+}
+
+void TAutoria::openCompanyList(QLineEdit* company)
+{
+    const QPoint below = company->mapToGlobal(QPoint(0, company->height()));
+    shell::OpenComboLookup(hub_, u"empresa"_s, u"zivararede"_s, u"descricao"_s, QString(), company->width(), below.x(),
+                           below.y(), company->height() * 12, company, true, shell::FieldTarget{}, nullptr);
+}
+
+void TAutoria::openCustomerList()
+{
+    const QPoint below = EdUnirVendaCliente->mapToGlobal(QPoint(0, EdUnirVendaCliente->height()));
+    shell::OpenComboLookup(hub_, u"cliente"_s, u"zivararede"_s, u"fantasia"_s, QString(), EdUnirVendaCliente->width(),
+                           below.x(), below.y(), EdUnirVendaCliente->height() * 12, EdUnirVendaCliente, true,
+                           shell::FieldTarget{}, EdUnirVendaInicio);
 }
 
 void TAutoria::refreshWeight() { EdPeso->setText(shell::FormatGeneral(Transfer(hub_).weight())); }
@@ -313,7 +336,7 @@ void TAutoria::ExcluirTransfereClick()
 
 void TAutoria::SigaTransfereClick()
 {
-    const QString origin = CbOrigem->text(), destination = CbDestino->currentText();
+    const QString origin = CbOrigem->text().trimmed(), destination = CbDestino->text().trimmed();
     if (destination == origin) {
         ui::ShowMessageBox(nick() + u", Empresa Destino não pode ser igual a Origem !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         CbDestino->setFocus();
@@ -348,6 +371,25 @@ void TAutoria::buildUnirVenda()
     EdUnirVendaFim = ui::edit(PnUnirVenda, u"EdUnirVendaFim"_s, 90);
     EdUnirVendaInicio->setInputMask(u"99/99/9999"_s);
     EdUnirVendaFim->setInputMask(u"99/99/9999"_s);
+    // Entering the customer's name opens the list of trade names.
+    EdUnirVendaCliente->installEventFilter(this);
+    // Each date has its calendar beside it.
+    const auto calendar = [this](const char* name, QLineEdit* date) {
+        auto* b = new QToolButton(PnUnirVenda);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(u"..."_s);
+        b->setToolTip(u"Calendário"_s);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, ui::guarded([this, b, date] {
+            const QPoint at = b->mapToGlobal(QPoint(0, b->height()));
+            shell::ShowCalendarPopup(hub_, date, {}, at.y(), at.x());
+        }));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(date);
+        row->addWidget(b);
+        return row;
+    };
     CbUniaoEmpresa = ui::combo(PnUnirVenda, u"CbUniaoEmpresa"_s);
     CkUniaoVendaTipo = new QListWidget(PnUnirVenda);
     CkUniaoVendaTipo->setObjectName(u"CkUniaoVendaTipo"_s);
@@ -359,9 +401,9 @@ void TAutoria::buildUnirVenda()
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaCliente"_s, u"Nome do Cliente"_s), 0, 0);
     g->addWidget(EdUnirVendaCliente, 1, 0);
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaInicio"_s, u"Início"_s), 0, 1);
-    g->addWidget(EdUnirVendaInicio, 1, 1);
+    g->addLayout(calendar("Image8", EdUnirVendaInicio), 1, 1);
     g->addWidget(ui::label(PnUnirVenda, u"LbUnirVendaFim"_s, u"Fim"_s), 0, 2);
-    g->addWidget(EdUnirVendaFim, 1, 2);
+    g->addLayout(calendar("Image9", EdUnirVendaFim), 1, 2);
     g->addWidget(ui::label(PnUnirVenda, u"LbUniaoEmpresa"_s, u"Empresa Destino"_s), 0, 3);
     g->addWidget(CbUniaoEmpresa, 1, 3);
     g->addWidget(ui::label(PnUnirVenda, u"LbUniaoVendaTipo"_s, u"Tipo Movimento"_s), 0, 4);

@@ -265,6 +265,22 @@ TEST_F(AppearanceTest, AmountsShowTheirDecimals)
     EXPECT_EQ(s.module->Venda().state(), db::DatasetState::Browse);
 }
 
+TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
+{
+    for (const QString& till : {u"03"_s, QString()}) {
+        SCOPED_TRACE(qPrintable(till));
+        hub().setSetting(u"NumeroCaixa"_s, till);
+        TEstoqueSaida& s = open();
+        EXPECT_EQ(shown(u"PnCaixa"_s), !till.isEmpty());
+        const auto* caption = s.findChild<QLabel*>(u"LbCaixa"_s);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->text(), u"Caixa"_s);
+        EXPECT_EQ(s.findChild<QLabel*>(u"Caixa"_s)->text(), till);
+        if (!till.isEmpty())
+            testing_support::keepPicture(s.grab(), u"document_till.png"_s);
+    }
+}
+
 TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);

@@ -96,7 +96,9 @@ TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
     exec(u"insert into vendedor (nome,tipo,demissao) values ('ATIVO','VENDEDOR',null),('SAIU','VENDEDOR','2020-01-01')"_s);
     exec(u"insert into revenda (fantasia,estado,demissao) values ('REV ATIVA','SP',null),('REV SAIU','SP','2020-01-01')"_s);
     exec(u"insert into validade (codigo,empresa,lote,saldo) values ('P1','LOJA','L-1',5),('P2','LOJA','L-2',5)"_s);
+    exec(u"update validade set validade='2027-03-31' where lote='L-1'"_s);
     TEstoqueSaida& s = open();
+    QStringList titles;
     const auto lookUp = [&](QTableView* grid, const ui::QueryGridModel* model, const QString& column, Qt::Key key) {
         QStringList listed;
         bool opened = false;
@@ -104,6 +106,9 @@ TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
             ASSERT_TRUE(shell::F3AjudaSql && shell::F3AjudaSql->isVisible());
             opened = true;
             const ui::QueryGridModel* m = shell::F3AjudaSql->DsQuery;
+            titles.clear();
+            for (int c = 0; c < m->columnCount(); ++c)
+                titles << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toUpper();
             for (int r = 0; r < m->rowCount(); ++r)
                 listed << m->data(m->index(r, 0), Qt::DisplayRole).toString();
             QTest::keyClick(shell::F3AjudaSql->DbgF3, Qt::Key_Return);
@@ -132,6 +137,10 @@ TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
         EXPECT_EQ(lookUp(grid, model, column, c.key), QStringList{QString::fromUtf16(c.listed)});
         db::Query& row = c.header ? s.module->Venda() : s.module->Detalhe();
         EXPECT_EQ(row.textOf(column), QString::fromUtf16(c.listed));
+        // A batch is chosen by its balance and its validity.
+        if (column == u"LOTE"_s) {
+            EXPECT_TRUE(titles.contains(u"SALDO"_s) && titles.contains(u"VALIDADE"_s)) << qPrintable(titles.join(u','));
+        }
     }
 }
 

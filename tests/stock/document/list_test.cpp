@@ -237,6 +237,45 @@ TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
     EXPECT_EQ(marks.field(0).asString(), u"2"_s);
 }
 
+TEST_F(DocumentTest, EveryUndeliveredDispatchIsDrawnBlueOnWhite)
+{
+    document(u"EX-1"_s, u"E"_s, u"2026-12-14"_s, {u"serie='OK'"_s});
+    document(u"EX-2"_s, u"E"_s, u"2026-12-14"_s);
+    document(u"EX-3"_s, u"E"_s, u"2026-12-14"_s, {u"serie='OK'"_s});
+    document(u"EX-4"_s, u"E"_s, u"2026-12-14"_s, {u"serie=''"_s});
+    hub().ListaDireitos << u"expedicaover"_s;
+    TEstoqueSaida& s = open();
+    s.FormShow();
+    choose(Kind::Expedicao);
+    const QStringList numbers = listed();
+    ASSERT_EQ(numbers.size(), 4);
+    ui::QueryGridModel* m = s.vendaModel;
+    const int client = m->columnOf(u"CLIENTE"_s);
+    ASSERT_GE(client, 0);
+    // Whichever row is current, each keeps its own colours.
+    for (int current = 0; current < 4; ++current) {
+        s.DbgVenda->setCurrentIndex(m->index(current, client));
+        ASSERT_EQ(s.module->Venda().recNo(), current + 1);
+        for (int row = 0; row < 4; ++row) {
+            SCOPED_TRACE(qPrintable(numbers[row] + u" with current "_s + numbers[current]));
+            const bool open = numbers[row] == u"EX-2"_s || numbers[row] == u"EX-4"_s;
+            const QVariant fore = m->data(m->index(row, client), Qt::ForegroundRole);
+            const QVariant back = m->data(m->index(row, client), Qt::BackgroundRole);
+            if (open) {
+                EXPECT_EQ(fore.value<QColor>(), QColor(0, 0, 255));
+                EXPECT_EQ(back.value<QColor>(), QColor(255, 255, 255));
+            } else {
+                EXPECT_NE(fore.value<QColor>(), QColor(0, 0, 255));
+            }
+        }
+    }
+    testing_support::keepPicture(s.grab(), u"document_dispatches.png"_s);
+    // A read-only column stays silver.
+    const int number = m->columnOf(u"NUMERO"_s);
+    ASSERT_GE(number, 0);
+    EXPECT_EQ(m->data(m->index(numbers.indexOf(u"EX-2"_s), number), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+}
+
 TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked)
 {
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s);

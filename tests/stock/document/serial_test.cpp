@@ -205,6 +205,39 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     EXPECT_EQ(sale.module->dataset(u"Validade"_s).recordCount(), 1);
 }
 
+TEST_F(DocumentSerials, ALinePostedWithABatchWithoutDateOpensTheBatchPanelEachTime)
+{
+    exec(u"delete from validade"_s);
+    exec(u"insert into validade (empresa,codigo,lote,saldo,validade) values ('LOJA','P1','DATADO',1,'2027-01-31')"_s);
+    hub().ListaDireitos << u"compraalterar"_s << u"compramudaantigo"_s;
+    exec(u"delete from estoque"_s);
+    exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) values "
+         "('P1','LOJA','PRODUTO P1',5,'S','UN',10,'Produto')"_s);
+    TEstoqueSaida& s = purchaseLine(1, {u"unidade='UN'"_s});
+    db::Query& d = s.module->Detalhe();
+    const struct {
+        const char16_t* batch;
+        bool opens;
+    } cases[] = {{u"L1", true}, {u"DATADO", false}, {u"L2", true}, {u"", false}};
+    for (const auto& c : cases) {
+        const QString batch = QString::fromUtf16(c.batch);
+        SCOPED_TRACE(qPrintable(batch));
+        ASSERT_TRUE(testing_support::runs([&] { d.edit(); })) << qPrintable(lastMessage());
+        ASSERT_TRUE(testing_support::runs([&] { s.module->setFieldText(d, u"LOTE"_s, batch); })) << qPrintable(lastMessage());
+        ASSERT_TRUE(testing_support::runs([&] { d.post(); })) << qPrintable(lastMessage());
+        ASSERT_EQ(d.state(), db::DatasetState::Browse) << qPrintable(lastMessage());
+        EXPECT_EQ(batchPanelOf(s).panel().isVisible(), c.opens);
+        if (!c.opens)
+            continue;
+        // The batch's row (written by the purchase itself) waits for its date.
+        db::Query& v = s.module->dataset(u"Validade"_s);
+        EXPECT_TRUE(editing(v));
+        EXPECT_EQ(v.textOf(u"LOTE"_s), batch);
+        QTest::keyClick(&batchPanelOf(s).grid(), Qt::Key_Escape);
+        EXPECT_FALSE(batchPanelOf(s).panel().isVisible());
+    }
+}
+
 TEST_F(DocumentSerials, TheBatchSearchMatchesTheStartOfEachFieldLiterally)
 {
     exec(u"insert into validade (empresa,codigo,lote,validade,numeroserie) values "

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -77,6 +78,44 @@ TEST_F(RegisterLabels, ConfigSavesTheLabelSettings)
     panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select ImprimePreco from configgrl"_s), QStringList{u"T"_s});
+}
+
+// Without the option that turns the dollar table off, a new screen names
+// purchase and cost in the local currency; once the configuration panel
+// has saved, they read in dollars like the selling prices.
+TEST_F(RegisterLabels, TheConfigurationPanelPutsTheDollarOnPurchaseAndCost)
+{
+    hub().ListaDireitos << u"estoqueconfigestoque"_s;
+    hub().ListaConfigRede.removeAll(u"converterdolar"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.resize(1000, 700);
+    s.show();
+    const auto caption = [&](const QString& field) {
+        for (QLabel* l : s.findChildren<QLabel*>())
+            if (l->buddy() && l->buddy()->property("field").toString() == field)
+                return l->text();
+        return QString();
+    };
+    const auto title = [&](const QString& field) {
+        return s.model->headerData(s.model->columnOf(field), Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(caption(u"PRECOCOMPRA"_s), u"R$ Compra"_s);
+    EXPECT_EQ(caption(u"PRECOCUSTO"_s), u"R$ Custo"_s);
+    EXPECT_EQ(caption(u"CUSTOMEDIO"_s), u"R$ Custo Médio"_s);
+    EXPECT_EQ(caption(u"COMISSAOVALORPRODUTO"_s), u"Com em R$"_s);
+    EXPECT_EQ(caption(u"PRECOVENDA"_s), u"US$ Venda"_s);
+    s.buttons.value(u"Config"_s)->click();
+    auto* panel = s.findChild<stock::internal::PnConfigEstoque*>();
+    ASSERT_TRUE(panel);
+    panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(caption(u"PRECOCOMPRA"_s), u"US$ Compra"_s);
+    EXPECT_EQ(caption(u"PRECOCUSTO"_s), u"US$ Custo"_s);
+    EXPECT_EQ(caption(u"PRECOVENDA"_s), u"US$ Venda"_s);
+    if (s.model->columnOf(u"PRECOCUSTO"_s) >= 0) {
+        EXPECT_EQ(title(u"PRECOCUSTO"_s), u"US$ Custo"_s);
+    }
 }
 
 } // namespace product_test

@@ -193,7 +193,7 @@ TEST_F(Listings, ColumnListingsPrintTheirColumnsExpressionsAndTotals)
         // The totals add unit prices.
         {"Tipo 27", "Listagem de Custos de Estoque\n"
                     "LOJA DO TESTE LTDA\n"
-                    "Código    Descrição do Produto                    R$ Venda R$ Revend  R$ Custo Custo Médio\n"
+                    "Código    Descrição do Produto                    R$ Venda R$ Revend  R$ Custo R$ Custo Mé\n"
                     "001       PARAFUSO                                    8,00      7,00      4,00        3,50\n"
                     "002       PORCA                                       2,00      1,50      0,00        0,00\n"
                     "003       TINTA                                      50,00     45,00     30,00       28,00\n"

@@ -206,7 +206,13 @@ TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
     s.DbgEstoque->setCurrentIndex(s.model->index(0, s.model->columnOf(u"SALDO"_s)));
     QTest::keyClick(s.DbgEstoque, Qt::Key_Tab);
     EXPECT_EQ(s.property("focusedControl").toString(), u"ComplementoTIPOPRODUTO"_s);
+    // A key writes the keyboard's locks over what the panels held (the
+    // test machine has no lock lights: small letters, no NUM).
+    s.Status[1]->setText(u"X"_s);
+    s.Status[2]->setText(u"X"_s);
     QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(s.Status[1]->text(), u"minúsculas"_s);
+    EXPECT_EQ(s.Status[2]->text(), QString());
     testing_support::keepPicture(s.grab(), u"estoquecadastro.png"_s);
 }
 
@@ -612,13 +618,25 @@ TEST_F(Register, TheUnitAndGroupListsBehaveAsEveryFieldsList)
                 return it.value();
         return nullptr;
     };
+    // The video shop's page and the general one both show the unit and the
+    // group; each offers its list and moves on within its own page.
     QLineEdit* unit = s.edits.value(u"UNIDADE"_s);
     QLineEdit* group = s.edits.value(u"GRUPO"_s);
+    const auto on = [&](const char* name) { return s.findChild<QLineEdit*>(QString::fromLatin1(name)); };
+    QLineEdit* generalUnit = on("ComplementoUNIDADE");
+    QLineEdit* generalGroup = on("ComplementoGRUPO");
+    ASSERT_TRUE(generalUnit && generalGroup && on("TIPOPRODUTO") && on("ComplementoSUBGRUPO"));
+    ASSERT_EQ(unit->parentWidget()->objectName(), u"PgCinelar"_s);
     const auto page = [&](QLineEdit* e) { return [&s, e] { s.Pagina->setCurrentWidget(e->parentWidget()); }; };
     const testing_support::DropDownField fields[] = {
-        // (The unit's next field stands on another page: the focus stays.)
-        {"Unidade", unit, nullptr, beside(unit), u"KI"_s, u"KIT"_s, u"CX"_s, page(unit)},
+        // (The unit's named next field is on the general page only: on the
+        // video shop's page the focus goes to the field after it there.)
+        {"Unidade", unit, on("TIPOPRODUTO"), beside(unit), u"KI"_s, u"KIT"_s, u"CX"_s, page(unit)},
         {"Grupo", group, s.edits.value(u"SUBGRUPO"_s), beside(group), u"FERRAM"_s, u"FERRAMENTAS"_s, u"PINTURA"_s, page(group)},
+        {"Unidade geral", generalUnit, s.edits.value(u"OBSERVACAO"_s), beside(generalUnit), u"KI"_s, u"KIT"_s, u"CX"_s,
+         page(generalUnit)},
+        {"Grupo geral", generalGroup, on("ComplementoSUBGRUPO"), beside(generalGroup), u"FERRAM"_s, u"FERRAMENTAS"_s,
+         u"PINTURA"_s, page(generalGroup)},
     };
     for (const testing_support::DropDownField& f : fields)
         testing_support::checkDropDown(f);

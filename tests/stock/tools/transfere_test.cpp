@@ -2,6 +2,9 @@
 // and the union panel that leaves the transfer list alone.
 #include "stock/tools/transferencia.h"
 #include "tools_fixture.h"
+#include "dropdowncases.h"
+#include "shell/dialogs/calendario.h"
+#include <QToolButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -113,7 +116,7 @@ TEST_F(TransferTest, ThePanelByKeys)
     form->buttons.value(u"SigaCap"_s)->click();
     EXPECT_TRUE(form->PnEmpCap->isHidden());
     EXPECT_EQ(form->CbOrigem->text(), u"LOJA1"_s);
-    EXPECT_EQ(form->CbDestino->currentText(), u"LOJA2"_s);
+    EXPECT_EQ(form->CbDestino->text(), u"LOJA2"_s);
     EXPECT_EQ(form->EdPeso->text(), u"3,5"_s);
     testing_support::keepPicture(form->grab(), u"transfere.png"_s);
     // More than the origin holds is refused; space switches a row off.
@@ -131,6 +134,35 @@ TEST_F(TransferTest, ThePanelByKeys)
     EXPECT_EQ(rows(u"select empresa,codigo,saldo from estoque order by codigo,empresa"_s),
               QStringList({u"LOJA1|P1|8"_s, u"LOJA2|P1|3"_s, u"LOJA1|P2|3"_s, u"LOJA2|P2|0"_s}));
     EXPECT_EQ(form->transfereModel->rowCount(), 0);
+    delete form.data();
+}
+
+TEST_F(TransferTest, BothCompaniesAreChosenFromTheirListsAfterTheCapture)
+{
+    stock(u"P1"_s, 10, 8, 1, 5);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareTransfere(); }));
+    form->resize(1024, 700);
+    form->show();
+    form->buttons.value(u"CapturarTransfere"_s)->click();
+    form->CbCapOrigem->setCurrentIndex(0);
+    form->CbCapDestino->setCurrentIndex(1);
+    form->buttons.value(u"SigaCap"_s)->click();
+    ASSERT_TRUE(form->PnEmpCap->isHidden());
+    for (QLineEdit* company : {form->CbDestino, form->CbOrigem})
+        testing_support::checkDropDown({.name = company == form->CbDestino ? "Empresa Destino" : "Empresa Origem",
+                                        .field = company,
+                                        .next = nullptr,
+                                        .elsewhere = form->EdPeso,
+                                        .typed = u"LOJA2"_s,
+                                        .typedTakes = u"LOJA2"_s,
+                                        .clicked = u"LOJA1"_s});
+    // Both now name the same company: the confirmation refuses it.
+    form->CbDestino->setText(u"LOJA1"_s);
+    form->CbOrigem->setText(u"LOJA1"_s);
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, Empresa Destino não pode ser igual a Origem !!!"_s);
     delete form.data();
 }
 
@@ -155,6 +187,45 @@ TEST_F(TransferTest, TheUnionPanelChecksItsInputsAndLeavesTheTransferListAlone)
     EXPECT_TRUE(messages().last().contains(u"a data do Fim"_s)) << qPrintable(messages().last());
     testing_support::keepPicture(form->grab(), u"unirvendas.png"_s);
     EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+    delete form.data();
+}
+
+TEST_F(TransferTest, TheUnionPanelsCustomerComesFromItsListAndEachDateFromItsCalendar)
+{
+    exec(u"insert into cliente (fantasia,nome) values ('BAR DO ZE','JOSE'),('BAR DA PRAIA','MARIA')"_s);
+    hub().setSetting(u"DataDisplay"_s, u"15/12/2026"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareUnirVendas(); }));
+    form->resize(1024, 700);
+    form->show();
+    testing_support::checkDropDown({.name = "Nome do Cliente",
+                                    .field = form->EdUnirVendaCliente,
+                                    .next = form->EdUnirVendaInicio,
+                                    .elsewhere = form->EdUnirVendaFim,
+                                    .typed = u"BAR DO"_s,
+                                    .typedTakes = u"BAR DO ZE"_s,
+                                    .clicked = u"BAR DA PRAIA"_s});
+    for (const char* name : {"Image8", "Image9"}) {
+        SCOPED_TRACE(name);
+        auto* image = form->findChild<QToolButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(image);
+        bool shown = false;
+        testing_support::whenShown([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<shell::TCalendario*>(w); c && c->isVisible()) {
+                    shown = true;
+                    QTest::mouseClick(c->BtOk, Qt::LeftButton);
+                }
+        });
+        image->click();
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(form->EdUnirVendaInicio->text(), u"15/12/2026"_s);
+    EXPECT_EQ(form->EdUnirVendaFim->text(), u"15/12/2026"_s);
+    // With a customer of the list and both dates, nothing is refused.
+    ui::MessageBoxScript::clear();
+    form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
+    EXPECT_EQ(messages(), QStringList());
     delete form.data();
 }
 

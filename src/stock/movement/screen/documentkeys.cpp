@@ -234,12 +234,14 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
     const QString column = selectedColumn(list ? Grid::Header : Grid::Items);
     db::Query& v = module->Venda();
     const auto lookup = [&](db::Query& target, const QString& table, const QString& field, const QString& condition,
-                            const QString& title, const QString& extra, const QString& into, const QString& database = u"Rede"_s) {
+                            const QString& title, const QString& extra, const QString& into, const QString& database = u"Rede"_s,
+                            const QString& third = QString()) {
         if (!editing(target))
             target.edit();
         // The look-up takes a whole clause after its table name.
         const QString clause = condition.isEmpty() ? QString() : u"where "_s + condition;
-        shell::OpenF3Lookup(hub_, table, database, field, extra, QString(), title, 200, extra.isEmpty() ? 0 : 120, 0, 420,
+        shell::OpenF3Lookup(hub_, table, database, field, extra, third, title, 200, extra.isEmpty() ? 0 : 120,
+                            third.isEmpty() ? 0 : 100, third.isEmpty() ? 420 : 520,
                             shell::FieldTarget{&target, into}, field, clause, nullptr, QString(), true);
         (list ? vendaModel : itemModel)->refreshCurrent();
     };
@@ -319,7 +321,7 @@ void TEstoqueSaida::AtalhoDawn(Grid grid, int key)
                 IncluirClick();
             lookup(d, u"validade"_s, u"Lote"_s,
                    u"Codigo="_s + db::quote(d.textOf(u"CODIGO"_s)) + u" and Empresa="_s + db::quote(d.textOf(u"EMPRESA"_s)),
-                   u"Lote de Validade"_s, u"Saldo"_s, u"LOTE"_s);
+                   u"Lote de Validade"_s, u"Saldo"_s, u"LOTE"_s, u"Rede"_s, u"Validade"_s);
             return;
         }
     }

@@ -265,7 +265,18 @@ QWidget* TEstoqueSaida::buildKinds()
         ++i;
     }
     NomeUsuario = ui::label(pn, u"NomeUsuario"_s, u" "_s + nick());
-    grid->addWidget(NomeUsuario, 3, 4);
+    PnCaixa = ui::panel(pn, u"PnCaixa"_s);
+    auto* till = new QHBoxLayout(PnCaixa);
+    till->setContentsMargins(2, 0, 2, 0);
+    till->addWidget(ui::label(PnCaixa, u"LbCaixa"_s, u"Caixa"_s));
+    Caixa = ui::label(PnCaixa, u"Caixa"_s, QString());
+    till->addWidget(Caixa);
+    PnCaixa->hide();
+    auto* user = new QHBoxLayout;
+    user->setSpacing(2);
+    user->addWidget(NomeUsuario, 1);
+    user->addWidget(PnCaixa);
+    grid->addLayout(user, 3, 4);
     return pn;
 }
 
@@ -388,6 +399,15 @@ QWidget* TEstoqueSaida::buildGrids()
         return typeCell(module->Venda(), vendaModel, row, field, text);
     });
     vendaModel->setCellRule([this](int row, int column, int role) { return listCell(row, column, role); });
+    connect(vendaModel, &QAbstractItemModel::modelReset, this, [this] { readUndelivered(); });
+    connect(vendaModel, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        // A row written in place (a dispatch marked "OK") keeps its colour
+        // once the list moves off it.
+        const db::Query& v = module->Venda();
+        const int row = v.recNo() - 1;
+        if (kind_ == Kind::Expedicao && row >= from.row() && row <= to.row() && row < int(undelivered_.size()))
+            undelivered_[size_t(row)] = v.textOf(u"SERIE"_s).trimmed() != u"OK"_s;
+    });
     Memo3 = side(u"Memo3"_s, u"VENDAS"_s);
     using namespace ui::layout;
     box->addLayout(Row{Spacing{1}, Memo3, with(DbgVenda).stretch(1)}.create(), 3);
@@ -720,6 +740,9 @@ void TEstoqueSaida::FormShow()
 {
     shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, QString());
     applyEditionCaptions();
+    const QString till = shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa).trimmed();
+    Caixa->setText(till);
+    PnCaixa->setVisible(!till.isEmpty());
     if (!hub_.rights().UserHasRight(u"NaturezaAltera"_s))
         module->setOnSetText(module->Venda(), u"NATUREZA"_s, u"ReadOnly"_s);
     if (!hub_.rights().UserHasRight(u"alterarnumeronotafiscal"_s))
@@ -1170,16 +1193,18 @@ QVariant TEstoqueSaida::listCell(int row, int column, int role) const
     const QString field = vendaModel->fieldName(column);
     if (const QVariant invoice = invoiceCell(row, field, role); invoice.isValid())
         return invoice;
-    if (role == Qt::BackgroundRole) {
-        const bool silver = historyShown() || field == u"NUMERO"_s || field == u"TOTAL"_s || field == u"OPERADOR"_s
-                            || (field == u"DATA"_s && !PodeMudarAntigo);
-        if (silver)
-            return ui::toQColor(ui::clSilver);
-    }
-    if (role == Qt::ForegroundRole && kind_ == Kind::Expedicao) {
-        db::Query& v = module->Venda();
-        if (row == v.recNo() - 1 && v.textOf(u"SERIE"_s) != u"OK"_s)
-            return ui::toQColor(ui::clBlue);
+    const bool silver = historyShown() || field == u"NUMERO"_s || field == u"TOTAL"_s || field == u"OPERADOR"_s
+                        || (field == u"DATA"_s && !PodeMudarAntigo);
+    if (role == Qt::BackgroundRole && silver)
+        return ui::toQColor(ui::clSilver);
+    if (kind_ == Kind::Expedicao && !silver && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+        // Every dispatch not yet delivered, not only the current one; the
+        // current row reads what it holds now.
+        const db::Query& v = module->Venda();
+        const bool open = row == v.recNo() - 1 ? v.textOf(u"SERIE"_s).trimmed() != u"OK"_s
+                                               : row < int(undelivered_.size()) && undelivered_[size_t(row)];
+        if (open)
+            return ui::toQColor(role == Qt::BackgroundRole ? ui::clWhite : ui::clBlue);
     }
     return {};
 }
@@ -1391,6 +1416,16 @@ int TEstoqueSaida::amountDecimals() const { return shell::cfg::get(hub_.settings
 QString TEstoqueSaida::ledgerOrderField() const { return ledgerModel->fieldName(ColunaOrdemFinanceiro); }
 
 bool TEstoqueSaida::itemGridShown() const { return !DbgVendaDetalhe->isHidden(); }
+
+void TEstoqueSaida::readUndelivered()
+{
+    undelivered_.clear();
+    db::Query& v = module->Venda();
+    if (kind_ != Kind::Expedicao || editing(v))
+        return;
+    for (const QStringList& row : rowValues(v, {u"SERIE"_s}))
+        undelivered_.push_back(row.value(0) != u"OK"_s);
+}
 
 std::vector<QStringList> TEstoqueSaida::rowValues(db::Query& q, const QStringList& fields)
 {

@@ -214,7 +214,7 @@ public:
     void BtExpedicaoClick();
 
     // The batch and serial panels of the current line (their features).
-    void BtValidadeClick();
+    void BtValidadeClick() override;
     void focusBatchDate() override;
     void BtSerieClick();
     bool serialDeleteEnabled() const override;
@@ -263,6 +263,8 @@ public:
     std::map<Kind, QRadioButton*> kindButtons;
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
+    QFrame* PnCaixa = nullptr;  // the workstation's till number, when it has one
+    QLabel* Caixa = nullptr;
     QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
     QFrame* PnFiltro = nullptr;
     QHash<QString, QLineEdit*> filterEdits;  // by object name
@@ -390,6 +392,8 @@ private:
     QSet<QString> marked_;  // the ledger rows marked (recno)
     std::vector<QStringList> itemMarks_;   // per line: tipo, converte
     std::vector<QStringList> ledgerRows_;  // per ledger row: recno, tipo, due date, payment date
+    std::vector<bool> undelivered_;        // per dispatch in the list: not yet marked "OK"
+    void readUndelivered();
     bool scrolling_ = false;
     // The items and ledger rows of the current document read again, unless
     // something is being typed.

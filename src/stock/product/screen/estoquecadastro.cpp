@@ -177,6 +177,7 @@ TEstoqueCadastro::TEstoqueCadastro(shell::HubContext& hub, QWidget* parent) : ui
     }
     buildScreen();
     AssimilaConfiguracao();
+    currencyCaptions();
     resize(1000, 700);
     module->Estoque.events.afterScroll = [this, scroll = module->Estoque.events.afterScroll](db::Query& q) {
         if (scroll)
@@ -262,6 +263,7 @@ void TEstoqueCadastro::buildScreen()
         bar->addWidget(Status[i], i == 2 ? 1 : 0);
     }
     layout->addLayout(bar);
+    shell::ShowKeyboardLocks(Status[1], Status[2]);
     buildFilterPanel();
     buildSerialPanel();
     buildClonePanel();
@@ -1405,6 +1407,23 @@ void TEstoqueCadastro::buildFormulaTab(QWidget* page)
     Column{pages}.attachTo(page);
 }
 
+void TEstoqueCadastro::setCaption(const char* field, const QString& text)
+{
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
+            l->setText(text);
+}
+
+void TEstoqueCadastro::currencyCaptions()
+{
+    const QString money = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+    setCaption("PRECOCOMPRA", money + u" Compra"_s);
+    setCaption("PRECOCUSTO", money + u" Custo"_s);
+    setCaption("CUSTOMEDIO", money + u" Custo Médio"_s);
+    setCaption("COMISSAOVALORPRODUTO", u"Com em "_s + money);
+    titleListByCaptions();
+}
+
 void TEstoqueCadastro::AssimilaConfiguracao()
 {
     const QString money = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
@@ -1425,14 +1444,11 @@ void TEstoqueCadastro::AssimilaConfiguracao()
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(prices[i].first))
                 l->setText(name);
     }
-    // Purchase and cost keep the currency symbol until the configuration
-    // panel applies the dollar table.
-    for (const char* f : {"PRECOCOMPRA", "PRECOCUSTO"}) {
-        const QString name = money + (qstrcmp(f, "PRECOCOMPRA") == 0 ? u" Compra"_s : u" Custo"_s);
-        for (QLabel* l : findChildren<QLabel*>())
-            if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(f))
-                l->setText(name);
-    }
+    // Purchase and cost follow the dollar table too; a new screen puts the
+    // currency symbol back on them afterwards (currencyCaptions), so they
+    // read "US$" only once the configuration panel has applied it.
+    for (const char* f : {"PRECOCOMPRA", "PRECOCUSTO"})
+        setCaption(f, (dollar ? u"US$"_s : money) + (qstrcmp(f, "PRECOCOMPRA") == 0 ? u" Compra"_s : u" Custo"_s));
     const shell::cfg::TextSetting extraNames[] = {shell::cfg::NomeExtra1, shell::cfg::NomeExtra2, shell::cfg::NomeExtra3};
     for (int i = 1; i <= 3; ++i) {
         const QString named = shell::cfg::text(hub_.settings, extraNames[i - 1]);
@@ -1457,6 +1473,11 @@ void TEstoqueCadastro::AssimilaConfiguracao()
         for (QLabel* l : findChildren<QLabel*>())
             if (l->buddy() && l->buddy()->property("field").toString() == QLatin1String(field))
                 l->setToolTip(QString::fromUtf8(hint));
+    titleListByCaptions();
+}
+
+void TEstoqueCadastro::titleListByCaptions()
+{
     // The list's titles are the fields' captions, currency names included,
     // each column wide enough for its whole title.
     // (Measured in bold: the sort mark draws its title so.)
@@ -2026,7 +2047,9 @@ void TEstoqueCadastro::entryLookup(QLineEdit* edit)
     // filter panel's by control.
     const bool inFilter = PnFiltro->isAncestorOf(edit);
     const QString key = inFilter ? edit->objectName() : edit->property("field").toString();
-    if (!inFilter && edit != edits.value(key) && key != u"EMPRESABAIXA"_s)
+    // A field shown on two pages (the video shop's and the general one)
+    // offers its list on both.
+    if (!inFilter && !edit->property("field").isValid())
         return;
     if (!inFilter && (edit->isReadOnly() || !module->Estoque.isOpen() || !module->Estoque.currentRow()))
         return;
@@ -2050,11 +2073,32 @@ void TEstoqueCadastro::entryLookup(QLineEdit* edit)
     QWidget* next = nullptr;
     if (lookup->next) {
         const QString name = QString::fromLatin1(lookup->next);
-        next = inFilter ? PnFiltro->findChild<QWidget*>(name) : static_cast<QWidget*>(edits.value(name));
+        next = inFilter ? PnFiltro->findChild<QWidget*>(name) : nextOnPage(edit, name);
     }
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
     shell::OpenComboLookup(hub_, table, QString::fromLatin1(lookup->database), column, where, edit->width(), below.x(),
                            below.y(), edit->height() * lookup->rows, edit, true, shell::FieldTarget{}, next);
+}
+
+QWidget* TEstoqueCadastro::nextOnPage(QLineEdit* edit, const QString& field) const
+{
+    // The field named to follow, on the page the user is typing in; where
+    // that page does not show it, the next field of the page itself.
+    QWidget* page = edit->parentWidget();
+    if (qobject_cast<QComboBox*>(page))
+        page = page->parentWidget();
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e->property("field").toString() == field)
+            return e;
+    const auto takesTyping = [page](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return e && page->isAncestorOf(e) && !e->isReadOnly() && e->isEnabled() && e->focusPolicy() != Qt::NoFocus;
+    };
+    QWidget* w = edit->parentWidget() != page ? edit->parentWidget() : edit;
+    for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if (takesTyping(n) && n != edit)
+            return n;
+    return nullptr;
 }
 
 void TEstoqueCadastro::captionClick(const QString& field, QLabel* caption)
@@ -2165,6 +2209,8 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* k = static_cast<QKeyEvent*>(event);
+    // Every key shows the keyboard's locks, Caps Lock and Num Lock included.
+    shell::ShowKeyboardLocks(Status[1], Status[2]);
     if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
         bool consumed = false;
         ui::runGuarded([&] { consumed = f3Key(watched); });

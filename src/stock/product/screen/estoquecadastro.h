@@ -208,6 +208,12 @@ private:
     static QStringList listedFields(const QString& tab);
     void fillList(QLineEdit* edit);
     void AssimilaConfiguracao();
+    // The captions carrying the currency symbol, set once at creation.
+    void currencyCaptions();
+    // The caption of the field's label.
+    void setCaption(const char* field, const QString& text);
+    void titleListByCaptions();
+    QWidget* nextOnPage(QLineEdit* edit, const QString& field) const;
     void showRow();
     void selectTab(const QString& caption);
     QString nick() const;
