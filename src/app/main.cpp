@@ -10,6 +10,7 @@
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
 #include "parties/parties_api.h"
+#include "printing/api/notafiscal.h"
 #include "reports/reports_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     stock::registerScreens();
     parties::registerScreens();
     reports::registerScreens();
+    printing::registerNotaFiscalVenda();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

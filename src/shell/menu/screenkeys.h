@@ -75,6 +75,10 @@ inline constexpr QLatin1String EditarCaixa{"TApuracaoCaixa.EditarCaixa"};
 inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
 } // namespace pos::screens
 
+namespace printing::screens {
+inline constexpr QLatin1String MostrarNotaFiscal{"TNotaFiscalVenda.MostrarNotaFiscal"};
+} // namespace printing::screens
+
 namespace reports::screens {
 inline constexpr QLatin1String TMenuRelatorio{"TMenuRelatorio"};
 inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"};
