@@ -430,7 +430,9 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
     EdNumero->setReadOnly(!mayChange);
     if (!mayChange)
         EdNumero->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
-    adjustSize();
+    PnFiscal->adjustSize();
+    PnFiscal->move(0, 0);
+    resize(PnFiscal->width() + 5, PnFiscal->height() + 20);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move((s->availableGeometry().width() - width()) / 2, (s->availableGeometry().height() - height()) / 2);
     EdCFOP->setFocus();
@@ -504,7 +506,8 @@ bool TNotaFiscalVenda::eventFilter(QObject* watched, QEvent* event)
         LbCfopClick();
         return true;
     }
-    if (event->type() == QEvent::FocusOut) {
+    // Leaving a field, by the mouse or by Enter, runs its check.
+    auto leaving = [&] {
         if (watched == Emissao || watched == DataES)
             DataValida(static_cast<QLineEdit*>(watched));
         else if (watched == EdCFOP)
@@ -513,7 +516,9 @@ bool TNotaFiscalVenda::eventFilter(QObject* watched, QEvent* event)
             DbgTransportadoraExit();
         else if (watched == edits_.value(QStringLiteral("obs6cab")))
             PnObservacao->hide();
-    }
+    };
+    if (event->type() == QEvent::FocusOut)
+        leaving();
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((watched == DbgTransportadora || watched == DbgTransportadora->lineEdit()) && key->key() == Qt::Key_Delete) {
@@ -523,6 +528,7 @@ bool TNotaFiscalVenda::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            leaving();
             if (watched == edits_.value(QStringLiteral("obs6"))) {
                 EdNumero->setFocus();
                 return true;

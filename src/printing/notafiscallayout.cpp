@@ -22,6 +22,23 @@ using report::FormSheet;
 const QString kMark = QStringLiteral("XXXXXXXXXXXX");
 constexpr double kItemLine = 14;  // pixels: one printed line
 
+// A column's value as text: numbers with a decimal point, dates ISO.
+QString columnText(const db::Query& q, int i)
+{
+    const db::Field f = q.field(i);
+    if (f.isNull())
+        return {};
+    switch (q.fieldDef(i).kind) {
+    case db::FieldKind::Float:
+        return QString::number(f.asFloat(), 'g', 15);
+    case db::FieldKind::Date:
+    case db::FieldKind::DateTime:
+        return f.asDate().toString(Qt::ISODate);
+    default:
+        return f.asString();
+    }
+}
+
 // A row read into lower-case names; NULL and absent read empty.
 struct InvoiceRow {
     QHash<QString, QString> values;
@@ -32,7 +49,7 @@ struct InvoiceRow {
         if (!q.open(sql) || q.isEmpty())
             return false;
         for (int i = 0; i < q.fieldCount(); ++i)
-            values.insert(q.fieldDef(i).name.toLower(), q.field(i).isNull() ? QString() : q.field(i).asString());
+            values.insert(q.fieldDef(i).name.toLower(), columnText(q, i));
         found = true;
         return true;
     }
@@ -300,7 +317,7 @@ std::vector<InvoiceRow> readRows(db::Connection& connection, const QString& sql)
     for (q.first(); !q.eof(); q.next()) {
         InvoiceRow r;
         for (int i = 0; i < q.fieldCount(); ++i)
-            r.values.insert(q.fieldDef(i).name.toLower(), q.field(i).isNull() ? QString() : q.field(i).asString());
+            r.values.insert(q.fieldDef(i).name.toLower(), columnText(q, i));
         r.found = true;
         rows.push_back(std::move(r));
     }
