@@ -10,7 +10,7 @@
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
 #include "parties/parties_api.h"
-#include "printing/api/notafiscal.h"
+#include "printing/api/notafiscalvenda.h"
 #include "reports/reports_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"

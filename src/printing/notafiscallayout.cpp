@@ -3,7 +3,7 @@
 // print; the texts from the invoice row impnf and the work tables detalhe
 // and servico. Each page is built here and handed to the form pages.
 #include "platform/db/query.h"
-#include "printing/notafiscal.h"
+#include "printing/notafiscalvenda.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"

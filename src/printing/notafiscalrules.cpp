@@ -1,7 +1,8 @@
 // The rules of the goods invoice: what the screen opens with, how the
 // number is kept, how many pages the forms take and the figures printed.
+#include "data/posting.h"
 #include "platform/db/sqltext.h"
-#include "printing/notafiscal.h"
+#include "printing/notafiscalvenda.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QFont>
@@ -39,7 +40,7 @@ QString sourceDocumentTable(const InvoiceOpening& o)
         return QStringLiteral("producao");
     if (o.origin == QStringLiteral("PetraxVenda") || o.origin == QStringLiteral("PetraxCompra"))
         return QStringLiteral("moviment");
-    if (o.document.left(2) == QStringLiteral("OS"))
+    if (o.document.left(2) == data::kind::ServiceOrder)
         return QStringLiteral("os");
     return QStringLiteral("venda");
 }

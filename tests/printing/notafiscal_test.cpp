@@ -6,7 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "printing/api/preview.h"
-#include "printing/notafiscal.h"
+#include "printing/notafiscalvenda.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>

@@ -2,7 +2,7 @@
 // invoice (number, nature, dates, tax box, carrier, packages, notes), then
 // the print: every check and question first, one transaction for the
 // number and its posting, the work data and the layout for the launcher.
-#include "printing/notafiscal.h"
+#include "printing/notafiscalvenda.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
@@ -10,7 +10,7 @@
 #include "platform/report/formpage.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
-#include "printing/api/notafiscal.h"
+#include "printing/api/notafiscalvenda.h"
 #include "printing/api/preview.h"
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
