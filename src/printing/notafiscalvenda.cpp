@@ -640,7 +640,7 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
 
     // Every question first: the repeated number, the release of a reprint,
     // the change of sequence and the addressee's tax number.
-    const bool checkRepeat = !opening_.fuel() && !(tipo.size() == 1 && QStringLiteral("2489FS").contains(tipo));
+    const bool checkRepeat = !n6.isEmpty() && !opening_.fuel() && !(tipo.size() == 1 && QStringLiteral("2489FS").contains(tipo));
     bool repeatConfirmed = false;
     if (checkRepeat) {
         const QString other = numberHeldElsewhere(hub_.ZivaraRede, n6, company, recno);

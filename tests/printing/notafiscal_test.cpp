@@ -8,6 +8,7 @@
 #include "printing/api/preview.h"
 #include "printing/notafiscalvenda.h"
 #include "shell/cfg.h"
+#include "shell/dialogs/liberasenha.h"
 #include "shell/hub/dazivid.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QComboBox>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -330,6 +333,126 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
         guard->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(printing::openPreviews().isEmpty());
+}
+
+// Refuses every supervisor release once its dialog runs.
+class RefuseReleases : public QObject {
+public:
+    RefuseReleases() { qApp->installEventFilter(this); }
+    ~RefuseReleases() override { qApp->removeEventFilter(this); }
+    int asked = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* d = qobject_cast<shell::TLiberaSenha*>(watched)) {
+                ++asked;
+                QTimer::singleShot(0, d, [d] { d->reject(); });
+            }
+        return false;
+    }
+};
+
+// Each question and check comes before anything is written: a refusal at
+// any of them leaves counter, key, document and ledger as they were.
+TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente,nf) values "
+        "(1,'VN-7/06','LOJA1','1',10,'BEA',null),(2,'VN-8/06','LOJA1','1',10,'BEA','000123'),"
+        "(3,'VN-9/06','LOJA1','2',10,'FORN',null),(4,'VN-10/06','LOJA10','1',10,'BEA',null)"_qs);
+    net(u"insert into cliente (fantasia,nome,cep) values ('BEA','BEATRIZ','')"_qs);
+    net(u"insert into recpag (recno,documento,empresa,cliente,valorprevisto) values (77,'AVULSO','LOJA1','BEA',10)"_qs);
+    items(1, 10);
+    auto open = [&](const QString& number, const QString& company, const QString& document, const QString& origin = u"ESTOQUE"_qs) {
+        auto* screen = new TNotaFiscalVenda(hub());
+        screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({number, company, origin, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+                                                            u"0"_qs, QString(), document}),
+                                  false);
+        return screen;
+    };
+    auto state = [&] {
+        return netValue(u"select NumNotaFiscal from contador"_qs) + u'|' + netValue(u"select count(*) from nfimp"_qs) + u'|'
+               + netValue(u"select group_concat(ifnull(nf,'-') order by recno) from venda"_qs) + u'|'
+               + netValue(u"select ifnull(nf,'-') from recpag"_qs);
+    };
+    const QString untouched = u"120|0|-,000123,-,-|-"_qs;
+
+    // A number another sale of the company holds: asked, "NAO" stops.
+    TNotaFiscalVenda* s = open(u"123"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(u"Número da Nota Fiscal já Existe no Documento [VN-8/06]"_qs));
+    EXPECT_EQ(state(), untouched);
+    s->close();
+
+    // The register check: a customer without CEP.
+    ui::MessageBoxScript::clear();
+    hub().ListaConfigRede << u"movnotafiscalclienteobrigatorio"_qs << u"clientecepobriga"_qs;
+    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(
+        u". Falta preencher os seguintes campos no cadastro do cliente (CEP) !!!"_qs));
+    EXPECT_EQ(state(), untouched);
+    hub().ListaConfigRede.removeAll(u"movnotafiscalclienteobrigatorio"_qs);
+    hub().ListaConfigRede.removeAll(u"clientecepobriga"_qs);
+    s->close();
+
+    // A purchase takes the same number unasked; LOJA10 is not LOJA1.
+    ui::MessageBoxScript::clear();
+    s = open(u"123"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
+    // Its impnf names the supplier's legal name.
+    db::Query impnf(&hub().ZivaraLocal);
+    ASSERT_TRUE(impnf.open(u"select NumeroNota,Entrada,Saida from impnf"_qs));
+    EXPECT_EQ(impnf.field(0).asString(), u"000123"_qs);
+    EXPECT_EQ(impnf.field(1).asString(), u"XX"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+
+    // Printing it again asks the release; refused, nothing more is written.
+    RefuseReleases releases;
+    QPointer<TNotaFiscalVenda> again = open(u"125"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
+    EXPECT_FALSE(again->PreviewFiscalClick(false));
+    EXPECT_EQ(releases.asked, 1);
+    EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
+    again->close();
+
+    // The ledger origin writes only the ledger row's number and the counter.
+    s = open(u"124"_qs, QString(), u"77"_qs, u"Ravodad"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_EQ(state(), u"124|2|-,000123,000123,-|000124"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The screen's own rules: the workshop keeps the document's total, the
+// number locks without its right, Delete on the carrier list empties the
+// name only.
+TEST_F(GoodsInvoice, ScreenKeepsItsFields)
+{
+    net(u"insert into os (numero,empresa,tipo,total,descontototal,acrescimototal,cliente) values ('OS-12/06','LOJA1','1',100,10,5,'ANA')"_qs);
+    items(1, 100);
+    hub().ListaDireitos.removeAll(u"alterarsequencianotafiscal"_qs);
+    hub().sql().ExecLocalSql(u"update dadosnf set TransNome='TRANSPORTES SUL', TransEnd='RUA A', Placa='ABC1234'"_qs);
+    auto* s = new TNotaFiscalVenda(hub());
+    s->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000121"_qs, u"LOJA1"_qs, u"Oficina Produto Servico"_qs, u"0"_qs, u"2"_qs, u"0"_qs,
+                                                   u"3"_qs, u"0"_qs, u"0"_qs, QString(), u"OS-12/06"_qs}),
+                         false);
+    EXPECT_EQ(s->findChild<QLineEdit*>(u"valortotal"_qs)->text(), u"100,00"_qs);
+    EXPECT_TRUE(s->EdNumero->isReadOnly());
+    QLineEdit* name = s->DbgTransportadora->lineEdit();
+    EXPECT_EQ(name->text(), u"TRANSPORTES SUL"_qs);
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_TRUE(name->text().isEmpty());
+    db::Query row(&hub().ZivaraLocal);
+    ASSERT_TRUE(row.open(u"select concat_ws('|',ifnull(TransNome,''),TransEnd,Placa) from dadosnf"_qs));
+    EXPECT_EQ(row.field(0).asString(), u"|RUA A|ABC1234"_qs);
+    s->close();
 }
 
 } // namespace
