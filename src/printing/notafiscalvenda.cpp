@@ -772,8 +772,31 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         loadSource();
     postDadosNf();
     writeWorkData(n6);
+    if (opening_.fuel()) {
+        // Fuel documents leave as exits.
+        CkSaida->click();
+        postDadosNf();
+    }
 
     InvoiceCaptions c = captions();
+    if (!opening_.goodsAndServices()) {
+        // The pages the descriptions are expected to take; the launcher
+        // replaces the estimate by the pages laid out.
+        shell::cfg::set(hub_.settings, shell::cfg::NotaInicio, 0);
+        shell::cfg::set(hub_.settings, shell::cfg::NotaFim, 0);
+        if (c.linesPerForm > 0) {
+            db::Query layoutRow(&hub_.ZivaraLocal);
+            db::Query lines(&hub_.Tmp);
+            if (layoutRow.open(QStringLiteral("select FonteLetra,CDEWidth,FonteSize from confignf limit 1")) && !layoutRow.isEmpty()
+                && lines.open(QStringLiteral("select Detalhada from detalhe"))) {
+                int total = 0;
+                for (lines.first(); !lines.eof(); lines.next())
+                    total += wrappedLines(lines.field(0).asString(), layoutRow.field(0).asString(), int(layoutRow.field(2).asInteger()),
+                                          int(layoutRow.field(1).asInteger()));
+                shell::cfg::set(hub_.settings, shell::cfg::NotaFim, estimatedPages(total, c.linesPerForm));
+            }
+        }
+    }
     std::unique_ptr<report::FormPages> layout =
         opening_.goodsAndServices() ? TQrNotaFiscalServico(hub_, c) : TQrNotaFiscal(hub_, c);
     if (!layout) {

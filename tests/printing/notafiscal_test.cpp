@@ -399,6 +399,15 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
     hub().ListaConfigRede.removeAll(u"clientecepobriga"_qs);
     s->close();
 
+    // The goods-and-services form refuses a customer without a valid CPF or CNPJ.
+    ui::MessageBoxScript::clear();
+    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs, u"Oficina Produto Servico"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(u", CPF incorreto. Verifique !!!"_qs));
+    EXPECT_EQ(state(), untouched);
+    s->close();
+
     // A purchase takes the same number unasked; LOJA10 is not LOJA1.
     ui::MessageBoxScript::clear();
     s = open(u"123"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
@@ -453,6 +462,37 @@ TEST_F(GoodsInvoice, ScreenKeepsItsFields)
     ASSERT_TRUE(row.open(u"select concat_ws('|',ifnull(TransNome,''),TransEnd,Placa) from dadosnf"_qs));
     EXPECT_EQ(row.field(0).asString(), u"|RUA A|ABC1234"_qs);
     s->close();
+}
+
+// The invoice row: the instalments of the document's ledger rows by the
+// invoice number, grossed up by the card fee, the addressee and the marks.
+TEST_F(GoodsInvoice, WorkDataTakesTheBillsOfTheLedger)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente,nf) values (1,'VN-10/06','LOJA1','1',295,'ANA','000123')"_qs);
+    net(u"insert into cliente (fantasia,nome,cgc,cpf,identidade) values ('ANA','ANA LTDA','','.   .   -','MG-12')"_qs);
+    net(u"delete from formapag"_qs);
+    net(u"insert into formapag (descricao,administracao) values ('CARTAO',5)"_qs);
+    net(u"insert into recpag (documento,empresa,cliente,nf,valorprevisto,datavencimento,formapagamento) values "
+        "('VN-10/06-F01','LOJA1','ANA','000123',100,'2026-12-20',''),"
+        "('VN-10/06-F02','LOJA1','ANA','000123',95,'2027-01-20','CARTAO'),"
+        "('VN-10/06-F03','LOJA1','ANA','000123',100,'2027-02-20',''),"
+        "('VN-10/06-F04','LOJA10','ANA','000123',100,'2027-03-20','')"_qs);
+    items(1, 10);
+    auto* s = new TNotaFiscalVenda(hub());
+    s->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000123"_qs, u"LOJA1"_qs, u"ESTOQUE"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+                                                   u"0"_qs, u"0"_qs, QString(), u"VN-10/06"_qs}),
+                         false);
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    db::Query row(&hub().ZivaraLocal);
+    ASSERT_TRUE(row.open(u"select concat_ws('|',NumeroNota,Saida,Cliente,CPFCGC,Fatura1,Fatura2,Fatura3,ifnull(Fatura4,'-'),"
+                         "truncate(ValorFatura2,2),VencimentoFatura3) from impnf"_qs));
+    EXPECT_EQ(row.field(0).asString(), u"000123|XX|ANA LTDA|MG-12|000123-F01|000123-F02|000123-F03|-|100.00|2027-02-20"_qs);
+    // Its own number: the counter and the ledger stay.
+    EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"120"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
