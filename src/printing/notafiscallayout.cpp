@@ -63,7 +63,7 @@ struct InvoiceRow {
     double number(const QString& name) const { return text(name).toDouble(); }
 };
 
-FormField& place(FormBand& band, const QString& name, double left, double top, double width,
+FormField& placeField(FormBand& band, const QString& name, double left, double top, double width,
                  report::Align align = report::Align::Left)
 {
     FormField& f = band.at(name);
@@ -79,14 +79,14 @@ FormField& place(FormBand& band, const QString& name, double left, double top, d
 void placeMasked(FormBand& band, const QString& name, const QString& mark, double left, double top, double width,
                  const QString& text)
 {
-    place(band, name, left, top, width, report::Align::Right).text = text;
-    FormField& m = place(band, mark, left, top, width);
+    placeField(band, name, left, top, width, report::Align::Right).text = text;
+    FormField& m = placeField(band, mark, left, top, width);
     m.text = kMark;
     m.opaque = true;
     m.visible = false;
 }
 
-QString dateText(const QString& value)
+QString invoiceDateText(const QString& value)
 {
     const QDate d = QDate::fromString(value.left(10), Qt::ISODate);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value;
@@ -100,7 +100,7 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
     band.height = layout.px(QStringLiteral("CabecalhoTam"));
     for (int n = 1; n <= 6; ++n) {
         const QString obs = QStringLiteral("Obs%1Cab").arg(n);
-        FormField& f = place(band, obs, layout.px(obs + QStringLiteral("Left")), layout.px(obs + QStringLiteral("Top")),
+        FormField& f = placeField(band, obs, layout.px(obs + QStringLiteral("Left")), layout.px(obs + QStringLiteral("Top")),
                              layout.px(QStringLiteral("Obs1CabWidth")));
         f.text = invoice.text(obs);
         f.visible = !f.text.trimmed().isEmpty();
@@ -120,11 +120,11 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
     };
     for (const Spot& s : spots) {
         const QString prefix = QLatin1String(s.prefix);
-        FormField& f = place(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")),
+        FormField& f = placeField(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")),
                              layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")));
         f.text = invoice.text(QLatin1String(s.column));
     }
-    band.field(QStringLiteral("QrEmissao"))->text = dateText(invoice.text(QStringLiteral("Emissao")));
+    band.field(QStringLiteral("QrEmissao"))->text = invoiceDateText(invoice.text(QStringLiteral("Emissao")));
     band.field(QStringLiteral("QrDtSE"))->text = c.dataES;
     band.field(QStringLiteral("QrDtSE"))->autoWidth = true;
     band.field(QStringLiteral("QrHrSE"))->text = c.horaES;
@@ -135,18 +135,18 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
     const int billSlots = std::min(6, int(shell::ParseIntegerText(layout.text(QStringLiteral("QtdeFaturas")))));
     const bool numbers = layout.text(QStringLiteral("ImprimeDocumentoNFiscal")) == QStringLiteral("T");
     for (int n = 1; n <= billSlots; ++n) {
-        FormField& bill = place(band, QStringLiteral("QrFatura%1").arg(n), layout.px(QStringLiteral("FT%1Left").arg(n)),
+        FormField& bill = placeField(band, QStringLiteral("QrFatura%1").arg(n), layout.px(QStringLiteral("FT%1Left").arg(n)),
                                 layout.px(QStringLiteral("FT%1Top").arg(n)), layout.px(QStringLiteral("FT1Width")));
         bill.text = invoice.text(QStringLiteral("Fatura%1").arg(n));
         bill.visible = numbers;
-        FormField& due = place(band, QStringLiteral("QrVencimentoFatura%1").arg(n), layout.px(QStringLiteral("VF%1Left").arg(n)),
+        FormField& due = placeField(band, QStringLiteral("QrVencimentoFatura%1").arg(n), layout.px(QStringLiteral("VF%1Left").arg(n)),
                                layout.px(QStringLiteral("VF%1Top").arg(n)), 0, report::Align::Center);
         due.autoWidth = true;
-        due.text = dateText(invoice.text(QStringLiteral("VencimentoFatura%1").arg(n)));
+        due.text = invoiceDateText(invoice.text(QStringLiteral("VencimentoFatura%1").arg(n)));
         const QString amount = invoice.text(QStringLiteral("ValorFatura%1").arg(n));
-        place(band, QStringLiteral("QrValorFatura%1").arg(n), layout.px(QStringLiteral("PF%1Left").arg(n)),
+        placeField(band, QStringLiteral("QrValorFatura%1").arg(n), layout.px(QStringLiteral("PF%1Left").arg(n)),
               layout.px(QStringLiteral("PF%1Top").arg(n)), layout.px(QStringLiteral("PF1Width")), report::Align::Right)
-            .text = amount.isEmpty() ? QString() : money(amount.toDouble(), 2);
+            .text = amount.isEmpty() ? QString() : invoiceMoney(amount.toDouble(), 2);
     }
     return band;
 }
@@ -177,7 +177,7 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
         const QString v = invoice.text(QLatin1String(t.column));
         placeMasked(band, QLatin1String(t.control), QStringLiteral("Ast%1").arg(++i), layout.px(prefix + QStringLiteral("Left")),
                     layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")),
-                    money(v.toDouble(), decimals));
+                    invoiceMoney(v.toDouble(), decimals));
     }
     static const Total carrier[] = {
         {"QrTransNome", "TNM", "TransNome"},   {"QrFrete", "TEM", "Frete"},         {"QrPlaca", "TPL", "Placa"},
@@ -189,18 +189,18 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
     };
     for (const Total& t : carrier) {
         const QString prefix = QLatin1String(t.prefix);
-        place(band, QLatin1String(t.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
+        placeField(band, QLatin1String(t.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
               layout.px(prefix + QStringLiteral("Width")))
             .text = invoice.text(QLatin1String(t.column));
     }
     for (int n = 1; n <= 6; ++n)
-        place(band, QStringLiteral("QrObs%1").arg(n), layout.px(QStringLiteral("Ob%1Left").arg(n)),
+        placeField(band, QStringLiteral("QrObs%1").arg(n), layout.px(QStringLiteral("Ob%1Left").arg(n)),
               layout.px(QStringLiteral("Ob%1Top").arg(n)), layout.px(QStringLiteral("Ob1Width")))
             .text = invoice.text(QStringLiteral("Obs%1").arg(n));
-    FormField& date = place(band, QStringLiteral("QrDataEmissaoRodape"), layout.px(QStringLiteral("RodEmiLeft")),
+    FormField& date = placeField(band, QStringLiteral("QrDataEmissaoRodape"), layout.px(QStringLiteral("RodEmiLeft")),
                             layout.px(QStringLiteral("RodEmiTop")), 0);
     date.autoWidth = true;
-    date.text = dateText(invoice.text(QStringLiteral("Emissao")));
+    date.text = invoiceDateText(invoice.text(QStringLiteral("Emissao")));
     return band;
 }
 
@@ -216,16 +216,16 @@ FormBand serviceBand(const InvoiceRow& layout, bool placed)
     static const int designTops[] = {10, 30, 50, 70};
     for (int j = 1; j <= 4; ++j) {
         const int top = px(QStringLiteral("CodSer%1Top").arg(j), designTops[j - 1]);
-        place(band, QStringLiteral("QrCodSer%1").arg(j), px(QStringLiteral("CodSer1Left"), 16), top, px(QStringLiteral("CodSer1Width"), 63)).visible = false;
-        place(band, QStringLiteral("QrDescSer%1").arg(j), px(QStringLiteral("DescSer1Left"), 92), top, px(QStringLiteral("DescSer1Width"), 261)).visible = false;
-        place(band, QStringLiteral("QrValSer%1").arg(j), px(QStringLiteral("ValSer1Left"), 374), top, px(QStringLiteral("ValSer1Width"), 95),
+        placeField(band, QStringLiteral("QrCodSer%1").arg(j), px(QStringLiteral("CodSer1Left"), 16), top, px(QStringLiteral("CodSer1Width"), 63)).visible = false;
+        placeField(band, QStringLiteral("QrDescSer%1").arg(j), px(QStringLiteral("DescSer1Left"), 92), top, px(QStringLiteral("DescSer1Width"), 261)).visible = false;
+        placeField(band, QStringLiteral("QrValSer%1").arg(j), px(QStringLiteral("ValSer1Left"), 374), top, px(QStringLiteral("ValSer1Width"), 95),
               report::Align::Right).visible = false;
-        place(band, QStringLiteral("QrTotSer%1").arg(j), px(QStringLiteral("TotSer1Left"), 512), top, px(QStringLiteral("TotSer1Width"), 74),
+        placeField(band, QStringLiteral("QrTotSer%1").arg(j), px(QStringLiteral("TotSer1Left"), 512), top, px(QStringLiteral("TotSer1Width"), 74),
               report::Align::Right).visible = false;
-        FormField& q = place(band, QStringLiteral("QrQtdSer%1").arg(j), px(QStringLiteral("QtdSer1Left"), 588), top, 0);
+        FormField& q = placeField(band, QStringLiteral("QrQtdSer%1").arg(j), px(QStringLiteral("QtdSer1Left"), 588), top, 0);
         q.autoWidth = true;
         q.visible = false;
-        FormField& u = place(band, QStringLiteral("QrUndSer%1").arg(j), px(QStringLiteral("UndSer1Left"), 634), top, 0);
+        FormField& u = placeField(band, QStringLiteral("QrUndSer%1").arg(j), px(QStringLiteral("UndSer1Left"), 634), top, 0);
         u.autoWidth = true;
         u.visible = false;
     }
@@ -267,8 +267,8 @@ void fillServices(FormBand& band, const std::vector<InvoiceRow>& services, size_
         band.field(QStringLiteral("QrCodSer") + n)->text = s.text(QStringLiteral("Codigo"));
         band.field(QStringLiteral("QrDescSer") + n)->text = s.text(QStringLiteral("Descricao"));
         // Line 2 of the printed form always takes two decimals.
-        band.field(QStringLiteral("QrValSer") + n)->text = money(s.number(QStringLiteral("PrecoVenda")), j == 2 ? 2 : decimals);
-        band.field(QStringLiteral("QrTotSer") + n)->text = money(s.number(QStringLiteral("Total")), decimals);
+        band.field(QStringLiteral("QrValSer") + n)->text = invoiceMoney(s.number(QStringLiteral("PrecoVenda")), j == 2 ? 2 : decimals);
+        band.field(QStringLiteral("QrTotSer") + n)->text = invoiceMoney(s.number(QStringLiteral("Total")), decimals);
         band.field(QStringLiteral("QrUndSer") + n)->text = s.text(QStringLiteral("Unidade"));
         band.field(QStringLiteral("QrQtdSer") + n)->text = shell::FormatGeneral(s.number(QStringLiteral("Qtde")));
         for (const char* k : {"QrCodSer", "QrDescSer", "QrValSer", "QrTotSer", "QrQtdSer", "QrUndSer"})
@@ -282,10 +282,10 @@ void setServiceTotals(FormBand& band, const QString& rate, double withIss, doubl
 {
     const bool any = withIss + withoutIss > 0;
     const double r = shell::ParseFloatText(rate);
-    band.field(QStringLiteral("QrAliqIss"))->text = any ? money(r, decimals) : QString();
-    band.field(QStringLiteral("QrBaseIss"))->text = any ? money(withIss, decimals) : QString();
-    band.field(QStringLiteral("QrIss"))->text = any ? money(r * withIss / 100.0, decimals) : QString();
-    band.field(QStringLiteral("QrTotalServico"))->text = any ? money(withIss + withoutIss, decimals) : QString();
+    band.field(QStringLiteral("QrAliqIss"))->text = any ? invoiceMoney(r, decimals) : QString();
+    band.field(QStringLiteral("QrBaseIss"))->text = any ? invoiceMoney(withIss, decimals) : QString();
+    band.field(QStringLiteral("QrIss"))->text = any ? invoiceMoney(r * withIss / 100.0, decimals) : QString();
+    band.field(QStringLiteral("QrTotalServico"))->text = any ? invoiceMoney(withIss + withoutIss, decimals) : QString();
     for (const char* k : {"QrAliqIss", "QrBaseIss", "QrIss", "QrTotalServico"})
         band.field(QLatin1String(k))->visible = any;
 }
@@ -308,7 +308,7 @@ void markPage(FormSheet& sheet, bool last, bool serviceMarks, bool simplesNacion
     }
 }
 
-std::vector<InvoiceRow> readRows(db::Connection& connection, const QString& sql)
+std::vector<InvoiceRow> readInvoiceRows(db::Connection& connection, const QString& sql)
 {
     std::vector<InvoiceRow> rows;
     db::Query q(&connection);
@@ -358,8 +358,8 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
     if (!layout.read(hub.ZivaraLocal, QStringLiteral("select * from confignf limit 1")))
         return nullptr;
     invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
-    const std::vector<InvoiceRow> items = readRows(hub.Tmp, QStringLiteral("select * from detalhe"));
-    const std::vector<InvoiceRow> services = readRows(hub.Tmp, QStringLiteral("select * from servico"));
+    const std::vector<InvoiceRow> items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
+    const std::vector<InvoiceRow> services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
     auto form = newForm(layout);
     const bool withServices = layout.text(QStringLiteral("ImprimeServico")) == QStringLiteral("T");
 
@@ -431,9 +431,9 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
         put("QrClassificacaoFiscal", item.text(QStringLiteral("ClassificacaoFiscal")));
         put("QrIcms", shell::FormatGeneral(item.number(c.invertIcms ? QStringLiteral("PrecoUnitario") : QStringLiteral("ICMS"))));
         put("QrIPIP", shell::FormatGeneral(item.number(QStringLiteral("IPI"))));
-        put("QrIpiValor", money(item.number(QStringLiteral("VLIPI")), 2));
-        put("QrPrecoVenda", money(printedUnitPrice(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo"))), c.decimals));
-        put("QrPrecoTotal", money(item.number(QStringLiteral("Total")), c.decimals));
+        put("QrIpiValor", invoiceMoney(item.number(QStringLiteral("VLIPI")), 2));
+        put("QrPrecoVenda", invoiceMoney(printedUnitPrice(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo"))), c.decimals));
+        put("QrPrecoTotal", invoiceMoney(item.number(QStringLiteral("Total")), c.decimals));
         if (c.simplesNacional) {
             FormField* mark = put("QrIcms", kMark);
             mark->name = QStringLiteral("AstIcms");
@@ -461,8 +461,8 @@ std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, 
     if (!layout.read(hub.ZivaraLocal, QStringLiteral("select * from confignf limit 0,1")))
         return nullptr;
     invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
-    const std::vector<InvoiceRow> items = readRows(hub.Tmp, QStringLiteral("select * from detalhe"));
-    const std::vector<InvoiceRow> services = readRows(hub.Tmp, QStringLiteral("select * from servico"));
+    const std::vector<InvoiceRow> items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
+    const std::vector<InvoiceRow> services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
     auto form = newForm(layout);
     const int lines = itemLinesPerPage(c.linesPerForm);
     const int count = goodsAndServicesPages(int(items.size()), int(services.size()), lines);
@@ -515,9 +515,9 @@ std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, 
             put("QrIcms", positiveGeneral(item.number(QStringLiteral("ICMS"))));
             put("QrIPIP", positiveGeneral(item.number(QStringLiteral("IPI"))));
             const double vlipi = item.number(QStringLiteral("VLIPI"));
-            put("QrIpiValor", vlipi > 0 ? money(vlipi, 2) : QString());
-            put("QrPrecoVenda", money(unit, c.decimals));
-            put("QrPrecoTotal", money(serviceFormLineTotal(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo")),
+            put("QrIpiValor", vlipi > 0 ? invoiceMoney(vlipi, 2) : QString());
+            put("QrPrecoVenda", invoiceMoney(unit, c.decimals));
+            put("QrPrecoTotal", invoiceMoney(serviceFormLineTotal(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo")),
                                                            item.number(QStringLiteral("Desconto")), item.number(QStringLiteral("Qtde")), c.decimals),
                                       c.decimals));
             if (c.simplesNacional) {

@@ -203,7 +203,7 @@ QString taxNumberRefusal(const QString& cgc, const QString& cpf)
     return {};
 }
 
-QString money(double value, int decimals)
+QString invoiceMoney(double value, int decimals)
 {
     const double rounded = value == 0 ? 0 : QString::number(value, 'g', 10).toDouble();
     return shell::FormatNumberText(rounded, decimals);

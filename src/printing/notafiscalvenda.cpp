@@ -51,16 +51,16 @@ const QStringList kCarrierColumns{QStringLiteral("transnome"),    QStringLiteral
                                   QStringLiteral("transnumero"),  QStringLiteral("transpesobruto"), QStringLiteral("transpesoliquido")};
 const QStringList kDateColumns{QStringLiteral("emissao"), QStringLiteral("dataes")};
 
-QString nickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
+QString invoiceNickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
 
 // A date as the screen shows it ("dd/mm/yy") from the database's, and back.
-QString shownDate(const QString& stored)
+QString invoiceShownDate(const QString& stored)
 {
     const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString();
 }
 
-QDate typedDate(const QString& typed)
+QDate invoiceTypedDate(const QString& typed)
 {
     const QString t = typed.trimmed();
     for (const QString& format : {QStringLiteral("dd/MM/yy"), QStringLiteral("dd/MM/yyyy")}) {
@@ -311,7 +311,7 @@ void TNotaFiscalVenda::loadDadosNf()
         const QString c = q.fieldDef(i).name.toLower();
         QString v = q.field(i).isNull() ? QString() : q.field(i).asString();
         if (kDateColumns.contains(c))
-            v = shownDate(v);
+            v = invoiceShownDate(v);
         else if (kMoneyColumns.contains(c))
             v = shell::FormatNumberText(q.field(i).asFloat(), 2);
         dadosnf_.insert(c, v);
@@ -327,7 +327,7 @@ bool TNotaFiscalVenda::postDadosNf()
         const QString v = value(c);
         QString sql;
         if (kDateColumns.contains(c)) {
-            const QDate d = typedDate(v);
+            const QDate d = invoiceTypedDate(v);
             sql = d.isValid() ? db::quote(d.toString(Qt::ISODate)) : QStringLiteral("null");
         } else if (kMoneyColumns.contains(c))
             sql = shell::FormatSqlFloat(shell::ParseFloatText(v));
@@ -356,7 +356,7 @@ bool TNotaFiscalVenda::loadSource()
 void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool modal)
 {
     opening_ = opening;
-    EdIss->setText(opening.issRate != 0 ? money(opening.issRate, shell::cfg::get(hub_.settings, shell::cfg::Decimais))
+    EdIss->setText(opening.issRate != 0 ? invoiceMoney(opening.issRate, shell::cfg::get(hub_.settings, shell::cfg::Decimais))
                                         : [&] {
                                               const double d = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao));
                                               return shell::FormatNumberText(d > 0 ? d : 5.0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
@@ -383,9 +383,9 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
     }
     EdNumero->setText(opening.proposed);
     const QString emissao = source_.value(QStringLiteral("EMISSAO")).toString();
-    setValue(QStringLiteral("emissao"), emissao.isEmpty() ? shownDate(QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate))
-                                                          : shownDate(emissao));
-    setValue(QStringLiteral("dataes"), shownDate(emissao));
+    setValue(QStringLiteral("emissao"), emissao.isEmpty() ? invoiceShownDate(QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate))
+                                                          : invoiceShownDate(emissao));
+    setValue(QStringLiteral("dataes"), invoiceShownDate(emissao));
     setValue(QStringLiteral("horaes"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
     const int decimals = 2;
     auto amount = [&](double v) { return shell::FormatNumberText(v, decimals); };
@@ -446,13 +446,13 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
 
 void TNotaFiscalVenda::refuse(const QString& text, const QString& kind)
 {
-    ui::ShowMessageBox(nickname(hub_) + text, QStringLiteral("Atenção"), kind, 0, ui::clRed);
+    ui::ShowMessageBox(invoiceNickname(hub_) + text, QStringLiteral("Atenção"), kind, 0, ui::clRed);
 }
 
 void TNotaFiscalVenda::DataValida(QLineEdit* edit)
 {
     const QString typed = edit->text();
-    if (typedDate(typed).isValid())
+    if (invoiceTypedDate(typed).isValid())
         return;
     QString bare = typed;
     bare.remove(QLatin1Char(' '));
@@ -493,7 +493,7 @@ void TNotaFiscalVenda::DbgTransportadoraExit()
 void TNotaFiscalVenda::LbCfopClick()
 {
     if (!hub_.rights().UserHasRight(QStringLiteral("vernatureza"))) {
-        ui::ShowMessageBox(nickname(hub_) + QStringLiteral(", você não tem Direito a ver a Tabela de Natureza de Operação !!!"),
+        ui::ShowMessageBox(invoiceNickname(hub_) + QStringLiteral(", você não tem Direito a ver a Tabela de Natureza de Operação !!!"),
                            QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         return;
     }
@@ -615,8 +615,8 @@ InvoiceCaptions TNotaFiscalVenda::captions() const
 {
     InvoiceCaptions c;
     c.number = shell::KeepDigits(EdNumero->text().trimmed());
-    c.aliqIss = money(shell::ParseFloatText(EdIss->text()), shell::cfg::get(hub_.settings, shell::cfg::Decimais));
-    const QDate es = typedDate(value(QStringLiteral("dataes")));
+    c.aliqIss = invoiceMoney(shell::ParseFloatText(EdIss->text()), shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    const QDate es = invoiceTypedDate(value(QStringLiteral("dataes")));
     c.dataES = es.isValid() ? es.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     c.horaES = value(QStringLiteral("horaes"));
     c.invertIcms = CkInverta->isChecked();
@@ -661,7 +661,7 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         db::Query printed(&hub_.ZivaraRede);
         if (printed.open(QStringLiteral("select numero from nfimp where numero=") + db::quote(key)) && !printed.isEmpty()) {
             const QString which = opening_.ledger() ? n6 : company + QLatin1Char(' ') + numero;
-            ui::ShowMessageBox(nickname(hub_) + QStringLiteral(", Nota Fiscal ") + which
+            ui::ShowMessageBox(invoiceNickname(hub_) + QStringLiteral(", Nota Fiscal ") + which
                                    + QStringLiteral(" já foi impressa será necessário entrar com a Senha de Liberação !!!"),
                                QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
             if (!hub_.rights().AuthorizeBySupervisor(QStringLiteral("Reimpressão de Nota Fiscal"), QStringLiteral("movimentoreimprimirnota"),
@@ -680,7 +680,7 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     }
     const bool sequenceChange = changesSequence(counter, d, n);
     if (sequenceChange
-        && ui::ShowMessageBox(nickname(hub_) + QStringLiteral(", você está alterando a sequência de Númeração de Nota Fiscal que é de [")
+        && ui::ShowMessageBox(invoiceNickname(hub_) + QStringLiteral(", você está alterando a sequência de Númeração de Nota Fiscal que é de [")
                                   + QString::number(counter)
                                   + QStringLiteral("] isso significa que o próximo número de Nota Fiscal sugerido pelo Sistema será de [")
                                   + QString::number(n + 1) + QStringLiteral("], tem certeza desta operação ?"),
@@ -699,7 +699,7 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
             && !c.isEmpty()) {
             const QString refusal = taxNumberRefusal(c.field(0).asString(), c.field(1).asString());
             if (!refusal.isEmpty()) {
-                ui::ShowMessageBox(nickname(hub_) + refusal, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+                ui::ShowMessageBox(invoiceNickname(hub_) + refusal, QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 EdCFOP->setFocus();
                 return false;
             }
@@ -826,7 +826,7 @@ void TNotaFiscalVenda::writeWorkData(const QString& number)
     put(QStringLiteral("CFOP"), value(QStringLiteral("cfop")));
     put(QStringLiteral("Natureza"), value(QStringLiteral("natureza")));
     put(QStringLiteral("Empresa"), source_.value(QStringLiteral("EMPRESA")).toString());
-    const QDate issued = typedDate(value(QStringLiteral("emissao")));
+    const QDate issued = invoiceTypedDate(value(QStringLiteral("emissao")));
     if (issued.isValid())
         put(QStringLiteral("Emissao"), issued.toString(Qt::ISODate));
 

@@ -119,8 +119,8 @@ QString supplierTaxNumber(const QString& cgc, const QString& cpf);
 QString customerName(const QString& name, const QString& fantasia, bool withFantasia);
 // The refusal of the goods-and-services form's CPF/CNPJ test (empty: it passes).
 QString taxNumberRefusal(const QString& cgc, const QString& cpf);
-// "money(d)": thousands points, d decimals, rounded to 10 significant digits.
-QString money(double value, int decimals);
+// "invoiceMoney(d)": thousands points, d decimals, rounded to 10 significant digits.
+QString invoiceMoney(double value, int decimals);
 
 // ------------------------------------------------------------ the layouts
 
