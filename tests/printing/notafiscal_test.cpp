@@ -178,6 +178,18 @@ protected:
             n += itemsOf(p, page, text).empty() ? 0 : 1;
         return n;
     }
+    // A page as a picture for the eye, when the run asks for renders.
+    static void render(const report::Prepared& p, int page, const QString& file)
+    {
+        if (!qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+            return;
+        QImage image(QSize(794, 1123), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(794 / 210.0, 1123 / 297.0);
+        p.paintPage(page, painter);
+        image.save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u'/' + file);
+    }
     static int countOn(const report::Prepared& p, int page, const QString& prefix)
     {
         int n = 0;
@@ -224,14 +236,7 @@ TEST_F(GoodsInvoice, GoodsFormPlacesEveryFieldAndVoidsTheTotalsOfEarlierPages)
     const report::Prepared sn = report::prepare(*TQrNotaFiscal(hub(), c));
     EXPECT_EQ(itemsOf(sn, 2, u"XXXXXXXXXXXX"_qs).size(), 5u + 3u + 4u);  // tax figures, ISS, four items
     hub().ListaConfigRede.removeAll(u"empresasimplesnacional"_qs);
-    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
-        QImage page(QSize(794, 1123), QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.scale(794 / 210.0, 1123 / 297.0);
-        p.paintPage(2, painter);
-        page.save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u"/notafiscal-goods.png"_qs);
-    }
+    render(p, 2, u"notafiscal-goods.png"_qs);
 }
 
 TEST_F(GoodsInvoice, GoodsAndServicesFormFillsItsPagesInOrder)
@@ -265,6 +270,7 @@ TEST_F(GoodsInvoice, GoodsAndServicesFormFillsItsPagesInOrder)
     EXPECT_FALSE(itemsOf(p, 0, u"XXXXXXXXXXXX"_qs).empty());
     EXPECT_TRUE(itemsOf(p, 1, u"XXXXXXXXXXXX"_qs).empty());
     EXPECT_EQ(itemsOf(p, 1, u"2,50"_qs).size(), 1u);
+    render(p, 0, u"notafiscal-servicos.png"_qs);
 
     // Forty-five items with a setting of 45: pages of twenty, none dropped.
     hub().sql().ExecTmpSql(u"delete from detalhe"_qs);
