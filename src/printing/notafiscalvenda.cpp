@@ -810,7 +810,13 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         hub_.printers().SelectPrinterByName(printer);
     if (preview)
         PnFiscal->hide();
+    const QList<QDialog*> before = openPreviews();
     PreVisualizaNovo(this, lastPrinted_, preview ? QStringLiteral("V") : QStringLiteral("P"), {}, {}, nullptr, &hub_);
+    // Closing the preview closes the screen, whose panel it hid.
+    if (preview)
+        for (QDialog* d : openPreviews())
+            if (!before.contains(d))
+                connect(d, &QObject::destroyed, this, &QDialog::close);
     return true;
 }
 

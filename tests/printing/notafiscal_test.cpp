@@ -332,13 +332,16 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
         screen->PnFiscal->show();
         screen->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u"/notafiscal-screen.png"_qs);
     }
+    // Closing the preview closes the screen whose panel it hid.
     QPointer<TNotaFiscalVenda> guard(screen);
     for (QDialog* d : printing::openPreviews())
         d->close();
-    if (guard)
-        guard->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(printing::openPreviews().isEmpty());
+    EXPECT_FALSE(guard);
+    if (guard)
+        guard->close();
 }
 
 // Refuses every supervisor release once its dialog runs.
