@@ -8,9 +8,9 @@
 #include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
-#include "printing/api/notaservico.h"
 #include "stock/stock_api.h"
 #include "parties/parties_api.h"
+#include "printing/printing_api.h"
 #include "reports/reports_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     finance::registerScreens();
     fiscal::registerScreens();
     lookup::registerScreens();
+    printing::registerScreens();
     pos::registerScreens();
-    printing::registerServiceInvoiceScreens();
     fuel::registerForecourt();
     fuel::registerScreens();
     stock::registerScreens();

@@ -28,6 +28,11 @@ class HubContext;
 
 namespace printing {
 
+// Publishes the area's screens in the screen table: the goods invoice
+// ("TNotaFiscalVenda.MostrarNotaFiscal") and the service invoice
+// ("TNotaFiscalServico.NotaServicoShow").
+void registerScreens();
+
 // A column caption: its text, left edge and width in millimetres (a left
 // edge of 0 after the first column places it after the one before).
 struct TemplateLabel {

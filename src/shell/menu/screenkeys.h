@@ -83,6 +83,7 @@ inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
 
 namespace printing::screens {
 inline constexpr QLatin1String NotaServicoShow{"TNotaFiscalServico.NotaServicoShow"};
+inline constexpr QLatin1String MostrarNotaFiscal{"TNotaFiscalVenda.MostrarNotaFiscal"};
 } // namespace printing::screens
 
 namespace reports::screens {

@@ -1,0 +1,14 @@
+// The printing area's screens in the screen table.
+#include "printing/printing_api.h"
+#include "printing/api/notafiscalvenda.h"
+#include "printing/api/notaservico.h"
+
+namespace printing {
+
+void registerScreens()
+{
+    registerNotaFiscalVenda();
+    registerServiceInvoiceScreens();
+}
+
+} // namespace printing

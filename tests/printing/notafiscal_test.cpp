@@ -1,0 +1,507 @@
+// The goods invoice: its rules as tables of cases, the two layouts on the
+// pre-printed form read back from their pages, and the complement screen
+// driven by keys through numbering and posting.
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "printing/api/preview.h"
+#include "printing/notafiscalvenda.h"
+#include "shell/cfg.h"
+#include "shell/dialogs/liberasenha.h"
+#include "shell/hub/dazivid.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace printing::internal;
+
+namespace {
+
+TEST(GoodsInvoiceRules, NumbersAndSequence)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } numbers[] = {{"123", "000123"}, {"VN123", "000123"}, {" 45 ", "000045"}, {"1234567", "1234567"}};
+    for (const auto& c : numbers)
+        EXPECT_EQ(invoiceNumber(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
+    EXPECT_EQ(printedNumber(u"123A"_qs), u"000123A"_qs);
+    EXPECT_EQ(printedNumber(u"00001234A"_qs), u"001234A"_qs);
+
+    const struct {
+        qint64 counter, document, number;
+        bool asks;
+    } sequence[] = {{120, 0, 123, false}, {120, 0, 125, false}, {120, 0, 126, true}, {120, 0, 130, true},
+                    {120, 0, 114, true},  {0, 0, 999, false},   {120, 130, 130, false}};
+    for (const auto& c : sequence)
+        EXPECT_EQ(changesSequence(c.counter, c.document, c.number), c.asks) << c.counter << ' ' << c.number;
+}
+
+TEST(GoodsInvoiceRules, PagesOfBothForms)
+{
+    // Wrapped lines against the lines a form holds.
+    EXPECT_EQ(estimatedPages(45, 20), 3);
+    EXPECT_EQ(estimatedPages(40, 20), 2);
+    EXPECT_EQ(estimatedPages(20, 20), 0);
+    EXPECT_EQ(estimatedPages(45, 0), 0);
+    // The goods-and-services form has twenty line slots: a larger setting
+    // counts twenty, so no item is left unprinted.
+    const struct {
+        int items, services, lines, pages;
+    } cases[] = {{25, 0, 10, 3}, {3, 5, 20, 2}, {0, 0, 10, 0}, {45, 0, 25, 3}, {25, 0, 45, 2}, {0, 4, 10, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(goodsAndServicesPages(c.items, c.services, c.lines), c.pages) << c.items << '/' << c.services << '/' << c.lines;
+    EXPECT_EQ(pageText(u"000123"_qs, 2, 3), u"000123(2/3)"_qs);
+}
+
+TEST(GoodsInvoiceRules, FiguresAndAddressee)
+{
+    EXPECT_DOUBLE_EQ(openingTotal(100, 2, 3, 0, 10, 5), 100);
+    EXPECT_DOUBLE_EQ(printedUnitPrice(10, 10), 11);
+    EXPECT_DOUBLE_EQ(serviceFormLineTotal(100, 10, 5, 2, 2), 210);
+    EXPECT_DOUBLE_EQ(grossedInstalment(95, 5), 100);
+    EXPECT_DOUBLE_EQ(grossedInstalment(95, 0), 95);
+    EXPECT_EQ(billNumber(u"000123"_qs, u"VN-10/06-F02"_qs, 2), u"000123-F02"_qs);
+    EXPECT_EQ(billNumber(QString(), u"VN-10/06-F02"_qs, 2), u"VN-10/06-F02"_qs);
+    EXPECT_EQ(customerTaxNumber(u"  .   .   /    -  "_qs.trimmed().left(3), u".   .   -"_qs, u"MG-1"_qs), u"MG-1"_qs);
+    EXPECT_EQ(customerName(u"ANA LTDA"_qs, u"ANA"_qs, true), u"ANA LTDA (ANA)"_qs);
+    EXPECT_EQ(customerName(u"ANA"_qs, u" ANA "_qs, true), u"ANA"_qs);
+    EXPECT_EQ(customerName(u"ANA LTDA"_qs, u"ANA"_qs, false), u"ANA LTDA"_qs);
+    EXPECT_EQ(taxNumberRefusal(u"11.222.333/0001-81"_qs, QString()), QString());
+    EXPECT_EQ(taxNumberRefusal(u"11.222.333/0001-80"_qs, QString()), u", CNPJ incorreto. Verifique !!!"_qs);
+    EXPECT_EQ(taxNumberRefusal(QString(), u".   .   -"_qs), u", CPF incorreto. Verifique !!!"_qs);
+
+    const struct {
+        const char* tipo;
+        const char* origin;
+        bool exit;
+    } kinds[] = {{"1", "ESTOQUE", true}, {"2", "ESTOQUE", false}, {"5", "ESTOQUE", true},
+                 {"2", "Produção", true}, {"", "Ravodad", true}, {"", "ESTOQUE", false}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(isExit(QString::fromUtf8(k.tipo), QString::fromUtf8(k.origin)), k.exit) << k.tipo << ' ' << k.origin;
+    EXPECT_TRUE(addressedToSupplier(u"2"_qs, QString()));
+    EXPECT_FALSE(addressedToSupplier(u"2"_qs, u"ANA"_qs));
+    EXPECT_FALSE(addressedToSupplier(u"1"_qs, QString()));
+}
+
+TEST(GoodsInvoiceRules, TheOpeningReadsItsArgumentsAndChoosesTheDocument)
+{
+    // The callers' order: number, company, origin, ISS, ST value, ST base,
+    // IPI, ICMS value, ICMS base, CFOP, document.
+    const InvoiceOpening o = InvoiceOpening::fromArgs(
+        {u"000124"_qs, u"LOJA1"_qs, u"ESTOQUE"_qs, u"5"_qs, u"2"_qs, u"20"_qs, u"3"_qs, u"18"_qs, u"100"_qs, u"5102"_qs, u"OS-12/06"_qs});
+    EXPECT_EQ(o.origin, u"ESTOQUE"_qs);
+    EXPECT_DOUBLE_EQ(o.valorIcmsSubs, 2);
+    EXPECT_DOUBLE_EQ(o.baseIcms, 100);
+    EXPECT_EQ(o.cfop, u"5102"_qs);
+    EXPECT_EQ(sourceDocumentTable(o), u"os"_qs);
+    InvoiceOpening sale = o;
+    sale.document = u"VN-12/06"_qs;
+    sale.company = u"D'Ávila"_qs;
+    EXPECT_EQ(sourceDocumentTable(sale), u"venda"_qs);
+    // The company matched exactly, its quote escaped.
+    EXPECT_EQ(sourceDocumentSql(sale), u"select * from venda where Numero='VN-12/06' and (Empresa="_qs + db::quote(u"D'Ávila"_qs)
+                                           + u" or Empresa is null)"_qs);
+}
+
+// ------------------------------------------------------------ with the databases
+
+class GoodsInvoice : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        HubTest::SetUpTestSuite();
+        for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+        }
+        for (const char* t : {"confignf", "dadosnf", "impnf"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+        }
+        for (const char* t : {"detalhe", "servico"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+        }
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"venda", "os", "nfimp", "recpag", "cliente", "ocorreu"})
+            net(u"delete from "_qs + QLatin1String(t));
+        net(u"update contador set NumNotaFiscal=120"_qs);
+        hub().sql().ExecTmpSql(u"delete from detalhe"_qs);
+        hub().sql().ExecTmpSql(u"delete from servico"_qs);
+        hub().sql().ExecLocalSql(u"delete from impnf"_qs);
+        ui::MessageBoxScript::clear();
+        hub().ListaDireitos << u"alterarsequencianotafiscal"_qs;
+    }
+    static void net(const QString& sql) { ASSERT_TRUE(hub().sql().ExecNetworkSql(sql)) << qPrintable(sql); }
+    static QString netValue(const QString& sql)
+    {
+        db::Query q(&hub().ZivaraRede);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : QString();
+    }
+    static void items(int count, int lines)
+    {
+        for (int i = 1; i <= count; ++i)
+            hub().sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,qtde,precovenda,acrescimo,total,icms) values ("_qs
+                                   + db::quote(u"P%1"_qs.arg(i)) + u",'ITEM',1,10,10,"_qs + QString::number(lines) + u",18)"_qs);
+    }
+    static void services(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            hub().sql().ExecTmpSql(u"insert into servico (codigo,descricao,precovenda,qtde,total,iss) values ("_qs
+                                   + db::quote(u"S%1"_qs.arg(i)) + u",'SERVICO',10,1,10,1)"_qs);
+    }
+    static std::vector<report::PreparedItem> itemsOf(const report::Prepared& p, int page, const QString& text)
+    {
+        std::vector<report::PreparedItem> out;
+        for (const report::PreparedItem& i : p.items)
+            if (i.page == page && i.text == text)
+                out.push_back(i);
+        return out;
+    }
+    static int pagesOf(const report::Prepared& p, const QString& text)
+    {
+        int n = 0;
+        for (int page = 0; page < p.pageCount; ++page)
+            n += itemsOf(p, page, text).empty() ? 0 : 1;
+        return n;
+    }
+    // A page as a picture for the eye, when the run asks for renders.
+    static void render(const report::Prepared& p, int page, const QString& file)
+    {
+        if (!qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR"))
+            return;
+        QImage image(QSize(794, 1123), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(794 / 210.0, 1123 / 297.0);
+        p.paintPage(page, painter);
+        image.save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u'/' + file);
+    }
+    static int countOn(const report::Prepared& p, int page, const QString& prefix)
+    {
+        int n = 0;
+        for (const report::PreparedItem& i : p.items)
+            n += i.page == page && i.text.startsWith(prefix) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(GoodsInvoice, GoodsFormPlacesEveryFieldAndVoidsTheTotalsOfEarlierPages)
+{
+    hub().sql().ExecLocalSql(u"update confignf set NumLeft=378, NumTop=38, ImprimeServico='T'"_qs);
+    hub().sql().ExecLocalSql(u"insert into impnf (NumeroNota,ValorTotal,Cliente) values ('000123',150.5,'ANA')"_qs);
+    // The default form has room for eight item lines between its bands.
+    items(20, 100);
+    services(5);
+    InvoiceCaptions c;
+    c.number = u"000123"_qs;
+    c.aliqIss = u"5,00"_qs;
+    c.linesPerForm = 20;
+    auto form = TQrNotaFiscal(hub(), c);
+    ASSERT_TRUE(form);
+    const report::Prepared p = report::prepare(*form);
+    ASSERT_EQ(p.pageCount, 3);
+    for (int page = 0; page < 3; ++page) {
+        const QString number = pageText(u"000123"_qs, page + 1, 3);
+        // Header and footer each carry the page's own number.
+        ASSERT_EQ(itemsOf(p, page, number).size(), 2u) << page;
+        // The total is voided on pages 1 and 2, readable on the last.
+        EXPECT_EQ(itemsOf(p, page, u"XXXXXXXXXXXX"_qs).empty(), page == 2) << page;
+    }
+    // 378 layout pixels from the header's corner: 100 mm.
+    const auto number = itemsOf(p, 0, u"000123(1/3)"_qs);
+    EXPECT_EQ(std::min(number[0].box.left(), number[1].box.left()), 1000);
+    // Surcharge in the unit price; four of five services; every item printed once.
+    EXPECT_EQ(pagesOf(p, u"11,00"_qs), 3);
+    EXPECT_TRUE(itemsOf(p, 0, u"S5"_qs).empty());
+    EXPECT_EQ(countOn(p, 0, u"P"_qs) + countOn(p, 1, u"P"_qs) + countOn(p, 2, u"P"_qs), 20);
+    EXPECT_EQ(itemsOf(p, 2, u"150,50"_qs).size(), 1u);
+
+    // Simples Nacional: the tax figures and the item ICMS voided on every page.
+    hub().ListaConfigRede << u"empresasimplesnacional"_qs;
+    c.simplesNacional = true;
+    const report::Prepared sn = report::prepare(*TQrNotaFiscal(hub(), c));
+    EXPECT_EQ(itemsOf(sn, 2, u"XXXXXXXXXXXX"_qs).size(), 5u + 3u + 4u);  // tax figures, ISS, four items
+    hub().ListaConfigRede.removeAll(u"empresasimplesnacional"_qs);
+    render(p, 2, u"notafiscal-goods.png"_qs);
+}
+
+TEST_F(GoodsInvoice, GoodsAndServicesFormFillsItsPagesInOrder)
+{
+    hub().sql().ExecLocalSql(u"update confignf set ImprimeServico='T'"_qs);
+    hub().sql().ExecLocalSql(u"insert into impnf (NumeroNota,ValorTotal) values ('000123',10)"_qs);
+    InvoiceCaptions c;
+    c.number = u"000123"_qs;
+    c.aliqIss = u"5,00"_qs;
+    c.linesPerForm = 10;
+    items(25, 10);
+    report::Prepared p = report::prepare(*TQrNotaFiscalServico(hub(), c));
+    ASSERT_EQ(p.pageCount, 3);
+    EXPECT_EQ(countOn(p, 0, u"P"_qs), 10);
+    EXPECT_EQ(countOn(p, 1, u"P"_qs), 10);
+    EXPECT_EQ(countOn(p, 2, u"P"_qs), 5);
+    EXPECT_EQ(itemsOf(p, 0, u"P1"_qs).size(), 1u);  // entry order
+    EXPECT_EQ(itemsOf(p, 2, u"P25"_qs).size(), 1u);
+
+    // Twenty lines, three items and five services: the fifth service alone on page 2.
+    hub().sql().ExecTmpSql(u"delete from detalhe"_qs);
+    items(3, 10);
+    services(5);
+    c.linesPerForm = 20;
+    p = report::prepare(*TQrNotaFiscalServico(hub(), c));
+    ASSERT_EQ(p.pageCount, 2);
+    EXPECT_EQ(countOn(p, 0, u"S"_qs) - countOn(p, 0, u"SERVICO"_qs), 4);
+    EXPECT_EQ(itemsOf(p, 1, u"S5"_qs).size(), 1u);
+    EXPECT_EQ(countOn(p, 1, u"P"_qs), 0);
+    // Service marks on the first page only; ISS 5 % of 50,00.
+    EXPECT_FALSE(itemsOf(p, 0, u"XXXXXXXXXXXX"_qs).empty());
+    EXPECT_TRUE(itemsOf(p, 1, u"XXXXXXXXXXXX"_qs).empty());
+    EXPECT_EQ(itemsOf(p, 1, u"2,50"_qs).size(), 1u);
+    render(p, 0, u"notafiscal-servicos.png"_qs);
+
+    // Forty-five items with a setting of 45: pages of twenty, none dropped.
+    hub().sql().ExecTmpSql(u"delete from detalhe"_qs);
+    hub().sql().ExecTmpSql(u"delete from servico"_qs);
+    items(45, 10);
+    c.linesPerForm = 45;
+    p = report::prepare(*TQrNotaFiscalServico(hub(), c));
+    ASSERT_EQ(p.pageCount, 3);
+    EXPECT_EQ(countOn(p, 0, u"P"_qs) + countOn(p, 1, u"P"_qs) + countOn(p, 2, u"P"_qs), 45);
+}
+
+// The screen by keys: a sale of counter 120 numbered 000130 asks the change
+// of sequence; "NAO" writes nothing at all, "SIM" numbers, audits and posts.
+TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,cliente,emissao) values "
+        "('VN-5/06','LOJA1','1',100,10,5,'ANA','2026-12-10')"_qs);
+    net(u"insert into recpag (documento,empresa,cliente,valorprevisto) values ('VN-5/06-F01','LOJA1','ANA',50),('VN-5/06-F02','LOJA1','ANA',50)"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('ANA','ANA LTDA')"_qs);
+    items(1, 100);
+    auto* screen = new TNotaFiscalVenda(hub());
+    screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000121"_qs, u"LOJA1"_qs, u"ESTOQUE"_qs, u"0"_qs, u"2"_qs, u"0"_qs, u"3"_qs,
+                                                        u"0"_qs, u"0"_qs, u""_qs, u"VN-5/06"_qs}),
+                              false);
+    EXPECT_TRUE(screen->CkSaida->isChecked());
+    EXPECT_EQ(screen->findChild<QLineEdit*>(u"valortotal"_qs)->text(), u"100,00"_qs);
+
+    // An impossible date is refused and emptied.
+    QLineEdit* issued = screen->Emissao;
+    issued->setFocus();
+    issued->clear();
+    QTest::keyClicks(issued, u"31/02/06"_qs);
+    QTest::keyClick(issued, Qt::Key_Return);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.endsWith(u", Data Invalida !!!"_qs));
+    EXPECT_TRUE(issued->text().isEmpty());
+
+    screen->EdNumero->setFocus();
+    screen->EdNumero->selectAll();
+    QTest::keyClicks(screen->EdNumero, u"130"_qs);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"NAO"_qs);
+    QTest::keyClick(screen->ImprimirFiscal, Qt::Key_Space);
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(u"que é de [120]"_qs));
+    EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"120"_qs);
+    EXPECT_EQ(netValue(u"select count(*) from nfimp"_qs), u"0"_qs);
+    EXPECT_EQ(netValue(u"select ifnull(NF,'') from venda"_qs), QString());
+
+    ui::MessageBoxScript::queue(u"SIM"_qs);
+    EXPECT_TRUE(screen->PreviewFiscalClick(true));
+    EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"130"_qs);
+    EXPECT_EQ(netValue(u"select numero from nfimp"_qs), u"LOJA1VN-5/06"_qs);
+    EXPECT_EQ(netValue(u"select NF from venda"_qs), u"000130"_qs);
+    EXPECT_EQ(netValue(u"select group_concat(nf order by documento) from recpag"_qs), u"000130,000130"_qs);
+    ASSERT_TRUE(screen->lastPrinted());
+    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"000130(1/1)"_qs), 1);
+    if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
+        screen->PnFiscal->show();
+        screen->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u"/notafiscal-screen.png"_qs);
+    }
+    // Closing the preview closes the screen whose panel it hid.
+    QPointer<TNotaFiscalVenda> guard(screen);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(printing::openPreviews().isEmpty());
+    EXPECT_FALSE(guard);
+    if (guard)
+        guard->close();
+}
+
+// Refuses every supervisor release once its dialog runs.
+class RefuseReleases : public QObject {
+public:
+    RefuseReleases() { qApp->installEventFilter(this); }
+    ~RefuseReleases() override { qApp->removeEventFilter(this); }
+    int asked = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* d = qobject_cast<shell::TLiberaSenha*>(watched)) {
+                ++asked;
+                QTimer::singleShot(0, d, [d] { d->reject(); });
+            }
+        return false;
+    }
+};
+
+// Each question and check comes before anything is written: a refusal at
+// any of them leaves counter, key, document and ledger as they were.
+TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente,nf) values "
+        "(1,'VN-7/06','LOJA1','1',10,'BEA',null),(2,'VN-8/06','LOJA1','1',10,'BEA','000123'),"
+        "(3,'VN-9/06','LOJA1','2',10,'FORN',null),(4,'VN-10/06','LOJA10','1',10,'BEA',null)"_qs);
+    net(u"insert into cliente (fantasia,nome,cep) values ('BEA','BEATRIZ','')"_qs);
+    net(u"insert into recpag (recno,documento,empresa,cliente,valorprevisto) values (77,'AVULSO','LOJA1','BEA',10)"_qs);
+    items(1, 10);
+    auto open = [&](const QString& number, const QString& company, const QString& document, const QString& origin = u"ESTOQUE"_qs) {
+        auto* screen = new TNotaFiscalVenda(hub());
+        screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({number, company, origin, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+                                                            u"0"_qs, QString(), document}),
+                                  false);
+        return screen;
+    };
+    auto state = [&] {
+        return netValue(u"select NumNotaFiscal from contador"_qs) + u'|' + netValue(u"select count(*) from nfimp"_qs) + u'|'
+               + netValue(u"select group_concat(ifnull(nf,'-') order by recno) from venda"_qs) + u'|'
+               + netValue(u"select ifnull(nf,'-') from recpag"_qs);
+    };
+    const QString untouched = u"120|0|-,000123,-,-|-"_qs;
+
+    // A number another sale of the company holds: asked, "NAO" stops.
+    TNotaFiscalVenda* s = open(u"123"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(u"Número da Nota Fiscal já Existe no Documento [VN-8/06]"_qs));
+    EXPECT_EQ(state(), untouched);
+    s->close();
+
+    // The register check: a customer without CEP.
+    ui::MessageBoxScript::clear();
+    hub().ListaConfigRede << u"movnotafiscalclienteobrigatorio"_qs << u"clientecepobriga"_qs;
+    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(
+        u". Falta preencher os seguintes campos no cadastro do cliente (CEP) !!!"_qs));
+    EXPECT_EQ(state(), untouched);
+    hub().ListaConfigRede.removeAll(u"movnotafiscalclienteobrigatorio"_qs);
+    hub().ListaConfigRede.removeAll(u"clientecepobriga"_qs);
+    s->close();
+
+    // The goods-and-services form refuses a customer without a valid CPF or CNPJ.
+    ui::MessageBoxScript::clear();
+    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs, u"Oficina Produto Servico"_qs);
+    EXPECT_FALSE(s->PreviewFiscalClick(true));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(u", CPF incorreto. Verifique !!!"_qs));
+    EXPECT_EQ(state(), untouched);
+    s->close();
+
+    // A purchase takes the same number unasked; LOJA10 is not LOJA1.
+    ui::MessageBoxScript::clear();
+    s = open(u"123"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
+    // Its impnf names the supplier's legal name.
+    db::Query impnf(&hub().ZivaraLocal);
+    ASSERT_TRUE(impnf.open(u"select NumeroNota,Entrada,Saida from impnf"_qs));
+    EXPECT_EQ(impnf.field(0).asString(), u"000123"_qs);
+    EXPECT_EQ(impnf.field(1).asString(), u"XX"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+
+    // Printing it again asks the release; refused, nothing more is written.
+    RefuseReleases releases;
+    QPointer<TNotaFiscalVenda> again = open(u"125"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
+    EXPECT_FALSE(again->PreviewFiscalClick(false));
+    EXPECT_EQ(releases.asked, 1);
+    EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
+    again->close();
+
+    // The ledger origin writes only the ledger row's number and the counter.
+    s = open(u"124"_qs, QString(), u"77"_qs, u"Ravodad"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_EQ(state(), u"124|2|-,000123,000123,-|000124"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The screen's own rules: the workshop keeps the document's total, the
+// number locks without its right, Delete on the carrier list empties the
+// name only.
+TEST_F(GoodsInvoice, ScreenKeepsItsFields)
+{
+    net(u"insert into os (numero,empresa,tipo,total,descontototal,acrescimototal,cliente) values ('OS-12/06','LOJA1','1',100,10,5,'ANA')"_qs);
+    items(1, 100);
+    hub().ListaDireitos.removeAll(u"alterarsequencianotafiscal"_qs);
+    hub().sql().ExecLocalSql(u"update dadosnf set TransNome='TRANSPORTES SUL', TransEnd='RUA A', Placa='ABC1234'"_qs);
+    auto* s = new TNotaFiscalVenda(hub());
+    s->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000121"_qs, u"LOJA1"_qs, u"Oficina Produto Servico"_qs, u"0"_qs, u"2"_qs, u"0"_qs,
+                                                   u"3"_qs, u"0"_qs, u"0"_qs, QString(), u"OS-12/06"_qs}),
+                         false);
+    EXPECT_EQ(s->findChild<QLineEdit*>(u"valortotal"_qs)->text(), u"100,00"_qs);
+    EXPECT_TRUE(s->EdNumero->isReadOnly());
+    QLineEdit* name = s->DbgTransportadora->lineEdit();
+    EXPECT_EQ(name->text(), u"TRANSPORTES SUL"_qs);
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_TRUE(name->text().isEmpty());
+    db::Query row(&hub().ZivaraLocal);
+    ASSERT_TRUE(row.open(u"select concat_ws('|',ifnull(TransNome,''),TransEnd,Placa) from dadosnf"_qs));
+    EXPECT_EQ(row.field(0).asString(), u"|RUA A|ABC1234"_qs);
+    s->close();
+}
+
+// The invoice row: the instalments of the document's ledger rows by the
+// invoice number, grossed up by the card fee, the addressee and the marks.
+TEST_F(GoodsInvoice, WorkDataTakesTheBillsOfTheLedger)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente,nf) values (1,'VN-10/06','LOJA1','1',295,'ANA','000123')"_qs);
+    net(u"insert into cliente (fantasia,nome,cgc,cpf,identidade) values ('ANA','ANA LTDA','','.   .   -','MG-12')"_qs);
+    net(u"delete from formapag"_qs);
+    net(u"insert into formapag (descricao,administracao) values ('CARTAO',5)"_qs);
+    net(u"insert into recpag (documento,empresa,cliente,nf,valorprevisto,datavencimento,formapagamento) values "
+        "('VN-10/06-F01','LOJA1','ANA','000123',100,'2026-12-20',''),"
+        "('VN-10/06-F02','LOJA1','ANA','000123',95,'2027-01-20','CARTAO'),"
+        "('VN-10/06-F03','LOJA1','ANA','000123',100,'2027-02-20',''),"
+        "('VN-10/06-F04','LOJA10','ANA','000123',100,'2027-03-20','')"_qs);
+    items(1, 10);
+    auto* s = new TNotaFiscalVenda(hub());
+    s->MostrarNotaFiscal(InvoiceOpening::fromArgs({u"000123"_qs, u"LOJA1"_qs, u"ESTOQUE"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+                                                   u"0"_qs, u"0"_qs, QString(), u"VN-10/06"_qs}),
+                         false);
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    db::Query row(&hub().ZivaraLocal);
+    ASSERT_TRUE(row.open(u"select concat_ws('|',NumeroNota,Saida,Cliente,CPFCGC,Fatura1,Fatura2,Fatura3,ifnull(Fatura4,'-'),"
+                         "truncate(ValorFatura2,2),VencimentoFatura3) from impnf"_qs));
+    EXPECT_EQ(row.field(0).asString(), u"000123|XX|ANA LTDA|MG-12|000123-F01|000123-F02|000123-F03|-|100.00|2027-02-20"_qs);
+    // Its own number: the counter and the ledger stay.
+    EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"120"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
