@@ -15,6 +15,8 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
