@@ -14,6 +14,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QChildEvent>
+#include <map>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -45,7 +47,7 @@ TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
     }
     dm_->onCancel = [this] { CancelarClick(); };
     dm_->onCountChanged = [this] { TituloFormulario(); };
-    dm_->onDifference = [this](double) { standIn(u"Diferenca"_s); };
+    dm_->onDifference = [this](double difference) { Diferenca(difference); };
     buildScreen();
     // The rows this workstation marks are unmarked when it closes.
     db::Query m(&hub_.Tmp);
@@ -56,11 +58,20 @@ TCprContas::~TCprContas() = default;
 
 void TCprContas::buildToolbar()
 {
-    auto panelVerb = [this](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
+    // The operations built here run their panels; the others stand in for
+    // the screens that come with the printing and custody of the ledger.
+    const std::map<QString, void (TCprContas::*)()> panels{
+        {u"Rateio"_s, &TCprContas::RateioClick},       {u"Clonar"_s, &TCprContas::ClonarClick},
+        {u"BaixaMultipla"_s, &TCprContas::BaixaMultiplaClick}, {u"Comissao"_s, &TCprContas::ComissaoClick},
+        {u"Perdido"_s, &TCprContas::PerdidoClick},     {u"AtivarPerdido"_s, &TCprContas::AtivarPerdidoClick},
+        {u"Cheque"_s, &TCprContas::ChequeClick},       {u"Distribuir"_s, &TCprContas::DistribuirClick}};
+    auto panelVerb = [this, &panels](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
         const QString n = QString::fromUtf16(name);
+        std::function<void()> action = [this, n] { standIn(n + u"Click"_s); };
+        if (const auto it = panels.find(n); it != panels.end())
+            action = [this, slot = it->second] { (this->*slot)(); };
         return shell::Verb{.name = n, .caption = QString::fromUtf16(caption), .glyph = QString::fromUtf16(glyph),
-                           .states = shell::EditStates::Browse, .hidden = true,
-                           .action = [this, n] { standIn(n + u"Click"_s); }};
+                           .states = shell::EditStates::Browse, .hidden = true, .action = action};
     };
     verbs_ = new shell::VerbBar(hub_, this, u"PnIconis"_s, {
         panelVerb(u"Rateio", u"R&ateio", u"rateio.bmp"),
@@ -226,6 +237,13 @@ void TCprContas::buildScreen()
         Row{tipoEspecial_, Column{sentido_, razao_, chequeVazio_}}.attachTo(ticks);
     }
     filtro_->layout()->addWidget(ticks);
+    buildPanels();
+    connect(grid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ui::runGuarded([this, index] { DuploClick(index.column()); }); });
+    // A double click marks a row; typing opens the cell.
+    grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
@@ -296,7 +314,33 @@ void TCprContas::entryChanged(const QString& field, const QString& text)
 }
 
 bool TCprContas::eventFilter(QObject* watched, QEvent* event)
-{
+{    // The editors the grid opens take a comma for the point in the amounts.
+    if (watched == grid_->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool inGrid = watched == grid_ || (watched->parent() == grid_->viewport());
+        if (inGrid && key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier)
+            return true;
+        if (inGrid && key->text() == u"."_s) {
+            const QString f = model_->fieldName(grid_->currentIndex().column());
+            if (f.compare(u"ValorReal"_s, Qt::CaseInsensitive) == 0 || f.compare(u"ValorPrevisto"_s, Qt::CaseInsensitive) == 0) {
+                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), u","_s);
+                QCoreApplication::sendEvent(watched, &comma);
+                return true;
+            }
+        }
+        if (watched == grid_ && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F5)) {
+            bool handled = false;
+            ui::runGuarded([&] { handled = partyKey(key->key()); });
+            if (handled)
+                return true;
+        }
+    }
+    // The grid's own editors keep their keys.
+    if (watched->parent() == grid_->viewport())
+        return false;
     // Enter in the entry kind saves the row.
     if (watched == lancamento_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -381,6 +425,7 @@ void TCprContas::applyRights()
     verbs_->setOffered(u"BtBoleto"_s, receivable);
     verbs_->setOffered(u"Perdido"_s, receivable);
     verbs_->setOffered(u"AtivarPerdido"_s, code == ledger::Lost);
+    verbs_->setOffered(u"Rateio"_s, code != ledger::Lost);
     const bool archived = !mode_->historyCondition.isEmpty();
     verbs_->setOffered(u"Historico"_s, archived && !history_ && r.UserHasRight(u"cprverhistorico"_s));
     verbs_->setOffered(u"Ativo"_s, history_);
@@ -725,12 +770,25 @@ void TCprContas::ExcluirClick()
 
 void TCprContas::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier)
+        return;  // the grid never deletes a row by Ctrl+Delete
     if (event->key() == Qt::Key_Insert) {
-        verbs_->trigger(u"Incluir"_s);
+        if (openPanel_ == distribuir_)
+            ui::runGuarded([this] { IncluirDistribuirClick(); });
+        else if (!openPanel_)
+            verbs_->trigger(u"Incluir"_s);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && openPanel_) {
+        ui::runGuarded([this] { SaidaObjetos(true); });
         return;
     }
     if (event->key() == Qt::Key_Escape && !filtro_->isVisible()) {
         close();
+        return;
+    }
+    if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4 || event->key() == Qt::Key_F5) {
+        ui::runGuarded([this, event] { partyKey(event->key()); });
         return;
     }
     ui::Screen::keyPressEvent(event);
@@ -740,14 +798,11 @@ void TCprContas::closeEvent(QCloseEvent* event)
 {
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         dm_->RecPag.cancel();
-    // Only the marks this workstation set are cleared.
-    if (!markedHere_.isEmpty()) {
-        QStringList recnos;
-        for (const QString& r : markedHere_)
-            recnos << db::quote(r);
-        hub_.sql().ExecNetworkSql(u"update recpag set anexado='' where anexado='Z' and recno in ("_s + recnos.join(u',')
-                                  + u')');
-    }
+    // Only the marks this screen set are cleared.
+    if (openPanel_)
+        SaidaObjetos();
+    ops().unmark(markedHere_);
+    markedHere_.clear();
     CondicaoFiltro.clear();
     JuncaoFiltro.clear();
     ui::Screen::closeEvent(event);

@@ -120,6 +120,7 @@ private:
     QFrame* buildCommissionPanel();
     QFrame* buildChequePanels();
     void showPanel(QFrame* panel, QWidget* focus);
+    void openDistribution(bool rateio);
     LedgerOperations ops() const;
     LedgerEntry currentRow() const;
     // Shows a refusal (the nickname in front unless `plain`), focuses its field and ends quietly.
