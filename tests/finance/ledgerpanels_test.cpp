@@ -170,6 +170,31 @@ TEST_F(LedgerPanels, KeysOfTheList)
     s->close();
 }
 
+TEST_F(LedgerPanels, ClearingTheFieldsAndDroppingTheFilterAreApart)
+{
+    row("1", QStringLiteral("2024-03-20"), "150", "DOC-1");
+    QPointer<TCprContas> s = open("Pagar");
+    verb(s, "FiltroOff");
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    type(panel->field(QStringLiteral("ClienteFilter")), QStringLiteral("ZE"));
+    type(panel->field(QStringLiteral("DocumentoFilter")), QStringLiteral("DOC"));
+    press(child(s, "LimparCampos"));
+    EXPECT_TRUE(panel->field(QStringLiteral("ClienteFilter"))->text().isEmpty());
+    EXPECT_EQ(panel->field(QStringLiteral("DocumentoFilter"))->text(), QStringLiteral("DOC")) << "the document stays";
+
+    type(panel->field(QStringLiteral("ClienteFilter")), QStringLiteral("ZE"));
+    press(panel->siga());
+    EXPECT_TRUE(s->windowTitle().endsWith(QStringLiteral(" Nenhum Evento"))) << qPrintable(s->windowTitle());
+    verb(s, "FiltroOff");
+    press(child(s, "AnularFiltro"));
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(s->CondicaoFiltro.isEmpty());
+    EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Contas a Pagar => 1 Eventos"))) << qPrintable(s->windowTitle());
+    EXPECT_EQ(panel->field(QStringLiteral("ClienteFilter"))->text(), QStringLiteral("ZE")) << "the fields are kept";
+    s->close();
+}
+
 TEST_F(LedgerPanels, WriteOffPanelRefusesTomorrowAndReportsTheRowsSettled)
 {
     row("1", QStringLiteral("2024-03-05"), "100", "DOC-1");

@@ -24,6 +24,7 @@
 #include <QSignalBlocker>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -237,6 +238,25 @@ void TCprContas::buildScreen()
         Row{tipoEspecial_, Column{sentido_, razao_, chequeVazio_}}.attachTo(ticks);
     }
     filtro_->layout()->addWidget(ticks);
+    // Emptying the fields and dropping the filter are buttons of their own:
+    // dropping it keeps the fields for the next "Filtrar".
+    QWidget* clearing = ui::panel(filtro_, u"PnFiltroBotoes"_s);
+    QPushButton* limpar = ui::button(clearing, u"LimparCampos"_s, u"&Limpar Campos"_s);
+    limpar->setToolTip(u"Limpar Campos do Filtro"_s);
+    connect(limpar, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
+    QPushButton* anular = ui::button(clearing, u"AnularFiltro"_s, u"&Anular Filtro"_s);
+    connect(anular, &QPushButton::clicked, this, [this] {
+        ui::runGuarded([this] {
+            CancelaFiltroClick();
+            filtro_->hide();
+            grid_->setFocus();
+        });
+    });
+    {
+        using namespace ui::layout;
+        Row{limpar, anular, Stretch{}}.attachTo(clearing);
+    }
+    filtro_->layout()->addWidget(clearing);
     buildPanels();
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { ui::runGuarded([this, index] { DuploClick(index.column()); }); });
@@ -463,14 +483,8 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     }
     dm_->screen.tipoContaAtual = tipo;
     dm_->readRights();
-    if (!keepsFilter(*m, CondicaoTipo)) {
-        // The filter of an unrelated type is not carried over.
-        for (const char16_t* f : {u"EdPrincipal", u"EdSecundario", u"EdEmpresa", u"EdConta", u"ClienteFilter", u"EdForma",
-                                  u"ChequeFilter", u"InicioPrevisto", u"FimPrevisto", u"InicioRealizado", u"FimRealizado",
-                                  u"RegistroFilter", u"HistoricoFilter", u"MenorValor", u"MaiorValor", u"NotaFiscalFilter",
-                                  u"EdOperador"})
-            filtro_->field(QString::fromUtf16(f))->clear();
-    }
+    if (!keepsFilter(*m, CondicaoTipo))
+        LimpaCamposClick();  // the filter of an unrelated type is not carried over
     CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
     if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
@@ -646,6 +660,17 @@ void TCprContas::FiltroSigaClick(bool byUser)
         filtro_->hide();
     AbrirContas(OrdemLista);
     TituloFormulario();
+}
+
+void TCprContas::LimpaCamposClick()
+{
+    // The emission dates, the document, the ticks and the check boxes stay.
+    for (const char16_t* f : {u"EdPrincipal", u"EdSecundario", u"EdEmpresa", u"EdAtividadeFiltro", u"EdConta",
+                              u"EdVendedorFiltro", u"EdVendedorCliente", u"ClienteFilter", u"EdForma", u"ChequeFilter",
+                              u"InicioPrevisto", u"FimPrevisto", u"InicioRealizado", u"FimRealizado", u"RegistroFilter",
+                              u"HistoricoFilter", u"MenorValor", u"MaiorValor", u"NotaFiscalFilter", u"InicioAtualizado",
+                              u"FimAtualizado", u"EdOperador", u"EdIndicacaoFiltro"})
+        filtro_->field(QString::fromUtf16(f))->clear();
 }
 
 void TCprContas::CancelaFiltroClick()

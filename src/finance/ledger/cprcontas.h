@@ -47,6 +47,7 @@ public:
     void FiltroOffClick();
     void FiltroSigaClick(bool byUser);
     void CancelaFiltroClick();
+    void LimpaCamposClick();
     void RefreshClick();
     void IncluirClick();
     void RealizarClick();

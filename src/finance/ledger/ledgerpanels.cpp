@@ -470,7 +470,7 @@ void TCprContas::ClonarClick()
     if (q.isEmpty())
         refuse(u", não existem registros para clonar !!!"_s, grid_);
     if (q.textOf(u"TipoLancamento"_s) == ledger::Distributor && !hub_.rights().UserHasRight(u"cprclonardistribuidor"_s))
-        refuse(u", você não tem direito a clonar lançamento do tipo DISTRIBUIDOR !!!"_s, grid_);
+        refuse(u", você não tem direito a clonar lançamento do tipo "_s + ledger::Distributor + u" !!!"_s, grid_);
     if (q.textOf(u"Documento"_s).size() > 17
         && ui::ShowMessageBox(panelNickname(hub_) + u", Documento maior que 18 caracteres, a informação da numeração do clone "
                                                      "não ficará registrada confirma ?"_s,
@@ -560,7 +560,8 @@ void TCprContas::DuploClick(int column)
     if (code == ledger::Lost || code == ledger::Planned)
         return;
     if (code == ledger::Payable && q.textOf(u"TipoLancamento"_s) == ledger::Distributed
-        && !shell::askYes(u", Este Evento é do Tipo (DISTRIBUIDO) tem certeza de que quer gerar Cheque / Baixa ?"_s))
+        && !shell::askYes(u", Este Evento é do Tipo ("_s + ledger::Distributed
+                            + u") tem certeza de que quer gerar Cheque / Baixa ?"_s))
         return;
     const QString recno = q.textOf(u"Recno"_s);
     const bool marked = ops().toggleMark(recno);
@@ -1152,7 +1153,7 @@ QFrame* TCprContas::buildChequePanels()
     };
     QLabel* words = ui::label(e, u"ValorExtenso1"_s);
     words->setWordWrap(true);
-    words->setFixedWidth(427);
+    words->setFixedSize(427, 45);
     QPushButton* sigaEmitir = ui::button(e, u"SigaImprimirCheque"_s, u"Siga"_s);
     connect(sigaEmitir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaEmitirChequeClick(); }); });
     QPushButton* escEmitir = ui::button(e, u"SaidaEmitirCheque"_s, u"Esc"_s);
