@@ -8,6 +8,8 @@
 #include "finance/ledger/cprcontas.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/components/registerframe.h"
+#include "shell/dialogs/f3sql.h"
+#include <QTimer>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -23,6 +25,25 @@ using namespace testing_support;
 using finance::internal::TCprContas;
 
 namespace {
+
+// The look-up windows shown, answered by their Esc once their own loop runs.
+class LookupWatch : public QObject {
+public:
+    LookupWatch() { qApp->installEventFilter(this); }
+    ~LookupWatch() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<shell::TF3AjudaSql*>(watched);
+        if (window && event->type() == QEvent::Show) {
+            titles << window->windowTitle();
+            QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
+        }
+        return false;
+    }
+};
 
 class LedgerPanels : public RoutineTest<LedgerPanels> {
 public:
@@ -167,6 +188,29 @@ TEST_F(LedgerPanels, KeysOfTheList)
     QTest::keyClick(grid(s), Qt::Key_Insert);
     EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Insert);
     s->CancelarClick();
+    s->close();
+}
+
+TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
+{
+    hub().ListaDireitos << QStringLiteral("cprvercomissaopagar") << QStringLiteral("cpralterarcomissaopagar");
+    row("1", QStringLiteral("2024-03-20"), "10", "DOC-1");
+    row("2", QStringLiteral("2024-03-20"), "10", "DOC-2");
+    row("5", QStringLiteral("2024-03-20"), "10", "DOC-5");
+    QPointer<TCprContas> s = new TCprContas(hub());
+    // The customer account is another area's: until the program has it, its list of customers.
+    for (const auto& [mode, title] : {std::pair{"Pagar", "Relação de Fornecedores"}, {"Receber", "Relação de Clientes"},
+                                      {"Comiss Pagar", "Relação de Funcionários"}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(s->abrirModo(QLatin1String(mode)));
+        QTableView* g = grid(s);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(0, column(g, "Cliente")));
+        LookupWatch lookups;
+        QTest::keyClick(g, Qt::Key_F3);
+        EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(title)});
+        s->CancelarClick();
+    }
     s->close();
 }
 

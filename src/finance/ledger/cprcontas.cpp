@@ -812,10 +812,6 @@ void TCprContas::keyPressEvent(QKeyEvent* event)
         close();
         return;
     }
-    if (event->key() == Qt::Key_F3 || event->key() == Qt::Key_F4 || event->key() == Qt::Key_F5) {
-        ui::runGuarded([this, event] { partyKey(event->key()); });
-        return;
-    }
     ui::Screen::keyPressEvent(event);
 }
 

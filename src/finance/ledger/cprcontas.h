@@ -126,6 +126,8 @@ private:
     LedgerEntry currentRow() const;
     // Shows a refusal (the nickname in front unless `plain`), focuses its field and ends quietly.
     [[noreturn]] void refuse(const QString& text, QWidget* focus, bool plain = false);
+    // F3, F4 and F5 in the grid: the look-up of the party or company column
+    // by the mode; true when the key was taken.
     bool partyKey(int key);
     void newCommissionRow();
     void fillLists();

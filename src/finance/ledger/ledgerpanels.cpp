@@ -207,7 +207,7 @@ void TCprContas::buildPanels()
 bool TCprContas::partyKey(int key)
 {
     db::Query& q = dm_->RecPag;
-    if (!mode_ || history_ || openPanel_ || !q.isOpen() || !grid_->hasFocus())
+    if (!mode_ || history_ || openPanel_ || !q.isOpen())
         return false;
     const QString field = model_->fieldName(grid_->currentIndex().column());
     const bool party = field.compare(u"Cliente"_s, Qt::CaseInsensitive) == 0;
