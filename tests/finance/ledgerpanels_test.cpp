@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -211,6 +213,28 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(title)});
         s->CancelarClick();
     }
+    s->close();
+}
+
+TEST_F(LedgerPanels, EnteringThePlanOffersTheCentresPlansAndTheDefaultHistory)
+{
+    clear({QStringLiteral("prisec"), QStringLiteral("ccustos")});
+    run(QStringLiteral("update configgr set HistoricoDefaultR='PRINCIPAL'"));
+    run(QStringLiteral("insert into prisec (principal,secundario) values ('VENDAS','BALCAO'),('VENDAS','ATACADO'),('OUTRO','X')"));
+    run(QStringLiteral("insert into ccustos (descricao) values ('GERAL')"));
+    row("2", QStringLiteral("2024-03-20"), "10", "DOC-1");
+    run(QStringLiteral("update recpag set custoprincipal='VENDAS', historico=''"));
+    QPointer<TCprContas> s = open("Receber");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));  // entering a field is a focus event of the active window
+    auto* plano = child<QLineEdit>(s, "ECustoSecundario");
+    plano->setFocus();
+    EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Historico")), QStringLiteral("VENDAS"));
+    EXPECT_EQ(child<QLineEdit>(s, "EHistorico")->text(), QStringLiteral("VENDAS"));
+    QStringList offered;
+    for (int i = 0; i < plano->completer()->model()->rowCount(); ++i)
+        offered << plano->completer()->model()->index(i, 0).data().toString();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("ATACADO"), QStringLiteral("BALCAO")}));
+    s->CancelarClick();
     s->close();
 }
 

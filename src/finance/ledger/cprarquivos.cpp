@@ -69,6 +69,18 @@ TCprArquivos::TCprArquivos(shell::HubContext& hub)
 
 TCprArquivos::~TCprArquivos() = default;
 
+QString TCprArquivos::historyDefault() const
+{
+    const QString& t = screen.tipoContaAtual;
+    if (t == ledger::Receivable || t == ledger::Received)
+        return receivables_.historico;
+    if (t == ledger::Payable || t == ledger::Paid)
+        return payables_.historico;
+    if (t == ledger::CommissionOwed || t == ledger::CommissionPaid)
+        return commissions_.historico;
+    return {};
+}
+
 // ------------------------------------------------------------ the parts of a distribution
 
 void TCprArquivos::ArqDistrAfterInsert()

@@ -68,6 +68,10 @@ public:
 
     // The configuration's defaults of new rows (configgr), read once.
     void loadDefaults();
+    // The configured default history of the mode's rows ("PRINCIPAL",
+    // "SECUNDARIO" or a text); none for lost funds.
+    QString historyDefault() const;
+
     // The rights of the amount and edit rules, read at every mode change.
     void readRights();
     // The workstation's date (realising, the calculated fields); the working

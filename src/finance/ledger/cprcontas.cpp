@@ -14,6 +14,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QChildEvent>
 #include <map>
 #include <QCloseEvent>
@@ -295,6 +297,17 @@ QWidget* TCprContas::buildEntryArea()
         });
         p.push_back(ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e).panel);
     }
+    // The pick lists under the cost centre, plan, form and account fields;
+    // the history takes its default on entering the plan or the form.
+    for (const EntryField& e : entries_)
+        if (e.field == u"CustoPrincipal" || e.field == u"CustoSecundario" || e.field == u"FormaPagamento"
+            || e.field == u"ClienteConta") {
+            auto* list = new QCompleter(e.edit);
+            list->setCaseSensitivity(Qt::CaseInsensitive);
+            list->setMaxVisibleItems(8);
+            e.edit->setCompleter(list);
+            e.edit->installEventFilter(this);
+        }
     lancamento_ = ui::combo(area, u"ELancamento"_s);
     for (const QString& kind : data::ledger::entryKinds())
         lancamento_->addItem(kind);
@@ -307,6 +320,50 @@ QWidget* TCprContas::buildEntryArea()
     using namespace ui::layout;
     Grid{p[0], p[1], p[2], br, p[3], p[4], p[5], br, p[6], atualizado_}.attachTo(area);
     return area;
+}
+
+void TCprContas::DbEnter(const EntryField& e)
+{
+    db::Query& q = dm_->RecPag;
+    if (history_ || !q.isOpen() || q.isEmpty())
+        return;
+    QString sql;
+    if (e.field == u"CustoPrincipal")
+        sql = u"select descricao from ccustop order by descricao"_s;
+    else if (e.field == u"FormaPagamento")
+        sql = u"select descricao from formapag order by descricao"_s;
+    else if (e.field == u"ClienteConta")
+        sql = u"select clienteconta from conta order by clienteconta"_s;
+    else {
+        // The plans linked to the row's cost centre, when it has any.
+        const QString centre = q.textOf(u"CustoPrincipal"_s);
+        db::Query linked(&hub_.ZivaraRede);
+        sql = linked.open(u"select secundario from prisec where principal="_s + db::quote(centre) + u" limit 1"_s) && !linked.isEmpty()
+                  ? u"select secundario from prisec where principal="_s + db::quote(centre) + u" order by secundario"_s
+                  : u"select descricao from ccustos order by descricao"_s;
+    }
+    QStringList items;
+    db::Query list(&hub_.ZivaraRede);
+    if (list.open(sql))
+        for (list.first(); !list.eof(); list.next())
+            items << list.field(0).asString();
+    if (auto* model = qobject_cast<QStringListModel*>(e.edit->completer()->model()))
+        model->setStringList(items);
+    else
+        e.edit->completer()->setModel(new QStringListModel(items, e.edit->completer()));
+    // Entering the plan or the form gives an empty history its default.
+    if ((e.field == u"CustoSecundario" || e.field == u"FormaPagamento") && q.textOf(u"Historico"_s).isEmpty()) {
+        const QString d = dm_->historyDefault();
+        const QString history = d == u"PRINCIPAL"    ? q.textOf(u"CustoPrincipal"_s)
+                                : d == u"SECUNDARIO" ? q.textOf(u"CustoSecundario"_s)
+                                                     : d;
+        if (!history.isEmpty()) {
+            if (q.state() == db::DatasetState::Browse)
+                q.edit();
+            q.fieldByName(u"Historico"_s).setAsString(history);
+            showRow();
+        }
+    }
 }
 
 void TCprContas::showRow()
@@ -334,7 +391,12 @@ void TCprContas::entryChanged(const QString& field, const QString& text)
 }
 
 bool TCprContas::eventFilter(QObject* watched, QEvent* event)
-{    // The editors the grid opens take a comma for the point in the amounts.
+{    if (event->type() == QEvent::FocusIn)
+        for (const EntryField& e : entries_)
+            if (watched == e.edit && e.edit->completer()) {
+                ui::runGuarded([this, &e] { DbEnter(e); });
+                break;
+            }    // The editors the grid opens take a comma for the point in the amounts.
     if (watched == grid_->viewport() && event->type() == QEvent::ChildPolished)
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
             editor->installEventFilter(this);

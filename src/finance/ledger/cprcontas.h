@@ -157,6 +157,8 @@ private:
         QLineEdit* edit;
     };
     std::vector<EntryField> entries_;
+    // Entering a field of the entry area: its pick list, and the history's default.
+    void DbEnter(const EntryField& e);
     QComboBox* lancamento_ = nullptr;
     QLabel* atualizado_ = nullptr;
     bool history_ = false;  // listing the archive `hstconta`, read only
