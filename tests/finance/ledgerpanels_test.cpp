@@ -345,6 +345,7 @@ TEST_F(LedgerPanels, DoubleClickMarksAndClosingClearsOnlyThisScreensMarks)
     row("1", QStringLiteral("2024-03-20"), "100", "DOC-1", "DISTRIBUIDO");
     row("1", QStringLiteral("2024-03-21"), "50", "DOC-2");
     run(QStringLiteral("update recpag set anexado='Z' where documento='DOC-2'"));  // another workstation's mark
+    row("1", QStringLiteral("2024-03-19"), "20", "DOC-0");
     QPointer<TCprContas> s = open("Pagar");
     QTableView* g = grid(s);
     const int documento = column(g, "Documento");
@@ -355,16 +356,22 @@ TEST_F(LedgerPanels, DoubleClickMarksAndClosingClearsOnlyThisScreensMarks)
     };
     {
         BoxAnswers boxes({"SIM"});
-        doubleClick(0);
+        doubleClick(1);
         EXPECT_EQ(boxes.texts,
                   QStringList{QStringLiteral("ana, Este Evento é do Tipo (DISTRIBUIDO) tem certeza de que quer gerar Cheque / Baixa ?")});
     }
     EXPECT_EQ(value(QStringLiteral("select anexado from recpag where documento='DOC-1'")), QStringLiteral("Z"));
     EXPECT_EQ(marks(), QStringLiteral("1"));
+    // Agrupar lists the marked rows first.
+    verb(s, "Agrupar");
+    QStringList listed;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        listed << g->model()->index(r, documento).data().toString();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("DOC-1"), QStringLiteral("DOC-2"), QStringLiteral("DOC-0")}));
     s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(rows(QStringLiteral("select documento,ifnull(anexado,'') from recpag order by recno")),
-              QStringList({QStringLiteral("DOC-1|"), QStringLiteral("DOC-2|Z")}));
+              QStringList({QStringLiteral("DOC-1|"), QStringLiteral("DOC-2|Z"), QStringLiteral("DOC-0|")}));
     EXPECT_EQ(marks(), QStringLiteral("0"));
 }
 

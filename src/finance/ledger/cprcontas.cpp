@@ -94,6 +94,8 @@ void TCprContas::buildToolbar()
         {.name = u"Refresh"_s, .caption = u"Refresh&z"_s, .glyph = u"refresh.bmp"_s, .states = shell::EditStates::Browse,
          .tip = u"Rearumar Arquivo"_s, .action = [this] { RefreshClick(); }},
         panelVerb(u"Imprimir", u"&Preview", u"preview.bmp"),
+        {.name = u"Agrupar"_s, .caption = u"Agrupar"_s, .glyph = u"modulo.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Agrupar os itens Selecionados no Topo"_s, .action = [this] { AgruparClick(); }},
         panelVerb(u"BtBoleto", u"B&oleto", u"boleto.bmp"),
         panelVerb(u"Perdido", u"Perdido", u"bomba.bmp"),
         panelVerb(u"AtivarPerdido", u"Ativar", u"smile.bmp"),
@@ -508,6 +510,7 @@ void TCprContas::applyRights()
     verbs_->setOffered(u"Perdido"_s, receivable);
     verbs_->setOffered(u"AtivarPerdido"_s, code == ledger::Lost);
     verbs_->setOffered(u"Rateio"_s, code != ledger::Lost);
+    verbs_->setOffered(u"Agrupar"_s, !history_ && (code == ledger::Payable || receivable));
     const bool archived = !mode_->historyCondition.isEmpty();
     verbs_->setOffered(u"Historico"_s, archived && !history_ && r.UserHasRight(u"cprverhistorico"_s));
     verbs_->setOffered(u"Ativo"_s, history_);
@@ -621,7 +624,14 @@ void TCprContas::AbrirContas(const QString& ordem)
     SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
                           && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
     dm_->RecPag.close();
-    dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc + limit);
+    if (std::exchange(agruparMarcados_, false)) {
+        // Once: the marked rows ("Z") first, by due date.
+        OrdemLista = u"datavencimento"_s;
+        dm_->RecPag.open(u"select distinct recpag.* from recpag "_s + J + where + u" order by anexado desc,datavencimento"_s);
+    } else {
+        dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc
+                         + limit);
+    }
     model_->reload();
     showRow();
 }
@@ -722,6 +732,16 @@ void TCprContas::FiltroSigaClick(bool byUser)
         filtro_->hide();
     AbrirContas(OrdemLista);
     TituloFormulario();
+}
+
+void TCprContas::AgruparClick()
+{
+    if (!mode_ || history_)
+        return;
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        GravarClick();
+    agruparMarcados_ = true;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
 }
 
 void TCprContas::LimpaCamposClick()

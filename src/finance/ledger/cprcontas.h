@@ -48,6 +48,8 @@ public:
     void FiltroSigaClick(bool byUser);
     void CancelaFiltroClick();
     void LimpaCamposClick();
+    // Lists the marked rows first, once.
+    void AgruparClick();
     void RefreshClick();
     void IncluirClick();
     void RealizarClick();
@@ -87,7 +89,7 @@ public:
     void SigaEmitirChequeClick();
     // The common Esc of the panels; `byUser` when the panel's own Esc asked.
     void SaidaObjetos(bool byUser = false);
-    QWidget* openPanel() const { return openPanel_; }
+    QFrame* openPanel() const { return openPanel_; }
     double ValorADistribuir = 0, ValorJaDistribuido = 0, ValorRestante = 0;
 
     TCprArquivos& dados() { return *dm_; }
@@ -164,6 +166,7 @@ private:
     bool history_ = false;  // listing the archive `hstconta`, read only
 
     QFrame* openPanel_ = nullptr;
+    bool agruparMarcados_ = false;
     QFrame* baixa_ = nullptr;
     QFrame* clonar_ = nullptr;
     QTabWidget* clonarPaginas_ = nullptr;
