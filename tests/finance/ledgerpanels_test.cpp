@@ -305,6 +305,14 @@ TEST_F(LedgerPanels, DistributionTypedPartByPart)
     auto label = [&](const char* name) { return child<QLabel>(s, name)->text(); };
     EXPECT_EQ(label("LBDistribuir"), QStringLiteral("100,00"));
     QPushButton* distribuir = child(s, "ExecutaDistribuicao");
+    // An amount that cannot be read gets the amount message and leaves the part as it was.
+    {
+        BoxAnswers boxes({"OK"});
+        typeCell(parts, 0, previsto, QStringLiteral("12x"));
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.front().contains(QStringLiteral("Valor Previsto"))) << qPrintable(boxes.texts.front());
+    }
+    EXPECT_DOUBLE_EQ(s->dados().ArqDistr.numberOf(QStringLiteral("ValorPrevisto")), 100);
     for (int part = 0; part < 3; ++part) {
         SCOPED_TRACE(part);
         if (part > 0) {
