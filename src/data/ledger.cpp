@@ -140,7 +140,12 @@ bool isOwnNumber(QStringView documento) { return documento.startsWith(QString(Ow
 
 QString apportionmentCopy(QStringView digits) { return u"RT-"_s + digits.toString(); }
 
-QString distributionPart(QStringView source, int n) { return source.left(20).toString() + u"-D"_s + QString::number(n); }
+QString distributionPart(QStringView source, int n)
+{
+    // The source is cut so that the part's number fits the 20 characters of `Documento`.
+    const QString suffix = u"-D"_s + QString::number(n);
+    return source.left(20 - suffix.size()).toString() + suffix;
+}
 
 QString differenceRows(QStringView source) { return source.left(18).trimmed().toString() + u"-D"_s; }
 

@@ -102,7 +102,8 @@ QString instalmentsPattern(QStringView origin);
 bool isOwnNumber(QStringView documento);  // "DC-..."
 // The copies an apportionment makes of the row whose document digits are `digits`.
 QString apportionmentCopy(QStringView digits);
-// Part `n` of a distributed row: the source's first 20 characters, "-D", the part.
+// Part `n` of a distributed row: the source cut so that "-D" and the part
+// number end within the 20 characters of `Documento`.
 QString distributionPart(QStringView source, int n);
 // The difference rows of a realised row: the source cut to 18, trimmed, "-D".
 QString differenceRows(QStringView source);

@@ -52,7 +52,8 @@ void registerLedgerTables(TableCatalog& catalog)
                      "TipoLancamento varchar(15); Conciliado varchar(3); Anexado varchar(5); DataHoraAtualizado datetime; "
                      "Operador varchar(40); nf varchar(10)"),
                  .indexes = {{QStringLiteral("Documento"), QStringLiteral("Documento")},
-                             {QStringLiteral("DataPagamento"), QStringLiteral("DataPagamento")}},
+                             {QStringLiteral("DataPagamento"), QStringLiteral("DataPagamento")},
+                             {QStringLiteral("Cliente"), QStringLiteral("Cliente")}},
                  .after = removeLedgerRowsWithoutKind});
 
     // The bank slips about to be printed.

@@ -86,7 +86,7 @@ TEST(LedgerVocabulary, DocumentFormsAreMadeAndReadBack)
     EXPECT_TRUE(ledger::isOwnNumber(u"DC-00000008/24"));
     EXPECT_FALSE(ledger::isOwnNumber(u"DCX-1"));
     EXPECT_EQ(ledger::apportionmentCopy(u"00000008"), QStringLiteral("RT-00000008"));
-    EXPECT_EQ(ledger::distributionPart(u"VN-00000012/25-F03-EXTRA", 2), QStringLiteral("VN-00000012/25-F03-E-D2"));
+    EXPECT_EQ(ledger::distributionPart(u"VN-00000012/25-F03-EXTRA", 2), QStringLiteral("VN-00000012/25-F0-D2"));
     EXPECT_EQ(ledger::differenceRows(u"AB                  CD"), QStringLiteral("AB-D"));
     EXPECT_EQ(ledger::chequeRow(u"DC-00000008/24"), QStringLiteral("DC-00000008/24-D"));
     EXPECT_EQ(ledger::clone(u"VN-00000012/25-F03", 1), QStringLiteral("VN-00000012/25-F03-C01"));

@@ -37,8 +37,17 @@ QString moneyText(double v) { return shell::FormatNumberText(v, 2); }
 
 } // namespace
 
-TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hub_(hub), today_(QDate::currentDate())
+TCprArquivos::TCprArquivos(shell::HubContext& hub)
+    : RecPag(&hub.ZivaraRede), ArqDistr(&hub.Tmp), hub_(hub), today_(QDate::currentDate())
 {
+    ArqDistr.sql = u"select * from arqdistr"_s;
+    ArqDistr.events.afterInsert = [this](db::Query&) { ArqDistrAfterInsert(); };
+    ArqDistr.events.beforePost = [this](db::Query&) { ArqDistrBeforePost(); };
+    ArqDistr.events.afterPost = [this](db::Query&) {
+        if (onPartsChanged)
+            onPartsChanged();
+    };
+    ArqDistr.events.afterDelete = ArqDistr.events.afterPost;
     RecPag.sql = u"select * from recpag"_s;
     RecPag.events.afterInsert = [this](db::Query&) { RecPagAfterInsert(); };
     RecPag.events.beforeEdit = [this](db::Query&) { RecPagBeforeEdit(); };
@@ -59,6 +68,133 @@ TCprArquivos::TCprArquivos(shell::HubContext& hub) : RecPag(&hub.ZivaraRede), hu
 }
 
 TCprArquivos::~TCprArquivos() = default;
+
+QString TCprArquivos::historyDefault() const
+{
+    const QString& t = screen.tipoContaAtual;
+    if (t == ledger::Receivable || t == ledger::Received)
+        return receivables_.historico;
+    if (t == ledger::Payable || t == ledger::Paid)
+        return payables_.historico;
+    if (t == ledger::CommissionOwed || t == ledger::CommissionPaid)
+        return commissions_.historico;
+    return {};
+}
+
+// ------------------------------------------------------------ the parts of a distribution
+
+void TCprArquivos::ArqDistrAfterInsert()
+{
+    db::Query& p = ArqDistr;
+    for (const char16_t* f : {u"FormaPagamento", u"CustoPrincipal", u"Empresa", u"ClienteConta", u"Conciliado", u"Cliente",
+                              u"Documento"}) {
+        const QString name = QString::fromUtf16(f);
+        p.fieldByName(name).setAsString(RecPag.textOf(name));
+    }
+    p.fieldByName(u"TipoLancamento"_s).setAsString(ledger::Distributed);
+    p.fieldByName(u"ValorPrevisto"_s).setAsFloat(screen.valorRestante);
+    p.fieldByName(u"Tipo"_s).setAsString(screen.tipoContaAtual);
+    for (const char16_t* f : {u"DataDocumento", u"DataVencimento"})
+        if (dateOf(QString::fromUtf16(f)).isValid())
+            p.fieldByName(QString::fromUtf16(f)).setAsDate(dateOf(QString::fromUtf16(f)));
+    if (dateOf(u"DataPagamento"_s).isValid()) {
+        p.fieldByName(u"DataPagamento"_s).setAsDate(dateOf(u"DataPagamento"_s));
+        p.fieldByName(u"ValorReal"_s).setAsFloat(screen.valorRestante);
+    }
+}
+
+void TCprArquivos::ArqDistrBeforePost()
+{
+    db::Query& p = ArqDistr;
+    p.fieldByName(u"Empresa"_s).setAsString(p.textOf(u"Empresa"_s).trimmed().toUpper());
+    const bool paid = p.fieldByName(u"DataPagamento"_s).asDate().isValid();
+    if (p.numberOf(u"ValorReal"_s) == 0 && paid)
+        refuse(u" Valor Realizado em Branco !!!"_s);
+    if (p.numberOf(u"ValorPrevisto"_s) == 0)
+        refuse(u" Valor Previsto em Branco !!!"_s);
+    if (p.textOf(u"CustoPrincipal"_s).trimmed().isEmpty()
+        && required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR))
+        refuse(u" Centro de Resultado em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+    if (p.textOf(u"CustoSecundario"_s).trimmed().isEmpty()
+        && required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR))
+        refuse(u" Plano de Contas em Branco você pode definir na Configuração se este campo deve ser Obrigatório !!!"_s);
+    QString tipo = screen.tipoContaAtual;
+    if (p.numberOf(u"ValorReal"_s) > 0)
+        tipo = ledger::afterPosting(tipo, p.numberOf(u"ValorReal"_s));
+    p.fieldByName(u"Tipo"_s).setAsString(tipo);
+    if (p.textOf(u"Documento"_s).trimmed().isEmpty()
+        && required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR))
+        refuse(u", Documento em Branco !!!"_s);
+    if (!p.fieldByName(u"DataDocumento"_s).asDate().isValid()
+        && required(shell::cfg::datadocumentoobrigatoriop, shell::cfg::DataDocumentoObrigatorioR))
+        refuse(u", Data do Documento em Branco !!!"_s);
+    else if (screen.paymentFormShown && !exists(u"formapag"_s, u"descricao"_s, p.textOf(u"FormaPagamento"_s)))
+        refuse(u", Forma de Pagamento não Cadastrada !!!"_s);
+}
+
+void TCprArquivos::setPartText(const QString& field, const QString& text)
+{
+    db::Query& p = ArqDistr;
+    if (field.compare(u"ValorPrevisto"_s, Qt::CaseInsensitive) == 0) {
+        const QString conciliado = RecPag.textOf(u"Conciliado"_s);
+        if (conciliado != ledger::No && !(conciliado == ledger::Yes && CprAlterarConciliado)) {
+            ui::ShowMessageBox(shell::currentNickname() + u", Você não tem direito a alterar Lançamentos Conciliados !!!"_s,
+                               u"Atenção"_s, u"Atenção"_s, 0);
+            ui::quietAbort();
+        }
+        // An unreadable amount gets the amount message, not a conversion error.
+        shell::ValidateAmountText(text, u"o Valor Previsto"_s, nullptr);
+        const double value = shell::ParseFloatText(text);
+        if (value != p.numberOf(u"ValorReal"_s) && p.numberOf(u"ValorReal"_s) > 0)
+            p.fieldByName(u"ValorReal"_s).setAsFloat(value);
+        p.fieldByName(u"ValorPrevisto"_s).setAsFloat(value);
+        return;
+    }
+    if (field.compare(u"ValorReal"_s, Qt::CaseInsensitive) == 0) {
+        shell::ValidateAmountText(text, u"o Valor Pago"_s, nullptr);
+        p.fieldByName(u"ValorReal"_s).setAsFloat(shell::ParseFloatText(text));
+        return;
+    }
+    const bool date = field.startsWith(u"Data"_s, Qt::CaseInsensitive);
+    if (date) {
+        const QString t = text.trimmed();
+        if (t.isEmpty() || shell::ParseIntegerText(t.left(2)) == 0) {
+            p.fieldByName(field).setNull();
+        } else {
+            shell::ValidateDateText(t, u"a data"_s);
+            p.fieldByName(field).setAsDate(shell::ParseDateText(t));
+            // A payment date takes the expected value as paid.
+            if (field.compare(u"DataPagamento"_s, Qt::CaseInsensitive) == 0 && p.numberOf(u"ValorReal"_s) == 0)
+                p.fieldByName(u"ValorReal"_s).setAsFloat(p.numberOf(u"ValorPrevisto"_s));
+        }
+        return;
+    }
+    const bool upper = field.compare(u"Empresa"_s, Qt::CaseInsensitive) == 0 || field.compare(u"Cliente"_s, Qt::CaseInsensitive) == 0
+                       || field.compare(u"FormaPagamento"_s, Qt::CaseInsensitive) == 0;
+    p.fieldByName(field).setAsString(upper ? text.toUpper() : text);
+}
+
+std::vector<DistributionPart> TCprArquivos::parts()
+{
+    std::vector<DistributionPart> out;
+    db::Query& p = ArqDistr;
+    if (!p.isOpen())
+        return out;
+    const int keep = p.recNo();
+    for (p.first(); !p.eof(); p.next()) {
+        auto t = [&p](const char16_t* f) { return p.textOf(QString::fromUtf16(f)); };
+        auto d = [&p](const char16_t* f) { return p.fieldByName(QString::fromUtf16(f)).asDate(); };
+        out.push_back({.empresa = t(u"Empresa"), .cliente = t(u"Cliente"), .documento = t(u"Documento"), .tipo = t(u"Tipo"),
+                       .custoSecundario = t(u"CustoSecundario"), .custoPrincipal = t(u"CustoPrincipal"),
+                       .formaPagamento = t(u"FormaPagamento"), .clienteConta = t(u"ClienteConta"),
+                       .numeroDocumento = t(u"NumeroDocumento"), .historico = t(u"Historico"), .conciliado = t(u"Conciliado"),
+                       .emissao = d(u"DataDocumento"), .vencimento = d(u"DataVencimento"), .pagamento = d(u"DataPagamento"),
+                       .valorPrevisto = p.numberOf(u"ValorPrevisto"_s), .valorReal = p.numberOf(u"ValorReal"_s)});
+    }
+    if (keep > 0)
+        p.moveTo(keep);
+    return out;
+}
 
 QDate TCprArquivos::workingDate() const
 {

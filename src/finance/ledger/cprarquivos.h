@@ -5,6 +5,7 @@
 // checks and corrections, the audit), and the apportionment of a posted row
 // by the `rateio` rules of its plan of accounts, written with the row in one
 // transaction.
+#include "finance/ledger/ledgeroperations.h"
 #include "platform/db/query.h"
 #include "shell/settingkeys.h"
 #include <QDate>
@@ -30,6 +31,8 @@ struct LedgerScreenState {
     bool excluirEnabled = true;   // the "Excluir" button: the mode's delete right
     bool listEnabled = true;      // the list panel (false while an operation panel is open)
     bool gridShown = true;        // new rows get their defaults only from the grid
+    double valorRestante = 0;     // what a distribution still has to split
+    bool paymentFormShown = true; // the parts' payment form (not in an apportionment)
 };
 
 // One `rateio` rule of a plan of accounts.
@@ -53,8 +56,22 @@ public:
     std::function<void()> onCountChanged;
     std::function<void(double difference)> onDifference;
 
+    // The parts of a distribution or apportionment (scratch table `arqdistr`):
+    // a new part is filled from the current ledger row, each is checked
+    // before it is written, and the screen's totals follow every write.
+    db::Query ArqDistr;
+    std::function<void()> onPartsChanged;
+    void ArqDistrAfterInsert();
+    void ArqDistrBeforePost();
+    void setPartText(const QString& field, const QString& text);
+    std::vector<DistributionPart> parts();
+
     // The configuration's defaults of new rows (configgr), read once.
     void loadDefaults();
+    // The configured default history of the mode's rows ("PRINCIPAL",
+    // "SECUNDARIO" or a text); none for lost funds.
+    QString historyDefault() const;
+
     // The rights of the amount and edit rules, read at every mode change.
     void readRights();
     // The workstation's date (realising, the calculated fields); the working

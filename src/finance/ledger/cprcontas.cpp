@@ -14,6 +14,10 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <QCompleter>
+#include <QStringListModel>
+#include <QChildEvent>
+#include <map>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -22,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,7 +50,7 @@ TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
     }
     dm_->onCancel = [this] { CancelarClick(); };
     dm_->onCountChanged = [this] { TituloFormulario(); };
-    dm_->onDifference = [this](double) { standIn(u"Diferenca"_s); };
+    dm_->onDifference = [this](double difference) { Diferenca(difference); };
     buildScreen();
     // The rows this workstation marks are unmarked when it closes.
     db::Query m(&hub_.Tmp);
@@ -56,11 +61,20 @@ TCprContas::~TCprContas() = default;
 
 void TCprContas::buildToolbar()
 {
-    auto panelVerb = [this](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
+    // The operations built here run their panels; the others stand in for
+    // the screens that come with the printing and custody of the ledger.
+    const std::map<QString, void (TCprContas::*)()> panels{
+        {u"Rateio"_s, &TCprContas::RateioClick},       {u"Clonar"_s, &TCprContas::ClonarClick},
+        {u"BaixaMultipla"_s, &TCprContas::BaixaMultiplaClick}, {u"Comissao"_s, &TCprContas::ComissaoClick},
+        {u"Perdido"_s, &TCprContas::PerdidoClick},     {u"AtivarPerdido"_s, &TCprContas::AtivarPerdidoClick},
+        {u"Cheque"_s, &TCprContas::ChequeClick},       {u"Distribuir"_s, &TCprContas::DistribuirClick}};
+    auto panelVerb = [this, &panels](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
         const QString n = QString::fromUtf16(name);
+        std::function<void()> action = [this, n] { standIn(n + u"Click"_s); };
+        if (const auto it = panels.find(n); it != panels.end())
+            action = [this, slot = it->second] { (this->*slot)(); };
         return shell::Verb{.name = n, .caption = QString::fromUtf16(caption), .glyph = QString::fromUtf16(glyph),
-                           .states = shell::EditStates::Browse, .hidden = true,
-                           .action = [this, n] { standIn(n + u"Click"_s); }};
+                           .states = shell::EditStates::Browse, .hidden = true, .action = action};
     };
     verbs_ = new shell::VerbBar(hub_, this, u"PnIconis"_s, {
         panelVerb(u"Rateio", u"R&ateio", u"rateio.bmp"),
@@ -80,6 +94,8 @@ void TCprContas::buildToolbar()
         {.name = u"Refresh"_s, .caption = u"Refresh&z"_s, .glyph = u"refresh.bmp"_s, .states = shell::EditStates::Browse,
          .tip = u"Rearumar Arquivo"_s, .action = [this] { RefreshClick(); }},
         panelVerb(u"Imprimir", u"&Preview", u"preview.bmp"),
+        {.name = u"Agrupar"_s, .caption = u"Agrupar"_s, .glyph = u"modulo.bmp"_s, .states = shell::EditStates::Browse,
+         .hidden = true, .tip = u"Agrupar os itens Selecionados no Topo"_s, .action = [this] { AgruparClick(); }},
         panelVerb(u"BtBoleto", u"B&oleto", u"boleto.bmp"),
         panelVerb(u"Perdido", u"Perdido", u"bomba.bmp"),
         panelVerb(u"AtivarPerdido", u"Ativar", u"smile.bmp"),
@@ -226,6 +242,32 @@ void TCprContas::buildScreen()
         Row{tipoEspecial_, Column{sentido_, razao_, chequeVazio_}}.attachTo(ticks);
     }
     filtro_->layout()->addWidget(ticks);
+    // Emptying the fields and dropping the filter are buttons of their own:
+    // dropping it keeps the fields for the next "Filtrar".
+    QWidget* clearing = ui::panel(filtro_, u"PnFiltroBotoes"_s);
+    QPushButton* limpar = ui::button(clearing, u"LimparCampos"_s, u"&Limpar Campos"_s);
+    limpar->setToolTip(u"Limpar Campos do Filtro"_s);
+    connect(limpar, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
+    QPushButton* anular = ui::button(clearing, u"AnularFiltro"_s, u"&Anular Filtro"_s);
+    connect(anular, &QPushButton::clicked, this, [this] {
+        ui::runGuarded([this] {
+            CancelaFiltroClick();
+            filtro_->hide();
+            grid_->setFocus();
+        });
+    });
+    {
+        using namespace ui::layout;
+        Row{limpar, anular, Stretch{}}.attachTo(clearing);
+    }
+    filtro_->layout()->addWidget(clearing);
+    buildPanels();
+    connect(grid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { ui::runGuarded([this, index] { DuploClick(index.column()); }); });
+    // A double click marks a row; typing opens the cell.
+    grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    grid_->installEventFilter(this);
+    grid_->viewport()->installEventFilter(this);
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
@@ -257,6 +299,17 @@ QWidget* TCprContas::buildEntryArea()
         });
         p.push_back(ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e).panel);
     }
+    // The pick lists under the cost centre, plan, form and account fields;
+    // the history takes its default on entering the plan or the form.
+    for (const EntryField& e : entries_)
+        if (e.field == u"CustoPrincipal" || e.field == u"CustoSecundario" || e.field == u"FormaPagamento"
+            || e.field == u"ClienteConta") {
+            auto* list = new QCompleter(e.edit);
+            list->setCaseSensitivity(Qt::CaseInsensitive);
+            list->setMaxVisibleItems(8);
+            e.edit->setCompleter(list);
+            e.edit->installEventFilter(this);
+        }
     lancamento_ = ui::combo(area, u"ELancamento"_s);
     for (const QString& kind : data::ledger::entryKinds())
         lancamento_->addItem(kind);
@@ -269,6 +322,50 @@ QWidget* TCprContas::buildEntryArea()
     using namespace ui::layout;
     Grid{p[0], p[1], p[2], br, p[3], p[4], p[5], br, p[6], atualizado_}.attachTo(area);
     return area;
+}
+
+void TCprContas::DbEnter(const EntryField& e)
+{
+    db::Query& q = dm_->RecPag;
+    if (history_ || !q.isOpen() || q.isEmpty())
+        return;
+    QString sql;
+    if (e.field == u"CustoPrincipal")
+        sql = u"select descricao from ccustop order by descricao"_s;
+    else if (e.field == u"FormaPagamento")
+        sql = u"select descricao from formapag order by descricao"_s;
+    else if (e.field == u"ClienteConta")
+        sql = u"select clienteconta from conta order by clienteconta"_s;
+    else {
+        // The plans linked to the row's cost centre, when it has any.
+        const QString centre = q.textOf(u"CustoPrincipal"_s);
+        db::Query linked(&hub_.ZivaraRede);
+        sql = linked.open(u"select secundario from prisec where principal="_s + db::quote(centre) + u" limit 1"_s) && !linked.isEmpty()
+                  ? u"select secundario from prisec where principal="_s + db::quote(centre) + u" order by secundario"_s
+                  : u"select descricao from ccustos order by descricao"_s;
+    }
+    QStringList items;
+    db::Query list(&hub_.ZivaraRede);
+    if (list.open(sql))
+        for (list.first(); !list.eof(); list.next())
+            items << list.field(0).asString();
+    if (auto* model = qobject_cast<QStringListModel*>(e.edit->completer()->model()))
+        model->setStringList(items);
+    else
+        e.edit->completer()->setModel(new QStringListModel(items, e.edit->completer()));
+    // Entering the plan or the form gives an empty history its default.
+    if ((e.field == u"CustoSecundario" || e.field == u"FormaPagamento") && q.textOf(u"Historico"_s).isEmpty()) {
+        const QString d = dm_->historyDefault();
+        const QString history = d == u"PRINCIPAL"    ? q.textOf(u"CustoPrincipal"_s)
+                                : d == u"SECUNDARIO" ? q.textOf(u"CustoSecundario"_s)
+                                                     : d;
+        if (!history.isEmpty()) {
+            if (q.state() == db::DatasetState::Browse)
+                q.edit();
+            q.fieldByName(u"Historico"_s).setAsString(history);
+            showRow();
+        }
+    }
 }
 
 void TCprContas::showRow()
@@ -296,7 +393,38 @@ void TCprContas::entryChanged(const QString& field, const QString& text)
 }
 
 bool TCprContas::eventFilter(QObject* watched, QEvent* event)
-{
+{    if (event->type() == QEvent::FocusIn)
+        for (const EntryField& e : entries_)
+            if (watched == e.edit && e.edit->completer()) {
+                ui::runGuarded([this, &e] { DbEnter(e); });
+                break;
+            }    // The editors the grid opens take a comma for the point in the amounts.
+    if (watched == grid_->viewport() && event->type() == QEvent::ChildPolished)
+        if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
+            editor->installEventFilter(this);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool inGrid = watched == grid_ || (watched->parent() == grid_->viewport());
+        if (inGrid && key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier)
+            return true;
+        if (inGrid && key->text() == u"."_s) {
+            const QString f = model_->fieldName(grid_->currentIndex().column());
+            if (f.compare(u"ValorReal"_s, Qt::CaseInsensitive) == 0 || f.compare(u"ValorPrevisto"_s, Qt::CaseInsensitive) == 0) {
+                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), u","_s);
+                QCoreApplication::sendEvent(watched, &comma);
+                return true;
+            }
+        }
+        if (watched == grid_ && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F5)) {
+            bool handled = false;
+            ui::runGuarded([&] { handled = partyKey(key->key()); });
+            if (handled)
+                return true;
+        }
+    }
+    // The grid's own editors keep their keys.
+    if (watched->parent() == grid_->viewport())
+        return false;
     // Enter in the entry kind saves the row.
     if (watched == lancamento_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -381,6 +509,8 @@ void TCprContas::applyRights()
     verbs_->setOffered(u"BtBoleto"_s, receivable);
     verbs_->setOffered(u"Perdido"_s, receivable);
     verbs_->setOffered(u"AtivarPerdido"_s, code == ledger::Lost);
+    verbs_->setOffered(u"Rateio"_s, code != ledger::Lost);
+    verbs_->setOffered(u"Agrupar"_s, !history_ && (code == ledger::Payable || receivable));
     const bool archived = !mode_->historyCondition.isEmpty();
     verbs_->setOffered(u"Historico"_s, archived && !history_ && r.UserHasRight(u"cprverhistorico"_s));
     verbs_->setOffered(u"Ativo"_s, history_);
@@ -418,14 +548,8 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     }
     dm_->screen.tipoContaAtual = tipo;
     dm_->readRights();
-    if (!keepsFilter(*m, CondicaoTipo)) {
-        // The filter of an unrelated type is not carried over.
-        for (const char16_t* f : {u"EdPrincipal", u"EdSecundario", u"EdEmpresa", u"EdConta", u"ClienteFilter", u"EdForma",
-                                  u"ChequeFilter", u"InicioPrevisto", u"FimPrevisto", u"InicioRealizado", u"FimRealizado",
-                                  u"RegistroFilter", u"HistoricoFilter", u"MenorValor", u"MaiorValor", u"NotaFiscalFilter",
-                                  u"EdOperador"})
-            filtro_->field(QString::fromUtf16(f))->clear();
-    }
+    if (!keepsFilter(*m, CondicaoTipo))
+        LimpaCamposClick();  // the filter of an unrelated type is not carried over
     CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
     if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
@@ -500,7 +624,14 @@ void TCprContas::AbrirContas(const QString& ordem)
     SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
                           && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
     dm_->RecPag.close();
-    dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc + limit);
+    if (std::exchange(agruparMarcados_, false)) {
+        // Once: the marked rows ("Z") first, by due date.
+        OrdemLista = u"datavencimento"_s;
+        dm_->RecPag.open(u"select distinct recpag.* from recpag "_s + J + where + u" order by anexado desc,datavencimento"_s);
+    } else {
+        dm_->RecPag.open(u"select distinct "_s + table + u".* from "_s + table + u' ' + J + where + u" order by "_s + ordem + desc
+                         + limit);
+    }
     model_->reload();
     showRow();
 }
@@ -601,6 +732,27 @@ void TCprContas::FiltroSigaClick(bool byUser)
         filtro_->hide();
     AbrirContas(OrdemLista);
     TituloFormulario();
+}
+
+void TCprContas::AgruparClick()
+{
+    if (!mode_ || history_)
+        return;
+    if (dm_->RecPag.state() != db::DatasetState::Browse)
+        GravarClick();
+    agruparMarcados_ = true;
+    EditarContasRecPag(mode_->code.toString(), OrdemLista);
+}
+
+void TCprContas::LimpaCamposClick()
+{
+    // The emission dates, the document, the ticks and the check boxes stay.
+    for (const char16_t* f : {u"EdPrincipal", u"EdSecundario", u"EdEmpresa", u"EdAtividadeFiltro", u"EdConta",
+                              u"EdVendedorFiltro", u"EdVendedorCliente", u"ClienteFilter", u"EdForma", u"ChequeFilter",
+                              u"InicioPrevisto", u"FimPrevisto", u"InicioRealizado", u"FimRealizado", u"RegistroFilter",
+                              u"HistoricoFilter", u"MenorValor", u"MaiorValor", u"NotaFiscalFilter", u"InicioAtualizado",
+                              u"FimAtualizado", u"EdOperador", u"EdIndicacaoFiltro"})
+        filtro_->field(QString::fromUtf16(f))->clear();
 }
 
 void TCprContas::CancelaFiltroClick()
@@ -725,8 +877,17 @@ void TCprContas::ExcluirClick()
 
 void TCprContas::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier)
+        return;  // the grid never deletes a row by Ctrl+Delete
     if (event->key() == Qt::Key_Insert) {
-        verbs_->trigger(u"Incluir"_s);
+        if (openPanel_ == distribuir_)
+            ui::runGuarded([this] { IncluirDistribuirClick(); });
+        else if (!openPanel_)
+            verbs_->trigger(u"Incluir"_s);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && openPanel_) {
+        ui::runGuarded([this] { SaidaObjetos(true); });
         return;
     }
     if (event->key() == Qt::Key_Escape && !filtro_->isVisible()) {
@@ -740,14 +901,11 @@ void TCprContas::closeEvent(QCloseEvent* event)
 {
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         dm_->RecPag.cancel();
-    // Only the marks this workstation set are cleared.
-    if (!markedHere_.isEmpty()) {
-        QStringList recnos;
-        for (const QString& r : markedHere_)
-            recnos << db::quote(r);
-        hub_.sql().ExecNetworkSql(u"update recpag set anexado='' where anexado='Z' and recno in ("_s + recnos.join(u',')
-                                  + u')');
-    }
+    // Only the marks this screen set are cleared.
+    if (openPanel_)
+        SaidaObjetos();
+    ops().unmark(markedHere_);
+    markedHere_.clear();
     CondicaoFiltro.clear();
     JuncaoFiltro.clear();
     ui::Screen::closeEvent(event);

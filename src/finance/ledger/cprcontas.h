@@ -4,10 +4,14 @@
 // cancel and delete a row through the data module's rules.
 #include "finance/ledger/cprarquivos.h"
 #include "finance/ledger/ledgerlist.h"
+#include "finance/ledger/ledgeroperations.h"
 #include "platform/ui/screen.h"
 #include <memory>
 
 class QCheckBox;
+class QFrame;
+class QRadioButton;
+class QTabWidget;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -43,6 +47,9 @@ public:
     void FiltroOffClick();
     void FiltroSigaClick(bool byUser);
     void CancelaFiltroClick();
+    void LimpaCamposClick();
+    // Lists the marked rows first, once.
+    void AgruparClick();
     void RefreshClick();
     void IncluirClick();
     void RealizarClick();
@@ -54,6 +61,36 @@ public:
     void DbgRecPagTitleClick(int column);
     void AtivoClick();
     bool historyMode() const { return history_; }
+
+    // ---- the operation panels (ledgerpanels.cpp)
+    void BaixaMultiplaClick();
+    void SigaMultiBaixaClick();
+    void ClonarClick();
+    void SigaClonarClick();
+    void DuploClick(int column);
+    void PerdidoClick();
+    void AtivarPerdidoClick();
+    void Diferenca(double difference);
+    void SigaDiferencaClick();
+    void DistribuirClick();
+    void RateioClick();
+    void IncluirDistribuirClick();
+    void GravarDistribuirClick();
+    void ExcluirDistribuirClick();
+    void CalculaRestante();
+    void ExecutaDistribuicaoClick();
+    void ComissaoClick();
+    void SigaComissaoClick();
+    void ChequeClick();
+    void SigaChequeClick();
+    // Settles the marked rows of the cheque's total by one cheque row; the
+    // printing step calls it after the cheque is printed.
+    void BaixaCheque();
+    void SigaEmitirChequeClick();
+    // The common Esc of the panels; `byUser` when the panel's own Esc asked.
+    void SaidaObjetos(bool byUser = false);
+    QFrame* openPanel() const { return openPanel_; }
+    double ValorADistribuir = 0, ValorJaDistribuido = 0, ValorRestante = 0;
 
     TCprArquivos& dados() { return *dm_; }
     const LedgerMode& modo() const { return *mode_; }
@@ -77,6 +114,29 @@ private:
     void showRow();
     void entryChanged(const QString& field, const QString& text);
 
+    // The panels, built hidden; shown centred over the list, one at a time.
+    void buildPanels();
+    QFrame* buildWriteOffPanel();
+    QFrame* buildClonePanel();
+    QFrame* buildDifferencePanel();
+    QFrame* buildDistributionPanel();
+    QFrame* buildCommissionPanel();
+    QFrame* buildChequePanels();
+    void showPanel(QFrame* panel, QWidget* focus);
+    void openDistribution(bool rateio);
+    LedgerOperations ops() const;
+    LedgerEntry currentRow() const;
+    // Shows a refusal (the nickname in front unless `plain`), focuses its field and ends quietly.
+    [[noreturn]] void refuse(const QString& text, QWidget* focus, bool plain = false);
+    // F3, F4 and F5 in the grid: the look-up of the party or company column
+    // by the mode; true when the key was taken.
+    bool partyKey(int key);
+    void newCommissionRow();
+    void fillLists();
+    QLineEdit* field(const QString& name) const;
+    QComboBox* box(const QString& name) const;
+    QCheckBox* tick(const QString& name) const;
+
     shell::HubContext& hub_;
     std::unique_ptr<TCprArquivos> dm_;
     const LedgerMode* mode_ = nullptr;
@@ -99,9 +159,32 @@ private:
         QLineEdit* edit;
     };
     std::vector<EntryField> entries_;
+    // Entering a field of the entry area: its pick list, and the history's default.
+    void DbEnter(const EntryField& e);
     QComboBox* lancamento_ = nullptr;
     QLabel* atualizado_ = nullptr;
     bool history_ = false;  // listing the archive `hstconta`, read only
+
+    QFrame* openPanel_ = nullptr;
+    bool agruparMarcados_ = false;
+    QFrame* baixa_ = nullptr;
+    QFrame* clonar_ = nullptr;
+    QTabWidget* clonarPaginas_ = nullptr;
+    QFrame* diferenca_ = nullptr;
+    std::vector<QRadioButton*> destinos_;  // "A Pagar", "A Receber", "Pago", "Recebido"
+    QFrame* distribuir_ = nullptr;
+    QLabel* distribuirTitulo_ = nullptr;
+    ui::QueryGridModel* partes_ = nullptr;
+    QTableView* partesGrid_ = nullptr;
+    QFrame* comissao_ = nullptr;
+    QFrame* cheque_ = nullptr;
+    QFrame* emitirCheque_ = nullptr;
+    int posicaoSalva_ = 0;
+    // The cheque in hand: the marked rows of its total, and the marks a
+    // single cheque added to its list (removed when its panel closes).
+    std::vector<LedgerEntry> chequeRows_;
+    QStringList chequeAddedMarks_;
+    bool chequeMultiple_ = false;
 };
 
 } // namespace finance::internal

@@ -13,7 +13,7 @@ const std::vector<ReferenceTable>& tabelasRazaoTables()
          "DataPagamento date; ValorReal double(14,4); ClienteConta varchar(20); "
          "NumeroDocumento varchar(30); TipoLancamento varchar(15); Conciliado varchar(3); "
          "Anexado varchar(5); DataHoraAtualizado datetime; Operador varchar(40); nf varchar(10)",
-         "datapagamento(datapagamento) documento(documento)"},
+         "cliente(cliente) datapagamento(datapagamento) documento(documento)"},
         {"tmp\\boleto", Db::Scratch, "boleto", 11,
          "Recno int; DataDocumento date; DataVencimento date; ValorPrevisto double(16,4); "
          "Documento varchar(20); Complemento blob; Instrucao blob; ClienteConta varchar(20); "

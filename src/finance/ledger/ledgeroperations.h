@@ -1,0 +1,180 @@
+#pragma once
+// The operations of the ledger screen that write several rows at once: the
+// multiple write-off, the clones of a row and the marks of the workstation.
+// Each checks what it was given and draws what it needs first, then writes
+// in one transaction of the data layer, so that a failure leaves every row
+// as it was.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace shell {
+class HubContext;
+}
+
+namespace finance::internal {
+
+// A refusal of an operation: its message (the nickname goes in front when
+// shown) and the panel field the user is taken to.
+struct OperationRefusal {
+    QString text;
+    QString field;
+};
+
+// The write-off panel's fields; dates as typed ("dd/mm/yyyy", blank when empty).
+struct WriteOffRequest {
+    QString mode;  // the screen's row type: "1", "2" or "5"
+    QString vencimentoInicio, vencimentoFim, pagamento;
+    QString empresa, formaPagamento, documento, cliente, atividade;  // which rows
+    QString conta, tipoLancamento, forma;                            // what they get
+    bool conciliado = false;
+};
+
+struct WriteOffResult {
+    std::optional<OperationRefusal> refusal;
+    int count = 0;      // rows settled by this write-off
+    bool written = true;
+};
+
+// The row a clone is made from.
+struct CloneSource {
+    QString empresa, cliente, documento, tipo, custoSecundario, custoPrincipal, historico, formaPagamento, clienteConta,
+        tipoLancamento, numeroDocumento;
+    QDate emissao, vencimento, pagamento;
+    double valorPrevisto = 0;
+};
+
+struct CloneRequest {
+    int quantity = 0;
+    double juros = 0;  // percent added at each clone
+    int days = 0;      // 0: the next month on the row's day
+    bool incrementDocument = false;
+    bool incrementEmission = false;
+};
+
+struct PlannedClone {
+    QString documento, numeroDocumento, tipo;
+    QDate emissao, vencimento;
+    double valor = 0;
+};
+
+// A cheque number is whole digits that fit a 32-bit number ("00123"; not "12.3").
+bool chequeNumberValid(const QString& number);
+// "* 1.234,56 *".
+QString chequeAmountText(double amount);
+// The commission of `percent` (as typed) on `base`.
+double commissionValue(const QString& percent, double base);
+
+// The clones of a row: dates, amounts, documents and type of each.
+std::vector<PlannedClone> planClones(const CloneSource& source, const CloneRequest& request);
+// The next month's date on `day`, or on the last of the three days before it
+// that the month has.
+QDate nextMonthOnDay(const QDate& from, int day);
+
+// A ledger row as the operations read it.
+struct LedgerEntry {
+    QString recno, empresa, cliente, documento, tipo, custoSecundario, custoPrincipal, historico, formaPagamento,
+        clienteConta, tipoLancamento, numeroDocumento, conciliado;
+    QDate emissao, vencimento, pagamento;
+    double valorPrevisto = 0, valorReal = 0;
+    // The amount a cheque or a distribution takes: the paid value when above 0.
+    double amount() const { return valorReal > 0 ? valorReal : valorPrevisto; }
+};
+
+// One part of a distribution or an apportionment, as typed in the panel.
+struct DistributionPart {
+    QString empresa, cliente, documento, tipo, custoSecundario, custoPrincipal, formaPagamento, clienteConta,
+        numeroDocumento, historico, conciliado;
+    QDate emissao, vencimento, pagamento;
+    double valorPrevisto = 0, valorReal = 0;
+};
+
+struct DistributionWrite {
+    bool apportionment = false;
+    QString mode;             // the screen's row type
+    QString source;           // the current row's recno
+    QStringList marked;       // the marked rows a distribution settles
+    std::vector<DistributionPart> parts;
+};
+
+// Where a difference goes.
+enum class DifferenceTarget { APagar, AReceber, Pago, Recebido };
+
+struct DifferenceRequest {
+    QString mode;
+    DifferenceTarget target = DifferenceTarget::APagar;
+    QString principal, secundario, tipoLancamento;
+    QDate vencimento;  // of an open difference row
+};
+
+// The new row of a cheque paying several rows.
+struct ChequeRequest {
+    QString empresa, fornecedor, numero, forma, principal, secundario, conta;
+    QDate pagamento;
+    bool conciliado = false;
+};
+
+struct ChequeResult {
+    bool written = false;
+    QString documento;   // the cheque row's "DC-...-D"
+    QString recno;       // the cheque row, by its insert id
+};
+
+// The checks of a commission row, all of them in order: the last that fails
+// gives the message and the field (the panel's control name); none when the
+// row is sound.
+std::optional<OperationRefusal> commissionRefusal(const LedgerEntry& row, const QDate& today);
+
+class LedgerOperations {
+public:
+    LedgerOperations(shell::HubContext& hub, const QDate& today) : hub_(hub), today_(today) {}
+
+    // Settles every open row of the mode due in the range that matches the
+    // request: paid on the typed date (or its own due date) at its expected
+    // value. Rows with a paid value are never taken.
+    WriteOffResult multipleWriteOff(const WriteOffRequest& request);
+
+    // Writes the clones in one transaction; false when nothing was written.
+    bool writeClones(const CloneSource& source, const CloneRequest& request);
+
+    // Adds `text` to the history of the rows `condition` selects (a blank
+    // history takes it, a filled one takes it on a new line).
+    bool markHistories(const QString& text, const QString& joins, const QString& condition);
+
+    // The rows of `recnos` still in the ledger, in the order given.
+    std::vector<LedgerEntry> readRows(const QStringList& recnos) const;
+
+    // Writes the parts, changes the split row (or settles the marked rows)
+    // and clears the marks, in one transaction.
+    bool writeDistribution(const DistributionWrite& write);
+
+    // Books the difference between the paid and the expected value of a
+    // realised row (its typed payment in `row`): the row is written with its
+    // payment, and the difference rows by the target. The message the
+    // target shows first is left in `notice` (empty when none).
+    bool writeDifference(const LedgerEntry& row, const DifferenceRequest& request, QString* notice = nullptr);
+
+    // Pays `entries` (the marked rows of the cheque's total) by one new row
+    // of kind 3 for their sum, its number drawn first.
+    ChequeResult settleByCheque(const std::vector<LedgerEntry>& entries, const ChequeRequest& request);
+
+    // Writes one commission row (kind 5, or 6 paid at its value when it has
+    // a payment date).
+    bool writeCommission(LedgerEntry row);
+
+    // Marks the row for this workstation, or unmarks a marked one; answers
+    // whether it is marked now.
+    bool toggleMark(const QString& recno);
+    bool isMarked(const QString& recno) const;
+    QStringList marked() const;
+    // Removes the marks of `recnos` (the table and the rows' "Z").
+    void unmark(const QStringList& recnos);
+
+private:
+    shell::HubContext& hub_;
+    QDate today_;
+};
+
+} // namespace finance::internal
