@@ -9,6 +9,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "shell/components/registerframe.h"
 #include "shell/dialogs/f3sql.h"
+#include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QTimer>
 #include <QApplication>
 #include <QComboBox>
@@ -200,9 +203,8 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
     row("2", QStringLiteral("2024-03-20"), "10", "DOC-2");
     row("5", QStringLiteral("2024-03-20"), "10", "DOC-5");
     QPointer<TCprContas> s = new TCprContas(hub());
-    // The customer account is another area's: until the program has it, its list of customers.
-    for (const auto& [mode, title] : {std::pair{"Pagar", "Relação de Fornecedores"}, {"Receber", "Relação de Clientes"},
-                                      {"Comiss Pagar", "Relação de Funcionários"}}) {
+    // Suppliers and staff come from their lists.
+    for (const auto& [mode, title] : {std::pair{"Pagar", "Relação de Fornecedores"}, {"Comiss Pagar", "Relação de Funcionários"}}) {
         SCOPED_TRACE(mode);
         ASSERT_TRUE(s->abrirModo(QLatin1String(mode)));
         QTableView* g = grid(s);
@@ -213,6 +215,25 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(title)});
         s->CancelarClick();
     }
+    // A customer comes from the customer account, which answers with the one chosen.
+    const shell::Screens::Opener account = shell::Screens::opener(finance::screens::VidaMostrar);
+    QStringList asked;
+    shell::Screens::registerOpener(finance::screens::VidaMostrar, [&](const shell::ScreenRequest& r) {
+        asked = r.args;
+        shell::cfg::setText(r.hub.settings, shell::cfg::VidaCliente, QStringLiteral("MARIA"));
+    });
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    QTableView* g = grid(s);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, column(g, "Cliente")));
+    QTest::keyClick(g, Qt::Key_F3);
+    if (account)
+        shell::Screens::registerOpener(finance::screens::VidaMostrar, account);
+    else
+        shell::Screens::unregisterOpener(finance::screens::VidaMostrar);
+    EXPECT_EQ(asked.value(5), QStringLiteral("NAO"));
+    EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Cliente")), QStringLiteral("MARIA"));
+    s->CancelarClick();
     s->close();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/auditlog.h"
@@ -263,9 +264,9 @@ bool TCprContas::partyKey(int key)
         if (q.state() == db::DatasetState::Browse)
             q.edit();
         shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
-        // The customer account when the program has it; until then the customer list.
+        // The customer account; in a program without it, the customer list.
         const QStringList args{q.textOf(u"Cliente"_s), q.textOf(u"Empresa"_s), QString(), QString(), QString(), u"NAO"_s};
-        if (!shell::Screens::openIfPublished(hub_, u"TVidaCliente.VidaMostrar"_s, args, this)) {
+        if (!shell::Screens::openIfPublished(hub_, finance::screens::VidaMostrar, args, this)) {
             lookup(u"Cliente"_s, u"ZivaraRede"_s, u"Fantasia"_s, u"Empresa"_s, QString(), u"Relação de Clientes"_s, 80, 20, 0, 350,
                    cliente, u"Fantasia"_s, QString());
             return true;
