@@ -36,6 +36,7 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/data/tabelas_lugares.cpp", "DF"}, "the federal district's state code"},
     {{"src/data/tabelas_lugares.cpp", "EX"}, "the state code of abroad"},
     {{"src/data/tabelas_producao.cpp", "VN"}, "a column of the production summary"},
+    {{"src/reports/genericlayouts.cpp", "VN"}, "the share column of the sales map's work table"},
     {{"src/data/tabelas_producao.cpp", "PF"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "CP"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "OS"}, "a column of the production summary"},
