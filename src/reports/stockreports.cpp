@@ -4,6 +4,7 @@
 #include "platform/db/sqltext.h"
 #include "reports/genericoutput.h"
 #include "reports/menurelatorio.h"
+#include "reports/productmovement.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
 #include "shell/hub/context.h"
@@ -157,13 +158,18 @@ double openingBalance(shell::HubContext& hub, const QString& code, const QDate& 
     return opening;
 }
 
+QString beginStockRun(TMenuRelatorio& centre, const QString& caption, const QString& workTable)
+{
+    centre.MudaTitulo(caption);
+    centre.setSteps(0, 8);
+    centre.FiltroEstoque(u"abrir"_s, {});
+    return centre.run().create(workTable);
+}
+
 void RelMovimentoProdutoSemSaida(TMenuRelatorio& centre)
 {
     shell::HubContext& hub = centre.hub();
-    centre.MudaTitulo(u"Gerando Movimentação por Produto Sem saída"_s);
-    centre.setSteps(0, 8);
-    centre.FiltroEstoque(u"abrir"_s, {});
-    const QString movitot = centre.run().create(u"movitot"_s);
+    const QString movitot = beginStockRun(centre, u"Gerando Movimentação por Produto Sem saída"_s, u"movitot"_s);
     centre.setSteps(1, 8);
     fillProductsWithoutExits(hub, movitot, centre.filter().whereEstoqueSemOrdem, centre.filter().filtroDetalhe,
                              ticked(centre, u"CbEstoque"_s, u"Ordem de Serviço"_s));
@@ -196,6 +202,10 @@ void registerStockReports()
 {
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSemSaida"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSemSaida(c); });
+    TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSintetico"_s,
+                                    [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSintetico(c); });
+    TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSuperSintetico"_s,
+                                    [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSuperSintetico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoDiario"_s, [](TMenuRelatorio& c, const QString&) { RelMovimentoDiario(c); });
 }
 

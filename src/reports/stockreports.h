@@ -33,6 +33,11 @@ void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QSt
 // condition lets through, copied and recounted up to the day before, summed.
 double openingBalance(shell::HubContext& hub, const QString& code, const QDate& start, const QString& filtroEmpresa);
 
+// The start of a stock report's run: its caption, the step gauge, the
+// filter with its product list, and the run's work table of that name
+// (answered).
+QString beginStockRun(TMenuRelatorio& centre, const QString& caption, const QString& workTable);
+
 void RelMovimentoProdutoSemSaida(TMenuRelatorio& centre);
 void RelMovimentoDiario(TMenuRelatorio& centre);
 

@@ -3,6 +3,7 @@
 // register, and one run from "Siga" to the preview and a PDF.
 #include "boxanswers.h"
 #include "hubtest.h"
+#include "reportshots.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -348,15 +349,7 @@ TEST_F(GenericOutput, ProductsWithoutExitsRunFromSigaToThePreviewAndAPdf)
     const QString pdf = QDir::tempPath() + u"/zivara-produtos-sem-saida.pdf"_s;
     EXPECT_TRUE(centre->lastGeneric->exportPdf(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
-    if (const QString shots = qEnvironmentVariable("ZIVARA_SHOTS"); !shots.isEmpty()) {
-        QImage page(1240, 1754, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        painter.scale(page.width() / 210.0, page.height() / 297.0);
-        centre->lastGeneric->paintPage(0, painter, QRectF(0, 0, 210, 297));
-        painter.end();
-        page.save(shots + u"/produtos-sem-saida.png"_s);
-    }
+    saveFirstPage(*centre->lastGeneric, u"produtos-sem-saida"_s);
     for (QDialog* preview : printing::openPreviews())
         preview->close();
     delete centre;
