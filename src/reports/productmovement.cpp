@@ -124,30 +124,41 @@ QList<MovementSource> superSyntheticSources()
             {"os", "osdet"},       {"producao", "produtos"}, {"prodhst", "prodthst"}};
 }
 
+QString createLineTable(shell::HubContext& hub, RunTables& run, const QString& logical, const QString& columns)
+{
+    const QString lines = run.createAs(logical, u"select 0 as seq,"_s + columns + u" from dual where 1=0"_s);
+    if (!lines.isEmpty())
+        hub.sql().ExecNetworkSql(u"alter table "_s + lines + u" modify seq int auto_increment primary key"_s);
+    return lines;
+}
+
+QString inRegister(const QString& whereEstoqueSemOrdem)
+{
+    const QString stock = whereEstoqueSemOrdem.trimmed().isEmpty() ? u" where "_s : whereEstoqueSemOrdem + u" and "_s;
+    return u"exists (select 1 from estoque"_s + stock + u"estoque.Codigo=d.Codigo and estoque.Empresa=d.Empresa)"_s;
+}
+
 QString takeMovementLines(shell::HubContext& hub, RunTables& run, const MovementSelection& sel,
                           const QList<MovementSource>& sources, const std::function<void(int source)>& step)
 {
     const QString select =
         u"select d.Codigo,d.CodigoFornecedor,d.Descricao,d.Empresa,d.tipo,d.Qtde,d.Total,d.Unidade,d.PrecoVenda,"
         u"d.Numero,h.Data,case when coalesce(h.CupomFiscal,'')<>'' then h.CupomFiscal else h.NF end as NF from "_s;
-    const QString lines = run.createAs(
-        u"linhasmovimento"_s,
-        u"select 0 as seq,cast(null as char(11)) as Codigo,cast(null as char(60)) as CodigoFornecedor,"
+    const QString lines = createLineTable(
+        hub, run, u"linhasmovimento"_s,
+        u"cast(null as char(11)) as Codigo,cast(null as char(60)) as CodigoFornecedor,"
         u"cast(null as char(70)) as Descricao,cast(null as char(15)) as Empresa,cast(null as char(1)) as tipo,"
         u"cast(null as double) as Qtde,cast(null as double) as Total,cast(null as char(3)) as Unidade,"
         u"cast(null as double) as PrecoVenda,cast(null as char(15)) as Numero,cast(null as date) as Data,"
-        u"cast(null as char(25)) as NF from dual where 1=0"_s);
+        u"cast(null as char(25)) as NF"_s);
     if (lines.isEmpty())
         return {};
-    hub.sql().ExecNetworkSql(u"alter table "_s + lines + u" modify seq int auto_increment primary key"_s);
     const QString baixa = db::quote(sel.empresaBaixa);
     const QString exits = u"d.tipo in "_s + exitKinds()
                           + (sel.empresaBaixa.isEmpty() ? QString()
                                                         : u" and (d.EmpresaBaixa="_s + baixa + u" or d.Empresa="_s + baixa + u")"_s);
     const QString qualifies = u" where d.tipo<>'' and (("_s + exits + u") or d.tipo in "_s + entryKinds() + u")"_s;
-    const QString stock = sel.whereEstoqueSemOrdem.trimmed().isEmpty() ? u" where "_s : sel.whereEstoqueSemOrdem + u" and "_s;
-    const QString product = u" and exists (select 1 from estoque"_s + stock
-                            + u"estoque.Codigo=d.Codigo and estoque.Empresa=d.Empresa)"_s;
+    const QString product = u" and "_s + inRegister(sel.whereEstoqueSemOrdem);
     for (qsizetype i = 0; i < sources.size(); ++i) {
         const MovementSource& s = sources[i];
         if (step)

@@ -2,6 +2,7 @@
 // "Movimentação de Produtos" in its synthetic and super-synthetic models:
 // the qualifying lines of the six movement sources, one row per line or
 // one row per product with a column pair per movement kind.
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,13 @@ struct MovementSource {
 };
 QList<MovementSource> syntheticSources();
 QList<MovementSource> superSyntheticSources();
+
+// A run table of taken lines: `seq` numbers them as inserted, then the
+// columns given as "cast(null as ...) as Name" items.
+QString createLineTable(shell::HubContext& hub, RunTables& run, const QString& logical, const QString& columns);
+// The condition that a line `d` has its product, for its company, in the
+// register under the stock condition.
+QString inRegister(const QString& whereEstoqueSemOrdem);
 
 // Copies the qualifying lines of the sources, in their order, into a run
 // table (`seq` numbers them as taken); answers its name.
@@ -71,6 +79,27 @@ void registerBalances(shell::HubContext& hub, const QString& moviment);
 std::shared_ptr<report::BandedReport> movimentacaoSintetica(shell::HubContext& hub, TMenuRelatorio& centre,
                                                             const QStringList& ticked, bool saldo);
 
+// Analytic: the taken lines of the sources, by document (every document
+// the movement condition passes) or by product (the lines the line
+// condition passes), one `moviment` row per line and one `movitot` row
+// per product. A document's discount is shared among its lines by their
+// value (equally when they total 0).
+struct AnalyticSelection {
+    MovementSelection movement;
+    QString filtroDetalhe;
+    QString filtroEmpresa;
+    bool productMode = false;
+};
+QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel);
+// The opening balance of every product of the taken lines from one recount
+// of one copy of their register rows up to the day before `start` (the
+// register itself is left as it is), and each line's running balance from
+// there in date order.
+void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate& start, const QString& filtroEmpresa);
+// The `moviment` and `movitot` rows of the taken lines.
+void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString& movitot, const QString& lines);
+
+void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre);
 void RelMovimentoProdutoSintetico(TMenuRelatorio& centre);
 void RelMovimentoProdutoSuperSintetico(TMenuRelatorio& centre);
 

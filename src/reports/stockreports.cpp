@@ -204,6 +204,8 @@ void registerStockReports()
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSemSaida(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSintetico"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSintetico(c); });
+    TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoAnalitico"_s,
+                                    [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoAnalitico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSuperSintetico"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSuperSintetico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoDiario"_s, [](TMenuRelatorio& c, const QString&) { RelMovimentoDiario(c); });

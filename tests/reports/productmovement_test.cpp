@@ -60,6 +60,8 @@ protected:
     void SetUp() override
     {
         shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.8"_s);
+        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
+        hub().ListaDireitos = {u"relatorioestoquever"_s};
         for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet"})
             ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
         // The register: A1 in both companies, b2 in LOJ only.
@@ -100,6 +102,37 @@ protected:
         document(u"os"_s, u"O1"_s, u"LOJ"_s, u"0"_s, {}, {});
         line(u"osdet"_s, u"O1"_s, u"LOJ"_s, u"B2"_s, u"0"_s, 1, 15);
         line(u"osdet"_s, u"O1"_s, u"LOJ"_s, u"B2"_s, u"3"_s, 4, 40);  // a quote line: neither set
+    }
+    // Chooses "Movimentação de Produtos" in the model, ticks the sale and
+    // the purchase, and presses Alt+S.
+    static void runByKeys(TMenuRelatorio& centre, const QString& model)
+    {
+        centre.setAttribute(Qt::WA_DeleteOnClose, false);
+        centre.show();
+        centre.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+        centre.findChild<QTabWidget*>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+        auto* titles = centre.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
+        titles->setFocus();
+        const int row = titles->row(titles->findItems(u"Movimentação de Produtos"_s, Qt::MatchExactly).first());
+        QTest::keyClick(titles, Qt::Key_Home);
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(titles, Qt::Key_Down);
+        centre.findChild<QRadioButton*>(model)->setChecked(true);
+        auto* kinds = centre.findChild<QListWidget*>(u"CbEstoque"_s);
+        for (int i = 0; i < kinds->count(); ++i) {
+            const QString item = kinds->item(i)->text();
+            const bool tick = item.compare(u"venda"_s, Qt::CaseInsensitive) == 0 || item == u"Compra"_s;
+            kinds->item(i)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
+        }
+        QSignalSpy clicked(centre.findChild<QPushButton*>(u"SigaRelatorio"_s), &QPushButton::clicked);
+        QTest::keyClick(titles, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(clicked.wait());
+    }
+    static void closePreviews()
+    {
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
     }
     static MovementSelection selection(const QString& baixa = {})
     {
@@ -170,30 +203,8 @@ TEST_F(ProductMovement, SyntheticSumsTickedKindsPerCodeAndBalancesAll)
 TEST_F(ProductMovement, SyntheticRunByKeysShowsTheTickedKindsBesideTheBalance)
 {
     fixture();
-    hub().ListaDireitos = {u"relatorioestoquever"_s};
-    shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
     TMenuRelatorio centre(hub());
-    centre.setAttribute(Qt::WA_DeleteOnClose, false);
-    centre.show();
-    centre.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
-    centre.findChild<QTabWidget*>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
-    auto* titles = centre.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
-    titles->setFocus();
-    const int row = titles->row(titles->findItems(u"Movimentação de Produtos"_s, Qt::MatchExactly).first());
-    QTest::keyClick(titles, Qt::Key_Home);
-    for (int i = 0; i < row; ++i)
-        QTest::keyClick(titles, Qt::Key_Down);
-    centre.findChild<QRadioButton*>(u"RdEstoqueSintetico"_s)->setChecked(true);
-    auto* kinds = centre.findChild<QListWidget*>(u"CbEstoque"_s);
-    for (int i = 0; i < kinds->count(); ++i) {
-        const QString item = kinds->item(i)->text();
-        const bool tick = item.compare(u"venda"_s, Qt::CaseInsensitive) == 0 || item == u"Compra"_s;
-        kinds->item(i)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-    }
-    QSignalSpy clicked(centre.findChild<QPushButton*>(u"SigaRelatorio"_s), &QPushButton::clicked);
-    QTest::keyClick(titles, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(clicked.wait());
+    runByKeys(centre, u"RdEstoqueSintetico"_s);
     ASSERT_TRUE(centre.lastGeneric);
     QStringList captions;
     for (const report::Column& c : centre.lastGeneric->columns)
@@ -204,6 +215,76 @@ TEST_F(ProductMovement, SyntheticRunByKeysShowsTheTickedKindsBesideTheBalance)
     EXPECT_EQ(centre.lastGeneric->rowCount(), 1);  // the sale and purchase lines are all A1's
     EXPECT_EQ(centre.lastGeneric->totals(), (QStringList{u"5,00"_s, u"30,00"_s, u"3,00"_s, u"30,00"_s}));
     saveFirstPage(*centre.lastGeneric, u"movimentacao-sintetica"_s);
-    for (QDialog* preview : printing::openPreviews())
-        preview->close();
+    closePreviews();
+}
+
+TEST_F(ProductMovement, AnalyticRunByKeysPrintsEachProductWithItsLines)
+{
+    fixture();
+    TMenuRelatorio centre(hub());
+    runByKeys(centre, u"RdEstoqueAnalitico"_s);
+    ASSERT_TRUE(centre.lastGeneric);
+    const QString text = centre.lastGeneric->text();
+    EXPECT_TRUE(text.contains(u"A1"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"NF2"_s)) << text.toStdString();
+    saveFirstPage(*centre.lastGeneric, u"movimentacao-analitica"_s);
+    closePreviews();
+}
+
+TEST_F(ProductMovement, AnalyticListsLinesWithSharedDiscountsAndRunningBalances)
+{
+    const auto doc = [](const QString& numero, const QString& tipo, const QString& date, double discount) {
+        ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Empresa,tipo,Data,Cliente,DescontoTotal,NF,CupomFiscal) "
+                               u"values (%2,'LOJ',%3,%4,'Cliente',%5,'','')"_s
+                                   .arg(base(), db::quote(numero), db::quote(tipo), db::quote(date))
+                                   .arg(discount)));
+    };
+    doc(u"D1"_s, u"1"_s, u"2026-03-05"_s, 10);  // 100,00 with 10,00 off over three lines
+    line(u"vendadet"_s, u"D1"_s, u"LOJ"_s, u"A1"_s, u"1"_s, 2, 50);
+    line(u"vendadet"_s, u"D1"_s, u"LOJ"_s, u"B2"_s, u"1"_s, 1, 30);
+    line(u"vendadet"_s, u"D1"_s, u"LOJ"_s, u"A1"_s, u"1"_s, 1, 20);
+    doc(u"C1"_s, u"2"_s, u"2026-03-02"_s, 0);
+    line(u"vendadet"_s, u"C1"_s, u"LOJ"_s, u"A1"_s, u"2"_s, 10, 100);
+    doc(u"X1"_s, u"C"_s, u"2026-03-06"_s, 0);  // a cancelled sale: listed, no quantities
+    line(u"vendadet"_s, u"X1"_s, u"LOJ"_s, u"A1"_s, u"C"_s, 3, 60);
+
+    struct Case {
+        const char* name;
+        bool productMode;
+        QString filtroDetalhe;
+        QStringList lines;     // Documento|Codigo|QtdeEntrada|QtdeSaida|Desconto|Saldo, in date order
+        QStringList products;  // Codigo|QtdeEntrada|ValorEntrada|QtdeSaida|ValorSaida|DescontoSaida|SaldoAntes
+    } cases[] = {
+        {"document mode", false, {},
+         {u"C1|A1|10.0000||0.0000|57.0000"_s, u"D1|A1||2.0000|5.0000|55.0000"_s, u"D1|A1||1.0000|2.0000|54.0000"_s,
+          u"X1|A1|||0.0000|54.0000"_s, u"D1|B2||1.0000|3.0000|2.0000"_s},
+         {u"A1|10.0000|100.0000|3.0000|70.0000|7.0000|saldo 28/02/2026=47"_s,
+          u"B2|0.0000|0.0000|1.0000|30.0000|3.0000|saldo 28/02/2026=3"_s}},
+        {"product mode", true, u"(tipo in ('1','2')) and Codigo='B2'"_s,
+         {u"D1|B2||1.0000|3.0000|2.0000"_s}, {u"B2|0.0000|0.0000|1.0000|30.0000|3.0000|saldo 28/02/2026=3"_s}},
+    };
+    for (const Case& c : cases) {
+        RunTables run(hub());
+        const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
+        AnalyticSelection sel;
+        sel.movement = selection();
+        sel.filtroDetalhe = c.filtroDetalhe;
+        sel.productMode = c.productMode;
+        const QString lines = takeAnalyticLines(hub(), run, sel);
+        ASSERT_FALSE(lines.isEmpty());
+        analyticBalances(hub(), lines, QDate(2026, 3, 1), {});
+        fillAnalytic(hub(), moviment, movitot, lines);
+        QStringList rows = serverRows(u"select concat_ws('|',Documento,Codigo,coalesce(QtdeEntrada,''),coalesce(QtdeSaida,''),"
+                                      u"round(Desconto,4),Saldo) x from %1"_s.arg(moviment));
+        QStringList expected = c.lines;
+        rows.sort();
+        expected.sort();
+        EXPECT_EQ(rows, expected) << c.name;
+        EXPECT_EQ(serverRows(u"select concat_ws('|',Codigo,QtdeEntrada,ValorEntrada,QtdeSaida,ValorSaida,DescontoSaida,"
+                             u"SaldoAntes) x from %1 order by Codigo"_s.arg(movitot)),
+                  c.products)
+            << c.name;
+        // The register keeps its balances.
+        EXPECT_EQ(serverValue(u"select sum(Saldo) from %1.estoque"_s.arg(base())), u"50"_s);
+    }
 }
