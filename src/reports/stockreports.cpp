@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/genericoutput.h"
+#include "reports/groupmovement.h"
 #include "reports/menurelatorio.h"
 #include "reports/productmovement.h"
 #include "reports/relarquivos.h"
@@ -204,6 +205,7 @@ void registerStockReports()
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSemSaida(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSintetico"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSintetico(c); });
+    TMenuRelatorio::registerRoutine(u"MovimentoGrupo"_s, [](TMenuRelatorio& c, const QString&) { MovimentoGrupo(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoAnalitico"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoAnalitico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSuperSintetico"_s,

@@ -3,6 +3,7 @@
 #include "hubtest.h"
 #include "printing/api/preview.h"
 #include "reportshots.h"
+#include "reports/groupmovement.h"
 #include "reports/menurelatorio.h"
 #include <QDialog>
 #include <QListWidget>
@@ -287,4 +288,60 @@ TEST_F(ProductMovement, AnalyticListsLinesWithSharedDiscountsAndRunningBalances)
         // The register keeps its balances.
         EXPECT_EQ(serverValue(u"select sum(Saldo) from %1.estoque"_s.arg(base())), u"50"_s);
     }
+}
+
+TEST_F(ProductMovement, GroupTotalsReceiptsAndExpensesUnderGroupOrSeller)
+{
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Grupo='Bebidas',SubGrupo='D''Água' where Codigo='A1'"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Grupo='Limpeza',SubGrupo='Geral' where Codigo='B2'"_s.arg(base())));
+    const auto sold = [](const QString& code, const QString& company, const QString& tipo, double total) {
+        ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Empresa,Codigo,tipo,Data,Total,Vendedor) values "
+                               u"('1',%2,%3,%4,'2026-03-05',%5,'Ana')"_s.arg(base(), db::quote(company), db::quote(code),
+                                                                            db::quote(tipo))
+                                   .arg(total)));
+    };
+    sold(u"A1"_s, u"LOJ"_s, u"1"_s, 100);  // sale: receipts
+    sold(u"A1"_s, u"LOJ"_s, u"7"_s, 5);    // customer return: receipts
+    sold(u"A1"_s, u"FIL"_s, u"2"_s, 40);   // purchase: expenses
+    sold(u"B2"_s, u"LOJ"_s, u"8"_s, 9);    // return to supplier: expenses only
+    sold(u"Z9"_s, u"LOJ"_s, u"1"_s, 7);    // no register row: under its seller
+    struct Case {
+        const char* name;
+        QString lines;
+        QStringList groups, subgroups;
+    } cases[] = {
+        {"the period", u"Data>='2026-03-01'"_s,
+         {u"Ana|7.0000|"_s, u"Bebidas|105.0000|40.0000"_s, u"Limpeza||9.0000"_s},
+         {u"Ana|Ana|7.0000|"_s, u"Bebidas|D'Água|105.0000|40.0000"_s, u"Limpeza|Geral||9.0000"_s}},
+        {"a period without lines", u"Data>='2027-01-01'"_s, {}, {}},
+    };
+    for (const Case& c : cases) {
+        RunTables run(hub());
+        run.create(u"totpri"_s);
+        run.create(u"custos"_s);
+        fillGroupMovement(hub(), run, c.lines);
+        EXPECT_EQ(serverRows(u"select concat_ws('|',CustoPrincipal,coalesce(ValorPrevisto,''),coalesce(ValorReal,'')) x "
+                             u"from %1 order by CustoPrincipal"_s.arg(run.table(u"totpri"_s))),
+                  c.groups)
+            << c.name;
+        EXPECT_EQ(serverRows(u"select concat_ws('|',CustoPrincipal,CustoSecundario,coalesce(ValorPrevisto,''),"
+                             u"coalesce(ValorReal,'')) x from %1 order by CustoPrincipal"_s.arg(run.table(u"custos"_s))),
+                  c.subgroups)
+            << c.name;
+    }
+}
+
+TEST_F(ProductMovement, GroupRunWithoutLinesPrintsThreeZeroTotals)
+{
+    TMenuRelatorio centre(hub());
+    centre.setAttribute(Qt::WA_DeleteOnClose, false);
+    centre.findChild<QTabWidget*>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+    auto* titles = centre.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
+    titles->setCurrentItem(titles->findItems(u"Movimentação por Grupo"_s, Qt::MatchExactly).first());
+    centre.SigaRelatorioClick();
+    ASSERT_TRUE(centre.lastGeneric);
+    const QString text = centre.lastGeneric->text();
+    EXPECT_EQ(text.count(u"R$ 0,00"_s), 3) << text.toStdString();
+    saveFirstPage(*centre.lastGeneric, u"movimentacao-grupo"_s);
+    closePreviews();
 }
