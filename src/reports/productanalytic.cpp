@@ -67,12 +67,6 @@ QString salePriceKinds()
     return analyticTipos({AK::OS, AK::VendaConsignada, AK::Venda, AK::DevolucaoCliente, AK::Pedido}, false);
 }
 
-QString editText(const TMenuRelatorio& centre, const QString& name)
-{
-    const auto* e = centre.findChild<QLineEdit*>(name);
-    return e ? e->text().trimmed() : QString();
-}
-
 } // namespace
 
 QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel)
@@ -200,8 +194,8 @@ void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre)
         sel.movement.empresaBaixa = baixa->currentText();
     sel.filtroDetalhe = centre.filter().filtroDetalhe;
     sel.filtroEmpresa = centre.filter().filtroEmpresa;
-    sel.productMode = !editText(centre, u"CbCodigo"_s).isEmpty() || !editText(centre, u"CbCodigoFabrica"_s).isEmpty()
-                      || !editText(centre, u"CbProduto"_s).isEmpty();
+    sel.productMode = !centreText(centre, u"CbCodigo"_s).isEmpty() || !centreText(centre, u"CbCodigoFabrica"_s).isEmpty()
+                      || !centreText(centre, u"CbProduto"_s).isEmpty();
     centre.setSteps(1, 5);
     const QString lines = takeAnalyticLines(hub, centre.run(), sel);
     centre.setSteps(3, 5);

@@ -46,12 +46,6 @@ bool ticked(const TMenuRelatorio& centre, const QString& list, const QString& it
     return false;
 }
 
-QString editText(const TMenuRelatorio& centre, const QString& name)
-{
-    const auto* e = centre.findChild<QLineEdit*>(name);
-    return e ? e->text() : QString();
-}
-
 // Opens a dataset of the data module on the run's table, in an order.
 void openOrdered(TMenuRelatorio& centre, const QString& dataset, const QString& order)
 {
@@ -159,6 +153,12 @@ double openingBalance(shell::HubContext& hub, const QString& code, const QDate& 
     return opening;
 }
 
+QString centreText(const TMenuRelatorio& centre, const QString& name)
+{
+    const auto* e = centre.findChild<QLineEdit*>(name);
+    return e ? e->text().trimmed() : QString();
+}
+
 QString beginStockRun(TMenuRelatorio& centre, const QString& caption, const QString& workTable)
 {
     centre.MudaTitulo(caption);
@@ -187,9 +187,9 @@ void RelMovimentoDiario(TMenuRelatorio& centre)
     const QString movitot = centre.run().create(u"movitot"_s);
     centre.MudaTitulo(u"Gerando Movimentação diária de Produtos"_s);
     centre.setSteps(0, 8);
-    const QDate start = shell::ParseDateText(editText(centre, u"InicioMovimento"_s));
-    const QDate end = shell::ParseDateText(editText(centre, u"FimMovimento"_s));
-    const QString code = editText(centre, u"CbCodigo"_s).trimmed();
+    const QDate start = shell::ParseDateText(centreText(centre, u"InicioMovimento"_s));
+    const QDate end = shell::ParseDateText(centreText(centre, u"FimMovimento"_s));
+    const QString code = centreText(centre, u"CbCodigo"_s);
     const QString empresa = centre.filter().filtroEmpresa;
     const double opening = openingBalance(hub, code, start, empresa);
     centre.setSteps(4, 8);

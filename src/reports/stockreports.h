@@ -33,6 +33,9 @@ void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QSt
 // condition lets through, copied and recounted up to the day before, summed.
 double openingBalance(shell::HubContext& hub, const QString& code, const QDate& start, const QString& filtroEmpresa);
 
+// The trimmed text of an edit of the centre (empty when it has none).
+QString centreText(const TMenuRelatorio& centre, const QString& name);
+
 // The start of a stock report's run: its caption, the step gauge, the
 // filter with its product list, and the run's work table of that name
 // (answered).
