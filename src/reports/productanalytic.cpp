@@ -128,6 +128,8 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
 
 void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString& movitot, const QString& lines)
 {
+    // The form reads each product's lines by its code.
+    hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + moviment + u" add index if not exists codigo (Codigo)"_s);
     const QString out = u"htipo in "_s + exitSide(), in = u"htipo in "_s + entrySide();
     const auto when = [](const QString& cond, const QString& value) {
         return u"case when "_s + cond + u" then "_s + value + u" end"_s;
@@ -163,6 +165,7 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
         hub.sql().ExecNetworkSql(u"create table "_s + copy + u" ENGINE=MyISAM select * from estoque where codigo in "
                                                             u"(select Codigo from "_s
                                  + lines + u")"_s + (filtroEmpresa.isEmpty() ? QString() : u" and "_s + filtroEmpresa));
+        hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + copy + u" add index codigo (codigo)"_s);
         shell::Screens::openIfPublished(hub, stock::screens::ContagemNova,
                                         {copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa, {}});
         hub.sql().ExecNetworkSql(u"update "_s + lines + u" l set Abertura=coalesce((select sum(c.saldo) from "_s + copy

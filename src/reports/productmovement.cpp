@@ -128,7 +128,7 @@ QString createLineTable(shell::HubContext& hub, RunTables& run, const QString& l
 {
     const QString lines = run.createAs(logical, u"select 0 as seq,"_s + columns + u" from dual where 1=0"_s);
     if (!lines.isEmpty())
-        hub.sql().ExecNetworkSql(u"alter table "_s + lines + u" modify seq int auto_increment primary key"_s);
+        hub.sql().ExecNetworkSql(u"alter table "_s + lines + u" modify seq int auto_increment primary key,add key codigo (Codigo)"_s);
     return lines;
 }
 
