@@ -1,4 +1,5 @@
 #include "reports/financedue.h"
+#include "reports/genericoutput.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -392,11 +393,9 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
     std::shared_ptr<report::BandedReport> form;
     if (super && !quebra) {
         data.open(u"ReceTmp"_s);
-        form = genericList(hub, u"Relatório Financeiro Super-Sintético"_s, tab.filter().caption,
-                           *data.dataset(u"ReceTmp"_s),
-                           {{u"Vencimento"_s, u"DataVencimento"_s, 20}, {u"Documento"_s, u"Documento"_s, 22},
-                            {u"Cliente / Fornecedor"_s, u"Cliente"_s, 50}, {u"Forma"_s, u"FormaPagamento"_s, 26},
-                            {u"Previsto"_s, u"ValorPrevisto"_s, 24, true}, {u"Pago"_s, u"ValorReal"_s, 24, true}});
+        GenericSheet sheet = MontaRelatorio(u"Relatório Financeiro Super-Sintético"_s, u"1N"_s, genericContext(centre));
+        sheet.third = tab.filter().caption;
+        form = layOutGeneric(hub, data, sheet);
     } else if (super) {
         form = dueDateReport(hub, data, DueForm::SuperSinteticoPulo, u"Relatório por Data de Vencimento Totalizado por dia"_s,
                              tab.filter().caption, saldoContas, opening, true);

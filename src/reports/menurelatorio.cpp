@@ -1,4 +1,5 @@
 #include "reports/menurelatorio.h"
+#include "reports/stockreports.h"
 #include "reports/financetab.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
@@ -110,6 +111,7 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
                              | Qt::WindowCloseButtonHint),
       hub_(hub), run_(std::make_unique<RunTables>(hub))
 {
+    registerStockReports();
     setObjectName(u"MenuRelatorio"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kCaption);

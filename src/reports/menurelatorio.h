@@ -24,6 +24,9 @@ class QTabWidget;
 namespace db {
 class Query;
 }
+namespace report {
+class BandedReport;
+}
 namespace shell {
 class HubContext;
 }
@@ -75,6 +78,8 @@ public:
     QString FiltroClienteFinanceiro;
     bool PesoEstoque = false;
     QString ColunasEstoqueSugestao;
+    // The last report laid out by the generic output.
+    std::shared_ptr<report::BandedReport> lastGeneric;
 
     RunTables& run() { return *run_; }
     TRelArquivos& data() { return *data_; }

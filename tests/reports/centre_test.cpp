@@ -4,6 +4,8 @@
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "platform/ui/quietabort.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
 #include "reports/dispatch.h"
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
@@ -13,6 +15,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,14 +193,17 @@ TEST_F(ReportCentre, SigaByKeysRefusesWithoutKindsThenRunsTheTitleToItsAuditLine
     QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
     QTest::keyClick(kinds, Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(clicked.wait());
-    ASSERT_TRUE(centre.lastStandIn()) << shell::Screens::standInsShown().join(u","_s).toStdString() << " focus "
-                                      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
-    EXPECT_EQ(centre.lastStandIn()->windowTitle(), u"Movimentação de Produtos"_s);
-    EXPECT_TRUE(centre.lastStandIn()->findChild<QLabel*>(u"LbFiltro"_s)->text().startsWith(u"(Venda) (Data>=01/03/2026)"_s));
+    // The synthetic model runs to its preview.
+    ASSERT_TRUE(centre.lastGeneric) << " focus "
+                                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    EXPECT_EQ(centre.lastGeneric->title, u"Movimentação de Produtos Sintética"_s);
+    EXPECT_TRUE(centre.lastGeneric->thirdTitle.startsWith(u"(Venda) (Data>=01/03/2026)"_s));
+    for (QDialog* preview : printing::openPreviews())
+        preview->close();
     const QStringList details = auditDetails();
     ASSERT_GT(details.size(), before);
     const QString detail = details.mid(before).join(QString());  // a long detail takes several rows
-    EXPECT_TRUE(detail.contains(u"Gerando Movimentação de Produtos "_s)) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(u"Movimentação de Produto Sintética "_s)) << detail.toStdString();
     for (const QString& line : {u"[ Financeiro: where Valor>0 ]"_s, u"[ Movimento: where (tipo='1') and  Data>='2026-03-01'"_s,
                                 u"[ Detalhe:(tipo='1') and  Data>="_s, u"[ Estoque: where  estoque.TipoProduto<>'Patrimônio'"_s})
         EXPECT_TRUE(detail.contains(line)) << line.toStdString() << "\n" << detail.toStdString();

@@ -37,6 +37,8 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/data/tabelas_lugares.cpp", "DF"}, "the federal district's state code"},
     {{"src/data/tabelas_lugares.cpp", "EX"}, "the state code of abroad"},
     {{"src/data/tabelas_producao.cpp", "VN"}, "a column of the production summary"},
+    {{"src/reports/genericlayouts.cpp", "VN"}, "the share column of the sales map's work table"},
+    {{"src/reports/productmovement.cpp", "DV"}, "the work table's column of consigned-sale returns"},
     {{"src/data/tabelas_producao.cpp", "PF"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "CP"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "OS"}, "a column of the production summary"},

@@ -1,0 +1,282 @@
+#include "reports/genericoutput.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/report/bandedreport.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "printing/api/impgenerico02.h"
+#include "printing/printing_api.h"
+#include "reports/financetab.h"
+#include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
+#include "reports/runtables.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QListWidget>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace reports::internal {
+
+namespace {
+
+// Slots whose value is a text block filled from the field in its hint.
+bool formattedSlot(int slot) { return slot == 2 || slot == 3 || slot == 4 || slot == 5 || slot == 8 || slot == 12; }
+
+report::Align alignOf(const QString& flags)
+{
+    if (flags.contains(u'R'))
+        return report::Align::Right;
+    if (flags.contains(u'C'))
+        return report::Align::Center;
+    return report::Align::Left;
+}
+
+double fontOf(const QString& flags, double fallback)
+{
+    if (flags.contains(u'7'))
+        return 7;
+    if (flags.contains(u'8'))
+        return 8;
+    return fallback;
+}
+
+InventoryFileWriter& fileWriter()
+{
+    static InventoryFileWriter writer;
+    return writer;
+}
+
+QStringList tickedItems(const QListWidget* list)
+{
+    QStringList out;
+    if (!list)
+        return out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked)
+            out << list->item(i)->text();
+    return out;
+}
+
+const QString kMemoryMessage =
+    u"Não Foi possível Criar o Formulário do Relatório devido a problemas de Memória para solucionar reinicie o "
+    u"Sistema, se continuar Reinicie o Computador, se estiver frequente este tipo de erro será necessário "
+    u"reinstalar o Windows"_s;
+
+} // namespace
+
+int GenericSheet::shownSlots() const
+{
+    return int(std::count_if(columns.begin(), columns.end(), [](const GenericSlot& s) { return s.used(); }));
+}
+
+GenericSheet MontaRelatorio(const QString& title, const QString& code, const GenericContext& ctx)
+{
+    GenericSheet s;
+    s.code = code;
+    if (code == u"1N"_s) {
+        s.title = title;
+        s.subtitle = ctx.companyName;
+        s.third = ctx.filterCaption;
+    }
+    for (const GenericLayout& l : genericLayouts()) {
+        if (l.code != code || !l.titles.contains(title, Qt::CaseSensitive))
+            continue;
+        s.dataset = l.dataset;
+        s.master = l.master;
+        s.masterLabel = l.masterLabel;
+        s.masterField = l.masterField;
+        for (const auto& [slot, spec] : l.columns)
+            s.columns[size_t(slot - 1)] = spec;
+        s.totals = l.totals;
+        if (!l.caption.isEmpty())
+            s.sumLabels[0] = l.caption;
+        if (l.adjust)
+            l.adjust(s, ctx);
+        ++s.applied;
+    }
+    return s;
+}
+
+std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRelArquivos& data, const GenericSheet& sheet)
+{
+    db::Query none;
+    const auto rowsOf = [&](const QString& name) -> db::Query& {
+        db::Query* q = name.isEmpty() ? nullptr : data.dataset(name);
+        return q ? *q : none;
+    };
+    if (sheet.code == u"1N"_s) {
+        printing::TGenerico01 form(hub);
+        form.TituloPrincipal = sheet.title;
+        form.TituloSecundario = sheet.subtitle;
+        form.TituloTerciario = sheet.third;
+        for (size_t i = 0; i < sheet.columns.size(); ++i) {
+            const GenericSlot& g = sheet.columns[i];
+            if (!g.used())
+                continue;
+            const int slot = int(i) + 1;
+            form.Lb[i] = {g.caption, 0, g.width * report::kPixel};
+            printing::TemplateValue& v = form.Db[i];
+            if (formattedSlot(slot)) {
+                v.hint = g.field;
+                if (g.flags.contains(u'N'))
+                    v.helpKeyword = u"#,##0.00"_s;
+                else if (g.flags.contains(u'D'))
+                    v.helpKeyword = u"DD/MM/AA"_s;
+            } else {
+                v.field = g.field;
+                // A data-bound value shows the display format the data module gives its field.
+                const QString format = TRelArquivos::displayFormat(sheet.dataset, g.field);
+                v.origin = format.compare(u"dd/mm/yy"_s, Qt::CaseInsensitive) == 0 ? u"DD/MM/AA"_s : format;
+            }
+            v.align = alignOf(g.flags);
+            v.fontSize = fontOf(g.flags, sheet.dataFontSize);
+            v.autoSize = g.flags.contains(u'A');
+        }
+        for (size_t i = 0; i < sheet.totals.size() && i < form.Soma.size(); ++i) {
+            const GenericTotal& t = sheet.totals[i];
+            form.Soma[i].field = t.field;
+            if (!t.expression.isEmpty())
+                form.Soma[i].formula = report::expression(t.expression);
+        }
+        form.SomaLabel = sheet.sumLabels;
+        form.MbDetalhada = sheet.detailField;
+        return form.PrGenerico(rowsOf(sheet.dataset));
+    }
+    if (sheet.code == u"2N"_s) {
+        printing::TGenerico02 form(hub);
+        form.TituloPrincipal = sheet.title;
+        form.TituloSecundario = sheet.subtitle;
+        form.TituloTerciario = sheet.third;
+        form.MasterLabel = sheet.masterLabel;
+        form.MasterDb = sheet.masterField;
+        for (size_t i = 0; i < form.Flow.size(); ++i) {
+            const GenericSlot& g = sheet.columns[i];
+            if (!g.used())
+                continue;
+            printing::DetailColumn& c = form.Flow[i];
+            c.caption = g.caption;
+            c.field = g.field;
+            c.width = g.width;
+            c.align = alignOf(g.flags);
+            c.fontSize = fontOf(g.flags, 0);
+            const QString format = TRelArquivos::displayFormat(sheet.dataset, g.field);
+            if (format == u"#,##0.00"_s)
+                c.format = report::Format::Number;
+            else if (format.compare(u"dd/mm/yy"_s, Qt::CaseInsensitive) == 0)
+                c.format = report::Format::ShortDate;
+        }
+        // The group footer: the first sum over the group's lines and the
+        // first value of the master row.
+        for (const FooterItem& f : sheet.footer) {
+            if (f.field.isEmpty())
+                continue;
+            if (f.master && form.DbSubTotal1.isEmpty()) {
+                form.DbSubTotal1 = f.field;
+            } else if (!f.master && form.SomaParcial.isEmpty()) {
+                form.SomaParcial = f.field;
+                form.SomaParcialLeft = f.left;
+                form.SomaParcialWidth = f.width;
+            }
+        }
+        form.QuebraPagina = sheet.groupPageBreak;
+        for (size_t i = 0; i < sheet.totals.size(); ++i) {
+            const GenericTotal& t = sheet.totals[i];
+            form.Somas.push_back({i < sheet.sumLabels.size() ? sheet.sumLabels[i] : QString(),
+                                  std::max(0.0, t.left - 100), t.expression.isEmpty() ? t.field : t.expression, t.left,
+                                  t.width, 0, t.plain});
+        }
+        if (sheet.totals.empty())
+            form.SomaLabel = sheet.sumLabels;
+        const QString master = sheet.master;
+        const bool hooks = sheet.scrollHooks;
+        return form.PrGenerico02(rowsOf(master), rowsOf(sheet.dataset), [&data, master, hooks](db::Query&) {
+            if (hooks)
+                data.RelacaoImpressao(master);
+        });
+    }
+    if (sheet.code == u"2"_s) {
+        // The first engine's template keeps its design captions.
+        printing::TImpGenerico02 form(hub);
+        form.TituloPrincipal = u"TituloPrincipal"_s;
+        form.TituloSecundario = u"TituloSecundario"_s;
+        form.TituloTerciario = u"TituloTerciario"_s;
+        db::Query detail;
+        return form.PrImpGenerico(none, detail, [](db::Query&) {});
+    }
+    return nullptr;
+}
+
+GenericContext genericContext(TMenuRelatorio& centre)
+{
+    GenericContext ctx;
+    shell::HubContext& hub = centre.hub();
+    ctx.filterCaption = centre.filter().textoFiltro;
+    ctx.companyName = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
+    const auto checked = [&](const char* name) {
+        auto* r = centre.findChild<QRadioButton*>(QString::fromLatin1(name));
+        return r && r->isChecked();
+    };
+    ctx.model = checked("RdEstoqueAnalitico") ? u"Analitico"_s
+                : checked("RdSuperSintetico") ? u"SuperSintetico"_s
+                                              : u"Sintetico"_s;
+    ctx.estilo = tickedItems(centre.findChild<QListWidget*>(u"CbEstilo"_s));
+    ctx.especial = tickedItems(centre.findChild<QListWidget*>(u"CbEspecial"_s));
+    ctx.pesoEstoque = centre.PesoEstoque;
+    RunTables& run = centre.run();
+    ctx.sum = [&hub, &run](const QString& table, const QString& field, const QString& where) {
+        db::Query q(&hub.ZivaraRede);
+        const QString name = table.startsWith(u"TabelaTemp"_s) ? run.table(table) : run.table(table.toLower());
+        if (!q.open(u"select sum("_s + field + u") as total from "_s + name
+                    + (where.isEmpty() ? QString() : u" where "_s + where))
+            || q.eof())
+            return 0.0;
+        return q.fieldByName(u"total"_s).asFloat();
+    };
+    ctx.rowCount = [&centre](const QString& dataset) {
+        db::Query* q = centre.data().dataset(dataset);
+        return q && q->isOpen() ? q->recordCount() : 0;
+    };
+    ctx.reorder = [&centre](const QString& dataset) {
+        db::Query* q = centre.data().dataset(dataset);
+        if (q && !centre.data().ordering.isEmpty())
+            centre.SetaOrdem(*q, dataset, centre.data().ordering);
+    };
+    ctx.execTmp = [&hub, &run](const QString& statement) {
+        QString s = statement;
+        for (const QString& logical : RunTables::logicalNames())
+            if (run.has(logical))
+                s.replace(QRegularExpression(u"\\b"_s + logical + u"\\b"_s), run.table(logical));
+        hub.sql().ExecNetworkSql(s);
+    };
+    return ctx;
+}
+
+void setInventoryFileWriter(InventoryFileWriter writer) { fileWriter() = std::move(writer); }
+
+void ImpressaoGenerica(TMenuRelatorio& centre, const QString& titulo, const QString& layout)
+{
+    if (layout != u"1N"_s && layout != u"2N"_s && layout != u"2"_s)
+        return;
+    const GenericContext ctx = genericContext(centre);
+    const GenericSheet sheet = MontaRelatorio(titulo, layout, ctx);
+    if (!sheet.fileTitle.isEmpty()) {
+        if (fileWriter())
+            fileWriter()(centre, sheet.fileTitle);
+        centre.Restaurar();
+        ui::quietAbort();
+    }
+    std::shared_ptr<report::BandedReport> r = layOutGeneric(centre.hub(), centre.data(), sheet);
+    if (!r) {
+        ui::ShowMessageBox(kMemoryMessage, u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    centre.lastGeneric = r;
+    printing::PreVisualizaNovo(&centre, r, u"V"_s, {}, {}, nullptr, &centre.hub());
+}
+
+} // namespace reports::internal

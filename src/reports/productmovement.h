@@ -1,0 +1,106 @@
+#pragma once
+// "Movimentação de Produtos" in its synthetic and super-synthetic models:
+// the qualifying lines of the six movement sources, one row per line or
+// one row per product with a column pair per movement kind.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace report {
+class BandedReport;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace reports::internal {
+
+class RunTables;
+class TMenuRelatorio;
+
+// The conditions a product-movement run reads.
+struct MovementSelection {
+    QString whereMovimento;       // over the headers
+    QString whereEstoqueSemOrdem; // over the register
+    QString empresaBaixa;         // the "Empresa Baixa" box
+};
+
+// The sources in the order each model walks them: header and line tables.
+struct MovementSource {
+    const char* header;
+    const char* lines;
+};
+QList<MovementSource> syntheticSources();
+QList<MovementSource> superSyntheticSources();
+
+// A run table of taken lines: `seq` numbers them as inserted, then the
+// columns given as "cast(null as ...) as Name" items.
+QString createLineTable(shell::HubContext& hub, RunTables& run, const QString& logical, const QString& columns);
+// The condition that a line `d` has its product, for its company, in the
+// register under the stock condition.
+QString inRegister(const QString& whereEstoqueSemOrdem);
+
+// Copies the qualifying lines of the sources, in their order, into a run
+// table (`seq` numbers them as taken); answers its name.
+// `step` is told of each source before it is read.
+QString takeMovementLines(shell::HubContext& hub, RunTables& run, const MovementSelection& sel,
+                          const QList<MovementSource>& sources,
+                          const std::function<void(int source)>& step = {});
+
+// Super-synthetic: one `moviment` row per taken line.
+void fillSuperSynthetic(shell::HubContext& hub, const QString& moviment, const QString& lines);
+
+// A kind column of the synthetic model: its heading, the items that tick
+// it and its quantity and value columns.
+struct KindSlot {
+    QString heading;
+    QStringList items;
+    QString quantity;
+    QString value;
+};
+// The kind columns in their order of priority.
+const QList<KindSlot>& kindSlots();
+// The kind columns shown for the ticked items (at most ten, by priority).
+QList<KindSlot> shownKindSlots(const QStringList& ticked);
+// The description's width in report pixels with that many kind columns.
+int descriptionWidth(int shownSlots);
+
+// Synthetic: one `moviment` row per product code (codes differing in case
+// share it), the first line's company and factory code, the ticked kinds'
+// quantities and values and the movement balance.
+void fillSynthetic(shell::HubContext& hub, const QString& moviment, const QString& lines, const QStringList& ticked);
+// The "Saldo" option: each row's balance becomes its company's register balance.
+void registerBalances(shell::HubContext& hub, const QString& moviment);
+
+// The synthetic form over `moviment`'s rows.
+std::shared_ptr<report::BandedReport> movimentacaoSintetica(shell::HubContext& hub, TMenuRelatorio& centre,
+                                                            const QStringList& ticked, bool saldo);
+
+// Analytic: the taken lines of the sources, by document (every document
+// the movement condition passes) or by product (the lines the line
+// condition passes), one `moviment` row per line and one `movitot` row
+// per product. A document's discount is shared among its lines by their
+// value (equally when they total 0).
+struct AnalyticSelection {
+    MovementSelection movement;
+    QString filtroDetalhe;
+    QString filtroEmpresa;
+    bool productMode = false;
+};
+QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel);
+// The opening balance of every product of the taken lines from one recount
+// of one copy of their register rows up to the day before `start` (the
+// register itself is left as it is), and each line's running balance from
+// there in date order.
+void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate& start, const QString& filtroEmpresa);
+// The `moviment` and `movitot` rows of the taken lines.
+void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString& movitot, const QString& lines);
+
+void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre);
+void RelMovimentoProdutoSintetico(TMenuRelatorio& centre);
+void RelMovimentoProdutoSuperSintetico(TMenuRelatorio& centre);
+
+} // namespace reports::internal

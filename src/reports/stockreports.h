@@ -1,0 +1,50 @@
+#pragma once
+// Stock-tab reports printed through the generic output: products without
+// exits and the daily movement of one product.
+#include <QDate>
+#include <QString>
+
+namespace shell {
+class HubContext;
+}
+
+namespace reports::internal {
+
+class TMenuRelatorio;
+
+// Fills `movitot` with the register's products that have no line in the
+// searched line tables under the line condition: `vendadet` always,
+// `osdet` too when service orders are ticked. A product kept in several
+// companies stands once, with the first company row's balance.
+void fillProductsWithoutExits(shell::HubContext& hub, const QString& movitot, const QString& whereEstoque,
+                              const QString& filtroDetalhe, bool serviceOrders);
+
+// The `tipo` codes the daily movement counts as entries and as exits.
+QString dailyEntryKinds();
+QString dailyExitKinds();
+
+// Fills `movitot` with one row per day from `start` to `end` (none when
+// the end comes first): the day's opening balance (`Peso`), its entries
+// and exits in `vendadet`, and its closing balance (`Saldo`).
+void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QString& code, const QDate& start,
+                       const QDate& end, const QString& filtroEmpresa, double opening);
+
+// The balance of a product before a day: the register rows the company
+// condition lets through, copied and recounted up to the day before, summed.
+double openingBalance(shell::HubContext& hub, const QString& code, const QDate& start, const QString& filtroEmpresa);
+
+// The trimmed text of an edit of the centre (empty when it has none).
+QString centreText(const TMenuRelatorio& centre, const QString& name);
+
+// The start of a stock report's run: its caption, the step gauge, the
+// filter with its product list, and the run's work table of that name
+// (answered).
+QString beginStockRun(TMenuRelatorio& centre, const QString& caption, const QString& workTable);
+
+void RelMovimentoProdutoSemSaida(TMenuRelatorio& centre);
+void RelMovimentoDiario(TMenuRelatorio& centre);
+
+// Puts the routines above in the centre's dispatcher.
+void registerStockReports();
+
+} // namespace reports::internal
