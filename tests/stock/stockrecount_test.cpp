@@ -145,6 +145,19 @@ TEST_F(StockRecount, BalancesFromTheMovements)
         << "work tables dropped";
 }
 
+TEST_F(StockRecount, ARecountOfACopyLeavesTheRegistersPricesAlone)
+{
+    product(QStringLiteral("P"));
+    run(QStringLiteral("update estoque set precovenda=8.6667 where codigo='P'"));
+    run(QStringLiteral("drop table if exists estoquecopia"));
+    run(QStringLiteral("create table estoquecopia select * from estoque where codigo='P'"));
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"),
+                                                                   QString(), QString(), QString(), QStringLiteral("P")));
+    EXPECT_EQ(value(QStringLiteral("select precovenda+0 from estoque where codigo='P'")), QStringLiteral("8,6667"));
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("0"));
+    run(QStringLiteral("drop table estoquecopia"));
+}
+
 TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
 {
     product(QStringLiteral("P"));

@@ -144,12 +144,16 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     shell::HubContext& hub = hub_;
     showStep(hub, QStringLiteral("Contando Estoque"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
-    const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
-    QStringList rounding;
-    for (const char* price : {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"})
-        rounding << QLatin1String(price) + QStringLiteral("=round(") + QLatin1String(price) + QLatin1Char(',') + places
-                + QLatin1Char(')');
-    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
+    // The register's prices are rounded by a recount of the register only:
+    // a report recounting its own copy leaves them as they are.
+    if (tabela.compare(QStringLiteral("estoque"), Qt::CaseInsensitive) == 0) {
+        const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
+        QStringList rounding;
+        for (const char* price : {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"})
+            rounding << QLatin1String(price) + QStringLiteral("=round(") + QLatin1String(price) + QLatin1Char(',')
+                    + places + QLatin1Char(')');
+        hub.sql().ExecNetworkSql(QStringLiteral("update estoque set ") + rounding.join(QLatin1Char(',')));
+    }
 
     // The balances are counted from the movements as they stood at one
     // moment, into scratch copies of the balance rows taken at that same
