@@ -93,13 +93,19 @@ std::shared_ptr<report::BandedReport> TGenerico01::PrGenerico(db::Query& rows) c
     if (TituloTerciario.trimmed().isEmpty())
         r->headerHeightMm = 80 * report::kPixel;
 
+    const bool landscape = orientation_ == QPageLayout::Landscape;
     double next = 0;
     for (int i = 0; i < 14; ++i) {
         const int column = i + 1;
         const TemplateValue& v = Db[size_t(i)];
-        const QString field = fieldOf(v, column);
-        // A column marked "xx" is an empty box for a count written by hand.
-        const bool box = v.hint == QLatin1String("xx");
+        // A field named after its own cell ("Db07") is a cell nobody bound.
+        const bool ownName = v.field.compare(QStringLiteral("Db%1").arg(column, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive) == 0;
+        const QString field = ownName && !isMemoColumn(column) ? QString() : fieldOf(v, column);
+        // The landscape listing keeps what the caller filled by hand: a text
+        // column hinted "xx" and a field column with any hint stay, as an
+        // empty box for a count written by hand when they read no field.
+        const bool keptByHand = landscape && column != 1 && !isMemoColumn(column) && !v.hint.isEmpty() && field.isEmpty() && !v.formula;
+        const bool box = keptByHand || (landscape && column != 2 && isMemoColumn(column) && v.hint == QLatin1String("xx"));
         // A value control without a field is left out with its caption.
         if (field.isEmpty() && !v.formula && !box)
             continue;

@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include <QFontMetricsF>
 
 namespace printing {
 
@@ -81,6 +82,22 @@ std::shared_ptr<report::BandedReport> TImpGenerico01::PrImpGenerico01(db::Query&
         if (a.totals && a.sumLabel[l])
             r->sumLabels.push_back({SomaLabel[l], left, 30});
         left += 32;
+    }
+    if (ObservacaoVisivel && !Observacao.trimmed().isEmpty()) {
+        // Laid out in the report's body face (3 mm): the band grows to the
+        // lines its text wraps to.
+        const double width = page - 15 * kUnit;
+        QFont face(QStringLiteral("DejaVu Sans"));
+        face.setPixelSize(30);
+        const QRectF needed = QFontMetricsF(face).boundingRect(QRectF(0, 0, width * 10, 1e6), Qt::TextWordWrap, Observacao);
+        report::BandField memo;
+        memo.name = QStringLiteral("Observacao");
+        memo.text = Observacao;
+        memo.width = width;
+        memo.height = needed.height() / 10 + 0.5;
+        memo.wrap = true;
+        r->summaryChild.height = memo.height + 1;
+        r->summaryChild.fields.push_back(memo);
     }
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::ImprimeAmarelo))
         r->stripeState = &impGenerico01Stripe();

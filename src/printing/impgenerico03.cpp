@@ -5,7 +5,7 @@
 
 namespace printing {
 
-TImpGenerico03::TImpGenerico03(shell::HubContext& hub) : hub_(hub) {}
+TImpGenerico03::TImpGenerico03(shell::HubContext& hub) : hub_(hub) { Lb[0].caption = QStringLiteral("Cli/For"); }
 
 std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& rows) const
 {
@@ -15,7 +15,8 @@ std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& r
     r->bandHeight = BandaDados * kUnit;
     for (size_t i = 0; i < Db.size(); ++i) {
         const BandValue& v = Db[i];
-        if (v.field.isEmpty())
+        if (v.field.trimmed().isEmpty()
+            || v.field.compare(QStringLiteral("Db%1").arg(i + 1, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive) == 0)
             continue;
         report::Column c;
         c.caption = Lb[i].caption;
@@ -27,6 +28,39 @@ std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& r
         c.format = v.format;
         c.align = v.format == report::Format::Number ? report::Align::Right : report::Align::Left;
         r->columns.push_back(c);
+    }
+    if (QrSumarioVisivel) {
+        report::Band& band = r->summary;
+        band.scale = kUnit;
+        band.height = QrSumarioAltura;
+        band.background = QColor(0xFF, 0xFF, 0xF2);
+        for (const BandLabel& l : QrTotal) {
+            if (l.caption.trimmed().isEmpty())
+                continue;
+            report::BandField f;
+            f.text = l.caption;
+            f.top = l.top;
+            f.left = l.left;
+            f.width = 200;
+            f.autoSize = true;
+            f.bold = true;
+            band.fields.push_back(f);
+        }
+        for (const BandTotal& t : QrExpressao) {
+            const report::Formula formula = report::expression(t.expression);
+            if (!formula)
+                continue;
+            double total = 0;
+            for (rows.first(); !rows.eof(); rows.next())
+                total += formula(rows).toDouble();  // a formula writes its number plainly
+            report::BandField f;
+            f.text = report::BandedReport::formatNumber(total, r->decimals);
+            f.top = t.top;
+            f.left = t.left;
+            f.width = t.width;
+            f.align = report::Align::Right;
+            band.fields.push_back(f);
+        }
     }
     r->load(rows);
     return r;

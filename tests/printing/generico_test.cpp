@@ -148,6 +148,56 @@ TEST_F(Templates, TheGenericListingShowsOnlyColumnsWithAFieldAndSums)
                                         "Total Geral               12,50\n"));
 }
 
+// Which columns a listing keeps, column by column: a field named after its
+// own cell is no field; the landscape listing keeps a field column with a
+// hint and a text column hinted "xx" as empty boxes to write in by hand,
+// where the portrait listing leaves the first out and reads "xx" as a field.
+TEST_F(Templates, LandscapeKeepsTheColumnsFilledByHand)
+{
+    struct Case {
+        int column;
+        const char* field;
+        const char* hint;
+        bool landscape;
+        bool kept;
+        bool box;
+    } cases[] = {
+        {1, "descricao", "", false, true, false},
+        {7, "Db07", "", false, false, false},      // its own name: unbound
+        {7, "Db07", "", true, false, false},       // no hint: out in landscape too
+        {7, "", "xx", false, false, false},
+        {7, "", "xx", true, true, true},
+        {9, "db09", "conta", true, true, true},    // any hint keeps it
+        {14, "", "xx", true, true, true},
+        {6, "valor", "xx", true, true, false},     // bound: prints its field
+        {1, "", "xx", true, false, false},         // the first column is never kept by hand
+        {3, "", "xx", true, true, true},
+        {12, "", "xx", true, true, true},
+        {3, "", "xx", false, true, false},         // portrait: reads a field "xx"
+        {2, "", "xx", true, true, false},          // column 2 reads its hint in both
+        {5, "", "", true, false, false},
+    };
+    db::Query rows(&hub().ZivaraRede);
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from lista")));
+    for (const Case& c : cases) {
+        std::unique_ptr<printing::TGenerico01> t = c.landscape ? std::make_unique<printing::TGenerico05>(hub())
+                                                               : std::make_unique<printing::TGenerico01>(hub());
+        const size_t i = size_t(c.column - 1);
+        t->Lb[i] = {QStringLiteral("Alvo"), 0, 20};
+        t->Db[i].field = QString::fromLatin1(c.field);
+        t->Db[i].hint = QString::fromLatin1(c.hint);
+        const auto r = t->PrGenerico(rows);
+        const auto it = std::find_if(r->columns.begin(), r->columns.end(),
+                                     [](const report::Column& col) { return col.caption == QStringLiteral("Alvo"); });
+        const std::string what = std::to_string(c.column) + " " + c.field + "/" + c.hint + (c.landscape ? " landscape" : " portrait");
+        ASSERT_EQ(it != r->columns.end(), c.kept) << what;
+        if (c.kept) {
+            EXPECT_EQ(it->box, c.box) << what;
+            EXPECT_EQ(it->ruleBefore.isEmpty(), c.column == 1) << what;
+        }
+    }
+}
+
 // Two columns bound: only separator 1 rules the page; "DD/MM/AA" writes a
 // two-digit year in column 2 and four digits in column 12; without a third
 // title the rows start under an 80-pixel header; striped rows go on from

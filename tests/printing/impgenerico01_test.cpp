@@ -82,6 +82,40 @@ TEST_F(ImpGenerico01, ShowsWhatIsBound)
     EXPECT_EQ(texts(run(one), report::PreparedItem::Kind::Rule), std::vector<QString>{QStringLiteral("Sh01")});
 }
 
+// The note prints only when shown: once, under the totals, across the
+// header's width less 15 units, high enough for every line it wraps to.
+TEST_F(ImpGenerico01, TheNoteFollowsTheTotalsWhenShown)
+{
+    printing::TImpGenerico01 t(hub());
+    bindThreeColumns(t);
+    t.Soma[0].expression = QStringLiteral("valor");
+    t.Soma[0].left = 280;
+    t.Soma[0].width = 100;
+    QString note = QStringLiteral("Conferido pelo caixa.");
+    for (int i = 0; i < 40; ++i)
+        note += QStringLiteral(" palavra");
+    t.Observacao = note;
+    auto find = [](const report::Prepared& p, const QString& text) {
+        return std::find_if(p.items.begin(), p.items.end(), [&](const report::PreparedItem& i) { return i.isText() && i.text == text; });
+    };
+    const report::Prepared hidden = run(t);
+    EXPECT_EQ(find(hidden, note), hidden.items.end());
+
+    t.ObservacaoVisivel = true;
+    const report::Prepared p = run(t);
+    ASSERT_EQ(std::count_if(p.items.begin(), p.items.end(), [&](const report::PreparedItem& i) { return i.text == note; }), 1);
+    const auto memo = find(p, note);
+    const auto total = find(p, QStringLiteral("1.239,50"));
+    ASSERT_NE(total, p.items.end());
+    EXPECT_EQ(memo->page, p.pageCount - 1);
+    EXPECT_GE(memo->box.top(), total->box.bottom());
+    // A4 less its 10 mm margins less 15 units, in tenths of a millimetre.
+    EXPECT_NEAR(memo->box.width(), (210 - 20 - 15 * printing::TImpGenerico01::kUnit) * 10, 2);
+    // 40 words do not fit one line: the box holds at least two.
+    EXPECT_GT(memo->box.height(), 2 * memo->font.pixelSize());
+    EXPECT_LE(memo->box.bottom(), p.paper.height() * 10);
+}
+
 // With "ImprimeAmarelo" on the rows alternate white and light yellow, and
 // the next print goes on from the last row's colour; off, no row is
 // striped.

@@ -46,6 +46,11 @@ public:
     };
     std::array<Sum, 5> Soma;            // Soma1 .. Soma5
     std::array<QString, 4> SomaLabel;   // SomaLabel1 .. SomaLabel4 (the fourth never prints)
+    // The note under the listing: printed once, after the totals, across
+    // the header's width less 15 units and as many lines high as its text
+    // needs, when the caller shows it.
+    bool ObservacaoVisivel = false;
+    QString Observacao;
 
     // What prints, as the template arranges it before each print: each cell
     // and its title when its field is set and is not its own name; title

@@ -41,9 +41,20 @@ struct BandValue {
     report::Format format = report::Format::Text;
 };
 
+// A total of the summary band: an expression summed over every row,
+// written right-aligned in its place.
+struct BandTotal {
+    QString expression;
+    double top = 0;
+    double left = 0;
+    double width = 60;
+};
+
 // The generic landscape listing: the three titles and the picture over the
 // rows, each row a band `BandaDados` high holding up to 22 caption and
-// value pairs (a pair without a field is left out). Positions are in report
+// value pairs (a pair without a field, or with a field named after its own
+// cell such as "Db05", is left out with its caption; the first caption
+// reads "Cli/For" until the caller sets it). Positions are in report
 // units: points, a 72nd of an inch.
 class TImpGenerico03 {
 public:
@@ -58,6 +69,14 @@ public:
     double BandaDados = 100;        // the band's height
     std::array<BandLabel, 22> Lb;   // Lb01 .. Lb22
     std::array<BandValue, 22> Db;   // Db01 .. Db22
+    // The summary band after the rows, on light yellow, when the caller
+    // shows it: the captions QrTotal1 .. QrTotal3 and the totals of
+    // QrExpressao1 and QrExpressao2 (an expression that does not read
+    // prints nothing).
+    bool QrSumarioVisivel = false;
+    double QrSumarioAltura = 40;
+    std::array<BandLabel, 3> QrTotal;
+    std::array<BandTotal, 2> QrExpressao;
 
     // Builds the report over the rows (read from their first).
     std::shared_ptr<report::BandedReport> PrImpGenerico(db::Query& rows) const;
