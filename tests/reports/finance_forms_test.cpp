@@ -1,7 +1,11 @@
 // The finance forms' lines as the report layer prints them: without a
 // database, each group under its heading, a group asked to start a page on
 // its own page, the shading and the balance colours painted.
+#include "hubtest.h"
 #include "platform/report/prepared.h"
+#include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
+#include "reports/runtables.h"
 #include "reports/financeforms.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -253,4 +257,44 @@ TEST(FinanceFormLines, TheStockFormsPrintTheirGroupsLinesAndTotals)
         if (i.text == u"BIA"_s) {
             EXPECT_EQ(i.page, 1);
         }
+}
+
+namespace {
+
+class FormRowsFromTables : public testing_support::HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(u"forms"_s); }
+};
+
+} // namespace
+
+// On the real work tables: each master row brings the detail rows the data
+// module reloads for it, a quoted group name included, and the rows keep
+// their values as the form reads them.
+TEST_F(FormRowsFromTables, EachMasterRowCarriesItsOwnDetailRows)
+{
+    reports::internal::TMenuRelatorio centre(hub());
+    reports::internal::RunTables& run = centre.run();
+    reports::internal::TRelArquivos& data = centre.data();
+    const QString movitot = run.create(u"movitot"_s);
+    const QString moviment = run.create(u"moviment"_s);
+    testing_support::serverExec(u"insert into "_s + movitot + u" (Descricao,ValorSaida,ValorEntrada) values ('BEBIDAS',150.5,100),"
+               u"('D''ÁGUA',20,0)"_s);
+    testing_support::serverExec(u"insert into "_s + moviment + u" (Grupo,Nome,Descricao) values ('BEBIDAS','BIA','Suco'),"
+               u"('D''ÁGUA','ANA','Galão'),('BEBIDAS','ANA','Chá')"_s);
+    data.title = u"Comparativo de Venda por Grupo"_s;
+    ASSERT_TRUE(data.open(u"MoviTot"_s));
+    const std::vector<FormGroup> groups = reports::internal::groupsOf(data, u"MoviTot"_s, u"Moviment"_s);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].master.number(u"valorsaida"_s), 150.5);
+    QStringList first, second;
+    for (const FormRow& r : groups[0].details)
+        first.append(r.text(u"Nome"_s) + u"/"_s + r.text(u"DESCRICAO"_s));
+    for (const FormRow& r : groups[1].details)
+        second.append(r.text(u"Descricao"_s));
+    EXPECT_EQ(first, (QStringList{u"ANA/Chá"_s, u"BIA/Suco"_s}));
+    EXPECT_EQ(second, QStringList{u"Galão"_s});
+    // A closed master gives nothing rather than stale rows.
+    data.dataset(u"MoviTot"_s)->close();
+    EXPECT_TRUE(reports::internal::groupsOf(data, u"MoviTot"_s, u"Moviment"_s).empty());
 }
