@@ -1,9 +1,12 @@
 #include "reports/financeforms.h"
 #include "platform/db/connection.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
+#include "reports/output.h"
 #include "reports/relarquivos.h"
 #include <QDate>
 #include <QLocale>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -102,6 +105,8 @@ std::shared_ptr<report::BandedReport> LineForm::build() const
     r->title = title;
     r->subtitle = subtitle;
     r->thirdTitle = company;
+    r->pageSize = QPageSize(paper);
+    r->orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     r->printedAt = QDateTime::currentDateTime();
     if (!pageHeader.empty()) {
         r->pageChild.height = 6;
@@ -587,6 +592,404 @@ LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& curr
             addAmount(foot, tot->numberOf(u"APAGAR"_s), 126, 24, 5, true);
             f.add(foot);
         }
+    return f;
+}
+
+FormRow::FormRow(std::initializer_list<std::pair<QString, QString>> cells)
+{
+    for (const auto& [name, value] : cells)
+        cells_.insert(name.toLower(), value);
+}
+
+FormRow FormRow::of(const db::Query& q)
+{
+    FormRow r;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        r.cells_.insert(q.field(i).name().toLower(), q.field(i).asString());
+    return r;
+}
+
+QString FormRow::text(const QString& field) const { return cells_.value(field.toLower()); }
+
+double FormRow::number(const QString& field) const
+{
+    return QString(text(field)).replace(u',', u'.').toDouble();
+}
+
+std::vector<FormRow> rowsOf(db::Query* q)
+{
+    std::vector<FormRow> rows;
+    if (!q || !q->isOpen())
+        return rows;
+    for (q->first(); !q->eof(); q->next())
+        rows.push_back(FormRow::of(*q));
+    return rows;
+}
+
+std::vector<FormGroup> groupsOf(TRelArquivos& data, const QString& master, const QString& detail)
+{
+    std::vector<FormGroup> groups;
+    db::Query* m = data.dataset(master);
+    if (!m || !m->isOpen())
+        return groups;
+    for (m->first(); !m->eof(); m->next()) {
+        FormGroup g{FormRow::of(*m), {}};
+        data.RelacaoImpressao(master);
+        g.details = rowsOf(data.dataset(detail));
+        groups.push_back(std::move(g));
+    }
+    return groups;
+}
+
+void openForm(QWidget* owner, const LineForm& form, const QString& mode) { showReport(owner, form.build(), mode); }
+
+namespace {
+
+// A percentage of a part over a whole; 0 when the whole is not above 0.
+double formPercent(double part, double whole) { return whole > 0 ? part / whole * 100 : 0; }
+
+// A whole count with no thousands mark ("########").
+QString formCount(double v) { return QString::number(qRound64(v)); }
+
+QColor bandShade(bool shading) { return shading ? kShadeYellow : QColor(Qt::white); }
+
+} // namespace
+
+LineForm comparativoVendas(const std::vector<FormGroup>& groups, bool shading, const QString& title, bool synthetic)
+{
+    LineForm f;
+    f.title = title.isEmpty() ? u"Comparativo Vendas por Grupo Analítico"_s : title;
+    double entrada = 0, saida = 0, desconto = 0;
+    for (const FormGroup& g : groups) {
+        f.beginGroup(u"Grupo"_s, g.master.text(u"Descricao"_s));
+        FormLine head = row({{synthetic ? QString() : u"Nota Fiscal"_s, 0}, {synthetic ? QString() : u"Cliente"_s, 18},
+                             {u"Produto"_s, 60}, {u"Qtde"_s, 116}, {u"Und"_s, 132}, {u"Total Venda"_s, 142},
+                             {u"Total Custo"_s, 166}},
+                            24, true);
+        head.background = bandShade(shading);
+        f.add(head);
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"NF"_s), 0}, {d.text(u"Nome"_s), 18}, {d.text(u"Descricao"_s), 60}});
+            l.fields.push_back(LineForm::text(d.text(u"QtdeSaida"_s), 114, 16, 0, false, Align::Right));
+            l.fields.push_back(LineForm::text(d.text(u"Unidade"_s), 132, 10));
+            addAmount(l, d.number(u"PrecoVenda"_s), 142, 22);
+            addAmount(l, d.number(u"TotalCusto"_s), 166, 24);
+            f.add(l);
+        }
+        const double vs = g.master.number(u"ValorSaida"_s), ve = g.master.number(u"ValorEntrada"_s);
+        FormLine foot = row({{u"Total:"_s, 100}}, 20, true);
+        addAmount(foot, vs, 142, 22, 0, true);
+        addAmount(foot, ve, 166, 24, 0, true);
+        foot.fields.push_back(LineForm::text(u"Lucro %"_s, 60, 16, 0, true));
+        addAmount(foot, ve > 0 ? vs / ve * 100 - 100 : 0, 76, 20, 0, true);
+        f.add(foot);
+        entrada += ve, saida += vs, desconto += g.master.number(u"DescontoSaida"_s);
+    }
+    f.summary = row({{u"Total Geral"_s, 100}}, 20, true, 10);
+    addAmount(f.summary, saida - desconto, 142, 22, 0, true);
+    addAmount(f.summary, entrada, 166, 24, 0, true);
+    f.summary.fields.push_back(LineForm::text(u"Lucro %"_s, 60, 16, 0, true));
+    addAmount(f.summary, entrada > 0 ? saida / entrada * 100 - 100 : 0, 76, 20, 0, true);
+    f.summary.fields.push_back(LineForm::text(u"Descontos:"_s, 100, 20, 5, true));
+    addAmount(f.summary, desconto, 142, 22, 5, true);
+    return f;
+}
+
+LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const LucroCaptions& captions, bool markup)
+{
+    LineForm f;
+    f.paper = QPageSize::Letter;
+    f.landscape = true;
+    f.title = u"Lucro de Venda por Produto"_s;
+    // Markup: sales over cost; gross margin: profit over sales.
+    const auto percent = [markup](double venda, double compra) {
+        return markup ? formPercent(venda, compra) : formPercent(venda - compra, venda);
+    };
+    f.pageHeader = {LineForm::text(u"Data"_s, 0, 14, 0, true),         LineForm::text(u"Documento"_s, 14, 18, 0, true),
+                    LineForm::text(u"N. Fiscal"_s, 32, 14, 0, true),    LineForm::text(u"Nome do Cliente"_s, 46, 40, 0, true),
+                    LineForm::text(u"Und"_s, 86, 8, 0, true),           LineForm::text(u"Qtde"_s, 94, 12, 0, true),
+                    LineForm::text(u"Descrição do Produto"_s, 106, 50, 0, true),
+                    LineForm::text(captions.compra, 156, 16, 0, true),  LineForm::text(captions.totalCompra, 172, 18, 0, true),
+                    LineForm::text(u"R$ Venda"_s, 190, 16, 0, true),    LineForm::text(u"Total Venda"_s, 206, 18, 0, true),
+                    LineForm::text(u"Lucro R$"_s, 224, 16, 0, true),    LineForm::text(u"% M.Bruta"_s, 240, 16, 0, true)};
+    double venda = 0, compra = 0;
+    for (const FormGroup& g : groups) {
+        f.beginGroup(captions.group, g.master.text(u"Descricao"_s));
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"numero"_s), 14}, {d.text(u"NF"_s), 32}, {d.text(u"Nome"_s), 46},
+                              {d.text(u"Unidade"_s), 86}});
+            l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 94, 12, 0, false, Align::Right));
+            l.fields.push_back(LineForm::text(d.text(u"Descricao"_s), 106, 50));
+            for (const auto& [field, left, width] :
+                 {std::tuple{u"PrecoCompra"_s, 156.0, 16.0}, std::tuple{u"TotalCompra"_s, 172.0, 18.0},
+                  std::tuple{u"PrecoVenda"_s, 190.0, 16.0}, std::tuple{u"TotalVenda"_s, 206.0, 18.0},
+                  std::tuple{u"Lucro"_s, 224.0, 16.0}, std::tuple{u"LucroPer"_s, 240.0, 16.0}})
+                addAmount(l, d.number(field), left, width);
+            f.add(l);
+        }
+        const double vs = g.master.number(u"ValorSaida"_s), ve = g.master.number(u"ValorEntrada"_s);
+        FormLine foot = row({{u"Total Parcial"_s, 46}}, 40, true);
+        foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 94, 12, 0, true, Align::Right));
+        foot.fields.push_back(LineForm::text(g.master.text(u"Descricao"_s), 106, 50, 0, true));
+        addAmount(foot, ve, 172, 18, 0, true);
+        addAmount(foot, vs, 206, 18, 0, true);
+        addAmount(foot, vs - ve, 224, 16, 0, true);
+        addAmount(foot, percent(vs, ve), 240, 16, 0, true);
+        foot.background = bandShade(shading);
+        f.add(foot);
+        venda += vs, compra += ve;
+    }
+    f.summary = row({{u"Total....:"_s, 46}}, 40, true, 6);
+    addAmount(f.summary, compra, 172, 18, 0, true);
+    addAmount(f.summary, venda, 206, 18, 0, true);
+    addAmount(f.summary, venda - compra, 224, 16, 0, true);
+    addAmount(f.summary, percent(venda, compra), 240, 16, 0, true);
+    return f;
+}
+
+LineForm sangriaSintetica(const std::vector<FormRow>& sangria, const std::vector<FormRow>& fpagar, bool imprimeAmarelo,
+                          const SangriaClosing& closing)
+{
+    LineForm f;
+    f.title = u"Movimentação Geral Sintética"_s;
+    f.pageHeader = {LineForm::text(u"Documento"_s, 0, 20, 0, true),  LineForm::text(u"NF / Cup"_s, 20, 16, 0, true),
+                    LineForm::text(u"Cliente / Fornecedor"_s, 36, 50, 0, true), LineForm::text(u"Data"_s, 86, 14, 0, true),
+                    LineForm::text(u"Vend / Func"_s, 100, 24, 0, true), LineForm::text(u"Desc"_s, 124, 16, 0, true),
+                    LineForm::text(u"Acrés"_s, 140, 16, 0, true),    LineForm::text(u"Total"_s, 156, 18, 0, true),
+                    LineForm::text(u"Icms"_s, 174, 16, 0, true)};
+    int number = 0;
+    for (const FormRow& s : sangria) {
+        FormLine l = row({{s.text(u"DOCUMENTO"_s), 0}, {s.text(u"NOTAFISCAL"_s), 20}, {s.text(u"CLIENTE"_s), 36},
+                          {s.text(u"DATA"_s), 86}, {s.text(u"VENDEDOR"_s), 100}});
+        addAmount(l, s.number(u"DESCONTOS"_s), 124, 16);
+        addAmount(l, s.number(u"ACRESCIMO"_s), 140, 16);
+        addAmount(l, s.number(u"TOTAL"_s), 156, 18);
+        addAmount(l, s.number(u"CUSTOMEDIO"_s), 174, 16);
+        // The shading follows the workstation's option; off, rows stay white.
+        l.background = rowShade(++number, imprimeAmarelo);
+        f.add(l);
+    }
+    // The closing block prints once, after the last document: none when
+    // there was no document.
+    if (sangria.empty() || closing.sub == SangriaClosing::Sub::None)
+        return f;
+    FormLine child;
+    child.height = 0;
+    for (size_t i = 0; i < closing.kindTotals.size(); ++i) {
+        const double left = (i % 4) * 48.0, top = (i / 4) * 4.5;
+        child.fields.push_back(LineForm::text(closing.kindTotals[i].first, left, 26, top));
+        child.fields.push_back(LineForm::text(closing.kindTotals[i].second, left + 26, 20, top, true, Align::Right));
+        child.height = top + 4.5;
+    }
+    if (!child.fields.empty())
+        f.add(child);
+    const bool products = closing.sub == SangriaClosing::Sub::Products;
+    f.add(products ? row({{u"Código"_s, 0}, {u"Descrição"_s, 20}, {u"Unidade"_s, 110}, {u"Quantidade"_s, 126},
+                          {u"R$ Total"_s, 150}},
+                         30, true)
+                   : row({{u"Forma de Pagamento"_s, 0}, {u"R$ Previsto"_s, 80}, {u"R$ Realizado"_s, 120}}, 30, true));
+    for (const FormRow& p : fpagar) {
+        if (products) {
+            FormLine l = row({{p.text(u"CODIGO"_s), 0}, {p.text(u"DESCRICAO"_s), 20}, {p.text(u"UNIDADE"_s), 110}});
+            l.fields.push_back(LineForm::text(p.text(u"QTDE"_s), 126, 18, 0, false, Align::Right));
+            addAmount(l, p.number(u"SAIDA"_s), 150, 24);
+            f.add(l);
+        } else {
+            FormLine l = row({{p.text(u"FormaPagamento"_s), 0}});
+            addAmount(l, p.number(u"Entrada"_s), 80, 28);
+            addAmount(l, p.number(u"Saida"_s), 120, 28);
+            f.add(l);
+        }
+    }
+    if (products && !fpagar.empty() && !closing.productTotals.empty()) {
+        FormLine totals;
+        for (size_t i = 0; i < closing.productTotals.size(); ++i) {
+            totals.fields.push_back(LineForm::text(closing.productTotals[i].first, i * 48.0, 24, 0, true));
+            totals.fields.push_back(LineForm::text(closing.productTotals[i].second, i * 48.0 + 24, 22, 0, true, Align::Right));
+        }
+        f.add(totals);
+    }
+    return f;
+}
+
+LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::vector<FormRow>& movitot,
+                               const QStringList& kinds, bool imprimeAmarelo)
+{
+    // The movement columns of the work table are named by the document
+    // kinds they count; "DC" holds the customer returns.
+    static const QStringList codes = {data::kind::Sale,         data::kind::Purchase,      data::kind::Quote,
+                                      data::kind::ServiceOrder, data::kind::SupplierOrder, data::kind::CustomerOrder,
+                                      data::kind::InternalEntry, data::kind::InternalExit, u"DC"_s,
+                                      data::kind::SupplierReturn};
+    static const QStringList headings = {u"Venda"_s,    u"Compra"_s, u"O.R."_s,     u"O.S."_s,     u"P.Fornec"_s,
+                                         u"Pedido"_s,   u"Ent.Int."_s, u"Sai.Int."_s, u"Dev.Cli."_s, u"Dev.For."_s};
+    LineForm f;
+    f.title = u"Movimentação de Produtos Sintética"_s;
+    // The kinds chosen, in their order; slot 1 next to the balance.
+    QStringList shown;
+    for (const QString& c : codes)
+        if (kinds.contains(c, Qt::CaseInsensitive))
+            shown.append(c);
+    const auto slotLeft = [&shown](qsizetype i) { return 172.0 - 12.0 * double(shown.size() - i); };
+    f.pageHeader = {LineForm::text(u"Código"_s, 0, 14, 0, true), LineForm::text(u"Descrição do Produto"_s, 14, 40, 0, true),
+                    LineForm::text(u"Total"_s, 174, 16, 0, true, Align::Right)};
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        f.pageHeader.push_back(
+            LineForm::text(headings[codes.indexOf(shown[i])], slotLeft(i), 12, 0, true, Align::Right));
+    std::vector<double> qty(size_t(shown.size()), 0), val(size_t(shown.size()), 0);
+    double saldo = 0;
+    int number = 0;
+    for (const FormRow& m : moviment) {
+        FormLine l;
+        l.height = 8;
+        l.fields = {LineForm::text(m.text(u"Codigo"_s), 0, 14), LineForm::text(m.text(u"Descricao"_s), 14, 60),
+                    LineForm::text(m.text(u"CodigoFornecedor"_s), 14, 40, 4),
+                    LineForm::text(m.text(u"Saldo"_s), 174, 16, 0, false, Align::Right)};
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            l.fields.push_back(LineForm::text(m.text(shown[i]), slotLeft(i), 12, 0, false, Align::Right));
+            addAmount(l, m.number(shown[i] + u"P"_s), slotLeft(i), 12, 4);
+            qty[size_t(i)] += m.number(shown[i]);
+            val[size_t(i)] += m.number(shown[i] + u"P"_s);
+        }
+        saldo += m.number(u"Saldo"_s);
+        l.background = rowShade(++number, imprimeAmarelo);
+        f.add(l);
+    }
+    double vs = 0, ve = 0;
+    for (const FormRow& t : movitot)
+        vs += t.number(u"ValorSaida"_s), ve += t.number(u"ValorEntrada"_s);
+    f.summary.height = 14;
+    f.summary.fields = {LineForm::text(u"Total Qtde:"_s, 14, 30, 0, true), LineForm::text(u"Total Valor:"_s, 14, 30, 4.5, true),
+                        LineForm::text(QString::number(saldo), 174, 16, 0, true, Align::Right)};
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        f.summary.fields.push_back(LineForm::text(QString::number(qty[size_t(i)]), slotLeft(i), 12, 0, true, Align::Right));
+        f.summary.fields.push_back(LineForm::text(amountText(val[size_t(i)]), slotLeft(i), 12, 4.5, true, Align::Right));
+    }
+    // The sales of the period, their gain over cost and the margin on sales.
+    f.summary.fields.push_back(LineForm::text(amountText(vs), 60, 30, 9, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(amountText(vs - ve), 100, 30, 9, true, Align::Right));
+    f.summary.fields.push_back(LineForm::text(amountText(formPercent(vs - ve, vs)) + u" %"_s, 140, 30, 9, true, Align::Right));
+    f.summary.background = bandShade(imprimeAmarelo);
+    return f;
+}
+
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco)
+{
+    LineForm f;
+    f.paper = QPageSize::Letter;
+    f.title = u"Movimentação de Produtos por Cliente"_s;
+    double total = 0;
+    for (const FormGroup& g : groups) {
+        f.beginGroup(u"Cliente (a) :"_s, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed());
+        FormLine head = row({{u"Código"_s, 0}, {u"Cód Fábrica"_s, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
+                             {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
+                            16, true);
+        if (!semPreco)
+            head.fields.push_back(LineForm::text(u"Total R$"_s, 166, 24, 0, true, Align::Right));
+        head.background = bandShade(shading);
+        f.add(head);
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"CodigoFornecedor"_s), 16}, {d.text(u"Nome"_s), 38},
+                              {d.text(u"Documento"_s), 100}, {d.text(u"NF"_s), 118}, {d.text(u"Data"_s), 134}});
+            l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 150, 14, 0, false, Align::Right));
+            if (!semPreco)
+                addAmount(l, d.number(u"TotalVenda"_s), 166, 24);
+            f.add(l);
+        }
+        FormLine foot = row({{u"Total:"_s, 134}}, 16, true);
+        foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 150, 14, 0, true, Align::Right));
+        if (!semPreco)
+            addAmount(foot, g.master.number(u"ValorSaida"_s), 166, 24, 0, true);
+        f.add(foot);
+        total += g.master.number(u"ValorSaida"_s);
+    }
+    if (!semPreco) {
+        f.summary = row({{u"Total Geral:"_s, 134}}, 30, true, 6);
+        addAmount(f.summary, total, 166, 24, 0, true);
+    }
+    return f;
+}
+
+LineForm vendaEntreEmpresa(const std::vector<FormGroup>& groups, const QStringList& companies)
+{
+    LineForm f;
+    f.paper = QPageSize::Letter;
+    f.landscape = true;
+    f.title = u"Analíse de Vendas entre Empresas"_s;
+    const auto slot = [](int n) { return 60.0 + 27.0 * (n - 1); };  // company n's three columns
+    f.pageHeader = {LineForm::text(u"Total"_s, 222, 14, 0, true, Align::Right),
+                    LineForm::text(u"Total"_s, 236, 14, 0, true, Align::Right)};
+    for (int n = 1; n <= 6; ++n)
+        f.pageHeader.push_back(LineForm::text(companies.value(n - 1), slot(n), 27, 0, true, Align::Center));
+    FormLine heads = row({{u"Código"_s, 0}, {u"Descrição"_s, 14}}, 46, true);
+    for (int n = 1; n <= 6; ++n)
+        for (const auto& [caption, i] : {std::pair{u"Entrada"_s, 0}, {u"Saída"_s, 1}, {u"Saldo"_s, 2}})
+            heads.fields.push_back(LineForm::text(caption, slot(n) + 9 * i, 9, 0, true, Align::Right));
+    heads.fields.push_back(LineForm::text(u"Saídas"_s, 222, 14, 0, true, Align::Right));
+    heads.fields.push_back(LineForm::text(u"Saldo"_s, 236, 14, 0, true, Align::Right));
+    // The twenty columns of a product and of a group, in print order.
+    QStringList lineCols, groupCols;
+    for (int n = 1; n <= 6; ++n) {
+        lineCols << u"EmpCp%1"_s.arg(n) << u"EmpVn%1"_s.arg(n) << u"EmpSd%1"_s.arg(n);
+        groupCols << u"EmpTotCp%1"_s.arg(n) << u"EmpTotVn%1"_s.arg(n) << u"EmpTotSd%1"_s.arg(n);
+    }
+    lineCols << u"QtdeSaida"_s << u"Saldo"_s;
+    groupCols << u"QtdeSaida"_s << u"Saldo"_s;
+    const auto columnLeft = [&slot](qsizetype i) { return i < 18 ? slot(int(i / 3) + 1) + 9.0 * double(i % 3) : 222.0 + 14 * double(i - 18); };
+    const auto columnWidth = [](qsizetype i) { return i < 18 ? 9.0 : 14.0; };
+    std::vector<double> sums(20, 0);
+    for (const FormGroup& g : groups) {
+        f.beginGroup({}, g.master.text(u"Grupo"_s));
+        f.add(heads);
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"Descricao"_s), 14}}, 46);
+            for (qsizetype i = 0; i < lineCols.size(); ++i)
+                l.fields.push_back(LineForm::text(formCount(d.number(lineCols[i])), columnLeft(i), columnWidth(i), 0, false,
+                                                  Align::Right));
+            f.add(l);
+        }
+        FormLine foot = row({{u"Total de"_s, 0}, {g.master.text(u"Grupo"_s), 14}}, 46, true);
+        for (qsizetype i = 0; i < groupCols.size(); ++i) {
+            foot.fields.push_back(LineForm::text(formCount(g.master.number(groupCols[i])), columnLeft(i), columnWidth(i), 0,
+                                                 true, Align::Right));
+            sums[size_t(i)] += g.master.number(groupCols[i]);
+        }
+        f.add(foot);
+    }
+    f.summary = row({{u"Total Geral:"_s, 0}}, 46, true, 6);
+    for (qsizetype i = 0; i < groupCols.size(); ++i)
+        f.summary.fields.push_back(
+            LineForm::text(formCount(sums[size_t(i)]), columnLeft(i), columnWidth(i), 0, true, Align::Right));
+    return f;
+}
+
+LineForm faturaFidelidade(const std::vector<FormGroup>& groups, const QString& periodo, const QString& vencimento)
+{
+    LineForm f;
+    f.paper = QPageSize::Letter;
+    for (const FormGroup& g : groups) {
+        f.beginGroup(u"Cliente :"_s, g.master.text(u"Descricao"_s), true);
+        FormLine head;
+        head.height = 13.5;
+        head.fields = {LineForm::text(u"Período"_s, 0, 20, 0, true),        LineForm::text(periodo, 20, 60),
+                       LineForm::text(u"Vencimento"_s, 90, 24, 0, true),    LineForm::text(vencimento, 114, 30),
+                       LineForm::text(u"Total a Pagar"_s, 0, 30, 4.5, true),
+                       LineForm::text(amountText(g.master.number(u"ValorSaida"_s)), 30, 30, 4.5, true, Align::Right),
+                       LineForm::text(u"Saldo Pontuação"_s, 66, 30, 4.5),
+                       LineForm::text(g.master.text(u"SALDOHISTORICO"_s), 96, 20, 4.5, false, Align::Right),
+                       LineForm::text(u"Troca de Bônus"_s, 122, 30, 4.5),
+                       LineForm::text(g.master.text(u"SALDO"_s), 152, 20, 4.5, false, Align::Right),
+                       LineForm::text(u"Data"_s, 0, 18, 9, true),            LineForm::text(u"Documento"_s, 18, 24, 9, true),
+                       LineForm::text(u" Discriminação"_s, 42, 90, 9, true), LineForm::text(u"Valor"_s, 160, 30, 9, true, Align::Right)};
+        f.add(head);
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"Documento"_s), 18}, {d.text(u"Nome"_s), 42}}, 90);
+            l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 132, 16, 0, false, Align::Right));
+            addAmount(l, d.number(u"TotalVenda"_s), 160, 30);
+            f.add(l);
+        }
+        f.add(row({{u"Fatura emitida pelo Zivara"_s, 0}}, 190, false, 6));
+    }
     return f;
 }
 

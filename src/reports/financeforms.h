@@ -9,9 +9,12 @@
 #include "platform/report/bandedreport.h"
 #include <QColor>
 #include <QHash>
+#include <QPageSize>
 #include <QString>
 #include <memory>
 #include <vector>
+
+class QWidget;
 
 namespace db {
 class Connection;
@@ -37,6 +40,9 @@ public:
     QString title;
     QString subtitle;
     QString company;
+    // The paper the form is designed on.
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    bool landscape = false;
     // Printed under the page header on every page.
     std::vector<report::BandField> pageHeader;
     // A group per master row; `newPage` starts it on a page of its own.
@@ -94,5 +100,74 @@ LineForm analiseGiro(TRelArquivos& data, bool shading);
 // Shades the other way round: its bands whiten while "ImprimeAmarelo" is on.
 LineForm principalSecundarioAnalitico(TRelArquivos& data, bool imprimeAmarelo);
 LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& currencySymbol);
+
+// A printed row away from the database: its columns by name (any case),
+// as the program shows them (dates "dd/mm/yy", decimal comma).
+class FormRow {
+public:
+    FormRow() = default;
+    FormRow(std::initializer_list<std::pair<QString, QString>> cells);
+    // The current row of a query.
+    static FormRow of(const db::Query& q);
+    QString text(const QString& field) const;
+    double number(const QString& field) const;
+
+private:
+    QHash<QString, QString> cells_;
+};
+
+// A master row with the detail rows printed under it.
+struct FormGroup {
+    FormRow master;
+    std::vector<FormRow> details;
+};
+
+// Every row of an open dataset (none when it is closed or missing).
+std::vector<FormRow> rowsOf(db::Query* q);
+// Each row of the master dataset with the detail rows the data module's
+// master-detail routine reloads for it.
+std::vector<FormGroup> groupsOf(TRelArquivos& data, const QString& master, const QString& detail);
+
+// Lays the form out and shows it in the preview ("V") or prints it ("P").
+void openForm(QWidget* owner, const LineForm& form, const QString& mode = QStringLiteral("V"));
+
+// The product-group sales comparison; the synthetic run leaves the "Nota
+// Fiscal" and "Cliente" headings blank.
+LineForm comparativoVendas(const std::vector<FormGroup>& groups, bool shading, const QString& title, bool synthetic);
+
+// The profit of sales per product or group. `markup` prints the totals'
+// percentage as sales over cost; otherwise the gross margin on sales.
+struct LucroCaptions {
+    QString group = QStringLiteral("Grupo:");
+    QString compra = QStringLiteral("R$ Compra");
+    QString totalCompra = QStringLiteral("Total Compra");
+};
+LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const LucroCaptions& captions, bool markup);
+
+// The synthetic general movement: one shaded line per document, then,
+// after the last one, the closing block with the kind totals the routine
+// wrote and either the totals by payment form or the products to load.
+struct SangriaClosing {
+    enum class Sub { None, Payments, Products };
+    Sub sub = Sub::None;
+    std::vector<std::pair<QString, QString>> kindTotals;     // caption, amount
+    std::vector<std::pair<QString, QString>> productTotals;  // printed after the last product
+};
+LineForm sangriaSintetica(const std::vector<FormRow>& sangria, const std::vector<FormRow>& fpagar, bool imprimeAmarelo,
+                          const SangriaClosing& closing);
+
+// The synthetic product movement: the chosen movement kinds ("VN", "CP",
+// "OR", "OS", "PF", "PD", "EI", "SI", "DC", "DF") each with quantity and value.
+LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::vector<FormRow>& movitot,
+                               const QStringList& kinds, bool imprimeAmarelo);
+
+// Products moved per customer or supplier; `semPreco` leaves the amounts out.
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco);
+
+// What up to six companies took in, put out and hold, per group and product.
+LineForm vendaEntreEmpresa(const std::vector<FormGroup>& groups, const QStringList& companies);
+
+// The loyalty-card invoice: one page per card holder.
+LineForm faturaFidelidade(const std::vector<FormGroup>& groups, const QString& periodo, const QString& vencimento);
 
 } // namespace reports::internal
