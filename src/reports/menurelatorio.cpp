@@ -12,7 +12,9 @@
 #include "reports/runtables.h"
 #include "reports/stockpanel.h"
 #include "shell/cfg.h"
+#include "platform/db/sqltext.h"
 #include "shell/components/registerframe.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -25,6 +27,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,7 +140,13 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     Rel->addTab(stockTab_, u"Estoque"_s);
     Rel->addTab(buildOtherTab(u"PgComissao"_s, u"TipoComissao"_s, {u"Comissão por Vendedor"_s}), u"Comissão"_s);
     Rel->addTab(buildOtherTab(u"Precos"_s, u"TipoRelatorioEspecial"_s, {u"Cálculo de Preços"_s}), u"Cálculo de Preços"_s);
-    Rel->addTab(buildOtherTab(u"Especial"_s, u"TipoEspecial"_s, {u"Exportação"_s}), u"Especial"_s);
+    QWidget* especial = buildOtherTab(u"Especial"_s, u"TipoEspecial"_s, {u"Exportação"_s});
+    especial->layout()->addWidget(ui::edit(especial, u"ShipMobil"_s));
+    Rel->addTab(especial, u"Especial"_s);
+    connect(Rel, &QTabWidget::currentChanged, this, ui::guarded([this, especial] {
+                if (Rel->currentWidget() == especial)
+                    showShipTo();
+            }));
     ui::layout::Column{top, Rel}.attachTo(PnRelatorio);
     ui::layout::Column{PnRelatorio}.attachTo(this);
 
@@ -290,6 +300,9 @@ void TMenuRelatorio::buildStockTab(QWidget* tab)
     add(u"LbCidade"_s, u"Cidade"_s, ui::edit(CbSelecao, u"EdCidade"_s));
     add(u"LbBairro"_s, u"Bairro"_s, ui::edit(CbSelecao, u"EdBairro"_s));
     add(u"LbAtividade"_s, u"Atividade"_s, ui::edit(CbSelecao, u"EdAtividade"_s));
+    for (const QString& name : {u"CbClienteEstoque"_s, u"CbFornecedorEstoque"_s, u"CbFornecedorCompra"_s,
+                                u"CbFuncionarioEstoque"_s, u"CbProduto"_s})
+        c<QLineEdit>(name)->installEventFilter(this);
     add(u"LbFormaEstoque"_s, u"Forma de Pagamento"_s, combo(u"CbFormaEstoque"_s));
     add(u"LbEmpresaBaixa"_s, u"Empresa Baixa"_s, combo(u"CbEmpresaBaixa"_s));
     auto* ListaFornecedor = checkList(CbSelecao, u"ListaFornecedor"_s);
@@ -300,6 +313,8 @@ void TMenuRelatorio::buildStockTab(QWidget* tab)
     ui::layout::Row{ui::label(GrupoAbc, u"LbA"_s, u"A"_s), ui::edit(GrupoAbc, u"A"_s, 50), ui::label(GrupoAbc, u"LbB"_s, u"B"_s),
                     ui::edit(GrupoAbc, u"B"_s, 50), ui::label(GrupoAbc, u"LbC"_s, u"C"_s), ui::edit(GrupoAbc, u"C"_s, 50)}
         .attachTo(GrupoAbc);
+    for (const QString& name : {u"A"_s, u"B"_s, u"C"_s})
+        c<QLineEdit>(name)->installEventFilter(this);
     auto* CbOutros = new QGroupBox(tab);
     CbOutros->setObjectName(u"CbOutros"_s);
     auto* CkTotal = new QRadioButton(u"Total"_s, CbOutros);
@@ -657,12 +672,75 @@ void TMenuRelatorio::RelatoDown(QWidget* sender, int key)
         shell::ShowHelpTopic(hub_, u"COMOUSAR"_s);
 }
 
+void TMenuRelatorio::openLookup(QLineEdit* edit)
+{
+    struct Lookup {
+        const char* edit;
+        const char* table;
+        const char* column;
+        int rows;
+    };
+    static const Lookup lookups[] = {{"CbFuncionarioEstoque", "vendedor", "nome", 10},
+                                     {"CbFornecedorCompra", "fornec", "fantasia", 9},
+                                     {"CbClienteEstoque", "cliente", "fantasia", 8},
+                                     {"CbFornecedorEstoque", "fornec", "fantasia", 5},
+                                     {"CbProduto", "estoque", "descricao", 13}};
+    for (const Lookup& l : lookups) {
+        if (edit->objectName() != QLatin1String(l.edit) || !edit->isVisible())
+            continue;
+        QString table = QString::fromLatin1(l.table);
+        QString column = QString::fromLatin1(l.column);
+        // The best and worst sellers are counted by operator.
+        if (edit->objectName() == u"CbFuncionarioEstoque"_s && selectedTitle() == u"Produtos Mais e Menos Vendido"_s) {
+            table = u"senhagr"_s;
+            column = u"apelido"_s;
+        }
+        const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
+        shell::OpenComboLookup(hub_, table, u"zivararede"_s, column, QString(), edit->width(), below.x(), below.y(),
+                               edit->height() * l.rows, edit, false, shell::FieldTarget{}, nullptr);
+    }
+}
+
+void TMenuRelatorio::typeAheadCustomers(const QString& typed)
+{
+    hub_.sql().OpenQueryRetrying(*data_->dataset(u"Cliente"_s), hub_.ZivaraRede,
+                                 u"select * from cliente where Fantasia like "_s + db::quote(db::likeText(typed) + u"%"_s)
+                                     + u" order by Fantasia limit 0,100"_s,
+                                 false);
+}
+
+void TMenuRelatorio::showShipTo()
+{
+    QFile file(hub_.inProgramFolder(u"mobil.txt"_s));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString first = QString::fromLocal8Bit(file.readLine()).trimmed();
+    c<QLineEdit>(u"ShipMobil"_s)->setText(first);
+}
+
 bool TMenuRelatorio::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && watched->objectName() == u"InicioMovimento"_s)
         ui::runGuarded([this] { Restaurar(); });
+    if (event->type() == QEvent::FocusIn) {
+        // Not when the focus comes back from the list or the window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
+            ui::runGuarded([&] { openLookup(e); });
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        // The amounts take a decimal comma, typed as a point.
+        static const QStringList amounts = {u"A"_s, u"B"_s, u"C"_s};
+        if (edit && key->text() == u"."_s && amounts.contains(edit->objectName())) {
+            edit->insert(u","_s);
+            return true;
+        }
+        if (edit && edit->objectName() == u"CbClienteEstoque"_s && key->key() != Qt::Key_Backspace
+            && !key->text().isEmpty() && key->text().at(0).isPrint())
+            ui::runGuarded([&] { typeAheadCustomers(edit->text() + key->text()); });
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_F1) {
             auto* w = qobject_cast<QWidget*>(watched);
             if (qobject_cast<QComboBox*>(w) && key->key() == Qt::Key_Delete) {

@@ -109,6 +109,12 @@ private:
     void standInReport(const QString& routine);
     StockFilterInput readFilterInput(const QString& prefix, bool open) const;
     bool shown(const QString& name) const;
+    // The drop-down list of an edit of the stock tab that has one.
+    void openLookup(QLineEdit* edit);
+    // The customers whose short name begins with the typed text.
+    void typeAheadCustomers(const QString& typed);
+    // The first line of the ship-to file, on the Especial tab.
+    void showShipTo();
     template <class T>
     T* c(const QString& name) const { return findChild<T*>(name); }
 

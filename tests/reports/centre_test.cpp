@@ -13,8 +13,11 @@
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/dazivid.h"
+#include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +44,8 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"centre"_s);
-        for (const char* t : {"grupo", "subgrupo", "formapag", "venda", "empresa"})
+        for (const char* t : {"grupo", "subgrupo", "formapag", "venda", "empresa", "cliente", "fornec", "vendedor",
+                              "senhagr", "estoque"})
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -280,6 +284,109 @@ TEST_F(ReportCentre, OrdersAWorkTableByTheChosenItemAndFiltersAQuotedCustomer)
     ASSERT_TRUE(runs([&] { centre.FiltroEstoque(u"nao abrir"_s, {}); }));
     EXPECT_EQ(serverRows(u"select Numero x from %1.venda%2"_s.arg(base(), centre.filter().whereMovimento)),
               QStringList{u"1"_s});
+}
+
+TEST_F(ReportCentre, ThePartyAndProductEditsOpenTheirListsWhenEnteredAndTakeTheChoice)
+{
+    ASSERT_TRUE(serverExec(u"delete from %1.cliente"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.cliente (Codigo,Fantasia) values ('1','ZECA'),('2','ANA')"_s.arg(base())));
+    TMenuRelatorio& centre = open();
+    c<QTabWidget>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+    centre.show();
+    centre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    struct Case {
+        const char* title;
+        const char* edit;
+        const char* table;
+    };
+    const Case cases[] = {{"Movimentação por Cliente", "CbClienteEstoque", "cliente"},
+                          {"Movimentação por Cliente", "CbFuncionarioEstoque", "vendedor"},
+                          {"Movimentação por Fornecedor", "CbFornecedorCompra", "fornec"},
+                          {"Validade de Produtos", "CbFornecedorEstoque", "fornec"},
+                          {"Validade de Produtos", "CbProduto", "estoque"},
+                          {"Produtos Mais e Menos Vendido", "CbFuncionarioEstoque", "senhagr"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.edit);
+        choose(QString::fromUtf8(k.title));
+        auto* edit = c<QLineEdit>(QString::fromLatin1(k.edit));
+        ASSERT_TRUE(edit->isVisible());
+        centre.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+        edit->clearFocus();
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+        EXPECT_TRUE(shell::F3ComboSql->Query.sql.contains(QString::fromLatin1(k.table))) << shell::F3ComboSql->Query.sql.toStdString();
+        if (QString::fromLatin1(k.table) == u"cliente"_s) {
+            // The list is in name order; its first row goes into the edit.
+            shell::F3ComboSql->DbgF3DblClick();
+            EXPECT_EQ(edit->text(), u"ANA"_s);
+        }
+        if (shell::F3ComboSql)
+            shell::F3ComboSql->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A focus given back by the program opens nothing.
+    choose(u"Movimentação por Cliente"_s);
+    c<QLineEdit>(u"CbProduto"_s)->setFocus();
+    EXPECT_FALSE(shell::F3ComboSql && shell::F3ComboSql->isVisible());
+}
+
+TEST_F(ReportCentre, TypingNarrowsTheCustomersAndAPointInAnAmountIsAComma)
+{
+    ASSERT_TRUE(serverExec(u"delete from %1.cliente"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.cliente (Codigo,Fantasia) values ('1','D''Ávila'),('2','D%X'),('3','Ana')"_s.arg(base())));
+    TMenuRelatorio& centre = open();
+    choose(u"Movimentação por Cliente"_s);
+    auto* cliente = c<QLineEdit>(u"CbClienteEstoque"_s);
+    db::Query& clientes = *centre.data().dataset(u"Cliente"_s);
+    // A quote is a letter of the name; a "%" is no wildcard.
+    struct Typed {
+        const char* keys;
+        QStringList names;
+    };
+    const Typed typed[] = {{"D'", {u"D'Ávila"_s}}, {"D%", {u"D%X"_s}}, {"a", {u"Ana"_s}}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.keys);
+        cliente->clear();
+        QTest::keyClicks(cliente, QString::fromUtf8(t.keys));
+        EXPECT_EQ(cliente->text(), QString::fromUtf8(t.keys));
+        QStringList names;
+        for (clientes.first(); !clientes.eof(); clientes.next())
+            names << clientes.fieldByName(u"Fantasia"_s).asString();
+        EXPECT_EQ(names, t.names);
+    }
+    // Backspace keeps the last list.
+    QTest::keyClick(cliente, Qt::Key_Backspace);
+    EXPECT_EQ(clientes.recordCount(), 1);
+
+    auto* a = c<QLineEdit>(u"A"_s);
+    QTest::keyClicks(a, u"12.5"_s);
+    EXPECT_EQ(a->text(), u"12,5"_s);
+    // Elsewhere a point stays a point.
+    auto* uf = c<QLineEdit>(u"EdCidade"_s);
+    QTest::keyClicks(uf, u"S.P"_s);
+    EXPECT_EQ(uf->text(), u"S.P"_s);
+}
+
+TEST_F(ReportCentre, TheEspecialTabShowsTheShipToFilesFirstLine)
+{
+    const QString path = hub().inProgramFolder(u"mobil.txt"_s);
+    QFile::remove(path);
+    TMenuRelatorio& centre = open();
+    auto* tabs = c<QTabWidget>(u"Rel"_s);
+    auto* ship = c<QLineEdit>(u"ShipMobil"_s);
+    tabs->setCurrentWidget(c<QWidget>(u"Especial"_s));
+    EXPECT_EQ(ship->text(), QString());  // no file, nothing shown
+
+    tabs->setCurrentWidget(centre.stockTab());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Rua Nova, 10\nsegunda linha\n");
+    file.close();
+    tabs->setCurrentWidget(c<QWidget>(u"Especial"_s));
+    EXPECT_EQ(ship->text(), u"Rua Nova, 10"_s);
+    QFile::remove(path);
 }
 
 } // namespace
