@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,10 +32,11 @@ using finance::internal::TCprContas;
 
 namespace {
 
-// The look-up windows shown, answered by their Esc once their own loop runs.
+// The look-up windows shown, answered by their Esc once their own loop runs
+// (or by Enter, which takes the first row offered).
 class LookupWatch : public QObject {
 public:
-    LookupWatch() { qApp->installEventFilter(this); }
+    explicit LookupWatch(Qt::Key answer = Qt::Key_Escape) : answer_(answer) { qApp->installEventFilter(this); }
     ~LookupWatch() override { qApp->removeEventFilter(this); }
     QStringList titles;
 
@@ -44,10 +46,15 @@ protected:
         auto* window = qobject_cast<shell::TF3AjudaSql*>(watched);
         if (window && event->type() == QEvent::Show) {
             titles << window->windowTitle();
-            QTimer::singleShot(0, window, [window] { QTest::keyClick(window, Qt::Key_Escape); });
+            QTimer::singleShot(0, window, [window, key = answer_] {
+                QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key);
+            });
         }
         return false;
     }
+
+private:
+    Qt::Key answer_;
 };
 
 class LedgerPanels : public RoutineTest<LedgerPanels> {
@@ -149,6 +156,15 @@ protected:
         // the one after that commit.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
+    }
+    // The distribution panel opened on the first row of the list, a payable
+    // of 100,00 "NF-9" written before the screen opened; its grid, or null.
+    static QTableView* distributing(TCprContas* s)
+    {
+        grid(s)->setCurrentIndex(grid(s)->model()->index(0, 0));
+        verb(s, "Distribuir");
+        EXPECT_EQ(s->openPanel(), child<QFrame>(s, "PNDistribuir"));
+        return s->openPanel() ? child<QTableView>(s, "DbgDistribuir") : nullptr;
     }
     static QString marks()
     {
@@ -318,10 +334,8 @@ TEST_F(LedgerPanels, DistributionTypedPartByPart)
 {
     row("1", QStringLiteral("2024-03-20"), "100", "NF-9");
     QPointer<TCprContas> s = open("Pagar");
-    grid(s)->setCurrentIndex(grid(s)->model()->index(0, 0));
-    verb(s, "Distribuir");
-    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PNDistribuir"));
-    auto* parts = child<QTableView>(s, "DbgDistribuir");
+    QTableView* parts = distributing(s);
+    ASSERT_NE(parts, nullptr);
     const int previsto = static_cast<ui::QueryGridModel*>(parts->model())->columnOf(QStringLiteral("VALORPREVISTO"));
     auto label = [&](const char* name) { return child<QLabel>(s, name)->text(); };
     EXPECT_EQ(label("LBDistribuir"), QStringLiteral("100,00"));
@@ -366,6 +380,132 @@ TEST_F(LedgerPanels, DistributionTypedPartByPart)
         verb(s, "Rateio");
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Só é possível Ratiar lançamentos do tipo Normal !!!")});
     }
+    s->close();
+}
+
+TEST_F(LedgerPanels, DistributionGridLooksUpItsColumnsAndMovesOn)
+{
+    clear({QStringLiteral("vendedor"), QStringLiteral("indica")});
+    run(QStringLiteral("insert into vendedor (nome,empresa) values ('ZE','OUTRA')"));
+    run(QStringLiteral("insert into indica (indicacao) values ('AMIGO')"));
+    row("1", QStringLiteral("2024-03-20"), "100", "NF-9");
+    QPointer<TCprContas> s = open("Pagar");
+    QTableView* parts = distributing(s);
+    ASSERT_NE(parts, nullptr);
+    auto* model = static_cast<ui::QueryGridModel*>(parts->model());
+    const int cliente = model->columnOf(QStringLiteral("CLIENTE"));
+    const int forma = model->columnOf(QStringLiteral("FORMAPAGAMENTO"));
+    ASSERT_GE(forma, 0);
+    run(QStringLiteral("update formapag set descricao='CHEQUE'"));
+    const struct {
+        int column;
+        Qt::Key key;
+        const char* title;
+        const char* field;
+        const char* chosen;
+    } cases[] = {
+        {cliente, Qt::Key_F3, "Relação de Fornecedores", "Cliente", "BETA"},
+        {cliente, Qt::Key_F4, "Relação de Funcionários", "Cliente", "ZE"},  // staff of every company
+        {cliente, Qt::Key_F5, "Relação de Indicadores", "Cliente", "AMIGO"},
+        {forma, Qt::Key_F3, "Formas de Pagamento", "FormaPagamento", "CHEQUE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        parts->setFocus();
+        parts->setCurrentIndex(model->index(0, c.column));
+        LookupWatch lookups(Qt::Key_Return);
+        QTest::keyClick(parts, c.key);
+        EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(c.title)});
+        EXPECT_EQ(s->dados().ArqDistr.textOf(QLatin1String(c.field)), QLatin1String(c.chosen));
+        EXPECT_EQ(model->index(0, c.column).data().toString(), QLatin1String(c.chosen)) << "the grid shows the choice";
+        EXPECT_EQ(parts->currentIndex().column(), std::min(c.column + 1, model->columnCount() - 1));
+    }
+    // A column without a look-up opens none.
+    {
+        parts->setCurrentIndex(model->index(0, model->columnOf(QStringLiteral("DOCUMENTO"))));
+        LookupWatch lookups;
+        QTest::keyClick(parts, Qt::Key_F3);
+        EXPECT_TRUE(lookups.titles.isEmpty());
+    }
+    press(child(s, "GravarDistribuir"));
+    EXPECT_EQ(s->dados().ArqDistr.textOf(QStringLiteral("Cliente")), QStringLiteral("AMIGO"));
+    s->SaidaObjetos();
+    s->close();
+}
+
+TEST_F(LedgerPanels, CaptionsOfTheEntryAreaOpenTheirTablesByRight)
+{
+    row("1", QStringLiteral("2024-03-20"), "100", "NF-9");
+    QPointer<TCprContas> s = open("Pagar");
+    QStringList opened;
+    std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
+    for (const char* entry : {"EditarCustoPrincipal", "EditarCustoSecundario", "EditarFormaPag", "EditarContaCorrente"})
+        openers.push_back(std::make_unique<shell::ScopedOpener>(
+            QStringLiteral("TTabelasAdmin.") + QLatin1String(entry), [&opened, entry](const shell::ScreenRequest& r) {
+                opened << QLatin1String(entry) + QLatin1Char(' ') + r.args.join(QLatin1Char(','));
+                run(QStringLiteral("update recpag set historico='mudado'"));  // a change made in the table's screen
+            }));
+    auto click = [&](const char* field) {
+        auto* caption = child<QLabel>(s, (QByteArray(field) + "CaptionCaption").constData());
+        ASSERT_NE(caption, nullptr) << field;
+        QTest::mouseClick(caption, Qt::LeftButton);
+    };
+    // Without the right to see the table: its message, and nothing opens.
+    {
+        BoxAnswers boxes({"OK"});
+        click("ECustoPrincipal");
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana, Você não tem direito a ver a Tabela de Centro de Resultado !!!")});
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    hub().ListaDireitos << QStringLiteral("cprvercprincipal") << QStringLiteral("cprvercsecundario")
+                        << QStringLiteral("formapagamentover") << QStringLiteral("cprverconta");
+    for (const char* field : {"ECustoPrincipal", "ECustoSecundario", "EformaPagamento", "EContaCorrente"})
+        click(field);
+    // The accounts open for adding too: no mode word.
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("EditarCustoPrincipal M"), QStringLiteral("EditarCustoSecundario M"),
+                                   QStringLiteral("EditarFormaPag M"), QStringLiteral("EditarContaCorrente ")}));
+    EXPECT_EQ(child<QLineEdit>(s, "EHistorico")->text(), QStringLiteral("mudado")) << "the list is read again";
+    s->close();
+}
+
+TEST_F(LedgerPanels, FilterFieldsOfferTheirTablesRows)
+{
+    clear({QStringLiteral("ccustop")});
+    run(QStringLiteral("insert into ccustop (descricao) values ('VENDAS'),('VEICULOS'),('ALUGUEL')"));
+    run(QStringLiteral("insert into formapag (descricao) values ('DEPOSITO')"));
+    QPointer<TCprContas> s = open("Pagar");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    verb(s, "FiltroOff");
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    const struct {
+        const char* field;
+        const char* typed;
+        QStringList offered;
+    } cases[] = {
+        {"EdPrincipal", "ve", {QStringLiteral("VEICULOS"), QStringLiteral("VENDAS")}},
+        {"EdForma", "d", {QStringLiteral("DEPOSITO"), QStringLiteral("DINHEIRO")}},
+        {"EdConta", "c", {QStringLiteral("CAIXA")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* edit = panel->field(QLatin1String(c.field));
+        type(edit, QLatin1String(c.typed));
+        ASSERT_TRUE(edit->completer());
+        QAbstractItemView* popup = edit->completer()->popup();
+        ASSERT_TRUE(popup->isVisible());
+        QStringList offered;
+        for (int i = 0; i < popup->model()->rowCount(); ++i)
+            offered << popup->model()->index(i, 0).data().toString();
+        EXPECT_EQ(offered, c.offered);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), c.offered.front());
+    }
+    // The list taken narrows the rows as a typed name does.
+    row("1", QStringLiteral("2024-03-20"), "100", "NF-9");
+    press(panel->siga());
+    EXPECT_TRUE(s->windowTitle().endsWith(QStringLiteral(" Nenhum Evento"))) << qPrintable(s->windowTitle());
     s->close();
 }
 

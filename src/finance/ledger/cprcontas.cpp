@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QLineEdit>
@@ -276,6 +277,47 @@ void TCprContas::buildScreen()
     resize(1000, 700);
 }
 
+// The lookup table behind an entry field: the right to see it, its refusal
+// and its entry of the lookup-table screen (opened modal but for the
+// accounts, whose one text would name a new account).
+const TCprContas::LookupTableEntry* TCprContas::lookupTableOf(const QString& field)
+{
+    static const LookupTableEntry tables[] = {
+        {u"CustoPrincipal", u"CprVerCPrincipal", u", Você não tem direito a ver a Tabela de Centro de Resultado !!!",
+         u"EditarCustoPrincipal", true},
+        {u"CustoSecundario", u"CprVerCSecundario", u", Você não tem direito a ver a Tabela de Plano de Contas !!!",
+         u"EditarCustoSecundario", true},
+        {u"FormaPagamento", u"FormaPagamentoVer", u", Você não tem direito a ver a Tabela de Forma de Pagamento !!!",
+         u"EditarFormaPag", true},
+        {u"ClienteConta", u"CprVerConta", u", Você não tem direito a ver a Tabela de Conta Corrente !!!",
+         u"EditarContaCorrente", false},
+    };
+    for (const LookupTableEntry& t : tables)
+        if (field == QStringView(t.field))
+            return &t;
+    return nullptr;
+}
+
+void TCprContas::openLookupTable(const QString& field)
+{
+    const LookupTableEntry* t = lookupTableOf(field);
+    if (!t)
+        return;
+    if (!hub_.rights().UserHasRight(QString::fromUtf16(t->right)))
+        refuse(QString::fromUtf16(t->refusal), grid_);
+    shell::Screens::open(hub_, u"TTabelasAdmin."_s + QString::fromUtf16(t->entry),
+                         t->modal ? QStringList{u"M"_s} : QStringList{}, this);
+    // What was changed there shows in the list; a row being typed stays.
+    if (dm_->RecPag.isOpen() && dm_->RecPag.state() == db::DatasetState::Browse) {
+        const int row = dm_->RecPag.recNo() - 1;
+        RefreshClick();
+        goToRow(row);
+        model_->refreshCurrent();
+        showRow();
+    }
+    grid_->setFocus();
+}
+
 QWidget* TCprContas::buildEntryArea()
 {
     QWidget* area = ui::panel(this, u"PnEntrada"_s);
@@ -297,7 +339,15 @@ QWidget* TCprContas::buildEntryArea()
         connect(e, &QLineEdit::editingFinished, this, [this, field, e] {
             ui::runGuarded([&] { entryChanged(field, e->text()); });
         });
-        p.push_back(ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e).panel);
+        const ui::CaptionedField c = ui::captioned(area, QString::fromUtf16(f.name) + u"Caption"_s, QString::fromUtf16(f.caption), e);
+        p.push_back(c.panel);
+        // The captions of the table-backed fields open their lookup table.
+        if (lookupTableOf(field)) {
+            c.caption->setToolTip(u"Click aqui para Editar a Tabela"_s);
+            c.caption->setCursor(Qt::PointingHandCursor);
+            c.caption->installEventFilter(this);
+            tableCaptions_.push_back({c.caption, field});
+        }
     }
     // The pick lists under the cost centre, plan, form and account fields;
     // the history takes its default on entering the plan or the form.
@@ -402,8 +452,21 @@ bool TCprContas::eventFilter(QObject* watched, QEvent* event)
     if (watched == grid_->viewport() && event->type() == QEvent::ChildPolished)
         if (auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child()))
             editor->installEventFilter(this);
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        for (const auto& [caption, field] : tableCaptions_)
+            if (watched == caption) {
+                ui::runGuarded([this, f = field] { openLookupTable(f); });
+                return true;
+            }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (partesGrid_ && watched == partesGrid_
+            && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F5)) {
+            bool handled = false;
+            ui::runGuarded([&] { handled = partsKey(key->key()); });
+            if (handled)
+                return true;
+        }
         const bool inGrid = watched == grid_ || (watched->parent() == grid_->viewport());
         if (inGrid && key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier)
             return true;
@@ -692,6 +755,7 @@ void TCprContas::FiltroOffClick()
 {
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         GravarClick();
+    fillFilterLists();
     filtro_->adjustSize();
     filtro_->move((width() - filtro_->width()) / 2, std::max(0, (height() - filtro_->height()) / 2));
     filtro_->raise();

@@ -131,6 +131,26 @@ private:
     // F3, F4 and F5 in the grid: the look-up of the party or company column
     // by the mode; true when the key was taken.
     bool partyKey(int key);
+    // F3, F4 and F5 in the distribution grid: the look-ups of its form,
+    // company and party columns; true when the key was taken.
+    bool partsKey(int key);
+    // An F3 look-up writing its choice into `field` of `dataset`.
+    void lookupInto(db::Query& dataset, const QString& field, const QString& table, const QString& database,
+                    const QStringList& columns, const QList<int>& widths, const QString& caption, int width,
+                    const QString& result, const QString& where = {});
+    struct LookupTableEntry {
+        const char16_t* field;
+        const char16_t* right;
+        const char16_t* refusal;
+        const char16_t* entry;
+        bool modal;
+    };
+    static const LookupTableEntry* lookupTableOf(const QString& field);
+    // A click on the caption of a table-backed entry field: its lookup table.
+    void openLookupTable(const QString& field);
+    std::vector<std::pair<QLabel*, QString>> tableCaptions_;
+    // The filter's pick lists, filled each time the panel opens.
+    void fillFilterLists();
     void newCommissionRow();
     void fillLists();
     QLineEdit* field(const QString& name) const;

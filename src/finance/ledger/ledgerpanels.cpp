@@ -22,6 +22,8 @@
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QStringListModel>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,10 +227,7 @@ bool TCprContas::partyKey(int key)
     auto lookup = [&](const QString& table, const QString& database, const QString& c1, const QString& c2, const QString& c3,
                       const QString& caption, int w1, int w2, int w3, int width, const shell::FieldTarget& target,
                       const QString& result, const QString& where) {
-        if (q.state() == db::DatasetState::Browse)
-            q.edit();
-        shell::OpenF3Lookup(hub_, table, database, c1, c2, c3, caption, w1, w2, w3, width, target, result, where, nullptr,
-                            QString(), true);
+        lookupInto(q, target.name, table, database, {c1, c2, c3}, {w1, w2, w3}, caption, width, result, where);
         model_->refreshCurrent();
         showRow();
     };
@@ -299,6 +298,101 @@ bool TCprContas::partyKey(int key)
         return true;
     }
     return false;
+}
+
+void TCprContas::lookupInto(db::Query& dataset, const QString& field, const QString& table, const QString& database,
+                            const QStringList& columns, const QList<int>& widths, const QString& caption, int width,
+                            const QString& result, const QString& where)
+{
+    if (dataset.state() == db::DatasetState::Browse)
+        dataset.edit();
+    shell::OpenF3Lookup(hub_, table, database, columns.value(0), columns.value(1), columns.value(2), caption, widths.value(0),
+                        widths.value(1), widths.value(2), width, {&dataset, field}, result, where, nullptr, QString(), true);
+}
+
+bool TCprContas::partsKey(int key)
+{
+    db::Query& parts = dm_->ArqDistr;
+    const QModelIndex at = partesGrid_->currentIndex();
+    if (openPanel_ != distribuir_ || !parts.isOpen() || parts.isEmpty() || !at.isValid())
+        return false;
+    // The row under the cursor; a part still being typed is the current one.
+    if (parts.recNo() != at.row() + 1) {
+        if (parts.state() != db::DatasetState::Browse)
+            return false;
+        parts.moveTo(at.row() + 1);
+    }
+    const QString field = partes_->fieldName(at.column());
+    auto look = [&](const QString& target, const QString& table, const QString& database, const QStringList& columns,
+                    const QList<int>& widths, const QString& caption, int width, const QString& result,
+                    const QString& where = {}) {
+        lookupInto(parts, target, table, database, columns, widths, caption, width, result, where);
+        partes_->refreshCurrent();
+    };
+    const QString rede = u"ZivaraRede"_s;
+    const QStringList staffColumns{u"Nome"_s, u"Tipo"_s};
+    const QString title = mode_ ? mode_->partyTitle.toString() : QString();
+    if (field == u"FORMAPAGAMENTO" && key == Qt::Key_F3)
+        look(u"FormaPagamento"_s, u"formapag"_s, rede, {u"Descricao"_s}, {110}, u"Formas de Pagamento"_s, 250, u"Descricao"_s);
+    else if (field == u"EMPRESA" && key == Qt::Key_F3)
+        look(u"Empresa"_s, u"EmpresaV"_s, u"Tmp"_s, {u"Descricao"_s}, {110}, u"Empresas do Grupo"_s, 250, u"Descricao"_s);
+    else if (field != u"CLIENTE")
+        return false;
+    else if (title.startsWith(u"Cliente"_s) && key == Qt::Key_F3)
+        look(u"Cliente"_s, u"Cliente"_s, rede, {u"Fantasia"_s, u"Empresa"_s}, {80, 20}, u"Relação de Clientes"_s, 350,
+             u"Fantasia"_s);
+    else if ((title.startsWith(u"Cliente"_s) && key == Qt::Key_F5) || (title.startsWith(u"Vendedor"_s) && key == Qt::Key_F4))
+        // A reseller is named by its Fantasia here as in the list: the table has no Nome.
+        look(u"Cliente"_s, u"Revenda"_s, rede, {u"Fantasia"_s, u"RazaoSocial"_s, u"Estado"_s}, {40, 45, 15},
+             u"Relação de Revendedor"_s, 500, u"Fantasia"_s, u" where Demissao='' or Demissao is null"_s);
+    else if (title.startsWith(u"Fornec"_s) && key == Qt::Key_F3)
+        look(u"Cliente"_s, u"Fornec"_s, rede, {u"Fantasia"_s, u"Empresa"_s}, {80, 20}, u"Relação de Fornecedores"_s, 350,
+             u"Fantasia"_s);
+    else if (title.startsWith(u"Fornec"_s) && key == Qt::Key_F4)
+        look(u"Cliente"_s, u"Vendedor"_s, rede, staffColumns, {75, 25}, u"Relação de Funcionários"_s, 300, u"Nome"_s);
+    else if (title.startsWith(u"Fornec"_s) && key == Qt::Key_F5)
+        look(u"Cliente"_s, u"Indica"_s, rede, {u"Indicacao"_s, u"ContaDeposito"_s, u"Comissao"_s}, {40, 40, 20},
+             u"Relação de Indicadores"_s, 400, u"Indicacao"_s);
+    else
+        return false;
+    partesGrid_->setCurrentIndex(partes_->index(at.row(), std::min(at.column() + 1, partes_->columnCount() - 1)));
+    partesGrid_->setFocus();
+    return true;
+}
+
+void TCprContas::fillFilterLists()
+{
+    db::Connection& rede = hub_.ZivaraRede;
+    const QString staff = u"select nome from vendedor union select fantasia from revenda order by 1"_s;
+    const std::tuple<const char16_t*, db::Connection*, QString> lists[] = {
+        {u"EdPrincipal", &rede, u"select descricao from ccustop order by descricao"_s},
+        {u"EdSecundario", &rede, u"select descricao from ccustos order by descricao"_s},
+        {u"EdForma", &rede, u"select descricao from formapag order by descricao"_s},
+        {u"EdEmpresa", &hub_.Tmp, u"select descricao from empresav order by descricao"_s},
+        {u"EdConta", &rede, u"select distinct clienteconta from conta order by clienteconta"_s},
+        {u"EdAtividadeFiltro", &rede, u"select atividade from atividad order by atividade"_s},
+        {u"EdVendedorFiltro", &rede, staff},
+        {u"EdVendedorCliente", &rede, staff},
+    };
+    for (const auto& [name, connection, sql] : lists) {
+        QLineEdit* edit = filtro_->field(QString::fromUtf16(name));
+        if (!edit)
+            continue;
+        QStringList items;
+        db::Query q(connection);
+        if (q.open(sql))
+            for (q.first(); !q.eof(); q.next())
+                items << q.field(0).asString();
+        items.removeAll(QString());
+        if (!edit->completer()) {
+            auto* list = new QCompleter(edit);
+            list->setCaseSensitivity(Qt::CaseInsensitive);
+            list->setMaxVisibleItems(8);
+            list->setModel(new QStringListModel(list));
+            edit->setCompleter(list);
+        }
+        static_cast<QStringListModel*>(edit->completer()->model())->setStringList(items);
+    }
 }
 
 // ------------------------------------------------------------ multiple write-off
@@ -762,6 +856,7 @@ QFrame* TCprContas::buildDistributionPanel()
         return true;
     });
     partesGrid_ = ui::gridView(p, u"DbgDistribuir"_s, partes_, 20);
+    partesGrid_->installEventFilter(this);  // F3, F4 and F5 look-ups
     partesGrid_->setMinimumSize(760, 160);
     auto bound = [this, p](const char16_t* name, const char16_t* column, bool combo) -> QWidget* {
         const QString col = QString::fromUtf16(column);
