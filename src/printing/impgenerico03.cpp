@@ -13,6 +13,7 @@ std::shared_ptr<report::BandedReport> TImpGenerico03::PrImpGenerico(db::Query& r
     r->orientation = QPageLayout::Landscape;
     internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
     r->bandHeight = BandaDados * kUnit;
+    r->bandBottomRule = QStringLiteral("QrLinha");
     for (size_t i = 0; i < Db.size(); ++i) {
         const BandValue& v = Db[i];
         if (v.field.trimmed().isEmpty()

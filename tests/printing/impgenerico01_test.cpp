@@ -149,4 +149,44 @@ TEST_F(ImpGenerico01, RowStripesGoOnFromPrintToPrint)
         EXPECT_TRUE(c == white || c == yellow) << c.toStdString();
 }
 
+// Page, date, time and version stand at the header's right: captions 99
+// units from its right edge, values 57, each value on its caption's line;
+// the date and operator block of other reports is not drawn.
+TEST_F(ImpGenerico01, PlacesPageDateTimeAndVersionInTheHeader)
+{
+    printing::TImpGenerico01 t(hub());
+    bindThreeColumns(t);
+    db::Query rows(&hub().ZivaraRede);
+    ASSERT_TRUE(rows.open(QStringLiteral("select * from item order by codigo")));
+    auto r = t.PrImpGenerico01(rows);
+    r->printedAt = QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9));
+    const report::Prepared p = report::prepare(*r);
+    const auto at = [&](const QString& text) {
+        return std::find_if(p.items.begin(), p.items.end(), [&](const report::PreparedItem& i) { return i.isText() && i.text == text; });
+    };
+    // The header's right edge, in tenths of a millimetre from the paper's corner.
+    const double right = (210 - 10) * 10;
+    const double unit = printing::TImpGenerico01::kUnit * 10;
+    const struct {
+        const char* caption;
+        const char* value;  // null: not checked
+    } cases[] = {{"Página:", "1"}, {"Data:", "05/03/2025"}, {"Hora:", "14:07:09"}, {"Versão:", nullptr}};
+    int previous = -1;
+    for (const auto& c : cases) {
+        const auto caption = at(QString::fromUtf8(c.caption));
+        ASSERT_NE(caption, p.items.end()) << c.caption;
+        EXPECT_NEAR(caption->box.left(), right - 99 * unit, 1.5) << c.caption;
+        EXPECT_GT(caption->box.top(), previous) << c.caption;
+        previous = caption->box.top();
+        if (!c.value)
+            continue;
+        const auto value = at(QString::fromUtf8(c.value));
+        ASSERT_NE(value, p.items.end()) << c.value;
+        EXPECT_NEAR(value->box.left(), right - 57 * unit, 1.5) << c.value;
+        EXPECT_EQ(value->box.top(), caption->box.top()) << c.value;
+        EXPECT_LE(value->box.right(), right + 1) << c.value;
+    }
+    EXPECT_EQ(at(QStringLiteral("05/03/2025 14:07")), p.items.end());
+}
+
 } // namespace

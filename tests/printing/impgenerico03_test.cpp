@@ -92,4 +92,29 @@ TEST_F(ImpGenerico03, TheSummaryTotalsItsExpressions)
     EXPECT_EQ(count(QStringLiteral("0,00")), 0);
 }
 
+// Each row's band closes with a solid line one unit above its bottom,
+// across the printable width.
+TEST_F(ImpGenerico03, EachRowBandEndsInALine)
+{
+    printing::TImpGenerico03 t(hub());
+    t.Db[0] = {QStringLiteral("nome"), 0, 60, 120};
+    const report::Prepared p = run(t);
+    std::vector<QRect> lines, firsts;
+    for (const report::PreparedItem& i : p.items) {
+        if (i.kind == report::PreparedItem::Kind::Rule && i.text == QLatin1String("QrLinha"))
+            lines.push_back(i.box);
+        for (const char* name : {"AGULHA", "BOTAO", "COLCHETE"})
+            if (i.isText() && i.text == QLatin1String(name))
+                firsts.push_back(i.box);  // a value placed at its band's top
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(firsts.size(), 3u);
+    const double band = t.BandaDados * printing::TImpGenerico03::kUnit;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        EXPECT_NEAR(lines[r].top() - firsts[r].top(), (band - report::kPixel) * 10, 1.5) << r;
+        EXPECT_EQ(lines[r].height(), 0);
+        EXPECT_NEAR(lines[r].width(), (297 - 20) * 10, 2) << r;
+    }
+}
+
 } // namespace

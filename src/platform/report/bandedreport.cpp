@@ -850,9 +850,21 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
     painter.setFont(titleFont());
     drawItem(painter, box(0, top, a.width(), kTitle), Qt::AlignHCenter | Qt::AlignVCenter, title);
     painter.setFont(body);
-    drawItem(painter, box(a.width() - 45, 0, 45, kLine), Qt::AlignRight, printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
-    if (!operatorName.isEmpty())
-        drawItem(painter, box(a.width() - 45, kLine, 45, kLine), Qt::AlignRight, operatorName);
+    if (headerItems.empty()) {
+        drawItem(painter, box(a.width() - 45, 0, 45, kLine), Qt::AlignRight, printedAt.toString(QStringLiteral("dd/MM/yyyy hh:mm")));
+        if (!operatorName.isEmpty())
+            drawItem(painter, box(a.width() - 45, kLine, 45, kLine), Qt::AlignRight, operatorName);
+    }
+    for (const HeaderItem& item : headerItems) {
+        QString text = item.text;
+        switch (item.value) {
+        case HeaderValue::PageNumber: text = QString::number(page + 1); break;
+        case HeaderValue::Date: text = printedAt.toString(QStringLiteral("dd/MM/yyyy")); break;
+        case HeaderValue::Time: text = printedAt.toString(QStringLiteral("hh:mm:ss")); break;
+        case HeaderValue::Text: break;
+        }
+        drawItem(painter, box(item.left, item.top, item.width, item.height), qtAlign(item.align) | Qt::AlignVCenter, text);
+    }
     top += kTitle;
     drawItem(painter, box(0, top, a.width(), kSubtitle), Qt::AlignHCenter | Qt::AlignVCenter, subtitle);
     top += kSubtitle;
@@ -909,6 +921,19 @@ void BandedReport::paintPage(int page, QPainter& painter, const QRectF&)
             }
             for (int l = 0; l < row.detailLines.size(); ++l)
                 drawItem(painter, box(0, p.top + bandHeight + l * kLine, a.width(), kLine), Qt::AlignLeft, row.detailLines[l]);
+            if (!bandBottomRule.isEmpty()) {
+                const QRectF line = box(0, p.top + bandHeight - kPixel, a.width(), 0);
+                painter.save();
+                painter.setPen(QPen(Qt::black, 0, Qt::SolidLine));
+                painter.drawLine(line.topLeft(), line.topRight());
+                painter.restore();
+                if (painted) {
+                    const QRectF placed = (painter.transform() * paintingBase_).mapRect(line);
+                    painted->push_back({paintingPage_, PaintedKind::Rule, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                        bandBottomRule, 0, Qt::AlignLeft, {}, {}});
+                }
+                continue;
+            }
             const double under = p.top + bandHeight + int(row.detailLines.size()) * kLine - 0.5;
             painter.drawLine(box(0, under, a.width(), 0).topLeft(), box(0, under, a.width(), 0).topRight());
             continue;

@@ -223,6 +223,20 @@ public:
     QString version;         // footer: the program's version
     QString operatorName;    // header: who printed it
     QDateTime printedAt;
+    // Items of the page header placed by the report itself, drawn in place
+    // of the date and operator at the right: a fixed text, or the page's
+    // number, the date ("dd/mm/yyyy") or the time ("hh:mm:ss") of printing.
+    enum class HeaderValue { Text, PageNumber, Date, Time };
+    struct HeaderItem {
+        QString text;
+        HeaderValue value = HeaderValue::Text;
+        double left = 0;   // millimetres from the printable area's top left
+        double top = 0;
+        double width = 30;
+        double height = 4.2;
+        Align align = Align::Left;
+    };
+    std::vector<HeaderItem> headerItems;
     int decimals = 2;
     MaskFormatter masks;
     // Rows on alternate backgrounds: white and `stripe`, starting from
@@ -236,6 +250,10 @@ public:
     // Above 0: every row is a band of this height (millimetres) holding its
     // captions and values where each column places them.
     double bandHeight = 0;
+    // When named, a solid line closes each row band one report unit
+    // (kPixel) above its bottom, in place of the rule under it (the name is
+    // what the page records).
+    QString bandBottomRule;
     // The long text of each row, printed under its line (rich text is
     // printed as its plain text).
     QString detailField;
