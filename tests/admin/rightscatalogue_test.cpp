@@ -131,6 +131,8 @@ const QStringList kForwarders = {
     QStringLiteral("finance/ledger/cprcontas.cpp: m.viewRight.toString()"),
     QStringLiteral("finance/ledger/cprcontas.cpp: key.toString()"),
     QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
+    // the lookup tables' view rights, the same keys the main menu's editors check
+    QStringLiteral("finance/ledger/cprcontas.cpp: QString::fromUtf16(t->right)"),
 };
 
 // The keys made by adding an action to a word: the vehicle lists of the
