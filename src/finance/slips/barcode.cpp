@@ -2,7 +2,7 @@
 #include "finance/slips/barcode.h"
 #include "finance/slips/bankrules.h"
 #include <QPainter>
-#include <zint.h>
+#include "platform/report/bandedreport.h"
 
 namespace finance::internal {
 
@@ -84,22 +84,7 @@ QString interleavedModules(const QString& digits)
 {
     if (digits.isEmpty() || digitsOf(digits) != digits)
         return {};
-    zint_symbol* symbol = ZBarcode_Create();
-    if (!symbol)
-        return {};
-    symbol->symbology = BARCODE_C25INTER;
-    symbol->option_2 = 0;  // no check digit
-    symbol->show_hrt = 0;  // no text under the bars
-    const QByteArray data = digits.toLatin1();
-    QString modules;
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < ZINT_ERROR) {
-        for (int x = 0; x < symbol->width; ++x) {
-            const bool dark = (symbol->encoded_data[0][x / 8] >> (x % 8)) & 1;
-            modules += dark ? QLatin1Char('1') : QLatin1Char('0');
-        }
-    }
-    ZBarcode_Delete(symbol);
-    return modules;
+    return report::interleaved2of5Modules(digits);
 }
 
 QImage DesenharCodigoBarra(const TRLCobCodBar& code, int height)

@@ -15,6 +15,33 @@
 
 namespace report {
 
+namespace {
+
+// The bar and space modules of one row of a symbol ("1" dark, "0" light),
+// with no check character and no text under the bars; empty when the
+// encoder refuses the data.
+QString zintModules(int symbology, const QByteArray& data)
+{
+    zint_symbol* symbol = ZBarcode_Create();
+    if (!symbol)
+        return {};
+    symbol->symbology = symbology;
+    symbol->option_2 = 0;
+    symbol->show_hrt = 0;
+    QString modules;
+    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < ZINT_ERROR) {
+        // The first row holds the whole pattern (both symbologies are one row high).
+        for (int x = 0; x < symbol->width; ++x) {
+            const bool dark = (symbol->encoded_data[0][x / 8] >> (x % 8)) & 1;
+            modules += dark ? QLatin1Char('1') : QLatin1Char('0');
+        }
+    }
+    ZBarcode_Delete(symbol);
+    return modules;
+}
+
+} // namespace
+
 QString code39Modules(const QString& text)
 {
     if (text.isEmpty())
@@ -25,23 +52,17 @@ QString code39Modules(const QString& text)
     for (const QChar c : text)
         if (!drawable.contains(c))
             return {};
-    zint_symbol* symbol = ZBarcode_Create();
-    if (!symbol)
+    return zintModules(BARCODE_CODE39, text.toLatin1());
+}
+
+QString interleaved2of5Modules(const QString& digits)
+{
+    if (digits.isEmpty())
         return {};
-    symbol->symbology = BARCODE_CODE39;
-    symbol->option_2 = 0;   // no check character
-    symbol->show_hrt = 0;   // no text under the bars
-    const QByteArray data = text.toLatin1();
-    QString modules;
-    if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size())) < ZINT_ERROR) {
-        // The first row holds the whole pattern (Code 39 is one row high).
-        for (int x = 0; x < symbol->width; ++x) {
-            const bool dark = (symbol->encoded_data[0][x / 8] >> (x % 8)) & 1;
-            modules += dark ? QLatin1Char('1') : QLatin1Char('0');
-        }
-    }
-    ZBarcode_Delete(symbol);
-    return modules;
+    for (const QChar c : digits)
+        if (!c.isDigit() || c.unicode() > '9')
+            return {};
+    return zintModules(BARCODE_C25INTER, digits.toLatin1());
 }
 
 namespace {

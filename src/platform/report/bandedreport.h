@@ -114,6 +114,9 @@ constexpr double kPixel = 25.4 / 96.0;
 // included, as modules from left to right: '1' a dark module, '0' a light
 // one (through libzint). Empty when the text cannot be encoded.
 QString code39Modules(const QString& text);
+// The modules of digits in interleaved 2 of 5 (no check digit); empty for
+// anything but digits.
+QString interleaved2of5Modules(const QString& digits);
 
 // A field of a free band: a fixed text, or a value of the current row.
 // Places are millimetres inside the band (times the band's scale).
