@@ -51,8 +51,10 @@ int main(int argc, char** argv)
     os::ensureProgramFolder(folder);
 
     // A second copy brings the running one's main window to the front.
+    // "relato" starts the report centre alone, beside a running program.
+    const bool relato = reports::isStandAloneStart(QCoreApplication::arguments());
     shell::SingleInstance instance(folder);
-    if (!instance.claim())
+    if (!relato && !instance.claim())
         return 0;
 
     auto* splash = new shell::TMarketing(folder);
@@ -108,6 +110,23 @@ int main(int argc, char** argv)
 
     splash->advance(4);
     splash->setCaptionSuffix(QStringLiteral(" [Arquivos]"));
+
+    if (relato) {
+        // The switch is no request to rebuild the tables.
+        shell::ComandoInicial.clear();
+        if (reports::RelatoExterno(*hub, *dataModule, QCoreApplication::arguments())) {
+            splash->close();
+            reports::openStandAloneCentre(*hub);
+            code = app.run();
+        } else {
+            code = 1;
+        }
+        delete dataModule;
+        delete messenger;
+        delete menu;
+        delete hub;
+        return code;
+    }
 
     // The menu's first showing checks the database version; its first
     // activation runs the login.
