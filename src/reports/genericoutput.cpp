@@ -90,8 +90,8 @@ GenericSheet MontaRelatorio(const QString& title, const QString& code, const Gen
         s.master = l.master;
         s.masterLabel = l.masterLabel;
         s.masterField = l.masterField;
-        for (const auto& [slot, spec] : l.columns)
-            s.columns[size_t(slot - 1)] = spec;
+        for (const auto& [slot, column] : l.columns)
+            s.columns[size_t(slot - 1)] = column;
         s.totals = l.totals;
         if (!l.caption.isEmpty())
             s.sumLabels[0] = l.caption;
