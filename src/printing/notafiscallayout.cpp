@@ -13,6 +13,18 @@
 
 namespace printing::internal {
 
+report::FormField& placeField(report::FormBand& band, const QString& name, double left, double top, double width,
+                              report::Align align)
+{
+    report::FormField& f = band.at(name);
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.align = align;
+    f.visible = true;
+    return f;
+}
+
 namespace {
 
 using report::FormBand;
@@ -62,18 +74,6 @@ struct InvoiceRow {
     }
     double number(const QString& name) const { return text(name).toDouble(); }
 };
-
-FormField& placeField(FormBand& band, const QString& name, double left, double top, double width,
-                 report::Align align = report::Align::Left)
-{
-    FormField& f = band.at(name);
-    f.left = left;
-    f.top = top;
-    f.width = width;
-    f.align = align;
-    f.visible = true;
-    return f;
-}
 
 // A field and its void mark, over it, hidden until a page shows it.
 void placeMasked(FormBand& band, const QString& name, const QString& mark, double left, double top, double width,

@@ -90,6 +90,9 @@ int estimatedPages(int wrappedLines, int linesPerForm);
 // A description wrapped in the description column (layout pixels) in the
 // layout's font, line by line; and how many lines that makes.
 QStringList wrapDescription(const QString& text, const QString& fontName, int fontSize, int widthPixels);
+// A field of a band made visible at its place (layout pixels), added when the band lacks it.
+report::FormField& placeField(report::FormBand& band, const QString& name, double left, double top, double width,
+                              report::Align align = report::Align::Left);
 int wrappedLines(const QString& text, const QString& fontName, int fontSize, int widthPixels);
 // The goods-and-services form has twenty item lines: the lines a page
 // takes (at least 1, at most 20).

@@ -24,17 +24,6 @@ namespace stock::internal {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The invoice number of a ledger document: the part before "-F" (the
-// instalment mark), or the whole.
-QString invoiceOf(const QString& document)
-{
-    const qsizetype at = document.indexOf(u"-F"_s);
-    return at < 0 ? document : document.left(at);
-}
-
-} // namespace
 
 void TEstoqueSaida::FaturaCompleta()
 {
@@ -64,7 +53,7 @@ void TEstoqueSaida::FaturaCompleta()
                 form->QrFatura = instalment ? document.mid(3, 8) : document;
             } else {
                 form->QrNumeroFatura = document;
-                form->QrFatura = invoiceOf(document);
+                form->QrFatura = printing::billNumberOf(document);
             }
         }
         form->QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
@@ -76,11 +65,29 @@ void TEstoqueSaida::FaturaCompleta()
         }
         form->QRMemo1 += MemoVenda->toPlainText().split(u'\n');
         db::Query customer(&hub_.ZivaraRede);
-        if (firstRow(hub_, customer, u"select cpf,cgc from cliente where fantasia="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s)) {
-            QString digits = customer.field(0).asString();
+        if (firstRow(hub_, customer, u"select * from cliente where fantasia="_s + db::quote(v.textOf(u"CLIENTE"_s)) + u" limit 1"_s)) {
+            QString digits = customer.textOf(u"CPF"_s);
             digits.remove(QRegularExpression(u"[^0-9]"_s));
-            form->CpfCnpj = digits.toDouble() > 0 ? customer.field(0).asString() : customer.field(1).asString();
+            form->CpfCnpj = digits.toDouble() > 0 ? customer.textOf(u"CPF"_s) : customer.textOf(u"CGC"_s);
+            const auto c = [&](const char* f) { return customer.textOf(QString::fromLatin1(f)); };
+            form->Fantasia = c("FANTASIA");
+            form->Nome = c("NOME");
+            form->InscricaoEstadual = c("INSCRICAOESTADUAL");
+            form->FoneComercial = c("FONECOMERCIAL");
+            form->FoneResidencial = c("FONERESIDENCIAL");
+            form->Fax = c("FAX");
+            form->Endereco = c("ENDERECO");
+            form->Bairro = c("BAIRRO");
+            form->Cidade = c("CIDADE");
+            form->Estado = c("ESTADO");
+            form->CEP = c("CEP");
+            form->InscricaoMunicipal = c("INSCRICAOMUNICIPAL");
         }
+        for (const QStringList& line : rowValues(module->Detalhe(), {u"DETALHADA"_s, u"TOTAL"_s}))
+            form->lines.push_back({line.value(0), money(line.value(1).toDouble())});
+        form->Total = money(num(v, u"TOTAL"_s));
+        form->moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
+        form->pais = shell::cfg::text(hub_.settings, shell::cfg::GlobalPais);
         const double total = num(v, u"TOTAL"_s), withheld = num(v, u"ICMSFRETE"_s);
         const double scale = std::pow(10.0, decimals);
         const auto rounded = [scale](double x) { return std::round(x * scale) / scale; };
@@ -92,6 +99,7 @@ void TEstoqueSaida::FaturaCompleta()
         form->QrPIS = money(pis);
         form->QrCOFINS = money(cofins);
         form->QrLiquido = money(total - rounded(withheld) - csll - pis - cofins);
+        form->Monta();
     }
     lastBill = form;
     printing::PreVisualizaNovo(this, form, ModoImpressao);
@@ -108,12 +116,14 @@ void TEstoqueSaida::BtFaturaClick()
     auto form = std::make_shared<printing::TQrNotaFatura>();
     {
         ui::WaitCursor wait;
-        form->decimals = std::max(0, shell::cfg::text(hub_.settings, shell::cfg::Decimais).toInt());
         db::Query impDup(&hub_.ZivaraLocal);
         MontaDuplicata(impDup);
         hub_.sql().OpenQueryRetrying(impDup, hub_.ZivaraLocal, u"select * from impdup"_s, true);
         form->load(impDup);
         impDup.close();
+        // The workstation's layout as it stands now: a designer's change shows at the next print.
+        form->ConfigNota(hub_.ZivaraLocal);
+        form->Monta();
     }
     lastBill = form;
     printing::PreVisualizaNovo(this, form, u"VNF"_s);
@@ -166,7 +176,7 @@ void TEstoqueSaida::MontaDuplicata(db::Query& impDup)
                        + QStringList{db::quote(cliente), db::quote(state), db::quote(document), db::quote(address),
                                      db::quote(district), db::quote(zip), db::quote(city), db::quote(uf), db::quote(phone),
                                      date(u"DATADOCUMENTO"_s), db::sqlNumber(value), db::sqlNumber(value), db::quote(dupl),
-                                     db::quote(invoiceOf(dupl)), date(u"DATAVENCIMENTO"_s),
+                                     db::quote(printing::billNumberOf(dupl)), date(u"DATAVENCIMENTO"_s),
                                      db::quote(shell::SpellAmount(value).toUpper())}
                              .join(u',')
                        + u')';
