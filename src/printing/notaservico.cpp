@@ -1,5 +1,6 @@
 #include "printing/api/notaservico.h"
 #include "printing/api/preview.h"
+#include "printing/notafiscalvenda.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -271,48 +272,138 @@ void TQrNotaServico::paintPage(int page, QPainter& p, const QRectF& area)
 
 // ------------------------------------------------------------ work data
 
-void ColocaDadosNFS(shell::HubContext& hub, const ServiceInvoiceInput& in, const db::Query& venda, db::Query& itens,
-                    const QString& nf, TQrNotaServico& form)
-{
-    const auto v = [&](const QString& c) { return venda.textOf(c); };
-    const auto n = [&](const QString& c) { return venda.fieldByName(c).asFloat(); };
+namespace {
 
-    // items
+// The document's items into detalhe, their unit from `unitColumn`.
+void writeServiceItems(shell::HubContext& hub, db::Query& itens, const QString& unitColumn)
+{
     hub.sql().ClearWorkTable(u"Detalhe"_s, u"Tmp"_s);
     QStringList rows;
     for (itens.first(); itens.isOpen() && !itens.eof(); itens.next())
-        rows << u"("_s + QStringList{db::quote(itens.textOf(u"CODIGO"_s)), db::sqlNumber(itens.fieldByName(u"QTDE"_s).asFloat()),
-                                     db::sqlNumber(itens.fieldByName(u"TOTAL"_s).asFloat()), db::quote(itens.textOf(u"DETALHADA"_s)),
-                                     db::quote(itens.textOf(u"UNIDADE"_s).left(3)),
-                                     db::sqlNumber(itens.fieldByName(u"PRECOVENDA"_s).asFloat())}
+        rows << u"("_s + QStringList{db::quote(itens.textOf(u"CODIGO"_s)), db::sqlNumber(itens.numberOf(u"QTDE"_s)),
+                                     db::sqlNumber(itens.numberOf(u"TOTAL"_s)), db::quote(itens.textOf(u"DETALHADA"_s)),
+                                     db::quote(itens.textOf(unitColumn).left(3)),
+                                     db::sqlNumber(itens.numberOf(u"PRECOVENDA"_s))}
                                          .join(u',') + u")"_s;
     if (!rows.isEmpty())
         hub.sql().ExecTmpSql(u"insert into detalhe (Codigo,Qtde,Total,Detalhada,Unidade,PrecoVenda) values "_s + rows.join(u','));
     itens.first();
+}
 
-    // the customer, by its display name
+// The customer of a display name: its columns by name, empty when none is found.
+std::map<QString, QString> customerOf(shell::HubContext& hub, const QString& fantasia)
+{
     db::Query cliente(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(cliente, hub.ZivaraRede,
-                                u"select * from cliente where Fantasia="_s + db::quote(v(u"CLIENTE"_s)), true);
-    const bool found = cliente.isOpen() && !cliente.isEmpty();
-    const auto c = [&](const QString& col) { return found && cliente.hasField(col) ? cliente.textOf(col) : QString(); };
-    const QString cpf = c(u"CPF"_s);
-    const QString cpfCnpj = shell::ParseIntegerText(cpf.left(3)) != 0 ? cpf : c(u"CGC"_s);
+    hub.sql().OpenQueryRetrying(cliente, hub.ZivaraRede, u"select * from cliente where Fantasia="_s + db::quote(fantasia), true);
+    return rowTexts(cliente);
+}
 
-    const double total = n(u"TOTAL"_s);
-    const double withheld = n(u"ICMSFRETE"_s);
+// CPF when its first three characters read as a number other than 0, else the CNPJ.
+QString cpfOrCnpj(const std::map<QString, QString>& c)
+{
+    const QString cpf = valueOf(c, u"CPF"_s);
+    return shell::ParseIntegerText(cpf.left(3)) != 0 ? cpf : valueOf(c, u"CGC"_s);
+}
+
+// The receivables of the document (recpag, else the paid ones in hstconta)
+// in the four bill slots by their instalment mark. The document route takes
+// only the rows numbered after the document or its invoice number.
+std::vector<std::pair<QString, QString>> billSlotsOf(shell::HubContext& hub, const db::Query& venda, const QString& nf,
+                                                     bool documentRoute)
+{
+    const QString number = venda.textOf(u"NUMERO"_s);
+    QString where = u" where Cliente="_s + db::quote(venda.textOf(u"CLIENTE"_s)) + u" and Empresa="_s
+                    + db::quote(venda.textOf(u"EMPRESA"_s)) + u" and (Documento like "_s + db::quote(number + u"%"_s);
+    if (!nf.isEmpty())
+        where += u" or Documento like "_s + db::quote(nf + u"%"_s);
+    where += u") order by datavencimento"_s;
+    db::Query ledger(&hub.ZivaraRede);
+    hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from recpag"_s + where, true);
+    if (!ledger.isOpen() || ledger.isEmpty())
+        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from hstconta"_s + where, true);
+    std::map<QString, QString> found;
+    const QString mark = documentRoute ? u"F0"_s : u"-F0"_s;
+    for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+        const QString doc = ledger.textOf(u"DOCUMENTO"_s);
+        if (documentRoute && doc.left(14) != number && (nf.isEmpty() || !doc.startsWith(nf)))
+            continue;
+        for (int k = 1; k <= 4; ++k) {
+            if (!doc.contains(mark + QString::number(k)))
+                continue;
+            const QString s = QString::number(k);
+            const QString due = sqlDate(ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate());
+            const QString value = db::sqlNumber(ledger.numberOf(u"VALORPREVISTO"_s));
+            found[u"Fatura"_s + s] = found[u"Duplicata"_s + s] = db::quote(doc);
+            found[u"VencimentoFatura"_s + s] = found[u"VencimentoDuplicata"_s + s] = due;
+            found[u"ValorFatura"_s + s] = found[u"ValorDuplicata"_s + s] = value;
+        }
+    }
+    return {found.begin(), found.end()};
+}
+
+// The one work row of impnfs.
+void writeWorkRow(shell::HubContext& hub, const std::vector<std::pair<QString, QString>>& cols)
+{
+    hub.sql().ClearWorkTable(u"impnfs"_s, u"Local"_s);
+    QStringList names, values;
+    for (const auto& [k, value] : cols) {
+        names << k;
+        values << value;
+    }
+    hub.sql().ExecLocalSql(u"insert into impnfs ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+}
+
+// The customer's main address and state registration, every route alike.
+void addCustomerAddress(std::vector<std::pair<QString, QString>>& cols, const std::map<QString, QString>& customer)
+{
+    const std::pair<const char*, const char*> columns[] = {{"Endereco", "ENDERECO"}, {"Bairro", "BAIRRO"},
+                                                           {"CEP", "CEP"},           {"Municipio", "CIDADE"},
+                                                           {"UF", "UF"},             {"InscricaoEstadual", "INSCRICAOESTADUAL"}};
+    for (const auto& [column, source] : columns)
+        cols.push_back({QString::fromLatin1(column), textOrNull(valueOf(customer, QString::fromLatin1(source)))});
+}
+
+// The taxes typed on the screen, as the document and ledger routes keep them.
+void addTypedTaxes(std::vector<std::pair<QString, QString>>& cols, const ServiceInvoiceInput& in)
+{
+    const std::pair<const char*, double> taxes[] = {
+        {"BaseIss", in.baseIss},         {"Irrfaliquota", in.aliquotaIrrf},   {"issaliquota", in.iss},
+        {"inssvalor", in.valorInss},     {"inssaliquota", in.aliquotaInss},   {"Pisvalor", in.valorPis},
+        {"Pisaliquota", in.aliquotaPis}, {"Cofinsvalor", in.valorCofins},     {"Cofinsaliquota", in.aliquotaCofins},
+        {"Csllvalor", in.valorCsll},     {"Csllaliquota", in.aliquotaCsll},
+    };
+    for (const auto& [column, value] : taxes)
+        cols.push_back({QString::fromLatin1(column), db::sqlNumber(value)});
+}
+
+// A CNPJ kept in the register's mask 99999999/9999-99 with its dots; any
+// other text as stored.
+QString punctuatedCnpj(const QString& cnpj)
+{
+    static const QRegularExpression bare(u"^\\d{8}/"_s);
+    if (!bare.match(cnpj).hasMatch())
+        return cnpj;
+    return cnpj.mid(0, 2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + cnpj.mid(8, 8);
+}
+
+} // namespace
+
+void ColocaDadosNFS(shell::HubContext& hub, const ServiceInvoiceInput& in, const db::Query& venda, db::Query& itens,
+                    const QString& nf, TQrNotaServico& form)
+{
+    const auto v = [&](const QString& c) { return venda.textOf(c); };
+    writeServiceItems(hub, itens, u"UNIDADE"_s);
+    const auto customer = customerOf(hub, v(u"CLIENTE"_s));
+    const auto c = [&](const QString& col) { return valueOf(customer, col); };
+
+    const double total = venda.numberOf(u"TOTAL"_s);
+    const double withheld = venda.numberOf(u"ICMSFRETE"_s);
     std::vector<std::pair<QString, QString>> cols{
         {u"NumeroNota"_s, db::quote(shell::FormatZeroPadded(noteNumberOf(nf), 8))},
         {u"Numero"_s, db::quote(v(u"NUMERO"_s))},
         {u"Cliente"_s, textOrNull(c(u"NOME"_s))},
-        {u"CPFCGC"_s, textOrNull(cpfCnpj)},
+        {u"CPFCGC"_s, textOrNull(cpfOrCnpj(customer))},
         {u"Emissao"_s, sqlDate(QDate::fromString(in.emissao, u"dd/MM/yyyy"_s))},
-        {u"Endereco"_s, textOrNull(c(u"ENDERECO"_s))},
-        {u"Bairro"_s, textOrNull(c(u"BAIRRO"_s))},
-        {u"CEP"_s, textOrNull(c(u"CEP"_s))},
-        {u"Municipio"_s, textOrNull(c(u"CIDADE"_s))},
-        {u"UF"_s, textOrNull(c(u"UF"_s))},
-        {u"InscricaoEstadual"_s, textOrNull(c(u"INSCRICAOESTADUAL"_s))},
         {u"InscricaoMunicipal"_s, textOrNull(c(u"INSCRICAOMUNICIPAL"_s))},
         {u"Irrf"_s, db::sqlNumber(in.origem == data::kind::ServiceOrder ? withheld : in.valorIrrf)},
         {u"ValorServicos"_s, db::sqlNumber(total)},
@@ -322,61 +413,242 @@ void ColocaDadosNFS(shell::HubContext& hub, const ServiceInvoiceInput& in, const
         {u"Liquido"_s, db::sqlNumber(total - withheld)},
         {u"TotalCanhoto"_s, db::sqlNumber(total)},
         {u"Observacao"_s, db::quote(v(u"OBSERVACAO"_s))},
-        {u"BaseIss"_s, db::sqlNumber(in.baseIss)},
-        {u"Irrfaliquota"_s, db::sqlNumber(in.aliquotaIrrf)},
-        {u"issaliquota"_s, db::sqlNumber(in.iss)},
-        {u"inssvalor"_s, db::sqlNumber(in.valorInss)},
-        {u"inssaliquota"_s, db::sqlNumber(in.aliquotaInss)},
-        {u"Pisvalor"_s, db::sqlNumber(in.valorPis)},
-        {u"Pisaliquota"_s, db::sqlNumber(in.aliquotaPis)},
-        {u"Cofinsvalor"_s, db::sqlNumber(in.valorCofins)},
-        {u"Cofinsaliquota"_s, db::sqlNumber(in.aliquotaCofins)},
-        {u"Csllvalor"_s, db::sqlNumber(in.valorCsll)},
-        {u"Csllaliquota"_s, db::sqlNumber(in.aliquotaCsll)},
     };
+    addCustomerAddress(cols, customer);
+    addTypedTaxes(cols, in);
     if (in.iss > 0)
         cols.push_back({u"Iss"_s, db::sqlNumber(in.iss * (in.baseIss > 0 ? in.baseIss : total) / 100)});
-
-    // the receivables of the document in the four bill slots
-    const QString number = v(u"NUMERO"_s);
-    QString where = u" where Cliente="_s + db::quote(v(u"CLIENTE"_s)) + u" and Empresa="_s + db::quote(v(u"EMPRESA"_s))
-                    + u" and (Documento like "_s + db::quote(number + u"%"_s);
-    if (!nf.isEmpty())
-        where += u" or Documento like "_s + db::quote(nf + u"%"_s);
-    where += u") order by datavencimento"_s;
-    db::Query ledger(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from recpag"_s + where, true);
-    if (!ledger.isOpen() || ledger.isEmpty())
-        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from hstconta"_s + where, true);
-    std::map<QString, QString> billSlots;
-    for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-        const QString doc = ledger.textOf(u"DOCUMENTO"_s);
-        if (doc.left(14) != number && (nf.isEmpty() || !doc.startsWith(nf)))
-            continue;
-        for (int k = 1; k <= 4; ++k) {
-            if (!doc.contains(u"F0"_s + QString::number(k)))
-                continue;
-            const QString s = QString::number(k);
-            const QString due = sqlDate(ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate());
-            const QString value = db::sqlNumber(ledger.fieldByName(u"VALORPREVISTO"_s).asFloat());
-            billSlots[u"Fatura"_s + s] = billSlots[u"Duplicata"_s + s] = db::quote(doc);
-            billSlots[u"VencimentoFatura"_s + s] = billSlots[u"VencimentoDuplicata"_s + s] = due;
-            billSlots[u"ValorFatura"_s + s] = billSlots[u"ValorDuplicata"_s + s] = value;
-        }
-    }
-    for (const auto& [k, value] : billSlots)
-        cols.push_back({k, value});
-
-    hub.sql().ClearWorkTable(u"impnfs"_s, u"Local"_s);
-    QStringList names, values;
-    for (const auto& [k, value] : cols) {
-        names << k;
-        values << value;
-    }
-    hub.sql().ExecLocalSql(u"insert into impnfs ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+    for (auto& slot : billSlotsOf(hub, venda, nf, true))
+        cols.push_back(std::move(slot));
+    writeWorkRow(hub, cols);
 
     form.QrNumeroNota = form.QrNumeroNota2 = in.numero;
     form.QrVendedor = v(u"VENDEDOR"_s);
+}
+
+void ColocaDadosNFSF(shell::HubContext& hub, const ServiceInvoiceInput& in, const db::Query& venda, db::Query& itens,
+                     const QString& nf, TQrServicoFatura& form)
+{
+    const auto v = [&](const QString& c) { return venda.textOf(c); };
+    // the unit column carries the item's tax status on this form
+    writeServiceItems(hub, itens, u"SITTRIB"_s);
+    const auto customer = customerOf(hub, v(u"CLIENTE"_s));
+    const auto c = [&](const QString& col) { return valueOf(customer, col); };
+    // the bill goes to the billing address, unless trade and legal names agree
+    const bool billing = c(u"FANTASIA"_s) != c(u"NOME"_s);
+    const auto bill = [&](const QString& main, const QString& cob) { return textOrNull(c(billing ? cob : main)); };
+    db::Query nsf(&hub.ZivaraLocal);
+    hub.sql().OpenQueryRetrying(nsf, hub.ZivaraLocal, u"select * from confignsf"_s, true);
+    const auto layoutRow = rowTexts(nsf);
+
+    const double total = venda.numberOf(u"TOTAL"_s);
+    const int decimals = shell::cfg::get(hub.settings, shell::cfg::Decimais);
+    const double interest = storedNumber(layoutRow, u"JurosAtraso"_s);
+    const QString cnpj = c(u"CGC"_s).trimmed();
+    std::vector<std::pair<QString, QString>> cols{
+        {u"NumeroNota"_s, db::quote(shell::FormatZeroPadded(noteNumberOf(nf), 8))},
+        {u"Numero"_s, db::quote(nf)},
+        {u"Cliente"_s, textOrNull(c(u"FANTASIA"_s))},
+        {u"Emissao"_s, sqlDate(QDate::fromString(in.emissao, u"dd/MM/yyyy"_s))},
+        {u"ValorServicos"_s, db::sqlNumber(total)},
+        {u"ValorTotal"_s, db::sqlNumber(total)},
+        {u"Natureza"_s, db::quote(v(u"NATUREZA"_s).left(10))},
+        {u"NomeServico"_s, db::quote(valueOf(layoutRow, u"NomeServico"_s))},
+        {u"CliFat"_s, textOrNull(c(u"NOME"_s))},
+        {u"CPFFat"_s, textOrNull(cnpj.isEmpty() ? c(u"CPF"_s) : punctuatedCnpj(cnpj))},
+        {u"EndFat"_s, bill(u"ENDERECO"_s, u"ENDERECOCOB"_s)},
+        {u"BaiFat"_s, bill(u"BAIRRO"_s, u"BAIRROCOB"_s)},
+        {u"CEPFat"_s, bill(u"CEP"_s, u"CEPCOB"_s)},
+        {u"MunFat"_s, bill(u"CIDADE"_s, u"CIDADECOB"_s)},
+        {u"UFFat"_s, bill(u"UF"_s, u"UFCOB"_s)},
+        {u"Extenso"_s, db::quote(shell::SpellAmount(total).toUpper())},
+    };
+    addCustomerAddress(cols, customer);
+    for (int i = 1; i <= 6; ++i)
+        cols.push_back({u"Obs%1"_s.arg(i), db::quote(valueOf(layoutRow, u"Obs%1"_s.arg(i)))});
+    if (in.origem == data::kind::ServiceOrder)
+        cols.push_back({u"Irrf"_s, db::sqlNumber(venda.numberOf(u"ICMSFRETE"_s))});
+    if (interest > 0)
+        cols.push_back({u"Juros"_s, db::quote(u"Juros por dia de atraso:  "_s
+                                              + shell::FormatNumberText(total * interest / 100, decimals))});
+    if (in.iss > 0) {
+        cols.push_back({u"Iss"_s, db::sqlNumber(in.iss * (in.baseIss > 0 ? in.baseIss : total) / 100)});
+        cols.push_back({u"AliquotaIss"_s, db::sqlNumber(in.iss)});
+    }
+    for (auto& slot : billSlotsOf(hub, venda, nf, false))
+        cols.push_back(std::move(slot));
+    writeWorkRow(hub, cols);
+
+    form.QrNumeroNota = form.QrNotaRodape = in.numero;
+    form.DescontoGeral = QString::number(venda.numberOf(u"DESCONTOTOTAL"_s), 'g', 15);
+}
+
+void ColocaDadosRecPag(shell::HubContext& hub, const ServiceInvoiceInput& in, db::Query& recpag, TQrNotaServico& form)
+{
+    // one item per marked ledger row; the amount and the customer are the last one's
+    hub.sql().ClearWorkTable(u"Detalhe"_s, u"Tmp"_s);
+    QStringList rows;
+    double amount = 0;
+    QString fantasia;
+    for (; recpag.isOpen() && !recpag.eof(); recpag.next()) {
+        amount = recpag.numberOf(u"VALORPREVISTO"_s);
+        fantasia = recpag.textOf(u"CLIENTE"_s);
+        rows << u"(1,"_s + db::sqlNumber(amount) + u","_s + db::quote(recpag.textOf(u"HISTORICO"_s)) + u",'Und',"_s
+                    + db::sqlNumber(amount) + u")"_s;
+    }
+    if (!rows.isEmpty())
+        hub.sql().ExecTmpSql(u"insert into detalhe (Qtde,Total,Detalhada,Unidade,PrecoVenda) values "_s + rows.join(u','));
+    const auto customer = customerOf(hub, fantasia);
+    const auto c = [&](const QString& col) { return textOrNull(valueOf(customer, col)); };
+    std::vector<std::pair<QString, QString>> cols{
+        {u"NumeroNota"_s, db::quote(in.numero.left(8))},
+        {u"Numero"_s, db::quote(in.numero)},
+        {u"Cliente"_s, c(u"NOME"_s)},
+        {u"CPFCGC"_s, textOrNull(cpfOrCnpj(customer))},
+        {u"Emissao"_s, sqlDate(QDate::fromString(in.emissao, u"dd/MM/yyyy"_s))},
+        {u"Irrf"_s, db::sqlNumber(in.valorIrrf)},
+        {u"ValorServicos"_s, db::sqlNumber(amount)},
+        {u"ValorTotal"_s, db::sqlNumber(amount)},
+        {u"Extenso"_s, db::quote(shell::SpellAmount(amount).toUpper())},
+    };
+    addCustomerAddress(cols, customer);
+    addTypedTaxes(cols, in);
+    if (in.iss > 0)
+        cols.push_back({u"Iss"_s, db::sqlNumber(in.iss * amount / 100)});
+    writeWorkRow(hub, cols);
+    recpag.close();
+    form.QrNumeroNota = form.QrNumeroNota2 = in.numero;
+    form.QrVendedor.clear();
+}
+
+// ------------------------------------------------------------ TQrServicoFatura
+
+TQrServicoFatura::TQrServicoFatura(shell::HubContext& hub) : hub_(hub) {}
+
+void TQrServicoFatura::ConfigNota()
+{
+    using report::Align;
+    pages.clear();
+    db::Query nf(&hub_.ZivaraLocal);
+    if (hub_.sql().OpenQueryRetrying(nf, hub_.ZivaraLocal, u"select * from confignf"_s, true) && !nf.isEmpty()) {
+        const auto row = rowTexts(nf);
+        if (!valueOf(row, u"FonteLetra"_s).trimmed().isEmpty())
+            font.setFamily(valueOf(row, u"FonteLetra"_s).trimmed());
+        if (shell::ParseIntegerText(valueOf(row, u"FonteSize"_s)) > 0)
+            font.setPointSizeF(double(shell::ParseIntegerText(valueOf(row, u"FonteSize"_s))));
+    }
+    db::Query nsf(&hub_.ZivaraLocal);
+    hub_.sql().OpenQueryRetrying(nsf, hub_.ZivaraLocal, u"select * from confignsf"_s, true);
+    const auto layout = rowTexts(nsf);
+    db::Query w(&hub_.ZivaraLocal);
+    hub_.sql().OpenQueryRetrying(w, hub_.ZivaraLocal, u"select * from impnfs"_s, true);
+    const auto work = rowTexts(w);
+    std::vector<std::map<QString, QString>> items;
+    db::Query d(&hub_.Tmp);
+    if (hub_.sql().OpenQueryRetrying(d, hub_.Tmp, u"select * from detalhe order by recno"_s, true))
+        for (d.first(); !d.eof(); d.next())
+            items.push_back(rowTexts(d));
+
+    const auto px = [&](const QString& column) { return storedNumber(layout, column); };
+    setSheet(px(u"PapelAlt"_s), px(u"PapelLargura"_s));
+    const int decimals = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
+    const auto text = [&](const char* column) { return valueOf(work, QString::fromLatin1(column)); };
+    const auto money2 = [&](const char* column) { return text(column).isEmpty() ? QString() : money(storedNumber(work, QString::fromLatin1(column))); };
+    const auto put = [&](report::FormBand& band, const QString& name, const QString& group, const QString& value,
+                         Align align = Align::Left, double top = -1) {
+        report::FormField& f = internal::placeField(band, name, px(group + u"Left"_s),
+                                                    top >= 0 ? top : px(group + u"Top"_s), px(group + u"Width"_s), align);
+        f.text = value;
+    };
+    const double line = std::ceil(font.pointSizeF() * 96.0 / 72.0 * 1.25);
+
+    report::FormBand header;
+    header.name = u"QrCabecalho"_s;
+    header.height = px(u"CabecalhoTam"_s);
+    put(header, u"QrNumeroNota"_s, u"Num"_s, QrNumeroNota);
+    put(header, u"QrNatureza"_s, u"CFO"_s, text("Natureza"));
+    put(header, u"QrNomeServico"_s, u"Nom"_s, text("NomeServico"));
+    for (int i = 1; i <= 6; ++i)
+        put(header, u"QrObs%1"_s.arg(i), u"Obs%1Cab"_s.arg(i), valueOf(work, u"Obs%1"_s.arg(i)));
+    put(header, u"QrCliente"_s, u"Cli"_s, text("Cliente"));
+    put(header, u"QrEmissao"_s, u"Emt"_s, shownDate(text("Emissao")), Align::Center);
+    put(header, u"QrEndereco"_s, u"End"_s, text("Endereco"));
+    put(header, u"QrBairro"_s, u"Bai"_s, text("Bairro"));
+    put(header, u"QrCep"_s, u"CEP"_s, text("CEP"));
+    put(header, u"QrMunicipio"_s, u"Mun"_s, text("Municipio"));
+    put(header, u"QrUF"_s, u"UF"_s, text("UF"));
+
+    report::FormBand footer;
+    footer.name = u"QrRodape"_s;
+    footer.height = px(u"RodapeTam"_s);
+    put(footer, u"QrIss"_s, u"Iss"_s, money2("Iss"), Align::Right);
+    put(footer, u"QrAliquota"_s, u"Ali"_s, money2("AliquotaIss"), Align::Right);
+    put(footer, u"QrJuros"_s, u"Jur"_s, text("Juros"));
+    // printed from the work row, so that a bill without item lines shows it too
+    put(footer, u"QrValorServicos"_s, u"VLS"_s,
+        text("ValorServicos").isEmpty() ? QString() : shell::FormatNumberText(storedNumber(work, u"ValorServicos"_s), decimals),
+        Align::Right);
+    put(footer, u"QrValorTotal"_s, u"VLT"_s, money2("ValorTotal"), Align::Right);
+    put(footer, u"QrCliFat"_s, u"CliFat"_s, text("CliFat"));
+    put(footer, u"QrCpfFat"_s, u"CPFFat"_s, text("CPFFat"));
+    put(footer, u"QrEndFat"_s, u"EndFat"_s, text("EndFat"));
+    put(footer, u"QrBaiFat"_s, u"BaiFat"_s, text("BaiFat"));
+    put(footer, u"QrCepFat"_s, u"CEPFat"_s, text("CEPFat"));
+    put(footer, u"QrMunFat"_s, u"MunFat"_s, text("MunFat"));
+    put(footer, u"QrUfFat"_s, u"UFFat"_s, text("UFFat"));
+    put(footer, u"QrInsFat"_s, u"InsFat"_s, text("InscricaoEstadual"));
+    put(footer, u"QrFatura"_s, u"FTN"_s, text("Numero"));
+    put(footer, u"QrDuplicata"_s, u"DPN"_s, text("Fatura1"));
+    put(footer, u"QrValorFatura"_s, u"DPV"_s, money2("ValorDuplicata1"), Align::Right);
+    put(footer, u"QrVencimentoFatura"_s, u"FTD"_s, shownDate(text("VencimentoDuplicata1")), Align::Center);
+    const QStringList words = internal::wrapDescription(text("Extenso"), font.family(), int(font.pointSizeF()),
+                                                        int(px(u"ExtFatWidth"_s)));
+    for (int i = 0; i < words.size() && (i + 1) * line <= 33 + line / 2; ++i)
+        put(footer, u"QrExtenso"_s + (i ? QString::number(i + 1) : QString()), u"ExtFat"_s, words[i], Align::Left,
+            px(u"ExtFatTop"_s) + i * line);
+    put(footer, u"QrNotaRodape"_s, u"NumRod"_s, QrNotaRodape);
+
+    // the item bands between them; the footer stands where the form has it
+    const double room = std::max(line, px(u"PapelAlt"_s) - header.height - footer.height);
+    report::FormSheet sheet;
+    sheet.bands.push_back(header);
+    double used = 0;
+    const auto closePage = [&] {
+        report::FormBand spacer;
+        spacer.name = u"Espaco"_s;
+        spacer.height = std::max(0.0, room - used);
+        sheet.bands.push_back(std::move(spacer));
+        sheet.bands.push_back(footer);
+        addPage(std::move(sheet));
+        sheet = report::FormSheet();
+        sheet.bands.push_back(header);
+        used = 0;
+    };
+    for (const auto& item : items) {
+        const QStringList description = internal::wrapDescription(valueOf(item, u"Detalhada"_s), font.family(),
+                                                                  int(font.pointSizeF()), int(px(u"CDEWidth"_s)));
+        report::FormBand body;
+        body.name = u"QrCorpo"_s;
+        body.height = std::max(20.0, line * double(std::max<qsizetype>(1, description.size())));
+        const double price = storedNumber(item, u"PrecoVenda"_s) * (1 + storedNumber(item, u"Acrescimo"_s) / 100);
+        const QString shownPrice = shell::FormatNumberText(price, decimals);
+        const double unit = storedNumber(item, u"PrecoUnitario"_s);
+        const double qty = storedNumber(item, u"Qtde"_s);
+        put(body, u"QrCodigo"_s, u"Cod"_s, valueOf(item, u"Codigo"_s), Align::Left, 0);
+        for (qsizetype i = 0; i < description.size(); ++i)
+            put(body, u"QrDescricao"_s + (i ? QString::number(i + 1) : QString()), u"CDE"_s, description[i], Align::Left,
+                double(i) * line);
+        put(body, u"QrUnidade"_s, u"CUN"_s, valueOf(item, u"Unidade"_s), Align::Left, 0);
+        put(body, u"QrQtde"_s, u"CQT"_s, shell::FormatGeneral(qty), Align::Right, 0);
+        put(body, u"QrPrecoVenda"_s, u"CUT"_s, shownPrice, Align::Right, 0);
+        put(body, u"QrPrecoTotal"_s, u"CVT"_s,
+            shell::FormatNumberText(qty * (unit > 0 ? unit : shell::ParseFloatText(shownPrice)), decimals), Align::Right, 0);
+        if (used > 0 && used + body.height > room)
+            closePage();
+        used += body.height;
+        sheet.bands.push_back(std::move(body));
+    }
+    closePage();
 }
 
 // ------------------------------------------------------------ the dialog
@@ -493,6 +765,15 @@ void TNotaFiscalServico::prepare(const QString& kind, const QString& origin, con
     if (!iss.isEmpty())
         EdIss->setText(iss);
     const QRegularExpression from(u"\\bfrom\\s+([A-Za-z0-9_]+)"_s, QRegularExpression::CaseInsensitiveOption);
+    if (kind == kKindLedger) {
+        // the ledger screen hands the statement of the rows it marked
+        if (!headerSql.isEmpty()) {
+            recPag_ = std::make_unique<db::Query>(&hub_.ZivaraRede);
+            hub_.sql().OpenQueryRetrying(*recPag_, hub_.ZivaraRede, headerSql, true);
+        }
+        FormShow();
+        return;
+    }
     documentTable_ = from.match(headerSql).captured(1);
     if (!headerSql.isEmpty()) {
         venda_ = std::make_unique<db::Query>(&hub_.ZivaraRede);
@@ -532,6 +813,7 @@ void TNotaFiscalServico::SaidaFiscalClick()
 {
     venda_.reset();
     vendaDet_.reset();
+    recPag_.reset();
     close();
 }
 
@@ -560,7 +842,7 @@ bool TNotaFiscalServico::numberAndStamp(qint64 typed)
     });
 }
 
-void TNotaFiscalServico::printDocument(const QString& numero)
+ServiceInvoiceInput TNotaFiscalServico::input(const QString& numero) const
 {
     ServiceInvoiceInput in;
     in.numero = numero;
@@ -578,6 +860,35 @@ void TNotaFiscalServico::printDocument(const QString& numero)
     in.valorIrrf = shell::ParseFloatText(ValorIrrf->text());
     in.aliquotaCsll = shell::ParseFloatText(AliquotaCsll->text());
     in.valorCsll = shell::ParseFloatText(ValorCsll->text());
+    return in;
+}
+
+void TNotaFiscalServico::printBill(const QString& mode)
+{
+    const ServiceInvoiceInput in = input(EdNumero->text());
+    venda_->open();
+    const QString nf = venda_->isEmpty() ? QString() : venda_->textOf(u"NF"_s).trimmed();
+    auto form = std::make_shared<TQrServicoFatura>(hub_);
+    ColocaDadosNFSF(hub_, in, *venda_, *vendaDet_, nf, *form);
+    form->ConfigNota();
+    lastBillForm_ = form;
+    print::PrintOrPreviewReport(this, *form, mode);
+}
+
+void TNotaFiscalServico::printLedger()
+{
+    const ServiceInvoiceInput in = input(EdNumero->text());
+    recPag_->open();
+    auto form = std::make_shared<TQrNotaServico>(hub_);
+    ColocaDadosRecPag(hub_, in, *recPag_, *form);
+    form->Monta();
+    lastForm_ = form;
+    PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_);
+}
+
+void TNotaFiscalServico::printDocument(const QString& numero)
+{
+    const ServiceInvoiceInput in = input(numero);
     // the document as the numbering left it
     venda_->open();
     QString nf = venda_->isEmpty() ? QString() : venda_->textOf(u"NF"_s).trimmed();
@@ -591,7 +902,7 @@ void TNotaFiscalServico::printDocument(const QString& numero)
     PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_);
 }
 
-void TNotaFiscalServico::PreviewFiscalClick(bool)
+void TNotaFiscalServico::PreviewFiscalClick(bool preview)
 {
     // the texts typed for the invoice-bill stay in the workstation's row
     hub_.sql().ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(NomeServico->text()) + u", JurosAtraso="_s
@@ -632,8 +943,20 @@ void TNotaFiscalServico::PreviewFiscalClick(bool)
         close();
         return;
     }
-    if (kind_ == kKindBill || kind_ == kKindLedger)
-        numberAndStamp(typed);
+    if (kind_ == kKindBill && document) {
+        if (!numberAndStamp(typed))
+            return;
+        PnServico->hide();
+        printBill(preview ? u"VNF"_s : u"PNF"_s);
+        SaidaFiscalClick();
+        return;
+    }
+    if (kind_ == kKindLedger && recPag_) {
+        PnServico->hide();
+        printLedger();
+        close();
+        return;
+    }
     SaidaFiscalClick();
 }
 

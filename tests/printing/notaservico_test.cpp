@@ -2,15 +2,20 @@
 // the work rows it leaves, the invoice number it writes and the form it
 // previews, read field by field.
 #include "boxanswers.h"
+#include "fixtures.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "printing/api/notaservico.h"
 #include "printing/api/preview.h"
+#include "platform/print/pages.h"
+#include "platform/report/prepared.h"
 #include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -352,6 +357,102 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
     hub().RebuildTable(u"loc\\configns"_s, false);
     EXPECT_EQ(value(u"select concat_ws('|',count(*),min(NumLeft),min(QtdeFaturas)) from configns"_s, &hub().ZivaraLocal), u"1|1|2"_s);
     exec(u"update configns set NumLeft=707, QtdeFaturas='4'"_s, &hub().ZivaraLocal);
+}
+
+// The invoice-bill: the trade name in the header, the legal name and the
+// billing address in the bill, instalment 1 alone in the bill block; with
+// three decimals the prices and the services total take them while the
+// ISS, its rate and the total keep two. The preview is closed as the user
+// closes it.
+TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
+{
+    exec(u"update cliente set fantasia='D''ÁVILA', enderecocob='AV COBRANCA 9', cidadecob='GUARUJA', ufcob='RJ', "
+         "cgc='12345678/0001-99'"_s);
+    document(QString(), 200);
+    exec(u"insert into recpag (cliente,empresa,documento,datavencimento,valorprevisto) values "
+         "('D''ÁVILA','LOJA','00000000000042-F02','2027-02-10',80),"
+         "('D''ÁVILA','LOJA','00000000000042-F01','2027-01-10',120)"_s);
+    exec(u"update confignsf set JurosAtraso=1"_s, &hub().ZivaraLocal);
+    hub().setSetting(u"Decimais"_s, u"3"_s);
+    auto d = dialog(u"Nota Fiscal Serviço Fatura"_s, u"77"_s);
+    d->EdIss->setText(u"5"_s);
+    d->BaseIss->setText(u"0"_s);
+    bool previewed = false;
+    whenShown([&] {
+        previewed = print::previewWindow()->isVisible();
+        QTest::mouseClick(print::previewWindow()->BtFechar, Qt::LeftButton);
+    });
+    d->PreviewFiscal->setFocus();
+    QTest::keyClick(d->PreviewFiscal, Qt::Key_Space);
+    hub().setSetting(u"Decimais"_s, u"2"_s);
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(value(u"select nf from venda"_s), u"000077"_s);
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"77"_s);
+    auto form = d->lastBillForm();
+    ASSERT_TRUE(form);
+    const report::Prepared p = report::prepare(*form);
+    ASSERT_EQ(p.pageCount, 1);
+    std::map<QString, QStringList> seen;  // by text: the places it printed
+    for (const report::PreparedItem& i : p.items)
+        seen[i.text] << QString::number(i.box.left());
+    for (const char* t : {"D'ÁVILA", "JOSE D'ÁVILA ME", "AV COBRANCA 9", "GUARUJA", "RJ", "12.345.678/0001-99",
+                          "00000000000042-F01", "120,00", "10/01/2027", "77", "000077", "MONTAGEM",
+                          // three decimals: price, line and services total; two: ISS, rate, total
+                          "10,004", "30,012", "200,000", "10,00", "5,00", "200,00", "Juros por dia de atraso:  2,000",
+                          "N/Fatura Serviço:", "Banco:"})
+        EXPECT_TRUE(seen.count(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(seen.count(u"00000000000042-F02"_s));
+    EXPECT_FALSE(seen.count(u"80,00"_s));
+    EXPECT_EQ(value(u"select concat_ws('|',Numero,Cliente,CliFat,AliquotaIss) from impnfs"_s, &hub().ZivaraLocal),
+              u"000077|D'ÁVILA|JOSE D'ÁVILA ME|5.0000"_s);
+    QImage picture(QSize(794, 1123), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.scale(794 / p.paper.width(), 1123 / p.paper.height());
+    p.paintPage(0, painter);
+    painter.end();
+    keepPicture(picture, u"nota-servico-fatura.png"_s);
+
+    // Without item lines the form still shows the total of services.
+    exec(u"delete from vendadet"_s);
+    auto again = dialog(u"Nota Fiscal Serviço Fatura"_s, u"000077"_s);
+    whenShown([&] { QTest::mouseClick(print::previewWindow()->BtFechar, Qt::LeftButton); });
+    QTest::keyClick(again->PreviewFiscal, Qt::Key_Space);
+    ASSERT_TRUE(again->lastBillForm());
+    const report::Prepared empty = report::prepare(*again->lastBillForm());
+    bool total = false;
+    for (const report::PreparedItem& i : empty.items)
+        total = total || i.text == u"200,00"_s;
+    EXPECT_TRUE(total);
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"77"_s);
+}
+
+// The ledger's kind prints the rows the user marked: one line each, the
+// amount and customer of the last, the counter left alone.
+TEST_F(NotaServico, LedgerRouteListsTheMarkedRows)
+{
+    exec(u"insert into recpag (cliente,empresa,documento,historico,datavencimento,valorprevisto) values "
+         "('D''ÁVILA','LOJA','R-1','MANUTENCAO JANEIRO','2027-01-10',100),"
+         "('D''ÁVILA','LOJA','R-2','MANUTENCAO FEVEREIRO','2027-02-10',300)"_s);
+    printing::TNotaFiscalServico d(hub());
+    d.prepare(u"Nota Fiscal Serviços"_s, u"OS"_s, u"000006"_s, u"15/12/2026"_s, QString(),
+              u"select * from recpag where Cliente='D''ÁVILA' order by documento"_s, QString());
+    d.EdIss->setText(u"2"_s);
+    QTest::keyClick(d.ImprimirFiscal, Qt::Key_Space);
+    auto form = d.lastForm();
+    ASSERT_TRUE(form);
+    const auto page = texts(*form, 0);
+    EXPECT_EQ(page.at(u"QrCliente"_s), u"JOSE D'ÁVILA ME"_s);
+    EXPECT_EQ(page.at(u"QrValorTotal"_s), u"300,00"_s);
+    EXPECT_EQ(page.at(u"QrIss"_s), u"6,00"_s);
+    EXPECT_EQ(page.at(u"QrNumeroNota"_s), u"000006"_s);
+    std::vector<QString> lines;
+    for (const printing::PlacedText& t : form->pageTexts(0))
+        if (t.name == u"QrPrecoTotal"_s)
+            lines.push_back(t.text);
+    EXPECT_EQ(lines, (std::vector<QString>{u"100,00"_s, u"300,00"_s}));
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"5"_s);
+    EXPECT_FALSE(d.isVisible());
 }
 
 } // namespace

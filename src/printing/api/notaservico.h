@@ -4,6 +4,7 @@
 // withheld), the work data it prepares (impnfs and detalhe) and the print
 // layout placed field by field from the workstation's configns row.
 #include "platform/print/pages.h"
+#include "platform/report/formpage.h"
 #include <QDate>
 #include <QDialog>
 #include <QRectF>
@@ -71,6 +72,26 @@ private:
     double lineHeight_ = 4;
 };
 
+// The service invoice with its bill, on the invoice-bill form: a header
+// with the six fixed observation lines, one band per item, and a footer
+// with the totals and the bill of instalment 1, every field where the
+// workstation's confignsf row places it, in the goods-invoice row's font.
+// Header and footer print on every page.
+class TQrServicoFatura : public report::FormPages {
+public:
+    explicit TQrServicoFatura(shell::HubContext& hub);
+
+    // Texts the work data write straight into the form.
+    QString QrNumeroNota, QrNotaRodape, DescontoGeral;
+
+    // Reads confignf, confignsf, the work row (impnfs) and the item rows
+    // (detalhe) afresh and lays the pages out.
+    void ConfigNota();
+
+private:
+    shell::HubContext& hub_;
+};
+
 // The values the dialog hands the work data.
 struct ServiceInvoiceInput {
     QString numero;   // EdNumero as typed
@@ -92,6 +113,17 @@ qint64 noteNumberOf(const QString& stored);
 void ColocaDadosNFS(shell::HubContext& hub, const ServiceInvoiceInput& in, const db::Query& venda, db::Query& itens,
                     const QString& nf, TQrNotaServico& form);
 
+// Invoice-bill route: as the document route, with the customer's trade
+// name in the header and its legal name and billing address in the bill,
+// the receivables marked "-F01" to "-F04" in the slots, the texts of the
+// workstation's confignsf row and the late interest.
+void ColocaDadosNFSF(shell::HubContext& hub, const ServiceInvoiceInput& in, const db::Query& venda, db::Query& itens,
+                     const QString& nf, TQrServicoFatura& form);
+
+// Ledger route: one item per ledger row from the current one to the last;
+// the amount and the customer those of the last row.
+void ColocaDadosRecPag(shell::HubContext& hub, const ServiceInvoiceInput& in, db::Query& recpag, TQrNotaServico& form);
+
 // The complement dialog.
 class TNotaFiscalServico : public QDialog {
     Q_OBJECT
@@ -100,7 +132,9 @@ public:
     ~TNotaFiscalServico() override;
 
     // Keeps the print kind and origin, shows the number, opens the document
-    // (its header and line selects) and fills the tax fields.
+    // (its header and line selects) and fills the tax fields. For the
+    // ledger's kind ("Nota Fiscal Serviços") the header select is that of
+    // the ledger rows the user marked, and no document is opened.
     void prepare(const QString& kind, const QString& origin, const QString& number, const QString& emissao,
                  const QString& iss, const QString& headerSql, const QString& linesSql);
     void FormShow();
@@ -117,17 +151,22 @@ public:
 
     // The last form handed to the preview (for tests).
     std::shared_ptr<TQrNotaServico> lastForm() const { return lastForm_; }
+    std::shared_ptr<TQrServicoFatura> lastBillForm() const { return lastBillForm_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool numberAndStamp(qint64 typed);
-    void printDocument(const QString& mode);
+    void printDocument(const QString& numero);
+    void printBill(const QString& mode);
+    void printLedger();
+    ServiceInvoiceInput input(const QString& numero) const;
     shell::HubContext& hub_;
     QString kind_, origin_, documentTable_;
-    std::unique_ptr<db::Query> venda_, vendaDet_;
+    std::unique_ptr<db::Query> venda_, vendaDet_, recPag_;
     std::shared_ptr<TQrNotaServico> lastForm_;
+    std::shared_ptr<TQrServicoFatura> lastBillForm_;
 };
 
 // Publishes the dialog on the screen table.
