@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -412,6 +413,15 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     p.paintPage(0, painter);
     painter.end();
     keepPicture(picture, u"nota-servico-fatura.png"_s);
+    const QString pdf = screenshotPath(u"nota-servico-fatura.pdf"_s);
+    ASSERT_TRUE(print::exportPdf(*form, pdf));
+    QProcess text;
+    text.start(u"pdftotext"_s, {pdf, u"-"_s});
+    if (text.waitForFinished()) {
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (const char* t : {"JOSE D'ÁVILA ME", "AV COBRANCA 9", "00000000000042-F01", "200,000", "DUZENTOS REAIS"})
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
+    }
 
     // Without item lines the form still shows the total of services.
     exec(u"delete from vendadet"_s);
