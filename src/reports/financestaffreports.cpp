@@ -247,9 +247,13 @@ void RelFuncionarioAnalitico(shell::HubContext& hub, TMenuRelatorio& centre, Fin
                              u"update %1 set multa=entradarealizada-saidarealizada"_s,
                              u"update %1 set saidarealizada=-1*saidarealizada"_s})
         hub.sql().ExecNetworkSql(s.arg(recetmp));
+    // The net of each employee, whose positive ones the footer totals.
+    run.createAs(u"TabelaTemp1"_s, u"select sum(multa) as multa from "_s + recetmp + u" group by principalSecundario"_s);
     centre.setSteps(3, 4);
     TRelArquivos& data = centre.data();
     data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by PrincipalSecundario"_s);
+    // The layout reads each employee's lines from the whole table.
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by PrincipalSecundario,Documento"_s);
     centre.DuracaoRelatorio();
     if (!failed.isEmpty())
         ui::ShowMessageBox(u"Não foi possível fazer a Baixa Automática de: "_s + failed.join(u", "_s)
