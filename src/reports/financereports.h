@@ -133,7 +133,7 @@ struct StaffAnalytic {
     std::vector<StaffSettlementRow> rows;  // the rows written when settling
     std::vector<qint64> settle;            // recnos of the rows settled (types "2" and "5")
 };
-// Advances of kind "DISTRIBUIDOR" do not count; `periodEnd` dates the rows.
+// Advances of the distributor kind do not count; `periodEnd` dates the rows.
 StaffAnalytic staffAnalytic(double salary, const std::vector<LedgerRow>& rows, const QDate& periodEnd,
                             const QDate& today);
 // The emission end when its day digits hold a number above 0, else the
