@@ -3,6 +3,7 @@
 // of a pay period in the ledger and the credit-bureau file.
 #include "boxanswers.h"
 #include "hubtest.h"
+#include "reportshots.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -93,13 +94,19 @@ protected:
         c<QLineEdit>(edit)->setFocus();
         QTest::keyClicks(c<QLineEdit>(edit), text);
     }
-    QString runAndDump(QStringList* boxes = nullptr)
+    // Runs the item as "Siga" does; the print's text dump, its first page
+    // kept as a picture under `shot` when pictures are asked for.
+    QString runAndDump(const QString& shot = {}, QStringList* boxes = nullptr)
     {
         BoxAnswers answers{"OK"};
         c<QPushButton>(u"SigaRelatorio"_s)->click();
         if (boxes)
             *boxes = answers.texts;
-        return tab_->lastReport ? tab_->lastReport->text() : QString();
+        if (!tab_->lastReport)
+            return {};
+        if (!shot.isEmpty())
+            saveFirstPage(*tab_->lastReport, u"finance-"_s + shot);
+        return tab_->lastReport->text();
     }
     QString value(const QString& sql)
     {
@@ -121,7 +128,7 @@ TEST_F(FinanceReportsScreen, PaymentFormsAndCashFlowPrints)
     open();
     choose(u"Forma de Pagamento"_s);
     toggle(u"CbTipo"_s, {u"A Receber"_s, u"Recebido"_s});
-    QString text = runAndDump();
+    QString text = runAndDump(u"forms"_s);
     EXPECT_EQ(tab_->ran(), QStringList{u"RelFormaPagamentoSintetico"_s});
     const int avista = int(text.indexOf(u"AVISTA"_s)), boleto = int(text.indexOf(u"BOLETO"_s));
     EXPECT_TRUE(avista >= 0 && avista < boleto) << text.toStdString();
@@ -130,7 +137,7 @@ TEST_F(FinanceReportsScreen, PaymentFormsAndCashFlowPrints)
     clickModel(u"CprSintetico"_s);
     toggle(u"CbTipo"_s, {u"A Receber"_s, u"Recebido"_s});
     toggle(u"CbEspecial"_s, {u"Ordem Data Pagamento"_s});
-    text = runAndDump();
+    text = runAndDump(u"cashflow"_s);
     ASSERT_EQ(tab_->ran(), QStringList{u"FluxoCaixaSintetico"_s});
     EXPECT_TRUE(text.contains(u"(Ordem de Vencimento)(Ordem de Pagamento)(Ordem de Vencimento+Pagamento)"_s))
         << text.toStdString();
@@ -159,7 +166,7 @@ TEST_F(FinanceReportsScreen, StaffSettlementWritesTheRowsAndSettlesTheOpenOnes)
     type(u"VencimentoInicio"_s, u"01032026"_s);
     type(u"VencimentoFim"_s, u"31032026"_s);
     toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
-    const QString text = runAndDump();
+    const QString text = runAndDump(u"staff"_s);
     ASSERT_EQ(tab_->ran(), QStringList{u"RelFuncionarioAnalitico"_s});
     // Salary, commission, advance, debt and rounding: a net of 800.
     EXPECT_TRUE(text.contains(u"Arredondame"_s)) << text.toStdString();
@@ -202,7 +209,7 @@ TEST_F(FinanceReportsScreen, DefaultersFindTheSaleOfAnInstalment)
     for (const bool bySale : {false, true}) {
         if (bySale)
             toggle(u"CbEspecial"_s, {u"Olhar Vendedor da Venda"_s});
-        const QString text = runAndDump();
+        const QString text = runAndDump(bySale ? u"defaulters-sale"_s : u"defaulters"_s);
         const int ana = int(text.indexOf(u"ANA"_s)), carla = int(text.indexOf(u"CARLA"_s));
         EXPECT_TRUE(ana >= 0 && ana < carla) << bySale << text.toStdString();
         EXPECT_TRUE(text.contains(u"102,50"_s)) << text.toStdString();  // one day late
@@ -213,7 +220,7 @@ TEST_F(FinanceReportsScreen, DefaultersFindTheSaleOfAnInstalment)
 
     choose(u"Inadimplência por Cidade"_s);
     toggle(u"CbTipo"_s, {u"A Receber"_s});
-    const QString cities = runAndDump();
+    const QString cities = runAndDump(u"cities"_s);
     EXPECT_TRUE(cities.contains(u"SEM CIDADE"_s)) << cities.toStdString();
     EXPECT_TRUE(cities.contains(u"SANTOS"_s));
 }
@@ -233,7 +240,7 @@ TEST_F(FinanceReportsScreen, CreditBureauFileAndCreditLimits)
     choose(u"Gerar Arquivo para EQUIFAX"_s);
     toggle(u"CbTipo"_s, {u"A Receber"_s});
     QStringList boxes;
-    runAndDump(&boxes);
+    runAndDump({}, &boxes);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(u"Arquivo (EQUIFAX.txt) Gerado no Diretório ("_s)) << boxes[0].toStdString();
     QFile file(hub().inProgramFolder(u"Txt/EQUIFAX.txt"_s));
@@ -246,10 +253,99 @@ TEST_F(FinanceReportsScreen, CreditBureauFileAndCreditLimits)
     EXPECT_TRUE(records[2].startsWith("I12345678909"));
 
     choose(u"Extrato de Limite por Cliente"_s);
-    const QString text = runAndDump();
+    const QString text = runAndDump(u"limits"_s);
     const QStringList acme = text.split(u'\n').filter(u"ACME"_s);
     ASSERT_EQ(acme.size(), 1) << text.toStdString();
     EXPECT_TRUE(acme[0].contains(QRegularExpression(u"1\\.000,00\\s+-500,00\\s+500,00"_s))) << acme[0].toStdString();
+}
+
+TEST_F(FinanceReportsScreen, PaymentDateAgeingAndCustomers)
+{
+    serverExec(u"insert into %1.cliente (Fantasia,Nome,FoneComercial) values ('ANA','ANA','3222-1000'),"
+               u"('CARLA','CARLA','')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,DataPagamento,ValorPrevisto,"
+               u"ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','2','VN-1','2026-03-01','2026-03-15',null,100,0,'ANA','NORMAL'),"
+               u"('LOJA','2','VN-2','2026-03-01','2026-03-16',null,50,0,'ANA','NORMAL'),"
+               u"('LOJA','2','VN-3','2026-02-01','2026-02-12',null,70,0,'BIA','NORMAL'),"
+               u"('LOJA','2','VN-4','2026-03-01','2026-03-16',null,30,0,'CARLA','NORMAL'),"
+               u"('LOJA','4','VN-5','2026-03-01','2026-03-05','2026-03-06',100,95,'CARLA','NORMAL'),"
+               u"('LOJA','3','CP-1','2026-03-01','2026-03-09','2026-03-10',100,95,'ACME','NORMAL'),"
+               u"('LOJA','6','CM-1','2026-03-01','2026-03-09','2026-03-10',30,30,'JOSÉ','NORMAL')"_s.arg(base()));
+    open();
+    choose(u"Data de Pagamento"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s, u"Pago"_s, u"Comissão Paga"_s});
+    QString text = runAndDump(u"paymentdate"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"CprDataPagamento"_s});
+    EXPECT_FALSE(text.contains(u"VN-1"_s)) << text.toStdString();  // open: no payment date
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Total de 10/03/2026.*Pago:\\s+95,00"_s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"-30,00"_s));  // the commission, printed negative
+
+    choose(u"Faixa de Data"_s);
+    clickModel(u"CprSintetico"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s});
+    text = runAndDump(u"ageing"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"FaixaData"_s});
+    const QStringList ana = text.split(u'\n').filter(u"ANA"_s);
+    ASSERT_EQ(ana.size(), 1) << text.toStdString();
+    EXPECT_TRUE(ana[0].contains(u"3222-10"_s)) << ana[0].toStdString();  // the dump cuts the narrow column
+    EXPECT_TRUE(ana[0].contains(QRegularExpression(u"100,00.*50,00"_s))) << ana[0].toStdString();
+    const QStringList bia = text.split(u'\n').filter(u"BIA"_s);
+    ASSERT_EQ(bia.size(), 1);
+    EXPECT_TRUE(bia[0].contains(QRegularExpression(u"\\s70\\s+0,00$"_s))) << bia[0].toStdString();  // over 30 days
+
+    choose(u"Cliente"_s);
+    clickModel(u"CprAnalitico"_s);
+    toggle(u"CbTipo"_s, {u"Atraso + a Receber"_s, u"Recebido"_s});
+    text = runAndDump(u"customers"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"RelClifor"_s});
+    EXPECT_TRUE(text.contains(u"VN-1"_s)) << text.toStdString();   // due today: stays
+    EXPECT_FALSE(text.contains(u"CARLA"_s)) << text.toStdString();  // her only open one is due tomorrow
+
+    clickModel(u"CprSintetico"_s);
+    text = runAndDump(u"customers-list"_s);
+    const QStringList carla = text.split(u'\n').filter(u"CARLA"_s);
+    ASSERT_EQ(carla.size(), 1) << text.toStdString();
+    EXPECT_TRUE(carla[0].contains(QRegularExpression(u"130,00\\s+95,00"_s))) << carla[0].toStdString();
+}
+
+TEST_F(FinanceReportsScreen, LoyaltyInvoiceAndReferrals)
+{
+    shell::cfg::set(hub().settings, shell::cfg::FormaPagFidelidade, u"CARTAO"_s);
+    serverExec(u"insert into %1.configgr (FormaPagBonusFidelidade,ConversaoFidelidade) values ('BONUS',2)"_s.arg(base()));
+    QStringList customers = {u"('DIA10','DIA10','10','JOÃO','2026-02-01')"_s, u"('DIA05','DIA05','05','JOÃO','2026-02-02')"_s};
+    for (int i = 0; i < 8; ++i)
+        customers << u"('C%1','C%1','',%2,'2026-02-%3')"_s.arg(i).arg(i < 2 ? u"'JOÃO'"_s : u"''"_s).arg(10 + i);
+    serverExec(u"insert into %1.cliente (Fantasia,Nome,Vencimento,Indicacao,ClienteDesde) values "_s.arg(base())
+               + customers.join(u","_s));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,FormaPagamento,DataDocumento,DataVencimento,DataPagamento,"
+               u"ValorPrevisto,ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','2','VN-1','CARTAO','2026-02-20','2026-05-10',null,120,0,'DIA10','NORMAL'),"
+               u"('LOJA','2','VN-2','CARTAO','2026-02-20','2026-05-05',null,80,0,'DIA05','NORMAL'),"
+               u"('LOJA','4','VN-0','CARTAO','2025-01-20','2025-02-10','2025-02-10',300,300,'DIA10','NORMAL'),"
+               u"('LOJA','4','BN-0','BONUS','2025-03-20','2025-03-20','2025-03-20',50,50,'DIA10','NORMAL')"_s.arg(base()));
+    open();
+    choose(u"Fatura Cartão Fidelidade"_s);
+    type(u"EdVencimentoFatura"_s, u"10052006"_s);
+    QString text = runAndDump(u"loyalty"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"RelFaturaFidelidadeFinanceiro"_s});
+    EXPECT_TRUE(text.contains(u"DIA10"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"DIA05"_s));
+    EXPECT_TRUE(text.contains(QRegularExpression(u"Saldo Pontuação\\s+550\\s+Troca de Bônus\\s+50"_s))) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"120,00"_s));
+
+    choose(u"% de Clientes por Indicação"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s});
+    type(u"DocumentoInicio"_s, u"01022026"_s);
+    type(u"DocumentoFim"_s, u"28022026"_s);
+    text = runAndDump(u"referrals"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"RelIndicacao"_s});
+    const QStringList joao = text.split(u'\n').filter(u"JOÃO"_s);
+    ASSERT_EQ(joao.size(), 1) << text.toStdString();
+    EXPECT_TRUE(joao[0].contains(QRegularExpression(u"4\\s+200,00\\s+40,00"_s))) << joao[0].toStdString();
+    const QStringList none = text.split(u'\n').filter(u"NÃO DEFINIDO"_s);
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_TRUE(none[0].contains(QRegularExpression(u"6\\s+.*60,00"_s))) << none[0].toStdString();
 }
 
 } // namespace
