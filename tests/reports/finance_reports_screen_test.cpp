@@ -190,6 +190,40 @@ TEST_F(FinanceReportsScreen, StaffSettlementWritesTheRowsAndSettlesTheOpenOnes)
     EXPECT_EQ(value(u"select Tipo from "_s + ledger + u" where Documento='VL-2'"_s), u"8"_s);  // not selected
 }
 
+// Each employee's settlement is one transaction: one that fails leaves
+// that employee's rows as they were, says so, and the others are settled.
+TEST_F(FinanceReportsScreen, AFailedSettlementLeavesItsEmployeeUntouched)
+{
+    serverExec(u"insert into %1.vendedor (nome,salario,tipo,empresa) values ('ANA',1000,'CAIXA','LOJA'),"
+               u"('BIA',500,'CAIXA','LOJA')"_s.arg(base()));
+    serverExec(u"insert into %1.configgr (ExtratoContaDeposito) values ('DEPOSITO')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,ValorPrevisto,ValorReal,"
+               u"Cliente,TipoLancamento) values ('LOJA','2','VL-1','2026-03-01','2026-03-25',50,0,'ANA','NORMAL'),"
+               u"('LOJA','2','VL-2','2026-03-01','2026-03-25',100,0,'BIA','NORMAL')"_s.arg(base()));
+    serverExec(u"drop trigger if exists %1.recpag_refuse"_s.arg(base()));
+    serverExec(u"create trigger %1.recpag_refuse before update on %1.recpag for each row begin "
+               u"if new.Cliente='BIA' then signal sqlstate '45000' set message_text='refused'; end if; end"_s.arg(base()));
+    open();
+    choose(u"Pagamento de Funcionário"_s);
+    toggle(u"CbVendedorPagamento"_s, {u"ANA"_s, u"BIA"_s});
+    clickModel(u"CprAnalitico"_s);
+    type(u"VencimentoInicio"_s, u"01032026"_s);
+    type(u"VencimentoFim"_s, u"31032026"_s);
+    toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
+    QStringList boxes;
+    runAndDump({}, &boxes);
+    serverExec(u"drop trigger %1.recpag_refuse"_s.arg(base()));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(u"BIA"_s)) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(u"ANA"_s));
+    const QString ledger = base() + u".recpag"_s;
+    EXPECT_EQ(value(u"select count(*) from "_s + ledger + u" where Cliente='BIA'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select Tipo from "_s + ledger + u" where Documento='VL-2'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select Tipo from "_s + ledger + u" where Documento='VL-1'"_s), u"4"_s);
+    EXPECT_EQ(value(u"select count(*) from "_s + ledger + u" where Cliente='ANA' and Tipo='1' and ValorPrevisto=950"_s),
+              u"1"_s);
+}
+
 TEST_F(FinanceReportsScreen, DefaultersFindTheSaleOfAnInstalment)
 {
     serverExec(u"insert into %1.cliente (Fantasia,Nome,Vendedor,Cidade) values ('CARLA','CARLA','',''),"
@@ -229,7 +263,8 @@ TEST_F(FinanceReportsScreen, CreditBureauFileAndCreditLimits)
 {
     serverExec(u"insert into %1.cliente (Fantasia,Nome,Cgc,Cpf,Identidade,Cep,LimiteCredito,Codigo) values "
                u"('ACME','ACME LTDA','42.318.949/0001-84','','','11010-020','1000','7'),"
-               u"('MARIA','MARIA','','123.456.789-09','RG','11010020','-5','8')"_s.arg(base()));
+               u"('MARIA','MARIA','','123.456.789-09','RG','11010020','-5','8'),"
+               u"('D''ÁVILA','D''ÁVILA','','','','','300','9')"_s.arg(base()));
     serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,ValorPrevisto,ValorReal,"
                u"Cliente,TipoLancamento) values "
                u"('LOJA','2','VN-1','2026-03-01','2026-03-20',300,0,'ACME','NORMAL'),"
@@ -257,6 +292,10 @@ TEST_F(FinanceReportsScreen, CreditBureauFileAndCreditLimits)
     const QStringList acme = text.split(u'\n').filter(u"ACME"_s);
     ASSERT_EQ(acme.size(), 1) << text.toStdString();
     EXPECT_TRUE(acme[0].contains(QRegularExpression(u"1\\.000,00\\s+-500,00\\s+500,00"_s))) << acme[0].toStdString();
+    // A name with a quote is written as it is; without rows her limit is her balance.
+    const QStringList avila = text.split(u'\n').filter(u"D'ÁVILA"_s);
+    ASSERT_EQ(avila.size(), 1) << text.toStdString();
+    EXPECT_TRUE(avila[0].contains(QRegularExpression(u"300,00\\s+300,00"_s))) << avila[0].toStdString();
 }
 
 TEST_F(FinanceReportsScreen, PaymentDateAgeingAndCustomers)
