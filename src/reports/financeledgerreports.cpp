@@ -87,6 +87,27 @@ void closeDatasets(TRelArquivos& data, const QStringList& names)
             q->close();
 }
 
+// The cash flow's form dated by emission: the date column is the
+// emission's and the payment column is left out.
+LineForm byEmissionForm(const LineForm& byDate)
+{
+    LineForm f;
+    f.title = u"Fluxo de Caixa por Emissão"_s;
+    f.paper = byDate.paper;
+    f.landscape = byDate.landscape;
+    f.pageHeader = byDate.pageHeader;
+    f.summary = byDate.summary;
+    const double paymentColumn = 18;
+    for (FormLine line : byDate.lines()) {
+        std::erase_if(line.fields, [&](const report::BandField& b) { return b.left == paymentColumn; });
+        for (report::BandField& b : line.fields)
+            if (b.text == u"Venc."_s)
+                b.text = u"Emissão"_s;
+        f.add(line);
+    }
+    return f;
+}
+
 } // namespace finrep
 
 void CprDataPagamento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab)
@@ -184,7 +205,7 @@ void FluxoCaixa(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab,
                           + money(opening.balance, decimals);
     LineForm f = caixaSintetico(data, shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), saldo);
     if (byEmission)
-        f.title = u"Fluxo de Caixa por Emissão"_s;
+        f = byEmissionForm(f);
     f.subtitle = caption;
     f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     auto form = f.build();

@@ -145,6 +145,17 @@ TEST_F(FinanceReportsScreen, PaymentFormsAndCashFlowPrints)
     const QStringList lines = text.split(u'\n').filter(u"10/03/26"_s);
     ASSERT_EQ(lines.size(), 1) << text.toStdString();
     EXPECT_TRUE(lines[0].contains(QRegularExpression(u"180,00.*80,00.*180,00.*80,00\\s+80,00"_s))) << lines[0].toStdString();
+
+    // By emission both sit on 01/03, and the payment column is gone.
+    choose(u"Fluxo de Caixa por Emissão"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s, u"Recebido"_s});
+    text = runAndDump(u"cashflow-emission"_s);
+    ASSERT_EQ(tab_->ran(), QStringList{u"FluxoCaixaEmissao"_s});
+    EXPECT_TRUE(text.contains(u"Fluxo de Caixa por Emissão"_s));
+    EXPECT_TRUE(text.contains(u"Emissão"_s));
+    EXPECT_FALSE(text.contains(u"Pagam."_s)) << text.toStdString();
+    EXPECT_TRUE(text.split(u'\n').filter(u"01/03/26"_s).value(0).contains(QRegularExpression(u"^01/03/26\\s+180,00\\s+80,00"_s)))
+        << text.toStdString();
 }
 
 TEST_F(FinanceReportsScreen, StaffSettlementWritesTheRowsAndSettlesTheOpenOnes)
