@@ -1,4 +1,5 @@
 #include "reports/financetab.h"
+#include "reports/financereports.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -523,7 +524,7 @@ void FinanceTab::runRoute(const FinanceRoute& route)
     } cleanup{centre_};
     if (route.routine == u"CprDataVencimento"_s)
         CprDataVencimento(hub_, centre_, *this);
-    else
+    else if (!runFinanceReport(hub_, centre_, *this, route.routine, route.argument))
         standIn(route.routine);
 }
 
