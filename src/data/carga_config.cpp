@@ -209,7 +209,7 @@ void TGenericoDb::CarregaConfiguracao()
     if (!hub.sql().OpenQueryRetrying(
             q, hub.ZivaraRede,
             u"select SincronismoRedeIpServidor,Decimais,projetoalertaocorrencia,TipoOficina,percentualdevolucaoconsignacao,"
-            u"CartaoPrincipal,CartaoSecundario,Empresa,TipoClinica,RuzavirQtdeMaximaItens,EnderecoEmpresa1,"
+            u"CartaoPrincipal,CartaoSecundario,Empresa,TipoClinica,MetodoCalculoPercentual,RuzavirQtdeMaximaItens,EnderecoEmpresa1,"
             u"EnderecoEmpresa2,FormatoData,EstadoEmpresa,JurosMora,FormaPagFidelidade,DiasContarFidelidade,"
             u"CidadeEmpresa,ClienteExtra1,ClienteExtra2,UnidadeInteira,TipoOrdenacao,TipoImpressao,TipoConversao,"
             u"Pop3Servidor,Pop3Conta,Pop3Senha,Pop3Email,Pop3Porta,SmtpServidor,SmtpConta,SmtpSenha,SmtpTipoLogin,"
@@ -246,6 +246,8 @@ void TGenericoDb::CarregaConfiguracao()
     shell::cfg::set(hub.settings, shell::cfg::CartaoSecundario, row.text(u"CartaoSecundario"_s));
     shell::cfg::set(hub.settings, shell::cfg::NomeEmpresa, row.text(u"Empresa"_s));
     shell::cfg::set(hub.settings, shell::cfg::TipoClinica, shell::UseDefaultIfBlank(row.text(u"TipoClinica"_s), u"Dentária"_s));
+    shell::cfg::set(hub.settings, shell::cfg::MetodoCalculoPercentual,
+                    shell::UseDefaultIfBlank(row.text(u"MetodoCalculoPercentual"_s).trimmed(), u"1"_s));
     shell::cfg::set(hub.settings, shell::cfg::RuzavirQtdeMaximaItens, QString::number(row.integer(u"RuzavirQtdeMaximaItens"_s)));
     // Crosswise, as the documents expect them.
     shell::cfg::set(hub.settings, shell::cfg::EnderecoEmpresa1, row.text(u"EnderecoEmpresa2"_s));

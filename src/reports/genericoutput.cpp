@@ -227,6 +227,7 @@ GenericContext genericContext(TMenuRelatorio& centre)
     ctx.estilo = tickedItems(centre.findChild<QListWidget*>(u"CbEstilo"_s));
     ctx.especial = tickedItems(centre.findChild<QListWidget*>(u"CbEspecial"_s));
     ctx.pesoEstoque = centre.PesoEstoque;
+    ctx.metodoPercentual = shell::cfg::get(hub.settings, shell::cfg::MetodoCalculoPercentual).trimmed();
     RunTables& run = centre.run();
     ctx.sum = [&hub, &run](const QString& table, const QString& field, const QString& where) {
         db::Query q(&hub.ZivaraRede);

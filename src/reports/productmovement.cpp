@@ -9,6 +9,7 @@
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
+#include "reports/stockanalysis.h"
 #include "reports/stockreports.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -88,16 +89,6 @@ bool anyTicked(const QStringList& ticked, const QStringList& items)
         if (ticked.contains(item, Qt::CaseInsensitive))
             return true;
     return false;
-}
-
-QStringList tickedItems(const TMenuRelatorio& centre, const QString& list)
-{
-    QStringList out;
-    if (const auto* w = centre.findChild<QListWidget*>(list))
-        for (int i = 0; i < w->count(); ++i)
-            if (w->item(i)->checkState() == Qt::Checked)
-                out << w->item(i)->text();
-    return out;
 }
 
 MovementSelection selectionOf(TMenuRelatorio& centre)
@@ -339,7 +330,7 @@ void RelMovimentoProdutoSuperSintetico(TMenuRelatorio& centre)
 void RelMovimentoProdutoSintetico(TMenuRelatorio& centre)
 {
     shell::HubContext& hub = centre.hub();
-    const QStringList ticked = tickedItems(centre, u"CbEstoque"_s);
+    const QStringList ticked = checkedItemsOf(centre, u"CbEstoque"_s);
     centre.FiltroEstoque(u"abrir"_s, {});
     const QString moviment = centre.run().create(u"moviment"_s);
     static const char* const captions[] = {"Venda - Histórico", "Ordem de Serviço - Histórico", "Ordem de Serviço - Ativo",

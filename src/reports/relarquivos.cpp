@@ -58,7 +58,10 @@ const DatasetDef scratchSets[] = {
     {"Giro", "select * from %1 order by descricao", "giro"},
     {"EntSint", "select * from %1", "entsint"},
     {"EmpresaV", "select * from empresav", ""},
-    {"EstoqueTmp", "select * from estoquetmp", ""},
+    {"EstoqueTmp", "select * from %1", "estoquetmp"},
+    {"Ultima", "select * from %1", "ultima"},
+    {"TotLucro", "select * from %1", "tabelatemp6"},
+    {"Lucro", "select * from %1", "tabelatemp5"},
 };
 
 // Amount columns of the work tables and ledger: shown as "#,##0.00".

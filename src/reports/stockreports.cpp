@@ -8,6 +8,7 @@
 #include "reports/productmovement.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
+#include "reports/stockanalysis.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -211,6 +212,7 @@ void registerStockReports()
     TMenuRelatorio::registerRoutine(u"RelMovimentoProdutoSuperSintetico"_s,
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSuperSintetico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoDiario"_s, [](TMenuRelatorio& c, const QString&) { RelMovimentoDiario(c); });
+    registerStockAnalysisReports();
 }
 
 } // namespace reports::internal
