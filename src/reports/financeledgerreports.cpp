@@ -31,11 +31,6 @@ QString sqlDate(const QDate& d) { return d.isValid() ? db::quote(d.toString(u"yy
 
 QString sqlNumber(double v) { return QString::number(v, 'f', 4); }
 
-QDate workingDate(shell::HubContext& hub)
-{
-    return QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-}
-
 QString editText(FinanceTab& tab, const QString& name)
 {
     if (auto* e = tab.findChild<QLineEdit*>(name))

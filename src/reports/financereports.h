@@ -186,6 +186,9 @@ struct BureauCustomer {
 QString bureauRecord(const BureauCustomer& c, const LedgerRow& row);
 
 // What the routines of these reports share.
+// The working date of the program (today when it cannot be read).
+QDate workingDate(shell::HubContext& hub);
+
 namespace finrep {
 QDate ledgerDate(const db::Query& q, const QString& field);
 double effectiveAmount(const LedgerRow& r);
@@ -194,7 +197,6 @@ bool isDebt(const QString& tipo);     // owed by him: "2", "8"
 // A date or a number as a statement writes it.
 QString sqlDate(const QDate& d);
 QString sqlNumber(double v);
-QDate workingDate(shell::HubContext& hub);
 // The text of an edit of the tab (its display text for the masked ones).
 QString editText(FinanceTab& tab, const QString& name);
 // Inserts rows "(..)" into a run table in one statement.
