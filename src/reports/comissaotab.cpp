@@ -118,6 +118,8 @@ void ComissaoTab::build()
     TipoComissao->addItems(commissionTypes());
     TipoComissao->setSortingEnabled(true);
     TipoComissao->sortItems();
+    TipoComissao->setMinimumWidth(TipoComissao->sizeHintForColumn(0) + 30);
+    TipoComissao->setMinimumHeight(TipoComissao->sizeHintForRow(0) * 7);
     ui::layout::Column{TipoComissao}.attachTo(tipoBox);
 
     auto dateBox = [this](QWidget* parent, const QString& name) {
@@ -143,13 +145,14 @@ void ComissaoTab::build()
     GeraConta->setObjectName(u"GeraConta"_s);
     const shell::DateField venc = dateBox(GrupoComissao, u"VencimentoGerar"_s);
     using namespace ui::layout;
-    Form{ui::label(GrupoComissao, u"LbGeraConta"_s, {}), GeraConta, br,
-         ui::label(GrupoComissao, u"LbVencimentoGerar"_s, u" Preencher data em que será feito o Pagamento das Comissões com:"_s),
-         Row{venc.edit, venc.calendar, Stretch{}}, br,
-         ui::label(GrupoComissao, u"LbPrincipalComissao"_s, u"Centro de Resultado"_s),
-         ui::edit(GrupoComissao, u"PrincipalComissao"_s), br,
-         ui::label(GrupoComissao, u"LbSecundarioComissao"_s, u"Plano de Contas"_s),
-         ui::edit(GrupoComissao, u"SecundarioComissao"_s)}
+    auto* LbVencimentoGerar = ui::label(GrupoComissao, u"LbVencimentoGerar"_s,
+                                        u" Preencher data em que será feito o Pagamento das Comissões com:"_s);
+    LbVencimentoGerar->setWordWrap(true);
+    Column{GeraConta, LbVencimentoGerar, Row{venc.edit, venc.calendar, Stretch{}},
+           Form{ui::label(GrupoComissao, u"LbPrincipalComissao"_s, u"Centro de Resultado"_s),
+                ui::edit(GrupoComissao, u"PrincipalComissao"_s), br,
+                ui::label(GrupoComissao, u"LbSecundarioComissao"_s, u"Plano de Contas"_s),
+                ui::edit(GrupoComissao, u"SecundarioComissao"_s)}}
         .attachTo(GrupoComissao);
 
     auto* especifica = new QGroupBox(u" Selecão Específica "_s, this);

@@ -3,6 +3,7 @@
 // the runs on customer payments.
 #include "boxanswers.h"
 #include "hubtest.h"
+#include "reportshots.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -277,6 +278,38 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
     ASSERT_EQ(an->recordCount(), 3);
     for (an->first(); !an->eof(); an->next())
         EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 2);
+}
+
+// The waiters' service charge, printed on the analytic form one group per
+// waiter; an order's charge is nobody's.
+TEST_F(ComissaoCentre, ServiceChargePrintsPerWaiter)
+{
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,NF) values "
+               u"('LOJA','000030','2007-03-10','1','ANA','MESA 4',137.5,'77'),"
+               u"('LOJA','000031','2007-03-11','6','ANA','MESA 5',50,'')"_s.arg(base()));
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total) values "
+               u"('LOJA','000030','txservico','TAXA DE SERVIÇO',1,12.5),('LOJA','000030','P1','JANTAR',1,125),"
+               u"('LOJA','000031','txservico','TAXA DE SERVIÇO',1,5)"_s.arg(base()));
+    choose(u"Taxa de Serviço das Vendas do Ruzavir"_s);
+    type(u"SubGrupoComissao"_s, u"BEBIDAS"_s);
+    if (!qEnvironmentVariable("ZIVARA_SHOTS").isEmpty())
+        tab_->grab(QRect(QPoint(0, 0), tab_->sizeHint())).save(qEnvironmentVariable("ZIVARA_SHOTS") + u"/comissao-tab.png"_s);
+    siga();
+    EXPECT_EQ(tab_->ran, u"RelGerarComissaoRuzavir"_s);
+    ASSERT_TRUE(tab_->lastReport);
+    saveFirstPage(*tab_->lastReport, u"comissao-garcom"_s);
+    const QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"(Sub-Grupo=BEBIDAS) Período de 01/03/2007 até 15/03/2007"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"TAXA DE SERVIÇO"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"12,50"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"5,00"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"Funcionário  ANA"_s), 1) << text.toStdString();
+
+    tick(u"CkComissaoSintetica"_s);
+    siga();
+    ASSERT_TRUE(tab_->lastReport);
+    saveFirstPage(*tab_->lastReport, u"comissao-sintetica"_s);
+    EXPECT_TRUE(tab_->lastReport->text().contains(u"ANA"_s)) << tab_->lastReport->text().toStdString();
 }
 
 } // namespace
