@@ -160,6 +160,7 @@ void ComissaoTab::build()
     QComboBox* GerarVendedor = ui::combo(especifica, u"GerarVendedor"_s);
     GerarVendedor->setEditable(true);
     GerarVendedor->installEventFilter(this);
+    GerarVendedor->lineEdit()->installEventFilter(this);
     QComboBox* CbFuncao = ui::combo(especifica, u"CbFuncao"_s);
     Form{ui::label(especifica, u"LbGerarVendedor"_s, u"Funcionário Específico "_s), GerarVendedor, br,
          ui::label(especifica, u"LbEmpresaComissao"_s, u"Empresa"_s), ui::edit(especifica, u"EmpresaComissao"_s), br,
@@ -220,7 +221,7 @@ bool ComissaoTab::eventFilter(QObject* watched, QEvent* event)
 {
     // The Delete key empties the employee box.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
-        if (auto* box = qobject_cast<QComboBox*>(watched); box && box->objectName() == u"GerarVendedor"_s) {
+        if (auto* box = findChild<QComboBox*>(u"GerarVendedor"_s); box && (watched == box || watched == box->lineEdit())) {
             box->setCurrentIndex(-1);
             box->setEditText({});
             return true;

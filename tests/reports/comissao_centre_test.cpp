@@ -13,6 +13,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -145,6 +146,13 @@ TEST_F(ComissaoCentre, ThePanelFollowsTheType)
 
     choose(u"Baseado nas Vendas / O.S. / Pedido / Ordem de Produção"_s);
     EXPECT_EQ(periodo->title(), u" Período Vendas "_s);
+    // The Delete key empties the employee box.
+    auto* employee = c<QComboBox>(u"GerarVendedor"_s);
+    employee->setFocus();
+    QTest::keyClicks(employee->lineEdit(), u"ANA"_s);
+    ASSERT_EQ(employee->currentText(), u"ANA"_s);
+    QTest::keyClick(employee->lineEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(employee->currentText().isEmpty());
     EXPECT_EQ(c<QLineEdit>(u"InicioGerarVendas"_s)->displayText(), u"01/03/2007"_s);
 }
 
