@@ -344,14 +344,6 @@ void marginPaymentRow(double total, double cost, double ipi, double paid, double
     row.totalPagar = row.servicos * row.pago / 100;
 }
 
-QString paymentDocumentNumber(const QString& documento)
-{
-    const QChar seventh = documento.size() > 6 ? documento.at(6) : QChar();
-    if (seventh == u'-' || seventh == u' ')
-        return documento.left(6);
-    return documento.left(14);
-}
-
 bool marginSalesKind(const QString& tipo) { return tipo == u"1"_s || tipo == u"0"_s || tipo == u"6"_s; }
 
 bool salesRunKind(const QString& tipo)

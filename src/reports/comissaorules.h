@@ -119,10 +119,6 @@ double commissionForMargin(double cost, double price, const std::vector<MarginBa
 // are the caller's.
 void marginPaymentRow(double total, double cost, double ipi, double paid, double documentRate, ComRow& row);
 
-// The number a payment's document is matched on: the first six characters
-// when a hyphen or a blank follows them, else the first fourteen.
-QString paymentDocumentNumber(const QString& documento);
-
 // The kinds of document the margin on payments reads ("1", "0", "6"),
 // compared as texts.
 bool marginSalesKind(const QString& tipo);

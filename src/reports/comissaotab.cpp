@@ -944,22 +944,33 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
     centre_.MudaTitulo(u"Gerando Comissões"_s);
 
-    // The payments of the period, each with the number it is matched on.
-    struct Payment {
-        QString documento, numero, empresa;
-        QDate data;
-        double valor = 0;
-        int matched = 0;  // 0 none, 1 a document, 2 its commissioned lines
-        QString vendedor, documentNumber, nf, cupom, cliente, descricao;
-        double total = 0, rate = 0, lineAmount = 0;
-    };
-    std::vector<Payment> payments;
-    db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, comPaymentsSql(u"1=1"_s, empresa, pInicio, pFim), false))
-        for (q.first(); !q.eof(); q.next())
-            payments.push_back({q.textOf(u"Documento"_s), paymentDocumentNumber(q.textOf(u"Documento"_s)),
-                                q.textOf(u"Empresa"_s), q.fieldByName(u"DataPagamento"_s).asDate(),
-                                q.numberOf(u"ValorReal"_s)});
+    // The payments of the period in a table of the run, each with the
+    // number it is matched on; the matching is done there, a table at a
+    // time, and the workstation's own tables are never touched.
+    RunTables& run = centre_.run();
+    const QString S = run.createAs(
+        u"compag"_s,
+        u"select Documento,DataPagamento,ValorReal,Empresa,"
+        u"if(substring(Documento,7,1)='-' or substring(Documento,7,1)=' ',substring(Documento,1,6),"
+        u"substring(Documento,1,14)) as Numero,"
+        u"0 as Anexado,cast('' as char(60)) as Vendedor,cast('' as char(30)) as DocNumero,"
+        u"cast(0 as decimal(16,4)) as Total,cast(0 as decimal(16,4)) as Comissao,cast('' as char(60)) as Cliente,"
+        u"cast('' as char(25)) as NF,cast('' as char(25)) as Cupom,cast('' as char(60)) as Descricao,"
+        u"cast(0 as decimal(16,4)) as VlLinhas from "_s
+            + comPaymentsSql(u"1=1"_s, empresa, pInicio, pFim).mid(QStringLiteral("select * from ").size()));
+    // The payments' table goes however the run ends.
+    struct DropPayments {
+        shell::HubContext& hub;
+        RunTables& run;
+        ~DropPayments()
+        {
+            const QString name = run.release(u"compag"_s);
+            if (!name.isEmpty())
+                hub.sql().ExecNetworkSql(u"drop table if exists "_s + name);
+        }
+    } dropPayments{hub_, run};
+    if (S.isEmpty())
+        ui::quietAbort();
     const std::pair<const char*, const char*> tables[] = {{"venda", "vendadet"}, {"oshst", "osdethst"},
                                                           {"movihst", "dethst"}, {"os", "osdet"},
                                                           {"producao", "produtos"}, {"prodhst", "prodthst"}};
@@ -972,85 +983,68 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         return w;
     };
     // Matching to documents: by number first, then by invoice for what is
-    // left (within the company when the shop has several).
+    // left (within the company when the shop has several); a payment keeps
+    // the first document it meets.
     int step = 0;
     for (const auto& [headTable, lineTable] : tables) {
-        const QString head = QString::fromLatin1(headTable);
-        centre_.MudaTitulo(u"Gerando Comissões ["_s + head + u"]"_s);
+        const QString T = QString::fromLatin1(headTable);
+        centre_.MudaTitulo(u"Gerando Comissões ["_s + T + u"]"_s);
         centre_.setSteps(++step, 14);
-        for (Payment& p : payments) {
-            if (p.matched)
-                continue;
-            for (const QString& by : {u"numero"_s, u"nf"_s}) {
-                QString sql = u"select * from "_s + head + u" where "_s + by + u"="_s + db::quote(p.numero) + period(u"Data"_s);
-                if (multi)
-                    sql += u" and empresa="_s + db::quote(p.empresa);
-                if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql + u" limit 1"_s, false) || q.eof())
-                    continue;
-                const ComHeader h = comHeaderOf(q);
-                p.matched = 1;
-                p.total = h.total;
-                p.vendedor = h.vendedor;
-                p.documentNumber = h.numero;
-                p.rate = h.comissao;
-                p.cliente = h.cliente;
-                p.nf = h.nf;
-                p.cupom = q.hasField(u"CupomFiscal"_s) ? q.textOf(u"CupomFiscal"_s) : QString();
-                break;
-            }
-        }
+        for (const QString& by : {u"numero"_s, u"nf"_s})
+            hub_.sql().ExecNetworkSql(
+                u"update "_s + S + u" s inner join "_s + T + u" t on s.Numero=t."_s + by
+                + (multi ? u" and s.Empresa=t.empresa"_s : QString())
+                + u" set s.Anexado=1,s.Vendedor=coalesce(t.vendedor,''),s.DocNumero=t.numero,s.Total=coalesce(t.total,0),"
+                  u"s.Comissao=coalesce(t.comissao,0),s.Cliente=coalesce(t.cliente,''),s.NF=coalesce(t.nf,''),"
+                  u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and t."_s
+                + by + u"<>''"_s + period(u"t.Data"_s));
     }
-    std::erase_if(payments, [](const Payment& p) { return p.matched == 0; });
+    hub_.sql().ExecNetworkSql(u"delete from "_s + S + u" where Anexado=0"_s);
     std::vector<ComRow> rows;
-    for (const Payment& p : payments)
-        if (!p.vendedor.isEmpty() && p.rate > 0) {
-            ComRow r;
-            r.placa = p.documentNumber;
-            r.vendedor = p.vendedor;
-            r.documento = p.documento;
-            r.dataVencimento = p.data;
-            r.comissao = p.rate;
-            r.pago = p.valor;
-            r.apagar = p.rate * p.valor / 100;
-            r.referente = p.cliente;
-            r.notaFiscal = p.nf;
-            r.cupomFiscal = p.cupom;
+    db::Query q(&hub_.ZivaraRede);
+    auto rowOf = [&q]() {
+        ComRow r;
+        r.placa = q.textOf(u"DocNumero"_s);
+        r.vendedor = q.textOf(u"Vendedor"_s);
+        r.documento = q.textOf(u"Documento"_s);
+        r.dataVencimento = q.fieldByName(u"DataPagamento"_s).asDate();
+        r.pago = q.numberOf(u"ValorReal"_s);
+        r.notaFiscal = q.textOf(u"NF"_s);
+        r.cupomFiscal = q.textOf(u"Cupom"_s);
+        return r;
+    };
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select * from "_s + S + u" where Vendedor<>'' and Comissao>0 order by Documento"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next()) {
+            ComRow r = rowOf();
+            r.comissao = q.numberOf(u"Comissao"_s);
+            r.apagar = r.comissao * r.pago / 100;
+            r.referente = q.textOf(u"Cliente"_s);
             rows.push_back(r);
         }
     // Matching to commissioned lines: a document's lines summed per
-    // salesperson, found by the document's invoice or number.
+    // salesperson.
     for (const auto& [headTable, lineTable] : tables) {
-        const QString head = QString::fromLatin1(headTable), line = QString::fromLatin1(lineTable);
-        centre_.MudaTitulo(u"Gerando Comissões ["_s + line + u"]"_s);
+        const QString D = QString::fromLatin1(lineTable);
+        centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
         centre_.setSteps(++step, 14);
-        for (Payment& p : payments) {
-            if (p.matched == 2 || p.documentNumber.isEmpty())
-                continue;
-            const QString sql = u"select vendedor,descricao,sum(vlcomissao) as vltotal from "_s + line
-                                + u" where vendedor<>'' and vlcomissao>0 and numero="_s + db::quote(p.documentNumber)
-                                + (multi ? u" and empresa="_s + db::quote(p.empresa) : QString()) + period(u"data"_s)
-                                + u" group by numero,empresa,vendedor limit 1"_s;
-            if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) || q.eof())
-                continue;
-            p.matched = 2;
-            p.lineAmount = q.numberOf(u"vltotal"_s);
-            p.vendedor = q.textOf(u"vendedor"_s);
-            p.descricao = q.textOf(u"descricao"_s);
-        }
+        hub_.sql().ExecNetworkSql(
+            u"update "_s + S + u" s inner join (select numero,empresa,vendedor,descricao,sum(vlcomissao) as vltotal from "_s
+            + D + u" where vendedor<>'' and vlcomissao>0"_s + period(u"data"_s)
+            + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero"_s
+            + (multi ? u" and l.empresa=s.Empresa"_s : QString())
+            + u" set s.Anexado=2,s.VlLinhas=l.vltotal,s.Vendedor=l.vendedor,s.Descricao=coalesce(l.descricao,'')"
+              u" where s.Anexado=1"_s);
     }
-    for (const Payment& p : payments)
-        if (p.matched == 2 && p.lineAmount != 0) {
-            ComRow r;
-            r.placa = p.documentNumber;
-            r.vendedor = p.vendedor;
-            r.documento = p.documento;
-            r.dataVencimento = p.data;
-            r.comissao = p.total > 0 ? p.lineAmount * 100 / p.total : 0;
-            r.pago = p.valor;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select * from "_s + S + u" where Anexado=2 and VlLinhas<>0 order by Documento"_s, false))
+        for (q.first(); !q.eof(); q.next()) {
+            ComRow r = rowOf();
+            const double total = q.numberOf(u"Total"_s);
+            r.comissao = total > 0 ? q.numberOf(u"VlLinhas"_s) * 100 / total : 0;
             r.apagar = r.comissao * r.pago / 100;
-            r.referente = p.descricao;
-            r.notaFiscal = p.nf;
-            r.cupomFiscal = p.cupom;
+            r.referente = q.textOf(u"Descricao"_s);
             rows.push_back(r);
         }
     // A document whose other lines carry a commission too shares each row

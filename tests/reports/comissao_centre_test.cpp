@@ -35,7 +35,8 @@ protected:
     {
         createHub(u"comissao"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "producao", "produtos", "movihst", "dethst", "estoque",
-                              "vendedor", "revenda", "recpag", "contador", "empresa", "margem"})
+                              "vendedor", "revenda", "recpag", "contador", "empresa", "margem", "oshst", "osdethst", "prodhst",
+                              "prodthst"})
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -275,6 +276,25 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
     ASSERT_EQ(an->recordCount(), 1);
     an->first();
     EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 6);
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+
+    // A payment under the invoice number finds its sale too; the payments'
+    // table of the run is gone once the run ends.
+    serverExec(u"update %1.venda set NF='004455' where Numero='000020'"_s.arg(base()));
+    serverExec(u"update %1.recpag set Documento='004455-1' where Documento='000020-1/1'"_s.arg(base()));
+    const auto scratchTables = [] {
+        return rows(u"select count(*) from information_schema.tables where table_schema='%1tmp'"_s.arg(base()), 1)
+            .value(0)
+            .value(0);
+    };
+    const QString before = scratchTables();
+    siga();
+    an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_EQ(an->recordCount(), 1);
+    an->first();
+    EXPECT_EQ(an->textOf(u"NotaFiscal"_s), u"004455"_s);
+    EXPECT_EQ(scratchTables(), before);  // a new analitic and totanali in place of the last run's
     for (QDialog* preview : printing::openPreviews())
         delete preview;
 

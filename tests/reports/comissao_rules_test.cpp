@@ -249,7 +249,4 @@ TEST(ComissaoRules, MarginOnAPayment)
 
     EXPECT_TRUE(marginSalesKind(u"0"_s));
     EXPECT_FALSE(marginSalesKind(u"C"_s));  // a letter kind is not a service order
-    EXPECT_EQ(paymentDocumentNumber(u"000123-2/3"_s), u"000123"_s);
-    EXPECT_EQ(paymentDocumentNumber(u"000123 2"_s), u"000123"_s);
-    EXPECT_EQ(paymentDocumentNumber(u"NF0001234567890123"_s), u"NF000123456789"_s);
 }
