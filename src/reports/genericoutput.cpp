@@ -13,6 +13,8 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -228,6 +230,22 @@ GenericContext genericContext(TMenuRelatorio& centre)
     ctx.especial = tickedItems(centre.findChild<QListWidget*>(u"CbEspecial"_s));
     ctx.pesoEstoque = centre.PesoEstoque;
     ctx.metodoPercentual = shell::cfg::get(hub.settings, shell::cfg::MetodoCalculoPercentual).trimmed();
+    // The commission tab's boxes, read by the commission layouts.
+    const auto boxText = [&centre](const char* name) {
+        auto* e = centre.findChild<QLineEdit*>(QString::fromLatin1(name));
+        return e ? e->displayText() : QString();
+    };
+    ctx.inicioFinanceiro = boxText("InicioGerarFinanceiro");
+    ctx.fimFinanceiro = boxText("FimGerarFinanceiro");
+    ctx.inicioVendas = boxText("InicioGerarVendas");
+    ctx.fimVendas = boxText("FimGerarVendas");
+    ctx.vencimento = boxText("VencimentoGerar");
+    ctx.subGrupo = boxText("SubGrupoComissao");
+    ctx.empresaComissao = boxText("EmpresaComissao");
+    if (auto* tipos = centre.findChild<QListWidget*>(u"TipoComissao"_s); tipos && tipos->currentItem())
+        ctx.tipoComissao = tipos->currentItem()->text();
+    if (auto* ck = centre.findChild<QCheckBox*>(u"CkClienteAnalitico"_s))
+        ctx.clienteAnalitico = ck->isChecked();
     RunTables& run = centre.run();
     ctx.sum = [&hub, &run](const QString& table, const QString& field, const QString& where) {
         db::Query q(&hub.ZivaraRede);

@@ -1,0 +1,343 @@
+// The commission tab on a real hub: the panel as the types are chosen by
+// keys, the refusals, the payables of a run posted in one transaction and
+// the runs on customer payments.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "reportshots.h"
+#include "platform/db/query.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
+#include "reports/comissaotab.h"
+#include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace reports::internal;
+
+namespace {
+
+class ComissaoCentre : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"comissao"_s);
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "producao", "produtos", "movihst", "dethst", "estoque",
+                              "vendedor", "revenda", "recpag", "contador", "empresa", "margem", "oshst", "osdethst", "prodhst",
+                              "prodthst"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        for (const char* t : {"venda", "vendadet", "movihst", "dethst", "estoque", "vendedor", "recpag"})
+            serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t)));
+        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.7"_s);
+        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2007"_s);
+        shell::cfg::set(hub().settings, shell::cfg::EmpresaPadrao, u"LOJA"_s);
+        shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"Zé"_s);
+        hub().ListaDireitos = {u"relatoriocomissaover"_s};
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+        tab_ = centre_->comissaoTab();
+        ASSERT_TRUE(tab_);
+    }
+    void TearDown() override
+    {
+        for (QDialog* preview : printing::openPreviews())
+            delete preview;
+        delete centre_;
+    }
+
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    // Chooses a type by the arrow keys from the top of the list.
+    void choose(const QString& type)
+    {
+        auto* list = c<QListWidget>(u"TipoComissao"_s);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        while (list->currentItem()->text() != type && list->currentRow() < list->count() - 1)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(tab_->selectedType(), type);
+    }
+    void type(const QString& name, const QString& text)
+    {
+        auto* e = c<QLineEdit>(name);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    void tick(const QString& name)
+    {
+        auto* b = c<QAbstractButton>(name);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Space);
+    }
+    void siga() { c<QPushButton>(u"SigaRelatorio"_s)->click(); }
+    void askPayables()
+    {
+        tick(u"GeraConta"_s);
+        type(u"VencimentoGerar"_s, u"10042007"_s);
+        type(u"PrincipalComissao"_s, u"VENDAS"_s);
+        type(u"SecundarioComissao"_s, u"COMISSOES"_s);
+    }
+    static QList<QStringList> rows(const QString& sql, int columns)
+    {
+        db::Query q(&hub().ZivaraRede);
+        QList<QStringList> out;
+        if (!q.open(sql))
+            return out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList r;
+            for (int i = 0; i < columns; ++i)
+                r << q.field(i).asString();
+            out << r;
+        }
+        return out;
+    }
+    static void sale(const QString& numero, const QString& tipo, const QString& vendedor, double total, double comissao,
+                     double vlComissao, const QString& data = u"2007-03-10"_s)
+    {
+        serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+                   u"('LOJA','%2','%3','%4','%5','ACME',%6,%7,%8,'')"_s.arg(base(), numero, data, tipo, vendedor)
+                       .arg(total)
+                       .arg(comissao)
+                       .arg(vlComissao));
+        serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
+                   u"values ('LOJA','%2','P1','PNEU',1,%3,'',0,0,'%4')"_s.arg(base(), numero)
+                       .arg(total)
+                       .arg(data));
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+    ComissaoTab* tab_ = nullptr;
+};
+
+TEST_F(ComissaoCentre, ThePanelFollowsTheType)
+{
+    EXPECT_EQ(tab_->selectedType(), u"Baseado nas Vendas / O.S. / Pedido / Ordem de Produção"_s);
+    EXPECT_TRUE(tab_->shown(u"CkVendaVendedorTotal"_s));
+    EXPECT_FALSE(tab_->shown(u"PeriodoFinanceiro"_s));
+    EXPECT_FALSE(tab_->shown(u"CbFuncao"_s));
+    EXPECT_EQ(c<QLineEdit>(u"InicioGerarVendas"_s)->displayText(), u"01/03/2007"_s);
+    EXPECT_EQ(c<QLineEdit>(u"FimGerarVendas"_s)->displayText(), u"15/03/2007"_s);
+
+    choose(u"Em Função do Pagamento dos Clientes"_s);
+    auto* periodo = c<QGroupBox>(u"PeriodoComissao"_s);
+    EXPECT_EQ(periodo->title(), u" Período Vendas ( não Precisa Preencher ) "_s);
+    EXPECT_EQ(c<QLineEdit>(u"InicioGerarVendas"_s)->displayText().trimmed(), u"/  /"_s);
+    EXPECT_TRUE(tab_->shown(u"PeriodoFinanceiro"_s));
+    EXPECT_TRUE(tab_->shown(u"CbFuncao"_s));
+    EXPECT_FALSE(tab_->shown(u"CkVendaVendedorTotal"_s));
+
+    choose(u"Baseado nas Vendas / O.S. / Pedido / Ordem de Produção"_s);
+    EXPECT_EQ(periodo->title(), u" Período Vendas "_s);
+    // The Delete key empties the employee box.
+    auto* employee = c<QComboBox>(u"GerarVendedor"_s);
+    employee->setFocus();
+    QTest::keyClicks(employee->lineEdit(), u"ANA"_s);
+    ASSERT_EQ(employee->currentText(), u"ANA"_s);
+    QTest::keyClick(employee->lineEdit(), Qt::Key_Delete);
+    EXPECT_TRUE(employee->currentText().isEmpty());
+    EXPECT_EQ(c<QLineEdit>(u"InicioGerarVendas"_s)->displayText(), u"01/03/2007"_s);
+}
+
+// The refusals come before anything is read or written.
+TEST_F(ComissaoCentre, RefusalsOfTheStart)
+{
+    BoxAnswers boxes;
+    tick(u"CkVendaVendedorTotal"_s);
+    siga();
+    tick(u"CkVendaVendedorTotal"_s);
+    tick(u"GeraConta"_s);
+    type(u"VencimentoGerar"_s, u"10042007"_s);
+    siga();
+    choose(u"Em Função da Margem de Lucro das Vendas"_s);
+    type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
+    type(u"FimGerarFinanceiro"_s, u"31032007"_s);
+    siga();
+    EXPECT_EQ(boxes.texts, (QStringList{u"Para Gerar [Todos os Produtos] é necessário definir o Funcionário Específico !!!"_s,
+                                        u"O Centro de Custo Principal não pode Ficar em branco !!!"_s,
+                                        u"O Centro de Resultados não pode Ficar em branco !!!"_s}));
+    EXPECT_TRUE(rows(u"select * from %1.recpag"_s.arg(base()), 1).isEmpty());
+}
+
+// One payable per person: "2" for a finance company, "5" for the others
+// (also one not in the register), each its own number; a cancelled sale
+// counts for nothing, and "Criar" is unticked after the run.
+TEST_F(ComissaoCentre, SalesRunPostsOnePayablePerPerson)
+{
+    serverExec(u"insert into %1.vendedor (Nome,Tipo) values ('BIA','FINANCEIRA'),('ANA','VENDEDOR')"_s.arg(base()));
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000002"_s, u"C"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000003"_s, u"6"_s, u"BIA"_s, 200, 10, 20);
+    sale(u"000004"_s, u"1"_s, u"CAIO"_s, 100, 3, 3);
+    askPayables();
+    siga();
+    EXPECT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    const QList<QStringList> posted =
+        rows(u"select cliente,tipo,valorprevisto,conciliado,tipolancamento,historico,datavencimento,custoprincipal,"
+             u"documento from %1.recpag order by cliente"_s.arg(base()),
+             9);
+    ASSERT_EQ(posted.size(), 3);
+    EXPECT_EQ(posted[0].mid(0, 8), (QStringList{u"ANA"_s, u"5"_s, u"50"_s, u"NÃO"_s, u"NORMAL"_s,
+                                                u"Comissão Ref. periodo de 01/03/2007 até 15/03/2007"_s, u"10/04/07"_s,
+                                                u"VENDAS"_s}));
+    EXPECT_EQ(posted[1][1], u"2"_s);
+    EXPECT_EQ(posted[2][0], u"CAIO"_s);
+    EXPECT_EQ(posted[2][1], u"5"_s);
+    QSet<QString> numbers;
+    for (const QStringList& r : posted) {
+        EXPECT_TRUE(r[8].startsWith(u"DC-"_s)) << r[8].toStdString();
+        numbers << r[8];
+    }
+    EXPECT_EQ(numbers.size(), 3);
+    EXPECT_FALSE(c<QCheckBox>(u"GeraConta"_s)->isChecked());
+    ASSERT_TRUE(tab_->lastReport);
+    const QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"ANA"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"50,00"_s)) << text.toStdString();
+}
+
+// A payable that cannot be written takes the others back with it: nothing
+// is posted, the user is told, and "Criar" stays ticked for another try.
+TEST_F(ComissaoCentre, AFailedPayablePostsNone)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000003"_s, u"1"_s, u"BIA"_s, 200, 10, 20);
+    serverExec(u"alter table %1.recpag add constraint semBia check (cliente<>'BIA')"_s.arg(base()));
+    BoxAnswers boxes;
+    askPayables();
+    siga();
+    serverExec(u"alter table %1.recpag drop constraint semBia"_s.arg(base()));
+    EXPECT_TRUE(rows(u"select * from %1.recpag"_s.arg(base()), 1).isEmpty());
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(u"nenhum lançamento foi feito"_s)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(c<QCheckBox>(u"GeraConta"_s)->isChecked());
+}
+
+// The margin on what the customer paid: a sale of 1000 at 5 % whose goods
+// cost 600, paid 500 in the period, pays 2 % of it.
+TEST_F(ComissaoCentre, MarginOnPaidSales)
+{
+    sale(u"000010"_s, u"1"_s, u"ANA"_s, 1000, 5, 0);
+    sale(u"000011"_s, u"C"_s, u"ANA"_s, 1000, 5, 0);
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',600,600)"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000010-1/2','2007-03-20',500,'NORMAL'),('LOJA','4','000011-1/1','2007-03-20',900,'NORMAL')"_s
+                   .arg(base()));
+    choose(u"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas"_s);
+    BoxAnswers boxes;
+    type(u"InicioGerarFinanceiro"_s, u"01022007"_s);
+    type(u"FimGerarFinanceiro"_s, u"28022007"_s);
+    siga();
+    ASSERT_EQ(boxes.texts, QStringList{u"Zé, O Arquivo Movimentação Financeira não tem dados para o período definido !!!"_s});
+
+    type(u"FimGerarFinanceiro"_s, u"31032007"_s);
+    siga();
+    EXPECT_EQ(tab_->ran, u"RelComissaoLucroRecPag"_s);
+    db::Query* an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_TRUE(an->isOpen());
+    ASSERT_EQ(an->recordCount(), 1);  // the cancelled sale is no service order
+    an->first();
+    EXPECT_DOUBLE_EQ(an->numberOf(u"Comissao"_s), 2);
+    EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 10);
+    EXPECT_DOUBLE_EQ(an->numberOf(u"Pago"_s), 50);
+}
+
+// The customer payments: a sale at 3 % paid 200 gives 6; with two other
+// commissioned lines, each row shares in three.
+TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
+{
+    sale(u"000020"_s, u"1"_s, u"ANA"_s, 600, 3, 0);
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000020-1/1','2007-03-20',200,'NORMAL')"_s.arg(base()));
+    choose(u"Em Função do Pagamento dos Clientes"_s);
+    type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
+    type(u"FimGerarFinanceiro"_s, u"31032007"_s);
+    siga();
+    EXPECT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    db::Query* an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_EQ(an->recordCount(), 1);
+    an->first();
+    EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 6);
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+
+    // A payment under the invoice number finds its sale too; the payments'
+    // table of the run is gone once the run ends.
+    serverExec(u"update %1.venda set NF='004455' where Numero='000020'"_s.arg(base()));
+    serverExec(u"update %1.recpag set Documento='004455-1' where Documento='000020-1/1'"_s.arg(base()));
+    const auto scratchTables = [] {
+        return rows(u"select count(*) from information_schema.tables where table_schema='%1tmp'"_s.arg(base()), 1)
+            .value(0)
+            .value(0);
+    };
+    const QString before = scratchTables();
+    siga();
+    an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_EQ(an->recordCount(), 1);
+    an->first();
+    EXPECT_EQ(an->textOf(u"NotaFiscal"_s), u"004455"_s);
+    EXPECT_EQ(scratchTables(), before);  // a new analitic and totanali in place of the last run's
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao) "
+               u"values ('LOJA','000020','P2','CAMARA',1,100,'',2,0),('LOJA','000020','P3','VALVULA',1,100,'',2,0)"_s
+                   .arg(base()));
+    siga();
+    an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_EQ(an->recordCount(), 3);
+    for (an->first(); !an->eof(); an->next())
+        EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 2);
+}
+
+// The waiters' service charge, printed on the analytic form one group per
+// waiter; an order's charge is nobody's.
+TEST_F(ComissaoCentre, ServiceChargePrintsPerWaiter)
+{
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,NF) values "
+               u"('LOJA','000030','2007-03-10','1','ANA','MESA 4',137.5,'77'),"
+               u"('LOJA','000031','2007-03-11','6','ANA','MESA 5',50,'')"_s.arg(base()));
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total) values "
+               u"('LOJA','000030','txservico','TAXA DE SERVIÇO',1,12.5),('LOJA','000030','P1','JANTAR',1,125),"
+               u"('LOJA','000031','txservico','TAXA DE SERVIÇO',1,5)"_s.arg(base()));
+    choose(u"Taxa de Serviço das Vendas do Ruzavir"_s);
+    type(u"SubGrupoComissao"_s, u"BEBIDAS"_s);
+    if (!qEnvironmentVariable("ZIVARA_SHOTS").isEmpty())
+        tab_->grab(QRect(QPoint(0, 0), tab_->sizeHint())).save(qEnvironmentVariable("ZIVARA_SHOTS") + u"/comissao-tab.png"_s);
+    siga();
+    EXPECT_EQ(tab_->ran, u"RelGerarComissaoRuzavir"_s);
+    ASSERT_TRUE(tab_->lastReport);
+    saveFirstPage(*tab_->lastReport, u"comissao-garcom"_s);
+    const QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"(Sub-Grupo=BEBIDAS) Período de 01/03/2007 até 15/03/2007"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"TAXA DE SERVIÇO"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"12,50"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"5,00"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"Funcionário  ANA"_s), 1) << text.toStdString();
+
+    tick(u"CkComissaoSintetica"_s);
+    siga();
+    ASSERT_TRUE(tab_->lastReport);
+    saveFirstPage(*tab_->lastReport, u"comissao-sintetica"_s);
+    EXPECT_TRUE(tab_->lastReport->text().contains(u"ANA"_s)) << tab_->lastReport->text().toStdString();
+}
+
+} // namespace
