@@ -1,4 +1,5 @@
 #include "fiscal/sintegra2002.h"
+#include "data/posting.h"
 #include "platform/report/prepared.h"
 #include "shell/routines/text.h"
 #include <QMap>
@@ -248,7 +249,7 @@ PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
 {
     PartyData p;
     const bool exit = exitKinds().contains(doc.tipo);
-    const bool fromSuppliers = !exit || (doc.tipo == u"C"_s && doc.placa.startsWith(u"DF"_s));
+    const bool fromSuppliers = !exit || (doc.tipo == u"C"_s && doc.placa.startsWith(data::kind::SupplierReturn));
     const QHash<QString, Party>& reg = fromSuppliers ? in.suppliers : in.customers;
     const auto it = reg.constFind(doc.cliente);
     const QString where = u"Doc="_s + doc.numero;

@@ -1,6 +1,7 @@
 // The data of the Sintegra file read from the network database, and the
 // file put in place.
 #include "fiscal/api/sintegra2002.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -159,7 +160,7 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     }
     for (const Document& d : std::as_const(in.documents)) {
         customers.insert(d.cliente);
-        if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.placa.startsWith(u"DF"_s))
+        if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.placa.startsWith(data::kind::SupplierReturn))
             suppliers.insert(d.cliente);
     }
     readParties(hub, u"cliente"_s, customers, in.customers);

@@ -33,6 +33,7 @@ class HubContext;
 
 namespace reports::internal {
 
+class EspecialTab;
 class FinanceTab;
 class RunTables;
 class TRelArquivos;
@@ -87,6 +88,7 @@ public:
     QString selectedTitle() const;
     QWidget* stockTab() const { return stockTab_; }
     FinanceTab* financeTab() const { return financeTab_; }
+    EspecialTab* especialTab() const { return especialTab_; }
 
     // The stand-in of the last title whose report is not part of the
     // program yet (null when none ran).
@@ -125,6 +127,7 @@ private:
     QTabWidget* Rel = nullptr;
     QWidget* stockTab_ = nullptr;
     FinanceTab* financeTab_ = nullptr;
+    EspecialTab* especialTab_ = nullptr;
     QProgressBar* Etapa = nullptr;
     QProgressBar* Progresso = nullptr;
     QLabel* Duracao = nullptr;
