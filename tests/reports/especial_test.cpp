@@ -243,4 +243,35 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
 }
 
+TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationLacks)
+{
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
+    ASSERT_TRUE(serverExec(u"delete from %1.configgr"_s.arg(base())));
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
+    EXPECT_FALSE(tab.shown(u"CbEmpresaTxt"_s));
+    // A date that is none stops the run before it reads anything.
+    type(u"InicioEspecial"_s, u"31022006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga(boxes);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().contains(u"a data de Início"_s)) << boxes.texts.first().toStdString();
+    }
+    centre_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    BoxAnswers boxes{"OK"};
+    siga(boxes);
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo (sintegra.txt) Gerado no Diretório ("_s));
+    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sintegra_check::faults(file.readAll()).isEmpty());
+    // Every company's printer days of the period, and no CNPJ to name.
+    EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().contains(
+        u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s));
+}
+
 } // namespace
