@@ -1,6 +1,7 @@
 // The reports by party: customers and suppliers, the credit limits, the
 // loyalty-card invoice, the referrals, the defaulters and the
 // credit-bureau file.
+#include <QRegularExpression>
 #include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"

@@ -531,16 +531,20 @@ void FinanceTab::runRoute(const FinanceRoute& route)
 void FinanceTab::standIn(const QString& routine)
 {
     const QString item = selectedItem();
-    auto* box = new ui::Screen(&centre_);
+    showStandIn(&centre_, item, routine, u"O relatório \"%1\" ainda não está disponível nesta versão do sistema."_s.arg(item));
+}
+
+void showStandIn(QWidget* owner, const QString& title, const QString& routine, const QString& message)
+{
+    auto* box = new ui::Screen(owner);
     box->setObjectName(u"RelatorioPendente"_s);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(item);
-    auto* text = ui::label(box, u"LbPendente"_s,
-                           u"O relatório \"%1\" ainda não está disponível nesta versão do sistema."_s.arg(item));
+    box->setWindowTitle(title);
+    auto* text = ui::label(box, u"LbPendente"_s, message);
     text->setWordWrap(true);
     text->setProperty("routine", routine);
     auto* esc = ui::button(box, u"BtSaida"_s, u"Esc"_s);
-    connect(esc, &QPushButton::clicked, box, &QDialog::reject);
+    QObject::connect(esc, &QPushButton::clicked, box, &QDialog::reject);
     box->setEscapeButton(esc);
     ui::layout::Column{text, ui::layout::Row{ui::layout::Stretch{}, esc}}.attachTo(box);
     box->show();

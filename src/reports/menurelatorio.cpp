@@ -1,4 +1,5 @@
 #include "reports/menurelatorio.h"
+#include "reports/especialtab.h"
 #include "reports/stockreports.h"
 #include "reports/financetab.h"
 #include "reports/comissaotab.h"
@@ -142,12 +143,14 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     comissaoTab_ = new ComissaoTab(hub_, *this, Rel);
     Rel->addTab(comissaoTab_, u"Comissão"_s);
     Rel->addTab(buildOtherTab(u"Precos"_s, u"TipoRelatorioEspecial"_s, {u"Cálculo de Preços"_s}), u"Cálculo de Preços"_s);
-    QWidget* especial = buildOtherTab(u"Especial"_s, u"TipoEspecial"_s, {u"Exportação"_s});
-    especial->layout()->addWidget(ui::edit(especial, u"ShipMobil"_s));
+    especialTab_ = new EspecialTab(hub_, *this, Rel);
+    QWidget* especial = especialTab_;
     Rel->addTab(especial, u"Especial"_s);
     connect(Rel, &QTabWidget::currentChanged, this, ui::guarded([this, especial] {
-                if (Rel->currentWidget() == especial)
+                if (Rel->currentWidget() == especial) {
+                    especialTab_->activate();
                     showShipTo();
+                }
             }));
     ui::layout::Column{top, Rel}.attachTo(PnRelatorio);
     ui::layout::Column{PnRelatorio}.attachTo(this);
@@ -429,7 +432,7 @@ void TMenuRelatorio::SigaRelatorioClick()
     if (page == 3 && Rel->isTabVisible(3))
         shell::Screens::open(hub_, reports::screens::RelatorioPrecos, {}, this, u"Cálculo de Preços"_s);
     if (page == 4 && Rel->isTabVisible(4))
-        shell::Screens::open(hub_, reports::screens::RelatorioEspecial, {}, this, u"Especial"_s);
+        especialTab_->RelatorioEspecial();
 }
 
 void TMenuRelatorio::RelatorioEstoque()

@@ -34,6 +34,7 @@ class HubContext;
 namespace reports::internal {
 
 class ComissaoTab;
+class EspecialTab;
 class FinanceTab;
 class RunTables;
 class TRelArquivos;
@@ -89,6 +90,7 @@ public:
     QWidget* stockTab() const { return stockTab_; }
     FinanceTab* financeTab() const { return financeTab_; }
     ComissaoTab* comissaoTab() const { return comissaoTab_; }
+    EspecialTab* especialTab() const { return especialTab_; }
 
     // The stand-in of the last title whose report is not part of the
     // program yet (null when none ran).
@@ -128,6 +130,7 @@ private:
     QWidget* stockTab_ = nullptr;
     FinanceTab* financeTab_ = nullptr;
     ComissaoTab* comissaoTab_ = nullptr;
+    EspecialTab* especialTab_ = nullptr;
     QProgressBar* Etapa = nullptr;
     QProgressBar* Progresso = nullptr;
     QLabel* Duracao = nullptr;

@@ -48,6 +48,7 @@ inline constexpr QLatin1String ContagemPetraxNova{"TGenericoDb.ContagemPetraxNov
 
 namespace lookup::screens {
 inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
+inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
 } // namespace lookup::screens
 
 namespace parties::screens {

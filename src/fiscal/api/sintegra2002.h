@@ -1,0 +1,108 @@
+#pragma once
+// The Sintegra file in its 2002 layout: the company and period, the
+// period's documents, the consumer notes of series "D1" and the fiscal
+// printer's days, written as records 10, 11, 50, 51, 53, 54, 60M/60A/60R,
+// 61/61R and 90 by one record writer that follows a table of fields per
+// record. The data are laid out first (`loadSintegra2002` reads them from
+// the network database), the lines are made from them without a database
+// (`buildSintegra2002`), and `writeSintegra2002` puts the file in place.
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+class HubContext;
+}
+
+namespace fiscal::sintegra {
+
+// Amounts are whole cents, quantities whole thousandths.
+using Cents = qint64;
+
+struct Company {
+    QString cnpj, inscricaoEstadual, razaoSocial, cidade, uf, codigoConvenio, codigoNatureza, codigoArquivo;
+    QString endereco, numero, complemento, bairro, cep, fax, contato, telefone;
+};
+
+struct Item {
+    QString codigo, natureza, sittrib;
+    QDate data;
+    double icms = 0;             // rate, %
+    double icmsSubstituicao = 0; // substitution rate, %
+    double reducaoBase = 0;      // base reduction, %
+    qint64 quantity = 0;         // thousandths
+    Cents total = 0, vlIpi = 0, desconto = 0;
+};
+
+struct Document {
+    QString numero, cliente, placa, tipo, empresa, nf, cupomFiscal, serie, natureza;
+    QDate data;
+    Cents total = 0, acrescimo = 0, desconto = 0;
+    QList<Item> items;
+};
+
+// A party of the registers, by its short name (`Fantasia`).
+struct Party {
+    QString cgc, cpf, inscricaoEstadual, uf;
+};
+
+// One fiscal-printer day of `sint60a`.
+struct PrinterDay {
+    QDate emissao;
+    QString numeroSerie, numeroSequencial, primeiroCupom, ultimoCupom, contadorZ, contadorReinicio;
+    Cents vendaBruta = 0, totalizadorGeral = 0;
+    // The totalisers in their order (imp5 ... IMPCANCELAMENTO).
+    QList<Cents> totals;
+};
+
+// The totaliser columns of `sint60a` and the code each one takes in 60A.
+struct Totaliser {
+    QString column;
+    QString code;
+};
+const QList<Totaliser>& printerTotalisers();
+
+struct Input {
+    Company company;
+    QDate start, end;
+    QList<Document> documents;
+    QHash<QString, Party> customers, suppliers;
+    QHash<QString, double> reductions;   // tributo: Codigo -> REDUCAO
+    QList<PrinterDay> printerDays;
+};
+
+struct Output {
+    QList<QByteArray> lines;   // each without its CR LF
+    QStringList memo;          // the data problems met, one line each
+    QHash<QString, int> counts; // record kind ("50", "60" ...) -> records written
+    QByteArray fileText() const;
+};
+
+Output buildSintegra2002(const Input& in);
+
+// What the Especial tab hands the run.
+struct Request {
+    QString company;            // the selector's text (empty when hidden or none)
+    bool multiEmpresa = false;
+    QString start, end;         // "dd/mm/yyyy"
+    QString documentFilter;     // " where ..." or empty
+};
+
+// Reads the company, the period's documents (venda, os and, when the
+// server has it, moviment), their parties, the tax situations and the
+// fiscal-printer days. Values reach SQL quoted.
+Input loadSintegra2002(shell::HubContext& hub, const Request& request);
+
+// The file's name in the program's "Txt" folder: the company's name with
+// ".txt" (its path characters dropped), or "sintegra.txt".
+QString sintegraFileName(const QString& company);
+
+// Writes the file whole into `folder` (a temporary file renamed over the
+// old one). False with `error` set when it could not be written; the old
+// file then stays.
+bool writeSintegra2002(const Output& out, const QString& folder, const QString& fileName, QString* error);
+
+} // namespace fiscal::sintegra

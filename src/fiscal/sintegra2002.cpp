@@ -1,0 +1,588 @@
+#include "fiscal/sintegra2002.h"
+#include "data/posting.h"
+#include "platform/report/prepared.h"
+#include "shell/routines/text.h"
+#include <QMap>
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace fiscal::internal {
+
+namespace {
+
+using SF = FieldKind;
+
+const QList<RecordLayout>& layouts()
+{
+    // Typed from the layout tables of the agreement's manual.
+    static const QList<RecordLayout> all = {
+        {"10", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 35, SF::X, "Razão Social"}, {66, 30, SF::X, "Município"}, {96, 2, SF::X, "UF"},
+                {98, 10, SF::N, "Fax"}, {108, 8, SF::N, "Data Inicial"}, {116, 8, SF::N, "Data Final"},
+                {124, 1, SF::X, "Convênio"}, {125, 1, SF::X, "Natureza"}, {126, 1, SF::X, "Finalidade"}}},
+        {"11", {{1, 2, SF::X, "tipo"}, {3, 34, SF::X, "Logradouro"}, {37, 5, SF::N, "Número"},
+                {42, 22, SF::X, "Complemento"}, {64, 15, SF::X, "Bairro"}, {79, 8, SF::N, "CEP"},
+                {87, 28, SF::X, "Contato"}, {115, 12, SF::N, "Telefone"}}},
+        {"50", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF"}, {41, 2, SF::N, "Modelo"}, {43, 3, SF::X, "Série"},
+                {46, 6, SF::N, "Número"}, {52, 4, SF::N, "CFOP"}, {56, 1, SF::X, "Emitente"},
+                {57, 13, SF::N, "Valor Total"}, {70, 13, SF::N, "Base ICMS"}, {83, 13, SF::N, "Valor ICMS"},
+                {96, 13, SF::N, "Isenta"}, {109, 13, SF::N, "Outras"}, {122, 4, SF::N, "Alíquota"},
+                {126, 1, SF::X, "Situação"}}},
+        {"51", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF"}, {41, 3, SF::X, "Série"}, {44, 6, SF::N, "Número"},
+                {50, 4, SF::N, "CFOP"}, {54, 13, SF::N, "Valor Total"}, {67, 13, SF::N, "Valor IPI"},
+                {80, 13, SF::N, "Isenta IPI"}, {93, 13, SF::N, "Outras IPI"}, {106, 20, SF::X, "brancos"},
+                {126, 1, SF::X, "Situação"}}},
+        {"53", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF"}, {41, 2, SF::N, "Modelo"}, {43, 3, SF::X, "Série"},
+                {46, 6, SF::N, "Número"}, {52, 4, SF::N, "CFOP"}, {56, 1, SF::X, "Emitente"},
+                {57, 13, SF::N, "Base ICMS ST"}, {70, 13, SF::N, "ICMS Retido"}, {83, 13, SF::N, "Despesas"},
+                {96, 1, SF::X, "Situação"}, {97, 1, SF::X, "Antecipação"}, {98, 29, SF::X, "brancos"}}},
+        {"54", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 2, SF::N, "Modelo"}, {19, 3, SF::X, "Série"},
+                {22, 6, SF::N, "Número"}, {28, 4, SF::N, "CFOP"}, {32, 3, SF::X, "CST"}, {35, 3, SF::N, "Item"},
+                {38, 14, SF::X, "Código"}, {52, 11, SF::N, "Quantidade"}, {63, 12, SF::N, "Valor"},
+                {75, 12, SF::N, "Desconto"}, {87, 12, SF::N, "Base ICMS"}, {99, 12, SF::N, "Base ST"},
+                {111, 12, SF::N, "Valor IPI"}, {123, 4, SF::N, "Alíquota"}}},
+        {"60M", {{1, 3, SF::X, "tipo"}, {4, 8, SF::N, "Data"}, {12, 20, SF::X, "Número de Série"},
+                 {32, 3, SF::N, "Número de Ordem"}, {35, 2, SF::X, "Modelo"}, {37, 6, SF::N, "COO Inicial"},
+                 {43, 6, SF::N, "COO Final"}, {49, 6, SF::N, "CRZ"}, {55, 3, SF::N, "CRO"},
+                 {58, 16, SF::N, "Venda Bruta"}, {74, 16, SF::N, "Totalizador Geral"}, {90, 37, SF::X, "brancos"}}},
+        {"60A", {{1, 3, SF::X, "tipo"}, {4, 8, SF::N, "Data"}, {12, 20, SF::X, "Número de Série"},
+                 {32, 4, SF::X, "Situação Tributária"}, {36, 12, SF::N, "Valor"}, {48, 79, SF::X, "brancos"}}},
+        {"60R", {{1, 3, SF::X, "tipo"}, {4, 6, SF::N, "Mês/Ano"}, {10, 14, SF::X, "Código"},
+                 {24, 13, SF::N, "Quantidade"}, {37, 16, SF::N, "Valor"}, {53, 16, SF::N, "Base ICMS"},
+                 {69, 4, SF::X, "Situação Tributária"}, {73, 54, SF::X, "brancos"}}},
+        {"61", {{1, 2, SF::X, "tipo"}, {3, 14, SF::X, "brancos"}, {17, 14, SF::X, "brancos"}, {31, 8, SF::N, "Data"},
+                {39, 2, SF::N, "Modelo"}, {41, 3, SF::X, "Série"}, {44, 2, SF::X, "Subsérie"},
+                {46, 6, SF::N, "Número Inicial"}, {52, 6, SF::N, "Número Final"}, {58, 13, SF::N, "Valor Total"},
+                {71, 13, SF::N, "Base ICMS"}, {84, 12, SF::N, "Valor ICMS"}, {96, 13, SF::N, "Isenta"},
+                {109, 13, SF::N, "Outras"}, {122, 4, SF::N, "Alíquota"}, {126, 1, SF::X, "brancos"}}},
+        {"61R", {{1, 3, SF::X, "tipo"}, {4, 6, SF::N, "Mês/Ano"}, {10, 14, SF::X, "Código"},
+                 {24, 13, SF::N, "Quantidade"}, {37, 16, SF::N, "Valor"}, {53, 16, SF::N, "Base ICMS"},
+                 {69, 4, SF::N, "Alíquota"}, {73, 54, SF::X, "brancos"}}},
+        {"90", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 95, SF::X, "Totais"}, {126, 1, SF::N, "Registros 90"}}},
+    };
+    return all;
+}
+
+} // namespace
+
+const RecordLayout& sintegraLayout(const QString& type)
+{
+    for (const RecordLayout& l : layouts())
+        if (QLatin1String(l.type) == type)
+            return l;
+    throw std::out_of_range("Sintegra record type");
+}
+
+QStringList sintegraLayoutTypes()
+{
+    QStringList types;
+    for (const RecordLayout& l : layouts())
+        types << QString::fromLatin1(l.type);
+    return types;
+}
+
+QByteArray writeRecord(const RecordLayout& layout, const QStringList& values, QStringList* memo, const QString& where)
+{
+    QString line;
+    line.reserve(kRecordLength);
+    for (int i = 0; i < layout.fields.size(); ++i) {
+        const RecordField& f = layout.fields.at(i);
+        const QString value = i < values.size() ? values.at(i) : QString();
+        if (f.kind == FieldKind::N) {
+            QString digits;
+            for (QChar ch : value)
+                if (ch >= u'0' && ch <= u'9')
+                    digits += ch;
+            while (digits.size() > 1 && digits.startsWith(u'0'))
+                digits.remove(0, 1);
+            if (digits.size() > f.width) {
+                if (memo)
+                    memo->append(u"%1 Registro %2: %3 (%4) maior que %5 posições, gravado %6 !!!"_s.arg(
+                        where, QString::fromLatin1(layout.type), QString::fromUtf8(f.name), value)
+                                     .arg(f.width)
+                                     .arg(digits.right(f.width))
+                                     .trimmed());
+                digits = digits.right(f.width);
+            }
+            line += digits.rightJustified(f.width, u'0');
+        } else {
+            line += report::withoutAccents(value).left(f.width).leftJustified(f.width, u' ');
+        }
+    }
+    return line.toLatin1();
+}
+
+QList<QByteArray> totalsRecords(const QHash<QString, int>& counts, const QString& cnpj, const QString& ie)
+{
+    static const char* const order[] = {"50", "51", "60", "61", "53", "54", "55", "70", "74", "75"};
+    QStringList pairs;
+    int written = 2;
+    for (const char* k : order) {
+        const int n = counts.value(QString::fromLatin1(k));
+        if (n <= 0)
+            continue;
+        written += n;
+        pairs << QString::fromLatin1(k) + QString::number(n).rightJustified(8, u'0');
+    }
+    // Nine pairs fit a record; the totals go on over further records, each
+    // ending with how many there are.
+    const int records = int(pairs.size()) / 9 + 1;
+    pairs << u"99"_s + QString::number(written + records).rightJustified(8, u'0');
+    QList<QByteArray> lines;
+    for (int r = 0; r < records; ++r)
+        lines << writeRecord(sintegraLayout(u"90"_s), {u"90"_s, cnpj, ie, pairs.mid(r * 9, 9).join(QString()),
+                                                       QString::number(records)});
+    return lines;
+}
+
+QString rateCode(double rate)
+{
+    if (!(rate > 0))
+        return u"0000"_s;
+    return QString::number(std::llround(rate * 100)).rightJustified(4, u'0').right(4);
+}
+
+} // namespace fiscal::internal
+
+namespace fiscal::sintegra {
+
+using fiscal::internal::rateCode;
+using fiscal::internal::sintegraLayout;
+using fiscal::internal::writeRecord;
+
+const QList<Totaliser>& printerTotalisers()
+{
+    static const QList<Totaliser> all = {
+        {u"imp5"_s, u"0500"_s},          {u"IMP7"_s, u"0700"_s},           {u"IMP12"_s, u"1200"_s},
+        {u"IMP17"_s, u"1700"_s},         {u"imp18"_s, u"1800"_s},          {u"imp25"_s, u"2500"_s},
+        {u"imp27"_s, u"2700"_s},         {u"IMPSUBS"_s, u"F   "_s},        {u"IMPISENTO"_s, u"I   "_s},
+        {u"IMPNAOINCIDENTE"_s, u"N   "_s}, {u"IMPDESCONTO"_s, u"DESC"_s},  {u"IMPISS"_s, u"ISS "_s},
+        {u"IMPCANCELAMENTO"_s, u"CANC"_s},
+    };
+    return all;
+}
+
+QByteArray Output::fileText() const
+{
+    QByteArray text;
+    for (const QByteArray& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+namespace {
+
+const QSet<QString>& exitKinds()
+{
+    static const QSet<QString> s = {u"1"_s, u"5"_s, u"A"_s, u"C"_s, u"7"_s, u"0"_s, u"U"_s};
+    return s;
+}
+const QSet<QString>& entryKinds()
+{
+    static const QSet<QString> s = {u"2"_s, u"8"_s, u"4"_s};
+    return s;
+}
+const QSet<QString>& itemKinds()
+{
+    static const QSet<QString> s = {u"1"_s, u"5"_s, u"8"_s, u"2"_s, u"7"_s, u"A"_s, u"0"_s};
+    return s;
+}
+
+QString cents(Cents v) { return QString::number(v < 0 ? -v : v); }
+QString ymd(const QDate& d) { return d.isValid() ? d.toString(u"yyyyMMdd"_s) : QString(); }
+QString monthYear(const QDate& d) { return d.isValid() ? d.toString(u"MMyyyy"_s) : QString(); }
+QString digitsOf(const QString& text) { return shell::KeepDigits(text); }
+bool nonZero(const QString& digits)
+{
+    for (QChar c : digits)
+        if (c != u'0')
+            return true;
+    return false;
+}
+QString stateRegistration(const QString& text)
+{
+    if (text.contains(u"ISENTO"_s, Qt::CaseInsensitive))
+        return u"ISENTO"_s;
+    const QString d = digitsOf(text);
+    return d.isEmpty() ? u"ISENTO"_s : d;
+}
+// The company's own registration: its digits, or the word when exempt.
+QString companyRegistration(const QString& text)
+{
+    return text.contains(u"ISENTO"_s, Qt::CaseInsensitive) ? u"ISENTO"_s : digitsOf(text);
+}
+QString productCode(const QString& code) { return code.trimmed().rightJustified(14, u'0'); }
+QString cfopOf(const Item& item, const Document& doc)
+{
+    const QString own = digitsOf(item.natureza);
+    return own.isEmpty() ? digitsOf(doc.natureza) : own;
+}
+Cents percentOf(Cents value, double rate) { return std::llround(double(value) * rate / 100.0); }
+
+// The ICMS base of an item: its total less the reduction of its tax
+// situation (the item's own reduction first, then the situation's); an
+// item without a situation has none.
+Cents reducedBase(const Item& item, const QHash<QString, double>& reductions)
+{
+    if (item.sittrib.trimmed().isEmpty())
+        return item.total;
+    double r = 0;
+    if (item.reducaoBase > 0)
+        r = item.reducaoBase;
+    else if (reductions.value(item.sittrib.trimmed()) > 0)
+        r = reductions.value(item.sittrib.trimmed());
+    return item.total - percentOf(item.total, r);
+}
+
+struct PartyData {
+    QString taxNumber, ie, uf = u"  "_s;
+    bool found = false;
+};
+
+PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
+{
+    PartyData p;
+    const bool exit = exitKinds().contains(doc.tipo);
+    const bool fromSuppliers = !exit || (doc.tipo == u"C"_s && doc.placa.startsWith(data::kind::SupplierReturn));
+    const QHash<QString, Party>& reg = fromSuppliers ? in.suppliers : in.customers;
+    const auto it = reg.constFind(doc.cliente);
+    const QString where = u"Doc="_s + doc.numero;
+    if (it != reg.constEnd()) {
+        p.found = true;
+        const QString cgc = digitsOf(it->cgc), cpf = digitsOf(it->cpf);
+        if (nonZero(cgc))
+            p.taxNumber = cgc;
+        else if (exit && nonZero(cpf))
+            p.taxNumber = u"000"_s + cpf;
+        p.ie = stateRegistration(it->inscricaoEstadual);
+        p.uf = it->uf.isEmpty() ? u"  "_s : it->uf;
+    } else if (exit) {
+        memo << where + u"  Cliente não existe = "_s + doc.cliente + u" !!!"_s;
+    } else {
+        memo << where + u"  Fornecedor não existe = "_s + doc.cliente + u" !!!"_s;
+    }
+    if (doc.natureza.trimmed().isEmpty()) {
+        bool itemsHaveIt = !doc.items.isEmpty();
+        for (const Item& i : doc.items)
+            itemsHaveIt = itemsHaveIt && !i.natureza.trimmed().isEmpty();
+        if (!itemsHaveIt)
+            memo << where + u"  Natureza da Operação não pode ficar em Branco !!!"_s;
+    }
+    if (p.found && p.taxNumber.isEmpty())
+        memo << where + (exit ? u" Cliente="_s + doc.cliente + u" sem CPF ou CNPJ !!!"_s
+                              : u" Fornecedor="_s + doc.cliente + u" sem CNPJ !!!"_s);
+    return p;
+}
+
+struct Group {
+    QString taxNumber, ie, uf, serie, nf, cfop, rate, emitter, situation, numero;
+    QDate data;
+    Cents total = 0, vn = 0, base = 0, icms = 0, stBase = 0, stIcms = 0, isento = 0, outras = 0;
+};
+
+struct Builder {
+    const Input& in;
+    Output out;
+
+    void add(const QString& type, const QStringList& values, const QString& where, const QString& kind)
+    {
+        out.lines << writeRecord(sintegraLayout(type), values, &out.memo, where);
+        if (!kind.isEmpty())
+            out.counts[kind] += 1;
+    }
+
+    void header()
+    {
+        const Company& c = in.company;
+        const QString cnpj = digitsOf(c.cnpj);
+        const QString ie = companyRegistration(c.inscricaoEstadual);
+        add(u"10"_s,
+            {u"10"_s, cnpj, ie, shell::UpperCaseNoQuotes(c.razaoSocial),
+             shell::UpperCaseNoQuotes(c.cidade), shell::UpperCaseNoQuotes(c.uf), digitsOf(c.fax), ymd(in.start),
+             ymd(in.end), c.codigoConvenio, c.codigoNatureza, c.codigoArquivo},
+            u"Empresa"_s, {});
+        add(u"11"_s,
+            {u"11"_s, shell::UpperCaseNoQuotes(c.endereco.left(34)), digitsOf(c.numero),
+             shell::UpperCaseNoQuotes(c.complemento), shell::UpperCaseNoQuotes(c.bairro), digitsOf(c.cep),
+             shell::UpperCaseNoQuotes(c.contato), digitsOf(c.telefone)},
+            u"Empresa"_s, {});
+    }
+
+    bool invoiced(const Document& d) const
+    {
+        return d.serie.trimmed() != u"D1"_s && !d.nf.trimmed().isEmpty()
+               && (exitKinds().contains(d.tipo) || entryKinds().contains(d.tipo));
+    }
+
+    void documents()
+    {
+        QList<Group> groups;
+        QHash<QString, int> byKey;
+        QHash<int, PartyData> parties;   // document index -> its party
+        for (int di = 0; di < in.documents.size(); ++di) {
+            const Document& d = in.documents.at(di);
+            if (!invoiced(d))
+                continue;
+            const PartyData p = partyOf(d, in, out.memo);
+            parties.insert(di, p);
+            const QString emitter = d.tipo == u"8"_s || exitKinds().contains(d.tipo) ? u"P"_s : u"T"_s;
+            bool surchargeGiven = false;
+            for (const Item& item : d.items) {
+                const QString cfop = cfopOf(item, d);
+                const QString rate = rateCode(item.icms);
+                const QString key = QStringList{p.taxNumber, d.cliente, d.empresa, d.serie, d.nf, cfop, rate}.join(u'\x1f');
+                int gi = byKey.value(key, -1);
+                if (gi < 0) {
+                    Group g;
+                    g.taxNumber = p.taxNumber;
+                    g.ie = p.ie;
+                    g.uf = p.uf;
+                    g.serie = d.serie.trimmed();
+                    g.nf = d.nf.trimmed();
+                    g.numero = d.numero;
+                    g.cfop = cfop;
+                    g.rate = rate;
+                    g.emitter = emitter;
+                    g.situation = d.tipo == u"C"_s ? u"S"_s : u"N"_s;
+                    g.data = d.data;
+                    groups << g;
+                    gi = int(groups.size()) - 1;
+                    byKey.insert(key, gi);
+                }
+                Group& g = groups[gi];
+                g.total += item.total + item.vlIpi;
+                if (item.vlIpi > 0)
+                    g.vn += item.vlIpi;
+                if (item.icmsSubstituicao > 0) {
+                    g.stBase += item.total;
+                    g.stIcms += percentOf(item.total, item.icmsSubstituicao);
+                }
+                if (item.icms > 0) {
+                    const Cents base = reducedBase(item, in.reductions);
+                    g.base += base;
+                    g.icms += percentOf(base, item.icms);
+                } else if (item.sittrib.trimmed() == u"090"_s) {
+                    g.outras += item.total;
+                } else if (!(item.icmsSubstituicao > 0)) {
+                    g.isento += item.total;
+                }
+                if (!surchargeGiven) {
+                    g.total += d.acrescimo;
+                    g.outras += d.acrescimo;
+                    surchargeGiven = true;
+                }
+            }
+        }
+        for (const Group& g : groups)
+            add(u"50"_s,
+                {u"50"_s, g.taxNumber, g.ie, ymd(g.data), g.uf, u"01"_s, g.serie, g.nf, g.cfop, g.emitter, cents(g.total),
+                 cents(g.base), cents(g.icms), cents(g.isento), cents(g.outras), g.rate, g.situation},
+                u"Doc="_s + g.numero, u"50"_s);
+        for (const Group& g : groups)
+            if (g.vn > 0)
+                add(u"51"_s,
+                    {u"51"_s, g.taxNumber, g.ie, ymd(g.data), g.uf, g.serie, g.nf, g.cfop, cents(g.total), cents(g.vn),
+                     u"0"_s, u"0"_s, QString(), g.situation},
+                    u"Doc="_s + g.numero, u"51"_s);
+        for (const Group& g : groups)
+            if (g.stBase > 0)
+                add(u"53"_s,
+                    {u"53"_s, g.taxNumber, g.ie, ymd(g.data), g.uf, u"01"_s, g.serie, g.nf, g.cfop, g.emitter,
+                     cents(g.stBase), cents(g.stIcms), u"0"_s, g.situation, QString(), QString()},
+                    u"Doc="_s + g.numero, u"53"_s);
+
+        // The items, by kind and invoice number, numbered from 1 per invoice.
+        QList<int> order;
+        for (int di = 0; di < in.documents.size(); ++di)
+            if (parties.contains(di) && itemKinds().contains(in.documents.at(di).tipo))
+                order << di;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const Document &x = in.documents.at(a), &y = in.documents.at(b);
+            if (x.tipo != y.tipo)
+                return x.tipo < y.tipo;
+            return x.nf.trimmed().rightJustified(20, u'0') < y.nf.trimmed().rightJustified(20, u'0');
+        });
+        for (int di : order) {
+            const Document& d = in.documents.at(di);
+            const PartyData& p = parties[di];
+            int number = 0;
+            for (const Item& item : d.items) {
+                ++number;
+                const QString where = u"Doc="_s + d.numero;
+                if (productCode(item.codigo).size() > 14)
+                    out.memo << where + u" Produto="_s + item.codigo + u" código maior que 14 posições !!!"_s;
+                const Cents base = item.icms > 0 ? reducedBase(item, in.reductions) : 0;
+                const Cents stBase = item.icmsSubstituicao > 0 ? item.total : 0;
+                add(u"54"_s,
+                    {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(item, d),
+                     item.sittrib.trimmed(), QString::number(number), productCode(item.codigo),
+                     QString::number(qAbs(item.quantity)), cents(item.total), cents(item.desconto), cents(base),
+                     cents(stBase), cents(item.vlIpi), rateCode(item.icms)},
+                    where, u"54"_s);
+            }
+        }
+    }
+
+    void printerDays()
+    {
+        const QList<Totaliser>& t = printerTotalisers();
+        for (const PrinterDay& day : in.printerDays) {
+            const QString where = u"Redução Z "_s + day.emissao.toString(u"dd/MM/yyyy"_s);
+            add(u"60M"_s,
+                {u"60M"_s, ymd(day.emissao), day.numeroSerie, day.numeroSequencial, u"2D"_s, day.primeiroCupom,
+                 day.ultimoCupom, day.contadorZ, day.contadorReinicio, cents(day.vendaBruta),
+                 cents(day.totalizadorGeral), QString()},
+                where, u"60"_s);
+            for (int i = 0; i < t.size() && i < day.totals.size(); ++i)
+                if (day.totals.at(i) > 0)
+                    add(u"60A"_s, {u"60A"_s, ymd(day.emissao), day.numeroSerie, t.at(i).code, cents(day.totals.at(i)), QString()},
+                        where, u"60"_s);
+        }
+    }
+
+    struct ProductSum {
+        QDate first;
+        QString code, rate;
+        qint64 quantity = 0;
+        Cents value = 0, base = 0;
+    };
+
+    static QString couponSituation(const Item& item)
+    {
+        const QString s = item.sittrib.trimmed();
+        if (s == u"060"_s || s == u"010"_s || s == u"070"_s)
+            return u"F   "_s;
+        if (s == u"040"_s)
+            return u"I   "_s;
+        return rateCode(item.icms);
+    }
+
+    void couponProducts()
+    {
+        QMap<QString, ProductSum> sums;   // month key + code
+        for (const Document& d : in.documents) {
+            if (d.cupomFiscal.trimmed().isEmpty() || d.tipo == u"C"_s)
+                continue;
+            for (const Item& item : d.items) {
+                const QDate date = item.data.isValid() ? item.data : d.data;
+                const QString key = date.toString(u"yyyyMM"_s) + u'\x1f' + item.codigo.trimmed();
+                ProductSum& s = sums[key];
+                if (s.code.isEmpty()) {
+                    s.code = item.codigo.trimmed();
+                    s.first = date;
+                }
+                s.quantity += item.quantity;
+                s.value += item.total;
+                const QString situation = couponSituation(item);
+                if (item.icms > 0) {
+                    s.base += reducedBase(item, in.reductions);
+                    s.rate = situation;
+                }
+                if (s.rate.trimmed().isEmpty())
+                    s.rate = situation;
+            }
+        }
+        for (const ProductSum& s : sums)
+            add(u"60R"_s,
+                {u"60R"_s, monthYear(s.first), productCode(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
+                 cents(s.base), s.rate, QString()},
+                u"Produto="_s + s.code, u"60"_s);
+    }
+
+    void consumerNotes()
+    {
+        struct Day {
+            qint64 first = -1, last = -1;
+            QMap<qint64, Cents> byRate;   // rate in hundredths -> value
+            Cents exempt = 0;
+        };
+        QMap<QDate, Day> days;
+        QMap<QString, ProductSum> products;   // month + code + rate
+        for (const Document& d : in.documents) {
+            if (d.serie.trimmed() != u"D1"_s)
+                continue;
+            Day& day = days[d.data];
+            const qint64 nf = d.nf.trimmed().toLongLong();
+            if (day.first < 0 || nf < day.first)
+                day.first = nf;
+            if (day.last < 0 || nf > day.last)
+                day.last = nf;
+            for (const Item& item : d.items) {
+                if (item.icms > 0)
+                    day.byRate[std::llround(item.icms * 100)] += item.total;
+                else
+                    day.exempt += item.total;
+                const QString rate = rateCode(item.icms);
+                const QDate date = item.data.isValid() ? item.data : d.data;
+                ProductSum& s = products[date.toString(u"yyyyMM"_s) + u'\x1f' + item.codigo.trimmed() + u'\x1f' + rate];
+                if (s.code.isEmpty()) {
+                    s.code = item.codigo.trimmed();
+                    s.first = date;
+                    s.rate = rate;
+                }
+                s.quantity += item.quantity;
+                s.value += item.total;
+                if (item.icms > 0)
+                    s.base += item.total;
+            }
+        }
+        for (auto it = days.cbegin(); it != days.cend(); ++it) {
+            const Day& day = it.value();
+            const QString where = u"Notas D1 "_s + it.key().toString(u"dd/MM/yyyy"_s);
+            auto write = [&](Cents total, Cents base, Cents icms, Cents exempt, const QString& rate) {
+                add(u"61"_s,
+                    {u"61"_s, QString(), QString(), ymd(it.key()), u"02"_s, u"D"_s, QString(), QString::number(day.first),
+                     QString::number(day.last), cents(total), cents(base), cents(icms), cents(exempt), u"0"_s, rate,
+                     QString()},
+                    where, u"61"_s);
+            };
+            if (day.byRate.isEmpty()) {
+                write(day.exempt, 0, 0, day.exempt, u"0000"_s);
+                continue;
+            }
+            bool first = true;
+            for (auto r = day.byRate.cbegin(); r != day.byRate.cend(); ++r) {
+                const double rate = double(r.key()) / 100.0;
+                const Cents exempt = first ? day.exempt : 0;
+                write(r.value() + exempt, r.value(), percentOf(r.value(), rate), exempt, rateCode(rate));
+                first = false;
+            }
+        }
+        for (const ProductSum& s : products)
+            add(u"61R"_s,
+                {u"61R"_s, monthYear(s.first), productCode(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
+                 cents(s.base), s.rate, QString()},
+                u"Produto="_s + s.code, u"61"_s);
+    }
+
+    void totals()
+    {
+        for (const QByteArray& l : fiscal::internal::totalsRecords(out.counts, digitsOf(in.company.cnpj),
+                                                                  companyRegistration(in.company.inscricaoEstadual)))
+            out.lines << l;
+    }
+};
+
+} // namespace
+
+Output buildSintegra2002(const Input& in)
+{
+    Builder b{in, {}};
+    b.header();
+    b.documents();
+    b.printerDays();
+    b.couponProducts();
+    b.consumerNotes();
+    if (digitsOf(in.company.cnpj).isEmpty())
+        b.out.memo << u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s;
+    b.totals();
+    return b.out;
+}
+
+} // namespace fiscal::sintegra

@@ -1,0 +1,233 @@
+// The data of the Sintegra file read from the network database, and the
+// file put in place.
+#include "fiscal/api/sintegra2002.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <QDir>
+#include <QSaveFile>
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace fiscal::sintegra {
+
+namespace {
+
+QDate sintegraDate(const db::Query& q, const QString& name)
+{
+    const int i = q.fieldIndex(name);
+    return i < 0 || q.field(i).isNull() ? QDate() : q.field(i).asDate();
+}
+Cents centsOf(const db::Query& q, const QString& name) { return std::llround(q.numberOf(name) * 100.0); }
+
+bool openRead(shell::HubContext& hub, db::Query& q, db::Connection& c, const QString& sql)
+{
+    return hub.sql().OpenQueryRetrying(q, c, sql, false);
+}
+
+Document documentOf(const db::Query& q)
+{
+    Document d;
+    d.numero = q.textOf(u"NUMERO"_s);
+    d.cliente = q.textOf(u"CLIENTE"_s);
+    d.placa = q.textOf(u"PLACA"_s);
+    d.tipo = q.textOf(u"TIPO"_s).trimmed();
+    d.empresa = q.textOf(u"EMPRESA"_s);
+    d.nf = q.textOf(u"NF"_s);
+    d.cupomFiscal = q.textOf(u"CUPOMFISCAL"_s);
+    d.serie = q.textOf(u"SERIE"_s);
+    d.natureza = q.textOf(u"NATUREZA"_s);
+    d.data = sintegraDate(q, u"DATA"_s);
+    d.total = centsOf(q, u"TOTAL"_s);
+    d.acrescimo = centsOf(q, u"ACRESCIMOTOTAL"_s);
+    d.desconto = centsOf(q, u"DESCONTOTOTAL"_s);
+    return d;
+}
+
+Item itemOf(const db::Query& q)
+{
+    Item i;
+    i.codigo = q.textOf(u"CODIGO"_s);
+    i.natureza = q.textOf(u"NATUREZA"_s);
+    // A situation code from 900 on is none of the table's.
+    const QString sit = q.textOf(u"SITTRIB"_s).trimmed();
+    bool ok = false;
+    const int n = sit.toInt(&ok);
+    i.sittrib = sit.isEmpty() ? QString() : (ok && n < 900 ? sit : u"000"_s);
+    i.data = sintegraDate(q, u"DATA"_s);
+    i.icms = q.numberOf(u"ICMS"_s);
+    i.icmsSubstituicao = q.numberOf(u"ICMSSUBSTITUICAO"_s);
+    i.reducaoBase = q.numberOf(u"reducaobase"_s);
+    i.quantity = std::llround(q.numberOf(u"QTDE"_s) * 1000.0);
+    i.total = centsOf(q, u"TOTAL"_s);
+    i.vlIpi = centsOf(q, u"VLIPI"_s);
+    i.desconto = centsOf(q, u"DESCONTO"_s);
+    return i;
+}
+
+bool serverHasTable(shell::HubContext& hub, const QString& table)
+{
+    db::Query q(&hub.ZivaraRede);
+    return openRead(hub, q, hub.ZivaraRede,
+                    u"select table_name from information_schema.tables where table_schema=database() and table_name="_s
+                        + db::quote(table))
+           && !q.isEmpty();
+}
+
+void readParties(shell::HubContext& hub, const QString& table, const QSet<QString>& names, QHash<QString, Party>& into)
+{
+    for (const QString& name : names) {
+        db::Query q(&hub.ZivaraRede);
+        if (!openRead(hub, q, hub.ZivaraRede, u"select * from "_s + table + u" where Fantasia="_s + db::quote(name))
+            || q.isEmpty())
+            continue;
+        q.first();
+        into.insert(name, Party{q.textOf(u"Cgc"_s), q.textOf(u"Cpf"_s), q.textOf(u"InscricaoEstadual"_s), q.textOf(u"UF"_s)});
+    }
+}
+
+} // namespace
+
+Input loadSintegra2002(shell::HubContext& hub, const Request& request)
+{
+    Input in;
+    shell::TryTextToDate(request.start, in.start);
+    shell::TryTextToDate(request.end, in.end);
+
+    // The company: the configuration row, or with several companies the
+    // chosen one's row.
+    {
+        db::Query q(&hub.ZivaraRede);
+        const bool several = request.multiEmpresa;
+        const QString sql = several ? u"select * from empresa where Descricao="_s + db::quote(request.company)
+                                    : u"select * from configgr"_s;
+        if (openRead(hub, q, hub.ZivaraRede, sql) && !q.isEmpty()) {
+            q.first();
+            auto v = [&](const char* single, const char* multi) {
+                return q.textOf(QString::fromLatin1(several ? multi : single));
+            };
+            Company& c = in.company;
+            c.cnpj = v("CNPJEmpresa", "CNPJ");
+            c.inscricaoEstadual = v("InscricaoEstadualEmpresa", "INSCRICAOESTADUAL");
+            c.razaoSocial = v("RazaoSocial", "RAZAOSOCIAL");
+            c.cidade = v("CidadeEmpresa", "CIDADE");
+            c.uf = v("SiglaEstado", "SIGLAESTADO");
+            c.codigoConvenio = v("CodigoConvenio", "CODIGOCONVENIO");
+            c.codigoNatureza = v("CodigoNatureza", "CODIGONATUREZA");
+            c.codigoArquivo = v("CodigoArquivo", "CODIGOARQUIVO");
+            c.endereco = v("Endereco", "ENDERECO").left(34);
+            c.numero = v("Numero", "NUMERO");
+            c.complemento = v("Complemento", "COMPLEMENTO");
+            c.bairro = v("Bairro", "BAIRRO");
+            c.cep = v("Cep", "CEP");
+            c.fax = v("FaxEstado", "FAXESTADO");
+            c.contato = v("Contato", "CONTATO");
+            c.telefone = v("Telefone", "TELEFONE");
+        }
+    }
+
+    // The documents: sales and the other stock kinds, service orders, and
+    // the old movement table when the server has one.
+    QSet<QString> customers, suppliers;
+    for (const QString& source : {u"venda"_s, u"os"_s}) {
+        db::Query q(&hub.ZivaraRede);
+        if (!openRead(hub, q, hub.ZivaraRede, u"select * from "_s + source + u" "_s + request.documentFilter))
+            continue;
+        for (q.first(); !q.eof(); q.next()) {
+            Document d = documentOf(q);
+            db::Query items(&hub.ZivaraRede);
+            if (openRead(hub, items, hub.ZivaraRede,
+                         u"select * from "_s + source + u"det where Empresa="_s + db::quote(d.empresa)
+                             + u" and Numero="_s + db::quote(d.numero) + u" order by Natureza desc"_s))
+                for (items.first(); !items.eof(); items.next())
+                    d.items << itemOf(items);
+            in.documents << d;
+        }
+    }
+    if (serverHasTable(hub, u"moviment"_s)) {
+        db::Query q(&hub.ZivaraRede);
+        if (openRead(hub, q, hub.ZivaraRede,
+                     u"select Numero,Cliente,data,funcionario,total,tipo,empresa,descontototal,acrescimototal,nf,serie,"
+                     u"natureza from moviment "_s
+                         + request.documentFilter))
+            for (q.first(); !q.eof(); q.next())
+                in.documents << documentOf(q);
+    }
+    for (const Document& d : std::as_const(in.documents)) {
+        customers.insert(d.cliente);
+        if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.placa.startsWith(data::kind::SupplierReturn))
+            suppliers.insert(d.cliente);
+    }
+    readParties(hub, u"cliente"_s, customers, in.customers);
+    readParties(hub, u"fornec"_s, suppliers, in.suppliers);
+
+    {
+        db::Query q(&hub.ZivaraRede);
+        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO from tributo"_s))
+            for (q.first(); !q.eof(); q.next())
+                in.reductions.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"REDUCAO"_s));
+    }
+
+    // The fiscal printer's days of the period, of the chosen company when
+    // there are several.
+    {
+        db::Query q(&hub.ZivaraRede);
+        QString sql = u"select * from sint60a where "_s;
+        if (request.multiEmpresa)
+            sql += u"Empresa="_s + db::quote(request.company) + u" and "_s;
+        sql += u"Emissao>="_s + shell::FormatSqlDate(request.start) + u" and Emissao<="_s
+               + shell::FormatSqlDate(request.end) + u" order by Emissao"_s;
+        if (openRead(hub, q, hub.ZivaraRede, sql))
+            for (q.first(); !q.eof(); q.next()) {
+                PrinterDay day;
+                day.emissao = sintegraDate(q, u"EMISSAO"_s);
+                day.numeroSerie = q.textOf(u"NUMEROSERIE"_s);
+                day.numeroSequencial = q.textOf(u"NUMEROSEQUENCIAL"_s);
+                day.primeiroCupom = q.textOf(u"PRIMEIROCUPOM"_s);
+                day.ultimoCupom = q.textOf(u"ULTIMOCUPOM"_s);
+                day.contadorZ = q.textOf(u"CONTADORZ"_s);
+                day.contadorReinicio = q.textOf(u"CONTADORREINICIO"_s);
+                day.vendaBruta = centsOf(q, u"VENDABRUTA"_s);
+                day.totalizadorGeral = centsOf(q, u"TOTALIZADORGERAL"_s);
+                for (const Totaliser& t : printerTotalisers())
+                    day.totals << centsOf(q, t.column);
+                in.printerDays << day;
+            }
+    }
+    return in;
+}
+
+QString sintegraFileName(const QString& company)
+{
+    QString name;
+    for (QChar c : company.trimmed())
+        if (!QStringLiteral("/\\:*?\"<>|").contains(c) && c.unicode() >= 32)
+            name += c;
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? u"sintegra.txt"_s : name + u".txt"_s;
+}
+
+bool writeSintegra2002(const Output& out, const QString& folder, const QString& fileName, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = u"Não foi possível criar o diretório ("_s + folder + u")"_s;
+        return false;
+    }
+    QSaveFile file(QDir(folder).filePath(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.fileText()) < 0 || !file.commit()) {
+        if (error)
+            *error = u"Não foi possível gravar o arquivo ("_s + file.fileName() + u") "_s + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace fiscal::sintegra

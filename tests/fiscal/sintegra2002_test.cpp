@@ -1,0 +1,331 @@
+// The Sintegra file of the 2002 layout made from laid-out data: the records
+// of the company, the invoices, the items, the fiscal-printer days and the
+// consumer notes, and the totals. Every file made here must pass the
+// checker written from the manual.
+#include "fiscal/sintegra2002.h"
+#include "sintegracheck.h"
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+namespace fs = fiscal::sintegra;
+using fiscal::internal::sintegraLayout;
+using fiscal::internal::sintegraLayoutTypes;
+using fiscal::internal::totalsRecords;
+
+namespace {
+
+fs::Input base()
+{
+    fs::Input in;
+    in.company.cnpj = u"12.345.678/0001-95"_s;
+    in.company.inscricaoEstadual = u"110.042.490.114"_s;
+    in.company.razaoSocial = u"Loja Centro Ltda"_s;
+    in.company.cidade = u"São Paulo"_s;
+    in.company.uf = u"SP"_s;
+    in.start = QDate(2006, 3, 1);
+    in.end = QDate(2006, 3, 31);
+    in.customers.insert(u"ACME"_s, {u"11.222.333/0001-81"_s, {}, u"123456789"_s, u"SP"_s});
+    in.customers.insert(u"JOSE"_s, {{}, u"123.456.789-09"_s, {}, u"RJ"_s});
+    in.customers.insert(u"BETA"_s, {u"22.333.444/0001-90"_s, {}, u"987654"_s, u"MG"_s});
+    in.suppliers.insert(u"FORN"_s, {u"33.444.555/0001-00"_s, {}, u"555"_s, u"PR"_s});
+    return in;
+}
+
+fs::Item item(const QString& code, fs::Cents total, double icms, const QString& sittrib = {}, double reduction = 0)
+{
+    fs::Item i;
+    i.codigo = code;
+    i.total = total;
+    i.icms = icms;
+    i.sittrib = sittrib;
+    i.reducaoBase = reduction;
+    i.quantity = 1000;
+    i.natureza = u"5102"_s;
+    return i;
+}
+
+fs::Document doc(const QString& numero, const QString& tipo, const QString& cliente, const QString& nf,
+             QList<fs::Item> items, int day = 10)
+{
+    fs::Document d;
+    d.numero = numero;
+    d.tipo = tipo;
+    d.cliente = cliente;
+    d.nf = nf;
+    d.serie = u"1"_s;
+    d.empresa = u"LOJA"_s;
+    d.natureza = u"5102"_s;
+    d.data = QDate(2006, 3, day);
+    d.items = std::move(items);
+    return d;
+}
+
+QStringList linesOf(const fs::Output& out, const QString& type)
+{
+    QStringList found;
+    for (const QByteArray& l : out.lines)
+        if (l.startsWith(type.toLatin1()) && (type.size() == 3 || !(l.startsWith("60") || l.startsWith("61R"))))
+            found << QString::fromLatin1(l);
+    return found;
+}
+
+QString at(const QString& line, int start, int width) { return line.mid(start - 1, width); }
+
+fs::Output made(const fs::Input& in)
+{
+    const fs::Output out = fs::buildSintegra2002(in);
+    const QStringList faults = sintegra_check::faults(out.fileText());
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+    return out;
+}
+
+TEST(Sintegra2002Layouts, EveryRecordTilesItsWholeLine)
+{
+    for (const QString& type : sintegraLayoutTypes()) {
+        int next = 1;
+        for (const auto& f : sintegraLayout(type).fields) {
+            EXPECT_EQ(f.start, next) << qPrintable(type) << " " << f.name;
+            next = f.start + f.width;
+        }
+        EXPECT_EQ(next, 127) << qPrintable(type);
+    }
+}
+
+TEST(Sintegra2002Totals, PairsInTheirOrderThenAllLinesAndTheRecordCount)
+{
+    const QString head = u"90"_s + u"12345678000195"_s + u"110042490114  "_s;
+    const QList<QByteArray> none = totalsRecords({}, u"12345678000195"_s, u"110042490114"_s);
+    ASSERT_EQ(none.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(none.first()), head + u"9900000003"_s + QString(85, u' ') + u"1"_s);
+
+    const QList<QByteArray> some =
+        totalsRecords({{u"50"_s, 3}, {u"54"_s, 7}, {u"60"_s, 5}, {u"75"_s, 4}}, u"12345678000195"_s, u"110042490114"_s);
+    ASSERT_EQ(some.size(), 1);
+    EXPECT_EQ(QString::fromLatin1(some.first()),
+              head + u"5000000003600000000554000000077500000004"_s + u"9900000022"_s + QString(45, u' ') + u"1"_s);
+
+    // Ten kinds do not fit one record: the totals go on over a second,
+    // both saying there are two, the lines counting both.
+    QHash<QString, int> many;
+    for (const char* k : {"50", "51", "60", "61", "53", "54", "70", "74", "75"})
+        many.insert(QString::fromLatin1(k), 1);
+    const QList<QByteArray> two = totalsRecords(many, u"1"_s, u"2"_s);
+    ASSERT_EQ(two.size(), 2);
+    for (const QByteArray& l : two) {
+        EXPECT_EQ(l.size(), 126);
+        EXPECT_EQ(l.at(125), '2');
+    }
+    EXPECT_EQ(two.at(1).mid(30, 10), "9900000013");
+}
+
+TEST(Sintegra2002File, APeriodWithoutDocumentsIsThreeLinesAndNamesAMissingCnpj)
+{
+    fs::Input in = base();
+    fs::Output out = made(in);
+    ASSERT_EQ(out.lines.size(), 3);
+    EXPECT_TRUE(out.memo.isEmpty());
+    EXPECT_TRUE(out.fileText().endsWith("9900000003" + QByteArray(85, ' ') + "1\r\n"));
+
+    in.company.cnpj.clear();
+    out = fs::buildSintegra2002(in);
+    EXPECT_TRUE(out.memo.contains(u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s));
+}
+
+TEST(Sintegra2002File, CompanyRecordsCutTextsAndKeepDigits)
+{
+    fs::Input in = base();
+    in.company.razaoSocial = u"Comércio de Materiais de Construção Ltda"_s;   // 40 characters
+    in.company.numero = u"12-A"_s;
+    in.company.telefone = u"(11) 2345-6789"_s;
+    in.company.fax = u"(11) 2345-6780"_s;
+    in.company.endereco = u"Rua São João"_s;
+    const fs::Output out = made(in);
+    const QString r10 = linesOf(out, u"10"_s).value(0), r11 = linesOf(out, u"11"_s).value(0);
+    EXPECT_EQ(at(r10, 3, 14), u"12345678000195"_s);
+    EXPECT_EQ(at(r10, 31, 35), u"COMERCIO DE MATERIAIS DE CONSTRUCAO"_s);
+    EXPECT_EQ(at(r10, 66, 30), u"SAO PAULO"_s.leftJustified(30));
+    EXPECT_EQ(at(r10, 98, 10), u"1123456780"_s);
+    EXPECT_EQ(at(r10, 108, 16), u"2006030120060331"_s);
+    EXPECT_EQ(at(r11, 3, 34), u"RUA SAO JOAO"_s.leftJustified(34));
+    EXPECT_EQ(at(r11, 37, 5), u"00012"_s);
+    EXPECT_EQ(at(r11, 115, 12), u"001123456789"_s);
+}
+
+TEST(Sintegra2002File, InvoicesGroupByRateWithTheirReducedBases)
+{
+    fs::Input in = base();
+    in.reductions.insert(u"020"_s, 10);
+    in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s,
+                        {item(u"A"_s, 10000, 18, u"020"_s, 33.33), item(u"B"_s, 10000, 7), item(u"C"_s, 10000, 18)});
+    // An empty situation: no reduction even with the item's percentage.
+    in.documents << doc(u"2"_s, u"1"_s, u"ACME"_s, u"101"_s, {item(u"A"_s, 10000, 18, {}, 33.33)});
+    const fs::Output out = made(in);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 3);
+    EXPECT_EQ(at(r50[0], 122, 4), u"1800"_s);
+    EXPECT_EQ(at(r50[0], 57, 13), u"0000000020000"_s);
+    EXPECT_EQ(at(r50[0], 70, 13), u"0000000016667"_s);   // 66,67 + 100,00
+    EXPECT_EQ(at(r50[0], 83, 13), u"0000000003000"_s);   // 12,00 + 18,00
+    EXPECT_EQ(at(r50[1], 122, 4), u"0700"_s);
+    EXPECT_EQ(at(r50[1], 83, 13), u"0000000000700"_s);
+    EXPECT_EQ(at(r50[2], 70, 26), u"00000000100000000000001800"_s);
+    EXPECT_EQ(at(r50[0], 3, 14), u"11222333000181"_s);
+    EXPECT_EQ(at(r50[0], 52, 5), u"5102P"_s);
+    EXPECT_EQ(at(r50[0], 126, 1), u"N"_s);
+}
+
+TEST(Sintegra2002File, PartiesEmittersAndSituations)
+{
+    fs::Input in = base();
+    fs::Document cancelled = doc(u"1"_s, u"C"_s, u"FORN"_s, u"200"_s, {item(u"A"_s, 500, 0)});
+    cancelled.placa = u"DF1"_s;
+    in.documents << cancelled << doc(u"2"_s, u"2"_s, u"FORN"_s, u"201"_s, {item(u"A"_s, 500, 0)})
+                 << doc(u"3"_s, u"8"_s, u"FORN"_s, u"202"_s, {item(u"A"_s, 500, 0)})
+                 << doc(u"4"_s, u"1"_s, u"JOSE"_s, u"203"_s, {item(u"A"_s, 500, 0)})
+                 << doc(u"5"_s, u"1"_s, u"NINGUEM"_s, u"204"_s, {item(u"A"_s, 500, 0)});
+    const fs::Output out = made(in);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 5);
+    auto byNf = [&](const QString& nf) {
+        for (const QString& l : r50)
+            if (at(l, 46, 6) == nf)
+                return l;
+        return QString();
+    };
+    EXPECT_EQ(at(byNf(u"000200"_s), 126, 1), u"S"_s);
+    EXPECT_EQ(at(byNf(u"000200"_s), 3, 14), u"33444555000100"_s);
+    EXPECT_EQ(at(byNf(u"000201"_s), 56, 1), u"T"_s);
+    EXPECT_EQ(at(byNf(u"000202"_s), 56, 1), u"P"_s);
+    const QString cpf = byNf(u"000203"_s);
+    EXPECT_EQ(at(cpf, 3, 28), u"00012345678909ISENTO        "_s);
+    EXPECT_EQ(at(cpf, 39, 2), u"RJ"_s);
+    EXPECT_EQ(at(byNf(u"000204"_s), 3, 14), u"00000000000000"_s);
+    EXPECT_TRUE(out.memo.contains(u"Doc=5  Cliente não existe = NINGUEM !!!"_s));
+    for (const QString& l : linesOf(out, u"54"_s))
+        if (at(l, 22, 6) == u"000203"_s)
+            EXPECT_EQ(at(l, 3, 14), u"00012345678909"_s);
+}
+
+TEST(Sintegra2002File, ItemsNumberPerInvoiceWithTheirDiscounts)
+{
+    fs::Input in = base();
+    fs::Item discounted = item(u"B"_s, 1000, 18, u"000"_s);
+    discounted.desconto = 150;
+    discounted.quantity = 2500;
+    in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"300"_s, {item(u"A"_s, 1000, 18), discounted})
+                 << doc(u"2"_s, u"1"_s, u"ACME"_s, u"301"_s, {item(u"A"_s, 1000, 18)})
+                 // An internal entry gives its record 50 and no items.
+                 << doc(u"3"_s, u"4"_s, u"FORN"_s, u"302"_s, {item(u"A"_s, 1000, 0)});
+    const fs::Output out = made(in);
+    const QStringList r54 = linesOf(out, u"54"_s);
+    ASSERT_EQ(r54.size(), 3);
+    EXPECT_EQ(at(r54[0], 35, 3), u"001"_s);
+    EXPECT_EQ(at(r54[1], 35, 3), u"002"_s);
+    EXPECT_EQ(at(r54[2], 35, 3), u"001"_s);
+    EXPECT_EQ(at(r54[1], 32, 3), u"000"_s);
+    EXPECT_EQ(at(r54[1], 38, 14), u"0000000000000B"_s);
+    EXPECT_EQ(at(r54[1], 52, 11), u"00000002500"_s);
+    EXPECT_EQ(at(r54[1], 75, 12), u"000000000150"_s);
+    EXPECT_EQ(linesOf(out, u"50"_s).size(), 3);
+}
+
+TEST(Sintegra2002File, ValuesThatDoNotFitAndGroupsThatMustStayApart)
+{
+    fs::Input in = base();
+    fs::Document big = doc(u"1"_s, u"1"_s, u"ACME"_s, u"1234567"_s, {item(u"A"_s, 1000, 12.5)});
+    fs::Document surcharged = doc(u"2"_s, u"1"_s, u"ACME"_s, u"123"_s, {item(u"A"_s, 1000, 18), item(u"B"_s, 1000, 7)});
+    surcharged.acrescimo = 500;
+    in.documents << big << surcharged << doc(u"3"_s, u"1"_s, u"BETA"_s, u"123"_s, {item(u"A"_s, 1000, 18)})
+                 << doc(u"4"_s, u"6"_s, u"ACME"_s, u"124"_s, {item(u"A"_s, 1000, 18)});
+    const fs::Output out = made(in);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 4);   // the order (kind 6) gives none
+    EXPECT_EQ(at(r50[0], 46, 6), u"234567"_s);
+    EXPECT_EQ(at(r50[0], 122, 4), u"1250"_s);
+    EXPECT_TRUE(out.memo.filter(u"Doc=1 Registro 50: Número (1234567)"_s).size() == 1) << qPrintable(out.memo.join(u'\n'));
+    // The surcharge counts once: in the first group of its invoice.
+    EXPECT_EQ(at(r50[1], 57, 13), u"0000000001500"_s);
+    EXPECT_EQ(at(r50[1], 109, 13), u"0000000000500"_s);
+    EXPECT_EQ(at(r50[2], 57, 13), u"0000000001000"_s);
+    EXPECT_EQ(at(r50[3], 3, 14), u"22333444000190"_s);
+}
+
+TEST(Sintegra2002File, PrinterDaysAndConsumerNotes)
+{
+    fs::Input in = base();
+    fs::PrinterDay day;
+    day.emissao = QDate(2006, 3, 5);
+    day.numeroSerie = u"BE0123"_s;
+    day.numeroSequencial = u"1"_s;
+    day.totals = QList<fs::Cents>(fs::printerTotalisers().size(), 0);
+    day.totals[4] = 10000;   // imp18
+    day.totals[8] = 2000;    // IMPISENTO
+    in.printerDays << day;
+    fs::Document n15 = doc(u"10"_s, u"1"_s, u"ACME"_s, u"15"_s, {item(u"X"_s, 10000, 17), item(u"Y"_s, 5000, 0)}, 7);
+    fs::Document n9 = doc(u"11"_s, u"1"_s, u"ACME"_s, u"9"_s, {item(u"X"_s, 1000, 7)}, 7);
+    n15.serie = n9.serie = u"D1"_s;
+    fs::Document coupon = doc(u"12"_s, u"1"_s, u"ACME"_s, {}, {item(u"X"_s, 300, 18), item(u"X"_s, 200, 18)});
+    coupon.cupomFiscal = u"55"_s;
+    in.documents << n15 << n9 << coupon;
+    const fs::Output out = made(in);
+
+    QStringList sixty;
+    for (const QByteArray& l : out.lines)
+        if (l.startsWith("60"))
+            sixty << QString::fromLatin1(l);
+    ASSERT_EQ(sixty.size(), 4);
+    EXPECT_EQ(at(sixty[0], 1, 11), u"60M20060305"_s);
+    EXPECT_EQ(at(sixty[0], 32, 5), u"0012D"_s);
+    EXPECT_EQ(at(sixty[1], 32, 16), u"1800000000010000"_s);
+    EXPECT_EQ(at(sixty[2], 32, 16), u"I   000000002000"_s);
+    EXPECT_EQ(at(sixty[3], 1, 23), u"60R032006"_s + u"0000000000000X"_s);
+    EXPECT_EQ(at(sixty[3], 37, 16), u"0000000000000500"_s);
+
+    // D1 notes never reach records 50 to 54.
+    EXPECT_TRUE(linesOf(out, u"50"_s).isEmpty());
+    const QStringList r61 = linesOf(out, u"61"_s);
+    ASSERT_EQ(r61.size(), 2);   // 7 % and 17 % on one day: one record per rate
+    for (const QString& l : r61)
+        EXPECT_EQ(at(l, 46, 12), u"000009000015"_s);
+    // The day's exempt value goes with its first rate.
+    EXPECT_EQ(at(r61[0], 58, 69), u"0000000006000"_s + u"0000000001000"_s + u"000000000070"_s + u"0000000005000"_s
+                                      + u"0000000000000"_s + u"0700"_s + u" "_s);
+    EXPECT_EQ(at(r61[1], 58, 69), u"0000000010000"_s + u"0000000010000"_s + u"000000001700"_s + u"0000000000000"_s
+                                      + u"0000000000000"_s + u"1700"_s + u" "_s);
+    EXPECT_EQ(linesOf(out, u"61R"_s).size(), 3);
+}
+
+TEST(Sintegra2002File, ExemptNotesStayOnTheirDaysOnlyRate)
+{
+    fs::Input in = base();
+    fs::Document n = doc(u"1"_s, u"1"_s, u"ACME"_s, u"1"_s, {item(u"X"_s, 10000, 17), item(u"Y"_s, 5000, 0)});
+    n.serie = u"D1"_s;
+    in.documents << n;
+    const QStringList r61 = linesOf(made(in), u"61"_s);
+    ASSERT_EQ(r61.size(), 1);
+    EXPECT_EQ(at(r61[0], 58, 68), u"0000000015000"_s + u"0000000010000"_s + u"000000001700"_s + u"0000000005000"_s
+                                      + u"0000000000000"_s + u"1700"_s);
+}
+
+TEST(Sintegra2002Checker, RejectsHandTypedFaults)
+{
+    fs::Input in = base();
+    in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {item(u"A"_s, 1000, 18)});
+    const fs::Output good = made(in);
+    auto withLine = [&](const QString& type, const std::function<void(QByteArray&)>& change) {
+        fs::Output o = good;
+        for (QByteArray& l : o.lines)
+            if (l.startsWith(type.toLatin1())) {
+                change(l);
+                break;
+            }
+        return sintegra_check::faults(o.fileText()).join(u'\n');
+    };
+    EXPECT_TRUE(withLine(u"50"_s, [](QByteArray& l) { l.chop(1); }).contains(u"125 characters"_s));
+    EXPECT_TRUE(withLine(u"54"_s, [](QByteArray& l) { l[70] = 'x'; }).contains(u"are not digits"_s));
+    EXPECT_TRUE(withLine(u"54"_s, [](QByteArray& l) { l.replace(21, 6, "000999"); }).contains(u"no record 50"_s));
+    EXPECT_TRUE(withLine(u"90"_s, [](QByteArray& l) { l.replace(50, 10, "9900000006"); }).contains(u"counts 6 lines"_s));
+    EXPECT_TRUE(withLine(u"50"_s, [](QByteArray& l) { l.replace(30, 8, "20060401"); }).contains(u"outside the period"_s));
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The Sintegra file's data read from the network database: the company of
+// the selector, the documents of every source (the old movement table only
+// when the server has it), the situation codes the file cannot hold, and
+// the printer days of the company and period, with every value quoted.
+#include "fiscal/api/sintegra2002.h"
+#include "hubtest.h"
+#include "shell/hub/dazivid.h"
+#include "sintegracheck.h"
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+namespace fs = fiscal::sintegra;
+
+namespace {
+
+class SintegraLoad : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"sintload"_s);
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        const QString b = base();
+        for (const QString& sql : {
+                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL) values ('D''Ávila','12345678000195','D Avila')"_s,
+                 u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
+                 u"('V1','ACME','2006-03-10','1','D''Ávila','1','1','5102',10)"_s,
+                 u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib) values "
+                 u"('V1','P1','D''Ávila',10,18,1,'950'),('V1','P2','D''Ávila',5,0,1,'040')"_s,
+                 u"insert into %1.os (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
+                 u"('O1','ACME','2006-03-11','0','D''Ávila','2','1','5933',20)"_s,
+                 u"insert into %1.osdet (Numero,Codigo,Empresa,Total,ICMS,Qtde) values ('O1','S1','D''Ávila',20,0,1)"_s,
+                 u"insert into %1.cliente (Fantasia,Cgc,UF) values ('ACME','11222333000181','SP')"_s,
+                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,Imp18) values "
+                 u"('D''Ávila','2006-03-05','A',100),('OUTRA','2006-03-05','B',100),('D''Ávila','2006-04-05','C',100)"_s})
+            ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    }
+    fs::Request request() const
+    {
+        fs::Request r;
+        r.company = u"D'Ávila"_s;
+        r.multiEmpresa = true;
+        r.start = u"01/03/2006"_s;
+        r.end = u"31/03/2006"_s;
+        r.documentFilter = u" where Data>='2006-03-01' and Data<='2006-03-31'"_s;
+        return r;
+    }
+};
+
+TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
+{
+    ASSERT_TRUE(serverExec(u"drop table if exists %1.moviment"_s.arg(base())));
+    fs::Input in = fs::loadSintegra2002(hub(), request());
+    EXPECT_EQ(in.company.cnpj, u"12345678000195"_s);
+    ASSERT_EQ(in.documents.size(), 2);
+    const fs::Document& sale = in.documents.at(0);
+    ASSERT_EQ(sale.items.size(), 2);
+    // A situation from 900 on is none of the table's.
+    EXPECT_EQ(sale.items.at(0).sittrib, u"000"_s);
+    EXPECT_EQ(sale.items.at(1).sittrib, u"040"_s);
+    EXPECT_EQ(sale.items.at(0).total, 1000);
+    EXPECT_EQ(in.documents.at(1).items.value(0).codigo, u"S1"_s);
+    EXPECT_TRUE(in.customers.contains(u"ACME"_s));
+    ASSERT_EQ(in.printerDays.size(), 1);
+    EXPECT_EQ(in.printerDays.first().numeroSerie, u"A"_s);
+
+    // The old movement table counts once the server has it.
+    ASSERT_TRUE(serverExec(u"create table %1.moviment (Numero varchar(10), Cliente varchar(40), Data date, "
+                           u"funcionario varchar(20), Total double, Tipo varchar(2), Empresa varchar(15), "
+                           u"DescontoTotal double, AcrescimoTotal double, NF varchar(10), Serie varchar(3), "
+                           u"Natureza varchar(10))"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.moviment values ('M1','ACME','2006-03-12','',5,'1','D''Ávila',0,0,'9','1','5102')"_s.arg(base())));
+    in = fs::loadSintegra2002(hub(), request());
+    EXPECT_EQ(in.documents.size(), 3);
+    ASSERT_TRUE(serverExec(u"drop table %1.moviment"_s.arg(base())));
+
+    // The file of that company passes the checker and never names a folder.
+    const QString folder = QDir(hub().programFolder()).filePath(u"Txt"_s);
+    const QString name = fs::sintegraFileName(u"../D'Ávila/x"_s);
+    EXPECT_EQ(name, u"D'Ávilax.txt"_s);
+    EXPECT_EQ(fs::sintegraFileName(QString()), u"sintegra.txt"_s);
+    QString error;
+    ASSERT_TRUE(fs::writeSintegra2002(fs::buildSintegra2002(in), folder, name, &error)) << error.toStdString();
+    QFile file(QDir(folder).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList faults = sintegra_check::faults(file.readAll());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The report centre's Especial tab: the document filter over its controls,
+// the panel each item shows, and the Sintegra file run from the keys to the
+// file in the Txt folder.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "reports/especialfilter.h"
+#include "reports/especialtab.h"
+#include "reports/menurelatorio.h"
+#include "shell/cfg.h"
+#include "sintegracheck.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using reports::internal::buildEspecialFilter;
+using reports::internal::EspecialFilterInput;
+using reports::internal::EspecialTab;
+using reports::internal::TMenuRelatorio;
+
+namespace {
+
+TEST(EspecialFilter, KindsCompaniesAndPeriod)
+{
+    EspecialFilterInput sale;
+    sale.venda = sale.pedido = true;
+    sale.companyVisible = true;
+    sale.company = u"LOJA"_s;
+    sale.periodVisible = true;
+    sale.start = u"01/03/2006"_s;
+    sale.end = u"31/03/2006"_s;
+
+    EspecialFilterInput blankDates = sale;
+    blankDates.start = blankDates.end = u"  /  /    "_s;
+    EspecialFilterInput hiddenPeriod = sale;
+    hiddenPeriod.periodVisible = false;
+    EspecialFilterInput sintegra;
+    sintegra.sintegraCompanies = true;
+    sintegra.checkedCompanies = {u"A"_s, u"B"_s};
+    sintegra.companyVisible = true;
+    sintegra.company = u"IGNORED"_s;
+    sintegra.periodVisible = true;
+    sintegra.start = u"01/03/2006"_s;
+    EspecialFilterInput allKinds;
+    allKinds.venda = allKinds.saidaInterna = allKinds.pedido = allKinds.entradaInterna = allKinds.devolucaoFornecedor =
+        allKinds.compra = true;
+    EspecialFilterInput quoted;
+    quoted.companyVisible = true;
+    quoted.company = u"D'Ávila"_s;
+
+    const std::pair<EspecialFilterInput, QString> cases[] = {
+        {sale, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA' and  Data>='2006-03-01' and  Data<='2006-03-31'"_s},
+        {EspecialFilterInput{}, QString()},
+        {blankDates, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA'"_s},
+        {hiddenPeriod, u" where ((tipo='1')or(tipo='6')) and  Empresa='LOJA'"_s},
+        {sintegra, u" where (Empresa='A' or Empresa='B') and  Data>='2006-03-01'"_s},
+        {allKinds, u" where ((tipo='1')or(tipo='5')or(tipo='6')or(tipo='4')or(tipo='8')or(tipo='2'))"_s},
+        {quoted, u" where  Empresa='D\\'Ávila'"_s},
+    };
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(buildEspecialFilter(in), expected);
+}
+
+class EspecialTabTest : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"especial"_s);
+        for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
+                              "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        const QString b = base();
+        for (const QString& sql : {
+                 u"delete from %1.empresa"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,INSCRICAOESTADUAL,RAZAOSOCIAL,CIDADE,SIGLAESTADO) values "
+                 u"('Loja Centro','12.345.678/0001-95','110042490114','Loja Centro Comércio Ltda','São Paulo','SP')"_s,
+                 u"insert into %1.cliente (Fantasia,Cgc,InscricaoEstadual,UF) values "
+                 u"('ACME','11.222.333/0001-81','123456789','SP')"_s,
+                 u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
+                 u"('V1','ACME','2006-03-10','1','Loja Centro','1234','1','5102',100)"_s,
+                 u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,Natureza,Data) values "
+                 u"('V1','P1','Loja Centro',60,18,1,'5102','2006-03-10'),"
+                 u"('V1','P2','Loja Centro',40,7,2,'5102','2006-03-10')"_s,
+                 // A sale of April stays out of March's file.
+                 u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
+                 u"('V2','ACME','2006-04-02','1','Loja Centro','1235','1','5102',10)"_s,
+                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,imp18,IMPISENTO) values "
+                 u"('Loja Centro','2006-03-05','BE0123',100,20)"_s})
+            ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    }
+    void SetUp() override
+    {
+        hub().ListaDireitos = {u"relatorioespecialver"_s};
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    }
+    void TearDown() override { delete centre_; }
+
+    // The centre shown with its Especial tab, the first one the user sees.
+    EspecialTab& open()
+    {
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(centre_));
+        return *centre_->especialTab();
+    }
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    // The item chosen on the list by the arrow keys.
+    void choose(const QString& item)
+    {
+        auto* list = c<QListWidget>(u"TipoEspecial"_s);
+        const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = list->row(found.first()); i > 0; --i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem(), found.first());
+    }
+    void type(const QString& name, const QString& text)
+    {
+        auto* edit = c<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void siga(BoxAnswers& boxes)
+    {
+        (void)boxes;
+        QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(clicked.wait());
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+};
+
+TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
+{
+    EspecialTab& tab = open();
+    auto* list = c<QListWidget>(u"TipoEspecial"_s);
+    ASSERT_EQ(list->count(), 31);
+    EXPECT_EQ(list->item(0)->text(), u"Capturar Tabela de Preço Suzuki Carros"_s);
+    EXPECT_EQ(tab.selectedItem(), list->item(0)->text());
+    EXPECT_TRUE(tab.pageShown(u"PgGerarArquivo"_s));
+    EXPECT_FALSE(tab.shown(u"CkExcluirDuplicacao"_s));
+
+    choose(u"Gerar Arquivo TXT para Esso Mobil"_s);
+    EXPECT_TRUE(tab.pageShown(u"PgGeral"_s) && tab.pageShown(u"PgGerarArquivo"_s));
+    EXPECT_TRUE(tab.shown(u"ShipMobil"_s) && tab.shown(u"PeriodoEspecial"_s));
+    EXPECT_TRUE(c<QCheckBox>(u"CkVenda"_s)->isChecked());
+    auto* pedido = c<QCheckBox>(u"CkPedido"_s);
+    pedido->setFocus();
+    QTest::keyClick(pedido, Qt::Key_Space);
+    ASSERT_TRUE(pedido->isChecked());
+    ASSERT_TRUE(runs([&] { tab.FiltroEspecial(); }));
+    EXPECT_TRUE(tab.DocumentFilter.startsWith(u" where ((tipo='1')or(tipo='6'))"_s)) << tab.DocumentFilter.toStdString();
+
+    choose(u"Gerar Arquivo TXT para Contabilidade"_s);
+    EXPECT_TRUE(tab.pageShown(u"PgContabilidade"_s));
+    EXPECT_FALSE(tab.pageShown(u"PgGeral"_s));
+    ASSERT_TRUE(runs([&] { tab.FiltroEspecial(); }));
+    EXPECT_FALSE(tab.DocumentFilter.contains(u"tipo"_s));
+
+    // The accounting export runs the one its page and button name; an
+    // unbuilt routine meets its stand-in.
+    BoxAnswers boxes;
+    siga(boxes);
+    EXPECT_EQ(tab.ran(), QStringList{u"GerarContabilidadeClienteControler"_s});
+    auto* pending = c<QWidget>(u"RelatorioPendente"_s);
+    ASSERT_NE(pending, nullptr);
+    pending->close();
+
+    choose(u"Uniformizar Código de Cliente"_s);
+    EXPECT_FALSE(tab.shown(u"PaginaEspecial"_s));
+}
+
+TEST_F(EspecialTabTest, SintegraRefusesWithoutTheCompanyAndKeepsTheOldFile)
+{
+    const QString old = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s);
+    QDir().mkpath(QFileInfo(old).path());
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
+    EXPECT_TRUE(tab.pageShown(u"PgSintegra"_s) && tab.pageShown(u"PgGeral"_s));
+    ASSERT_TRUE(tab.shown(u"CbEmpresaTxt"_s));
+    BoxAnswers boxes{"OK"};
+    siga(boxes);
+    EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir a Empresa !!!"_s});
+    EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "antigo");
+}
+
+TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
+{
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"Loja Centro"_s);
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    BoxAnswers boxes{"OK"};
+    siga(boxes);
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+
+    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const QStringList faults = sintegra_check::faults(text);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const QList<QByteArray> lines = text.split('\n');
+    EXPECT_TRUE(lines.at(0).startsWith("1012345678000195110042490114  LOJA CENTRO COMERCIO LTDA"));
+    QByteArray kinds;
+    for (const QByteArray& l : lines)
+        if (!l.isEmpty())
+            kinds += (l.startsWith("60") ? l.left(3) : l.left(2)) + ' ';
+    // Two rates of one invoice, its two items, the printer day with its
+    // two totalisers; April's sale stays out.
+    EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 90 ");
+    EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
+    EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
+    keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
+}
+
+TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationLacks)
+{
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
+    ASSERT_TRUE(serverExec(u"delete from %1.configgr"_s.arg(base())));
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
+    EXPECT_FALSE(tab.shown(u"CbEmpresaTxt"_s));
+    // A date that is none stops the run before it reads anything.
+    type(u"InicioEspecial"_s, u"31022006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga(boxes);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().contains(u"a data de Início"_s)) << boxes.texts.first().toStdString();
+    }
+    centre_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    BoxAnswers boxes{"OK"};
+    siga(boxes);
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo (sintegra.txt) Gerado no Diretório ("_s));
+    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(sintegra_check::faults(file.readAll()).isEmpty());
+    // Every company's printer days of the period, and no CNPJ to name.
+    EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().contains(
+        u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s));
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// A checker of Sintegra files written from the agreement manual's tables,
+// not from the program's writer: line length and ending, numeric fields,
+// dates inside the file's period, the order of the records, items matched
+// by their invoice, products described once product records exist, and
+// the totals of record 90. Each fault is one line of the answer.
+#include <QByteArray>
+#include <QStringList>
+
+namespace sintegra_check {
+
+QStringList faults(const QByteArray& file);
+
+} // namespace sintegra_check
