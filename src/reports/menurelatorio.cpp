@@ -1,6 +1,7 @@
 #include "reports/menurelatorio.h"
 #include "reports/stockreports.h"
 #include "reports/financetab.h"
+#include "reports/precostab.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
@@ -139,7 +140,7 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     buildStockTab(stockTab_);
     Rel->addTab(stockTab_, u"Estoque"_s);
     Rel->addTab(buildOtherTab(u"PgComissao"_s, u"TipoComissao"_s, {u"Comissão por Vendedor"_s}), u"Comissão"_s);
-    Rel->addTab(buildOtherTab(u"Precos"_s, u"TipoRelatorioEspecial"_s, {u"Cálculo de Preços"_s}), u"Cálculo de Preços"_s);
+    Rel->addTab(new PriceTab(hub_, *this, Rel), u"Cálculo de Preços"_s);
     QWidget* especial = buildOtherTab(u"Especial"_s, u"TipoEspecial"_s, {u"Exportação"_s});
     especial->layout()->addWidget(ui::edit(especial, u"ShipMobil"_s));
     Rel->addTab(especial, u"Especial"_s);
@@ -425,7 +426,7 @@ void TMenuRelatorio::SigaRelatorioClick()
     if (page == 2 && Rel->isTabVisible(2))
         shell::Screens::open(hub_, reports::screens::RelGerarComissao, {}, this, u"Comissão"_s);
     if (page == 3 && Rel->isTabVisible(3))
-        shell::Screens::open(hub_, reports::screens::RelatorioPrecos, {}, this, u"Cálculo de Preços"_s);
+        findChild<PriceTab*>()->RelatorioPrecos();
     if (page == 4 && Rel->isTabVisible(4))
         shell::Screens::open(hub_, reports::screens::RelatorioEspecial, {}, this, u"Especial"_s);
 }
