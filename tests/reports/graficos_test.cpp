@@ -1,0 +1,319 @@
+// The chart screen: the stock charts' figures, the pages as a user picks
+// kinds, the chart drawn on Qt Charts and the drill-down of a pie clicked
+// where its slices are drawn.
+#include "boxanswers.h"
+#include "fixtures.h"
+#include "hubtest.h"
+#include "reports/graficos.h"
+#include "reports/graficosdata.h"
+#include "reports/reports_api.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTest>
+#include <QtMath>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace reports::internal;
+
+namespace {
+
+QStringList labels(const QList<ChartRow>& rows)
+{
+    QStringList out;
+    for (const ChartRow& r : rows)
+        out << r.label;
+    return out;
+}
+
+TEST(ChartFigures, RankingKeepsTheTopAndGathersTheRest)
+{
+    QHash<QString, ChartRow> rows;
+    for (int i = 1; i <= 10; ++i)
+        rows.insert(u"G%1"_s.arg(i, 2, 10, QChar(u'0')), ChartRow{u"G%1"_s.arg(i, 2, 10, QChar(u'0')), double(i * 10), 1});
+    rows.insert(u"Descontos"_s, ChartRow{u"Descontos"_s, -5, 1});
+    const QList<ChartRow> ranked = rankRows(rows, 3);
+    EXPECT_EQ(labels(ranked), (QStringList{u"G10"_s, u"G09"_s, u"G08"_s, u"Descontos"_s, u"Aglutinados"_s}));
+    EXPECT_DOUBLE_EQ(ranked.last().entrada, 10 + 20 + 30 + 40 + 50 + 60 + 70);
+    EXPECT_DOUBLE_EQ(ranked.last().saldo, 7);
+    // No quantities: shares of 0, not a division by zero.
+    EXPECT_DOUBLE_EQ(rankRows({{u"A"_s, ChartRow{u"A"_s, 5, 0}}}, 3).first().percentual, 0);
+
+    struct Case {
+        const char* typed;
+        int limit;
+    } cases[] = {{"0", 1000}, {"", 1000}, {"abc", 1000}, {"3", 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(topLimit(QString::fromLatin1(c.typed)), c.limit) << c.typed;
+}
+
+ChartDocument document(const char* date, const char* tipo, QList<ChartLine> lines, double total = 0)
+{
+    ChartDocument d;
+    d.data = QDate::fromString(QString::fromLatin1(date), u"yyyy-MM-dd"_s);
+    d.tipo = QString::fromLatin1(tipo);
+    d.lines = lines;
+    d.total = total;
+    d.empresa = u"LOJA CENTRO"_s;
+    return d;
+}
+
+TEST(ChartFigures, TalliesOfTheStockCharts)
+{
+    const ProductGroups groups = {{{u"1"_s, u"LOJA CENTRO"_s}, u"BEBIDA"_s}, {{u"2"_s, u"LOJA CENTRO"_s}, QString()}};
+    const ChartLine known{u"1"_s, u"LOJA CENTRO"_s, {}, 10, 2};
+    const ChartLine blank{u"2"_s, u"LOJA CENTRO"_s, {}, 4, 1};
+    const ChartLine missing{u"9"_s, u"LOJA CENTRO"_s, {}, 7, 1};
+
+    QHash<QString, ChartRow> g;
+    tallyGroups(g, document("2026-03-01", "1", {known, blank, missing}), groups, true);
+    EXPECT_DOUBLE_EQ(g[u"Produto não Encontrado"_s].entrada, 7);
+    EXPECT_DOUBLE_EQ(g[u"Em Branco"_s].entrada, 4);
+    QHash<QString, ChartRow> sub;
+    tallyGroups(sub, document("2026-03-01", "1", {missing}), groups, false);
+    EXPECT_TRUE(sub.isEmpty());
+
+    // Once a day per customer and salesperson.
+    QHash<QString, ChartRow> s;
+    QSet<QString> seen;
+    ChartDocument a = document("2026-03-01", "1", {known});
+    a.cliente = u"ZECA"_s;
+    a.vendedor = u"ANA"_s;
+    ChartDocument sameDay = a, nextDay = a;
+    nextDay.data = a.data.addDays(1);
+    for (const ChartDocument& d : {a, sameDay, nextDay})
+        tallySalesperson(s, d, groups, &seen);
+    EXPECT_DOUBLE_EQ(s[u"ANA"_s].entrada, 20);
+    EXPECT_DOUBLE_EQ(s[u"ANA"_s].saldo, 2);
+
+    // The 5th of two months shares one bar; days without documents have none.
+    QHash<QString, ChartRow> days;
+    tallyDays(days, document("2026-01-05", "1", {}, 10));
+    tallyDays(days, document("2026-02-05", "1", {}, 5));
+    const QList<ChartRow> bars = dayRows(days);
+    ASSERT_EQ(labels(bars), QStringList{u"05"_s});
+    EXPECT_DOUBLE_EQ(bars[0].entrada, 15);
+
+    // A purchase is an entry, a sale an exit, a quote neither.
+    QHash<QString, ChartRow> io;
+    for (const char* tipo : {"2", "1", "3"})
+        tallyInOut(io, document("2026-03-01", tipo, {known}), groups);
+    ASSERT_EQ(io.size(), 1);
+    EXPECT_EQ(io.begin()->label, u"LOJA CE"_s);
+    EXPECT_DOUBLE_EQ(io.begin()->entrada, 10);
+    EXPECT_DOUBLE_EQ(io.begin()->saida, 10);
+}
+
+TEST(ChartFigures, FilterQuotesAndMarksTheCompanies)
+{
+    ChartFilterInput in;
+    in.kind = u"Melhor Vendedor"_s;
+    in.inicio = QDate(2026, 3, 1);
+    in.fim = QDate(2026, 3, 31);
+    in.vendedor = u"D'ÁVILA"_s;
+    in.companiesShown = true;
+    in.companies = {u"A"_s, u"B"_s};
+    in.companyCount = 3;
+    const ChartFilterResult r = chartFilter(in);
+    EXPECT_EQ(r.condition, u" where ((tipo='1' or tipo='0' or tipo='6')) and Data>='2026-03-01' and Data<='2026-03-31'"
+                           u" and Vendedor='D\\'ÁVILA' and (Empresa='A' or Empresa='B')"_s);
+    EXPECT_EQ(r.title, u"(Venda + Pedido + O.S. + O.P.)(Vendedor=D'ÁVILA)(Emp:Varias)"_s);
+    in.companyCount = 2;
+    EXPECT_TRUE(chartFilter(in).title.endsWith(u"(Emp:Todas)"_s));
+}
+
+// ------------------------------------------------------------ the screen
+
+class ChartScreen : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"graficos"_s);
+        for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "venda", "movihst", "os",
+                              "oshst"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        reports::registerScreens();
+    }
+    void SetUp() override
+    {
+        shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    }
+    void TearDown() override { delete screen_; }
+
+    TGraficos& open()
+    {
+        shell::Screens::open(hub(), reports::screens::TGraficos);
+        screen_ = shell::Screens::openOf<TGraficos>();
+        EXPECT_TRUE(screen_);
+        screen_->setAttribute(Qt::WA_DeleteOnClose, false);
+        screen_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen_));
+        return *screen_;
+    }
+    template <class T>
+    T* c(const QString& name) const { return screen_->findChild<T*>(name); }
+    void choose(const QString& list, const QString& item)
+    {
+        auto* l = c<QListWidget>(list);
+        const QList<QListWidgetItem*> found = l->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        l->setFocus();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found[0]).center());
+    }
+    QPieSeries* pie() const
+    {
+        return qobject_cast<QPieSeries*>(screen_->chart()->series().value(0));
+    }
+    // Clicks a slice in the middle of where it is drawn.
+    void clickSlice(const QString& label)
+    {
+        QChartView* view = screen_->chartView();
+        QPieSlice* slice = nullptr;
+        for (QPieSlice* s : pie()->slices())
+            if (s->property("zivaraLabel").toString() == label)
+                slice = s;
+        ASSERT_TRUE(slice) << label.toStdString();
+        const QRectF area = screen_->chart()->plotArea();
+        const double radius = pie()->pieSize() * std::min(area.width(), area.height()) / 2;
+        const double angle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
+        const QPointF at = area.center() + QPointF(std::sin(angle), -std::cos(angle)) * radius * 0.6;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->mapFromScene(screen_->chart()->mapToScene(at)));
+    }
+    QString title() const { return screen_->chart()->title(); }
+
+    TGraficos* screen_ = nullptr;
+};
+
+TEST_F(ChartScreen, OpensOnceAndShowsTheParametersOfEachKind)
+{
+    TGraficos& s = open();
+    shell::Screens::open(hub(), reports::screens::TGraficos);
+    EXPECT_EQ(shell::Screens::openOf<TGraficos>(), &s);
+    EXPECT_FALSE(c<QWidget>(u"CbEmpresaEstoque"_s)->isHidden());
+
+    choose(u"CbTipo"_s, u"Previsão de Lucro"_s);
+    EXPECT_FALSE(c<QWidget>(u"PeriodoEmissao"_s)->isVisible());
+    EXPECT_TRUE(c<QWidget>(u"PeriodoVencimento"_s)->isVisible());
+    EXPECT_FALSE(c<QWidget>(u"PeriodoPagamento"_s)->isVisible());
+    choose(u"CbTipo"_s, u"Saldo Líquido"_s);
+    EXPECT_TRUE(c<QWidget>(u"PeriodoEmissao"_s)->isVisible());
+    EXPECT_FALSE(c<QWidget>(u"UmCustoPrincipal"_s)->isVisible());
+
+    // The media chart with no data kind ticked says so and draws nothing.
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    choose(u"CbGrafico"_s, u"Movimento por Mídia"_s);
+    auto* dados = c<QListWidget>(u"CbDados"_s);
+    ASSERT_EQ(dados->count(), 4);
+    for (int i = 0; i < dados->count(); ++i)
+        dados->item(i)->setCheckState(Qt::Unchecked);
+    BoxAnswers boxes{"OK"};
+    QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts.value(0), u"ANA é definir os dados a processar  !!!"_s);
+    EXPECT_FALSE(c<QWidget>(u"PnGrafico"_s)->isVisible());
+}
+
+TEST_F(ChartScreen, OneCompanyHidesTheCompanyLists)
+{
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
+    open();
+    choose(u"CbTipo"_s, u"Distribuíção de Saídas"_s);
+    EXPECT_FALSE(c<QWidget>(u"CbEmpresaCpr"_s)->isVisible());
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    EXPECT_TRUE(c<QWidget>(u"CbEmpresaEstoque"_s)->isHidden());
+}
+
+TEST_F(ChartScreen, PieDrillsDownTwiceAndComesBack)
+{
+    ASSERT_TRUE(serverExec(u"delete from %1.recpag"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.recpag (CustoPrincipal,CustoSecundario,ValorReal,ValorPrevisto) values "
+                           "('VENDAS','BALCAO',30,0),('VENDAS','ENTREGA',0,12)"_s.arg(base())));
+    open();
+    ChartSpec spec;
+    spec.title = u"Distribuição"_s;
+    spec.labels = {u"VENDAS"_s, u"COMPRAS"_s, u"Aglutinados"_s};
+    spec.series << qMakePair(QString(), QList<double>{50, 30, 20});
+    screen_->showChart(spec, true);
+    ASSERT_TRUE(pie());
+    ASSERT_EQ(pie()->count(), 3);
+    EXPECT_DOUBLE_EQ(pie()->slices()[0]->value(), 50);
+
+    {
+        BoxAnswers boxes{"OK"};
+        clickSlice(u"Aglutinados"_s);
+        EXPECT_EQ(boxes.texts.value(0), u"ANA Não é possível Extratificar Aglutinados !!!"_s);
+    }
+    EXPECT_EQ(pie()->count(), 3);
+    // The second click stratifies: the accounts of the centre, open ones by
+    // their forecast.
+    clickSlice(u"VENDAS"_s);
+    ASSERT_TRUE(c<QPushButton>(u"Voltar"_s)->isVisible());
+    ASSERT_EQ(pie()->count(), 2);
+    EXPECT_EQ(pie()->slices()[1]->property("zivaraLabel").toString(), u"ENTREGA"_s);
+    EXPECT_DOUBLE_EQ(pie()->slices()[1]->value(), 12);
+    EXPECT_TRUE(title().startsWith(u"Extratificação de VENDAS R$ 42,00"_s)) << title().toStdString();
+    // A third click does nothing.
+    clickSlice(u"BALCAO"_s);
+    EXPECT_EQ(screen_->clickLevel(), 3);
+    EXPECT_EQ(pie()->count(), 2);
+    EXPECT_EQ(pie()->slices()[0]->property("zivaraLabel").toString(), u"BALCAO"_s);
+
+    QTest::mouseClick(c<QPushButton>(u"Voltar"_s), Qt::LeftButton);
+    EXPECT_EQ(pie()->count(), 3);
+    EXPECT_EQ(title(), u"Distribuição"_s);
+    clickSlice(u"VENDAS"_s);
+    EXPECT_EQ(pie()->count(), 2);
+    const QString shot = screenshotPath(u"grafico-pizza.png"_s);
+    if (!shot.isEmpty())
+        screen_->chartView()->grab().save(shot);
+
+    // Esc leaves the chart for the kind list (the boxes took the window's
+    // activation: it comes back first).
+    screen_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen_));
+    QTest::keyClick(screen_->chartView(), Qt::Key_Escape);
+    EXPECT_FALSE(c<QWidget>(u"PnGrafico"_s)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), c<QListWidget>(u"CbTipo"_s));
+    EXPECT_EQ(screen_->clickLevel(), 0);
+}
+
+TEST_F(ChartScreen, DayChartDrawsOneBarPerDay)
+{
+    ASSERT_TRUE(serverExec(u"delete from %1.venda"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Total) values "
+                           "('LOJA','1','2026-01-05','1',10),('LOJA','2','2026-02-05','1',5),"
+                           "('LOJA','3','2026-02-07','1',7),('LOJA','4','2026-02-08','3',99)"_s.arg(base())));
+    open();
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    choose(u"CbGrafico"_s, u"Movimento por Dia"_s);
+    c<QLineEdit>(u"InicioEstoque"_s)->setText(u"01/01/2026"_s);
+    c<QLineEdit>(u"FimEstoque"_s)->setText(u"28/02/2026"_s);
+    QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+    auto* bars = qobject_cast<QBarSeries*>(screen_->chart()->series().value(0));
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->count(), 1);
+    QBarSet* set = bars->barSets()[0];
+    ASSERT_EQ(set->count(), 2);
+    EXPECT_DOUBLE_EQ(set->at(0), 15);
+    EXPECT_DOUBLE_EQ(set->at(1), 7);
+    EXPECT_EQ(title(), u"Movimento de Valores por Dia<br>(De 01/01/2026 até 28/02/2026)"_s);
+    const QString shot = screenshotPath(u"grafico-barras.png"_s);
+    if (!shot.isEmpty())
+        screen_->chartView()->grab().save(shot);
+    QTest::keyClick(screen_->chartView(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), c<QListWidget>(u"CbGrafico"_s));
+}
+
+} // namespace
