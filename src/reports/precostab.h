@@ -2,7 +2,7 @@
 // The report centre's tab "Cálculo de Preços": the list of calculations,
 // the panel that shows the fields the chosen one reads, and the dispatcher
 // that runs it.
-#include "reports/precos.h"
+#include "reports/precoscalc.h"
 #include <QWidget>
 
 class QListWidget;

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "hubtest.h"
 #include "reports/menurelatorio.h"
-#include "reports/precos.h"
+#include "reports/precoscalc.h"
 #include "reports/precostab.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"

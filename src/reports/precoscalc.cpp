@@ -1,4 +1,4 @@
-#include "reports/precos.h"
+#include "reports/precoscalc.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
