@@ -675,6 +675,50 @@ ChartSpec pieOf(const QList<ChartRow>& rows, bool quantity)
 }
 } // namespace
 
+void TGraficos::storeRows(const QList<ChartRow>& rows, RowMeaning meaning)
+{
+    hub_.sql().ClearWorkTable(u"Grafico"_s, u"Tmp"_s);
+    if (rows.isEmpty())
+        return;
+    QString columns;
+    switch (meaning) {
+    case RowMeaning::Ranked:
+    case RowMeaning::Media:
+        columns = meaning == RowMeaning::Media ? u"recno,Indicacao,Entrada,Saldo,Percentual"_s
+                                               : u"recno,CustoPrincipal,Entrada,Saldo,Percentual"_s;
+        break;
+    case RowMeaning::Day:
+        columns = u"recno,MesAno,Month,ReceitaBruta,Entrada"_s;
+        break;
+    case RowMeaning::InOut:
+        columns = u"recno,MesAno,Month,Saida,MediaSaida,Entrada,MediaEntrada"_s;
+        break;
+    }
+    QStringList values;
+    int recno = 0;
+    for (const ChartRow& r : rows) {
+        ++recno;
+        const QString n = QString::number(recno);
+        auto num = [](double v) { return db::sqlNumber(v, -1); };
+        switch (meaning) {
+        case RowMeaning::Ranked:
+        case RowMeaning::Media:
+            values << u"("_s + n + u","_s + db::quote(r.label.left(meaning == RowMeaning::Media ? 60 : 30)) + u","_s
+                          + num(r.entrada) + u","_s + num(r.saldo) + u","_s + num(r.percentual) + u")"_s;
+            break;
+        case RowMeaning::Day:
+            values << u"("_s + n + u","_s + db::quote(r.label) + u","_s + QString::number(r.label.toInt()) + u","_s
+                          + num(r.entrada) + u","_s + num(r.saldo) + u")"_s;
+            break;
+        case RowMeaning::InOut:
+            values << u"("_s + n + u","_s + db::quote(r.label) + u","_s + n + u","_s + num(r.saida) + u","_s
+                          + num(r.qtdeSaida) + u","_s + num(r.entrada) + u","_s + num(r.qtdeEntrada) + u")"_s;
+            break;
+        }
+    }
+    hub_.sql().ExecTmpSql(u"insert into grafico ("_s + columns + u") values "_s + values.join(u","_s));
+}
+
 void TGraficos::rankingChart(const QString& kind)
 {
     checkPeriod();
@@ -719,6 +763,7 @@ void TGraficos::rankingChart(const QString& kind)
         total += r.entrada;
     if (subGroups)
         total = headerTotal;
+    storeRows(ranked, RowMeaning::Ranked);
     ChartSpec spec = pieOf(ranked, false);
     spec.title = title;
     spec.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
@@ -738,7 +783,9 @@ void TGraficos::dayChart()
     ChartSpec spec;
     spec.kind = ChartSpec::Bars;
     QList<double> values;
-    for (const ChartRow& r : dayRows(rows)) {
+    const QList<ChartRow> days = dayRows(rows);
+    storeRows(days, RowMeaning::Day);
+    for (const ChartRow& r : days) {
         spec.labels << r.label;
         values << (valor ? r.entrada : r.saldo);
     }
@@ -760,31 +807,7 @@ void TGraficos::monthChart(bool linear)
     double total = 0;
     for (const ChartDocument& d : docs) {
         total += d.total;
-        const QString month = monthName(d.data.month());
-        auto add = [&](double value) {
-            if (!rows.contains(month))
-                order << month;
-            ChartRow& r = rows[month];
-            r.label = month;
-            r.entrada += value;
-        };
-        if (linear) {
-            add(d.total);
-        } else {
-            if (d.descontoTotal > 0) {
-                if (!rows.contains(u"Descontos"_s))
-                    order << u"Descontos"_s;
-                ChartRow& r = rows[u"Descontos"_s];
-                r.label = u"Descontos"_s;
-                r.saldo += 1;
-                r.entrada += d.descontoTotal;
-            }
-            for (const ChartLine& l : d.lines)
-                if (products.contains({l.codigo, l.empresa}))
-                    add(l.total);
-        }
-        if (rows.contains(month))
-            rows[month].saldo += 1;
+        tallyMonths(rows, order, d, products, linear);
     }
     if (!linear)
         std::sort(order.begin(), order.end());
@@ -792,6 +815,7 @@ void TGraficos::monthChart(bool linear)
     for (const QString& m : order)
         list << rows.value(m);
     setValueShares(list);
+    storeRows(list, RowMeaning::Ranked);
     const bool quantity = !linear && c<QRadioButton>(u"CkQtde"_s)->isChecked();
     ChartSpec spec = pieOf(list, quantity);
     if (linear) {
@@ -821,6 +845,10 @@ void TGraficos::inOutChart()
     ChartSpec spec;
     spec.kind = ChartSpec::Bars;
     QList<double> out, in;
+    QList<ChartRow> stored;
+    for (const QString& k : keys)
+        stored << rows[k];
+    storeRows(stored, RowMeaning::InOut);
     for (const QString& k : keys) {
         spec.labels << rows[k].label;
         out << (valor ? rows[k].saida : rows[k].qtdeSaida);
@@ -891,6 +919,7 @@ void TGraficos::mediaChart()
     double total = 0;
     for (const ChartRow& r : list)
         total += r.entrada;
+    storeRows(list, RowMeaning::Media);
     ChartSpec spec = pieOf(list, false);
     spec.title = u"Gráfico por Mídia"_s;
     spec.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s

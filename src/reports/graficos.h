@@ -72,6 +72,10 @@ private:
     void inOutChart();
     void mediaChart();
     void stratify(const QString& label);
+    // Leaves the rows of the chart drawn in the work table `grafico`, for
+    // its printing, in the columns each kind of chart gives them.
+    enum class RowMeaning { Ranked, Day, InOut, Media };
+    void storeRows(const QList<ChartRow>& rows, RowMeaning meaning);
     QString nickname() const;
     QString periodText() const;
     template <class T>

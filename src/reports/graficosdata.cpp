@@ -201,6 +201,31 @@ void tallyInOut(QHash<QString, ChartRow>& rows, const ChartDocument& doc, const 
     }
 }
 
+void tallyMonths(QHash<QString, ChartRow>& rows, QStringList& order, const ChartDocument& doc,
+                 const ProductGroups& products, bool linear)
+{
+    const QString month = monthName(doc.data.month());
+    auto rowFor = [&](const QString& label) -> ChartRow& {
+        if (!rows.contains(label))
+            order << label;
+        return rowOf(rows, label);
+    };
+    if (linear) {
+        rowFor(month).entrada += doc.total;
+    } else {
+        if (doc.descontoTotal > 0) {
+            ChartRow& r = rowFor(kDescontos);
+            r.saldo += 1;
+            r.entrada += doc.descontoTotal;
+        }
+        for (const ChartLine& l : doc.lines)
+            if (products.contains({l.codigo, l.empresa}))
+                rowFor(month).entrada += l.total;
+    }
+    if (rows.contains(month))
+        rows[month].saldo += 1;
+}
+
 QString monthName(int month)
 {
     static const char* const names[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",

@@ -76,6 +76,12 @@ void tallyDays(QHash<QString, ChartRow>& rows, const ChartDocument& doc);
 QList<ChartRow> dayRows(const QHash<QString, ChartRow>& rows);
 // Entries against exits, keyed by the first 7 characters of the company.
 void tallyInOut(QHash<QString, ChartRow>& rows, const ChartDocument& doc, const ProductGroups& groups);
+// Month charts: one row per month name of the document's date, years
+// merged, in `order` as they first appear. The month-of-the-year chart sums
+// the lines whose product is found and counts "Descontos"; the
+// month-to-month chart sums the headers.
+void tallyMonths(QHash<QString, ChartRow>& rows, QStringList& order, const ChartDocument& doc,
+                 const ProductGroups& products, bool linear);
 // The Portuguese month name ("Janeiro" ...).
 QString monthName(int month);
 // Shares of the value in percent (0 when the values sum to 0).

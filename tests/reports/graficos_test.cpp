@@ -115,6 +115,26 @@ TEST(ChartFigures, TalliesOfTheStockCharts)
     EXPECT_DOUBLE_EQ(io.begin()->saida, 10);
 }
 
+TEST(ChartFigures, MonthsMergeTheYears)
+{
+    const ProductGroups products = {{{u"1"_s, u"LOJA CENTRO"_s}, u"BEBIDA"_s}};
+    const ChartLine known{u"1"_s, u"LOJA CENTRO"_s, {}, 10, 1};
+    const ChartLine missing{u"9"_s, u"LOJA CENTRO"_s, {}, 5, 1};
+    QHash<QString, ChartRow> rows;
+    QStringList order;
+    tallyMonths(rows, order, document("2025-01-10", "1", {known}), products, false);
+    tallyMonths(rows, order, document("2026-01-20", "1", {known}), products, false);
+    // Products all missing: no slice.
+    tallyMonths(rows, order, document("2026-02-01", "1", {missing}), products, false);
+    EXPECT_EQ(order, QStringList{u"Janeiro"_s});
+    EXPECT_DOUBLE_EQ(rows[u"Janeiro"_s].entrada, 20);
+    EXPECT_DOUBLE_EQ(rows[u"Janeiro"_s].saldo, 2);
+
+    QList<ChartRow> none{ChartRow{u"A"_s, 0, 0}};
+    setValueShares(none);
+    EXPECT_DOUBLE_EQ(none[0].percentual, 0);
+}
+
 TEST(ChartFigures, FilterQuotesAndMarksTheCompanies)
 {
     ChartFilterInput in;
@@ -141,7 +161,7 @@ protected:
     {
         createHub(u"graficos"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "venda", "movihst", "os",
-                              "oshst"})
+                              "oshst", "tmp\\grafico"})
             hub().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
@@ -193,6 +213,14 @@ protected:
                           view->mapFromScene(screen_->chart()->mapToScene(at)));
     }
     QString title() const { return screen_->chart()->title(); }
+    void type(const QString& field, const QString& text)
+    {
+        auto* e = c<QLineEdit>(field);
+        e->setFocus();
+        e->selectAll();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, text);
+    }
 
     TGraficos* screen_ = nullptr;
 };
@@ -298,8 +326,8 @@ TEST_F(ChartScreen, DayChartDrawsOneBarPerDay)
     open();
     c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
     choose(u"CbGrafico"_s, u"Movimento por Dia"_s);
-    c<QLineEdit>(u"InicioEstoque"_s)->setText(u"01/01/2026"_s);
-    c<QLineEdit>(u"FimEstoque"_s)->setText(u"28/02/2026"_s);
+    type(u"InicioEstoque"_s, u"01012026"_s);
+    type(u"FimEstoque"_s, u"28022026"_s);
     QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
     auto* bars = qobject_cast<QBarSeries*>(screen_->chart()->series().value(0));
     ASSERT_TRUE(bars);
@@ -314,6 +342,37 @@ TEST_F(ChartScreen, DayChartDrawsOneBarPerDay)
         screen_->chartView()->grab().save(shot);
     QTest::keyClick(screen_->chartView(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), c<QListWidget>(u"CbGrafico"_s));
+}
+
+TEST_F(ChartScreen, MediaChartCountsCustomersWithoutMedium)
+{
+    ASSERT_TRUE(serverExec(u"delete from %1.venda"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"delete from %1.cliente"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.cliente (Codigo,Fantasia,Indicacao) values ('1','ZECA','RÁDIO'),"
+                           "('2','ANA','')"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Total,Cliente) values "
+                           "('LOJA','1','2026-03-02','1',10,'ZECA'),('LOJA','2','2026-03-03','1',20,'ANA'),"
+                           "('LOJA','3','2026-03-04','1',5,'NOVO'),('LOJA','4','2026-03-04','3',99,'ZECA')"_s.arg(base())));
+    open();
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    choose(u"CbGrafico"_s, u"Movimento por Mídia"_s);
+    type(u"InicioEstoque"_s, u"01032026"_s);
+    type(u"FimEstoque"_s, u"31032026"_s);
+    QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+    ASSERT_TRUE(pie());
+    QStringList slices;
+    for (QPieSlice* s : pie()->slices())
+        slices << s->property("zivaraLabel").toString() + u"="_s + QString::number(s->value());
+    EXPECT_EQ(slices, (QStringList{u"RÁDIO=10"_s, u"SEM INFORMAÇÃO=25"_s}));
+    EXPECT_TRUE(title().startsWith(u"Gráfico por Mídia<br>(De 01/03/2026 até 31/03/2026 Total R$ 35,00)"_s))
+        << title().toStdString();
+    // The rows stay in the work table for the printed chart.
+    EXPECT_EQ(serverValue(u"select group_concat(Indicacao order by recno) from %1.grafico"_s.arg(tmp())),
+              u"RÁDIO,SEM INFORMAÇÃO"_s);
+    // A stock chart is not drilled into.
+    clickSlice(u"RÁDIO"_s);
+    EXPECT_EQ(screen_->clickLevel(), 0);
+    EXPECT_EQ(pie()->count(), 2);
 }
 
 } // namespace
