@@ -161,7 +161,7 @@ protected:
     {
         createHub(u"graficos"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "venda", "movihst", "os",
-                              "oshst", "tmp\\grafico"})
+                              "oshst", "vendadet", "dethst", "osdet", "osdethst", "tmp\\grafico"})
             hub().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
@@ -217,8 +217,11 @@ protected:
     {
         auto* e = c<QLineEdit>(field);
         e->setFocus();
-        e->selectAll();
-        e->setCursorPosition(0);
+        // A masked date is typed over from its start; a plain text replaced.
+        if (e->inputMask().isEmpty())
+            e->selectAll();
+        else
+            e->setCursorPosition(0);
         QTest::keyClicks(e, text);
     }
 
@@ -342,6 +345,43 @@ TEST_F(ChartScreen, DayChartDrawsOneBarPerDay)
         screen_->chartView()->grab().save(shot);
     QTest::keyClick(screen_->chartView(), Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), c<QListWidget>(u"CbGrafico"_s));
+}
+
+TEST_F(ChartScreen, GroupChartRanksWhatWasSold)
+{
+    for (const char* t : {"venda", "vendadet", "movihst", "dethst", "estoque"})
+        ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
+    ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,Empresa,Grupo) values ('1','LOJA','BEBIDA'),"
+                           "('2','LOJA','DOCE'),('3','LOJA','LIMPEZA')"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Total,DescontoTotal) values "
+                           "('LOJA','1','2026-03-02','1',100,4),('LOJA','2','2026-03-03','2',500,0)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Total,Qtde) values "
+                           "('LOJA','1','1',50,1),('LOJA','1','2',30,3),('LOJA','1','3',12,1),('LOJA','1','9',8,1),"
+                           "('LOJA','2','1',500,50)"_s.arg(base())));
+    open();
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    choose(u"CbGrafico"_s, u"Venda / Pedido / Ordem Serviço / Ordem Produção"_s);
+    type(u"InicioEstoque"_s, u"01032026"_s);
+    type(u"FimEstoque"_s, u"31032026"_s);
+    type(u"QtdeEstoque"_s, u"2"_s);
+    QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+    ASSERT_TRUE(pie());
+    QStringList slices;
+    for (QPieSlice* s : pie()->slices())
+        slices << s->property("zivaraLabel").toString() + u"="_s + QString::number(s->value());
+    // The purchase counts nowhere; the discount has no slice of its own to
+    // draw (it is negative) but stays among the rows.
+    EXPECT_EQ(slices, (QStringList{u"BEBIDA=50"_s, u"DOCE=30"_s, u"Descontos=0"_s, u"Aglutinados=20"_s}));
+    EXPECT_EQ(serverValue(u"select group_concat(CustoPrincipal order by recno) from %1.grafico"_s.arg(tmp())),
+              u"BEBIDA,DOCE,Descontos,Aglutinados"_s);
+    EXPECT_EQ(serverValue(u"select count(*) from %1.grafico where CustoPrincipal='Produto não Encontrado'"_s.arg(tmp())),
+              u"0"_s);
+    EXPECT_TRUE(title().startsWith(u"(Venda + Pedido + O.S. + O.P.) - Análise de Grupo de Estoque<br>"_s))
+        << title().toStdString();
+    EXPECT_TRUE(title().contains(u"Total R$ 96,00"_s)) << title().toStdString();
+    const QString shot = screenshotPath(u"grafico-grupos.png"_s);
+    if (!shot.isEmpty())
+        screen_->chartView()->grab().save(shot);
 }
 
 TEST_F(ChartScreen, MediaChartCountsCustomersWithoutMedium)
