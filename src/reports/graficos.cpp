@@ -63,7 +63,7 @@ QChart* buildChart(const ChartSpec& spec, bool marks)
             slice->setLabelVisible(marks);
         }
         for (QPieSlice* slice : pie->slices())
-            slice->setLabel(slice->label() + (marks ? u" "_s + QString::number(slice->percentage() * 100, 'f', 2) + u"%"_s
+            slice->setLabel(slice->label() + (marks ? u" "_s + shell::FormatNumberText(slice->percentage() * 100, 2) + u"%"_s
                                                     : QString()));
         chart->addSeries(pie);
         return chart;

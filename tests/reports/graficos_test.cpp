@@ -15,6 +15,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -151,6 +152,41 @@ TEST(ChartFigures, FilterQuotesAndMarksTheCompanies)
     EXPECT_EQ(r.title, u"(Venda + Pedido + O.S. + O.P.)(Vendedor=D'ÁVILA)(Emp:Varias)"_s);
     in.companyCount = 2;
     EXPECT_TRUE(chartFilter(in).title.endsWith(u"(Emp:Todas)"_s));
+}
+
+TEST(ChartDrawing, LinesAndMarksFollowTheSpec)
+{
+    ChartSpec spec;
+    spec.kind = ChartSpec::Lines;
+    spec.title = u"Saídas"_s;
+    spec.labels = {u"01/2026"_s, u"02/2026"_s, u"03/2026"_s};
+    spec.series << qMakePair(u"Saídas"_s, QList<double>{10, 30, 20}) << qMakePair(u"Média"_s, QList<double>{20, 20, 20});
+    std::unique_ptr<QChart> chart(buildChart(spec, false));
+    const QList<QAbstractSeries*> series = chart->series();
+    ASSERT_EQ(series.size(), 2);
+    auto* line = qobject_cast<QLineSeries*>(series[0]);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->name(), u"Saídas"_s);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{0, 10}, {1, 30}, {2, 20}}));
+    EXPECT_FALSE(line->pointLabelsVisible());
+    const QString shot = screenshotPath(u"grafico-linhas.png"_s);
+    if (!shot.isEmpty()) {
+        QChartView view(chart.release());
+        view.resize(640, 480);
+        view.grab().save(shot);
+    }
+
+    // Without marks a pie's slices carry their label alone.
+    ChartSpec pie;
+    pie.labels = {u"A"_s, u"B"_s};
+    pie.series << qMakePair(QString(), QList<double>{1, 3});
+    std::unique_ptr<QChart> plain(buildChart(pie, false));
+    auto* slices = qobject_cast<QPieSeries*>(plain->series().value(0));
+    ASSERT_TRUE(slices);
+    EXPECT_FALSE(slices->slices()[1]->isLabelVisible());
+    EXPECT_EQ(slices->slices()[1]->label(), u"B"_s);
+    std::unique_ptr<QChart> marked(buildChart(pie, true));
+    EXPECT_EQ(qobject_cast<QPieSeries*>(marked->series().value(0))->slices()[1]->label(), u"B 75,00%"_s);
 }
 
 // ------------------------------------------------------------ the screen
