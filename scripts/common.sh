@@ -7,7 +7,7 @@ BUILD="$ROOT/build"
 
 PACKAGES=(
   build-essential cmake ninja-build ccache lld pkg-config
-  qt6-base-dev qt6-charts-dev qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-serialport-dev qt6-svg-dev qt6-multimedia-dev libgl-dev
   mariadb-server mariadb-client libmariadb-dev
   libzip-dev libcurl4-openssl-dev pxlib-dev libssl-dev libzint-dev libxlsxwriter-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev

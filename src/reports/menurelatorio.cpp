@@ -3,6 +3,7 @@
 #include "reports/stockreports.h"
 #include "reports/financetab.h"
 #include "reports/comissaotab.h"
+#include "reports/precostab.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/ui/cursor.h"
@@ -142,7 +143,7 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     Rel->addTab(stockTab_, u"Estoque"_s);
     comissaoTab_ = new ComissaoTab(hub_, *this, Rel);
     Rel->addTab(comissaoTab_, u"Comissão"_s);
-    Rel->addTab(buildOtherTab(u"Precos"_s, u"TipoRelatorioEspecial"_s, {u"Cálculo de Preços"_s}), u"Cálculo de Preços"_s);
+    Rel->addTab(new PriceTab(hub_, *this, Rel), u"Cálculo de Preços"_s);
     especialTab_ = new EspecialTab(hub_, *this, Rel);
     QWidget* especial = especialTab_;
     Rel->addTab(especial, u"Especial"_s);
@@ -213,18 +214,6 @@ void TMenuRelatorio::buildTopBar(QWidget* bar)
     connect(mestre, &QPushButton::clicked, this, ui::guarded([this] {
                 shell::Screens::open(hub_, comms::screens::Mostrar, {u"Estoque"_s}, this, u"Mestre"_s);
             }));
-}
-
-QWidget* TMenuRelatorio::buildOtherTab(const QString& name, const QString& list, const QStringList& titles)
-{
-    auto* tab = new QWidget;
-    tab->setObjectName(name);
-    auto* titlesList = new QListWidget(tab);
-    titlesList->setObjectName(list);
-    titlesList->addItems(titles);
-    titlesList->setCurrentRow(0);
-    ui::layout::Column{titlesList}.attachTo(tab);
-    return tab;
 }
 
 void TMenuRelatorio::buildStockTab(QWidget* tab)
@@ -430,7 +419,7 @@ void TMenuRelatorio::SigaRelatorioClick()
     if (page == 2 && Rel->isTabVisible(2))
         comissaoTab_->RelGerarComissao();
     if (page == 3 && Rel->isTabVisible(3))
-        shell::Screens::open(hub_, reports::screens::RelatorioPrecos, {}, this, u"Cálculo de Preços"_s);
+        findChild<PriceTab*>()->RelatorioPrecos();
     if (page == 4 && Rel->isTabVisible(4))
         especialTab_->RelatorioEspecial();
 }

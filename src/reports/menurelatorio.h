@@ -105,7 +105,6 @@ protected:
 private:
     void buildTopBar(QWidget* parent);
     void buildStockTab(QWidget* tab);
-    QWidget* buildOtherTab(const QString& name, const QString& list, const QStringList& titles);
     void applyRights();
     void loadCompanies();
     void DefineForm();

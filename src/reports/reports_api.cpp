@@ -1,5 +1,7 @@
 #include "reports/reports_api.h"
+#include "reports/graficos.h"
 #include "reports/menurelatorio.h"
+#include <QApplication>
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 
@@ -13,6 +15,15 @@ void registerScreens()
             [&] { return new internal::TMenuRelatorio(request.hub, request.parent); }, &created);
         if (created)
             centre->show();
+    });
+    shell::Screens::registerOpener(screens::TGraficos, [](const shell::ScreenRequest& request) {
+        bool created = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto* charts = shell::Screens::openSingle<internal::TGraficos>(
+            [&] { return new internal::TGraficos(request.hub, request.parent); }, &created);
+        QApplication::restoreOverrideCursor();
+        if (created)
+            charts->show();
     });
 }
 

@@ -90,9 +90,8 @@ inline constexpr QLatin1String MostrarNotaFiscal{"TNotaFiscalVenda.MostrarNotaFi
 namespace reports::screens {
 inline constexpr QLatin1String TMenuRelatorio{"TMenuRelatorio"};
 inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"};
-inline constexpr QLatin1String RelGerarComissao{"TMenuRelatorio.RelGerarComissao"};
-inline constexpr QLatin1String RelatorioPrecos{"TMenuRelatorio.RelatorioPrecos"};
-inline constexpr QLatin1String RelatorioEspecial{"TMenuRelatorio.RelatorioEspecial"};
+inline constexpr QLatin1String TGraficos{"TGraficos"};
+inline constexpr QLatin1String GraficoContas{"TGraficos.GraficoContas"};
 } // namespace reports::screens
 
 namespace stock::screens {

@@ -1,0 +1,369 @@
+// The price-calculation tab: the figures of the cost and price routines,
+// the panel as a user picks items, and the runs on a real register.
+#include "boxanswers.h"
+#include "fixtures.h"
+#include "hubtest.h"
+#include "reports/menurelatorio.h"
+#include "reports/precoscalc.h"
+#include "reports/precostab.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace reports::internal;
+
+namespace {
+
+// ------------------------------------------------------------ the figures
+
+TEST(PriceFigures, CentsAreCutNeverRounded)
+{
+    struct Case {
+        double value;
+        CentsCut cut;
+        double expected;
+    } cases[] = {
+        {21.989, CentsCut::Keep, 21.989}, {21.989, CentsCut::Whole, 21},  {21.989, CentsCut::OneDecimal, 21.9},
+        {21.99, CentsCut::OneDecimal, 21.9}, {0.99, CentsCut::Whole, 0.99}, {1.0, CentsCut::OneDecimal, 1.0},
+        {30.0, CentsCut::Whole, 30},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(cutCents(c.value, c.cut), c.expected) << c.value;
+}
+
+PriceRow row(std::initializer_list<std::pair<const char*, double>> values)
+{
+    PriceRow r;
+    for (const auto& [k, v] : values)
+        r.values.insert(QString::fromLatin1(k), v);
+    return r;
+}
+
+TEST(PriceFigures, EachKindWritesItsColumn)
+{
+    PriceParams general;
+    general.percent = 10;
+    general.columns.venda = true;
+    auto first = [](const QList<QPair<QString, double>>& out) { return out.value(0); };
+    EXPECT_EQ(first(computePrices(general, row({{"PRECOVENDA", 19.99}}))), qMakePair(u"PRECOVENDA"_s, 21.98));
+    general.cut = CentsCut::Whole;
+    EXPECT_DOUBLE_EQ(first(computePrices(general, row({{"PRECOVENDA", 19.99}}))).second, 21);
+    general.cut = CentsCut::OneDecimal;
+    EXPECT_DOUBLE_EQ(first(computePrices(general, row({{"PRECOVENDA", 19.99}}))).second, 21.9);
+    // At 1 or less the decimals stay.
+    EXPECT_DOUBLE_EQ(first(computePrices(general, row({{"PRECOVENDA", 0.85}}))).second, 0.93);
+
+    // The margin is replaced by the percentage; the price kinds left
+    // unticked are not written.
+    PriceParams margin;
+    margin.percent = 35;
+    margin.columns.lucro = true;
+    const auto out = computePrices(margin, row({{"MARGEMLUCRO", 12}, {"PRECOVENDA", 50}}));
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0], qMakePair(u"MARGEMLUCRO"_s, 35.0));
+
+    PriceParams resale;
+    resale.kind = PriceKind::Resale;
+    resale.percent = -10;
+    EXPECT_EQ(first(computePrices(resale, row({{"PRECOVENDA", 50}}))), qMakePair(u"PRECOREVENDA"_s, 45.0));
+
+    PriceParams cost;
+    cost.kind = PriceKind::SaleFromCost;
+    cost.usarIpi = true;
+    const PriceRow r = row({{"PRECOCUSTO", 100}, {"IPI", 10}, {"MARGEMLUCRO", 20}, {"VALORADICIONAL", 5}});
+    EXPECT_DOUBLE_EQ(first(computePrices(cost, r)).second, 137);
+    cost.usarIpi = false;
+    EXPECT_DOUBLE_EQ(first(computePrices(cost, r)).second, 125);
+
+    PriceParams average;
+    average.kind = PriceKind::SaleFromAverage;
+    EXPECT_DOUBLE_EQ(first(computePrices(average, row({{"CUSTOMEDIO", 10}, {"MARGEMLUCRO", 50}}))).second, 15);
+}
+
+TEST(PriceFigures, SelectionTextsAreQuoted)
+{
+    PriceSelection s;
+    s.grupo = u"D'ÁGUA"_s;
+    s.extra1 = u"X"_s;
+    EXPECT_EQ(priceCondition(PriceKind::SaleFromAverage, s), u" Where Grupo='D\\'ÁGUA'"_s);
+    EXPECT_EQ(priceCondition(PriceKind::Resale, s), u" Where Grupo='D\\'ÁGUA' and EstoqueExtra1='X'"_s);
+    EXPECT_EQ(priceCondition(PriceKind::Resale, {}), QString());
+}
+
+CostLine line(const char* code, double qtde, double price, double total = 0)
+{
+    CostLine l;
+    l.codigo = QString::fromLatin1(code);
+    l.qtde = qtde;
+    l.precovenda = price;
+    l.total = total;
+    return l;
+}
+
+CostDocument doc(QList<CostLine> lines, double frete = 0, double desconto = 0)
+{
+    CostDocument d;
+    d.empresa = u"LOJA"_s;
+    d.frete = frete;
+    d.descontoTotal = desconto;
+    d.lines = lines;
+    return d;
+}
+
+double result(const CostAccumulator& a, const char* code = "A")
+{
+    return a.results().value({u"LOJA"_s, QString::fromLatin1(code)}, -1);
+}
+
+TEST(CostFigures, RoutinesGatherPerProduct)
+{
+    // The plain average counts purchases, not units; a free line is left out.
+    CostAccumulator average(CostKind::Average);
+    average.add(doc({line("A", 1, 10)}));
+    average.add(doc({line("A", 5, 20), line("A", 2, 0)}));
+    EXPECT_DOUBLE_EQ(result(average), 15);
+
+    CostAccumulator total(CostKind::Total);
+    total.add(doc({line("A", 1, 10, 10)}));
+    total.add(doc({line("A", 3, 20, 60)}));
+    EXPECT_DOUBLE_EQ(result(total), 17.5);
+
+    CostAccumulator normal(CostKind::TotalNormal);
+    CostLine taxed = line("A", 1, 100, 100);
+    taxed.icms = 18;
+    taxed.ipi = 10;
+    normal.add(doc({taxed}));
+    EXPECT_DOUBLE_EQ(result(normal), 92);
+
+    // Freight 30 over lines of 10 and 20: shares of 10 and 20.
+    CostAccumulator freight(CostKind::Average);
+    freight.add(doc({line("A", 1, 10), line("B", 1, 20)}, 30));
+    EXPECT_DOUBLE_EQ(result(freight, "A"), 20);
+    EXPECT_DOUBLE_EQ(result(freight, "B"), 40);
+
+    // The latest purchase sets the cost price.
+    CostAccumulator latest(CostKind::CostPrice);
+    latest.add(doc({line("A", 1, 10)}));
+    latest.add(doc({line("A", 1, 12)}));
+    EXPECT_DOUBLE_EQ(result(latest), 12);
+}
+
+TEST(CostFigures, DiscountLowersAndNoQuantityKeepsTheCost)
+{
+    // A document discount of 10 over one line of 100 lands at 90.
+    CostAccumulator total(CostKind::Total);
+    total.add(doc({line("A", 1, 100, 100)}, 0, 10));
+    EXPECT_DOUBLE_EQ(result(total), 90);
+
+    CostAccumulator none(CostKind::Total);
+    none.add(doc({line("A", 0, 10, 0)}));
+    EXPECT_FALSE(none.results().contains({u"LOJA"_s, u"A"_s}));
+}
+
+// ------------------------------------------------------------ the tab
+
+class PriceTabTest : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"precos"_s);
+        for (const char* t : {"grupo", "subgrupo", "formapag", "empresa", "cliente", "fornec", "vendedor", "estoque",
+                              "venda", "vendadet", "movihst", "dethst"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+    }
+    void SetUp() override
+    {
+        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.6"_s);
+        shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
+        hub().ListaDireitos = {u"relatoriocalculoprecover"_s};
+        for (const char* t : {"estoque", "venda", "vendadet", "movihst", "dethst"})
+            ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
+        ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,Empresa,Grupo,PRECOVENDA,PRECOCOMPRA,MARGEMLUCRO) values "
+                               "('1','LOJA','BEBIDA',19.99,8,30),('2','LOJA','BEBIDA',50,20,30),"
+                               "('3','LOJA','BEBIDA',0.5,0.2,30),('4','LOJA','DOCE',10,5,30)"_s.arg(base())));
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+        tab_ = centre_->findChild<PriceTab*>();
+        ASSERT_TRUE(tab_);
+    }
+    void TearDown() override { delete centre_; }
+
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    void choose(int item)
+    {
+        auto* list = c<QListWidget>(u"TipoRelatorioEspecial"_s);
+        QListWidgetItem* it = list->item(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(it).center());
+        ASSERT_EQ(tab_->selectedItem(), priceItems()[item]);
+    }
+    void type(const QString& field, const QString& text)
+    {
+        auto* e = c<QLineEdit>(field);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    QString shown() const
+    {
+        QStringList on;
+        for (const char* n : {"PeriodoPreco", "SelecaoPreco", "GrupoPreco", "Arredondamento", "GrPrecos",
+                              "AjusteVenda", "CkUsarIpi"})
+            on << (c<QWidget>(QString::fromLatin1(n))->isVisibleTo(centre_) ? u"+"_s : u"-"_s);
+        return on.join(QString());
+    }
+    void tick(const QString& box)
+    {
+        c<QCheckBox>(box)->setFocus();
+        QTest::keyClick(c<QCheckBox>(box), Qt::Key_Space);
+    }
+    void run() { QTest::mouseClick(c<QPushButton>(u"SigaRelatorio"_s), Qt::LeftButton); }
+    double price(const char* code, const char* column = "PRECOVENDA")
+    {
+        return serverValue(u"select %1 from %2.estoque where Codigo='%3'"_s.arg(QString::fromLatin1(column), base(),
+                                                                                 QString::fromLatin1(code)))
+            .replace(u',', u'.')
+            .toDouble();
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+    PriceTab* tab_ = nullptr;
+};
+
+TEST_F(PriceTabTest, PanelFollowsTheItem)
+{
+    ASSERT_EQ(centre_->findChild<QTabWidget*>(u"Rel"_s)->currentWidget(), tab_);
+    EXPECT_EQ(shown(), u"++++++-"_s);  // nothing chosen: all but "Usar IPI"
+    choose(0);
+    EXPECT_EQ(shown(), u"+++-++-"_s);
+    choose(2);
+    EXPECT_EQ(shown(), u"+------"_s);
+
+    // Another item empties group and supplier and keeps company, dates and
+    // percentage; item 8 always comes up with "Usar IPI" ticked.
+    choose(5);
+    EXPECT_EQ(shown(), u"-++++--"_s);
+    c<QComboBox>(u"GrupoPreco"_s)->addItem(u"BEBIDA"_s);
+    c<QComboBox>(u"GrupoPreco"_s)->setCurrentIndex(0);
+    type(u"FornecedorPreco"_s, u"ACME"_s);
+    type(u"PercentualVenda"_s, u"5"_s);
+    type(u"InicioPreco"_s, u"01012026"_s);
+    c<QCheckBox>(u"CkUsarIpi"_s)->setChecked(false);
+    choose(7);
+    EXPECT_EQ(shown(), u"-++++-+"_s);
+    EXPECT_TRUE(c<QCheckBox>(u"CkUsarIpi"_s)->isChecked());
+    EXPECT_EQ(c<QComboBox>(u"GrupoPreco"_s)->currentText(), QString());
+    EXPECT_EQ(c<QLineEdit>(u"FornecedorPreco"_s)->text(), QString());
+    EXPECT_EQ(c<QLineEdit>(u"PercentualVenda"_s)->text(), u"5,00"_s);
+    EXPECT_EQ(c<QLineEdit>(u"InicioPreco"_s)->text(), u"01/01/2026"_s);
+
+    // Text that is not a number leaves "0,00".
+    type(u"PercentualVenda"_s, u"abc"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    EXPECT_EQ(c<QLineEdit>(u"PercentualVenda"_s)->text(), u"0,00"_s);
+}
+
+TEST_F(PriceTabTest, GeneralAdjustmentAsksAndWritesTheTickedPrices)
+{
+    choose(0);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        ASSERT_EQ(boxes.texts.value(0), u"ANA, Defina qual o tipo de Preço que deseja ajustar (Compra, Venda, Custo ...)"_s);
+    }
+    tick(u"AjusteVenda"_s);
+    type(u"PercentualVenda"_s, u"10"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    {
+        BoxAnswers boxes{"NAO"};
+        run();
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_DOUBLE_EQ(price("1"), 19.99);
+    }
+    {
+        BoxAnswers boxes{"SIM", "OK"};
+        run();
+        ASSERT_EQ(boxes.texts.size(), 2);
+        EXPECT_EQ(boxes.texts[1], u"ANA, Ajuste de Preço realizado com Sucesso. Foram ajustados 4 Produto(s)"_s);
+    }
+    EXPECT_DOUBLE_EQ(price("1"), 21.98);
+    EXPECT_DOUBLE_EQ(price("2"), 55);
+    EXPECT_DOUBLE_EQ(price("3"), 0.55);
+    EXPECT_DOUBLE_EQ(price("1", "PRECOCOMPRA"), 8);
+}
+
+TEST_F(PriceTabTest, SelectionWithNoProductSaysSo)
+{
+    // The stock tab's supplier narrows the run though it is not on this tab.
+    c<QLineEdit>(u"CbFornecedorEstoque"_s)->setText(u"NINGUÉM"_s);
+    choose(8);
+    type(u"PercentualVenda"_s, u"-10"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, Cálculo de Preço de Revenda realizado com Sucesso."_s);
+    }
+    EXPECT_DOUBLE_EQ(price("2", "PRECOREVENDA"), 0);
+    c<QLineEdit>(u"CbFornecedorEstoque"_s)->clear();
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+    }
+    EXPECT_DOUBLE_EQ(price("2", "PRECOREVENDA"), 45);
+
+    choose(0);
+    tick(u"AjusteVenda"_s);
+    type(u"PercentualVenda"_s, u"10"_s);
+    c<QComboBox>(u"EmpresaPreco"_s)->addItem(u"OUTRA"_s);
+    c<QComboBox>(u"EmpresaPreco"_s)->setCurrentText(u"OUTRA"_s);
+    BoxAnswers boxes{"SIM", "OK"};
+    run();
+    EXPECT_EQ(boxes.texts.value(1), u"ANA, Nenhum Produto fois ajustado, pois não atendeu as suas especificações."_s);
+}
+
+TEST_F(PriceTabTest, AverageCostFromThePurchases)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.movihst (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
+                           "('LOJA','10','2026-01-05','2',0,0)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
+                           "('LOJA','11','2026-03-05','2',0,0),('LOJA','12','2026-03-06','1',0,0)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.dethst (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
+                           "('LOJA','10','1',1,10,10)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
+                           "('LOJA','11','1',3,20,60),('LOJA','12','1',100,1,100)"_s.arg(base())));
+    choose(2);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, Cálculo de Custo Médio Total Realizado !!!"_s);
+    }
+    EXPECT_DOUBLE_EQ(price("1", "CUSTOMEDIO"), 17.5);
+    choose(4);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+    }
+    EXPECT_DOUBLE_EQ(price("1", "PRECOCUSTO"), 20);
+    // A period that leaves out March.
+    type(u"FimPreco"_s, u"31012026"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+    }
+    EXPECT_DOUBLE_EQ(price("1", "PRECOCUSTO"), 10);
+}
+
+} // namespace
