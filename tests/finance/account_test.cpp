@@ -5,6 +5,9 @@
 #include "finance/account/accountrules.h"
 #include "finance/account/vidacliente.h"
 #include "boxanswers.h"
+#include "platform/ui/querygridmodel.h"
+#include <QApplication>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,7 +73,8 @@ public:
     static QString prefix() { return QStringLiteral("acct"); }
     static QStringList tables()
     {
-        return {QStringLiteral("recpag"), QStringLiteral("caixa"), QStringLiteral("formapag"), QStringLiteral("cliente")};
+        return {QStringLiteral("recpag"), QStringLiteral("caixa"), QStringLiteral("formapag"), QStringLiteral("cliente"),
+                QStringLiteral("conta"), QStringLiteral("tmp\\pagartmp")};
     }
 
 protected:
@@ -83,6 +87,8 @@ protected:
         hub().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
         run(QStringLiteral("insert into formapag (descricao,clienteconta,dias,administracao,qtdediv) values "
                            "('DINHEIRO','CAIXA',0,0,0),('VISA','BANCO 1',30,5,0),('BOLETO','',0,0,0)"));
+        clear({QStringLiteral("conta")});
+        run(QStringLiteral("insert into conta (clienteconta) values ('CAIXA'),('BANCO 1')"));
     }
     static qint64 debt(const QString& doc, double value, int daysLate)
     {
@@ -174,6 +180,46 @@ TEST_F(Account, RefusalsWriteNothing)
     EXPECT_EQ(cash().size(), 1);
 }
 
+TEST_F(Account, PartChecksInOrder)
+{
+    AccountRules rules(hub());
+    Part good;
+    good.form = QStringLiteral("DINHEIRO");
+    good.account = QStringLiteral("CAIXA");
+    good.due = kAccountToday;
+    good.payDate = kAccountToday;
+    good.amount = good.paid = 120;
+    EXPECT_FALSE(rules.checkPart(good));
+    const struct {
+        std::function<void(Part&)> change;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {[](Part& p) { p.amount = 0; }, ", Valor Previsto não pode ser <= Zero !!!", "VALORPREVISTO"},
+        {[](Part& p) { p.due = {}; }, ", Data de Vencimento não pode ficar em Branco !!!", "DATAVENCIMENTO"},
+        {[](Part& p) { p.due = kAccountToday.addDays(-1); }, ", Data de Vencimento não pode ser menor que a Data de Hoje !!!", "DATAVENCIMENTO"},
+        {[](Part& p) { p.account.clear(); }, ", é necessário definir a conta Corrente para Registros com Valor Pago !!!", "CLIENTECONTA"},
+        {[](Part& p) { p.payDate = kAccountToday.addDays(-1); }, ", a data de Pagamento não pode ser menor que a data de Hoje  !!!", "DATAPAGAMENTO"},
+        {[](Part& p) { p.account = QStringLiteral("D'OUTRA"); }, ", Conta de Depósito não encontrada !!!", "CLIENTECONTA"},
+        {[](Part& p) { p.form.clear(); }, ", Forma de Pagamento não pode ficar em Branco !!!", "FORMAPAGAMENTO"},
+        {[](Part& p) { p.form = QStringLiteral("D'ÁVILA"); }, ", Forma de Pagamento [D'ÁVILA] não encontrada !!!", "FORMAPAGAMENTO"},
+    };
+    for (const auto& c : cases) {
+        Part p = good;
+        c.change(p);
+        const auto r = rules.checkPart(p);
+        ASSERT_TRUE(r) << c.message;
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r->field, QString::fromLatin1(c.field));
+    }
+    // An open part needs no account.
+    Part open = good;
+    open.payDate = {};
+    open.paid = 0;
+    open.account.clear();
+    EXPECT_FALSE(rules.checkPart(open));
+}
+
 TEST_F(Account, ExtensionWritesNoCashRow)
 {
     const qint64 a = debt(QStringLiteral("VN-1"), 100, 10);
@@ -230,6 +276,63 @@ TEST_F(Account, DistributionOfOneDebtAllOrNothing)
                                      QStringLiteral("VN-5D2|2|NORMAL|80|||09/04/24|")}));
     EXPECT_EQ(cash(), QStringList{QStringLiteral("( + ) D'Ávila (VN-5D1)|Quorex|120|DINHEIRO|VN-5D1")})
         << "an open part brought no money";
+}
+
+TEST(AccountComposition, CardSplitAndRemainder)
+{
+    const QDate due(2024, 3, 10);
+    Part part;
+    part.form = QStringLiteral("CARTAO");
+    part.due = due;
+    part.payDate = due;
+    part.amount = part.paid = 300;
+    PaymentForm card{.found = true, .account = QStringLiteral("BANCO 1"), .fee = 3, .qtdediv = 3, .instalmentDays = {30, 60, 90}};
+    const std::vector<Part> split = splitCardPart(part, card, 2);
+    ASSERT_EQ(split.size(), 3u);
+    for (size_t i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(split[i].due, due.addDays(30 * qint64(i + 1)));
+        EXPECT_EQ(split[i].payDate, split[i].due) << "the instalments are paid parts";
+        EXPECT_DOUBLE_EQ(split[i].paid, 100);
+        EXPECT_DOUBLE_EQ(split[i].fee, 3);
+        EXPECT_EQ(split[i].account, QStringLiteral("BANCO 1"));
+    }
+    // Fewer instalment days than instalments, and amounts that do not divide:
+    // the instalments still add up to the part.
+    const struct {
+        double amount;
+        int qtdediv;
+        std::vector<int> days;
+        std::vector<double> expected;
+    } cases[] = {
+        {100, 3, {30, 60, 90}, {33.33, 33.33, 33.34}},
+        {300, 3, {30, 60}, {150, 150}},
+        {300, 1, {30}, {}},
+        {300, 3, {}, {}},
+    };
+    for (const auto& c : cases) {
+        part.amount = part.paid = c.amount;
+        card.qtdediv = c.qtdediv;
+        card.instalmentDays = c.days;
+        std::vector<double> amounts;
+        for (const Part& p : splitCardPart(part, card, 2))
+            amounts.push_back(p.amount);
+        EXPECT_EQ(amounts, c.expected) << c.amount << " in " << c.qtdediv;
+    }
+
+    // The remainder counts a paid part by its paid amount, an open one by its
+    // amount, in cents, never below zero.
+    Part open;
+    open.amount = 80;
+    Part paid;
+    paid.payDate = due;
+    paid.amount = 200;
+    paid.paid = 120;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid}, 2), 80);
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid, open}, 2), 0);
+    paid.paid = 0.1 + 0.2;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(0.3, {paid}, 2), 0);
+    paid.paid = 500;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid}, 2), 0);
 }
 
 TEST(AccountReceipts, PaymentReceiptLayout)
@@ -310,6 +413,146 @@ TEST_F(Account, ScreenSettlesByKeys)
     QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
     EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'Ávila"));
     EXPECT_EQ(hub().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("0000000123"));
+    delete screen;
+}
+
+
+// Types a cell of a grid as a user does: the first key opens the editor,
+// the rest go to it and Enter commits it.
+void typeCell(QTableView* grid, int column, const QString& text)
+{
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column));
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (!e->isHidden())
+            editor = e;  // a closed editor waits hidden for its deletion
+    ASSERT_TRUE(editor) << "no editor opened";
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // As the program's event loop does before the next key.
+    ui::QueryGridModel::runAllPendingEdits();
+}
+
+// Enter from the current column to the last one saves the row.
+void enterToSave(QTableView* grid)
+{
+    for (int c = grid->currentIndex().column(); c < grid->model()->columnCount(); ++c)
+        QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// One debt of 200,00 split on the screen by keys into 120,00 paid now and
+// 80,00 on a later date; the distribution starts when nothing is left.
+TEST_F(Account, ScreenDistributesOneDebtInParts)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    debt(QStringLiteral("VN-1"), 200, 0);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+    screen->resize(1024, 768);
+    screen->show();
+    screen->activateWindow();
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    ASSERT_TRUE(screen->accountShown());
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    QTest::mouseClick(screen->Distribuir, Qt::LeftButton);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->DtValorAtual->text(), QStringLiteral("200,00"));
+    QTableView* grid = screen->DbgPagarTmp;
+
+    BoxAnswers answers{"OK"};
+    // Ins: a part of the whole amount in the debt's form, to be paid.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 3);
+    typeCell(grid, 1, QStringLiteral("120"));
+    // More than the part is change, and the next key takes it back.
+    typeCell(grid, 3, QStringLiteral("150"));
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_EQ(answers.texts[0], QStringLiteral("Troco = 30,00"));
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("120,00"));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("CAIXA")) << "the form's account";
+    enterToSave(grid);
+    EXPECT_EQ(screen->DtValorDistribuir->text(), QStringLiteral("80,00"));
+    EXPECT_FALSE(screen->SigaDistribuir->isEnabled());
+
+    // The rest stays open on a later date; saving it leaves nothing, so the
+    // distribution asks at once.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    typeCell(grid, 0, QStringLiteral("10/04/2024"));
+    screen->grab().save(QStringLiteral("/tmp/account-distribute.png"));
+    answers.queue("SIM");
+    answers.queue("SIM");
+    answers.queue("SIM");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    enterToSave(grid);
+    ASSERT_EQ(answers.texts.size(), 4) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
+    EXPECT_TRUE(answers.texts[2].contains(QLatin1String("Recibo de Pagamento")));
+    EXPECT_TRUE(answers.texts[3].contains(QStringLiteral("Recibo de Prorrogação"))) << qPrintable(answers.texts[3]);
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1D1|4|NORMAL|120|120|10/03/24|10/03/24|"),
+                                     QStringLiteral("VN-1D2|2|NORMAL|80|||10/04/24|")}));
+    EXPECT_EQ(cash().size(), 1) << "no cash row for the open part";
+    EXPECT_TRUE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->printedJobs().size(), 2u);
+    delete screen;
+}
+
+// The space bar marks debts; Bai&xa with two marked opens the distribution
+// of their corrected total, and a due date typed before today is refused.
+TEST_F(Account, ScreenMarksDebtsForOnePayment)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+    screen->show();
+    screen->activateWindow();
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    ASSERT_TRUE(screen->accountShown());
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Down);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(screen->marked().size(), 2u);
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->DtValorAtual->text(), QStringLiteral("153,00"));
+    EXPECT_DOUBLE_EQ(screen->totalMarcado(), 153);
+
+    BoxAnswers answers;
+    QTableView* grid = screen->DbgPagarTmp;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("153,00")) << "paid now in full";
+    typeCell(grid, 0, QStringLiteral("09/03/2024"));
+    enterToSave(grid);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Data de Vencimento não pode ser menor que a Data de Hoje !!!")));
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    // Typing a form is refused: it is chosen by F3.
+    typeCell(grid, 4, QStringLiteral("DINHEIRO"));
+    EXPECT_TRUE(answers.texts.last().endsWith(QStringLiteral(", para alterar este campo use [ F3 ] !!!")));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where tipo='2'")), QStringLiteral("2")) << "nothing written";
+    // Selecionar and De&Selecionar clear every mark.
+    screen->SelecionarClick();
+    EXPECT_EQ(screen->marked().size(), 2u);
+    screen->SelecionarClick();
+    EXPECT_TRUE(screen->marked().empty());
     delete screen;
 }
 

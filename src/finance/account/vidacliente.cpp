@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -44,7 +45,7 @@ void paint(QLabel* l, bool red)
 } // namespace
 
 TVidaCliente::TVidaCliente(shell::HubContext& hub, QWidget* parent)
-    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede)
+    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), PagarTmp(&hub.Tmp)
 {
     setObjectName(u"VidaCliente"_s);
     setModal(true);
@@ -73,6 +74,8 @@ void TVidaCliente::buildScreen()
     Column{buildSearch(), buildAccount()}.attachTo(this);
     PnBaixa = buildSettlement();
     PnBaixa->hide();
+    PnDistribuir = buildDistribution();
+    PnDistribuir->hide();
     resize(900, 600);
 }
 
@@ -117,6 +120,12 @@ QWidget* TVidaCliente::buildAccount()
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgRecPag->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgRecPag->installEventFilter(this);
+    // A marked debt shows on yellow (the space bar marks it).
+    debtsModel_->setCellRule([this](int row, int, int role) -> QVariant {
+        if (row < 0 || role != Qt::BackgroundRole || size_t(row) >= debts_.size() || !marked_.count(debts_[size_t(row)].recno))
+            return {};
+        return QColor(Qt::yellow);
+    });
     PnLimite = ui::label(pn, u"PnLimite"_s, u"0,00 "_s);
     PnSaldoCredito = ui::label(pn, u"PnSaldoCredito"_s, u"0,00 "_s);
     PnSaldoDevedor = ui::label(pn, u"PnSaldoDevedor"_s, u"0,00 "_s);
@@ -135,6 +144,10 @@ QWidget* TVidaCliente::buildAccount()
     Baixa->setEnabled(hub_.rights().UserHasRight(u"geralestbaixarecebimento"_s));
     Recusado = ui::button(pn, u"Recusado"_s, u"Recusado"_s, Qt::NoFocus);
     Recusado->setEnabled(false);
+    Selecionar = ui::button(pn, u"Selecionar"_s, u"&Selecionar"_s, Qt::NoFocus);
+    Selecionar->setToolTip(u"Seleciona ou Deseleciona todos os registros para Baixa"_s);
+    connect(Selecionar, &QPushButton::clicked, this, &TVidaCliente::SelecionarClick);
+    Recusado->setText(u"Rec&usado"_s);
     Saida = ui::button(pn, u"Saida"_s, u"Esc"_s, Qt::NoFocus);
     QPushButton* extrato = ui::button(pn, u"Extrato"_s, u"Ex&Trato de Conta"_s, Qt::NoFocus);
     QPushButton* relatorio = ui::button(pn, u"Relatorio"_s, u"&Relatório"_s, Qt::NoFocus);
@@ -152,7 +165,7 @@ QWidget* TVidaCliente::buildAccount()
     connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
     connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
     using namespace ui::layout;
-    Row{Column{DbgRecPag, Row{Baixa, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
+    Row{Column{DbgRecPag, Row{Baixa, Selecionar, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
         Form{ui::label(pn, QString(), u" Limite de Crédito:"_s), PnLimite, br, ui::label(pn, QString(), u" Saldo Crédito:"_s), PnSaldoCredito, br, ui::label(pn, QString(), u" Saldo Devedor:"_s),
              PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, ui::label(pn, QString(), u" % &Multa:"_s), EdMulta, br,
              ui::label(pn, QString(), u" % &Juros:"_s), EdJuros}}
@@ -167,6 +180,7 @@ QWidget* TVidaCliente::buildSettlement()
     DbValorReal = ui::edit(pn, u"DbValorReal"_s, 100);
     DbDataPagamento = ui::edit(pn, u"DbDataPagamento"_s, 100);
     DbDocumento = ui::edit(pn, u"DbDocumento"_s, 120);
+    DbDataVencimento = ui::edit(pn, u"DbDataVencimento"_s, 100);
     DbFormaPagamento = ui::combo(pn, u"DbFormaPagamento"_s);
     EdQtde = ui::edit(pn, u"EdQtde"_s, 40);
     GrDiferenca = new QGroupBox(u" Pagamento da Diferença "_s, pn);
@@ -175,17 +189,21 @@ QWidget* TVidaCliente::buildSettlement()
     DbDataPagamentoDiferenca = ui::edit(GrDiferenca, u"DbDataPagamentoDiferenca"_s, 100);
     QPushButton* siga = ui::button(pn, u"SigaBaixa"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* saida = ui::button(pn, u"SaidaBaixa"_s, u"Esc"_s, Qt::NoFocus);
+    Distribuir = ui::button(pn, u"Distribuir"_s, u"&Distribuir"_s, Qt::NoFocus);
+    Distribuir->setToolTip(u"Distribuir Valores"_s);
+    connect(Distribuir, &QPushButton::clicked, this, &TVidaCliente::DistribuirClick);
     connect(siga, &QPushButton::clicked, this, &TVidaCliente::SigaBaixaClick);
     connect(saida, &QPushButton::clicked, this, &TVidaCliente::SaidaBaixaClick);
-    for (QWidget* w : std::initializer_list<QWidget*>{DbValorReal, DbDataPagamento, DbDocumento, DbFormaPagamento, EdQtde,
+    for (QWidget* w : std::initializer_list<QWidget*>{DbValorReal, DbDataVencimento, DbDataPagamento, DbDocumento, DbFormaPagamento, EdQtde,
                                                       DbFormaPagamentoDiferenca, DbDataPagamentoDiferenca})
         w->installEventFilter(this);
     using namespace ui::layout;
     Form{ui::label(GrDiferenca, QString(), u"Forma de Pagamento"_s), DbFormaPagamentoDiferenca, br, ui::label(GrDiferenca, QString(), u"Data  Prevista para Pagamento"_s), DbDataPagamentoDiferenca}
         .attachTo(GrDiferenca);
-    Column{Form{ui::label(pn, QString(), u"Valor Atual"_s), DbValorReal, br, ui::label(pn, QString(), u"Pagamento"_s), DbDataPagamento, br, ui::label(pn, QString(), u"Documento"_s), DbDocumento, br,
+    Column{Form{ui::label(pn, QString(), u"Valor Atual"_s), DbValorReal, br, ui::label(pn, QString(), u"Vencimento"_s), DbDataVencimento, br,
+                ui::label(pn, u"LbDataPagamento"_s, u"Pagamento"_s), DbDataPagamento, br, ui::label(pn, QString(), u"Documento"_s), DbDocumento, br,
                 ui::label(pn, QString(), u"Forma de Pagamento"_s), DbFormaPagamento, br, ui::label(pn, QString(), u"Qtde"_s), EdQtde},
-           GrDiferenca, Row{Stretch{}, siga, saida}}
+           GrDiferenca, Row{Distribuir, Stretch{}, siga, saida}}
         .attachTo(pn);
     return pn;
 }
@@ -473,6 +491,11 @@ void TVidaCliente::BaixaClick()
         DbgCliente->setFocus();
         return;
     }
+    // More than one marked debt: one payment distributed over them.
+    if (marked_.size() > 1) {
+        BaixaMultipla();
+        return;
+    }
     const Debt* d = currentDebt();
     if (!d)
         return;
@@ -491,6 +514,10 @@ void TVidaCliente::BaixaClick()
     }
     DbValorReal->setText(money(valorAtual_));
     DbDataPagamento->setText(shell::FormatDateText(today()));
+    DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+    emProrrogacao_ = false;
+    DbDataPagamento->show();
+    PnBaixa->findChild<QLabel*>(u"LbDataPagamento"_s)->show();
     DbDocumento->clear();
     EdQtde->setText(u"1"_s);
     GrDiferenca->hide();
@@ -499,6 +526,31 @@ void TVidaCliente::BaixaClick()
     PnBaixa->show();
     PnBaixa->raise();
     DbValorReal->setFocus();
+}
+
+void TVidaCliente::dueDateLeft()
+{
+    const Debt* d = currentDebt();
+    const QDate typed = shell::ParseDateText(DbDataVencimento->text());
+    if (!d || emProrrogacao_ || !typed.isValid() || typed == d->datavencimento) {
+        DbDocumento->setFocus();
+        return;
+    }
+    if (ui::ShowMessageBox(nick() + u", você está alterando a Data de Vencimento isso caracteriza Prorrogação de Pagamento, "
+                                    "dessa Forma a Data de Pagamento nao Pode ser Preenchida e o valor Pago tambem. Confirma ?"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+        DbDataVencimento->setFocus();
+        return;
+    }
+    // The charges become part of the debt; written with the rest on Enter.
+    emProrrogacao_ = true;
+    DbValorReal->setText(money(std::max(d->valorprevisto, valorAtual_)));
+    DbDataPagamento->clear();
+    DbDataPagamento->hide();
+    PnBaixa->findChild<QLabel*>(u"LbDataPagamento"_s)->hide();
+    DbDocumento->setFocus();
 }
 
 void TVidaCliente::SaidaBaixaClick()
@@ -532,6 +584,25 @@ void TVidaCliente::SigaBaixaClick()
     s.defaultAccount = contaPadrao_;
     s.diffForm = DbFormaPagamentoDiferenca->currentText();
     s.diffDate = shell::ParseDateText(DbDataPagamentoDiferenca->text());
+    if (emProrrogacao_) {
+        Extension e;
+        e.debt = *d;
+        e.customer = s.customer;
+        e.amount = s.paid;
+        e.newDue = shell::ParseDateText(DbDataVencimento->text());
+        e.numeroDocumento = s.numeroDocumento;
+        e.form = s.form;
+        e.defaultAccount = contaPadrao_;
+        const Outcome outcome = rules_.extend(e);
+        if (!outcome.ok) {
+            ui::ShowMessageBox(nick() + outcome.refusal, u"Atenção !!!"_s, u"ERRO"_s);
+            return;
+        }
+        SaidaBaixaClick();
+        AnalisaCredito(true);
+        offerReceipts(outcome);
+        return;
+    }
     if (s.count < 1) {
         ui::ShowMessageBox(nick() + u", a quantidade de parcelas tem que ser maior ou igual a 1 !!!"_s, u"Atenção !!!"_s, u"ERRO"_s);
         EdQtde->setFocus();
@@ -614,8 +685,16 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == DbgPagarTmp)
+        return partKey(key) || QDialog::eventFilter(watched, event);
+    if (watched == DbgRecPag && key->key() == Qt::Key_Space) {
+        toggleMark();
+        return true;
+    }
     if (key->key() == Qt::Key_Escape) {
-        if (!PnBaixa->isHidden())
+        if (!PnDistribuir->isHidden())
+            SaidaDistribuirClick();
+        else if (!PnBaixa->isHidden())
             SaidaBaixaClick();
         else
             leave();
@@ -641,6 +720,8 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         EdJuros->setFocus();
     else if (watched == EdJuros)
         DbgRecPag->setFocus();
+    else if (watched == DbDataVencimento)
+        dueDateLeft();
     else if (watched == DbDataPagamento)
         DbDocumento->setFocus();
     else if (watched == DbDocumento)
@@ -665,7 +746,10 @@ void TVidaCliente::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        leave();
+        if (!PnDistribuir->isHidden())
+            SaidaDistribuirClick();
+        else
+            leave();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -4,6 +4,7 @@
 #include "finance/account/accountrules.h"
 #include "platform/db/query.h"
 #include <QDialog>
+#include <set>
 
 class QComboBox;
 class QGroupBox;
@@ -14,6 +15,9 @@ class QTableView;
 
 namespace ui {
 class QueryGridModel;
+}
+namespace shell {
+class VerbBar;
 }
 
 namespace finance::internal {
@@ -35,6 +39,23 @@ public:
     void SigaBaixaClick();
     void SaidaBaixaClick();
     void AnalisaCredito(bool keepRates = false);
+
+    // Marking: the space bar on a debt, "&Selecionar" on all of them.
+    void SelecionarClick();
+    void toggleMark();
+    const std::set<qint64>& marked() const { return marked_; }
+
+    // The distribution panel: a payment over the marked debts, or the debt
+    // of the settlement panel in parts; its grid composes the parts.
+    void BaixaMultipla();
+    void DistribuirClick();
+    void SigaDistribuirClick();
+    void SaidaDistribuirClick();
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    double totalMarcado() const { return totalMarcado_; }
 
     bool accountShown() const;
     const Balance& balance() const { return balance_; }
@@ -64,6 +85,24 @@ public:
     QGroupBox* GrDiferenca = nullptr;
     QComboBox* DbFormaPagamentoDiferenca = nullptr;
     QLineEdit* DbDataPagamentoDiferenca = nullptr;
+    QLineEdit* DbDataVencimento = nullptr;
+    QPushButton* Distribuir = nullptr;
+    QPushButton* Selecionar = nullptr;
+
+    QWidget* PnDistribuir = nullptr;
+    QLineEdit* DtValorAtual = nullptr;
+    QLineEdit* DtValorDistribuir = nullptr;
+    QLineEdit* EdValorPrevisto = nullptr;
+    QLineEdit* EdVencimento = nullptr;
+    QLineEdit* EdDocumento = nullptr;
+    QLineEdit* EdFormaPagamento = nullptr;
+    QTableView* DbgPagarTmp = nullptr;
+    QPushButton* Incluir = nullptr;
+    QPushButton* Gravar = nullptr;
+    QPushButton* Cancelar = nullptr;
+    QPushButton* Excluir = nullptr;
+    QPushButton* SigaDistribuir = nullptr;
+    QPushButton* SaidaDistribuir = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +113,19 @@ private:
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();
+    QWidget* buildDistribution();
+    void bindParts();
+    void openParts(double amount);
+    bool partKey(QKeyEvent* key);
+    bool setPartCell(int row, const QString& field, const QString& text);
+    void partFieldSet(const QString& field);
+    Part partOfRow() const;
+    std::vector<Part> partsOfGrid();
+    void checkPartBeforePost();
+    void afterPartsChanged(bool splitSaved);
+    void lookupPartField(const QString& field);
+    void showParts(int row, const QString& field);
+    void dueDateLeft();
     void openCustomers(const QString& where, const QString& tail = {});
     void searchName();
     void searchCode();
@@ -110,6 +162,16 @@ private:
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
+
+    db::Query PagarTmp;
+    ui::QueryGridModel* partsModel_ = nullptr;
+    shell::VerbBar* partVerbs_ = nullptr;
+    std::set<qint64> marked_;
+    std::set<qint64> instalmentRows_;  // card instalments the split wrote: never split again
+    double totalMarcado_ = 0;
+    bool several_ = false;
+    bool emProrrogacao_ = false;
+    Debt distributed_;  // the debt of the panel (single mode) or the last marked one
 };
 
 } // namespace finance::internal
