@@ -556,4 +556,48 @@ TEST_F(Account, ScreenMarksDebtsForOnePayment)
     delete screen;
 }
 
+// The other search fields: the legal name narrows the list as it is typed,
+// an identity or a CNPJ found chooses its customer at once (here the first
+// Enter shows its account), and names reach the query quoted.
+TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,identidade,cgc,limitecredito) values "
+                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000199',0),"
+                       "('Bento','BENTO SILVA','0000000124','SP9','98765432000111',0),"
+                       "('Bia','MARINA COSTA','0000000125','RJ7','11111111000100',0)"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    BoxAnswers answers;
+    screen->RazaoSocialCliente->setFocus();
+    QTest::keyClicks(screen->RazaoSocialCliente, QStringLiteral("mari"));
+    EXPECT_EQ(screen->RazaoSocialCliente->text(), QStringLiteral("MARI"));
+    EXPECT_EQ(screen->DbgCliente->model()->rowCount(), 2) << "Maria and Marina";
+    QTest::keyClicks(screen->RazaoSocialCliente, QStringLiteral("a d'"));
+    ASSERT_EQ(screen->DbgCliente->model()->rowCount(), 1);
+    EXPECT_EQ(screen->DbgCliente->model()->index(0, 0).data().toString(), QStringLiteral("D'Ávila"));
+
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        const char* chosen;
+    } found[] = {{screen->IdentidadeCliente, "SP9", "Bento"}, {screen->CnpjCliente, "11111111000100", "Bia"}};
+    for (const auto& c : found) {
+        c.field->clear();
+        c.field->setFocus();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(screen->NomePesquisaCliente->text(), QString::fromLatin1(c.chosen));
+        EXPECT_TRUE(screen->accountShown()) << c.typed;
+        c.field->clear();
+    }
+    EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    screen->IdentidadeCliente->setFocus();
+    QTest::keyClicks(screen->IdentidadeCliente, QStringLiteral("XX"));
+    QTest::keyClick(screen->IdentidadeCliente, Qt::Key_Return);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Identidade não encontrada.")));
+    delete screen;
+}
+
 } // namespace

@@ -85,8 +85,16 @@ QWidget* TVidaCliente::buildSearch()
     NomePesquisaCliente = ui::edit(pn, u"NomePesquisaCliente"_s);
     CodigoCliente = ui::edit(pn, u"CodigoCliente"_s, 100);
     CpfCliente = ui::edit(pn, u"CpfCliente"_s, 140);
-    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente})
+    RazaoSocialCliente = ui::edit(pn, u"RazaoSocialCliente"_s);
+    IdentidadeCliente = ui::edit(pn, u"IdentidadeCliente"_s, 120);
+    CnpjCliente = ui::edit(pn, u"CnpjCliente"_s, 150);
+    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente, RazaoSocialCliente, IdentidadeCliente, CnpjCliente}) {
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+            e->setText(text.toUpper());
+            liveSearch(e);
+        });
+    }
     clienteModel_ = new ui::QueryGridModel(this);
     clienteModel_->bind(Cliente, {{u"fantasia"_s, u"Nome Fantasia"_s},
                                   {u"nome"_s, u"Razao Social"_s},
@@ -100,8 +108,11 @@ QWidget* TVidaCliente::buildSearch()
     DbgCliente->installEventFilter(this);
     using namespace ui::layout;
     Column{Row{ui::captioned(pn, u"CapNome"_s, u"Digite Nome Fantasia e (Enter)"_s, NomePesquisaCliente).panel,
-               ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
-               ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel},
+               ui::captioned(pn, u"CapRazao"_s, u"Digite Razão Social e (Enter)"_s, RazaoSocialCliente).panel},
+           Row{ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
+               ui::captioned(pn, u"CapIdentidade"_s, u"Identidade"_s, IdentidadeCliente).panel,
+               ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel,
+               ui::captioned(pn, u"CapCnpj"_s, u"CNPJ"_s, CnpjCliente).panel, Stretch{}},
            DbgCliente}
         .attachTo(pn);
     return pn;
@@ -376,6 +387,108 @@ void TVidaCliente::searchCpf()
     DbgCliente->setFocus();
 }
 
+void TVidaCliente::searchLegalName()
+{
+    const QString text = RazaoSocialCliente->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where Nome like "_s + db::quote(db::likeText(text) + u"%"_s), u" limit 0,10"_s);
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", "_s + text + u" não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        RazaoSocialCliente->setFocus();
+        return;
+    }
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::searchIdentity()
+{
+    const QString text = IdentidadeCliente->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where identidade="_s + db::quote(text));
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Identidade não encontrada."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        IdentidadeCliente->setFocus();
+        return;
+    }
+    NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+    SigaClienteClick();
+}
+
+void TVidaCliente::searchCnpj()
+{
+    const QString text = CnpjCliente->text().trimmed();
+    if (text.left(4).toInt() <= 0) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where cgc="_s + db::quote(text));
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Cgc não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        CnpjCliente->setFocus();
+        return;
+    }
+    NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+    SigaClienteClick();
+}
+
+void TVidaCliente::liveSearch(QLineEdit* field)
+{
+    // Typing anywhere else empties the CPF field; the account hides until
+    // a customer is chosen again.
+    if (field != CpfCliente)
+        CpfCliente->clear();
+    hideAccount();
+    const QString text = field->text().trimmed();
+    const QString like = db::quote(db::likeText(text) + u"%"_s);
+    if (text.isEmpty())
+        return;
+    if (field == RazaoSocialCliente)
+        openCustomers(u" where Nome like "_s + like, u" order by Nome limit 0,20"_s);
+    else if (field == IdentidadeCliente)
+        openCustomers(u" where identidade like "_s + like, u" order by identidade limit 0,10"_s);
+    else if (field == CpfCliente)
+        openCustomers(u" where Cpf like "_s + like, u" order by Cpf limit 0,10"_s);
+    else if (field == CnpjCliente)
+        openCustomers(u" where cgc like "_s + like, u" order by cgc limit 0,10"_s);
+}
+
+bool TVidaCliente::registerNotFound(const QString& name)
+{
+    if (!hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)
+        || ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado. Deseja Cadastra-lo ?"_s, u"Responda-me"_s,
+                              u"?"_s, 0, ui::clYellow)
+               != u"SIM"_s)
+        return false;
+    if (tabelaCliente_ == u"clipot"_s)
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+    else
+        shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {name, empresaConta_, CpfCliente->text(), QString()},
+                             this);
+    openCustomers(u" where Fantasia="_s + db::quote(name));
+    if (Cliente.isEmpty())
+        return false;
+    const QString blocked = shell::cfg::get(hub_.settings, shell::cfg::AtividadeBloqueio);
+    if (tabelaCliente_ == u"cliente"_s && !blocked.isEmpty() && blocked == Cliente.textOf(u"atividade"_s)) {
+        ui::ShowMessageBox(nick() + u", este cliente está com Atividade Bloqueiada na Configuração, não será possível efetivar "
+                                    "Transação !!!"_s,
+                           u"Atenção..."_s, u"OK"_s, 0, ui::clYellow);
+        DbgCliente->setFocus();
+        return false;
+    }
+    // The new customer's own fields go back, not those of the last one shown.
+    balance_ = analyse({}, today(), charges(), Cliente.fieldByName(u"limitecredito"_s).asFloat(),
+                       std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+    fillResult();
+    accept();
+    return true;
+}
+
 void TVidaCliente::clearResult()
 {
     for (const shell::cfg::TextSetting s : {shell::cfg::ClienteCodigo, shell::cfg::VidaCliente, shell::cfg::LimiteRestante,
@@ -432,7 +545,12 @@ void TVidaCliente::SigaClienteClick()
     }
     openCustomers(u" where Fantasia="_s + db::quote(name));
     if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        if (hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)) {
+            if (registerNotFound(name))
+                return;
+        } else {
+            ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        }
         clearResult();
         NomePesquisaCliente->setFocus();
         return;
@@ -708,6 +826,12 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         searchCode();
     else if (watched == CpfCliente)
         searchCpf();
+    else if (watched == RazaoSocialCliente)
+        searchLegalName();
+    else if (watched == IdentidadeCliente)
+        searchIdentity();
+    else if (watched == CnpjCliente)
+        searchCnpj();
     else if (watched == DbgCliente) {
         if (!Cliente.isEmpty() && DbgCliente->currentIndex().isValid()) {
             Cliente.moveTo(DbgCliente->currentIndex().row() + 1);

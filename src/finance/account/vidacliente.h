@@ -65,6 +65,9 @@ public:
     QLineEdit* NomePesquisaCliente = nullptr;
     QLineEdit* CodigoCliente = nullptr;
     QLineEdit* CpfCliente = nullptr;
+    QLineEdit* RazaoSocialCliente = nullptr;
+    QLineEdit* IdentidadeCliente = nullptr;
+    QLineEdit* CnpjCliente = nullptr;
     QTableView* DbgCliente = nullptr;
     QTableView* DbgRecPag = nullptr;
     QLabel* PnLimite = nullptr;
@@ -130,6 +133,11 @@ private:
     void searchName();
     void searchCode();
     void searchCpf();
+    void searchLegalName();
+    void searchIdentity();
+    void searchCnpj();
+    void liveSearch(QLineEdit* field);
+    bool registerNotFound(const QString& name);
     void hideAccount();
     void showAccount();
     void loadDebts();
