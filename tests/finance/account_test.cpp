@@ -7,6 +7,8 @@
 #include "boxanswers.h"
 #include "platform/ui/querygridmodel.h"
 #include <QApplication>
+#include <QHeaderView>
+#include <QTabWidget>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
@@ -597,6 +599,66 @@ TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
     QTest::keyClick(screen->IdentidadeCliente, Qt::Key_Return);
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Identidade não encontrada.")));
+    delete screen;
+}
+
+// The account's tabs: the debts by situation, a mark kept on the shared row,
+// the payments with their status, the commercial address saved from the
+// signature tab, and the fine projected into the open debts.
+TEST_F(Account, ScreenTabsMarksAndFineProjection)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    const qint64 late = debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    run(QStringLiteral("insert into recpag (documento,cliente,tipo,valorprevisto,valorreal,datavencimento,datapagamento) values "
+                       "('VN-0','D''Ávila','4',80,80,'2024-02-20','2024-02-15')"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    screen->activateWindow();
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    ASSERT_TRUE(screen->accountShown());
+    QAbstractItemModel* debts = screen->DbgRecPag->model();
+    EXPECT_EQ(debts->index(0, 5).data().toString(), QStringLiteral("Vencido"));
+    EXPECT_EQ(debts->index(1, 5).data().toString(), QStringLiteral("A Vencer"));
+    EXPECT_EQ(screen->Paginas->tabText(0), QStringLiteral("&1 - Pagamentos em Aberto ( Barra de Espaço Seleciona )"));
+
+    // Space marks on the shared row; twice leaves it unmarked.
+    const QString anexado = QStringLiteral("select anexado from recpag where recno=") + QString::number(late);
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(value(anexado), QStringLiteral("C"));
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(value(anexado).trimmed(), QString());
+    EXPECT_TRUE(screen->marked().empty());
+
+    BoxAnswers answers{"OK", "SIM", "SIM", "OK"};
+    screen->Paginas->setCurrentIndex(1);
+    ASSERT_EQ(screen->DbgPago->model()->rowCount(), 1);
+    EXPECT_EQ(screen->DbgPago->model()->index(0, 7).data().toString(), QStringLiteral("Ótimo   = 0005"));
+    screen->DbgPago->horizontalHeader()->sectionClicked(7);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", essa coluna não pode ser Ordenada !!!")));
+
+    // The fine projected twice compounds, as asked.
+    screen->ProjetarClick();
+    EXPECT_EQ(rows(QStringLiteral("select valorprevisto from recpag where tipo='2' order by documento")),
+              (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
+    screen->ProjetarClick();
+    EXPECT_EQ(value(QStringLiteral("select valorprevisto from recpag where documento='VN-2'")), QStringLiteral("52,02"));
+
+    screen->Paginas->setCurrentIndex(3);
+    for (QLineEdit* e : {screen->EdEnderecoComercial, screen->EdComplementoComercial, screen->EdCepComercial,
+                         screen->EdCidadeComercial, screen->EdBairroComercial}) {
+        e->setText(QStringLiteral("R. D'Ouro"));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_EQ(value(QStringLiteral("select concat(enderecocomercial,'|',bairrocomercial) from cliente")),
+              QStringLiteral("R. D'Ouro|R. D'Ouro"));
+    EXPECT_TRUE(answers.texts.last().endsWith(QStringLiteral(", Gravado informação em Cliente !!!")));
+    EXPECT_EQ(screen->Paginas->currentIndex(), 0);
     delete screen;
 }
 

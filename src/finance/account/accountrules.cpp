@@ -574,4 +574,42 @@ Outcome AccountRules::distribute(const Distribution& d) const
     return out;
 }
 
+bool AccountRules::markDebt(qint64 recno, bool marked) const
+{
+    return data::run(data::moduleOf(hub_), u"Marcar Débito"_s, [&](db::WriteStatements& w) {
+        w.exec(u"update recpag set anexado="_s + db::quote(marked ? u"C"_s : u" "_s) + u" where recno="_s + QString::number(recno)
+               + u" and (tipo='2' or tipo='8')"_s);
+    });
+}
+
+bool AccountRules::projectFine(const std::vector<Debt>& debts, const Charges& charges) const
+{
+    const QDate t = today();
+    const QString op = operatorText();
+    const QString stamp = now();
+    return data::run(data::moduleOf(hub_), u"Projeção de Multa"_s, [&](db::WriteStatements& w) {
+        for (const Debt& d : debts) {
+            const double v = d.valorprevisto;
+            double projected = v + v * charges.fine / 100;
+            if ((charges.fine > 0 || charges.interest > 0) && d.datavencimento.isValid() && t > d.datavencimento)
+                projected += v * charges.interest / 100 * double(d.datavencimento.daysTo(t));
+            if (!updateOpenDebt(w, d.recno,
+                                u"valorprevisto="_s + db::sqlNumber(projected, 4) + u",operador="_s + db::quote(op)
+                                    + u",datahoraatualizado="_s + stamp))
+                return;
+        }
+    });
+}
+
+bool AccountRules::saveCommercialAddress(const QString& table, const QString& customer, const QStringList& columns,
+                                         const QStringList& values) const
+{
+    QStringList set;
+    for (int i = 0; i < columns.size(); ++i)
+        set << columns[i] + u"="_s + db::quote(values.value(i));
+    return data::run(data::moduleOf(hub_), u"Cliente"_s, [&](db::WriteStatements& w) {
+        w.exec(u"update "_s + table + u" set "_s + set.join(u',') + u" where fantasia="_s + db::quote(customer));
+    });
+}
+
 } // namespace finance::internal

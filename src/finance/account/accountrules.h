@@ -193,6 +193,16 @@ public:
     Outcome extend(const Extension& e) const;
     Outcome distribute(const Distribution& d) const;
 
+    // Marks a debt for settlement, booklets and slips on the shared row
+    // (`anexado` "C"), or clears the mark; only while it is still open.
+    bool markDebt(qint64 recno, bool marked) const;
+    // Writes the fine (and the interest of a debt past due) into the expected
+    // value of every open debt given, in one transaction.
+    bool projectFine(const std::vector<Debt>& debts, const Charges& charges) const;
+    // The commercial address of the signature tab.
+    bool saveCommercialAddress(const QString& table, const QString& customer, const QStringList& columns,
+                               const QStringList& values) const;
+
     // The cash-book control row of money received ("( + ) " + description).
     QString cashRow(const QString& documento, const QString& description, double amount, const QString& form) const;
 

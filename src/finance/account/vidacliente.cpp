@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +47,8 @@ void paint(QLabel* l, bool red)
 } // namespace
 
 TVidaCliente::TVidaCliente(shell::HubContext& hub, QWidget* parent)
-    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), PagarTmp(&hub.Tmp)
+    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), Pago(&hub.ZivaraRede), Contat(&hub.ZivaraRede),
+      Creditos(&hub.ZivaraRede), PagarTmp(&hub.Tmp)
 {
     setObjectName(u"VidaCliente"_s);
     setModal(true);
@@ -126,16 +129,25 @@ QWidget* TVidaCliente::buildAccount()
                                {u"datadocumento"_s, u"Emissão"_s},
                                {u"formapagamento"_s, u"Forma Pagamento"_s},
                                {u"datavencimento"_s, u"Vencimento"_s},
-                               {u"valorprevisto"_s, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s}});
+                               {u"valorprevisto"_s, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s},
+                               {u"situacao"_s, u"Situação"_s}});
     DbgRecPag = ui::gridView(pn, u"DbgRecPag"_s, debtsModel_, 20);
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgRecPag->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgRecPag->installEventFilter(this);
-    // A marked debt shows on yellow (the space bar marks it).
+    // The colours of a debt by its situation; a marked debt on orange.
     debtsModel_->setCellRule([this](int row, int, int role) -> QVariant {
-        if (row < 0 || role != Qt::BackgroundRole || size_t(row) >= debts_.size() || !marked_.count(debts_[size_t(row)].recno))
+        if (row < 0 || (role != Qt::BackgroundRole && role != Qt::ForegroundRole) || row >= debtsModel_->rowCount())
             return {};
-        return QColor(Qt::yellow);
+        const bool marked = size_t(row) < debts_.size() && marked_.count(debts_[size_t(row)].recno);
+        if (marked)
+            return role == Qt::BackgroundRole ? QColor(255, 177, 100) : QColor(Qt::black);
+        const QString situation = debtsModel_->text(row, debtsModel_->columnOf(u"situacao"_s));
+        if (situation == u"Lista Negra"_s)
+            return role == Qt::BackgroundRole ? QColor(Qt::red) : QColor(Qt::yellow);
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::white);
+        return situation == u"Vencido"_s ? QColor(Qt::red) : situation == u"A Vencer"_s ? QColor(Qt::darkGreen) : QColor(Qt::black);
     });
     PnLimite = ui::label(pn, u"PnLimite"_s, u"0,00 "_s);
     PnSaldoCredito = ui::label(pn, u"PnSaldoCredito"_s, u"0,00 "_s);
@@ -176,10 +188,21 @@ QWidget* TVidaCliente::buildAccount()
     connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
     connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
     using namespace ui::layout;
-    Row{Column{DbgRecPag, Row{Baixa, Selecionar, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
+    Paginas = new QTabWidget(pn);
+    Paginas->setObjectName(u"Paginas"_s);
+    Paginas->addTab(DbgRecPag, kDebtsHidden);
+    buildTabs(pn);
+    Projetar = new QCheckBox(u"Multa"_s, pn);
+    Projetar->setObjectName(u"Projetar"_s);
+    Projetar->setFocusPolicy(Qt::NoFocus);
+    connect(Projetar, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            ProjetarClick();
+    });
+    Row{Column{Paginas, Row{Baixa, Selecionar, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
         Form{ui::label(pn, QString(), u" Limite de Crédito:"_s), PnLimite, br, ui::label(pn, QString(), u" Saldo Crédito:"_s), PnSaldoCredito, br, ui::label(pn, QString(), u" Saldo Devedor:"_s),
              PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, ui::label(pn, QString(), u" % &Multa:"_s), EdMulta, br,
-             ui::label(pn, QString(), u" % &Juros:"_s), EdJuros}}
+             ui::label(pn, QString(), u" % &Juros:"_s), EdJuros, br, ui::label(pn, QString(), u" Projetar:"_s), Projetar}}
         .attachTo(pn);
     return pn;
 }
@@ -251,20 +274,23 @@ void TVidaCliente::openCustomers(const QString& where, const QString& tail)
         DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
 }
 
-bool TVidaCliente::accountShown() const { return !DbgRecPag->isHidden(); }
+bool TVidaCliente::accountShown() const { return accountShown_; }
 
 void TVidaCliente::hideAccount()
 {
+    accountShown_ = false;
     DbgRecPag->hide();
     for (QLabel* l : {PnSaldoCredito, PnSaldoDevedor, PnTotalCorrigido})
         l->setText(u"0,00 "_s);
-    DbgRecPag->setWindowTitle(kDebtsHidden);
+    Paginas->setTabText(0, kDebtsHidden);
 }
 
 void TVidaCliente::showAccount()
 {
+    accountShown_ = true;
     DbgRecPag->show();
     AnalisaCredito();
+    PageChange();
 }
 
 Charges TVidaCliente::charges() const
@@ -277,13 +303,18 @@ void TVidaCliente::loadDebts()
 {
     const QString name = Cliente.textOf(u"fantasia"_s);
     debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name);
+    const QString t = db::sqlDate(today());
     hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
-                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo "
+                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo,"
+                                 "case when tipo='8' then 'Lista Negra' when datavencimento<"_s + t + u" then 'Vencido' "
+                                 "when datavencimento="_s + t + u" then 'Vence Hoje' else 'A Vencer' end as situacao "
                                  "from recpag where Cliente="_s
                                      + db::quote(tabelaCliente_ == u"clipot"_s ? QString() : name)
                                      + u" and (Tipo='8' or Tipo='2') order by DataVencimento,recno"_s,
                                  false);
     debtsModel_->refresh();
+    Paginas->setTabText(0, RecPag.isEmpty() ? u"&1 - Nenhuma Pendência ( Barra de Espaço Seleciona )"_s
+                                            : u"&1 - Pagamentos em Aberto ( Barra de Espaço Seleciona )"_s);
     if (!RecPag.isEmpty())
         DbgRecPag->setCurrentIndex(debtsModel_->index(0, 0));
 }
@@ -805,6 +836,8 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == DbgPagarTmp)
         return partKey(key) || QDialog::eventFilter(watched, event);
+    if (enter && signatureKey(watched))
+        return true;
     if (watched == DbgRecPag && key->key() == Qt::Key_Space) {
         toggleMark();
         return true;

@@ -12,6 +12,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTabWidget;
+class QCheckBox;
 
 namespace ui {
 class QueryGridModel;
@@ -39,6 +41,12 @@ public:
     void SigaBaixaClick();
     void SaidaBaixaClick();
     void AnalisaCredito(bool keepRates = false);
+
+    // The tabs: debts, the last payments, contacts, the signature and the
+    // commercial address, credits; the one shown is loaded when chosen.
+    void PageChange();
+    void sortPayments(int column);
+    void ProjetarClick();
 
     // Marking: the space bar on a debt, "&Selecionar" on all of them.
     void SelecionarClick();
@@ -92,6 +100,18 @@ public:
     QPushButton* Distribuir = nullptr;
     QPushButton* Selecionar = nullptr;
 
+    QTabWidget* Paginas = nullptr;
+    QTableView* DbgPago = nullptr;
+    QTableView* DbgContat = nullptr;
+    QTableView* DbgCreditos = nullptr;
+    QLabel* PnSaldoCreditos = nullptr;
+    QLineEdit* EdEnderecoComercial = nullptr;
+    QLineEdit* EdComplementoComercial = nullptr;
+    QLineEdit* EdCepComercial = nullptr;
+    QLineEdit* EdCidadeComercial = nullptr;
+    QLineEdit* EdBairroComercial = nullptr;
+    QCheckBox* Projetar = nullptr;
+
     QWidget* PnDistribuir = nullptr;
     QLineEdit* DtValorAtual = nullptr;
     QLineEdit* DtValorDistribuir = nullptr;
@@ -117,6 +137,9 @@ private:
     QWidget* buildAccount();
     QWidget* buildSettlement();
     QWidget* buildDistribution();
+    QWidget* buildTabs(QWidget* parent);
+    void saveSignature();
+    bool signatureKey(QObject* watched);
     void bindParts();
     void openParts(double amount);
     bool partKey(QKeyEvent* key);
@@ -170,6 +193,15 @@ private:
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
+
+    db::Query Pago;
+    db::Query Contat;
+    db::Query Creditos;
+    ui::QueryGridModel* pagoModel_ = nullptr;
+    ui::QueryGridModel* contatModel_ = nullptr;
+    ui::QueryGridModel* creditosModel_ = nullptr;
+    QString ordemPagos_ = QStringLiteral("datapagamento");
+    bool accountShown_ = false;
 
     db::Query PagarTmp;
     ui::QueryGridModel* partsModel_ = nullptr;

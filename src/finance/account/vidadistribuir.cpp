@@ -159,8 +159,13 @@ void TVidaCliente::toggleMark()
     const Debt* d = currentDebt();
     if (!accountShown() || !d)
         return;
-    if (!marked_.erase(d->recno))
+    const bool marking = !marked_.count(d->recno);
+    // The mark is kept on the shared row too, for booklets and slips.
+    rules_.markDebt(d->recno, marking);
+    if (marking)
         marked_.insert(d->recno);
+    else
+        marked_.erase(d->recno);
     debtsModel_->refresh();
 }
 
