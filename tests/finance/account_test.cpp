@@ -380,6 +380,7 @@ TEST_F(Account, ScreenSettlesByKeys)
     hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
     auto* screen = new TVidaCliente(hub());
     screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+    screen->resize(1024, 768);
     screen->show();
     screen->activateWindow();
 
@@ -659,6 +660,53 @@ TEST_F(Account, ScreenTabsMarksAndFineProjection)
               QStringLiteral("R. D'Ouro|R. D'Ouro"));
     EXPECT_TRUE(answers.texts.last().endsWith(QStringLiteral(", Gravado informação em Cliente !!!")));
     EXPECT_EQ(screen->Paginas->currentIndex(), 0);
+    delete screen;
+}
+
+// A new due date typed in the settlement panel is an extension once
+// confirmed: the charges join the expected value, written only by Enter;
+// Esc leaves the debt as it was, and no money means no cash row.
+TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    debt(QStringLiteral("VN-1"), 100, 10);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    screen->activateWindow();
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    ASSERT_TRUE(screen->accountShown());
+    const QString before = value(QStringLiteral("select concat(tipo,'|',valorprevisto,'|',datavencimento) from recpag"));
+
+    BoxAnswers answers{"SIM", "SIM", "SIM"};
+    for (const bool confirm : {false, true}) {
+        QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+        ASSERT_FALSE(screen->PnBaixa->isHidden());
+        screen->DbDataVencimento->setFocus();
+        screen->DbDataVencimento->clear();
+        QTest::keyClicks(screen->DbDataVencimento, QStringLiteral("10/04/2024"));
+        QTest::keyClick(screen->DbDataVencimento, Qt::Key_Return);
+        EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
+        EXPECT_TRUE(screen->DbDataPagamento->isHidden());
+        if (!confirm) {
+            QTest::keyClick(screen->DbValorReal, Qt::Key_Escape);
+            EXPECT_TRUE(screen->PnBaixa->isHidden());
+            EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',valorprevisto,'|',datavencimento) from recpag")), before);
+            continue;
+        }
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+    }
+    ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("caracteriza Prorrogação de Pagamento")));
+    EXPECT_TRUE(answers.texts[2].contains(QStringLiteral("Recibo de Prorrogação")));
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||10/04/24|7")});
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_EQ(screen->printedJobs().size(), 1u);
     delete screen;
 }
 

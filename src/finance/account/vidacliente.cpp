@@ -91,7 +91,12 @@ QWidget* TVidaCliente::buildSearch()
     RazaoSocialCliente = ui::edit(pn, u"RazaoSocialCliente"_s);
     IdentidadeCliente = ui::edit(pn, u"IdentidadeCliente"_s, 120);
     CnpjCliente = ui::edit(pn, u"CnpjCliente"_s, 150);
-    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente, RazaoSocialCliente, IdentidadeCliente, CnpjCliente}) {
+    DocumentoFinanceiro = ui::edit(pn, u"DocumentoFinanceiro"_s, 120);
+    AcessoCompleto = ui::button(pn, u"AcessoCompleto"_s, u"&Acesso Completo"_s, Qt::NoFocus);
+    AcessoCompleto->setToolTip(u"Acesso a Arquivo de Clientes"_s);
+    connect(AcessoCompleto, &QPushButton::clicked, this, &TVidaCliente::AcessoCompletoClick);
+    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente, RazaoSocialCliente, IdentidadeCliente, CnpjCliente,
+                         DocumentoFinanceiro}) {
         e->installEventFilter(this);
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
             e->setText(text.toUpper());
@@ -111,7 +116,8 @@ QWidget* TVidaCliente::buildSearch()
     DbgCliente->installEventFilter(this);
     using namespace ui::layout;
     Column{Row{ui::captioned(pn, u"CapNome"_s, u"Digite Nome Fantasia e (Enter)"_s, NomePesquisaCliente).panel,
-               ui::captioned(pn, u"CapRazao"_s, u"Digite Razão Social e (Enter)"_s, RazaoSocialCliente).panel},
+               ui::captioned(pn, u"CapRazao"_s, u"Digite Razão Social e (Enter)"_s, RazaoSocialCliente).panel,
+               ui::captioned(pn, u"CapDocumento"_s, u"Documento"_s, DocumentoFinanceiro).panel, AcessoCompleto},
            Row{ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
                ui::captioned(pn, u"CapIdentidade"_s, u"Identidade"_s, IdentidadeCliente).panel,
                ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel,
@@ -302,15 +308,18 @@ Charges TVidaCliente::charges() const
 void TVidaCliente::loadDebts()
 {
     const QString name = Cliente.textOf(u"fantasia"_s);
-    debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name);
+    debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name, DocumentoFinanceiro->text().trimmed());
     const QString t = db::sqlDate(today());
+    const QString document = DocumentoFinanceiro->text().trimmed();
+    const QString documentFilter =
+        document.isEmpty() ? QString() : u" and Documento like "_s + db::quote(db::likeText(document) + u"%"_s);
     hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
                                  u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo,"
                                  "case when tipo='8' then 'Lista Negra' when datavencimento<"_s + t + u" then 'Vencido' "
                                  "when datavencimento="_s + t + u" then 'Vence Hoje' else 'A Vencer' end as situacao "
                                  "from recpag where Cliente="_s
                                      + db::quote(tabelaCliente_ == u"clipot"_s ? QString() : name)
-                                     + u" and (Tipo='8' or Tipo='2') order by DataVencimento,recno"_s,
+                                     + u" and (Tipo='8' or Tipo='2')"_s + documentFilter + u" order by DataVencimento,recno"_s,
                                  false);
     debtsModel_->refresh();
     Paginas->setTabText(0, RecPag.isEmpty() ? u"&1 - Nenhuma Pendência ( Barra de Espaço Seleciona )"_s
@@ -466,6 +475,55 @@ void TVidaCliente::searchCnpj()
     }
     NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
     SigaClienteClick();
+}
+
+void TVidaCliente::searchDocument()
+{
+    const QString text = DocumentoFinanceiro->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    QStringList columns = kCustomerColumns.split(u',');
+    for (QString& c : columns)
+        c.prepend(u"cliente."_s);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede,
+                                 u"select distinct "_s + columns.join(u',')
+                                     + u" from cliente inner join recpag on cliente.fantasia=recpag.cliente where recpag.tipo='2' "
+                                       "and recpag.documento like "_s
+                                     + db::quote(db::likeText(text) + u"%"_s),
+                                 false);
+    clienteModel_->refresh();
+    if (!Cliente.isEmpty())
+        DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::AcessoCompletoClick()
+{
+    const QString name = NomePesquisaCliente->text().trimmed();
+    if (tabelaCliente_ == u"clipot"_s) {
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+    } else if (name.isEmpty()) {
+        shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {QString(), empresaConta_, CpfCliente->text(), QString()},
+                             this);
+    } else {
+        db::Query q;
+        const bool exists = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                         u"select fantasia from cliente where fantasia="_s + db::quote(name), false)
+                            && !q.isEmpty();
+        const bool add = !exists && hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)
+                         && ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado. Deseja Cadastra-lo ?"_s,
+                                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+                                == u"SIM"_s;
+        if (exists)
+            shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {name, empresaConta_, QString(), QString()}, this);
+        else
+            shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente,
+                                 {add ? name : QString(), empresaConta_, CpfCliente->text(), QString()}, this);
+    }
+    NomePesquisaCliente->setFocus();
+    openCustomers(u" where fantasia like "_s + db::quote(db::likeText(name) + u"%"_s), u" order by Fantasia limit 0,30"_s);
 }
 
 void TVidaCliente::liveSearch(QLineEdit* field)
@@ -865,6 +923,8 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         searchIdentity();
     else if (watched == CnpjCliente)
         searchCnpj();
+    else if (watched == DocumentoFinanceiro)
+        searchDocument();
     else if (watched == DbgCliente) {
         if (!Cliente.isEmpty() && DbgCliente->currentIndex().isValid()) {
             Cliente.moveTo(DbgCliente->currentIndex().row() + 1);

@@ -76,6 +76,8 @@ public:
     QLineEdit* RazaoSocialCliente = nullptr;
     QLineEdit* IdentidadeCliente = nullptr;
     QLineEdit* CnpjCliente = nullptr;
+    QLineEdit* DocumentoFinanceiro = nullptr;
+    QPushButton* AcessoCompleto = nullptr;
     QTableView* DbgCliente = nullptr;
     QTableView* DbgRecPag = nullptr;
     QLabel* PnLimite = nullptr;
@@ -159,6 +161,8 @@ private:
     void searchLegalName();
     void searchIdentity();
     void searchCnpj();
+    void searchDocument();
+    void AcessoCompletoClick();
     void liveSearch(QLineEdit* field);
     bool registerNotFound(const QString& name);
     void hideAccount();
