@@ -131,11 +131,15 @@ QWidget* TVidaCliente::buildAccount()
 {
     QWidget* pn = ui::panel(this, u"PnConta"_s);
     debtsModel_ = new ui::QueryGridModel(this);
+    const int places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     debtsModel_->bind(RecPag, {{u"documento"_s, u"Documento"_s},
-                               {u"datadocumento"_s, u"Emissão"_s},
+                               {.field = u"datadocumento"_s, .title = u"Emissão"_s, .alignment = int(Qt::AlignCenter)},
                                {u"formapagamento"_s, u"Forma Pagamento"_s},
-                               {u"datavencimento"_s, u"Vencimento"_s},
-                               {u"valorprevisto"_s, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s},
+                               {.field = u"datavencimento"_s, .title = u"Vencimento"_s, .alignment = int(Qt::AlignCenter),
+                                .text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatDateText(f.asDate()); }},
+                               {.field = u"valorprevisto"_s, .title = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s,
+                                .alignment = int(Qt::AlignRight | Qt::AlignVCenter),
+                                .text = [places](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), places); }},
                                {u"situacao"_s, u"Situação"_s}});
     DbgRecPag = ui::gridView(pn, u"DbgRecPag"_s, debtsModel_, 20);
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -194,6 +198,11 @@ QWidget* TVidaCliente::buildAccount()
     connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
     connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
     using namespace ui::layout;
+    // The rate captions take Alt+M and Alt+J to their fields.
+    QLabel* multaCaption = ui::label(pn, u"LbMulta"_s, u" % &Multa:"_s);
+    QLabel* jurosCaption = ui::label(pn, u"LbJuros"_s, u" % &Juros:"_s);
+    multaCaption->setBuddy(EdMulta);
+    jurosCaption->setBuddy(EdJuros);
     Paginas = new QTabWidget(pn);
     Paginas->setObjectName(u"Paginas"_s);
     Paginas->addTab(DbgRecPag, kDebtsHidden);
@@ -207,8 +216,8 @@ QWidget* TVidaCliente::buildAccount()
     });
     Row{Column{Paginas, Row{Baixa, Selecionar, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
         Form{ui::label(pn, QString(), u" Limite de Crédito:"_s), PnLimite, br, ui::label(pn, QString(), u" Saldo Crédito:"_s), PnSaldoCredito, br, ui::label(pn, QString(), u" Saldo Devedor:"_s),
-             PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, ui::label(pn, QString(), u" % &Multa:"_s), EdMulta, br,
-             ui::label(pn, QString(), u" % &Juros:"_s), EdJuros, br, ui::label(pn, QString(), u" Projetar:"_s), Projetar}}
+             PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, multaCaption, EdMulta, br,
+             jurosCaption, EdJuros, br, ui::label(pn, QString(), u" Projetar:"_s), Projetar}}
         .attachTo(pn);
     return pn;
 }
