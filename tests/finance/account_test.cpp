@@ -6,6 +6,7 @@
 #include "finance/account/vidacliente.h"
 #include "boxanswers.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/dialogs/f3sql.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -707,6 +708,83 @@ TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
     EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||10/04/24|7")});
     EXPECT_TRUE(cash().isEmpty());
     EXPECT_EQ(screen->printedJobs().size(), 1u);
+    delete screen;
+}
+
+// Answers the F3 look-up as a user does, once its own event loop runs: the
+// row holding `text` is chosen.
+class F3Choice : public QObject {
+public:
+    explicit F3Choice(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
+    ~F3Choice() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* f3 = qobject_cast<shell::TF3AjudaSql*>(watched);
+        if (!f3 || event->type() != QEvent::Show)
+            return false;
+        ++shown;
+        QMetaObject::invokeMethod(
+            f3,
+            [f3, text = text_] {
+                QAbstractItemModel* m = f3->DbgF3->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 0).data().toString() == text)
+                        f3->DbgF3->setCurrentIndex(m->index(r, 0));
+                f3->DbgF3DblClick();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString text_;
+};
+
+// Two marked debts paid at once from the screen: the part's form chosen by
+// F3 brings its account, and saving the part that pays everything runs the
+// distribution.
+TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    screen->activateWindow();
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Down);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+
+    QTableView* grid = screen->DbgPagarTmp;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->setCurrentIndex(grid->model()->index(0, 4));
+    F3Choice choice(QStringLiteral("DINHEIRO"));
+    QTest::keyClick(grid, Qt::Key_F3);
+    ASSERT_EQ(choice.shown, 1);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("CAIXA"));
+    BoxAnswers answers{"SIM", "SIM"};
+    enterToSave(grid);
+    ASSERT_EQ(answers.texts.size(), 2) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|DISTRIBUIDO|100|103|10/03/24|29/02/24|C"),
+                                     QStringLiteral("VN-2|4|DISTRIBUIDO|50|50|10/03/24|15/03/24|C"),
+                                     QStringLiteral("VN-2D1|4|DISTRIBUIDOR|153|153|10/03/24|10/03/24|")}));
+    EXPECT_EQ(cash().size(), 1);
+    EXPECT_TRUE(screen->marked().empty());
+    EXPECT_DOUBLE_EQ(screen->totalMarcado(), 0);
     delete screen;
 }
 
