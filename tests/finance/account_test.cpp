@@ -130,6 +130,27 @@ protected:
         return rows(QStringLiteral("select documento,tipo,tipolancamento,valorprevisto,valorreal,datapagamento,datavencimento,"
                                    "anexado from recpag where tipo<>'3' order by documento"));
     }
+    // D'Ávila, with no limit, a fine of 2 % and interest of 0,1 % a day.
+    static void customer()
+    {
+        run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                           "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    }
+    // The account opened on D'Ávila by a cashier who may settle, shown by
+    // Enter on the name and on the customer, at 1024x768.
+    static TVidaCliente* shownAccount(const QString& module = {})
+    {
+        hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+        hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+        auto* screen = new TVidaCliente(hub());
+        screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), module, QStringLiteral("NAO")});
+        screen->resize(1024, 768);
+        screen->show();
+        screen->activateWindow();
+        QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+        QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        return screen;
+    }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
 };
 
@@ -449,19 +470,10 @@ void enterToSave(QTableView* grid)
 // 80,00 on a later date; the distribution starts when nothing is left.
 TEST_F(Account, ScreenDistributesOneDebtInParts)
 {
-    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
-                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    customer();
     debt(QStringLiteral("VN-1"), 200, 0);
     run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
-    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
-    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
-    auto* screen = new TVidaCliente(hub());
-    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
-    screen->resize(1024, 768);
-    screen->show();
-    screen->activateWindow();
-    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
     ASSERT_TRUE(screen->accountShown());
     QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
     ASSERT_FALSE(screen->PnBaixa->isHidden());
@@ -514,18 +526,10 @@ TEST_F(Account, ScreenDistributesOneDebtInParts)
 // of their corrected total, and a due date typed before today is refused.
 TEST_F(Account, ScreenMarksDebtsForOnePayment)
 {
-    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
-                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    customer();
     debt(QStringLiteral("VN-1"), 100, 10);
     debt(QStringLiteral("VN-2"), 50, -5);
-    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
-    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
-    auto* screen = new TVidaCliente(hub());
-    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
-    screen->show();
-    screen->activateWindow();
-    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
     ASSERT_TRUE(screen->accountShown());
     screen->DbgRecPag->setFocus();
     QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
@@ -609,18 +613,12 @@ TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
 // signature tab, and the fine projected into the open debts.
 TEST_F(Account, ScreenTabsMarksAndFineProjection)
 {
-    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
-                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    customer();
     const qint64 late = debt(QStringLiteral("VN-1"), 100, 10);
     debt(QStringLiteral("VN-2"), 50, -5);
     run(QStringLiteral("insert into recpag (documento,cliente,tipo,valorprevisto,valorreal,datavencimento,datapagamento) values "
                        "('VN-0','D''Ávila','4',80,80,'2024-02-20','2024-02-15')"));
-    auto* screen = new TVidaCliente(hub());
-    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
-    screen->show();
-    screen->activateWindow();
-    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    TVidaCliente* screen = shownAccount();
     ASSERT_TRUE(screen->accountShown());
     QAbstractItemModel* debts = screen->DbgRecPag->model();
     EXPECT_EQ(debts->index(0, 5).data().toString(), QStringLiteral("Vencido"));
@@ -669,18 +667,10 @@ TEST_F(Account, ScreenTabsMarksAndFineProjection)
 // Esc leaves the debt as it was, and no money means no cash row.
 TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
 {
-    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
-                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    customer();
     debt(QStringLiteral("VN-1"), 100, 10);
     run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
-    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
-    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
-    auto* screen = new TVidaCliente(hub());
-    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QString(), QStringLiteral("NAO")});
-    screen->show();
-    screen->activateWindow();
-    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    TVidaCliente* screen = shownAccount();
     ASSERT_TRUE(screen->accountShown());
     const QString before = value(QStringLiteral("select concat(tipo,'|',valorprevisto,'|',datavencimento) from recpag"));
 
@@ -748,18 +738,11 @@ private:
 // distribution.
 TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
 {
-    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
-                       "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    customer();
     debt(QStringLiteral("VN-1"), 100, 10);
     debt(QStringLiteral("VN-2"), 50, -5);
-    hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
-    hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
-    auto* screen = new TVidaCliente(hub());
-    screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), QString(), QStringLiteral("NAO")});
-    screen->show();
-    screen->activateWindow();
-    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
     screen->DbgRecPag->setFocus();
     QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
     QTest::keyClick(screen->DbgRecPag, Qt::Key_Down);

@@ -452,38 +452,31 @@ void TVidaCliente::searchLegalName()
     DbgCliente->setFocus();
 }
 
-void TVidaCliente::searchIdentity()
+void TVidaCliente::chooseExact(QLineEdit* field, const QString& column, bool searched, const QString& notFound)
 {
-    const QString text = IdentidadeCliente->text().trimmed();
-    if (text.isEmpty()) {
+    if (!searched) {
         SigaClienteClick();
         return;
     }
-    openCustomers(u" where identidade="_s + db::quote(text));
+    openCustomers(u" where "_s + column + u"="_s + db::quote(field->text().trimmed()));
     if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Identidade não encontrada."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        IdentidadeCliente->setFocus();
+        ui::ShowMessageBox(nick() + notFound, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        field->setFocus();
         return;
     }
     NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
     SigaClienteClick();
 }
 
+void TVidaCliente::searchIdentity()
+{
+    chooseExact(IdentidadeCliente, u"identidade"_s, !IdentidadeCliente->text().trimmed().isEmpty(), u", Identidade não encontrada."_s);
+}
+
 void TVidaCliente::searchCnpj()
 {
-    const QString text = CnpjCliente->text().trimmed();
-    if (text.left(4).toInt() <= 0) {
-        SigaClienteClick();
-        return;
-    }
-    openCustomers(u" where cgc="_s + db::quote(text));
-    if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Cgc não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        CnpjCliente->setFocus();
-        return;
-    }
-    NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
-    SigaClienteClick();
+    // Only a text that starts as a number is a CNPJ.
+    chooseExact(CnpjCliente, u"cgc"_s, CnpjCliente->text().trimmed().left(4).toInt() > 0, u", Cgc não encontrado."_s);
 }
 
 void TVidaCliente::searchDocument()

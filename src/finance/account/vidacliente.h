@@ -161,6 +161,9 @@ private:
     void searchLegalName();
     void searchIdentity();
     void searchCnpj();
+    // An exact search of one column that chooses the customer it finds;
+    // a field that does not search falls back to the name.
+    void chooseExact(QLineEdit* field, const QString& column, bool searched, const QString& notFound);
     void searchDocument();
     void AcessoCompletoClick();
     void liveSearch(QLineEdit* field);
