@@ -7,6 +7,8 @@
 #include "boxanswers.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -556,7 +558,7 @@ TEST_F(Account, ScreenMarksDebtsForOnePayment)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_TRUE(screen->PnDistribuir->isHidden());
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where tipo='2'")), QStringLiteral("2")) << "nothing written";
-    // Selecionar and De&Selecionar clear every mark.
+    // Selecionar marks every debt and De&Selecionar clears them.
     screen->SelecionarClick();
     EXPECT_EQ(screen->marked().size(), 2u);
     screen->SelecionarClick();
@@ -768,6 +770,43 @@ TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
     EXPECT_EQ(cash().size(), 1);
     EXPECT_TRUE(screen->marked().empty());
     EXPECT_DOUBLE_EQ(screen->totalMarcado(), 0);
+    delete screen;
+}
+
+// A name not found is registered when the user may and says so; the new
+// customer goes back with its own fields.
+TEST_F(Account, ScreenRegistersACustomerNotFound)
+{
+    QStringList opened;
+    const shell::Screens::Opener register_ = shell::Screens::opener(parties::screens::GerClienteEditarCliente);
+    shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, [&](const shell::ScreenRequest& r) {
+        opened = r.args;
+        run(QStringLiteral("insert into cliente (fantasia,codigo,formapagamento,limitecredito,vencimento) values "
+                           "('D''OURO','0000000777','BOLETO',300,5)"));
+    });
+    hub().ListaDireitos = {QStringLiteral("AeiIncluirCliente")};
+    hub().setSetting(QStringLiteral("LimiteRestante"), QStringLiteral("9,99 "));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    BoxAnswers answers{"SIM"};
+    screen->NomePesquisaCliente->setFocus();
+    QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("d'ouro"));
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    if (register_)
+        shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, register_);
+    else
+        shell::Screens::unregisterOpener(parties::screens::GerClienteEditarCliente);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Cliente [D'OURO] não Encontrado. Deseja Cadastra-lo ?")));
+    EXPECT_EQ(opened.value(0), QStringLiteral("D'OURO"));
+    EXPECT_EQ(opened.value(1), QStringLiteral("LOJA"));
+    EXPECT_EQ(screen->result(), int(QDialog::Accepted));
+    EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'OURO"));
+    EXPECT_EQ(hub().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("0000000777"));
+    EXPECT_EQ(hub().setting(QStringLiteral("FormaPagamentoCliente")), QStringLiteral("BOLETO"));
+    EXPECT_EQ(hub().setting(QStringLiteral("LimiteRestante")), QStringLiteral("300,00 ")) << "its own credit, not the last shown";
+    EXPECT_EQ(hub().setting(QStringLiteral("VencimentoFidelidade")), QStringLiteral("05"));
     delete screen;
 }
 

@@ -890,6 +890,12 @@ void TVidaCliente::openStandIn(const QString& key, const QString& caption)
 
 bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
 {
+    // Back on the customers, the marks of the workstation start again (the
+    // rows keep theirs).
+    if (event->type() == QEvent::FocusIn && watched == DbgCliente && !marked_.empty()) {
+        marked_.clear();
+        debtsModel_->refresh();
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
