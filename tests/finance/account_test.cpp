@@ -5,6 +5,14 @@
 #include "finance/account/accountrules.h"
 #include "finance/account/vidacliente.h"
 #include "boxanswers.h"
+#include "platform/ui/querygridmodel.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,7 +78,8 @@ public:
     static QString prefix() { return QStringLiteral("acct"); }
     static QStringList tables()
     {
-        return {QStringLiteral("recpag"), QStringLiteral("caixa"), QStringLiteral("formapag"), QStringLiteral("cliente")};
+        return {QStringLiteral("recpag"), QStringLiteral("caixa"), QStringLiteral("formapag"), QStringLiteral("cliente"),
+                QStringLiteral("conta"), QStringLiteral("tmp\\pagartmp")};
     }
 
 protected:
@@ -83,6 +92,8 @@ protected:
         hub().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
         run(QStringLiteral("insert into formapag (descricao,clienteconta,dias,administracao,qtdediv) values "
                            "('DINHEIRO','CAIXA',0,0,0),('VISA','BANCO 1',30,5,0),('BOLETO','',0,0,0)"));
+        clear({QStringLiteral("conta")});
+        run(QStringLiteral("insert into conta (clienteconta) values ('CAIXA'),('BANCO 1')"));
     }
     static qint64 debt(const QString& doc, double value, int daysLate)
     {
@@ -120,6 +131,27 @@ protected:
     {
         return rows(QStringLiteral("select documento,tipo,tipolancamento,valorprevisto,valorreal,datapagamento,datavencimento,"
                                    "anexado from recpag where tipo<>'3' order by documento"));
+    }
+    // D'Ávila, with no limit, a fine of 2 % and interest of 0,1 % a day.
+    static void customer()
+    {
+        run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito,multa,juros,diasjuros) values "
+                           "('D''Ávila','Maria D''Ávila','0000000123',0,2,0.1,0)"));
+    }
+    // The account opened on D'Ávila by a cashier who may settle, shown by
+    // Enter on the name and on the customer, at 1024x768.
+    static TVidaCliente* shownAccount(const QString& module = {})
+    {
+        hub().ListaDireitos = {QStringLiteral("geralestbaixarecebimento")};
+        hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
+        auto* screen = new TVidaCliente(hub());
+        screen->VidaMostrar({QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QString(), QString(), module, QStringLiteral("NAO")});
+        screen->resize(1024, 768);
+        screen->show();
+        screen->activateWindow();
+        QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+        QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        return screen;
     }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
 };
@@ -172,6 +204,46 @@ TEST_F(Account, RefusalsWriteNothing)
     EXPECT_FALSE(again.ok);
     EXPECT_TRUE(again.refusal.contains(QStringLiteral("outra estação"))) << qPrintable(again.refusal);
     EXPECT_EQ(cash().size(), 1);
+}
+
+TEST_F(Account, PartChecksInOrder)
+{
+    AccountRules rules(hub());
+    Part good;
+    good.form = QStringLiteral("DINHEIRO");
+    good.account = QStringLiteral("CAIXA");
+    good.due = kAccountToday;
+    good.payDate = kAccountToday;
+    good.amount = good.paid = 120;
+    EXPECT_FALSE(rules.checkPart(good));
+    const struct {
+        std::function<void(Part&)> change;
+        const char* message;
+        const char* field;
+    } cases[] = {
+        {[](Part& p) { p.amount = 0; }, ", Valor Previsto não pode ser <= Zero !!!", "VALORPREVISTO"},
+        {[](Part& p) { p.due = {}; }, ", Data de Vencimento não pode ficar em Branco !!!", "DATAVENCIMENTO"},
+        {[](Part& p) { p.due = kAccountToday.addDays(-1); }, ", Data de Vencimento não pode ser menor que a Data de Hoje !!!", "DATAVENCIMENTO"},
+        {[](Part& p) { p.account.clear(); }, ", é necessário definir a conta Corrente para Registros com Valor Pago !!!", "CLIENTECONTA"},
+        {[](Part& p) { p.payDate = kAccountToday.addDays(-1); }, ", a data de Pagamento não pode ser menor que a data de Hoje  !!!", "DATAPAGAMENTO"},
+        {[](Part& p) { p.account = QStringLiteral("D'OUTRA"); }, ", Conta de Depósito não encontrada !!!", "CLIENTECONTA"},
+        {[](Part& p) { p.form.clear(); }, ", Forma de Pagamento não pode ficar em Branco !!!", "FORMAPAGAMENTO"},
+        {[](Part& p) { p.form = QStringLiteral("D'ÁVILA"); }, ", Forma de Pagamento [D'ÁVILA] não encontrada !!!", "FORMAPAGAMENTO"},
+    };
+    for (const auto& c : cases) {
+        Part p = good;
+        c.change(p);
+        const auto r = rules.checkPart(p);
+        ASSERT_TRUE(r) << c.message;
+        EXPECT_EQ(r->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r->field, QString::fromLatin1(c.field));
+    }
+    // An open part needs no account.
+    Part open = good;
+    open.payDate = {};
+    open.paid = 0;
+    open.account.clear();
+    EXPECT_FALSE(rules.checkPart(open));
 }
 
 TEST_F(Account, ExtensionWritesNoCashRow)
@@ -232,6 +304,63 @@ TEST_F(Account, DistributionOfOneDebtAllOrNothing)
         << "an open part brought no money";
 }
 
+TEST(AccountComposition, CardSplitAndRemainder)
+{
+    const QDate due(2024, 3, 10);
+    Part part;
+    part.form = QStringLiteral("CARTAO");
+    part.due = due;
+    part.payDate = due;
+    part.amount = part.paid = 300;
+    PaymentForm card{.found = true, .account = QStringLiteral("BANCO 1"), .fee = 3, .qtdediv = 3, .instalmentDays = {30, 60, 90}};
+    const std::vector<Part> split = splitCardPart(part, card, 2);
+    ASSERT_EQ(split.size(), 3u);
+    for (size_t i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(split[i].due, due.addDays(30 * qint64(i + 1)));
+        EXPECT_EQ(split[i].payDate, split[i].due) << "the instalments are paid parts";
+        EXPECT_DOUBLE_EQ(split[i].paid, 100);
+        EXPECT_DOUBLE_EQ(split[i].fee, 3);
+        EXPECT_EQ(split[i].account, QStringLiteral("BANCO 1"));
+    }
+    // Fewer instalment days than instalments, and amounts that do not divide:
+    // the instalments still add up to the part.
+    const struct {
+        double amount;
+        int qtdediv;
+        std::vector<int> days;
+        std::vector<double> expected;
+    } cases[] = {
+        {100, 3, {30, 60, 90}, {33.33, 33.33, 33.34}},
+        {300, 3, {30, 60}, {150, 150}},
+        {300, 1, {30}, {}},
+        {300, 3, {}, {}},
+    };
+    for (const auto& c : cases) {
+        part.amount = part.paid = c.amount;
+        card.qtdediv = c.qtdediv;
+        card.instalmentDays = c.days;
+        std::vector<double> amounts;
+        for (const Part& p : splitCardPart(part, card, 2))
+            amounts.push_back(p.amount);
+        EXPECT_EQ(amounts, c.expected) << c.amount << " in " << c.qtdediv;
+    }
+
+    // The remainder counts a paid part by its paid amount, an open one by its
+    // amount, in cents, never below zero.
+    Part open;
+    open.amount = 80;
+    Part paid;
+    paid.payDate = due;
+    paid.amount = 200;
+    paid.paid = 120;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid}, 2), 80);
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid, open}, 2), 0);
+    paid.paid = 0.1 + 0.2;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(0.3, {paid}, 2), 0);
+    paid.paid = 500;
+    EXPECT_DOUBLE_EQ(remainingToDistribute(200, {paid}, 2), 0);
+}
+
 TEST(AccountReceipts, PaymentReceiptLayout)
 {
     ReceiptHeader h;
@@ -275,6 +404,7 @@ TEST_F(Account, ScreenSettlesByKeys)
     hub().setSetting(QStringLiteral("VendaContaCliente"), QStringLiteral("CAIXA"));
     auto* screen = new TVidaCliente(hub());
     screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+    screen->resize(1024, 768);
     screen->show();
     screen->activateWindow();
 
@@ -310,6 +440,373 @@ TEST_F(Account, ScreenSettlesByKeys)
     QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
     EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'Ávila"));
     EXPECT_EQ(hub().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("0000000123"));
+    delete screen;
+}
+
+
+// Types a cell of a grid as a user does: the first key opens the editor,
+// the rest go to it and Enter commits it.
+void typeCell(QTableView* grid, int column, const QString& text)
+{
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column));
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : grid->findChildren<QLineEdit*>())
+        if (!e->isHidden())
+            editor = e;  // a closed editor waits hidden for its deletion
+    ASSERT_TRUE(editor) << "no editor opened";
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // As the program's event loop does before the next key.
+    ui::QueryGridModel::runAllPendingEdits();
+}
+
+// Enter from the current column to the last one saves the row.
+void enterToSave(QTableView* grid)
+{
+    for (int c = grid->currentIndex().column(); c < grid->model()->columnCount(); ++c)
+        QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// One debt of 200,00 split on the screen by keys into 120,00 paid now and
+// 80,00 on a later date; the distribution starts when nothing is left.
+TEST_F(Account, ScreenDistributesOneDebtInParts)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 200, 0);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
+    ASSERT_TRUE(screen->accountShown());
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    QTest::mouseClick(screen->Distribuir, Qt::LeftButton);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->DtValorAtual->text(), QStringLiteral("200,00"));
+    QTableView* grid = screen->DbgPagarTmp;
+
+    BoxAnswers answers{"OK"};
+    // Ins: a part of the whole amount in the debt's form, to be paid.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->currentIndex().column(), 3);
+    typeCell(grid, 1, QStringLiteral("120"));
+    // More than the part is change, and the next key takes it back.
+    typeCell(grid, 3, QStringLiteral("150"));
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_EQ(answers.texts[0], QStringLiteral("Troco = 30,00"));
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("120,00"));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("CAIXA")) << "the form's account";
+    enterToSave(grid);
+    EXPECT_EQ(screen->DtValorDistribuir->text(), QStringLiteral("80,00"));
+    EXPECT_FALSE(screen->SigaDistribuir->isEnabled());
+
+    // The rest stays open on a later date; saving it leaves nothing, so the
+    // distribution asks at once.
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    typeCell(grid, 0, QStringLiteral("10/04/2024"));
+    screen->grab().save(QStringLiteral("/tmp/account-distribute.png"));
+    answers.queue("SIM");
+    answers.queue("SIM");
+    answers.queue("SIM");
+    grid->setCurrentIndex(grid->model()->index(1, 0));
+    enterToSave(grid);
+    ASSERT_EQ(answers.texts.size(), 4) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
+    EXPECT_TRUE(answers.texts[2].contains(QLatin1String("Recibo de Pagamento")));
+    EXPECT_TRUE(answers.texts[3].contains(QStringLiteral("Recibo de Prorrogação"))) << qPrintable(answers.texts[3]);
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1D1|4|NORMAL|120|120|10/03/24|10/03/24|"),
+                                     QStringLiteral("VN-1D2|2|NORMAL|80|||10/04/24|")}));
+    EXPECT_EQ(cash().size(), 1) << "no cash row for the open part";
+    EXPECT_TRUE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->printedJobs().size(), 2u);
+    delete screen;
+}
+
+// The space bar marks debts; Bai&xa with two marked opens the distribution
+// of their corrected total, and a due date typed before today is refused.
+TEST_F(Account, ScreenMarksDebtsForOnePayment)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
+    ASSERT_TRUE(screen->accountShown());
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Down);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(screen->marked().size(), 2u);
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(screen->DtValorAtual->text(), QStringLiteral("153,00"));
+    EXPECT_DOUBLE_EQ(screen->totalMarcado(), 153);
+
+    BoxAnswers answers;
+    QTableView* grid = screen->DbgPagarTmp;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), QStringLiteral("153,00")) << "paid now in full";
+    typeCell(grid, 0, QStringLiteral("09/03/2024"));
+    enterToSave(grid);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Data de Vencimento não pode ser menor que a Data de Hoje !!!")));
+    EXPECT_EQ(grid->currentIndex().column(), 0);
+    // Typing a form is refused: it is chosen by F3.
+    typeCell(grid, 4, QStringLiteral("DINHEIRO"));
+    EXPECT_TRUE(answers.texts.last().endsWith(QStringLiteral(", para alterar este campo use [ F3 ] !!!")));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(screen->PnDistribuir->isHidden());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where tipo='2'")), QStringLiteral("2")) << "nothing written";
+    // Selecionar marks every debt and De&Selecionar clears them.
+    screen->SelecionarClick();
+    EXPECT_EQ(screen->marked().size(), 2u);
+    screen->SelecionarClick();
+    EXPECT_TRUE(screen->marked().empty());
+    delete screen;
+}
+
+// The other search fields: the legal name narrows the list as it is typed,
+// an identity or a CNPJ found chooses its customer at once (here the first
+// Enter shows its account), and names reach the query quoted.
+TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,identidade,cgc,limitecredito) values "
+                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000199',0),"
+                       "('Bento','BENTO SILVA','0000000124','SP9','98765432000111',0),"
+                       "('Bia','MARINA COSTA','0000000125','RJ7','11111111000100',0)"));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    BoxAnswers answers;
+    screen->RazaoSocialCliente->setFocus();
+    QTest::keyClicks(screen->RazaoSocialCliente, QStringLiteral("mari"));
+    EXPECT_EQ(screen->RazaoSocialCliente->text(), QStringLiteral("MARI"));
+    EXPECT_EQ(screen->DbgCliente->model()->rowCount(), 2) << "Maria and Marina";
+    QTest::keyClicks(screen->RazaoSocialCliente, QStringLiteral("a d'"));
+    ASSERT_EQ(screen->DbgCliente->model()->rowCount(), 1);
+    EXPECT_EQ(screen->DbgCliente->model()->index(0, 0).data().toString(), QStringLiteral("D'Ávila"));
+
+    const struct {
+        QLineEdit* field;
+        const char* typed;
+        const char* chosen;
+    } found[] = {{screen->IdentidadeCliente, "SP9", "Bento"}, {screen->CnpjCliente, "11111111000100", "Bia"}};
+    for (const auto& c : found) {
+        c.field->clear();
+        c.field->setFocus();
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        QTest::keyClick(c.field, Qt::Key_Return);
+        EXPECT_EQ(screen->NomePesquisaCliente->text(), QString::fromLatin1(c.chosen));
+        EXPECT_TRUE(screen->accountShown()) << c.typed;
+        c.field->clear();
+    }
+    EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    screen->IdentidadeCliente->setFocus();
+    QTest::keyClicks(screen->IdentidadeCliente, QStringLiteral("XX"));
+    QTest::keyClick(screen->IdentidadeCliente, Qt::Key_Return);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Identidade não encontrada.")));
+    delete screen;
+}
+
+// The account's tabs: the debts by situation, a mark kept on the shared row,
+// the payments with their status, the commercial address saved from the
+// signature tab, and the fine projected into the open debts.
+TEST_F(Account, ScreenTabsMarksAndFineProjection)
+{
+    customer();
+    const qint64 late = debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    run(QStringLiteral("insert into recpag (documento,cliente,tipo,valorprevisto,valorreal,datavencimento,datapagamento) values "
+                       "('VN-0','D''Ávila','4',80,80,'2024-02-20','2024-02-15')"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    QAbstractItemModel* debts = screen->DbgRecPag->model();
+    EXPECT_EQ(debts->index(0, 5).data().toString(), QStringLiteral("Vencido"));
+    EXPECT_EQ(debts->index(1, 5).data().toString(), QStringLiteral("A Vencer"));
+    EXPECT_EQ(screen->Paginas->tabText(0), QStringLiteral("&1 - Pagamentos em Aberto ( Barra de Espaço Seleciona )"));
+
+    // Space marks on the shared row; twice leaves it unmarked.
+    const QString anexado = QStringLiteral("select anexado from recpag where recno=") + QString::number(late);
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(value(anexado), QStringLiteral("C"));
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(value(anexado).trimmed(), QString());
+    EXPECT_TRUE(screen->marked().empty());
+
+    BoxAnswers answers{"OK", "SIM", "SIM", "OK"};
+    screen->Paginas->setCurrentIndex(1);
+    ASSERT_EQ(screen->DbgPago->model()->rowCount(), 1);
+    EXPECT_EQ(screen->DbgPago->model()->index(0, 7).data().toString(), QStringLiteral("Ótimo   = 0005"));
+    screen->DbgPago->horizontalHeader()->sectionClicked(7);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", essa coluna não pode ser Ordenada !!!")));
+
+    // The fine projected twice compounds, as asked.
+    screen->ProjetarClick();
+    EXPECT_EQ(rows(QStringLiteral("select valorprevisto from recpag where tipo='2' order by documento")),
+              (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
+    screen->ProjetarClick();
+    EXPECT_EQ(value(QStringLiteral("select valorprevisto from recpag where documento='VN-2'")), QStringLiteral("52,02"));
+
+    screen->Paginas->setCurrentIndex(3);
+    for (QLineEdit* e : {screen->EdEnderecoComercial, screen->EdComplementoComercial, screen->EdCepComercial,
+                         screen->EdCidadeComercial, screen->EdBairroComercial}) {
+        e->setText(QStringLiteral("R. D'Ouro"));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    EXPECT_EQ(value(QStringLiteral("select concat(enderecocomercial,'|',bairrocomercial) from cliente")),
+              QStringLiteral("R. D'Ouro|R. D'Ouro"));
+    EXPECT_TRUE(answers.texts.last().endsWith(QStringLiteral(", Gravado informação em Cliente !!!")));
+    EXPECT_EQ(screen->Paginas->currentIndex(), 0);
+    delete screen;
+}
+
+// A new due date typed in the settlement panel is an extension once
+// confirmed: the charges join the expected value, written only by Enter;
+// Esc leaves the debt as it was, and no money means no cash row.
+TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    const QString before = value(QStringLiteral("select concat(tipo,'|',valorprevisto,'|',datavencimento) from recpag"));
+
+    BoxAnswers answers{"SIM", "SIM", "SIM"};
+    for (const bool confirm : {false, true}) {
+        QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+        ASSERT_FALSE(screen->PnBaixa->isHidden());
+        screen->DbDataVencimento->setFocus();
+        screen->DbDataVencimento->clear();
+        QTest::keyClicks(screen->DbDataVencimento, QStringLiteral("10/04/2024"));
+        QTest::keyClick(screen->DbDataVencimento, Qt::Key_Return);
+        EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
+        EXPECT_TRUE(screen->DbDataPagamento->isHidden());
+        if (!confirm) {
+            QTest::keyClick(screen->DbValorReal, Qt::Key_Escape);
+            EXPECT_TRUE(screen->PnBaixa->isHidden());
+            EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',valorprevisto,'|',datavencimento) from recpag")), before);
+            continue;
+        }
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+    }
+    ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("caracteriza Prorrogação de Pagamento")));
+    EXPECT_TRUE(answers.texts[2].contains(QStringLiteral("Recibo de Prorrogação")));
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||10/04/24|7")});
+    EXPECT_TRUE(cash().isEmpty());
+    EXPECT_EQ(screen->printedJobs().size(), 1u);
+    delete screen;
+}
+
+// Answers the F3 look-up as a user does, once its own event loop runs: the
+// row holding `text` is chosen.
+class F3Choice : public QObject {
+public:
+    explicit F3Choice(QString text) : text_(std::move(text)) { qApp->installEventFilter(this); }
+    ~F3Choice() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* f3 = qobject_cast<shell::TF3AjudaSql*>(watched);
+        if (!f3 || event->type() != QEvent::Show)
+            return false;
+        ++shown;
+        QMetaObject::invokeMethod(
+            f3,
+            [f3, text = text_] {
+                QAbstractItemModel* m = f3->DbgF3->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    if (m->index(r, 0).data().toString() == text)
+                        f3->DbgF3->setCurrentIndex(m->index(r, 0));
+                f3->DbgF3DblClick();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QString text_;
+};
+
+// Two marked debts paid at once from the screen: the part's form chosen by
+// F3 brings its account, and saving the part that pays everything runs the
+// distribution.
+TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Down);
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+
+    QTableView* grid = screen->DbgPagarTmp;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->setCurrentIndex(grid->model()->index(0, 4));
+    F3Choice choice(QStringLiteral("DINHEIRO"));
+    QTest::keyClick(grid, Qt::Key_F3);
+    ASSERT_EQ(choice.shown, 1);
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("CAIXA"));
+    BoxAnswers answers{"SIM", "SIM"};
+    enterToSave(grid);
+    ASSERT_EQ(answers.texts.size(), 2) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|DISTRIBUIDO|100|103|10/03/24|29/02/24|C"),
+                                     QStringLiteral("VN-2|4|DISTRIBUIDO|50|50|10/03/24|15/03/24|C"),
+                                     QStringLiteral("VN-2D1|4|DISTRIBUIDOR|153|153|10/03/24|10/03/24|")}));
+    EXPECT_EQ(cash().size(), 1);
+    EXPECT_TRUE(screen->marked().empty());
+    EXPECT_DOUBLE_EQ(screen->totalMarcado(), 0);
+    delete screen;
+}
+
+// A name not found is registered when the user may and says so; the new
+// customer goes back with its own fields.
+TEST_F(Account, ScreenRegistersACustomerNotFound)
+{
+    QStringList opened;
+    const shell::Screens::Opener register_ = shell::Screens::opener(parties::screens::GerClienteEditarCliente);
+    shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, [&](const shell::ScreenRequest& r) {
+        opened = r.args;
+        run(QStringLiteral("insert into cliente (fantasia,codigo,formapagamento,limitecredito,vencimento) values "
+                           "('D''OURO','0000000777','BOLETO',300,5)"));
+    });
+    hub().ListaDireitos = {QStringLiteral("AeiIncluirCliente")};
+    hub().setSetting(QStringLiteral("LimiteRestante"), QStringLiteral("9,99 "));
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("NAO")});
+    screen->show();
+    BoxAnswers answers{"SIM"};
+    screen->NomePesquisaCliente->setFocus();
+    QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("d'ouro"));
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    if (register_)
+        shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, register_);
+    else
+        shell::Screens::unregisterOpener(parties::screens::GerClienteEditarCliente);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Cliente [D'OURO] não Encontrado. Deseja Cadastra-lo ?")));
+    EXPECT_EQ(opened.value(0), QStringLiteral("D'OURO"));
+    EXPECT_EQ(opened.value(1), QStringLiteral("LOJA"));
+    EXPECT_EQ(screen->result(), int(QDialog::Accepted));
+    EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'OURO"));
+    EXPECT_EQ(hub().setting(QStringLiteral("ClienteCodigo")), QStringLiteral("0000000777"));
+    EXPECT_EQ(hub().setting(QStringLiteral("FormaPagamentoCliente")), QStringLiteral("BOLETO"));
+    EXPECT_EQ(hub().setting(QStringLiteral("LimiteRestante")), QStringLiteral("300,00 ")) << "its own credit, not the last shown";
+    EXPECT_EQ(hub().setting(QStringLiteral("VencimentoFidelidade")), QStringLiteral("05"));
     delete screen;
 }
 

@@ -115,7 +115,7 @@ PaymentForm AccountRules::form(const QString& descricao) const
     db::Query q;
     if (descricao.trimmed().isEmpty()
         || !hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                         u"select clienteconta,dias,administracao,qtdediv from formapag where descricao="_s
+                                         u"select clienteconta,dias,administracao,qtdediv,p1,p2,p3,p4,p5,p6 from formapag where descricao="_s
                                              + db::quote(descricao.trimmed()) + u" limit 1"_s,
                                          false)
         || q.isEmpty())
@@ -125,7 +125,71 @@ PaymentForm AccountRules::form(const QString& descricao) const
     f.days = int(q.field(1).asInteger());
     f.fee = q.field(2).asFloat();
     f.qtdediv = int(q.field(3).asInteger());
+    for (int i = 4; i < 10; ++i)
+        if (const int days = int(q.field(i).asInteger()); days > 0)
+            f.instalmentDays.push_back(days);
     return f;
+}
+
+std::optional<PartRefusal> AccountRules::checkPart(const Part& p) const
+{
+    const QDate t = today();
+    if (p.amount <= 0)
+        return PartRefusal{u", Valor Previsto não pode ser <= Zero !!!"_s, u"VALORPREVISTO"_s};
+    if (!p.due.isValid())
+        return PartRefusal{u", Data de Vencimento não pode ficar em Branco !!!"_s, u"DATAVENCIMENTO"_s};
+    if (p.due < t)
+        return PartRefusal{u", Data de Vencimento não pode ser menor que a Data de Hoje !!!"_s, u"DATAVENCIMENTO"_s};
+    if (p.payDate.isValid() && p.account.trimmed().isEmpty())
+        return PartRefusal{u", é necessário definir a conta Corrente para Registros com Valor Pago !!!"_s, u"CLIENTECONTA"_s};
+    if (p.payDate.isValid() && p.payDate < t)
+        return PartRefusal{u", a data de Pagamento não pode ser menor que a data de Hoje  !!!"_s, u"DATAPAGAMENTO"_s};
+    if (!p.account.trimmed().isEmpty()) {
+        db::Query q;
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                          u"select clienteconta from conta where clienteconta="_s + db::quote(p.account.trimmed())
+                                              + u" limit 1"_s,
+                                          false)
+            || q.isEmpty())
+            return PartRefusal{u", Conta de Depósito não encontrada !!!"_s, u"CLIENTECONTA"_s};
+    }
+    if (p.form.trimmed().isEmpty())
+        return PartRefusal{u", Forma de Pagamento não pode ficar em Branco !!!"_s, u"FORMAPAGAMENTO"_s};
+    if (!form(p.form).found)
+        return PartRefusal{u", Forma de Pagamento ["_s + p.form + u"] não encontrada !!!"_s, u"FORMAPAGAMENTO"_s};
+    return std::nullopt;
+}
+
+std::vector<Part> splitCardPart(const Part& part, const PaymentForm& form, int decimals)
+{
+    std::vector<Part> out;
+    const int n = int(form.instalmentDays.size());
+    if (form.qtdediv <= 1 || n == 0 || !part.due.isValid())
+        return out;
+    const std::vector<double> amounts = instalments(part.amount, n, decimals);
+    const std::vector<double> fees = instalments(acctRound(part.amount * form.fee / 100, decimals), n, decimals);
+    for (int i = 0; i < n; ++i) {
+        Part p = part;
+        p.due = part.due.addDays(form.instalmentDays[size_t(i)]);
+        p.payDate = p.due;
+        p.amount = amounts[size_t(i)];
+        p.paid = amounts[size_t(i)];
+        p.fee = fees[size_t(i)];
+        p.account = form.account;
+        p.tipolancamento = u"NORMAL"_s;
+        out.push_back(p);
+    }
+    return out;
+}
+
+double remainingToDistribute(double total, const std::vector<Part>& parts, int decimals)
+{
+    double sum = 0;
+    for (const Part& p : parts)
+        sum += p.payDate.isValid() && p.paid > 0 ? p.paid : p.amount;
+    // In cents, so that 0,1 + 0,2 leaves nothing of 0,30.
+    const double left = shell::TruncateToPlaces(decimals, acctRound(total - sum, decimals + 2));
+    return std::max(0.0, left);
 }
 
 QStringList AccountRules::formNames() const
@@ -508,6 +572,44 @@ Outcome AccountRules::distribute(const Distribution& d) const
     out.lines = debtLines;
     out.lines.insert(out.lines.end(), paidLines.begin(), paidLines.end());
     return out;
+}
+
+bool AccountRules::markDebt(qint64 recno, bool marked) const
+{
+    return data::run(data::moduleOf(hub_), u"Marcar Débito"_s, [&](db::WriteStatements& w) {
+        w.exec(u"update recpag set anexado="_s + db::quote(marked ? u"C"_s : u" "_s) + u" where recno="_s + QString::number(recno)
+               + u" and (tipo='2' or tipo='8')"_s);
+    });
+}
+
+bool AccountRules::projectFine(const std::vector<Debt>& debts, const Charges& charges) const
+{
+    const QDate t = today();
+    const QString op = operatorText();
+    const QString stamp = now();
+    return data::run(data::moduleOf(hub_), u"Projeção de Multa"_s, [&](db::WriteStatements& w) {
+        for (const Debt& d : debts) {
+            const double v = d.valorprevisto;
+            double projected = v + v * charges.fine / 100;
+            if ((charges.fine > 0 || charges.interest > 0) && d.datavencimento.isValid() && t > d.datavencimento)
+                projected += v * charges.interest / 100 * double(d.datavencimento.daysTo(t));
+            if (!updateOpenDebt(w, d.recno,
+                                u"valorprevisto="_s + db::sqlNumber(projected, 4) + u",operador="_s + db::quote(op)
+                                    + u",datahoraatualizado="_s + stamp))
+                return;
+        }
+    });
+}
+
+bool AccountRules::saveCommercialAddress(const QString& table, const QString& customer, const QStringList& columns,
+                                         const QStringList& values) const
+{
+    QStringList set;
+    for (int i = 0; i < columns.size(); ++i)
+        set << columns[i] + u"="_s + db::quote(values.value(i));
+    return data::run(data::moduleOf(hub_), u"Cliente"_s, [&](db::WriteStatements& w) {
+        w.exec(u"update "_s + table + u" set "_s + set.join(u',') + u" where fantasia="_s + db::quote(customer));
+    });
 }
 
 } // namespace finance::internal

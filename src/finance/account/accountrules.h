@@ -61,6 +61,7 @@ struct PaymentForm {
     int days = 0;
     double fee = 0;   // administracao, percent
     int qtdediv = 0;
+    std::vector<int> instalmentDays;  // p1 to p6 above 0, in their order
 };
 
 // Card instalments cut to `decimals`, the remainder on the last, so that
@@ -119,6 +120,22 @@ struct Part {
     QString tipolancamento;  // empty: the distribution's own kind
 };
 
+// A part refused before it is saved: the message and the field it points at.
+struct PartRefusal {
+    QString message;
+    QString field;
+};
+
+// A card part cut into its instalments, one per instalment day of its form,
+// each paid on the part's due date plus those days; the amounts and fees
+// cut to `decimals`, the remainder on the last, so that they add up to the
+// part. Empty when the form does not split (qtdediv 1 or no instalment day).
+std::vector<Part> splitCardPart(const Part& part, const PaymentForm& form, int decimals);
+
+// What is still to be distributed: the total less every part (its paid
+// amount when paid, its amount otherwise), cut to `decimals`, never below 0.
+double remainingToDistribute(double total, const std::vector<Part>& parts, int decimals);
+
 // A distribution of a payment: over the marked debts (`several`), or over
 // the one debt of the settlement panel.
 struct Distribution {
@@ -165,12 +182,26 @@ public:
     // Refusals before anything is written: the instalment count, a form not
     // in `formapag`, a settlement without an account.
     std::optional<QString> checkSettlement(const Settlement& s) const;
+    // The checks of a part of the composition grid before it is saved, in
+    // order: its amount, its due date, the account of a paid part, the
+    // payment date, the account and the form on file.
+    std::optional<PartRefusal> checkPart(const Part& p) const;
 
     // The settlement of one debt, in one transaction with its card fees and
     // its cash-book row; refused when the debt was settled meanwhile.
     Outcome settle(const Settlement& s) const;
     Outcome extend(const Extension& e) const;
     Outcome distribute(const Distribution& d) const;
+
+    // Marks a debt for settlement, booklets and slips on the shared row
+    // (`anexado` "C"), or clears the mark; only while it is still open.
+    bool markDebt(qint64 recno, bool marked) const;
+    // Writes the fine (and the interest of a debt past due) into the expected
+    // value of every open debt given, in one transaction.
+    bool projectFine(const std::vector<Debt>& debts, const Charges& charges) const;
+    // The commercial address of the signature tab.
+    bool saveCommercialAddress(const QString& table, const QString& customer, const QStringList& columns,
+                               const QStringList& values) const;
 
     // The cash-book control row of money received ("( + ) " + description).
     QString cashRow(const QString& documento, const QString& description, double amount, const QString& form) const;

@@ -14,6 +14,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +47,8 @@ void paint(QLabel* l, bool red)
 } // namespace
 
 TVidaCliente::TVidaCliente(shell::HubContext& hub, QWidget* parent)
-    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede)
+    : QDialog(parent), hub_(hub), rules_(hub), Cliente(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), Pago(&hub.ZivaraRede), Contat(&hub.ZivaraRede),
+      Creditos(&hub.ZivaraRede), PagarTmp(&hub.Tmp)
 {
     setObjectName(u"VidaCliente"_s);
     setModal(true);
@@ -73,6 +77,8 @@ void TVidaCliente::buildScreen()
     Column{buildSearch(), buildAccount()}.attachTo(this);
     PnBaixa = buildSettlement();
     PnBaixa->hide();
+    PnDistribuir = buildDistribution();
+    PnDistribuir->hide();
     resize(900, 600);
 }
 
@@ -82,8 +88,21 @@ QWidget* TVidaCliente::buildSearch()
     NomePesquisaCliente = ui::edit(pn, u"NomePesquisaCliente"_s);
     CodigoCliente = ui::edit(pn, u"CodigoCliente"_s, 100);
     CpfCliente = ui::edit(pn, u"CpfCliente"_s, 140);
-    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente})
+    RazaoSocialCliente = ui::edit(pn, u"RazaoSocialCliente"_s);
+    IdentidadeCliente = ui::edit(pn, u"IdentidadeCliente"_s, 120);
+    CnpjCliente = ui::edit(pn, u"CnpjCliente"_s, 150);
+    DocumentoFinanceiro = ui::edit(pn, u"DocumentoFinanceiro"_s, 120);
+    AcessoCompleto = ui::button(pn, u"AcessoCompleto"_s, u"&Acesso Completo"_s, Qt::NoFocus);
+    AcessoCompleto->setToolTip(u"Acesso a Arquivo de Clientes"_s);
+    connect(AcessoCompleto, &QPushButton::clicked, this, &TVidaCliente::AcessoCompletoClick);
+    for (QLineEdit* e : {NomePesquisaCliente, CodigoCliente, CpfCliente, RazaoSocialCliente, IdentidadeCliente, CnpjCliente,
+                         DocumentoFinanceiro}) {
         e->installEventFilter(this);
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
+            e->setText(text.toUpper());
+            liveSearch(e);
+        });
+    }
     clienteModel_ = new ui::QueryGridModel(this);
     clienteModel_->bind(Cliente, {{u"fantasia"_s, u"Nome Fantasia"_s},
                                   {u"nome"_s, u"Razao Social"_s},
@@ -97,8 +116,12 @@ QWidget* TVidaCliente::buildSearch()
     DbgCliente->installEventFilter(this);
     using namespace ui::layout;
     Column{Row{ui::captioned(pn, u"CapNome"_s, u"Digite Nome Fantasia e (Enter)"_s, NomePesquisaCliente).panel,
-               ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
-               ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel},
+               ui::captioned(pn, u"CapRazao"_s, u"Digite Razão Social e (Enter)"_s, RazaoSocialCliente).panel,
+               ui::captioned(pn, u"CapDocumento"_s, u"Documento"_s, DocumentoFinanceiro).panel, AcessoCompleto},
+           Row{ui::captioned(pn, u"CapCodigo"_s, u"Código"_s, CodigoCliente).panel,
+               ui::captioned(pn, u"CapIdentidade"_s, u"Identidade"_s, IdentidadeCliente).panel,
+               ui::captioned(pn, u"CapCpf"_s, u"CPF"_s, CpfCliente).panel,
+               ui::captioned(pn, u"CapCnpj"_s, u"CNPJ"_s, CnpjCliente).panel, Stretch{}},
            DbgCliente}
         .attachTo(pn);
     return pn;
@@ -108,15 +131,34 @@ QWidget* TVidaCliente::buildAccount()
 {
     QWidget* pn = ui::panel(this, u"PnConta"_s);
     debtsModel_ = new ui::QueryGridModel(this);
+    const int places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     debtsModel_->bind(RecPag, {{u"documento"_s, u"Documento"_s},
-                               {u"datadocumento"_s, u"Emissão"_s},
+                               {.field = u"datadocumento"_s, .title = u"Emissão"_s, .alignment = int(Qt::AlignCenter)},
                                {u"formapagamento"_s, u"Forma Pagamento"_s},
-                               {u"datavencimento"_s, u"Vencimento"_s},
-                               {u"valorprevisto"_s, shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s}});
+                               {.field = u"datavencimento"_s, .title = u"Vencimento"_s, .alignment = int(Qt::AlignCenter),
+                                .text = [](const db::Field& f) { return f.isNull() ? QString() : shell::FormatDateText(f.asDate()); }},
+                               {.field = u"valorprevisto"_s, .title = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" Débito"_s,
+                                .alignment = int(Qt::AlignRight | Qt::AlignVCenter),
+                                .text = [places](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), places); }},
+                               {u"situacao"_s, u"Situação"_s}});
     DbgRecPag = ui::gridView(pn, u"DbgRecPag"_s, debtsModel_, 20);
     DbgRecPag->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgRecPag->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgRecPag->installEventFilter(this);
+    // The colours of a debt by its situation; a marked debt on orange.
+    debtsModel_->setCellRule([this](int row, int, int role) -> QVariant {
+        if (row < 0 || (role != Qt::BackgroundRole && role != Qt::ForegroundRole) || row >= debtsModel_->rowCount())
+            return {};
+        const bool marked = size_t(row) < debts_.size() && marked_.count(debts_[size_t(row)].recno);
+        if (marked)
+            return role == Qt::BackgroundRole ? QColor(255, 177, 100) : QColor(Qt::black);
+        const QString situation = debtsModel_->text(row, debtsModel_->columnOf(u"situacao"_s));
+        if (situation == u"Lista Negra"_s)
+            return role == Qt::BackgroundRole ? QColor(Qt::red) : QColor(Qt::yellow);
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::white);
+        return situation == u"Vencido"_s ? QColor(Qt::red) : situation == u"A Vencer"_s ? QColor(Qt::darkGreen) : QColor(Qt::black);
+    });
     PnLimite = ui::label(pn, u"PnLimite"_s, u"0,00 "_s);
     PnSaldoCredito = ui::label(pn, u"PnSaldoCredito"_s, u"0,00 "_s);
     PnSaldoDevedor = ui::label(pn, u"PnSaldoDevedor"_s, u"0,00 "_s);
@@ -135,6 +177,10 @@ QWidget* TVidaCliente::buildAccount()
     Baixa->setEnabled(hub_.rights().UserHasRight(u"geralestbaixarecebimento"_s));
     Recusado = ui::button(pn, u"Recusado"_s, u"Recusado"_s, Qt::NoFocus);
     Recusado->setEnabled(false);
+    Selecionar = ui::button(pn, u"Selecionar"_s, u"&Selecionar"_s, Qt::NoFocus);
+    Selecionar->setToolTip(u"Seleciona ou Deseleciona todos os registros para Baixa"_s);
+    connect(Selecionar, &QPushButton::clicked, this, &TVidaCliente::SelecionarClick);
+    Recusado->setText(u"Rec&usado"_s);
     Saida = ui::button(pn, u"Saida"_s, u"Esc"_s, Qt::NoFocus);
     QPushButton* extrato = ui::button(pn, u"Extrato"_s, u"Ex&Trato de Conta"_s, Qt::NoFocus);
     QPushButton* relatorio = ui::button(pn, u"Relatorio"_s, u"&Relatório"_s, Qt::NoFocus);
@@ -152,10 +198,26 @@ QWidget* TVidaCliente::buildAccount()
     connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
     connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
     using namespace ui::layout;
-    Row{Column{DbgRecPag, Row{Baixa, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
+    // The rate captions take Alt+M and Alt+J to their fields.
+    QLabel* multaCaption = ui::label(pn, u"LbMulta"_s, u" % &Multa:"_s);
+    QLabel* jurosCaption = ui::label(pn, u"LbJuros"_s, u" % &Juros:"_s);
+    multaCaption->setBuddy(EdMulta);
+    jurosCaption->setBuddy(EdJuros);
+    Paginas = new QTabWidget(pn);
+    Paginas->setObjectName(u"Paginas"_s);
+    Paginas->addTab(DbgRecPag, kDebtsHidden);
+    buildTabs(pn);
+    Projetar = new QCheckBox(u"Multa"_s, pn);
+    Projetar->setObjectName(u"Projetar"_s);
+    Projetar->setFocusPolicy(Qt::NoFocus);
+    connect(Projetar, &QCheckBox::clicked, this, [this](bool on) {
+        if (on)
+            ProjetarClick();
+    });
+    Row{Column{Paginas, Row{Baixa, Selecionar, Recusado, extrato, relatorio, carne, boleto, Stretch{}, Saida}},
         Form{ui::label(pn, QString(), u" Limite de Crédito:"_s), PnLimite, br, ui::label(pn, QString(), u" Saldo Crédito:"_s), PnSaldoCredito, br, ui::label(pn, QString(), u" Saldo Devedor:"_s),
-             PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, ui::label(pn, QString(), u" % &Multa:"_s), EdMulta, br,
-             ui::label(pn, QString(), u" % &Juros:"_s), EdJuros}}
+             PnSaldoDevedor, br, ui::label(pn, QString(), u" Total Corrigido:"_s), PnTotalCorrigido, br, multaCaption, EdMulta, br,
+             jurosCaption, EdJuros, br, ui::label(pn, QString(), u" Projetar:"_s), Projetar}}
         .attachTo(pn);
     return pn;
 }
@@ -167,6 +229,7 @@ QWidget* TVidaCliente::buildSettlement()
     DbValorReal = ui::edit(pn, u"DbValorReal"_s, 100);
     DbDataPagamento = ui::edit(pn, u"DbDataPagamento"_s, 100);
     DbDocumento = ui::edit(pn, u"DbDocumento"_s, 120);
+    DbDataVencimento = ui::edit(pn, u"DbDataVencimento"_s, 100);
     DbFormaPagamento = ui::combo(pn, u"DbFormaPagamento"_s);
     EdQtde = ui::edit(pn, u"EdQtde"_s, 40);
     GrDiferenca = new QGroupBox(u" Pagamento da Diferença "_s, pn);
@@ -175,17 +238,21 @@ QWidget* TVidaCliente::buildSettlement()
     DbDataPagamentoDiferenca = ui::edit(GrDiferenca, u"DbDataPagamentoDiferenca"_s, 100);
     QPushButton* siga = ui::button(pn, u"SigaBaixa"_s, u"Enter"_s, Qt::NoFocus);
     QPushButton* saida = ui::button(pn, u"SaidaBaixa"_s, u"Esc"_s, Qt::NoFocus);
+    Distribuir = ui::button(pn, u"Distribuir"_s, u"&Distribuir"_s, Qt::NoFocus);
+    Distribuir->setToolTip(u"Distribuir Valores"_s);
+    connect(Distribuir, &QPushButton::clicked, this, &TVidaCliente::DistribuirClick);
     connect(siga, &QPushButton::clicked, this, &TVidaCliente::SigaBaixaClick);
     connect(saida, &QPushButton::clicked, this, &TVidaCliente::SaidaBaixaClick);
-    for (QWidget* w : std::initializer_list<QWidget*>{DbValorReal, DbDataPagamento, DbDocumento, DbFormaPagamento, EdQtde,
+    for (QWidget* w : std::initializer_list<QWidget*>{DbValorReal, DbDataVencimento, DbDataPagamento, DbDocumento, DbFormaPagamento, EdQtde,
                                                       DbFormaPagamentoDiferenca, DbDataPagamentoDiferenca})
         w->installEventFilter(this);
     using namespace ui::layout;
     Form{ui::label(GrDiferenca, QString(), u"Forma de Pagamento"_s), DbFormaPagamentoDiferenca, br, ui::label(GrDiferenca, QString(), u"Data  Prevista para Pagamento"_s), DbDataPagamentoDiferenca}
         .attachTo(GrDiferenca);
-    Column{Form{ui::label(pn, QString(), u"Valor Atual"_s), DbValorReal, br, ui::label(pn, QString(), u"Pagamento"_s), DbDataPagamento, br, ui::label(pn, QString(), u"Documento"_s), DbDocumento, br,
+    Column{Form{ui::label(pn, QString(), u"Valor Atual"_s), DbValorReal, br, ui::label(pn, QString(), u"Vencimento"_s), DbDataVencimento, br,
+                ui::label(pn, u"LbDataPagamento"_s, u"Pagamento"_s), DbDataPagamento, br, ui::label(pn, QString(), u"Documento"_s), DbDocumento, br,
                 ui::label(pn, QString(), u"Forma de Pagamento"_s), DbFormaPagamento, br, ui::label(pn, QString(), u"Qtde"_s), EdQtde},
-           GrDiferenca, Row{Stretch{}, siga, saida}}
+           GrDiferenca, Row{Distribuir, Stretch{}, siga, saida}}
         .attachTo(pn);
     return pn;
 }
@@ -222,20 +289,23 @@ void TVidaCliente::openCustomers(const QString& where, const QString& tail)
         DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
 }
 
-bool TVidaCliente::accountShown() const { return !DbgRecPag->isHidden(); }
+bool TVidaCliente::accountShown() const { return accountShown_; }
 
 void TVidaCliente::hideAccount()
 {
+    accountShown_ = false;
     DbgRecPag->hide();
     for (QLabel* l : {PnSaldoCredito, PnSaldoDevedor, PnTotalCorrigido})
         l->setText(u"0,00 "_s);
-    DbgRecPag->setWindowTitle(kDebtsHidden);
+    Paginas->setTabText(0, kDebtsHidden);
 }
 
 void TVidaCliente::showAccount()
 {
+    accountShown_ = true;
     DbgRecPag->show();
     AnalisaCredito();
+    PageChange();
 }
 
 Charges TVidaCliente::charges() const
@@ -247,14 +317,22 @@ Charges TVidaCliente::charges() const
 void TVidaCliente::loadDebts()
 {
     const QString name = Cliente.textOf(u"fantasia"_s);
-    debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name);
+    debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name, DocumentoFinanceiro->text().trimmed());
+    const QString t = db::sqlDate(today());
+    const QString document = DocumentoFinanceiro->text().trimmed();
+    const QString documentFilter =
+        document.isEmpty() ? QString() : u" and Documento like "_s + db::quote(db::likeText(document) + u"%"_s);
     hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
-                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo "
+                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo,"
+                                 "case when tipo='8' then 'Lista Negra' when datavencimento<"_s + t + u" then 'Vencido' "
+                                 "when datavencimento="_s + t + u" then 'Vence Hoje' else 'A Vencer' end as situacao "
                                  "from recpag where Cliente="_s
                                      + db::quote(tabelaCliente_ == u"clipot"_s ? QString() : name)
-                                     + u" and (Tipo='8' or Tipo='2') order by DataVencimento,recno"_s,
+                                     + u" and (Tipo='8' or Tipo='2')"_s + documentFilter + u" order by DataVencimento,recno"_s,
                                  false);
     debtsModel_->refresh();
+    Paginas->setTabText(0, RecPag.isEmpty() ? u"&1 - Nenhuma Pendência ( Barra de Espaço Seleciona )"_s
+                                            : u"&1 - Pagamentos em Aberto ( Barra de Espaço Seleciona )"_s);
     if (!RecPag.isEmpty())
         DbgRecPag->setCurrentIndex(debtsModel_->index(0, 0));
 }
@@ -358,6 +436,150 @@ void TVidaCliente::searchCpf()
     DbgCliente->setFocus();
 }
 
+void TVidaCliente::searchLegalName()
+{
+    const QString text = RazaoSocialCliente->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where Nome like "_s + db::quote(db::likeText(text) + u"%"_s), u" limit 0,10"_s);
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", "_s + text + u" não encontrado."_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        RazaoSocialCliente->setFocus();
+        return;
+    }
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::chooseExact(QLineEdit* field, const QString& column, bool searched, const QString& notFound)
+{
+    if (!searched) {
+        SigaClienteClick();
+        return;
+    }
+    openCustomers(u" where "_s + column + u"="_s + db::quote(field->text().trimmed()));
+    if (Cliente.isEmpty()) {
+        ui::ShowMessageBox(nick() + notFound, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        field->setFocus();
+        return;
+    }
+    NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+    SigaClienteClick();
+}
+
+void TVidaCliente::searchIdentity()
+{
+    chooseExact(IdentidadeCliente, u"identidade"_s, !IdentidadeCliente->text().trimmed().isEmpty(), u", Identidade não encontrada."_s);
+}
+
+void TVidaCliente::searchCnpj()
+{
+    // Only a text that starts as a number is a CNPJ.
+    chooseExact(CnpjCliente, u"cgc"_s, CnpjCliente->text().trimmed().left(4).toInt() > 0, u", Cgc não encontrado."_s);
+}
+
+void TVidaCliente::searchDocument()
+{
+    const QString text = DocumentoFinanceiro->text().trimmed();
+    if (text.isEmpty()) {
+        SigaClienteClick();
+        return;
+    }
+    QStringList columns = kCustomerColumns.split(u',');
+    for (QString& c : columns)
+        c.prepend(u"cliente."_s);
+    hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede,
+                                 u"select distinct "_s + columns.join(u',')
+                                     + u" from cliente inner join recpag on cliente.fantasia=recpag.cliente where recpag.tipo='2' "
+                                       "and recpag.documento like "_s
+                                     + db::quote(db::likeText(text) + u"%"_s),
+                                 false);
+    clienteModel_->refresh();
+    if (!Cliente.isEmpty())
+        DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
+    DbgCliente->setFocus();
+}
+
+void TVidaCliente::AcessoCompletoClick()
+{
+    const QString name = NomePesquisaCliente->text().trimmed();
+    if (tabelaCliente_ == u"clipot"_s) {
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+    } else if (name.isEmpty()) {
+        shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {QString(), empresaConta_, CpfCliente->text(), QString()},
+                             this);
+    } else {
+        db::Query q;
+        const bool exists = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                                         u"select fantasia from cliente where fantasia="_s + db::quote(name), false)
+                            && !q.isEmpty();
+        const bool add = !exists && hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)
+                         && ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado. Deseja Cadastra-lo ?"_s,
+                                               u"Responda-me"_s, u"?"_s, 0, ui::clYellow)
+                                == u"SIM"_s;
+        if (exists)
+            shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {name, empresaConta_, QString(), QString()}, this);
+        else
+            shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente,
+                                 {add ? name : QString(), empresaConta_, CpfCliente->text(), QString()}, this);
+    }
+    NomePesquisaCliente->setFocus();
+    openCustomers(u" where fantasia like "_s + db::quote(db::likeText(name) + u"%"_s), u" order by Fantasia limit 0,30"_s);
+}
+
+void TVidaCliente::liveSearch(QLineEdit* field)
+{
+    // Typing anywhere else empties the CPF field; the account hides until
+    // a customer is chosen again.
+    if (field != CpfCliente)
+        CpfCliente->clear();
+    hideAccount();
+    const QString text = field->text().trimmed();
+    const QString like = db::quote(db::likeText(text) + u"%"_s);
+    if (text.isEmpty())
+        return;
+    if (field == RazaoSocialCliente)
+        openCustomers(u" where Nome like "_s + like, u" order by Nome limit 0,20"_s);
+    else if (field == IdentidadeCliente)
+        openCustomers(u" where identidade like "_s + like, u" order by identidade limit 0,10"_s);
+    else if (field == CpfCliente)
+        openCustomers(u" where Cpf like "_s + like, u" order by Cpf limit 0,10"_s);
+    else if (field == CnpjCliente)
+        openCustomers(u" where cgc like "_s + like, u" order by cgc limit 0,10"_s);
+}
+
+bool TVidaCliente::registerNotFound(const QString& name)
+{
+    if (!hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)
+        || ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado. Deseja Cadastra-lo ?"_s, u"Responda-me"_s,
+                              u"?"_s, 0, ui::clYellow)
+               != u"SIM"_s)
+        return false;
+    if (tabelaCliente_ == u"clipot"_s)
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+    else
+        shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {name, empresaConta_, CpfCliente->text(), QString()},
+                             this);
+    openCustomers(u" where Fantasia="_s + db::quote(name));
+    if (Cliente.isEmpty())
+        return false;
+    const QString blocked = shell::cfg::get(hub_.settings, shell::cfg::AtividadeBloqueio);
+    if (tabelaCliente_ == u"cliente"_s && !blocked.isEmpty() && blocked == Cliente.textOf(u"atividade"_s)) {
+        ui::ShowMessageBox(nick() + u", este cliente está com Atividade Bloqueiada na Configuração, não será possível efetivar "
+                                    "Transação !!!"_s,
+                           u"Atenção..."_s, u"OK"_s, 0, ui::clYellow);
+        DbgCliente->setFocus();
+        return false;
+    }
+    // The new customer's own fields go back, not those of the last one shown.
+    balance_ = analyse({}, today(), charges(), Cliente.fieldByName(u"limitecredito"_s).asFloat(),
+                       std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+    fillResult();
+    accept();
+    return true;
+}
+
 void TVidaCliente::clearResult()
 {
     for (const shell::cfg::TextSetting s : {shell::cfg::ClienteCodigo, shell::cfg::VidaCliente, shell::cfg::LimiteRestante,
@@ -414,7 +636,12 @@ void TVidaCliente::SigaClienteClick()
     }
     openCustomers(u" where Fantasia="_s + db::quote(name));
     if (Cliente.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        if (hub_.rights().UserHasRight(u"AeiIncluirCliente"_s)) {
+            if (registerNotFound(name))
+                return;
+        } else {
+            ui::ShowMessageBox(nick() + u", Cliente ["_s + name + u"] não Encontrado !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        }
         clearResult();
         NomePesquisaCliente->setFocus();
         return;
@@ -473,6 +700,11 @@ void TVidaCliente::BaixaClick()
         DbgCliente->setFocus();
         return;
     }
+    // More than one marked debt: one payment distributed over them.
+    if (marked_.size() > 1) {
+        BaixaMultipla();
+        return;
+    }
     const Debt* d = currentDebt();
     if (!d)
         return;
@@ -491,6 +723,10 @@ void TVidaCliente::BaixaClick()
     }
     DbValorReal->setText(money(valorAtual_));
     DbDataPagamento->setText(shell::FormatDateText(today()));
+    DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+    emProrrogacao_ = false;
+    DbDataPagamento->show();
+    PnBaixa->findChild<QLabel*>(u"LbDataPagamento"_s)->show();
     DbDocumento->clear();
     EdQtde->setText(u"1"_s);
     GrDiferenca->hide();
@@ -499,6 +735,31 @@ void TVidaCliente::BaixaClick()
     PnBaixa->show();
     PnBaixa->raise();
     DbValorReal->setFocus();
+}
+
+void TVidaCliente::dueDateLeft()
+{
+    const Debt* d = currentDebt();
+    const QDate typed = shell::ParseDateText(DbDataVencimento->text());
+    if (!d || emProrrogacao_ || !typed.isValid() || typed == d->datavencimento) {
+        DbDocumento->setFocus();
+        return;
+    }
+    if (ui::ShowMessageBox(nick() + u", você está alterando a Data de Vencimento isso caracteriza Prorrogação de Pagamento, "
+                                    "dessa Forma a Data de Pagamento nao Pode ser Preenchida e o valor Pago tambem. Confirma ?"_s,
+                           u"Responda-me"_s, u"?"_s)
+        != u"SIM"_s) {
+        DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+        DbDataVencimento->setFocus();
+        return;
+    }
+    // The charges become part of the debt; written with the rest on Enter.
+    emProrrogacao_ = true;
+    DbValorReal->setText(money(std::max(d->valorprevisto, valorAtual_)));
+    DbDataPagamento->clear();
+    DbDataPagamento->hide();
+    PnBaixa->findChild<QLabel*>(u"LbDataPagamento"_s)->hide();
+    DbDocumento->setFocus();
 }
 
 void TVidaCliente::SaidaBaixaClick()
@@ -532,6 +793,25 @@ void TVidaCliente::SigaBaixaClick()
     s.defaultAccount = contaPadrao_;
     s.diffForm = DbFormaPagamentoDiferenca->currentText();
     s.diffDate = shell::ParseDateText(DbDataPagamentoDiferenca->text());
+    if (emProrrogacao_) {
+        Extension e;
+        e.debt = *d;
+        e.customer = s.customer;
+        e.amount = s.paid;
+        e.newDue = shell::ParseDateText(DbDataVencimento->text());
+        e.numeroDocumento = s.numeroDocumento;
+        e.form = s.form;
+        e.defaultAccount = contaPadrao_;
+        const Outcome outcome = rules_.extend(e);
+        if (!outcome.ok) {
+            ui::ShowMessageBox(nick() + outcome.refusal, u"Atenção !!!"_s, u"ERRO"_s);
+            return;
+        }
+        SaidaBaixaClick();
+        AnalisaCredito(true);
+        offerReceipts(outcome);
+        return;
+    }
     if (s.count < 1) {
         ui::ShowMessageBox(nick() + u", a quantidade de parcelas tem que ser maior ou igual a 1 !!!"_s, u"Atenção !!!"_s, u"ERRO"_s);
         EdQtde->setFocus();
@@ -610,12 +890,28 @@ void TVidaCliente::openStandIn(const QString& key, const QString& caption)
 
 bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
 {
+    // Back on the customers, the marks of the workstation start again (the
+    // rows keep theirs).
+    if (event->type() == QEvent::FocusIn && watched == DbgCliente && !marked_.empty()) {
+        marked_.clear();
+        debtsModel_->refresh();
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == DbgPagarTmp)
+        return partKey(key) || QDialog::eventFilter(watched, event);
+    if (enter && signatureKey(watched))
+        return true;
+    if (watched == DbgRecPag && key->key() == Qt::Key_Space) {
+        toggleMark();
+        return true;
+    }
     if (key->key() == Qt::Key_Escape) {
-        if (!PnBaixa->isHidden())
+        if (!PnDistribuir->isHidden())
+            SaidaDistribuirClick();
+        else if (!PnBaixa->isHidden())
             SaidaBaixaClick();
         else
             leave();
@@ -629,6 +925,14 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         searchCode();
     else if (watched == CpfCliente)
         searchCpf();
+    else if (watched == RazaoSocialCliente)
+        searchLegalName();
+    else if (watched == IdentidadeCliente)
+        searchIdentity();
+    else if (watched == CnpjCliente)
+        searchCnpj();
+    else if (watched == DocumentoFinanceiro)
+        searchDocument();
     else if (watched == DbgCliente) {
         if (!Cliente.isEmpty() && DbgCliente->currentIndex().isValid()) {
             Cliente.moveTo(DbgCliente->currentIndex().row() + 1);
@@ -641,6 +945,8 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
         EdJuros->setFocus();
     else if (watched == EdJuros)
         DbgRecPag->setFocus();
+    else if (watched == DbDataVencimento)
+        dueDateLeft();
     else if (watched == DbDataPagamento)
         DbDocumento->setFocus();
     else if (watched == DbDocumento)
@@ -665,7 +971,10 @@ void TVidaCliente::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        leave();
+        if (!PnDistribuir->isHidden())
+            SaidaDistribuirClick();
+        else
+            leave();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -4,6 +4,7 @@
 #include "finance/account/accountrules.h"
 #include "platform/db/query.h"
 #include <QDialog>
+#include <set>
 
 class QComboBox;
 class QGroupBox;
@@ -11,9 +12,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTabWidget;
+class QCheckBox;
 
 namespace ui {
 class QueryGridModel;
+}
+namespace shell {
+class VerbBar;
 }
 
 namespace finance::internal {
@@ -36,6 +42,29 @@ public:
     void SaidaBaixaClick();
     void AnalisaCredito(bool keepRates = false);
 
+    // The tabs: debts, the last payments, contacts, the signature and the
+    // commercial address, credits; the one shown is loaded when chosen.
+    void PageChange();
+    void sortPayments(int column);
+    void ProjetarClick();
+
+    // Marking: the space bar on a debt, "&Selecionar" on all of them.
+    void SelecionarClick();
+    void toggleMark();
+    const std::set<qint64>& marked() const { return marked_; }
+
+    // The distribution panel: a payment over the marked debts, or the debt
+    // of the settlement panel in parts; its grid composes the parts.
+    void BaixaMultipla();
+    void DistribuirClick();
+    void SigaDistribuirClick();
+    void SaidaDistribuirClick();
+    void IncluirClick();
+    void GravarClick();
+    void CancelarClick();
+    void ExcluirClick();
+    double totalMarcado() const { return totalMarcado_; }
+
     bool accountShown() const;
     const Balance& balance() const { return balance_; }
     // The raw jobs printed since the screen opened (one list per document).
@@ -44,6 +73,11 @@ public:
     QLineEdit* NomePesquisaCliente = nullptr;
     QLineEdit* CodigoCliente = nullptr;
     QLineEdit* CpfCliente = nullptr;
+    QLineEdit* RazaoSocialCliente = nullptr;
+    QLineEdit* IdentidadeCliente = nullptr;
+    QLineEdit* CnpjCliente = nullptr;
+    QLineEdit* DocumentoFinanceiro = nullptr;
+    QPushButton* AcessoCompleto = nullptr;
     QTableView* DbgCliente = nullptr;
     QTableView* DbgRecPag = nullptr;
     QLabel* PnLimite = nullptr;
@@ -64,6 +98,36 @@ public:
     QGroupBox* GrDiferenca = nullptr;
     QComboBox* DbFormaPagamentoDiferenca = nullptr;
     QLineEdit* DbDataPagamentoDiferenca = nullptr;
+    QLineEdit* DbDataVencimento = nullptr;
+    QPushButton* Distribuir = nullptr;
+    QPushButton* Selecionar = nullptr;
+
+    QTabWidget* Paginas = nullptr;
+    QTableView* DbgPago = nullptr;
+    QTableView* DbgContat = nullptr;
+    QTableView* DbgCreditos = nullptr;
+    QLabel* PnSaldoCreditos = nullptr;
+    QLineEdit* EdEnderecoComercial = nullptr;
+    QLineEdit* EdComplementoComercial = nullptr;
+    QLineEdit* EdCepComercial = nullptr;
+    QLineEdit* EdCidadeComercial = nullptr;
+    QLineEdit* EdBairroComercial = nullptr;
+    QCheckBox* Projetar = nullptr;
+
+    QWidget* PnDistribuir = nullptr;
+    QLineEdit* DtValorAtual = nullptr;
+    QLineEdit* DtValorDistribuir = nullptr;
+    QLineEdit* EdValorPrevisto = nullptr;
+    QLineEdit* EdVencimento = nullptr;
+    QLineEdit* EdDocumento = nullptr;
+    QLineEdit* EdFormaPagamento = nullptr;
+    QTableView* DbgPagarTmp = nullptr;
+    QPushButton* Incluir = nullptr;
+    QPushButton* Gravar = nullptr;
+    QPushButton* Cancelar = nullptr;
+    QPushButton* Excluir = nullptr;
+    QPushButton* SigaDistribuir = nullptr;
+    QPushButton* SaidaDistribuir = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,10 +138,36 @@ private:
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();
+    QWidget* buildDistribution();
+    QWidget* buildTabs(QWidget* parent);
+    void saveSignature();
+    bool signatureKey(QObject* watched);
+    void bindParts();
+    void openParts(double amount);
+    bool partKey(QKeyEvent* key);
+    bool setPartCell(int row, const QString& field, const QString& text);
+    void partFieldSet(const QString& field);
+    Part partOfRow() const;
+    std::vector<Part> partsOfGrid();
+    void checkPartBeforePost();
+    void afterPartsChanged(bool splitSaved);
+    void lookupPartField(const QString& field);
+    void showParts(int row, const QString& field);
+    void dueDateLeft();
     void openCustomers(const QString& where, const QString& tail = {});
     void searchName();
     void searchCode();
     void searchCpf();
+    void searchLegalName();
+    void searchIdentity();
+    void searchCnpj();
+    // An exact search of one column that chooses the customer it finds;
+    // a field that does not search falls back to the name.
+    void chooseExact(QLineEdit* field, const QString& column, bool searched, const QString& notFound);
+    void searchDocument();
+    void AcessoCompletoClick();
+    void liveSearch(QLineEdit* field);
+    bool registerNotFound(const QString& name);
     void hideAccount();
     void showAccount();
     void loadDebts();
@@ -110,6 +200,25 @@ private:
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
+
+    db::Query Pago;
+    db::Query Contat;
+    db::Query Creditos;
+    ui::QueryGridModel* pagoModel_ = nullptr;
+    ui::QueryGridModel* contatModel_ = nullptr;
+    ui::QueryGridModel* creditosModel_ = nullptr;
+    QString ordemPagos_ = QStringLiteral("datapagamento");
+    bool accountShown_ = false;
+
+    db::Query PagarTmp;
+    ui::QueryGridModel* partsModel_ = nullptr;
+    shell::VerbBar* partVerbs_ = nullptr;
+    std::set<qint64> marked_;
+    std::set<qint64> instalmentRows_;  // card instalments the split wrote: never split again
+    double totalMarcado_ = 0;
+    bool several_ = false;
+    bool emProrrogacao_ = false;
+    Debt distributed_;  // the debt of the panel (single mode) or the last marked one
 };
 
 } // namespace finance::internal

@@ -5,6 +5,7 @@
 // which it disables while it is open, and asks its questions before the
 // operation writes.
 #include "finance/ledger/cprcontas.h"
+#include "data/genericodb.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -32,6 +33,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 
 namespace finance::internal {
 
