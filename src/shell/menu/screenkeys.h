@@ -27,6 +27,7 @@ inline constexpr QLatin1String TCprContas{"TCprContas"};
 inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
 inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
 inline constexpr QLatin1String VidaMostrar{"TVidaCliente.VidaMostrar"};
+inline constexpr QLatin1String EditarCobranca{"TCobranca.EditarCobranca"};
 // The customer account's printed papers, stand-ins until they are built.
 inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
 inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
