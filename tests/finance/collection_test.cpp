@@ -12,12 +12,17 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include "fixtures.h"
+#include "platform/print/pages.h"
 #include "hostiletexts.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
@@ -122,6 +127,26 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
     const QString analytic = analyticListing({}, rows)->text();
     EXPECT_TRUE(analytic.contains(QStringLiteral("PROMETEU PAGAR")));
 }
+
+// Closes each preview window once it shows, as a user's click on "Fechar"
+// does, and counts them.
+class PreviewCloser : public QObject {
+public:
+    PreviewCloser() { qApp->installEventFilter(this); }
+    ~PreviewCloser() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<print::PreviewWindow*>(watched);
+        if (window && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, window, [window] { window->BtFechar->click(); });
+        }
+        return false;
+    }
+};
 
 class Collection : public RoutineTest<Collection> {
 public:
@@ -398,7 +423,69 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     QTest::keyClicks(s->findChild<QLineEdit*>(QStringLiteral("EdOcorrencia")), QStringLiteral("PROMETEU PAGAR"));
     QTest::keyClick(gravar, Qt::Key_Space);
     EXPECT_EQ(value(QStringLiteral("select count(*) from ocorreu where contato='Ana'")), QStringLiteral("1"));
-    s->grab().save(QStringLiteral("/tmp/cobranca-list.png"));
+
+    // A double click marks a row: aqua while it is young.
+    const QRect first = list->visualRect(list->model()->index(0, 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(s->rules().marks().size(), 1);
+    EXPECT_EQ(list->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_EQ(list->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+
+    // A letter needs its sender.
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("Imprimir")), Qt::Key_Space);
+        auto* tipo = s->findChild<QComboBox*>(QStringLiteral("CbTipoListagem"));
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("Carta de Cobrança tipo ( 1 )")));
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("ImprimirEnter")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
+    }
+    keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    s->close();
+}
+
+TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,juros,multa) values ('ANA','Ana Souza',0,0)"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 30);
+    debt(QStringLiteral("ANA"), QStringLiteral("A2"), 200, 40);
+    contact(QStringLiteral("ANA"), QStringLiteral("A1"), QStringLiteral("2024-03-10 09:00:00"));
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    ASSERT_EQ(s->totals().count, 2);
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("BtPagamento")), Qt::Key_Space);
+    auto type = [s](const char* name, const QString& text) {
+        auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
+        e->clear();
+        QTest::keyClicks(e, text);
+    };
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorDivida"))->text(), QStringLiteral("300,00"));
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!")));
+    }
+    type("PagamentoParcelas", QStringLiteral("3"));
+    type("PrimeiraParcela", QStringLiteral("15/04/2024"));
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
+    ASSERT_EQ(s->plano().size(), 3u);
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("TotalParcelamento"))->text(), QStringLiteral("300,00"));
+    for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
+        QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
+    QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
+    {
+        BoxAnswers boxes;
+        PreviewCloser previews;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        EXPECT_EQ(previews.shown, 1) << "the agreement prints once written";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto from recpag order by documento")),
+              QStringList({QStringLiteral("NP-01/3|100"), QStringLiteral("NP-02/3|100"), QStringLiteral("NP-03/3|100")}));
     s->close();
 }
 

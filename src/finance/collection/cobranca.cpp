@@ -11,6 +11,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/office.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
@@ -116,15 +117,21 @@ void TCobranca::buildScreen()
                               [this](const db::Field& f) {
                                   const QDate due = list_.fieldByName(u"DataVencimento"_s).asDate();
                                   return collDisplay(correctedAmount(f.asFloat(), due, rules_.today(),
-                                                                    rules_.customerRates(list_.textOf(u"Cliente"_s))));
+                                                                    ratesOf(list_.textOf(u"Cliente"_s))));
                               }}});
-    listModel_->setCellRule([this](int row, int, int role) -> QVariant {
-        if (row < 0 || (role != Qt::BackgroundRole && role != Qt::ForegroundRole))
+    listModel_->setCellRule([this](int row, int column, int role) -> QVariant {
+        if (row < 0) {
+            // Titles: teal, the first and the sorted one green.
+            if (role == Qt::BackgroundRole)
+                return column == 0 || column == sortedColumn_ ? QColor(0x00, 0x80, 0x00) : QColor(0x00, 0x80, 0x80);
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::white);
             return {};
-        const int days = QDate::fromString(listModel_->text(row, 5), u"dd/MM/yyyy"_s).isValid()
-                             ? QDate::fromString(listModel_->text(row, 5), u"dd/MM/yyyy"_s).daysTo(rules_.today())
-                             : listModel_->text(row, 7).toInt();
-        const RowColours c = ageColours(days, false);
+        }
+        if ((role != Qt::BackgroundRole && role != Qt::ForegroundRole) || size_t(row) >= listed_.size())
+            return {};
+        const ListedRow& r = listed_[size_t(row)];
+        const RowColours c = ageColours(r.days, marks_.contains(QString::number(r.recno)));
         if (!c.background.isValid())
             return {};
         return role == Qt::BackgroundRole ? QVariant(c.background) : QVariant(c.text);
@@ -132,6 +139,7 @@ void TCobranca::buildScreen()
     listGrid_ = ui::gridView(this, u"DbgCobranca"_s, listModel_);
     listGrid_->setColumnHidden(0, !shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa));
     connect(listGrid_, &QTableView::doubleClicked, this, [this] { MarcarClick(); });
+    connect(listGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
     connect(listGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
         if (i.isValid() && list_.isOpen())
             list_.moveTo(i.row() + 1);
@@ -161,6 +169,11 @@ void TCobranca::buildScreen()
         bandWidgets[i] = bands_[i];
     }
     fone_ = ui::label(this, u"EdFone"_s);
+    auto* durediv = ui::button(this, u"Durediv"_s, u"&Durediv"_s);
+    durediv->setToolTip(u"Acesso a Ocorrências do Durediv"_s);
+    auto* atendimentos = ui::button(this, u"BtAtendimentos"_s, u"Atendimentos"_s);
+    connect(durediv, &QPushButton::clicked, this, [this] { DureDivClick(); });
+    connect(atendimentos, &QPushButton::clicked, this, [this] { AtendimentosClick(); });
     auto* contato = ui::edit(this, u"EdContato"_s);
     auto* retorno = ui::edit(this, u"EdRetorno"_s);
     auto* ocorrencia = ui::edit(this, u"EdOcorrencia"_s);
@@ -168,7 +181,7 @@ void TCobranca::buildScreen()
     {
         using namespace ui::layout;
         Row{bandWidgets[0], bandWidgets[1], bandWidgets[2], bandWidgets[3]}.attachTo(bandsPanel);
-        Column{verbs_, buildFilterPanel(), listGrid_, bandsPanel, fone_,
+        Column{verbs_, buildFilterPanel(), listGrid_, bandsPanel, Row{fone_, Stretch{}, durediv, atendimentos},
                Row{ui::label(this, u"LbOcorrencia"_s, u"OCORRÊNCIA"_s), contactGrid_},
                Form{ui::label(this, u"LbContato"_s, u"Contato"_s), contato, br,
                     ui::label(this, u"LbRetorno"_s, u"Data Hora Retornar"_s), retorno, br,
@@ -350,10 +363,77 @@ void TCobranca::readList()
         bands_[i]->setText(QString::fromUtf16(captions[i]) + collDisplay(totals_.bands[i]));
     hub_.sql().OpenQueryRetrying(list_, hub_.ZivaraRede, rules_.listSql(selection_, OrdemCobranca), true);
     marks_ = rules_.marks();
+    rates_.clear();
+    listed_.clear();
+    if (list_.isOpen()) {
+        const QDate today = rules_.today();
+        for (list_.first(); !list_.eof(); list_.next())
+            listed_.push_back({list_.fieldByName(u"Recno"_s).asInteger(),
+                               int(list_.fieldByName(u"DataVencimento"_s).asDate().daysTo(today))});
+        list_.first();
+    }
     listModel_->reload();
+    applyColumnWidths();
     if (listModel_->rowCount() > 0)
         listGrid_->setCurrentIndex(listModel_->index(0, 1));
     currentChanged();
+}
+
+CollectionRates TCobranca::ratesOf(const QString& cliente)
+{
+    auto it = rates_.find(cliente);
+    if (it == rates_.end())
+        it = rates_.insert(cliente, rules_.customerRates(cliente));
+    return *it;
+}
+
+void TCobranca::applyColumnWidths()
+{
+    // Percent of the grid's width, the company column only with several companies.
+    const bool several = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+    const int single[] = {0, 32, 14, 10, 10, 10, 10, 4, 6};
+    const int multi[] = {7, 25, 12, 10, 10, 12, 10, 4, 6};
+    if (listModel_->rowCount() == 0)
+        return;
+    const int width = listGrid_->viewport()->width();
+    for (int c = 0; c < 9; ++c)
+        listGrid_->setColumnWidth(c, width * (several ? multi[c] : single[c]) / 100);
+    const int contact[] = {12, 15, 12, 40, 15};
+    const int cw = contactGrid_->viewport()->width();
+    for (int c = 0; c < 5; ++c)
+        contactGrid_->setColumnWidth(c, cw * contact[c] / 100);
+}
+
+void TCobranca::sortBy(int column)
+{
+    // The two calculated columns have no database column: "Dias" sorts by
+    // the due date, "Corrigido" by the expected amount.
+    const QString fieldName = listModel_->fieldName(column);
+    if (fieldName.isEmpty())
+        return;
+    sortedColumn_ = column;
+    OrdemCobranca = u"recpag."_s + fieldName;
+    readList();
+}
+
+void TCobranca::DureDivClick()
+{
+    if (!list_.isOpen() || list_.isEmpty())
+        return;
+    hub_.office().OpenActivityForObject(u"Cob="_s + list_.textOf(u"Documento"_s) + u'[' + list_.textOf(u"Recno"_s) + u']',
+                                        list_.textOf(u"Cliente"_s));
+}
+
+void TCobranca::AtendimentosClick()
+{
+    if (!list_.isOpen() || list_.isEmpty())
+        return;
+    const QString cliente = list_.textOf(u"Cliente"_s);
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from atendcli where cliente="_s + db::quote(cliente) + u" limit 1"_s, false)
+        || q.isEmpty())
+        refuse(u", não existe atendimentos pendentes para este cliente !!!"_s, listGrid_);
+    shell::Screens::openIfPublished(hub_, QString(activities::screens::MostraTela), {cliente}, this);
 }
 
 void TCobranca::currentChanged()

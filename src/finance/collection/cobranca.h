@@ -5,6 +5,7 @@
 // debts of one customer into an instalment agreement.
 #include "finance/collection/collectionprints.h"
 #include "finance/collection/collectionrules.h"
+#include <QHash>
 #include <memory>
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
@@ -76,6 +77,20 @@ private:
     Debtor debtorOf(const QString& fantasia) const;
     std::vector<ListingDebt> listingRows(bool onlyMarked);
     CollectionSettings settings_;
+    // Per listed row: its record and days overdue (colours and marks), and
+    // the rates of each customer met, read once per reading of the list.
+    struct ListedRow {
+        qint64 recno = 0;
+        int days = 0;
+    };
+    std::vector<ListedRow> listed_;
+    QHash<QString, CollectionRates> rates_;
+    CollectionRates ratesOf(const QString& cliente);
+    void applyColumnWidths();
+    void sortBy(int column);
+    void DureDivClick();
+    void AtendimentosClick();
+    int sortedColumn_ = 1;  // the title painted as sorted
     bool contactsActive_ = false;  // the contact log is the active dataset
     QFrame* imprimir_ = nullptr;
     QComboBox* tipoListagem_ = nullptr;

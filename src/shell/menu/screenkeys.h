@@ -6,6 +6,11 @@
 // including the publishing area's headers.
 #include <QString>
 
+// The activity register, a stand-in until its area is built.
+namespace activities::screens {
+inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
+} // namespace activities::screens
+
 namespace admin::screens {
 inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
 inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
