@@ -363,7 +363,18 @@ void TCobranca::readList()
         bands_[i]->setText(QString::fromUtf16(captions[i]) + collDisplay(totals_.bands[i]));
     hub_.sql().OpenQueryRetrying(list_, hub_.ZivaraRede, rules_.listSql(selection_, OrdemCobranca), true);
     marks_ = rules_.marks();
+    // The rates of the listed customers in one reading; the others take the defaults.
     rates_.clear();
+    defaultRates_ = rules_.defaultRates();
+    {
+        db::Query q;
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select Fantasia,Multa,Juros from cliente where Fantasia in (select recpag.Cliente from recpag where "_s
+                                             + selection_.where + u')',
+                                         false))
+            for (q.first(); !q.eof(); q.next())
+                rates_.insert(q.field(0).asString(), finance::internal::ratesOf(q.field(1).asFloat(), q.field(2).asFloat(), defaultRates_));
+    }
     listed_.clear();
     if (list_.isOpen()) {
         const QDate today = rules_.today();
@@ -379,13 +390,7 @@ void TCobranca::readList()
     currentChanged();
 }
 
-CollectionRates TCobranca::ratesOf(const QString& cliente)
-{
-    auto it = rates_.find(cliente);
-    if (it == rates_.end())
-        it = rates_.insert(cliente, rules_.customerRates(cliente));
-    return *it;
-}
+CollectionRates TCobranca::ratesOf(const QString& cliente) { return rates_.value(cliente, defaultRates_); }
 
 void TCobranca::applyColumnWidths()
 {
@@ -672,7 +677,7 @@ QWidget* TCobranca::buildPrintPanel()
     tipoListagem_ = ui::combo(imprimir_, u"CbTipoListagem"_s);
     tipoListagem_->addItems({u"Listagem Sintética"_s, u"Listagem Analítica"_s, u"Carta de Cobrança tipo ( 1 )"_s,
                              u"Carta de Cobrança tipo ( 2 )"_s, u"Carta de Cobrança tipo ( 3 )"_s,
-                             u"Carta de Cobrança tipo ( 4 )"_s, u"Carta de Cobrança tipo ( 5 )"_s, u"Recibo"_s});
+                             u"Carta de Cobrança tipo ( 4 )"_s, u"Carta de Cobrança tipo ( 5 )"_s});
     auto* remetente = ui::edit(imprimir_, u"EdRemetente"_s);
     auto* enter = ui::button(imprimir_, u"ImprimirEnter"_s, u"Enter"_s);
     auto* print = ui::button(imprimir_, u"ImprimirPrint"_s, u"&Print"_s);
@@ -808,6 +813,9 @@ void registerCollectionScreens()
             screen->EditarCobranca(r.args.value(0));
         else
             screen->raise();
+        // One record asked for by the menu: the screen fills the display.
+        if (!r.args.value(0).isEmpty())
+            screen->showMaximized();
     });
 }
 

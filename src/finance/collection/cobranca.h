@@ -85,6 +85,7 @@ private:
     };
     std::vector<ListedRow> listed_;
     QHash<QString, CollectionRates> rates_;
+    CollectionRates defaultRates_;
     CollectionRates ratesOf(const QString& cliente);
     void applyColumnWidths();
     void sortBy(int column);
