@@ -468,6 +468,12 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!")));
     }
+    // A discount typed and left lowers the agreed amount.
+    type("PgDesconto", QStringLiteral("30"));
+    QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("PgDesconto")), Qt::Key_Return);
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorCorrigido"))->text(), QStringLiteral("270,00"));
+    type("PgDesconto", QString());
+    QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("PgDesconto")), Qt::Key_Return);
     type("PagamentoParcelas", QStringLiteral("3"));
     type("PrimeiraParcela", QStringLiteral("15/04/2024"));
     QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);

@@ -265,6 +265,14 @@ QWidget* TCobranca::buildPaymentPanel()
                 l(u"LbEdForma", u"Forma de Pagamento"), forma_, br, l(u"LbOrigem", u"Origem da Dívida"), origem_},
            planGrid, Row{l(u"LbTotal", u"Total Geral:"), total_, Stretch{}, siga, efetivar, imprimir, esc}}
         .attachTo(p);
+    // Leaving the charges or the discount works the agreed amount out again.
+    auto agreed = [this] {
+        const double charges = shell::ParseFloatText(field(u"PgEncargos"_s)->text());
+        const double discount = shell::ParseFloatText(field(u"PgDesconto"_s)->text());
+        field(u"PgValorCorrigido"_s)->setText(collDisplay(corrigidoDivida_ + charges * corrigidoDivida_ / 100 - discount));
+    };
+    connect(findChild<QLineEdit*>(u"PgEncargos"_s), &QLineEdit::editingFinished, this, agreed);
+    connect(findChild<QLineEdit*>(u"PgDesconto"_s), &QLineEdit::editingFinished, this, agreed);
     return p;
 }
 
@@ -614,7 +622,6 @@ void TCobranca::PagamentoSigaClick()
     in.agreed = shell::ParseFloatText(field(u"PgValorCorrigido"_s)->text());
     in.debt = shell::ParseFloatText(field(u"PgValorDivida"_s)->text());
     in.discount = shell::ParseFloatText(field(u"PgDesconto"_s)->text());
-    in.agreed -= in.discount;
     in.entry = shell::ParseFloatText(field(u"PgValorEntrada"_s)->text());
     if (in.entry > 0 && !shell::TryTextToDate(field(u"DataEntrada"_s)->text(), in.entryDate))
         refuse(u" a data da Entrada está Incorreta, por favor Verifique."_s, field(u"DataEntrada"_s));
