@@ -8,12 +8,14 @@ namespace finance {
 namespace internal {
 void registerSlipScreens();  // slips/slipscreens.cpp
 void registerAccountScreens();  // account/vidacliente.cpp
+void registerCollectionScreens();  // collection/cobranca.cpp
 }
 
 void registerScreens()
 {
     internal::registerSlipScreens();
     internal::registerAccountScreens();
+    internal::registerCollectionScreens();
     // The ledger screen in a mode ("Pagar" ... "Perdido"), or on one row by
     // its record number.
     shell::Screens::registerOpener(finance::screens::TCprContas, [](const shell::ScreenRequest& r) {

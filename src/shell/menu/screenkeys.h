@@ -6,6 +6,11 @@
 // including the publishing area's headers.
 #include <QString>
 
+// The activity register, a stand-in until its area is built.
+namespace activities::screens {
+inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
+} // namespace activities::screens
+
 namespace admin::screens {
 inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
 inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
@@ -27,6 +32,7 @@ inline constexpr QLatin1String TCprContas{"TCprContas"};
 inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
 inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
 inline constexpr QLatin1String VidaMostrar{"TVidaCliente.VidaMostrar"};
+inline constexpr QLatin1String EditarCobranca{"TCobranca.EditarCobranca"};
 // The customer account's printed papers, stand-ins until they are built.
 inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
 inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};

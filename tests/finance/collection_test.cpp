@@ -1,0 +1,498 @@
+// The collector's list and agreement: the selection takes each debt once
+// with its age band, typed texts reach the server quoted, the contact log's
+// checks and archive, and an agreement replaces the debts of one customer
+// by its plan in one write, or leaves everything as it was.
+#include "routine_fixture.h"
+#include "finance/collection/cobranca.h"
+#include "finance/collection/collectionprints.h"
+#include "finance/collection/collectionrules.h"
+#include "boxanswers.h"
+#include "finance/finance_api.h"
+#include "platform/report/bandedreport.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/routines/conversions.h"
+#include "shell/menu/screens.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include "fixtures.h"
+#include "platform/print/pages.h"
+#include "hostiletexts.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
+
+using namespace testing_support;
+using namespace finance::internal;
+
+namespace {
+
+const QDate kCollToday(2024, 3, 10);
+
+TEST(CollectionPlan, InstalmentsStepMonthlyWithInterestAndDownPayment)
+{
+    PlanInput in{.agreed = 300, .debt = 300, .count = 3, .rate = 0, .first = QDate(2024, 11, 15), .today = QDate(2024, 10, 16)};
+    std::vector<PlanRow> plan = composePlan(in);
+    ASSERT_EQ(plan.size(), 3u);
+    EXPECT_EQ(plan[0].documento, QStringLiteral("NP-01/3"));
+    EXPECT_EQ(plan[2].documento, QStringLiteral("NP-03/3"));
+
+    in.count = 4;
+    in.entry = 100;
+    in.entryDate = QDate(2024, 10, 20);
+    plan = composePlan(in);
+    ASSERT_EQ(plan.size(), 5u);
+    EXPECT_EQ(plan[0].documento, QStringLiteral("NP-00/4"));
+    EXPECT_EQ(plan[0].vencimento, in.entryDate);
+    const QDate dues[] = {QDate(2024, 11, 15), QDate(2024, 12, 15), QDate(2025, 1, 15), QDate(2025, 2, 15)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(plan[size_t(i + 1)].vencimento, dues[i]) << i;
+    EXPECT_DOUBLE_EQ(planTotal(plan), 300) << "the down payment counts in the total";
+
+    // 100,00 due 30 days ahead at 0,1 a day: 103,00.
+    plan = composePlan({.agreed = 100, .debt = 100, .count = 1, .rate = 0.1, .first = kCollToday.addDays(30), .today = kCollToday});
+    EXPECT_DOUBLE_EQ(plan.at(0).valor, 103);
+
+    // A first instalment on the 31st falls on the last day of shorter months.
+    plan = composePlan({.agreed = 300, .debt = 300, .count = 3, .first = QDate(2025, 1, 31), .today = QDate(2025, 1, 1)});
+    EXPECT_EQ(plan[1].vencimento, QDate(2025, 2, 28));
+    EXPECT_EQ(plan[2].vencimento, QDate(2025, 3, 31));
+}
+
+TEST(CollectionBands, AgeBandsColoursAndCounter)
+{
+    struct Case {
+        int days;
+        AgeBand band;
+        QColor background;
+    } cases[] = {{30, AgeBand::UpTo30, QColor()},        {31, AgeBand::Over30, QColor(0xFF, 0xA8, 0x7D)},
+                 {60, AgeBand::Over60, QColor(Qt::red)}, {90, AgeBand::Over60, QColor(Qt::red)},
+                 {91, AgeBand::Over90, QColor(Qt::black)}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ageBand(c.days), c.band) << c.days;
+        EXPECT_EQ(ageColours(c.days, false).background, c.background) << c.days;
+    }
+    EXPECT_EQ(ageColours(5, true).background, QColor(0, 255, 255)) << "a marked young row";
+    EXPECT_EQ(ageColours(95, true).background, QColor(Qt::black)) << "its age wins over the mark";
+
+    EXPECT_EQ(nextAgreementCount(7, QStringLiteral("24"), QStringLiteral("24")), 8);
+    EXPECT_EQ(nextAgreementCount(999, QStringLiteral("24"), QStringLiteral("24")), 1);
+    EXPECT_EQ(nextAgreementCount(57, QStringLiteral("24"), QStringLiteral("25")), 1) << "a new year starts at 001";
+}
+
+TEST(CollectionPrints, LettersAgreementFormAndListings)
+{
+    const CollectionSettings set{.cidadeEstado = QStringLiteral("Campinas - SP"), .endereco = QStringLiteral("Rua A, 10"),
+                                 .mensagemCarta = QStringLiteral("Ligue 3333-0000")};
+    const Debtor ana{.nome = QStringLiteral("Ana Souza"), .cidade = QStringLiteral("Campinas")};
+    std::vector<CollectionDebt> debts(2);
+    debts[0].documento = QStringLiteral("NF-1");
+    debts[0].valorPrevisto = 100;
+    debts[0].dataVencimento = QDate(2024, 1, 10);
+    debts[1].documento = QStringLiteral("NF-2");
+    debts[1].valorPrevisto = 50.5;
+    debts[1].dataVencimento = QDate(2024, 2, 10);
+    const auto letter = collectionLetter(1, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday);
+    const QString one = letter->text().simplified();
+    EXPECT_TRUE(one.contains(QStringLiteral("NF-2"))) << qPrintable(one);
+    EXPECT_TRUE(one.contains(QStringLiteral("150,50")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Remetente:Rui")));
+    EXPECT_TRUE(letter->summary.field(QStringLiteral("Corpo1"))->text.contains(QStringLiteral("Rua A, 10 para juntos encontrarmos")));
+    const QString four = collectionLetter(4, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday)->text().simplified();
+    EXPECT_FALSE(four.contains(QStringLiteral("NF-1"))) << "letter 4 has no debt table";
+    EXPECT_FALSE(four.contains(QStringLiteral("150,50"))) << "nor a total";
+    EXPECT_TRUE(four.contains(QStringLiteral("DEPARTAMENTO DE COBRANÇA")));
+
+    const std::vector<PlanRow> plan = composePlan({.agreed = 330, .debt = 300, .entry = 30, .entryDate = kCollToday, .count = 3,
+                                                   .first = QDate(2024, 4, 15), .today = kCollToday});
+    const auto agreement = agreementForm({}, set, {QStringLiteral("Loja Ltda")}, ana, QStringLiteral("Compras"), QStringLiteral("3"),
+                                         QStringLiteral("330,00"), plan, kCollToday);
+    const QString form = agreement->text().simplified();
+    EXPECT_TRUE(form.contains(QStringLiteral("4.1 - Total: 330,00"))) << "the down payment counts";
+    const QString item6 = agreement->summary.field(QStringLiteral("Clausula4"))->text;
+    EXPECT_TRUE(item6.contains(QStringLiteral("em (3) parcelas, vincendas no dia 15 de cada mês"))) << qPrintable(item6);
+    EXPECT_TRUE(item6.contains(QStringLiteral("Total de R$ 330,00 (") + shell::SpellAmount(330) + u')'));
+    EXPECT_TRUE(form.contains(QStringLiteral("comarca de Campinas")));
+
+    std::vector<ListingDebt> rows(2);
+    rows[0].debt = debts[0];
+    rows[0].contacts = {{QStringLiteral("PROMETEU PAGAR"), QStringLiteral("dia 5"), QStringLiteral("Ana"), {}}};
+    rows[1].debt = debts[1];
+    EXPECT_EQ(syntheticListing({}, rows)->rowCount(), 2);
+    const QString analytic = analyticListing({}, rows)->text();
+    EXPECT_TRUE(analytic.contains(QStringLiteral("PROMETEU PAGAR")));
+}
+
+// Closes each preview window once it shows, as a user's click on "Fechar"
+// does, and counts them.
+class PreviewCloser : public QObject {
+public:
+    PreviewCloser() { qApp->installEventFilter(this); }
+    ~PreviewCloser() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<print::PreviewWindow*>(watched);
+        if (window && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, window, [window] { window->BtFechar->click(); });
+        }
+        return false;
+    }
+};
+
+class Collection : public RoutineTest<Collection> {
+public:
+    static QString prefix() { return QStringLiteral("cobr"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("recpag"),  QStringLiteral("cliente"),    QStringLiteral("configgr"),
+                QStringLiteral("contador"), QStringLiteral("ocorreu"),   QStringLiteral("ocorreuhst"),
+                QStringLiteral("taboco"),   QStringLiteral("hstcobra"),  QStringLiteral("bordero"),
+                QStringLiteral("tmp\\marca")};
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoutineTest::SetUp();
+        clear({QStringLiteral("recpag"), QStringLiteral("cliente"), QStringLiteral("ocorreu"), QStringLiteral("ocorreuhst"),
+               QStringLiteral("hstcobra"), QStringLiteral("bordero"), QStringLiteral("taboco")});
+        hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        run(QStringLiteral("insert into taboco (ocorrencia) values ('PROMETEU PAGAR')"));
+        run(QStringLiteral("update configgr set MultaAtraso=1,JurosMora=0.5"));
+    }
+    void TearDown() override { db::setStepHook({}); }
+    static QString debt(const QString& cliente, const QString& doc, double amount, int daysLate, const char* tipo = "2")
+    {
+        run(QStringLiteral("insert into recpag (empresa,cliente,documento,tipo,valorprevisto,datavencimento,datadocumento,"
+                           "formapagamento,tipolancamento,conciliado) values ('LOJA',%1,%2,'%3',%4,'%5','2023-12-01',"
+                           "'BOLETO','NORMAL','NÃO')")
+                .arg(hub().ZivaraRede.quote(cliente), hub().ZivaraRede.quote(doc), QLatin1String(tipo))
+                .arg(amount)
+                .arg(kCollToday.addDays(-daysLate).toString(QStringLiteral("yyyy-MM-dd"))));
+        return value(QStringLiteral("select max(recno) from recpag"));
+    }
+    static void contact(const QString& cliente, const QString& doc, const QString& retornar)
+    {
+        run(QStringLiteral("insert into ocorreu (empresa,cliente,documento,datahoracontato,datahoraretornar,ocorrencia) "
+                           "values ('LOJA',%1,%2,'2024-03-01 10:00:00',%3,'PROMETEU PAGAR')")
+                .arg(hub().ZivaraRede.quote(cliente), hub().ZivaraRede.quote(doc), hub().ZivaraRede.quote(retornar)));
+    }
+    static CollectionRules rules() { return CollectionRules(hub()); }
+    static QStringList listed(const CollectionFilter& f)
+    {
+        return rows(QStringLiteral("select documento from (") + rules().listSql(buildSelection(f, kCollToday), QStringLiteral("recpag.documento"))
+                    + QStringLiteral(") listed order by documento"));
+    }
+};
+
+TEST_F(Collection, OpeningSelectionCountsEachDebtOnceInItsBand)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("D30"), 10, 30);
+    debt(QStringLiteral("ANA"), QStringLiteral("D60"), 20, 60);
+    debt(QStringLiteral("ANA"), QStringLiteral("D90"), 40, 90);
+    debt(QStringLiteral("ANA"), QStringLiteral("D91"), 80, 91);
+    debt(QStringLiteral("ANA"), QStringLiteral("D3"), 1, 3);               // not late enough
+    debt(QStringLiteral("ANA"), QStringLiteral("PAGO"), 1, 40, "4");       // settled
+    debt(QStringLiteral("BIA"), QStringLiteral("B40"), 5, 40);             // no return today
+    contact(QStringLiteral("ANA"), QStringLiteral("D30"), QStringLiteral("2024-03-10 09:00:00"));
+    contact(QStringLiteral("ANA"), QStringLiteral("D60"), QStringLiteral("2024-03-10 16:00:00"));
+    contact(QStringLiteral("BIA"), QStringLiteral("B40"), QStringLiteral("2024-03-11 09:00:00"));
+
+    CollectionFilter f;
+    f.retorno = kCollToday;
+    f.empresasMarcadas = {QStringLiteral("LOJA")};
+    f.empresasTotal = 1;
+    const CollectionSelection s = buildSelection(f, kCollToday);
+    EXPECT_EQ(s.companies, QString()) << "every company ticked: no condition";
+    EXPECT_EQ(listed(f), QStringList({QStringLiteral("D30"), QStringLiteral("D60"), QStringLiteral("D90"), QStringLiteral("D91")}));
+    const CollectionTotals t = rules().totals(s);
+    EXPECT_EQ(t.count, 4) << "two contact rows of the day count a debt once";
+    EXPECT_DOUBLE_EQ(t.total, 150);
+    EXPECT_DOUBLE_EQ(t.bands[0], 10);
+    EXPECT_DOUBLE_EQ(t.bands[1], 0);
+    EXPECT_DOUBLE_EQ(t.bands[2], 60);
+    EXPECT_DOUBLE_EQ(t.bands[3], 80);
+    EXPECT_EQ(collectionCaption(t), QStringLiteral("Arquivo de Cobrança => 4 Registro(s) ( Total Débitos R$: 150,00 )"));
+
+    // A record replaces the customer; the other criteria still apply.
+    f.cliente = QStringLiteral("BIA");
+    f.registro = value(QStringLiteral("select recno from recpag where documento='D91'"));
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("D91")});
+
+    // "Atraso menor" 0 reads 1; lost funds with overdue lists both kinds.
+    run(QStringLiteral("update recpag set tipo='8' where documento='D90'"));
+    CollectionFilter g;
+    g.atraso = 0;
+    g.perdido = true;
+    g.vencido = true;
+    EXPECT_EQ(buildSelection(g, kCollToday).atraso, 1);
+    EXPECT_EQ(listed(g).size(), 6) << qPrintable(listed(g).join(QLatin1Char(',')));
+
+    // Not yet contacted: open receivables of customers without any contact row.
+    debt(QStringLiteral("CAIO"), QStringLiteral("C10"), 7, 10);
+    CollectionFilter n;
+    n.naoCobrado = true;
+    EXPECT_EQ(listed(n), QStringList{QStringLiteral("C10")});
+}
+
+TEST_F(Collection, TypedTextsReachTheServerQuoted)
+{
+    debt(QStringLiteral("D'ÁVILA"), QStringLiteral("X1"), 10, 10);
+    for (const HostileText& h : testing_support::hostileTexts()) {
+        if (h.refused)
+            continue;  // the edits never take it
+        const QString& hostile = h.kept;
+        CollectionFilter f;
+        f.cliente = hostile;
+        f.documento = hostile;
+        f.vendedor = hostile;
+        f.historico = hostile;
+        EXPECT_FALSE(listed(f).join(QString()).startsWith(QStringLiteral("ERROR"))) << qPrintable(hostile);
+    }
+    CollectionFilter f;
+    f.cliente = QStringLiteral("d'á");
+    EXPECT_EQ(listed(f), QStringList{QStringLiteral("X1")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("1"));
+}
+
+TEST_F(Collection, CorrectedValueUsesTheCustomerRatesOrTheDefaults)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,multa,juros) values ('ANA','Ana Souza',2,0.1),('ZERO','Zero',0,0)"));
+    EXPECT_DOUBLE_EQ(correctedAmount(100, kCollToday.addDays(-10), kCollToday, rules().customerRates(QStringLiteral("ANA"))), 103);
+    const CollectionRates defaults = rules().customerRates(QStringLiteral("ZERO"));
+    EXPECT_DOUBLE_EQ(defaults.fine, 1);
+    EXPECT_DOUBLE_EQ(defaults.interest, 0.5);
+    EXPECT_DOUBLE_EQ(rules().customerRates(QStringLiteral("NINGUEM")).interest, 0.5);
+    EXPECT_DOUBLE_EQ(correctedAmount(100, kCollToday, kCollToday, defaults), 100) << "due today";
+}
+
+TEST_F(Collection, ContactChecksAndArchive)
+{
+    const QDateTime now(kCollToday, QTime(14, 30));
+    struct Case {
+        const char* ocorrencia;
+        QDateTime retorno;
+        const char* refusal;
+    } cases[] = {{"", {}, " Tipo de Ocorrência não pode ficar em Branco !!!"},
+                 {"SUMIU", {}, " Tipo de Ocorrência não Cadastrada Verifique !!!"},
+                 {"PROMETEU PAGAR", now.addSecs(40), ", a data hora retorno não pode ser menor que a hora atual, Verifique !!!"},
+                 {"PROMETEU PAGAR", now.addSecs(60), nullptr},
+                 {"PROMETEU PAGAR", {}, nullptr}};
+    for (const Case& c : cases) {
+        const auto r = rules().checkContact(QString::fromUtf8(c.ocorrencia), c.retorno);
+        EXPECT_EQ(r ? r->text : QString(), c.refusal ? QString::fromUtf8(c.refusal) : QString()) << c.ocorrencia;
+    }
+
+    debt(QStringLiteral("ANA"), QStringLiteral("ABERTO"), 10, 10);
+    debt(QStringLiteral("ANA"), QStringLiteral("PAGO"), 10, 10, "4");
+    contact(QStringLiteral("ANA"), QStringLiteral("ABERTO"), QStringLiteral("2024-03-12 09:00:00"));
+    contact(QStringLiteral("ANA"), QStringLiteral("PAGO"), QStringLiteral("2024-03-12 09:00:00"));
+    EXPECT_EQ(rules().archiveContacts(), 1);
+    EXPECT_EQ(rows(QStringLiteral("select documento from ocorreu")), QStringList{QStringLiteral("ABERTO")});
+    EXPECT_EQ(rows(QStringLiteral("select documento,ocorrencia from ocorreuhst")), QStringList{QStringLiteral("PAGO|PROMETEU PAGAR")});
+}
+
+class CollectionAgreement : public Collection {
+protected:
+    Agreement agreement(const QStringList& docs)
+    {
+        Agreement a;
+        for (const QString& doc : docs) {
+            CollectionDebt d;
+            d.recno = value(QStringLiteral("select recno from recpag where documento='%1'").arg(doc)).toLongLong();
+            d.cliente = value(QStringLiteral("select cliente from recpag where documento='%1'").arg(doc));
+            d.documento = doc;
+            d.empresa = QStringLiteral("LOJA");
+            d.formaPagamento = QStringLiteral("BOLETO");
+            d.dataVencimento = kCollToday.addDays(-10);
+            d.valorPrevisto = 100;
+            a.debts.push_back(d);
+        }
+        a.cliente = a.debts.back().cliente;
+        a.empresa = QStringLiteral("LOJA");
+        a.custoPrincipal = QStringLiteral("VENDAS");
+        a.custoSecundario = QStringLiteral("RECEITAS");
+        a.formaPagamento = QStringLiteral("BOLETO");
+        a.origem = QStringLiteral("Compras de 2023");
+        a.original = 200;
+        a.negotiated = 210;
+        a.entry = 30;
+        a.entryDate = kCollToday;
+        a.plan = composePlan({.agreed = 210, .debt = 200, .entry = 30, .entryDate = kCollToday, .count = 3,
+                              .first = QDate(2024, 4, 10), .today = kCollToday});
+        return a;
+    }
+};
+
+TEST_F(CollectionAgreement, RefusalsComeBeforeAnyWrite)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 10);
+    debt(QStringLiteral("BIA"), QStringLiteral("B1"), 100, 10);
+    Agreement a = agreement({QStringLiteral("A1")});
+    a.plan.clear();
+    EXPECT_EQ(rules().writeAgreement(a).refusal, QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!"));
+    a = agreement({QStringLiteral("A1")});
+    a.origem = QStringLiteral("   ");
+    EXPECT_EQ(rules().writeAgreement(a).refusal, QStringLiteral(", é necessário Preencher a Origem da Dívida !!!"));
+    const AgreementOutcome two = rules().writeAgreement(agreement({QStringLiteral("A1"), QStringLiteral("B1")}));
+    EXPECT_FALSE(two.ok);
+    EXPECT_TRUE(two.refusal.contains(QStringLiteral("mais de um Cliente")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("0"));
+}
+
+TEST_F(CollectionAgreement, WritesHistoryPlanRowsAndBorderoTogether)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome) values ('ANA','Ana Souza')"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 10);
+    debt(QStringLiteral("ANA"), QStringLiteral("A2"), 100, 10);
+    run(QStringLiteral("update contador set Cobranca=999,AnoAtual='24'"));
+
+    // A failure after the first new row leaves every old debt in place.
+    db::setStepHook([](const char* step) {
+        if (QLatin1String(step) == QLatin1String("collection-agreement-row"))
+            throw db::Error("injected");
+    });
+    EXPECT_FALSE(rules().writeAgreement(agreement({QStringLiteral("A1"), QStringLiteral("A2")})).ok);
+    db::setStepHook({});
+    EXPECT_EQ(rows(QStringLiteral("select documento from recpag order by documento")), QStringList({QStringLiteral("A1"), QStringLiteral("A2")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")) + value(QStringLiteral("select count(*) from bordero")),
+              QStringLiteral("00"));
+
+    const AgreementOutcome out = rules().writeAgreement(agreement({QStringLiteral("A1"), QStringLiteral("A2")}));
+    ASSERT_TRUE(out.ok) << qPrintable(out.refusal);
+    EXPECT_EQ(out.number, QStringLiteral("002/24")) << "the failed write drew 001/24 after 999";
+    EXPECT_EQ(rows(QStringLiteral("select documento,historico,valorreal,datapagamento from hstcobra order by documento")),
+              QStringList({QStringLiteral("A1|Parcelamento N.NP-00/3 Data:10/03/2024|100|10/03/24"),
+                           QStringLiteral("A2|Parcelamento N.NP-00/3 Data:10/03/2024|100|10/03/24")}));
+    EXPECT_EQ(rows(QStringLiteral("select documento,tipo,datavencimento,valorprevisto,historico from recpag order by documento")),
+              QStringList({QStringLiteral("NP-00/3002/24|4|10/03/24|30|Compras de 2023"),
+                           QStringLiteral("NP-01/3002/24|2|10/04/24|60|Compras de 2023"),
+                           QStringLiteral("NP-02/3002/24|2|10/05/24|60|Compras de 2023"),
+                           QStringLiteral("NP-03/3002/24|2|10/06/24|60|Compras de 2023")}));
+    // Only a plan of ten or more closes on "Liquidado" (NP-12/12).
+    EXPECT_EQ(rows(QStringLiteral("select plano,cliente,ocorrencia,valorprincipal,valornegociado from bordero order by documento")),
+              QStringList({QStringLiteral("00/3|ANA/Ana Souza|Pendente|200|210"), QStringLiteral("01/3|ANA/Ana Souza|Pendente|200|210"),
+                           QStringLiteral("02/3|ANA/Ana Souza|Pendente|200|210"), QStringLiteral("03/3|ANA/Ana Souza|Pendente|200|210")}));
+}
+
+TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("D30"), 10, 30);
+    debt(QStringLiteral("ANA"), QStringLiteral("D91"), 80, 91);
+    debt(QStringLiteral("BIA"), QStringLiteral("B40"), 5, 40);
+    contact(QStringLiteral("ANA"), QStringLiteral("D30"), QStringLiteral("2024-03-10 09:00:00"));
+    finance::registerScreens();
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(finance::screens::EditarCobranca)));
+    QPointer<TCobranca> s = shell::Screens::openOf<TCobranca>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Arquivo de Cobrança => 2 Registro(s) ( Total Débitos R$: 90,00 )"));
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("Band3"))->text(), QStringLiteral(" Maior 90 = 80,00"));
+    auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));
+    list->setFocus();
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(list, Qt::Key_Insert);
+        QTest::keyClick(list, Qt::Key_Delete);
+        ASSERT_EQ(boxes.texts.size(), 2);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(" a Inclusão de novas Cobranças só é permitida em Contas a Receber !!! Operação Abortada Tecle (Enter) !!!")));
+        EXPECT_TRUE(boxes.texts[1].contains(QStringLiteral("só podem ser Excluídos")));
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("3"));
+
+    // A contact row typed in: refused without an occurrence, then saved.
+    auto* contato = s->findChild<QLineEdit*>(QStringLiteral("EdContato"));
+    QTest::keyClicks(contato, QStringLiteral("Ana"));
+    auto* gravar = s->findChild<QPushButton*>(QStringLiteral("Gravar"));
+    ASSERT_NE(gravar, nullptr);
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(gravar, Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(" Tipo de Ocorrência não pode ficar em Branco !!!")));
+    }
+    QTest::keyClicks(s->findChild<QLineEdit*>(QStringLiteral("EdOcorrencia")), QStringLiteral("PROMETEU PAGAR"));
+    QTest::keyClick(gravar, Qt::Key_Space);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ocorreu where contato='Ana'")), QStringLiteral("1"));
+
+    // A double click marks a row: aqua while it is young.
+    const QRect first = list->visualRect(list->model()->index(0, 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(s->rules().marks().size(), 1);
+    EXPECT_EQ(list->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    EXPECT_EQ(list->model()->index(1, 2).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::black));
+
+    // A letter needs its sender.
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("Imprimir")), Qt::Key_Space);
+        auto* tipo = s->findChild<QComboBox*>(QStringLiteral("CbTipoListagem"));
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("Carta de Cobrança tipo ( 1 )")));
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("ImprimirEnter")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
+    }
+    keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    s->close();
+}
+
+TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,juros,multa) values ('ANA','Ana Souza',0,0)"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 30);
+    debt(QStringLiteral("ANA"), QStringLiteral("A2"), 200, 40);
+    contact(QStringLiteral("ANA"), QStringLiteral("A1"), QStringLiteral("2024-03-10 09:00:00"));
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    ASSERT_EQ(s->totals().count, 2);
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("BtPagamento")), Qt::Key_Space);
+    auto type = [s](const char* name, const QString& text) {
+        auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
+        e->clear();
+        QTest::keyClicks(e, text);
+    };
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorDivida"))->text(), QStringLiteral("300,00"));
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!")));
+    }
+    // A discount typed and left lowers the agreed amount.
+    type("PgDesconto", QStringLiteral("30"));
+    QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("PgDesconto")), Qt::Key_Return);
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorCorrigido"))->text(), QStringLiteral("270,00"));
+    type("PgDesconto", QString());
+    QTest::keyClick(s->findChild<QLineEdit*>(QStringLiteral("PgDesconto")), Qt::Key_Return);
+    type("PagamentoParcelas", QStringLiteral("3"));
+    type("PrimeiraParcela", QStringLiteral("15/04/2024"));
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
+    ASSERT_EQ(s->plano().size(), 3u);
+    EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("TotalParcelamento"))->text(), QStringLiteral("300,00"));
+    for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
+        QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
+    QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
+    {
+        BoxAnswers boxes;
+        PreviewCloser previews;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        EXPECT_EQ(previews.shown, 1) << "the agreement prints once written";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto from recpag order by documento")),
+              QStringList({QStringLiteral("NP-01/3|100"), QStringLiteral("NP-02/3|100"), QStringLiteral("NP-03/3|100")}));
+    s->close();
+}
+
+} // namespace
