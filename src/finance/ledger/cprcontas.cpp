@@ -13,6 +13,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCompleter>
 #include <QStringListModel>
