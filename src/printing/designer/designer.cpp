@@ -169,13 +169,23 @@ QWidget* FormDesigner::buildToolbar()
         font = ui::captioned(bar, u"PnFonte"_s, u"Fonte"_s, FontSize).panel;
         connect(FontSize, &QLineEdit::textEdited, this, [this] { billsChanged_ = true; });
     }
-    auto row = new QHBoxLayout(bar);
-    row->setContentsMargins(2, 2, 2, 2);
-    for (QWidget* w : std::initializer_list<QWidget*>{Gravar, Calcular, Imprimir, Preview, Help, Sair, paper, zoom,
-                                                      height, width, bills, font, coords, size, LbAtualizado})
+    // the commands and the stamp above, the lists and the place of the box below
+    auto* rows = new QVBoxLayout(bar);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    auto* commands = new QHBoxLayout;
+    auto* choices = new QHBoxLayout;
+    rows->addLayout(commands);
+    rows->addLayout(choices);
+    for (QWidget* w : {Gravar, Calcular, Imprimir, Preview, Help, Sair})
+        commands->addWidget(w);
+    commands->addSpacing(12);
+    commands->addWidget(LbAtualizado);
+    commands->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{paper, zoom, height, width, bills, font, coords, size})
         if (w)
-            row->addWidget(w);
-    row->addStretch();
+            choices->addWidget(w);
+    choices->addStretch();
 
     connect(Gravar, &QPushButton::clicked, this, [this] { save(); });
     connect(Calcular, &QPushButton::clicked, this, [this] { shell::ShowCalculator(hub_, u"N"_s); });
@@ -489,8 +499,12 @@ void FormDesigner::place()
     } else {
         bands_[Band::Sheet]->setGeometry(0, 0, w, h);
     }
-    for (DesignerField& f : fields_)
+    QFont font = ModeloNotaFiscal->font();
+    font.setPixelSize(std::max(4, scaled(12)));
+    for (DesignerField& f : fields_) {
+        f.box->setFont(font);
         f.box->setGeometry(scaled(f.left), scaled(f.top), std::max(1, scaled(f.width)), std::max(6, scaled(kBoxHeight)));
+    }
 }
 
 void FormDesigner::setZoom(int percent)
