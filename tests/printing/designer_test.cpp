@@ -14,6 +14,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -275,6 +276,26 @@ TEST_F(Designer, BillSlotsFontSizeAndTheCloseQuestion)
         EXPECT_EQ(answers.captions[0], u"Responda-me"_s);
     }
     EXPECT_EQ(value(u"select cast(PapelAlt as signed) from confignf"_s), u"1056"_s);
+}
+
+TEST_F(Designer, OptionsAndTheFontAreStoredAtOnce)
+{
+    local(u"update confignf set ImprimeObservacaoSuperior='F', FonteLetra='Arial'"_s);
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    QFrame* services = d->findChild<QFrame*>(u"Servico"_s);
+    EXPECT_FALSE(services->isVisible());
+    EXPECT_FALSE(box(d, "Obs1Cab")->isVisible());
+    EXPECT_FALSE(d->DbProdutos->isVisible());
+    QTest::mouseClick(d->options.at(u"ImprimeServico"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d->options.at(u"ImprimeObservacaoSuperior"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    pick(d->FonteLetra, 2);
+    EXPECT_EQ(value(u"select concat_ws(' ', ImprimeServico, ImprimeObservacaoSuperior, FonteLetra) from confignf"_s),
+              u"T T MS Serif"_s);
+    EXPECT_TRUE(services->isVisible());
+    EXPECT_TRUE(box(d, "Obs6Cab")->isVisible());
+    EXPECT_TRUE(d->DbProdutos->isVisible());
+    EXPECT_FALSE(d->modified());  // stored already: the close asks nothing for them
 }
 
 TEST_F(Designer, TheGoodsTestPrintGoesThroughTheInvoiceLayoutAtThePlacesStored)

@@ -11,6 +11,7 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
@@ -164,10 +165,32 @@ QWidget* FormDesigner::buildToolbar()
             showBills(i);
         });
     }
-    if (form_.table == u"confignf"_s) {
+    QWidget* letter = nullptr;
+    QWidget* products = nullptr;
+    if (!form_.fonts.isEmpty()) {
+        FonteLetra = ui::combo(bar, u"FonteLetra"_s);
+        FonteLetra->addItems(form_.fonts);
+        letter = ui::captioned(bar, u"PnFonteLetra"_s, u"Fonte"_s, FonteLetra).panel;
+        // the face is stored at once
+        connect(FonteLetra, &QComboBox::activated, this, [this] {
+            hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set FonteLetra="_s + db::quote(FonteLetra->currentText()));
+            row_[u"fonteletra"_s] = FonteLetra->currentText();
+        });
         FontSize = ui::edit(bar, u"FontSize"_s, 40);
-        font = ui::captioned(bar, u"PnFonte"_s, u"Fonte"_s, FontSize).panel;
+        font = ui::captioned(bar, u"PnFonte"_s, u"Tamanho"_s, FontSize).panel;
         connect(FontSize, &QLineEdit::textEdited, this, [this] { billsChanged_ = true; });
+        DbProdutos = ui::edit(bar, u"DbProdutos"_s, 40);
+        products = ui::captioned(bar, u"LbProdutos"_s, u"Qtde Máxima Produtos"_s, DbProdutos).panel;
+        connect(DbProdutos, &QLineEdit::textEdited, this, [this] { billsChanged_ = true; });
+    }
+    std::vector<QWidget*> ticks;
+    for (const DesignerOption& o : form_.options) {
+        auto* box = new QCheckBox(QString::fromUtf8(o.caption), bar);
+        box->setObjectName(QString::fromUtf8(o.name));
+        const QString column = QString::fromUtf8(o.column);
+        connect(box, &QCheckBox::clicked, this, [this, column](bool on) { setOption(column, on); });
+        options[column] = box;
+        ticks.push_back(box);
     }
     // the commands and the stamp above, the lists and the place of the box below
     auto* rows = new QVBoxLayout(bar);
@@ -182,9 +205,11 @@ QWidget* FormDesigner::buildToolbar()
     commands->addSpacing(12);
     commands->addWidget(LbAtualizado);
     commands->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{paper, zoom, height, width, bills, font, coords, size})
+    for (QWidget* w : std::initializer_list<QWidget*>{paper, zoom, height, width, bills, letter, font, products, coords, size})
         if (w)
             choices->addWidget(w);
+    for (QWidget* w : ticks)
+        choices->addWidget(w);
     choices->addStretch();
 
     connect(Gravar, &QPushButton::clicked, this, [this] { save(); });
@@ -444,9 +469,40 @@ void FormDesigner::load()
                     f.box->setVisible(true);
             }
     }
-    if (form_.services && bands_.count(Band::Services))
-        bands_[Band::Services]->setVisible(stored(u"ImprimeServico"_s) == u"T"_s);
+    if (FonteLetra)
+        FonteLetra->setCurrentIndex(std::max(0, FonteLetra->findText(stored(u"FonteLetra"_s))));
+    if (DbProdutos) {
+        db::Query gr(&hub_.ZivaraRede);
+        if (gr.open(u"select NotaFiscalQtdeItens from configgr limit 1"_s) && !gr.isEmpty())
+            DbProdutos->setText(gr.field(0).asString());
+    }
+    for (auto& [column, box] : options)
+        box->setChecked(stored(column) == u"T"_s);
+    followOptions();
     place();
+}
+
+void FormDesigner::setOption(const QString& column, bool on)
+{
+    const QString value = on ? u"T"_s : u"F"_s;
+    hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set "_s + column + u"="_s + db::quote(value));
+    row_[column.toLower()] = value;
+    followOptions();
+    place();
+}
+
+// What the options show: the upper notes, the services band with its
+// quantities.
+void FormDesigner::followOptions()
+{
+    for (DesignerField& f : fields_)
+        if (form_.upperNotes.contains(f.group, Qt::CaseInsensitive))
+            f.box->setVisible(stored(u"ImprimeObservacaoSuperior"_s) == u"T"_s);
+    const bool services = stored(u"ImprimeServico"_s) == u"T"_s;
+    if (form_.services && bands_.count(Band::Services))
+        bands_[Band::Services]->setVisible(services);
+    if (DbProdutos)
+        DbProdutos->parentWidget()->setVisible(services);
 }
 
 void FormDesigner::showBills(int n)
@@ -731,6 +787,9 @@ bool FormDesigner::save()
         if (form_.services && !bands_[Band::Services]->isHidden())
             put(u"ServicoTam"_s, QString::number(bandHeight(Band::Services)));
     }
+    if (DbProdutos && !DbProdutos->parentWidget()->isHidden())
+        hub_.sql().ExecNetworkSql(u"update configgr set NotaFiscalQtdeItens="_s
+                                  + db::quote(QString::number(DbProdutos->text().trimmed().toInt())));
     if (FontSize)
         put(u"FonteSize"_s, QString::number(std::max(5, FontSize->text().trimmed().toInt())));
     if (QtdeFat)
@@ -756,7 +815,7 @@ bool FormDesigner::save()
 void FormDesigner::startTest(bool preview)
 {
     testPreview_ = preview;
-    if (form_.table == u"confignf"_s) {
+    if (form_.services) {
         QtdeServicos->parentWidget()->setVisible(stored(u"ImprimeServico"_s) == u"T"_s);
         PnQtde->adjustSize();
         PnQtde->move((width() - PnQtde->width()) / 2, (height() - PnQtde->height()) / 2);

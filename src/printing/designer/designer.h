@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -45,6 +46,13 @@ struct FieldText {
 
 class FormDesigner;
 
+// A yes/no of the row ("T"/"F"), stored at once when ticked.
+struct DesignerOption {
+    const char* name;     // the check box's object name
+    const char* caption;
+    const char* column;
+};
+
 struct DesignerForm {
     QString className;  // the window's object name: "TDefineFiscal"
     QString title;
@@ -58,6 +66,9 @@ struct DesignerForm {
     bool firstDuplicateOnZero = false;
     QStringList footerGroups, servicesGroups;
     QStringList skippedGroups;   // position groups the designer neither shows nor writes
+    std::vector<DesignerOption> options;
+    QStringList fonts;            // the font list, bound to FonteLetra; none when empty
+    QStringList upperNotes;       // groups shown while ImprimeObservacaoSuperior is "T"
     // Texts of the row shown as a box's caption when not empty: "group=column".
     QStringList captionColumns;
     std::vector<FieldText> texts;
@@ -113,7 +124,9 @@ public:
     QFrame *ModeloNotaFiscal = nullptr, *PnCustom = nullptr, *PnQtde = nullptr;
     QLineEdit *AlturaCustom = nullptr, *LarguraCustom = nullptr, *FontSize = nullptr;
     QLineEdit *AlturaMm = nullptr, *LarguraMm = nullptr;
-    QLineEdit *QtdeProdutos = nullptr, *QtdeServicos = nullptr;
+    QLineEdit *QtdeProdutos = nullptr, *QtdeServicos = nullptr, *DbProdutos = nullptr;
+    QComboBox* FonteLetra = nullptr;
+    std::map<QString, QCheckBox*> options;
     QPushButton *Gravar = nullptr, *Imprimir = nullptr, *Preview = nullptr, *Calcular = nullptr, *Sair = nullptr,
                 *Help = nullptr, *SigaCustom = nullptr, *SaidaCustom = nullptr, *QtdeSiga = nullptr,
                 *QtdeSaida = nullptr;
@@ -146,6 +159,8 @@ private:
     void startTest(bool preview);
     bool checkCustom();
     void refuse(const QString& text, QLineEdit* at);
+    void setOption(const QString& column, bool on);
+    void followOptions();
     int scaled(double v) const;
 
     shell::HubContext& hub_;
