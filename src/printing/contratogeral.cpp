@@ -1,8 +1,10 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "shell/routines/conversions.h"
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -15,6 +17,27 @@ namespace {
 
 // The document lays out in points; the page works in millimetres.
 constexpr double kScale = 25.4 / 72.0;
+
+// The three headings: caption and customer column, in order.
+using Heading = std::vector<std::pair<const char*, const char*>>;
+const Heading kCustomerSheet = {
+    {"Cliente:", "fantasia"},      {"Código:", "codigo"},          {"Agência:", "agencia"},
+    {"Conta:", "conta"},           {"RG:", "identidade"},          {"CPF:", "cpf"},
+    {"Nascimento:", "nascimento"}, {"Nome do Pai:", "pai"},        {"Nome da Mãe:", "mae"},
+    {"Estado Civil:", "civil"},    {"Atividade:", "atividade"},    {"Cidade:", "cidade"},
+    {"Endereço:", "endereco"},     {"Bairro:", "bairro"},          {"Perimetro:", "referencia"},
+    {"Telefone:", "foneresidencial"}, {"Cep:", "cep"},             {"Trabalho:", "empresatrabalho"},
+    {"Cargo:", "profissao"},       {"Telefone:", "fonecomercial"}, {"Endereço Trabalho:", "enderecocomercial"},
+    {"Renda:", "salariobruto"},    {"Observações:", "historico"},
+};
+const Heading kPatient = {
+    {"Paciente:", "fantasia"}, {"Cpf/Passaporte:", "cpf"}, {"Endereço:", "endereco"}, {"Cep:", "cep"},
+    {"Estado:", "uf"},         {"Cidade:", "cidade"},      {"Bairro:", "bairro"},     {"País:", "pais"},
+};
+const Heading kCompany = {
+    {"Cliente", "nome"}, {"CNPJ:", "cgc"},    {"Endereço:", "endereco"}, {"Cep:", "cep"},
+    {"Estado:", "uf"},   {"Cidade:", "cidade"}, {"Bairro:", "bairro"},   {"País:", "pais"},
+};
 
 } // namespace
 
@@ -38,7 +61,21 @@ void TContratoGeral::setCustomer(const db::Query& row)
         if (!value.isEmpty() || customer.isEmpty())
             customer.append({QString::fromUtf8(caption), value});
     }
+    fields.clear();
+    if (row.isEmpty())
+        return;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const db::Field f = row.field(i);
+        const db::FieldKind kind = row.fieldDef(i).kind;
+        fields[row.fieldDef(i).name.toLower()] = f.isNull()                      ? QString()
+                                                 : kind == db::FieldKind::Float ? shell::FormatNumberText(f.asFloat(), 2)
+                                                 : kind == db::FieldKind::Date || kind == db::FieldKind::DateTime
+                                                     ? f.asDate().toString(u"dd/MM/yyyy"_s)
+                                                     : f.asString().trimmed();
+    }
 }
+
+QString TContratoGeral::plainText() const { return layOut()->document.toPlainText(); }
 
 std::shared_ptr<TContratoGeral::Layout> TContratoGeral::layOut() const
 {
@@ -64,27 +101,36 @@ std::shared_ptr<TContratoGeral::Layout> TContratoGeral::layOut() const
         cursor.insertImage(f);
         cursor.insertBlock();
     }
-    // Header 1 lists the customer in full, header 2 names the contracting
-    // party only, header 3 gives the customer's name and document.
-    QStringList lines;
-    if (header == 1) {
-        for (const auto& [caption, value] : customer)
-            lines << caption + u": "_s + value;
-    } else if (header == 2) {
-        lines << u"CONTRATANTE: "_s + (customer.isEmpty() ? QString() : customer.first().second);
+    if (!fields.empty()) {
+        // one heading of three, its captions bold and underlined
+        const Heading& heading = header == 2 ? kPatient : header == 3 ? kCompany : kCustomerSheet;
+        for (const auto& [caption, column] : heading) {
+            const auto it = fields.find(QLatin1String(column));
+            cursor.insertHtml(u"<b><u>"_s + QString::fromUtf8(caption).toHtmlEscaped() + u"</u></b> "_s
+                              + (it == fields.end() ? QString() : it->second.toHtmlEscaped()));
+            cursor.insertBlock();
+        }
     } else {
-        for (int i = 0; i < std::min<int>(2, int(customer.size())); ++i)
-            lines << customer[i].first + u": "_s + customer[i].second;
-    }
-    for (const QString& text : std::as_const(lines)) {
-        cursor.insertText(text);
-        cursor.insertBlock();
+        for (const auto& [caption, value] : customer) {
+            cursor.insertText(caption + u": "_s + value);
+            cursor.insertBlock();
+        }
     }
     cursor.insertBlock();
     if (Qt::mightBeRichText(body))
         cursor.insertHtml(body);
     else
         cursor.insertText(body);
+    // the signature line, the customer's name centred under it
+    const auto name = fields.find(u"fantasia"_s);
+    cursor.insertBlock();
+    cursor.insertBlock();
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    cursor.insertText(u"________________________________________"_s);
+    cursor.insertBlock(centred);
+    cursor.insertText(name != fields.end() ? name->second : customer.isEmpty() ? QString() : customer.first().second);
     return l;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
@@ -218,58 +219,177 @@ void TPapelTimbrado::paintPage(int, QPainter& painter, const QRectF& area)
 
 // --------------------------------------------------------- intervention
 
-TImpressaoIntervencao::TImpressaoIntervencao() { margins = QMarginsF(12, 12, 12, 12); }
-
-void TImpressaoIntervencao::paintPage(int, QPainter& painter, const QRectF& area)
+TImpressaoIntervencao::TImpressaoIntervencao()
 {
-    painter.save();
-    painter.scale(0.1, 0.1);
-    const double w = area.width() * 10;
-    QFont body(QStringLiteral("DejaVu Sans"));
-    body.setPixelSize(32);
-    QFont bold = body;
-    bold.setBold(true);
-    double y = 0;
-    if (!Imagem.isNull())
-        painter.drawImage(QRectF(0, 0, 300, 140), Imagem);
-    painter.setFont(bold);
-    painter.drawText(QRectF(320, y, w - 320, 50), Qt::AlignLeft, EmpresaVenda);
-    painter.drawText(QRectF(w - 400, y, 400, 50), Qt::AlignRight, QrNumero);
-    y += 55;
-    painter.setFont(body);
-    painter.drawText(QRectF(320, y, w - 320, 100), Qt::AlignLeft | Qt::TextWordWrap, QrMensagem + QLatin1Char('\n') + QrDados);
-    y = 170;
-    auto block = [&](const QString& heading, const std::vector<std::pair<QString, QString>>& lines) {
-        painter.setFont(bold);
-        painter.drawText(QRectF(0, y, w, 45), Qt::AlignLeft, heading);
-        painter.drawLine(QPointF(0, y + 45), QPointF(w, y + 45));
-        y += 55;
-        painter.setFont(body);
-        for (const auto& [caption, value] : lines) {
-            painter.drawText(QRectF(0, y, 450, 42), Qt::AlignLeft, caption);
-            painter.drawText(QRectF(460, y, w - 460, 42), Qt::AlignLeft, value);
-            y += 42;
-        }
-        y += 20;
+    margins = QMarginsF(5, 5, 5, 1);
+    font = QFont(QStringLiteral("Arial"));
+    font.setPointSizeF(8);
+}
+
+void TImpressaoIntervencao::setIntervencao(shell::HubContext& hub, const db::Query& row)
+{
+    intervencao.clear();
+    if (row.isEmpty())
+        return;
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const db::Field f = row.field(i);
+        intervencao[row.fieldDef(i).name.toLower()] =
+            row.fieldDef(i).kind == db::FieldKind::Float ? shell::FormatNumberText(f.asFloat(), 2)
+            : row.fieldDef(i).kind == db::FieldKind::Date ? f.asDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                           : f.asString();
+    }
+    const QString technician = intervencao[QStringLiteral("tecnico")].trimmed();
+    QrIdentidade = technician.isEmpty()
+                       ? QString()
+                       : hub.sql().LookupFieldValue(QStringLiteral("vendedor"), hub.ZivaraRede, QStringLiteral("nome"),
+                                                    technician, QStringLiteral("Identidade"));
+    if (QrMotivo.isEmpty())
+        QrMotivo = intervencao[QStringLiteral("motivo")];
+}
+
+report::FormSheet TImpressaoIntervencao::sheet() const
+{
+    report::FormSheet s;
+    report::FormBand band;
+    band.name = QStringLiteral("Cabecalho");
+    band.height = 1080;
+    const auto value = [this](const char* column) {
+        const auto it = intervencao.find(QLatin1String(column));
+        return it == intervencao.end() ? QString() : it->second;
     };
-    block(QStringLiteral("Usuário"), {{QStringLiteral("Razão Social"), QrRazaoSocial},
-                                       {QStringLiteral("CNPJ"), QrCnpj},
-                                       {QStringLiteral("Endereço"), QrEndereco},
-                                       {QStringLiteral("Município"), QrMunicipio},
-                                       {QStringLiteral("Inscrição Estadual"), QrInscricaoEstadual}});
-    block(QStringLiteral("Equipamento"), {{QStringLiteral("Placa"), QrPlaca},
-                                           {QStringLiteral("Modelo"), QrModelo},
-                                           {QStringLiteral("Marca"), QrMarca},
-                                           {QStringLiteral("Ano"), QrAno},
-                                           {QStringLiteral("Cor"), QrCor},
-                                           {QStringLiteral("Chassi"), QrChassi}});
-    block(QStringLiteral("Intervenção"), dados);
-    painter.setFont(bold);
-    painter.drawText(QRectF(0, y, w, 45), Qt::AlignLeft, QStringLiteral("Motivo"));
-    y += 50;
-    painter.setFont(body);
-    painter.drawText(QRectF(0, y, w, area.height() * 10 - y), Qt::AlignLeft | Qt::TextWordWrap, QrMotivo);
-    painter.restore();
+    int n = 0;
+    const auto put = [&](const QString& text, double left, double top, double width) {
+        report::FormField f;
+        f.name = QStringLiteral("T%1").arg(++n);
+        f.text = text;
+        f.left = left;
+        f.top = top;
+        f.width = width;
+        band.fields.push_back(f);
+    };
+    constexpr double kLine = 17, kWidth = 740;
+    // the shop, beside its logo
+    put(EmpresaVenda, 130, 0, 470);
+    put(QrMensagem, 130, kLine, 470);
+    put(QrDados, 130, 2 * kLine, 470);
+    put(QStringLiteral("Atestado de Intervenção Técnica"), 250, 70, 300);
+    put(QStringLiteral("N.:"), 600, 70, 25);
+    put(QrNumero, 625, 70, 115);
+    double y = 100;
+    const auto heading = [&](const QString& text) {
+        put(text, 0, y, kWidth);
+        y += kLine + 2;
+    };
+    const auto pair = [&](const QString& caption, const QString& text, double left, double width) {
+        put(caption, left, y, 130);
+        put(text, left + 130, y, width - 130);
+    };
+    heading(QStringLiteral("Identificação do Estabelecimento Usuário do Equipamento"));
+    pair(QStringLiteral("Razão Social:"), QrRazaoSocial, 0, 470);
+    pair(QStringLiteral("Insc.Est.:"), QrInscricaoEstadual, 480, 260);
+    y += kLine;
+    pair(QStringLiteral("CNPJ:"), QrCnpj, 0, 470);
+    pair(QStringLiteral("Municipio:"), QrMunicipio, 480, 260);
+    y += kLine;
+    pair(QStringLiteral("Endereco:"), QrEndereco, 0, kWidth);
+    y += kLine + 6;
+    heading(QStringLiteral("Identificação do Equipamento"));
+    pair(QStringLiteral("Tipo do Equipamento:"), value("tipoequipamento"), 0, 370);
+    pair(QStringLiteral("Série:"), QrPlaca, 370, 370);
+    y += kLine;
+    pair(QStringLiteral("Marca:"), QrMarca, 0, 370);
+    pair(QStringLiteral("Modelo"), QrModelo, 370, 370);
+    y += kLine;
+    pair(QStringLiteral("Número da ECF:"), QrCor, 0, 370);
+    pair(QStringLiteral("Versão do Software Básico:"), QrAno, 370, 370);
+    y += kLine;
+    pair(QStringLiteral("Número da Eprom:"), QrChassi, 0, 370);
+    y += kLine + 6;
+    heading(QStringLiteral("Valor Registrado ou Acumulado"));
+    put(QStringLiteral("Contadores e Totalizadores"), 0, y, 380);
+    put(QStringLiteral("Antes da Intervenção"), 400, y, 160);
+    put(QStringLiteral("Após a Intervenção"), 580, y, 160);
+    y += kLine;
+    const auto counter = [&](const QString& caption, const QString& before, const QString& after) {
+        put(caption, 0, y, 380);
+        put(before, 400, y, 160);
+        put(after, 580, y, 160);
+        y += kLine;
+    };
+    static const std::pair<const char*, const char*> kCounters[] = {
+        {"Contador de Ordem de Operação (COO)", "coo"},
+        {"Contador de Reínicio de Operação (CRO)", "cro"},
+        {"Contador de Redução Z (CRZ)", "crz"},
+        {"Contador de NF de Venda a Consumidor", "nf"},
+        {"Totalizador Geral (GT)", "gt"},
+        {"Totalizador de Venda Bruta Diária", "bruta"},
+        {"Totalizador de Cancelamento", "cancelamento"},
+        {"Totalizador de Desconto", "desconto"},
+        {"Totalizador de Acréscimo", "acrescimo"},
+        {"Totalizador de Isento (I)", "isento"},
+        {"Totalizador de Substituição Tributária (F)", "substituicao"},
+        {"Totalizador Não Tributado (N)", "naotributado"},
+    };
+    for (const auto& [caption, column] : kCounters)
+        counter(QString::fromUtf8(caption), value((std::string(column) + "1").c_str()),
+                value((std::string(column) + "2").c_str()));
+    counter(QStringLiteral("Totalizador ISSQN ") + value("isstrib") + QStringLiteral(" %"), value("iss1"), value("iss2"));
+    for (char letter = 'a'; letter <= 'g'; ++letter) {
+        const std::string trib = std::string("trib") + letter;
+        counter(QStringLiteral("Totalizador Tributado a ") + value((trib + "1").c_str()) + QStringLiteral(" %"),
+                value((trib + "2").c_str()), value((trib + "3").c_str()));
+    }
+    y += 6;
+    heading(QStringLiteral("Lacre"));
+    put(QStringLiteral("  Número"), 0, y, 100);
+    put(QStringLiteral("  Cor"), 0, y + kLine, 100);
+    for (int i = 1; i <= 6; ++i) {
+        put(value(QStringLiteral("numero%1").arg(i).toLatin1().constData()), 100 + (i - 1) * 106, y, 100);
+        put(value(QStringLiteral("cor%1").arg(i).toLatin1().constData()), 100 + (i - 1) * 106, y + kLine, 100);
+    }
+    y += 2 * kLine + 6;
+    pair(QStringLiteral("Local da Intervenção:"), value("local"), 0, kWidth);
+    y += kLine;
+    pair(QStringLiteral("Data Início:"), value("datainicio"), 0, 370);
+    pair(QStringLiteral("Data Término:"), value("datafim"), 370, 370);
+    y += kLine + 6;
+    heading(QStringLiteral("Motivo da Intervenção"));
+    // the reason wraps at the form's width, a line per field
+    QString rest = QrMotivo.simplified();
+    for (int line = 0; line < 4 && !rest.isEmpty(); ++line) {
+        int cut = rest.size() <= 110 ? int(rest.size()) : int(rest.lastIndexOf(QLatin1Char(' '), 110));
+        if (cut <= 0)
+            cut = std::min<int>(110, int(rest.size()));
+        put(rest.left(cut), 0, y, kWidth);
+        rest = rest.mid(cut).trimmed();
+        y += kLine;
+    }
+    for (const auto& [caption, text] : dados) {
+        pair(caption, text, 0, kWidth);
+        y += kLine;
+    }
+    y += 6;
+    heading(QStringLiteral("Identificação do Técnico Interveniente"));
+    pair(QStringLiteral("Nome:"), value("tecnico"), 0, 370);
+    pair(QStringLiteral("RG:"), QrIdentidade, 370, 370);
+    y += 2 * kLine;
+    pair(QStringLiteral("Assinatura:"), QStringLiteral("______________________________________________"), 0, kWidth);
+    y += 2 * kLine;
+    heading(QStringLiteral("Responsável  pelo Estabelecimento"));
+    pair(QStringLiteral("Nome:"), QStringLiteral("______________________________"), 0, 370);
+    pair(QStringLiteral("RG:"), QStringLiteral("__________________"), 370, 370);
+    y += 2 * kLine;
+    pair(QStringLiteral("Assinatura:"), QStringLiteral("______________________________________________"), 0, kWidth);
+    s.bands.push_back(std::move(band));
+    return s;
+}
+
+void TImpressaoIntervencao::paintPage(int page, QPainter& painter, const QRectF& area)
+{
+    pages = {sheet()};
+    if (page == 0 && !Imagem.isNull())
+        painter.drawImage(QRectF(0, 0, 30, 16), Imagem);
+    FormPages::paintPage(page, painter, area);
 }
 
 } // namespace printing

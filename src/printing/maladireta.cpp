@@ -74,8 +74,9 @@ int TMalaDireta::rowsPerPage() const
 
 int TMalaDireta::pageCount() const
 {
+    // no label rows, no sheet
     const int perPage = rowsPerPage();
-    return std::max(1, int((rows_.size() + size_t(perPage) - 1) / size_t(perPage)));
+    return int((rows_.size() + size_t(perPage) - 1) / size_t(perPage));
 }
 
 void TMalaDireta::paintPage(int page, QPainter& painter, const QRectF& area)

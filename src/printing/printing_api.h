@@ -6,6 +6,7 @@
 // (api/preview.h), which a file that needs no more includes alone.
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/formpage.h"
 #include "printing/api/caixasimplesa4.h"
 #include "printing/api/preview.h"
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -100,8 +102,12 @@ public:
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
 };
 
-// The fiscal-printer intervention certificate.
-class TImpressaoIntervencao : public print::PageReport {
+// The fiscal-printer intervention certificate ("Atestado de Intervenção
+// Técnica"), drawn as a form on the positioned-form pages: the shop's logo
+// and name, the user's establishment, the equipment, the counters and
+// totalisers before and after, the seals, the place and dates, the reason,
+// the technician with his RG and the signature lines.
+class TImpressaoIntervencao : public report::FormPages {
 public:
     TImpressaoIntervencao();
     QImage Imagem;
@@ -109,8 +115,18 @@ public:
     QString QrRazaoSocial, QrCnpj, QrEndereco, QrMunicipio, QrInscricaoEstadual;
     QString QrPlaca, QrModelo, QrMarca, QrAno, QrCor, QrChassi;
     QString QrMotivo;
-    // The other texts of the certificate, as caption and value, in order.
+    // The technician's RG: the identity of the salesperson of his name.
+    QString QrIdentidade;
+    // The intervention row's columns (lower case) that the form prints.
+    std::map<QString, QString> intervencao;
+    // Further texts of the certificate, as caption and value, in order.
     std::vector<std::pair<QString, QString>> dados;
+
+    // Takes the intervention row and looks up its technician's RG (empty
+    // when the technician is no registered salesperson).
+    void setIntervencao(shell::HubContext& hub, const db::Query& row);
+    // The certificate's one sheet, as it prints.
+    report::FormSheet sheet() const;
 
     int pageCount() const override { return 1; }
     void paintPage(int page, QPainter& painter, const QRectF& area) override;

@@ -2,6 +2,7 @@
 #include "printing/printing_api.h"
 #include "printing/api/notafiscalvenda.h"
 #include "printing/api/notaservico.h"
+#include "printing/designer/forms.h"
 
 namespace printing {
 
@@ -9,6 +10,7 @@ void registerScreens()
 {
     registerNotaFiscalVenda();
     registerServiceInvoiceScreens();
+    internal::designer::registerDesignerScreens();
 }
 
 } // namespace printing

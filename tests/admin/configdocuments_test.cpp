@@ -6,12 +6,15 @@
 #include "admin/config/designers.h"
 #include "admin/config/printtypes.h"
 #include "platform/print/systemprinters.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QImage>
 
 namespace {
 
 using namespace config_testing;
 using namespace admin::internal;
+using namespace Qt::StringLiterals;
 
 QStringList without(QStringList lines, const QString& line)
 {
@@ -192,21 +195,31 @@ TEST_F(ConfigDocuments, InvoicePrinterListShowsTheInstalledPrinters)
     print::overrideSystemPrinters(false);
 }
 
-TEST_F(ConfigDocuments, ADesignerOpenIsBroughtToTheFront)
+TEST_F(ConfigDocuments, TheFormButtonsOpenTheirDesignersFromTheScreenTable)
 {
     open();
+    QStringList asked;
+    const std::pair<const char*, QLatin1String> buttons[] = {
+        {"BtDefineFiscal", printing::screens::TDefineFiscal},
+        {"BtDefineServico", printing::screens::TDefineServico},
+        {"BtDefineServicoFatura", printing::screens::TDefineServicoFatura},
+        {"BtDefineFatura", printing::screens::TDefineFatura},
+        {"BtDefineCarne", printing::screens::TDefineCarne},
+    };
+    for (const auto& [name, key] : buttons)
+        shell::Screens::registerOpener(key, [&asked](const shell::ScreenRequest& r) { asked << r.key; });
     go(QStringLiteral("Nota Fiscal"));
-    auto* button = screen_->findChild<QPushButton*>(QStringLiteral("BtDefineFiscal"));
-    ASSERT_TRUE(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-    QPointer<QDialog> first = OpenDesigner(QStringLiteral("TDefineFiscal"));
-    ASSERT_TRUE(first);
-    first->hide();
-    QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(OpenDesigner(QStringLiteral("TDefineFiscal")), first.data());
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->windowTitle(), QStringLiteral("Definição do Formato da Nota Fiscal"));
-    delete first;
+    for (const auto& [name, key] : buttons) {
+        if (QLatin1String(name) == QLatin1String("BtDefineFatura"))
+            go(QStringLiteral("Configuração de Formulário"));
+        auto* button = screen_->findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    for (const auto& [name, key] : buttons)
+        shell::Screens::unregisterOpener(key);
+    EXPECT_EQ(asked, (QStringList{u"TDefineFiscal"_s, u"TDefineServico"_s, u"TDefineServicoFatura"_s, u"TDefineFatura"_s,
+                                  u"TDefineCarne"_s}));
 }
 
 } // namespace

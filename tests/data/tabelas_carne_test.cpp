@@ -21,7 +21,7 @@ TEST_F(TabelasCarne, FactoryLayout)
 {
     // field: slot 1 .. 4 as Left, Top, Width
     const std::pair<const char*, const char*> places[] = {
-        {"cli", "14 38 339 380 38 339 202 204 339 382 204 339"},
+        {"cli", "14 38 339 380 38 339 14 204 339 382 204 339"},
         {"End", "14 62 339 380 62 339 14 226 339 380 228 339"},
         {"Emi", "14 90 177 380 90 177 14 254 177 380 254 177"},
         {"Ven", "220 88 133 586 90 133 220 252 133 586 252 133"},
@@ -48,15 +48,15 @@ TEST_F(TabelasCarne, FactoryLayout)
 TEST_F(TabelasCarne, ALayoutTheUserMovedKeepsItsPlacesAndAnEmptiedOneComesBack)
 {
     build("loc\\configcarne");
-    run(QStringLiteral("update `db`.configcarne set cli3Left = 14, Val4Width = 90"));
+    run(QStringLiteral("update `db`.configcarne set cli3Left = 202, Val4Width = 90"));
     build("loc\\configcarne");
     EXPECT_EQ(value(QStringLiteral("select concat_ws(' ', count(*), cli3Left, Val4Width) from `db`.configcarne")),
-              QStringLiteral("1 14 90"));
+              QStringLiteral("1 202 90"));
 
     run(QStringLiteral("delete from `db`.configcarne"));
     build("loc\\configcarne");
     EXPECT_EQ(value(QStringLiteral("select concat_ws(' ', count(*), cli3Left, Val4Width) from `db`.configcarne")),
-              QStringLiteral("1 202 133"));
+              QStringLiteral("1 14 133"));
 }
 
 } // namespace

@@ -51,29 +51,30 @@ const QString kLater = u"O editor deste formulário é aberto pelo módulo de im
 
 QDialog* OpenDesigner(const QString& className) { return designers().value(className); }
 
-void TDefineFiscal(QWidget* owner)
+void TDefineFiscal(shell::HubContext& hub, QWidget* owner)
 {
-    showDesigner(owner, u"TDefineFiscal"_s, u"Definição do Formato da Nota Fiscal"_s, kLater);
+    shell::Screens::open(hub, printing::screens::TDefineFiscal, {}, owner, u"Configurar Nota Fiscal Venda e Serviço"_s);
 }
 
-void TDefineServico(QWidget* owner)
+void TDefineServico(shell::HubContext& hub, QWidget* owner)
 {
-    showDesigner(owner, u"TDefineServico"_s, u"Definição do Formato da Nota Fiscal de Serviço"_s, kLater);
+    shell::Screens::open(hub, printing::screens::TDefineServico, {}, owner, u"Configurar Nota Fiscal de Serviço"_s);
 }
 
-void TDefineServicoFatura(QWidget* owner)
+void TDefineServicoFatura(shell::HubContext& hub, QWidget* owner)
 {
-    showDesigner(owner, u"TDefineServicoFatura"_s, u"Definição do Formato da Nota Fiscal de Serviço e Fatura"_s, kLater);
+    shell::Screens::open(hub, printing::screens::TDefineServicoFatura, {}, owner,
+                         u"Configurar Nota Fiscal de Serviço e Fatura"_s);
 }
 
-void TDefineFatura(QWidget* owner)
+void TDefineFatura(shell::HubContext& hub, QWidget* owner)
 {
-    showDesigner(owner, u"TDefineFatura"_s, u"Definição do Formato da Fatura / Duplicata"_s, kLater);
+    shell::Screens::open(hub, printing::screens::TDefineFatura, {}, owner, u"Configurar Fatura / Duplicata"_s);
 }
 
-void TDefineCarne(QWidget* owner)
+void TDefineCarne(shell::HubContext& hub, QWidget* owner)
 {
-    showDesigner(owner, u"TDefineCarne"_s, u"Definição do Formato do Carnê"_s, kLater);
+    shell::Screens::open(hub, printing::screens::TDefineCarne, {}, owner, u"Configurar Carnê"_s);
 }
 
 void TDefineChequeMostraConfiguracaoCheque(QWidget* owner, const QString& account)

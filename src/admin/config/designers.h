@@ -1,8 +1,9 @@
 #pragma once
-// The layout designers that the configuration pages open. The designers
-// belong to the invoice, bank-slip and cheque modules; until those modules
-// ship them, each call opens a small window that names the designer. A
-// designer already open is brought to the front instead of opened again.
+// The layout designers that the configuration pages open. The form
+// designers are the printing area's screens, opened through the screen
+// table, non-modal, one of each; the cheque designer belongs to the cheque
+// module, and until it ships it the call opens a small window that names it.
+// A designer already open is brought to the front instead of opened again.
 #include <QString>
 
 class QDialog;
@@ -13,12 +14,13 @@ class QWidget;
 
 namespace admin::internal {
 
-// Goods-invoice layout ("Definição do Formato da Nota Fiscal"), non-modal.
-void TDefineFiscal(QWidget* owner);
-void TDefineServico(QWidget* owner);
-void TDefineServicoFatura(QWidget* owner);
-void TDefineFatura(QWidget* owner);
-void TDefineCarne(QWidget* owner);
+// Goods-invoice layout ("Definição do Formato da Nota Fiscal"), non-modal;
+// the service invoice, the service invoice-bill, the bill and the booklet alike.
+void TDefineFiscal(shell::HubContext& hub, QWidget* owner);
+void TDefineServico(shell::HubContext& hub, QWidget* owner);
+void TDefineServicoFatura(shell::HubContext& hub, QWidget* owner);
+void TDefineFatura(shell::HubContext& hub, QWidget* owner);
+void TDefineCarne(shell::HubContext& hub, QWidget* owner);
 // The cheque layout of a bank account (none: the general layout).
 void TDefineChequeMostraConfiguracaoCheque(QWidget* owner, const QString& account);
 // The bank-slip layout designer, published by the bank-slip screens, on a

@@ -130,11 +130,11 @@ void TConfiguracaoGlobal::buildDocumentPages()
         auto* row = new QHBoxLayout;
         static_cast<QVBoxLayout*>(w->layout())->addLayout(row);
         connect(button(w, row, u"BtDefineFiscal"_s, u"Configurar Nota Fiscal Venda e Serviço"_s), &QPushButton::clicked,
-                this, ui::guarded([this] { TDefineFiscal(this); }));
+                this, ui::guarded([this] { TDefineFiscal(hub_, this); }));
         connect(button(w, row, u"BtDefineServico"_s, u"Configurar Nota Fiscal de Serviço"_s), &QPushButton::clicked,
-                this, ui::guarded([this] { TDefineServico(this); }));
+                this, ui::guarded([this] { TDefineServico(hub_, this); }));
         connect(button(w, row, u"BtDefineServicoFatura"_s, u"Configurar Nota Fiscal de Serviço e Fatura"_s),
-                &QPushButton::clicked, this, ui::guarded([this] { TDefineServicoFatura(this); }));
+                &QPushButton::clicked, this, ui::guarded([this] { TDefineServicoFatura(hub_, this); }));
     }
     // Fatura + Boleto + Cheque: the other layout designers.
     {
@@ -142,13 +142,13 @@ void TConfiguracaoGlobal::buildDocumentPages()
         auto* column = new QVBoxLayout;
         static_cast<QVBoxLayout*>(w->layout())->addLayout(column);
         connect(button(w, column, u"BtDefineFatura"_s, u"Configurar Fatura / Duplicata"_s), &QPushButton::clicked, this,
-                ui::guarded([this] { TDefineFatura(this); }));
+                ui::guarded([this] { TDefineFatura(hub_, this); }));
         connect(button(w, column, u"BtDefineBoleto"_s, u"Configurar Boleto Bancário"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineBoletoTestaBoleto(hub_, this, QString()); }));
         connect(button(w, column, u"BtDefineCheque"_s, u"Configurar Impressão Cheque"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineChequeMostraConfiguracaoCheque(this, QString()); }));
         connect(button(w, column, u"BtDefineCarne"_s, u"Configurar Carnê"_s), &QPushButton::clicked, this,
-                ui::guarded([this] { TDefineCarne(this); }));
+                ui::guarded([this] { TDefineCarne(hub_, this); }));
     }
     // Nota Simples + Bobinas: the heading and the titles of the notes.
     {

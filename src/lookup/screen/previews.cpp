@@ -448,6 +448,7 @@ void TTabelasAdmin::imprimirIntervencao(db::Query& row)
     form->QrAno = value("epromversao").trimmed().isEmpty() ? year : value("epromversao");
     form->QrChassi = value("eprometiqueta").trimmed().isEmpty() ? chassis : value("eprometiqueta");
     form->QrMotivo = value("motivo");
+    form->setIntervencao(hub_, row);
     lastPrint_ = form;
     printing::PreVisualizaNovo(this, form, QStringLiteral("V"), QStringLiteral("S"), QString(), &row);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -147,17 +148,22 @@ class TContratoGeral : public print::PageReport {
 public:
     TContratoGeral();
 
-    // The header shown: 1 the customer in full, 2 the contracting party's
-    // name, 3 the customer's name and document.
+    // The heading shown: 1 the customer's full sheet, 2 the patient's
+    // heading, 3 the company's heading.
     int header = 1;
     // The picture (image file data) and the contract's text.
     QByteArray picture;
     QString body;
     // The customer's data, as caption and value.
     QList<std::pair<QString, QString>> customer;
+    // The customer row's columns (lower case) the headings print; when
+    // empty, the heading lists `customer`.
+    std::map<QString, QString> fields;
 
-    // Fills `customer` from a customer row (table `cliente`).
+    // Fills `customer` and `fields` from a customer row (table `cliente`).
     void setCustomer(const db::Query& row);
+    // The contract as text: heading, body and the signature under it.
+    QString plainText() const;
 
     int pageCount() const override;
     void paintPage(int page, QPainter& painter, const QRectF& area) override;

@@ -91,6 +91,12 @@ inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
 namespace printing::screens {
 inline constexpr QLatin1String NotaServicoShow{"TNotaFiscalServico.NotaServicoShow"};
 inline constexpr QLatin1String MostrarNotaFiscal{"TNotaFiscalVenda.MostrarNotaFiscal"};
+// The layout designers of the pre-printed forms, non-modal, one of each.
+inline constexpr QLatin1String TDefineFiscal{"TDefineFiscal"};
+inline constexpr QLatin1String TDefineFatura{"TDefineFatura"};
+inline constexpr QLatin1String TDefineServico{"TDefineServico"};
+inline constexpr QLatin1String TDefineServicoFatura{"TDefineServicoFatura"};
+inline constexpr QLatin1String TDefineCarne{"TDefineCarne"};
 } // namespace printing::screens
 
 namespace reports::screens {

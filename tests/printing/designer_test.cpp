@@ -1,0 +1,411 @@
+// The layout designers: boxes dragged and widened with the mouse, paper and
+// zoom chosen from their lists, the row they save and the test prints that
+// go through the real layouts.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/print/pages.h"
+#include "platform/report/prepared.h"
+#include "printing/api/notaservico.h"
+#include "printing/api/preview.h"
+#include "platform/report/formpage.h"
+#include "printing/designer/forms.h"
+#include "shell/hub/dazivid.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using namespace printing::internal::designer;
+
+namespace {
+
+class Designer : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"dsg"_s);
+        registerDesignerScreens();
+        for (const char* t : {"confignf", "configns", "confignsf", "configdp", "configcarne", "impnf", "impnfs", "impdup",
+                              "impcarne"})
+            open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
+        for (const char* t : {"detalhe", "servico"})
+            open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().Tmp);
+        open(u"select * from configgr limit 0"_s, &hub().ZivaraRede);
+    }
+    void SetUp() override
+    {
+        local(u"update confignf set PapelAlt=1122, PapelLargura=793, CabecalhoTam=455, RodapeTam=448, ServicoTam=96, "
+              "ImprimeServico='F', QtdeFaturas='2', FonteSize=8, CliLeft=11, FT1Width=100"_s);
+        local(u"update configns set QtdeFaturas='4', PapelAlt=1122, PapelLargura=793"_s);
+        local(u"update confignsf set Obs4=null, NomeServico='SERVICO X', Obs1='primeira', JurosAtraso=2"_s);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<FormDesigner*>(w) || qobject_cast<printing::TPreImprimeNovo*>(w)) {
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                w->hide();
+                w->deleteLater();
+            }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static void open(const QString& sql, db::Connection* c)
+    {
+        db::Query q;
+        ASSERT_TRUE(hub().OpenQueryRetrying(q, *c, sql, false)) << qPrintable(sql);
+    }
+    static void local(const QString& sql)
+    {
+        db::Query q(&hub().ZivaraLocal);
+        ASSERT_TRUE(q.exec(sql)) << qPrintable(sql);
+    }
+    static QString value(const QString& sql, db::Connection* c = nullptr)
+    {
+        db::Query q(c ? c : &hub().ZivaraLocal);
+        return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : u"<none>"_s;
+    }
+    // The designer as the configuration's button opens it, shown.
+    template <class T>
+    static T* openDesigner(const QLatin1String& key)
+    {
+        shell::Screens::open(hub(), key);
+        T* d = shell::Screens::openOf<T>();
+        if (d)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        return d;
+    }
+    static QLabel* box(FormDesigner* d, const char* group) { return d->field(QLatin1String(group))->box; }
+    // Presses on `from` (in the widget), moves the pointer one pixel per
+    // event by (dx, dy) over the screen and lets go: each event reaches the
+    // widget that caught the press, at the pointer's place in it as that
+    // widget stands then.
+    static void drag(QWidget* w, QPoint from, int dx, int dy)
+    {
+        QPoint hand = w->mapToGlobal(from);
+        QTest::mouseMove(w, from);
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (int i = 0; i < std::max(std::abs(dx), std::abs(dy)); ++i) {
+            hand += QPoint(i < std::abs(dx) ? (dx > 0 ? 1 : -1) : 0, i < std::abs(dy) ? (dy > 0 ? 1 : -1) : 0);
+            QTest::mouseMove(w, w->mapFromGlobal(hand));
+        }
+        QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(hand));
+    }
+    // Picks an entry of a list with the keys, as a user does.
+    static void pick(QComboBox* list, int index)
+    {
+        list->setFocus();
+        while (list->currentIndex() != index)
+            QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    static void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Where the test form printed a text, in layout pixels from the sheet's
+    // corner, and how many times: the pages as the preview, the printer and
+    // the PDF draw them.
+    static std::vector<QPoint> printed(print::PageReport& form, const QString& text)
+    {
+        std::vector<QPoint> at;
+        const auto px = [](double mm) { return int(std::lround(mm * 3.77955)); };
+        if (auto* pages = dynamic_cast<report::FormPages*>(&form)) {
+            for (const report::PreparedItem& item : report::prepare(*pages).items)
+                if (item.isText() && item.text == text)
+                    at.emplace_back(px(item.box.left() / 10.0), px(item.box.top() / 10.0));
+        } else if (auto* service = dynamic_cast<printing::TQrNotaServico*>(&form)) {
+            for (int page = 0; page < service->pageCount(); ++page)
+                for (const printing::PlacedText& t : service->pageTexts(page))
+                    if (t.text == text)
+                        at.emplace_back(px(t.box.left()), px(t.box.top()));
+        }
+        return at;
+    }
+};
+
+TEST_F(Designer, TheConfigurationsButtonsOpenOneDesignerOfEachKind)
+{
+    auto* first = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(first);
+    shell::Screens::open(hub(), printing::screens::TDefineFiscal);
+    EXPECT_EQ(shell::Screens::openOf<TDefineFiscal>(), first);
+    EXPECT_EQ(first->windowTitle(), u"Definição do Formato da Nota Fiscal"_s);
+    EXPECT_FALSE(first->isModal());
+    for (const QLatin1String& key : {printing::screens::TDefineFatura, printing::screens::TDefineServico,
+                                     printing::screens::TDefineServicoFatura, printing::screens::TDefineCarne})
+        EXPECT_TRUE(shell::Screens::has(key)) << key.data();
+}
+
+TEST_F(Designer, PaperChoicesRescaleTheBandsAndStoreTheSheet)
+{
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->CbPapel->currentText().trimmed().left(2), u"A4"_s);
+    pick(d->CbPapel, 2);  // Letter
+    EXPECT_EQ(d->bandHeight(Band::Header), 428);  // round(1056 * 455 / 1122)
+    EXPECT_EQ(d->bandHeight(Band::Footer), 422);  // round(1056 * 448 / 1122)
+    EXPECT_EQ(d->bandHeight(Band::Services), 96);
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select concat_ws(' ', cast(PapelAlt as signed), PapelLargura, CabecalhoTam, RodapeTam) from confignf"_s),
+              u"1056 816 428 422"_s);
+
+    pick(d->CbPapel, 1);  // A4
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select concat_ws(' ', cast(PapelAlt as signed), PapelLargura) from confignf"_s), u"1122 793"_s);
+
+    pick(d->CbPapel, 0);  // Custom: the panel asks for the size
+    ASSERT_TRUE(d->PnCustom->isVisible());
+    d->AlturaCustom->clear();
+    QTest::keyClicks(d->AlturaCustom, u"29700"_s);
+    d->LarguraCustom->clear();
+    QTest::keyClicks(d->LarguraCustom, u"210"_s);
+    click(d->SigaCustom);
+    EXPECT_FALSE(d->PnCustom->isVisible());
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select concat_ws(' ', PapelAlt, PapelLargura) from confignf"_s), u"1122.5264 794"_s);
+    d->load();
+    EXPECT_EQ(d->CbPapel->currentIndex(), 0);
+    EXPECT_EQ(d->CbPapel->currentText(), u"Custom - 297 x 210"_s);
+}
+
+TEST_F(Designer, ACustomSheetBelow150MillimetresIsRefused)
+{
+    struct Case {
+        const char* height;
+        const char* width;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"14999", "200", ", O valor da Altura não pode ser menor que 150 mm !!!"},
+        {"15000", "149", ", O valor da Largura não pode ser menor que 150 mm !!!"},
+        {"", "200", ", O valor da Altura não pode ser menor que 150 mm !!!"},
+        {"20000", "", ", O valor da Largura não pode ser menor que 150 mm !!!"},
+        {"15000", "150", ""},
+    };
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    for (const Case& c : cases) {
+        BoxAnswers answers{"OK"};
+        pick(d->CbPapel, 1);
+        pick(d->CbPapel, 0);
+        d->AlturaCustom->clear();
+        QTest::keyClicks(d->AlturaCustom, QString::fromLatin1(c.height));
+        d->LarguraCustom->clear();
+        QTest::keyClicks(d->LarguraCustom, QString::fromLatin1(c.width));
+        click(d->SigaCustom);
+        if (*c.message) {
+            ASSERT_EQ(answers.texts.size(), 1) << c.height;
+            EXPECT_TRUE(answers.texts[0].endsWith(QString::fromUtf8(c.message))) << qPrintable(answers.texts[0]);
+            EXPECT_EQ(answers.captions[0], u"Valor Fora da Faixa"_s);
+            EXPECT_TRUE(d->PnCustom->isVisible());
+        } else {
+            EXPECT_TRUE(answers.texts.isEmpty());
+            EXPECT_NEAR(d->sheetHeight(), 150 * 3.77955, 1e-6);
+            EXPECT_EQ(d->sheetWidth(), 567);
+        }
+    }
+}
+
+TEST_F(Designer, BoxesMoveAndWidenOnePixelPerEventAndTheZoomOnlyDraws)
+{
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    pick(d->CbZoom, 0);  // 40 %
+    QLabel* cli = box(d, "Cli");
+    EXPECT_EQ(cli->x(), 4);  // 11 drawn at 40 %
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select CliLeft from confignf"_s), u"11"_s);  // stored as placed, not as drawn
+
+    pick(d->CbZoom, 2);  // Real
+    const int top = d->field(u"Cli"_s)->top;
+    drag(cli, {20, 5}, 30, 7);
+    EXPECT_EQ(d->field(u"Cli"_s)->left, 41);
+    EXPECT_EQ(d->field(u"Cli"_s)->top, top + 7);
+    EXPECT_TRUE(d->Status->text().startsWith(u"Em Foco -> Nome do Cliente"_s));
+    EXPECT_EQ(d->PosicaoObjeto->text(), u"( 41 , %1 )"_s.arg(top + 7));
+
+    // the number of bill 1 widened from its right edge widens all six; bill 2's own width is not stored
+    QLabel* ft1 = box(d, "FT1");
+    drag(ft1, {ft1->width() - 1, 5}, 12, 0);
+    EXPECT_EQ(d->field(u"FT1"_s)->width, 112);
+    EXPECT_EQ(box(d, "FT6")->width(), 112);
+    QLabel* ft2 = box(d, "FT2");
+    drag(ft2, {ft2->width() - 1, 5}, 5, 0);
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select FT1Width from confignf"_s), u"112"_s);
+    EXPECT_EQ(d->field(u"Cli"_s)->left, 41);
+    EXPECT_EQ(value(u"select concat_ws(' ', CliLeft, CliTop) from confignf"_s), u"41 %1"_s.arg(top + 7));
+    EXPECT_EQ(box(d, "FT2")->width(), 112);  // back to bill 1's width after the reload
+
+    // the header's lower border follows the pointer down: caught on the
+    // header's last row, it ends where the pointer is let go
+    QFrame* header = d->findChild<QFrame*>(u"Cabecalho"_s);
+    drag(header, {300, header->height() - 1}, 0, 6);
+    EXPECT_EQ(d->bandHeight(Band::Header), 455 + 5);
+}
+
+TEST_F(Designer, BillSlotsFontSizeAndTheCloseQuestion)
+{
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(box(d, "FT2")->isVisible());
+    EXPECT_FALSE(box(d, "FT3")->isVisible());
+    pick(d->QtdeFat, 0);
+    EXPECT_FALSE(box(d, "FT1")->isVisible());
+
+    d->FontSize->selectAll();
+    QTest::keyClicks(d->FontSize, u"3"_s);
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select concat_ws(' ', FonteSize, QtdeFaturas) from confignf"_s), u"5 0"_s);
+    EXPECT_EQ(d->FontSize->text(), u"5"_s);
+
+    // a paper chosen without a drag still asks at the close; "SIM" saves it
+    pick(d->CbPapel, 2);
+    {
+        BoxAnswers answers{"SIM"};
+        QTest::keyClick(d, Qt::Key_Escape);
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_TRUE(answers.texts[0].endsWith(u", O Lay-Out foi Alterado deseja grava-lo ?"_s));
+        EXPECT_EQ(answers.captions[0], u"Responda-me"_s);
+    }
+    EXPECT_EQ(value(u"select cast(PapelAlt as signed) from confignf"_s), u"1056"_s);
+}
+
+TEST_F(Designer, OptionsAndTheFontAreStoredAtOnce)
+{
+    local(u"update confignf set ImprimeObservacaoSuperior='F', FonteLetra='Arial'"_s);
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    QFrame* services = d->findChild<QFrame*>(u"Servico"_s);
+    EXPECT_FALSE(services->isVisible());
+    EXPECT_FALSE(box(d, "Obs1Cab")->isVisible());
+    EXPECT_FALSE(d->DbProdutos->isVisible());
+    QTest::mouseClick(d->options.at(u"ImprimeServico"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(d->options.at(u"ImprimeObservacaoSuperior"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    pick(d->FonteLetra, 2);
+    EXPECT_EQ(value(u"select concat_ws(' ', ImprimeServico, ImprimeObservacaoSuperior, FonteLetra) from confignf"_s),
+              u"T T MS Serif"_s);
+    EXPECT_TRUE(services->isVisible());
+    EXPECT_TRUE(box(d, "Obs6Cab")->isVisible());
+    EXPECT_TRUE(d->DbProdutos->isVisible());
+    EXPECT_FALSE(d->modified());  // stored already: the close asks nothing for them
+}
+
+TEST_F(Designer, TheGoodsTestPrintGoesThroughTheInvoiceLayoutAtThePlacesStored)
+{
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    click(d->Preview);
+    ASSERT_TRUE(d->PnQtde->isVisible());
+    d->QtdeProdutos->selectAll();
+    QTest::keyClicks(d->QtdeProdutos, u"0"_s);
+    click(d->QtdeSiga);
+    ASSERT_TRUE(d->lastTest);
+    EXPECT_EQ(value(u"select count(*) from detalhe"_s, &hub().Tmp), u"2"_s);
+    EXPECT_EQ(value(u"select cliente from impnf"_s), u"CLIENTE DE TESTE LTDA"_s);
+    const std::vector<QPoint> customer = printed(*d->lastTest, u"CLIENTE DE TESTE LTDA"_s);
+    ASSERT_EQ(customer.size(), 1u);
+    EXPECT_NEAR(customer[0].x(), value(u"select CliLeft from confignf"_s).toInt(), 1);
+    EXPECT_NEAR(customer[0].y(), value(u"select CliTop from confignf"_s).toInt(), 1);
+    EXPECT_EQ(printed(*d->lastTest, u"Descrição do Produto"_s).size(), 2u);
+}
+
+TEST_F(Designer, ServiceBillSlotsPaperAndPreview)
+{
+    local(u"update configns set QtdeFaturas='0', PapelAlt=1056, RetWidth=0"_s);
+    auto* d = openDesigner<TDefineServico>(printing::screens::TDefineServico);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(box(d, "FT1")->isVisible());
+    EXPECT_TRUE(box(d, "DP1")->isVisible());
+    EXPECT_TRUE(box(d, "FPD1")->isVisible());
+    EXPECT_EQ(d->CbPapel->currentIndex(), 2);  // Letter
+    EXPECT_EQ(d->field(u"Ret"_s)->width, 10);
+    pick(d->QtdeFat, 1);
+    pick(d->QtdeFat, 0);
+    EXPECT_FALSE(box(d, "DP1")->isVisible());
+    d->close();
+
+    local(u"update configns set PapelAlt=1057"_s);
+    d = openDesigner<TDefineServico>(printing::screens::TDefineServico);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->CbPapel->currentIndex(), 0);
+
+    QLabel* irrf = box(d, "Irrf");
+    drag(irrf, {10, 5}, 9, 0);
+    EXPECT_TRUE(d->modified());
+    click(d->Preview);
+    EXPECT_FALSE(d->modified());
+    EXPECT_EQ(value(u"select IrrfLeft from configns"_s), QString::number(685 + 9));
+    ASSERT_TRUE(d->lastTest);
+    const std::vector<QPoint> customer = printed(*d->lastTest, u"CLIENTE DE TESTE LTDA"_s);
+    ASSERT_EQ(customer.size(), 1u);
+    EXPECT_NEAR(customer[0].x(), value(u"select CliLeft from configns"_s).toInt(), 1);
+    EXPECT_NEAR(customer[0].y(), value(u"select CliTop from configns"_s).toInt(), 1);
+}
+
+TEST_F(Designer, TheInvoiceBillDesignerShowsTheFormsTextsAndNeverWritesThem)
+{
+    local(u"update confignsf set Obs4=''"_s);
+    auto* d = openDesigner<TDefineServicoFatura>(printing::screens::TDefineServicoFatura);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(box(d, "Obs4Cab")->text(), u"Obs4"_s);
+    EXPECT_EQ(box(d, "Obs1Cab")->text(), u"primeira"_s);
+    drag(box(d, "Irrf"), {10, 5}, 6, 4);
+    const QPoint moved(d->field(u"Irrf"_s)->left, d->field(u"Irrf"_s)->top);
+    click(d->Gravar);
+    d->close();
+    d = openDesigner<TDefineServicoFatura>(printing::screens::TDefineServicoFatura);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(QPoint(d->field(u"Irrf"_s)->left, d->field(u"Irrf"_s)->top), moved);
+    EXPECT_EQ(value(u"select concat_ws(' ', NomeServico, Obs1, cast(JurosAtraso as signed)) from confignsf"_s),
+              u"SERVICO X primeira 2"_s);
+    click(d->Imprimir);
+    ASSERT_TRUE(d->lastTest);
+}
+
+TEST_F(Designer, TheBillDesignerSavesItsSizeAndPreviewsThePlacesOnScreen)
+{
+    auto* d = openDesigner<TDefineFatura>(printing::screens::TDefineFatura);
+    ASSERT_TRUE(d);
+    d->AlturaMm->selectAll();
+    QTest::keyClicks(d->AlturaMm, u"0"_s);
+    drag(box(d, "Cli"), {10, 5}, 5, 3);
+    click(d->Imprimir);  // saves first
+    EXPECT_EQ(value(u"select concat_ws(' ', cast(PapelAlt as signed), CliLeft, CliTop) from configdp"_s),
+              u"0 %1 %2"_s.arg(d->field(u"Cli"_s)->left).arg(d->field(u"Cli"_s)->top));
+    ASSERT_TRUE(d->lastTest);
+    EXPECT_EQ(value(u"select cliente from impdup"_s), u"CLIENTE DE TESTE LTDA"_s);
+}
+
+TEST_F(Designer, BookletSlipsAreIndependentAndTheTestFillsTwoRows)
+{
+    db::Query before(&hub().ZivaraLocal);
+    ASSERT_TRUE(before.open(u"select * from configcarne"_s));
+    auto* d = openDesigner<TDefineCarne>(printing::screens::TDefineCarne);
+    ASSERT_TRUE(d);
+    drag(box(d, "cli3"), {20, 5}, 7, 5);
+    click(d->Gravar);
+    db::Query after(&hub().ZivaraLocal);
+    ASSERT_TRUE(after.open(u"select * from configcarne"_s));
+    QStringList changed;
+    for (int i = 0; i < after.fieldCount(); ++i) {
+        const QString name = after.fieldDef(i).name;
+        if (name.compare(u"Atualizado"_s, Qt::CaseInsensitive) != 0
+            && after.field(i).asString() != before.fieldByName(name).asString())
+            changed << name;
+    }
+    EXPECT_EQ(changed.join(u' ').toLower(), u"cli3left cli3top"_s);
+    click(d->Imprimir);
+    click(d->Imprimir);
+    EXPECT_EQ(value(u"select concat_ws(' ', count(*), min(doc4), cast(min(val1) as decimal(6,2))) from impcarne"_s),
+              u"2 Numero Venda 23.67"_s);
+}
+
+} // namespace

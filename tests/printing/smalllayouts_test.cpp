@@ -1,0 +1,117 @@
+// The small layouts: the label sheet, the contract's three headings and the
+// fiscal-printer intervention certificate, read from what they print.
+#include "hubtest.h"
+#include "platform/db/query.h"
+#include "platform/report/formpage.h"
+#include "platform/report/prepared.h"
+#include "printing/api/registerforms.h"
+#include "printing/printing_api.h"
+#include "shell/hub/dazivid.h"
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SmallLayouts : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"sml"_s);
+        for (const char* t : {"cliente", "vendedor", "intervencao"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+        }
+    }
+    static void exec(const QString& sql)
+    {
+        db::Query q(&hub().ZivaraRede);
+        ASSERT_TRUE(q.exec(sql)) << qPrintable(sql);
+    }
+};
+
+TEST_F(SmallLayouts, AnEmptyLabelTablePrintsNoSheet)
+{
+    printing::TMalaDireta labels;
+    EXPECT_EQ(labels.pageCount(), 0);
+    EXPECT_EQ(report::prepare(labels).pageCount, 0);
+    labels.addRow({u"ANA\rRUA A"_s});
+    EXPECT_EQ(labels.pageCount(), 1);
+}
+
+TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
+{
+    exec(u"delete from cliente"_s);
+    exec(u"insert into cliente (nome,fantasia,cpf,cgc,agencia,conta,empresatrabalho,salariobruto,uf,cidade,pais) values "
+         "('ANA SILVA ME','ANA','111.444.777-35','12.345.678/0001-99','0123','4567-8','FABRICA X',2500,'SP','SANTOS',"
+         "'BRASIL')"_s);
+    db::Query row(&hub().ZivaraRede);
+    ASSERT_TRUE(row.open(u"select * from cliente"_s));
+    struct Case {
+        int header;
+        QStringList shown, hidden;
+    };
+    const Case cases[] = {
+        {1, {u"Cliente: ANA"_s, u"Agência: 0123"_s, u"Conta: 4567-8"_s, u"Trabalho: FABRICA X"_s, u"Renda: 2.500,00"_s},
+         {u"Paciente:"_s, u"CNPJ:"_s}},
+        {2, {u"Paciente: ANA"_s, u"Cpf/Passaporte: 111.444.777-35"_s, u"Estado: SP"_s, u"País: BRASIL"_s},
+         {u"Agência:"_s, u"Conta:"_s, u"Trabalho:"_s, u"Renda:"_s, u"Cargo:"_s}},
+        {3, {u"Cliente ANA SILVA ME"_s, u"CNPJ: 12.345.678/0001-99"_s}, {u"Paciente:"_s, u"Agência:"_s}},
+    };
+    for (const Case& c : cases) {
+        printing::TContratoGeral contract;
+        contract.setCustomer(row);
+        contract.header = c.header;
+        contract.body = u"Cláusula primeira."_s;
+        const QString text = contract.plainText();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(text.contains(s)) << c.header << " " << qPrintable(s) << "\n" << qPrintable(text);
+        for (const QString& s : c.hidden)
+            EXPECT_FALSE(text.contains(s)) << c.header << " " << qPrintable(s);
+        EXPECT_TRUE(text.trimmed().endsWith(u"ANA"_s));  // signed under the trade name
+    }
+}
+
+TEST_F(SmallLayouts, TheCertificatesRgIsTheTechniciansAsARegisteredSalesperson)
+{
+    exec(u"delete from vendedor"_s);
+    exec(u"delete from intervencao"_s);
+    exec(u"insert into vendedor (nome, identidade) values ('CARLOS', '12.345.678-9')"_s);
+    exec(u"insert into intervencao (numero,tecnico,coo1,coo2,gt1,gt2,numero1,cor1,motivo) values "
+         "('7','CARLOS','000120','000121',1500.5,1600,'L-1','AZUL','Troca da memoria fiscal')"_s);
+    exec(u"insert into intervencao (numero,tecnico) values ('8','JOAO')"_s);
+    db::Query row(&hub().ZivaraRede);
+    ASSERT_TRUE(row.open(u"select * from intervencao order by numero"_s));
+    // the text printed right of a caption, on its line
+    const auto after = [](const report::Prepared& p, const QString& caption) {
+        const auto c = std::find_if(p.items.begin(), p.items.end(),
+                                    [&](const report::PreparedItem& i) { return i.isText() && i.text == caption; });
+        if (c == p.items.end())
+            return u"<no caption>"_s;
+        for (const report::PreparedItem& v : p.items)
+            if (v.isText() && v.box.top() == c->box.top() && v.box.left() > c->box.left() && v.box.left() <= c->box.left() + 400)
+                return v.text;
+        return QString();
+    };
+    for (const char* rg : {"12.345.678-9", ""}) {
+        printing::TImpressaoIntervencao form;
+        form.setIntervencao(hub(), row);
+        const report::Prepared p = report::prepare(static_cast<report::FormPages&>(form));
+        ASSERT_EQ(p.pageCount, 1);
+        EXPECT_EQ(form.QrIdentidade, QLatin1String(rg));
+        EXPECT_EQ(after(p, u"RG:"_s), QLatin1String(rg));
+        row.next();
+    }
+    row.first();
+    printing::TImpressaoIntervencao form;
+    form.setIntervencao(hub(), row);
+    QStringList texts;
+    for (const report::PreparedItem& item : report::prepare(static_cast<report::FormPages&>(form)).items)
+        texts << item.text;
+    for (const QString& s : {u"Atestado de Intervenção Técnica"_s, u"Contador de Ordem de Operação (COO)"_s, u"000120"_s,
+                             u"000121"_s, u"1.500,50"_s, u"L-1"_s, u"AZUL"_s, u"Troca da memoria fiscal"_s})
+        EXPECT_TRUE(texts.contains(s)) << qPrintable(s);
+}
+
+} // namespace
