@@ -7,6 +7,7 @@
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,9 +118,13 @@ bool EspecialTab::runMaintenance(const QString& routine)
     } else if (routine == u"ZerarEstoque"_s) {
         if (companyMissing())
             return refuse(u"É Necessário definir qual a Empresa !!!"_s, CbEmpresaTxt), true;
+        // The balances may be recounted before the documents are laid out
+        // from them, and again from the documents once they are posted.
+        hub_.panels().ShowStockCount(QString(), 0);
         centre_.MudaTitulo(u"Zerando Arquivo de Estoque"_s);
         const QStringList numbers = maintenance.ZerarEstoque(chosenCompany());
         centre_.Restaurar();
+        hub_.panels().ShowStockCount(QString(), 0);
         for (const QString& n : numbers)
             if (n.startsWith(u'!')) {
                 ui::ShowMessageBox(user + u", não foi possível zerar o estoque: "_s + n.mid(1), u"Atenção"_s, u"OK"_s, 0,

@@ -223,4 +223,30 @@ TEST_F(EspecialChecksScreen, LinesWithoutTheirDocumentAreListedAndDeletedWithThe
     keepPicture(centre_->grab(), u"especial-produto-sem-movimento.png"_s);
 }
 
+TEST_F(EspecialChecksScreen, ZeroingAsksForTheCompanyAndOffersTheCountBeforeAndAfter)
+{
+    exec(u"insert into %1.empresa (Descricao) values ('LOJA')"_s);
+    exec(u"insert into %1.estoque (Empresa,Codigo,Descricao,Saldo) values ('LOJA','1','Um',-3),('LOJA','3','Tres',5)"_s);
+    open();
+    choose(u"Zerar Arquivo de Estoque"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"É Necessário definir qual a Empresa !!!"_s});
+    }
+    EXPECT_EQ(rows(u"select count(*) x from %1.venda"_s), QStringList{u"0"_s});
+    centre_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"LOJA"_s);
+    BoxAnswers boxes{"NAO", "NAO", "OK"};
+    siga();
+    EXPECT_EQ(boxes.texts, (QStringList{u"Deseja fazer contagem de Estoque automatica ?"_s,
+                                        u"Deseja fazer contagem de Estoque automatica ?"_s,
+                                        u"Ana, Operação Concluída !!!"_s}));
+    EXPECT_EQ(rows(u"select concat(Tipo,':',round(Qtde)) x from %1.vendadet order by Tipo"_s),
+              (QStringList{u"4:3"_s, u"5:5"_s}));
+}
+
 } // namespace
