@@ -63,6 +63,19 @@ const QList<RecordLayout>& layouts()
         {"61R", {{1, 3, SF::X, "tipo"}, {4, 6, SF::N, "Mês/Ano"}, {10, 14, SF::X, "Código"},
                  {24, 13, SF::N, "Quantidade"}, {37, 16, SF::N, "Valor"}, {53, 16, SF::N, "Base ICMS"},
                  {69, 4, SF::N, "Alíquota"}, {73, 54, SF::X, "brancos"}}},
+        {"70", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF"}, {41, 2, SF::N, "Modelo"}, {43, 3, SF::X, "Série"},
+                {46, 6, SF::N, "Número"}, {52, 4, SF::N, "CFOP"}, {56, 13, SF::N, "Valor Total"},
+                {69, 14, SF::N, "Base ICMS"}, {83, 14, SF::N, "Valor ICMS"}, {97, 14, SF::N, "Isenta"},
+                {111, 14, SF::N, "Outras"}, {125, 1, SF::N, "Modalidade"}, {126, 1, SF::X, "Situação"}}},
+        {"74", {{1, 2, SF::X, "tipo"}, {3, 8, SF::N, "Data do Inventário"}, {11, 14, SF::X, "Código"},
+                {25, 13, SF::N, "Quantidade"}, {38, 13, SF::N, "Valor"}, {51, 1, SF::X, "Posse"},
+                {52, 14, SF::N, "CNPJ do Possuidor"}, {66, 14, SF::X, "Inscrição do Possuidor"},
+                {80, 2, SF::X, "UF do Possuidor"}, {82, 45, SF::X, "brancos"}}},
+        {"75", {{1, 2, SF::X, "tipo"}, {3, 8, SF::N, "Data Inicial"}, {11, 8, SF::N, "Data Final"},
+                {19, 14, SF::X, "Código"}, {33, 8, SF::X, "NCM"}, {41, 53, SF::X, "Descrição"},
+                {94, 6, SF::X, "Unidade"}, {100, 5, SF::N, "Alíquota IPI"}, {105, 4, SF::N, "Alíquota ICMS"},
+                {109, 5, SF::N, "Redução da Base"}, {114, 13, SF::N, "Base ICMS ST"}}},
         {"90", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
                 {31, 95, SF::X, "Totais"}, {126, 1, SF::N, "Registros 90"}}},
     };
@@ -148,10 +161,18 @@ QString rateCode(double rate)
     return QString::number(std::llround(rate * 100)).rightJustified(4, u'0').right(4);
 }
 
+QString percentCode5(double rate)
+{
+    if (!(rate > 0))
+        return u"00000"_s;
+    return QString::number(std::llround(rate * 100)).rightJustified(5, u'0').right(5);
+}
+
 } // namespace fiscal::internal
 
 namespace fiscal::sintegra {
 
+using fiscal::internal::percentCode5;
 using fiscal::internal::rateCode;
 using fiscal::internal::sintegraLayout;
 using fiscal::internal::writeRecord;
@@ -561,6 +582,130 @@ struct Builder {
                 u"Produto="_s + s.code, u"61"_s);
     }
 
+    // Freight documents: the carrier from the suppliers by its short name,
+    // zeros for its number when it is not registered.
+    void freight()
+    {
+        for (const Document& d : in.documents) {
+            if (d.nf.trimmed().isEmpty() || d.tipo != u"S"_s)
+                continue;
+            QString taxNumber, ie, uf = u"  "_s;
+            const auto it = in.suppliers.constFind(d.cliente);
+            if (it != in.suppliers.constEnd()) {
+                const QString cgc = digitsOf(it->cgc);
+                if (nonZero(cgc))
+                    taxNumber = cgc;
+                ie = digitsOf(it->inscricaoEstadual);
+                if (!it->uf.isEmpty())
+                    uf = it->uf;
+            }
+            Cents base = 0, icms = 0, exempt = 0;
+            for (const Item& item : d.items) {
+                if (item.icms > 0) {
+                    base += item.total;
+                    icms += percentOf(item.total, item.icms);
+                } else {
+                    exempt += item.total;
+                }
+            }
+            // The modality is one character: 1 CIF, 2 FOB, 0 any other.
+            const QString placa = d.placa.trimmed();
+            const QString modality = placa == u"1"_s || placa == u"2"_s ? placa : u"0"_s;
+            add(u"70"_s,
+                {u"70"_s, taxNumber, ie, ymd(d.data), uf, u"07"_s, d.serie.trimmed(), d.nf.trimmed(),
+                 digitsOf(d.natureza), cents(d.total), cents(base), cents(icms), cents(exempt), u"0"_s, modality,
+                 u"N"_s},
+                u"Doc="_s + d.numero, u"70"_s);
+        }
+    }
+
+    void inventory()
+    {
+        if (!in.inventory)
+            return;
+        for (const StockRow& r : in.stock) {
+            if (r.saldo <= 0)
+                continue;
+            const Cents value = std::llround(double(r.saldo) / 1000.0 * r.precoCusto * 100.0);
+            add(u"74"_s,
+                {u"74"_s, ymd(in.inventoryDate), productCode(r.codigo), QString::number(r.saldo), cents(value), u"1"_s,
+                 u"0"_s, QString(), QString(), QString()},
+                u"Produto="_s + r.codigo, u"74"_s);
+        }
+    }
+
+    struct Product {
+        QString empresa, codigo, descricao, unidade, aliquota, reduction = u"00000"_s, ipi = u"00000"_s;
+        Cents stBase = 0;
+    };
+
+    // The reduction of an item's base as five digits with two decimals.
+    QString reductionCode(const Item& item) const
+    {
+        const QString sit = item.sittrib.trimmed();
+        double r = 0;
+        if (!sit.isEmpty()) {
+            if (in.reductions.contains(sit))
+                r = item.reducaoBase > 0 ? item.reducaoBase : in.reductions.value(sit);
+        } else if (item.reducaoBase > 0) {
+            r = item.reducaoBase;
+        }
+        return percentCode5(r);
+    }
+
+    // One record 75 per company and code: the inventory's products, then
+    // those of the period's documents; every product another record names
+    // is among them.
+    void products()
+    {
+        static const QSet<QString> kinds = {u"1"_s, u"8"_s, u"5"_s, u"2"_s, u"0"_s, u"7"_s, u"A"_s};
+        QList<Product> list;
+        QHash<QString, int> byKey;
+        auto keyOf = [](const QString& empresa, const QString& codigo) {
+            return empresa.trimmed() + u'\x1f' + codigo.trimmed();
+        };
+        if (in.inventory)
+            for (const StockRow& r : in.stock) {
+                const QString key = keyOf(r.empresa, r.codigo);
+                if (byKey.contains(key))
+                    continue;
+                byKey.insert(key, int(list.size()));
+                list << Product{r.empresa, r.codigo.trimmed(), r.descricao, r.unidade,
+                                r.aliquota.isEmpty() ? u"0000"_s : r.aliquota};
+            }
+        for (const Document& d : in.documents) {
+            const bool described = kinds.contains(d.tipo) && !(d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty());
+            // The coupons and consumer notes name their products too.
+            const bool named = (!d.cupomFiscal.trimmed().isEmpty() && d.tipo != u"C"_s) || d.serie.trimmed() == u"D1"_s;
+            if (!described && !named)
+                continue;
+            for (const Item& item : d.items) {
+                const QString key = keyOf(d.empresa, item.codigo);
+                int pi = byKey.value(key, -1);
+                if (pi < 0) {
+                    pi = int(list.size());
+                    byKey.insert(key, pi);
+                    list << Product{d.empresa, item.codigo.trimmed(), item.descricao, item.unidade, u"0000"_s,
+                                    reductionCode(item)};
+                }
+                Product& p = list[pi];
+                p.aliquota = rateCode(item.icms);
+                if (item.icmsSubstituicao > 0)
+                    p.stBase += item.total;
+                p.ipi = percentCode5(item.ipi);
+            }
+        }
+        std::stable_sort(list.begin(), list.end(), [](const Product& a, const Product& b) {
+            const QString x = productCode(a.codigo), y = productCode(b.codigo);
+            return x != y ? x < y : a.empresa < b.empresa;
+        });
+        for (const Product& p : list)
+            add(u"75"_s,
+                {u"75"_s, ymd(in.start), ymd(in.end), productCode(p.codigo), u"00000000"_s, p.descricao.trimmed(),
+                 p.unidade.trimmed(), p.ipi, p.aliquota, p.reduction, cents(p.stBase)},
+                u"Produto="_s + p.codigo, u"75"_s);
+    }
+
     void totals()
     {
         for (const QByteArray& l : fiscal::internal::totalsRecords(out.counts, digitsOf(in.company.cnpj),
@@ -579,6 +724,9 @@ Output buildSintegra2002(const Input& in)
     b.printerDays();
     b.couponProducts();
     b.consumerNotes();
+    b.freight();
+    b.inventory();
+    b.products();
     if (digitsOf(in.company.cnpj).isEmpty())
         b.out.memo << u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s;
     b.totals();

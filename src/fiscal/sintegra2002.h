@@ -40,5 +40,8 @@ QList<QByteArray> totalsRecords(const QHash<QString, int>& counts, const QString
 
 // The four characters of a rate: 12.5 gives "1250".
 QString rateCode(double rate);
+// A percentage as five digits with two decimals: 10 gives "01000",
+// 33.33 gives "03333".
+QString percentCode5(double rate);
 
 } // namespace fiscal::internal

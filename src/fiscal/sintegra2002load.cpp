@@ -1,6 +1,7 @@
 // The data of the Sintegra file read from the network database, and the
 // file put in place.
 #include "fiscal/api/sintegra2002.h"
+#include "fiscal/sintegra2002.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -54,6 +55,9 @@ Item itemOf(const db::Query& q)
     Item i;
     i.codigo = q.textOf(u"CODIGO"_s);
     i.natureza = q.textOf(u"NATUREZA"_s);
+    i.descricao = q.textOf(u"DESCRICAO"_s);
+    i.unidade = q.textOf(u"UNIDADE"_s);
+    i.ipi = q.numberOf(u"IPI"_s);
     // A situation code from 900 on is none of the table's.
     const QString sit = q.textOf(u"SITTRIB"_s).trimmed();
     bool ok = false;
@@ -160,7 +164,9 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     }
     for (const Document& d : std::as_const(in.documents)) {
         customers.insert(d.cliente);
-        if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.placa.startsWith(data::kind::SupplierReturn))
+        // The carrier of a freight document is a supplier.
+        if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.tipo == u"S"_s
+            || d.placa.startsWith(data::kind::SupplierReturn))
             suppliers.insert(d.cliente);
     }
     readParties(hub, u"cliente"_s, customers, in.customers);
@@ -199,7 +205,47 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
                 in.printerDays << day;
             }
     }
+    in.inventory = request.inventory;
+    if (request.inventory) {
+        shell::TryTextToDate(request.inventoryDate, in.inventoryDate);
+        in.stock = loadSintegraStock(hub, request.company);
+    }
     return in;
+}
+
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company)
+{
+    QHash<QString, double> situationRates;   // tributo: Codigo -> ICMS
+    {
+        db::Query q(&hub.ZivaraRede);
+        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,ICMS from tributo"_s))
+            for (q.first(); !q.eof(); q.next())
+                situationRates.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"ICMS"_s));
+    }
+    QList<StockRow> rows;
+    db::Query q(&hub.ZivaraRede);
+    QString sql = u"select Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms,Tributaria,CobrarIcms from estoque"_s;
+    if (!company.isEmpty())
+        sql += u" where Empresa="_s + db::quote(company);
+    if (!openRead(hub, q, hub.ZivaraRede, sql + u" order by Codigo,Empresa"_s))
+        return rows;
+    for (q.first(); !q.eof(); q.next()) {
+        StockRow r;
+        r.empresa = q.textOf(u"Empresa"_s);
+        r.codigo = q.textOf(u"Codigo"_s).trimmed();
+        r.descricao = q.textOf(u"Descricao"_s);
+        r.unidade = q.textOf(u"Unidade"_s);
+        r.saldo = std::llround(q.numberOf(u"Saldo"_s) * 1000.0);
+        r.precoCusto = q.numberOf(u"PrecoCusto"_s);
+        const double icms = shell::ParseFloatText(q.textOf(u"Icms"_s).trimmed());
+        const QString situation = q.textOf(u"Tributaria"_s).trimmed();
+        if (icms > 0)
+            r.aliquota = internal::rateCode(icms);
+        else if (q.textOf(u"CobrarIcms"_s).trimmed() == u"T"_s && situationRates.contains(situation))
+            r.aliquota = internal::rateCode(situationRates.value(situation));
+        rows << r;
+    }
+    return rows;
 }
 
 QString sintegraFileName(const QString& company)

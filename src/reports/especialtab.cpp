@@ -514,7 +514,7 @@ void EspecialTab::RelatorioEspecial()
     ran_ << routine;
     if (routine == u"GerarSintegra2002"_s)
         GerarSintegra2002();
-    else
+    else if (!runMaintenance(routine))
         standIn(routine);
 }
 
@@ -543,6 +543,27 @@ void EspecialTab::Tipo60AClick()
     shell::Screens::open(hub_, lookup::screens::EditarSint60A, {}, &centre_, u"Sintegra 60"_s);
 }
 
+void EspecialTab::prepareStockInventory(const QString& company)
+{
+    // The stock tab's fiscal inventory at the inventory date, of the chosen
+    // company only; the page comes back here without starting over.
+    auto* pages = centre_.findChild<QTabWidget*>(u"Rel"_s);
+    const QSignalBlocker quiet(pages);
+    pages->setCurrentWidget(centre_.stockTab());
+    auto* titles = centre_.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
+    const auto fiscalInventory = titles->findItems(u"Inventário Fiscal"_s, Qt::MatchExactly);
+    if (!fiscalInventory.isEmpty())
+        titles->setCurrentItem(fiscalInventory.first());
+    centre_.TipoRelatorioEstoqueClickCheck();
+    centre_.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(c<QLineEdit>(u"DataInventario"_s)->text());
+    if (!company.isEmpty()) {
+        auto* companies = centre_.findChild<QListWidget*>(u"CbEmpresaEstoque"_s);
+        for (int i = 0; i < companies->count(); ++i)
+            companies->item(i)->setCheckState(companies->item(i)->text() == company ? Qt::Checked : Qt::Unchecked);
+    }
+    pages->setCurrentWidget(this);
+}
+
 void EspecialTab::GerarSintegra2002()
 {
     if (!CbEmpresaTxt->isHidden() && CbEmpresaTxt->currentText().trimmed().isEmpty()) {
@@ -551,8 +572,10 @@ void EspecialTab::GerarSintegra2002()
         ui::quietAbort();
     }
     auto* opcao = c<QListWidget>(u"CkSintegraOpcao"_s);
-    const auto inventory = opcao->findItems(u"Gerar Inventário ( Tipo 74 )"_s, Qt::MatchExactly);
-    if (!inventory.isEmpty() && inventory.first()->checkState() == Qt::Checked) {
+    const auto inventoryItems = opcao->findItems(u"Gerar Inventário ( Tipo 74 )"_s, Qt::MatchExactly);
+    QListWidgetItem* inventoryOption = inventoryItems.isEmpty() ? nullptr : inventoryItems.first();
+    const bool inventory = inventoryOption && inventoryOption->checkState() == Qt::Checked;
+    if (inventory) {
         auto* data = c<QLineEdit>(u"DataInventario"_s);
         shell::ValidateDateText(data->text(), u"a data do Inventário"_s, data);
     }
@@ -568,7 +591,21 @@ void EspecialTab::GerarSintegra2002()
     request.start = c<QLineEdit>(u"InicioEspecial"_s)->text();
     request.end = c<QLineEdit>(u"FimEspecial"_s)->text();
     request.documentFilter = DocumentFilter;
+    request.inventory = inventory;
+    request.inventoryDate = c<QLineEdit>(u"DataInventario"_s)->text();
+    if (inventory)
+        prepareStockInventory(company);
     const fiscal::sintegra::Input input = fiscal::sintegra::loadSintegra2002(hub_, request);
+    if (inventory) {
+        // The stock tab shows its usual title again, and the option is
+        // asked anew for the next file.
+        auto* titles = centre_.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
+        const auto back = titles->findItems(u"Comparativo de Venda por Grupo"_s, Qt::MatchExactly);
+        if (!back.isEmpty())
+            titles->setCurrentItem(back.first());
+        inventoryOption->setCheckState(Qt::Unchecked);
+        FiltroEspecial();
+    }
     centre_.setSteps(5, 10);
     const fiscal::sintegra::Output out = fiscal::sintegra::buildSintegra2002(input);
     for (const QString& line : out.memo)

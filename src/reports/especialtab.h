@@ -46,6 +46,9 @@ public:
     void CkEscolherArquivoClick();
     void Tipo60AClick();
     void GerarSintegra2002();
+    // The data checks and corrections; false for a routine that is none of
+    // them.
+    bool runMaintenance(const QString& routine);
 
     QString DocumentFilter;
     QString selectedItem() const;
@@ -59,7 +62,14 @@ public:
 private:
     void build();
     void loadCompanies();
+    // Sets the stock tab to its fiscal inventory at the inventory date, for
+    // the records 74.
+    void prepareStockInventory(const QString& company);
     void standIn(const QString& routine);
+    // The company the selector names when it is shown ("" otherwise).
+    QString chosenCompany() const;
+    // EdTamanho rewritten as a whole number.
+    int codeLength();
     template <class T>
     T* c(const QString& name) const { return findChild<T*>(name); }
 

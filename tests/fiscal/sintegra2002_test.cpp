@@ -307,6 +307,86 @@ TEST(Sintegra2002File, ExemptNotesStayOnTheirDaysOnlyRate)
                                       + u"0000000000000"_s + u"1700"_s);
 }
 
+TEST(Sintegra2002File, FreightDocumentsSumTheirItemsByRate)
+{
+    fs::Input in = base();
+    in.suppliers.insert(u"TRANSP"_s, {u"44.555.666/0001-77"_s, {}, u"12.345"_s, u"SC"_s});
+    fs::Document f = doc(u"F1"_s, u"S"_s, u"TRANSP"_s, u"77"_s, {item(u"A"_s, 10000, 12), item(u"B"_s, 5000, 0)});
+    f.total = 15000;
+    f.natureza = u"1.352"_s;
+    f.placa = u"2"_s;
+    fs::Document unknown = doc(u"F2"_s, u"S"_s, u"NINGUEM"_s, u"78"_s, {item(u"A"_s, 1000, 0)});
+    unknown.placa = u"FOB"_s;
+    in.documents << f << unknown << doc(u"F3"_s, u"S"_s, u"TRANSP"_s, {}, {item(u"A"_s, 1000, 12)});
+    const QStringList r70 = linesOf(made(in), u"70"_s);
+    ASSERT_EQ(r70.size(), 2);   // none without an NF
+    EXPECT_EQ(r70[0], u"70"_s + u"44555666000177"_s + u"12345         "_s + u"20060310"_s + u"SC"_s + u"07"_s
+                          + u"1  "_s + u"000077"_s + u"1352"_s + u"0000000015000"_s + u"00000000010000"_s
+                          + u"00000000001200"_s + u"00000000005000"_s + u"00000000000000"_s + u"2"_s + u"N"_s);
+    // A carrier not registered: zeros for its number, blanks for the rest,
+    // and a modality that is none of the three digits is "0".
+    EXPECT_EQ(at(r70[1], 3, 14), u"00000000000000"_s);
+    EXPECT_EQ(at(r70[1], 17, 14), QString(14, u' '));
+    EXPECT_EQ(at(r70[1], 39, 2), u"  "_s);
+    EXPECT_EQ(at(r70[1], 125, 2), u"0N"_s);
+}
+
+TEST(Sintegra2002File, InventoryRecordsCarryTheInventoryDateAndPositiveBalances)
+{
+    fs::Input in = base();
+    in.inventory = true;
+    in.inventoryDate = QDate(2005, 12, 31);
+    in.stock = {{u"LOJA"_s, u"789"_s, u"Parafuso"_s, u"UN"_s, u"1700"_s, 2500, 10.0},
+                {u"LOJA"_s, u"790"_s, u"Porca"_s, u"UN"_s, {}, 0, 3.0},
+                {u"LOJA"_s, u"791"_s, u"Arruela"_s, u"UN"_s, {}, -1000, 3.0}};
+    const fs::Output out = made(in);
+    const QStringList r74 = linesOf(out, u"74"_s);
+    ASSERT_EQ(r74.size(), 1);
+    EXPECT_EQ(r74[0], u"74"_s + u"20051231"_s + u"00000000000789"_s + u"0000000002500"_s + u"0000000002500"_s + u"1"_s
+                          + u"00000000000000"_s + QString(61, u' '));
+    // Every product of the inventory is described, whatever its balance.
+    const QStringList r75 = linesOf(out, u"75"_s);
+    ASSERT_EQ(r75.size(), 3);
+    EXPECT_EQ(at(r75[0], 105, 4), u"1700"_s);
+    EXPECT_EQ(at(r75[1], 105, 4), u"0000"_s);
+}
+
+TEST(Sintegra2002File, ProductRecordsOnePerCompanyAndCodeByCode)
+{
+    fs::Input in = base();
+    fs::Item longName = item(u"20"_s, 1000, 18, u"020"_s);
+    longName.descricao = QString(60, u'D');
+    longName.unidade = u"UN"_s;
+    longName.ipi = 10;
+    fs::Item reduced = item(u"3"_s, 1000, 12, u"020"_s);
+    reduced.unidade = u"CAIXA12"_s;
+    fs::Item st = item(u"3"_s, 2000, 0);
+    st.icmsSubstituicao = 18;
+    in.reductions.insert(u"020"_s, 33.33);
+    fs::Document other = doc(u"2"_s, u"1"_s, u"ACME"_s, u"101"_s, {item(u"20"_s, 500, 0)});
+    other.empresa = u"FILIAL"_s;
+    fs::Document coupon = doc(u"3"_s, u"1"_s, u"ACME"_s, {}, {item(u"40"_s, 500, 0)});
+    coupon.cupomFiscal = u"123"_s;
+    in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {longName, reduced, st}) << other << coupon
+                 << doc(u"4"_s, u"4"_s, u"FORN"_s, u"9"_s, {item(u"50"_s, 500, 0)})   // an internal entry: none
+                 << doc(u"5"_s, u"1"_s, u"ACME"_s, {}, {item(u"60"_s, 500, 0)});      // no NF, no coupon: none
+    const QStringList r75 = linesOf(made(in), u"75"_s);
+    QStringList codes;
+    for (const QString& l : r75)
+        codes << at(l, 19, 14);
+    EXPECT_EQ(codes, (QStringList{u"00000000000003"_s, u"00000000000020"_s, u"00000000000020"_s, u"00000000000040"_s}));
+    const QString three = r75[0], twenty = r75[2];   // FILIAL before LOJA
+    EXPECT_EQ(at(three, 3, 16), u"2006030120060331"_s);
+    // The unit is cut to six; the reduction of the situation is five digits
+    // with two decimals; a substitution line adds its total to the base.
+    EXPECT_EQ(at(three, 94, 6), u"CAIXA1"_s);
+    EXPECT_EQ(at(three, 109, 5), u"03333"_s);
+    EXPECT_EQ(at(three, 114, 13), u"0000000002000"_s);
+    EXPECT_EQ(at(twenty, 41, 53), QString(53, u'D'));
+    EXPECT_EQ(at(twenty, 94, 6), u"UN    "_s);
+    EXPECT_EQ(at(twenty, 100, 9), u"01000"_s + u"1800"_s);
+}
+
 TEST(Sintegra2002Checker, RejectsHandTypedFaults)
 {
     fs::Input in = base();
@@ -324,8 +404,11 @@ TEST(Sintegra2002Checker, RejectsHandTypedFaults)
     EXPECT_TRUE(withLine(u"50"_s, [](QByteArray& l) { l.chop(1); }).contains(u"125 characters"_s));
     EXPECT_TRUE(withLine(u"54"_s, [](QByteArray& l) { l[70] = 'x'; }).contains(u"are not digits"_s));
     EXPECT_TRUE(withLine(u"54"_s, [](QByteArray& l) { l.replace(21, 6, "000999"); }).contains(u"no record 50"_s));
-    EXPECT_TRUE(withLine(u"90"_s, [](QByteArray& l) { l.replace(50, 10, "9900000006"); }).contains(u"counts 6 lines"_s));
+    const QString recount = withLine(u"90"_s, [](QByteArray& l) { l.replace(60, 10, "9900000009"); });
+    EXPECT_TRUE(recount.contains(u"counts 9 lines, the file has 6"_s)) << recount.toStdString();
     EXPECT_TRUE(withLine(u"50"_s, [](QByteArray& l) { l.replace(30, 8, "20060401"); }).contains(u"outside the period"_s));
+    const QString undescribed = withLine(u"75"_s, [](QByteArray& l) { l.replace(18, 14, "00000000000009"); });
+    EXPECT_TRUE(undescribed.contains(u"product 0000000000000A has no record 75"_s)) << undescribed.toStdString();
 }
 
 } // namespace

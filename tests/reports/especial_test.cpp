@@ -2,7 +2,7 @@
 // the panel each item shows, and the Sintegra file run from the keys to the
 // file in the Txt folder.
 #include "boxanswers.h"
-#include "hubtest.h"
+#include "especialscreen.h"
 #include "reports/especialfilter.h"
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
@@ -73,7 +73,7 @@ TEST(EspecialFilter, KindsCompaniesAndPeriod)
         EXPECT_EQ(buildEspecialFilter(in), expected);
 }
 
-class EspecialTabTest : public HubTest {
+class EspecialTabTest : public EspecialScreenTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -105,48 +105,26 @@ protected:
         hub().ListaDireitos = {u"relatorioespecialver"_s};
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
     }
-    void TearDown() override { delete centre_; }
-
-    // The centre shown with its Especial tab, the first one the user sees.
-    EspecialTab& open()
+    // The Sintegra item of "Loja Centro" for March 2006.
+    void chooseSintegra()
     {
-        centre_ = new TMenuRelatorio(hub());
-        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
-        centre_->show();
-        centre_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(centre_));
-        return *centre_->especialTab();
+        choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
+        auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+        company->setFocus();
+        QTest::keyClicks(company, u"Loja Centro"_s);
+        type(u"InicioEspecial"_s, u"01032006"_s);
+        type(u"FimEspecial"_s, u"31032006"_s);
     }
-    template <class T>
-    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
-    // The item chosen on the list by the arrow keys.
-    void choose(const QString& item)
+    // The file of "Loja Centro", which must pass the checker.
+    QByteArray checkedFile()
     {
-        auto* list = c<QListWidget>(u"TipoEspecial"_s);
-        const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << item.toStdString();
-        list->setFocus();
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = list->row(found.first()); i > 0; --i)
-            QTest::keyClick(list, Qt::Key_Down);
-        ASSERT_EQ(list->currentItem(), found.first());
+        QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const QStringList faults = sintegra_check::faults(text);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        return text;
     }
-    void type(const QString& name, const QString& text)
-    {
-        auto* edit = c<QLineEdit>(name);
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-    void siga(BoxAnswers& boxes)
-    {
-        (void)boxes;
-        QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(clicked.wait());
-    }
-
-    TMenuRelatorio* centre_ = nullptr;
 };
 
 TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
@@ -179,7 +157,7 @@ TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
     // The accounting export runs the one its page and button name; an
     // unbuilt routine meets its stand-in.
     BoxAnswers boxes;
-    siga(boxes);
+    siga();
     EXPECT_EQ(tab.ran(), QStringList{u"GerarContabilidadeClienteControler"_s});
     auto* pending = c<QWidget>(u"RelatorioPendente"_s);
     ASSERT_NE(pending, nullptr);
@@ -203,7 +181,7 @@ TEST_F(EspecialTabTest, SintegraRefusesWithoutTheCompanyAndKeepsTheOldFile)
     EXPECT_TRUE(tab.pageShown(u"PgSintegra"_s) && tab.pageShown(u"PgGeral"_s));
     ASSERT_TRUE(tab.shown(u"CbEmpresaTxt"_s));
     BoxAnswers boxes{"OK"};
-    siga(boxes);
+    siga();
     EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir a Empresa !!!"_s});
     EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
     QFile f(old);
@@ -214,21 +192,12 @@ TEST_F(EspecialTabTest, SintegraRefusesWithoutTheCompanyAndKeepsTheOldFile)
 TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
 {
     EspecialTab& tab = open();
-    choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
-    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
-    company->setFocus();
-    QTest::keyClicks(company, u"Loja Centro"_s);
-    type(u"InicioEspecial"_s, u"01032006"_s);
-    type(u"FimEspecial"_s, u"31032006"_s);
+    chooseSintegra();
     BoxAnswers boxes{"OK"};
-    siga(boxes);
+    siga();
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
 
-    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray text = file.readAll();
-    const QStringList faults = sintegra_check::faults(text);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const QByteArray text = checkedFile();
     const QList<QByteArray> lines = text.split('\n');
     EXPECT_TRUE(lines.at(0).startsWith("1012345678000195110042490114  LOJA CENTRO COMERCIO LTDA"));
     QByteArray kinds;
@@ -237,10 +206,67 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
             kinds += (l.startsWith("60") ? l.left(3) : l.left(2)) + ' ';
     // Two rates of one invoice, its two items, the printer day with its
     // two totalisers; April's sale stays out.
-    EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 90 ");
+    EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 75 75 90 ");
     EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
     EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
     keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
+}
+
+TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryDate)
+{
+    const QString b = base();
+    // The stock tab lists the companies of the session's view.
+    ASSERT_TRUE(serverExec(u"insert into `%1`.empresav (Descricao) values ('Filial'),('Loja Centro')"_s.arg(tmp())));
+    for (const QString& sql : {u"insert into %1.empresa (Descricao) values ('Filial')"_s,
+                               u"insert into %1.estoque (Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms) values "
+                               u"('Loja Centro','789','Parafuso','UN',2.5,10,'17'),"
+                               u"('Loja Centro','790','Porca','UN',0,3,''),"
+                               u"('Filial','789','Parafuso','UN',7,10,'17')"_s})
+        ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    EspecialTab& tab = open();
+    chooseSintegra();
+    type(u"DataInventario"_s, u"31122005"_s);
+    auto* opcao = c<QListWidget>(u"CkSintegraOpcao"_s);
+    QListWidgetItem* inventory = opcao->findItems(u"Gerar Inventário ( Tipo 74 )"_s, Qt::MatchExactly).value(0);
+    ASSERT_NE(inventory, nullptr);
+    opcao->setFocus();
+    QTest::keyClick(opcao, Qt::Key_Home);
+    for (int i = opcao->row(inventory); i > 0; --i)
+        QTest::keyClick(opcao, Qt::Key_Down);
+    QTest::keyClick(opcao, Qt::Key_Space);
+    ASSERT_EQ(inventory->checkState(), Qt::Checked);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+
+    const QByteArray text = checkedFile();
+    QList<QByteArray> r74, r75;
+    for (const QByteArray& l : text.split('\n')) {
+        if (l.startsWith("74"))
+            r74 << l;
+        if (l.startsWith("75"))
+            r75 << l;
+    }
+    // Only the chosen company's positive balance, at the inventory date;
+    // both its products described with the sold ones.
+    ASSERT_EQ(r74.size(), 1);
+    EXPECT_EQ(r74.first().mid(0, 50), QByteArray("74" "20051231" "00000000000789" "0000000002500" "0000000002500"));
+    EXPECT_EQ(r75.size(), 4);
+    // The stock tab keeps the inventory's company; the option is asked
+    // again for the next file, and the Especial tab stays on its item.
+    auto* companies = c<QListWidget>(u"CbEmpresaEstoque"_s);
+    QStringList checked;
+    for (int i = 0; i < companies->count(); ++i)
+        if (companies->item(i)->checkState() == Qt::Checked)
+            checked << companies->item(i)->text();
+    EXPECT_EQ(checked, QStringList{u"Loja Centro"_s});
+    EXPECT_EQ(c<QLineEdit>(u"FimMovimento"_s)->text(), u"31/12/2005"_s);
+    EXPECT_EQ(inventory->checkState(), Qt::Unchecked);
+    EXPECT_EQ(c<QTabWidget>(u"Rel"_s)->currentWidget(), &tab);
+    EXPECT_EQ(tab.selectedItem(), u"Gerar Arquivo para Sintegra modelo 2002"_s);
+    ASSERT_TRUE(serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"delete from %1.estoque"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"delete from `%1`.empresav"_s.arg(tmp())));
 }
 
 TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationLacks)
@@ -255,7 +281,7 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationL
     type(u"FimEspecial"_s, u"31032006"_s);
     {
         BoxAnswers boxes{"OK"};
-        siga(boxes);
+        siga();
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts.first().contains(u"a data de Início"_s)) << boxes.texts.first().toStdString();
     }
@@ -263,7 +289,7 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationL
     ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
     type(u"InicioEspecial"_s, u"01032006"_s);
     BoxAnswers boxes{"OK"};
-    siga(boxes);
+    siga();
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo (sintegra.txt) Gerado no Diretório ("_s));
     QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));

@@ -153,10 +153,9 @@ QStringList faults(const QByteArray& file)
         if (kind != QLatin1String("90"))
             counts[kind] += 1;
     }
-    if (!described.isEmpty())
-        for (const auto& c : codes)
-            if (!described.contains(c.second))
-                out << QString("line %1: product %2 has no record 75").arg(c.first).arg(c.second.trimmed());
+    for (const auto& c : codes)
+        if (!described.contains(c.second))
+            out << QString("line %1: product %2 has no record 75").arg(c.first).arg(c.second.trimmed());
 
     // Record 90: the pairs of kind and count, then "99" and all the lines.
     QStringList totals;

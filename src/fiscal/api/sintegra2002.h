@@ -1,8 +1,9 @@
 #pragma once
 // The Sintegra file in its 2002 layout: the company and period, the
-// period's documents, the consumer notes of series "D1" and the fiscal
-// printer's days, written as records 10, 11, 50, 51, 53, 54, 60M/60A/60R,
-// 61/61R and 90 by one record writer that follows a table of fields per
+// period's documents, the consumer notes of series "D1", the fiscal
+// printer's days and, when asked, the stock at the inventory date, written
+// as records 10, 11, 50, 51, 53, 54, 60M/60A/60R, 61/61R, 70, 74, 75 and 90
+// by one record writer that follows a table of fields per
 // record. The data are laid out first (`loadSintegra2002` reads them from
 // the network database), the lines are made from them without a database
 // (`buildSintegra2002`), and `writeSintegra2002` puts the file in place.
@@ -28,11 +29,12 @@ struct Company {
 };
 
 struct Item {
-    QString codigo, natureza, sittrib;
+    QString codigo, natureza, sittrib, descricao, unidade;
     QDate data;
     double icms = 0;             // rate, %
     double icmsSubstituicao = 0; // substitution rate, %
     double reducaoBase = 0;      // base reduction, %
+    double ipi = 0;              // IPI rate, %
     qint64 quantity = 0;         // thousandths
     Cents total = 0, vlIpi = 0, desconto = 0;
 };
@@ -65,6 +67,14 @@ struct Totaliser {
 };
 const QList<Totaliser>& printerTotalisers();
 
+// One product of the stock at the inventory date.
+struct StockRow {
+    QString empresa, codigo, descricao, unidade;
+    QString aliquota;            // the rate code of its ICMS ("" for none)
+    qint64 saldo = 0;            // thousandths
+    double precoCusto = 0;
+};
+
 struct Input {
     Company company;
     QDate start, end;
@@ -72,6 +82,11 @@ struct Input {
     QHash<QString, Party> customers, suppliers;
     QHash<QString, double> reductions;   // tributo: Codigo -> REDUCAO
     QList<PrinterDay> printerDays;
+    // Records 74: the stock at `inventoryDate`, only when asked for; its
+    // products are described in records 75 whatever their balance.
+    bool inventory = false;
+    QDate inventoryDate;
+    QList<StockRow> stock;
 };
 
 struct Output {
@@ -89,12 +104,20 @@ struct Request {
     bool multiEmpresa = false;
     QString start, end;         // "dd/mm/yyyy"
     QString documentFilter;     // " where ..." or empty
+    // The stock at the inventory date, for records 74 ("dd/mm/yyyy").
+    bool inventory = false;
+    QString inventoryDate;
 };
 
 // Reads the company, the period's documents (venda, os and, when the
 // server has it, moviment), their parties, the tax situations and the
 // fiscal-printer days. Values reach SQL quoted.
 Input loadSintegra2002(shell::HubContext& hub, const Request& request);
+
+// The stock of the chosen company (or of all) at the inventory date, each
+// product with the rate code of its ICMS (its own, or its tax situation's
+// when it charges ICMS by the situation).
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company);
 
 // The file's name in the program's "Txt" folder: the company's name with
 // ".txt" (its path characters dropped), or "sintegra.txt".
