@@ -138,9 +138,14 @@ void ComissaoTab::build()
     const shell::DateField ffn = dateBox(PeriodoFinanceiro, u"FimGerarFinanceiro"_s);
     ui::layout::Row{ifn.edit, ifn.calendar, ffn.edit, ffn.calendar}.attachTo(PeriodoFinanceiro);
 
-    auto* GrupoComissao = new QGroupBox(
-        u" Criar um Lançamento com o Total em Comissões a Pagar com os dados abaixo ( Opcional ) "_s, this);
+    // The box's caption is longer than the page is wide: it is written on
+    // the box's first line, where it wraps.
+    auto* GrupoComissao = new QGroupBox(this);
     GrupoComissao->setObjectName(u"GrupoComissao"_s);
+    auto* LbGrupoComissao = ui::label(
+        GrupoComissao, u"LbGrupoComissao"_s,
+        u" Criar um Lançamento com o Total em Comissões a Pagar com os dados abaixo ( Opcional ) "_s);
+    LbGrupoComissao->setWordWrap(true);
     auto* GeraConta = new QCheckBox(u"Criar ao Final Lançamento Total em Comissões a Pagar"_s, GrupoComissao);
     GeraConta->setObjectName(u"GeraConta"_s);
     const shell::DateField venc = dateBox(GrupoComissao, u"VencimentoGerar"_s);
@@ -148,7 +153,7 @@ void ComissaoTab::build()
     auto* LbVencimentoGerar = ui::label(GrupoComissao, u"LbVencimentoGerar"_s,
                                         u" Preencher data em que será feito o Pagamento das Comissões com:"_s);
     LbVencimentoGerar->setWordWrap(true);
-    Column{GeraConta, LbVencimentoGerar, Row{venc.edit, venc.calendar, Stretch{}},
+    Column{LbGrupoComissao, GeraConta, LbVencimentoGerar, Row{venc.edit, venc.calendar, Stretch{}},
            Form{ui::label(GrupoComissao, u"LbPrincipalComissao"_s, u"Centro de Resultado"_s),
                 ui::edit(GrupoComissao, u"PrincipalComissao"_s), br,
                 ui::label(GrupoComissao, u"LbSecundarioComissao"_s, u"Plano de Contas"_s),

@@ -163,7 +163,11 @@ TMenuRelatorio::TMenuRelatorio(shell::HubContext& hub, QWidget* parent)
     if (width == 640)
         f = QFont(u"Small Fonts"_s, 7);
     else if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * percent / 100.0);
+        // The program's font is already the right size on a 1024-wide
+        // screen, where the scale is 128 %: the centre's pages are laid out
+        // by their layouts, so the font follows the scale from there and a
+        // 1024x768 screen shows every page whole.
+        f.setPointSizeF(f.pointSizeF() * percent / 128.0);
     setFont(f);
     setProperty("scalePercent", percent);
     // The form's top from the command line's first word.

@@ -117,6 +117,24 @@ TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
     EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
 }
 
+TEST_F(ReportCentre, EveryPageShowsWholeOnA1024By768Screen)
+{
+    // Every page is shown to a user with every right; on a 1024x768 screen
+    // the centre takes the program's own font, and no page may then need
+    // more room than the screen has, or the centre scrolls and cuts columns.
+    hub().ListaDireitos = {u"relatoriofinanceirover"_s, u"relatorioestoquever"_s, u"relatoriocomissaover"_s,
+                           u"relatoriocalculoprecover"_s, u"relatorioespecialver"_s};
+    TMenuRelatorio& centre = open();
+    centre.setFont(QApplication::font());
+    auto* tabs = c<QTabWidget>(u"Rel"_s);
+    const QSize room(1024 - 24, 768 - 32 - 100);  // less the frame, the title bar and the top bar
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QSize needed = tabs->widget(i)->minimumSizeHint();
+        EXPECT_LE(needed.width(), room.width()) << tabs->tabText(i).toStdString();
+        EXPECT_LE(needed.height(), room.height()) << tabs->tabText(i).toStdString();
+    }
+}
+
 TEST_F(ReportCentre, ThePanelFollowsTheChosenTitle)
 {
     open();
