@@ -17,7 +17,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -105,11 +107,13 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         const QString detailRows = sel.productMode && !sel.filtroDetalhe.trimmed().isEmpty()
                                        ? u"(select * from "_s + detail + u" where "_s + sel.filtroDetalhe + u")"_s
                                        : detail;
-        // The document's discount, shared by value among all its lines.
-        const QString docLines = u" from "_s + detail + u" x where x.Numero=d.Numero and x.Empresa=d.Empresa)"_s;
-        const QString share = u"coalesce(h.DescontoTotal,0)*case when (select sum(coalesce(x.Total,0))"_s + docLines
-                              + u"<>0 then coalesce(d.Total,0)/(select sum(coalesce(x.Total,0))"_s + docLines
-                              + u" else 1/(select count(*)"_s + docLines + u" end"_s;
+        // The document's discount, shared by value among all its lines: the
+        // documents' line totals and counts read once, beside the lines.
+        const QString documents = u"(select x.Numero,x.Empresa,sum(coalesce(x.Total,0)) as soma,count(*) as linhas from "_s
+                                  + detail + u" x join (select Numero,Empresa from "_s + header + m.whereMovimento
+                                  + u") hh on hh.Numero=x.Numero and hh.Empresa=x.Empresa group by x.Numero,x.Empresa)"_s;
+        const QString share =
+            u"coalesce(h.DescontoTotal,0)*case when t.soma<>0 then coalesce(d.Total,0)/t.soma else 1/t.linhas end"_s;
         hub.sql().ExecNetworkSql(
             u"insert into "_s + lines
             + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,"
@@ -119,7 +123,8 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
             + u",case when coalesce(h.CupomFiscal,'')<>'' then h.CupomFiscal else h.NF end,e.Minimo,e.Saldo,e.Peso "
               u"from (select * from "_s
             + header + m.whereMovimento + u") h join "_s + detailRows
-            + u" d on d.Numero=h.Numero and d.Empresa=h.Empresa left join estoque e on e.Codigo=d.Codigo and "
+            + u" d on d.Numero=h.Numero and d.Empresa=h.Empresa join "_s + documents
+            + u" t on t.Numero=d.Numero and t.Empresa=d.Empresa left join estoque e on e.Codigo=d.Codigo and "
               u"e.Empresa=d.Empresa"_s
             + where + u" order by h.recno,d.recno"_s);
     }
@@ -145,15 +150,17 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
     const auto sum = [](const QString& cond, const QString& value) {
         return u"sum(case when l."_s + cond + u" then coalesce(l."_s + value + u",0) else 0 end)"_s;
     };
+    // Each product's sums with its first line, found by one grouping.
     hub.sql().ExecNetworkSql(
         u"insert into "_s + movitot
         + u" (Codigo,CodigoFornecedor,Descricao,SaldoHistorico,Minimo,Saldo,QtdeSaida,ValorSaida,QtdeEntrada,ValorEntrada,"
-          u"DescontoSaida,DescontoEntrada,Peso,SaldoAntes) select f.Codigo,f.CodigoFornecedor,f.Descricao,0,f.Minimo,f.Saldo,"_s
-        + sum(out, u"Qtde"_s) + u","_s + sum(out, u"Total"_s) + u","_s + sum(in, u"Qtde"_s) + u","_s + sum(in, u"Total"_s)
-        + u","_s + sum(out, u"Desconto"_s) + u","_s + sum(in, u"Desconto"_s)
-        + u",sum(case when l."_s + out + u" or l."_s + in
-        + u" then coalesce(l.Qtde,0)*coalesce(l.Peso,0) else 0 end),f.SaldoAntes from "_s + lines + u" l join "_s + lines
-        + u" f on f.seq=(select min(x.seq) from "_s + lines + u" x where x.Codigo=l.Codigo) group by f.seq order by f.seq"_s);
+          u"DescontoSaida,DescontoEntrada,Peso,SaldoAntes) select f.Codigo,f.CodigoFornecedor,f.Descricao,0,f.Minimo,f.Saldo,"
+          u"g.qs,g.vs,g.qe,g.ve,g.ds,g.de,g.peso,f.SaldoAntes from (select min(l.seq) as primeira,"_s
+        + sum(out, u"Qtde"_s) + u" as qs,"_s + sum(out, u"Total"_s) + u" as vs,"_s + sum(in, u"Qtde"_s) + u" as qe,"_s
+        + sum(in, u"Total"_s) + u" as ve,"_s + sum(out, u"Desconto"_s) + u" as ds,"_s + sum(in, u"Desconto"_s)
+        + u" as de,sum(case when l."_s + out + u" or l."_s + in
+        + u" then coalesce(l.Qtde,0)*coalesce(l.Peso,0) else 0 end) as peso from "_s + lines
+        + u" l group by l.Codigo) g join "_s + lines + u" f on f.seq=g.primeira order by f.seq"_s);
 }
 
 void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate& start, const QString& filtroEmpresa)
@@ -168,8 +175,11 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
         hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + copy + u" add index codigo (codigo)"_s);
         shell::Screens::openIfPublished(hub, stock::screens::ContagemNova,
                                         {copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa, {}});
-        hub.sql().ExecNetworkSql(u"update "_s + lines + u" l set Abertura=coalesce((select sum(c.saldo) from "_s + copy
-                                 + u" c where c.codigo=l.Codigo),0)"_s);
+        // Each product's balance summed once over its company rows; a product
+        // without rows keeps 0. (A look-up per line did not use the copy's
+        // index and read the whole copy for each line.)
+        hub.sql().ExecNetworkSql(u"update "_s + lines + u" l join (select codigo,sum(saldo) as saldo from "_s + copy
+                                 + u" group by codigo) c on c.codigo=l.Codigo set l.Abertura=coalesce(c.saldo,0)"_s);
         hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + copy);
         // "saldo dd/mm/yyyy=" and the balance as a plain number with a decimal comma.
         hub.sql().ExecNetworkSql(u"update "_s + lines + u" set SaldoAntes=concat('saldo "_s
@@ -183,6 +193,39 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
                              + u" then coalesce(Qtde,0) when htipo in "_s + exitSide()
                              + u" then -coalesce(Qtde,0) else 0 end) over (partition by Codigo order by Data,seq) as c from "_s
                              + lines + u") w on w.seq=l.seq set l.Corrido=l.Abertura+w.c"_s);
+}
+
+std::vector<FormGroup> analyticProducts(TRelArquivos& data, db::Connection& connection, const QString& moviment)
+{
+    std::vector<FormGroup> products;
+    for (FormRow& p : rowsOf(data.dataset(u"MoviTot"_s)))
+        products.push_back({std::move(p), {}});
+    if (products.empty())
+        return products;
+    // Codes differing in case or trailing blanks are one product, as the
+    // grouping that made the products counts them.
+    const auto key = [](const QString& code) { return code.trimmed().toUpper(); };
+    QHash<QString, size_t> byCode;
+    for (size_t i = 0; i < products.size(); ++i)
+        byCode.insert(key(products[i].master.text(u"Codigo"_s)), i);
+    // Every line in one read, in the chosen order; each goes to its product.
+    const QString order = data.ordering.isEmpty() ? u"Data"_s : shell::RemoveAccents(data.ordering);
+    db::Query lines(&connection);
+    if (lines.open(u"select * from "_s + moviment + u" order by "_s + order + u",Recno"_s))
+        for (lines.first(); !lines.eof(); lines.next())
+            if (const auto it = byCode.constFind(key(lines.textOf(u"Codigo"_s))); it != byCode.cend())
+                products[*it].details.push_back(FormRow::of(lines));
+    return products;
+}
+
+QString lastRunningBalance(shell::HubContext& hub, const QString& moviment, const QString& movitot)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (!q.open(u"select m.Saldo from "_s + moviment + u" m where m.Codigo=(select Codigo from "_s + movitot
+                + u" order by Recno desc limit 1) order by m.Data desc,m.Recno desc limit 1"_s)
+        || q.eof())
+        return {};
+    return QString::number(q.field(0).asFloat(), 'g', 15).replace(u'.', u',');
 }
 
 void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre)
@@ -214,10 +257,18 @@ void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre)
     if (db::Query* rows = data.dataset(u"MoviTot"_s); rows && !data.ordering.isEmpty())
         centre.SetaOrdem(*rows, u"MoviTot"_s, data.ordering);
     const bool shading = shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false);
-    LineForm form = movimentacaoAnalitica(data, hub.ZivaraRede, shading);
+    // With a product code typed, the balance after the last line of the
+    // last product counted closes the report.
+    ClosingBalance closing;
+    if (!centreText(centre, u"CbCodigo"_s).isEmpty()) {
+        const QLineEdit* fim = centre.findChild<QLineEdit*>(u"FimMovimento"_s);
+        closing.caption = u"Saldo em "_s + (fim ? fim->text() : QString()) + u" = "_s;
+        closing.balance = lastRunningBalance(hub, moviment, movitot);
+    }
+    LineForm form = movimentacaoAnalitica(analyticProducts(data, hub.ZivaraRede, moviment), shading, closing);
     form.subtitle = centre.filter().textoFiltro;
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    auto report = form.build(hub.ZivaraRede);
+    auto report = form.build();
     centre.lastGeneric = report;
     printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
     centre.Restaurar();

@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
+namespace db {
+class Connection;
+}
 namespace report {
 class BandedReport;
 }
@@ -20,6 +24,8 @@ namespace reports::internal {
 
 class RunTables;
 class TMenuRelatorio;
+class TRelArquivos;
+struct FormGroup;
 
 // The conditions a product-movement run reads.
 struct MovementSelection {
@@ -98,6 +104,13 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
 void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate& start, const QString& filtroEmpresa);
 // The `moviment` and `movitot` rows of the taken lines.
 void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString& movitot, const QString& lines);
+
+// The products of `movitot` as the data module's dataset holds them, each
+// with its lines of `moviment` read in one pass, in the chosen order.
+std::vector<FormGroup> analyticProducts(TRelArquivos& data, db::Connection& connection, const QString& moviment);
+// The running balance after the last line, in date order, of the last
+// product counted (empty when there is none).
+QString lastRunningBalance(shell::HubContext& hub, const QString& moviment, const QString& movitot);
 
 void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre);
 void RelMovimentoProdutoSintetico(TMenuRelatorio& centre);
