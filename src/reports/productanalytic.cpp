@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,38 @@ QString salePriceKinds()
     return analyticTipos({AK::OS, AK::VendaConsignada, AK::Venda, AK::DevolucaoCliente, AK::Pedido}, false);
 }
 
+// The raw materials of the chosen code the production pass used, taken as
+// exits: those of the documents whose lines the pass took, with the
+// document's counterpart; when the line condition let no line of the pass
+// through, every use of the code, without counterpart. The history pass
+// reads the history's raw materials in both cases.
+void takeRawMaterials(shell::HubContext& hub, const QString& lines, const QString& detail, const AnalyticSelection& sel)
+{
+    db::Query any(&hub.ZivaraRede);
+    const bool noLines =
+        !any.open(u"select 1 from "_s + detail
+                  + (sel.filtroDetalhe.trimmed().isEmpty() ? QString() : u" where "_s + sel.filtroDetalhe) + u" limit 1"_s)
+        || any.isEmpty();
+    const QString raw = detail.compare(u"prodthst"_s, Qt::CaseInsensitive) == 0 ? u"matphst"_s : u"matprima"_s;
+    const QString code = db::quote(sel.rawMaterialCode);
+    // A sale's kind: an exit, its unit price a sale price.
+    const QString exit = db::quote(data::documentKind(AK::Venda).tipo.toString());
+    const QString select =
+        u"insert into "_s + lines
+        + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,Minimo,"
+          u"Saldo,Peso,Fonte) select "_s
+        + code + u",'',m.Descricao,m.Unidade,"_s + exit + u",m.Numero,m.Qtde,m.Total,m.PrecoVenda,m.Data,"_s;
+    const QString stock = u" left join estoque e on e.Codigo=m.Codigo and e.Empresa=m.Empresa where m.Codigo="_s + code;
+    if (noLines)
+        hub.sql().ExecNetworkSql(select + u"'',0,'',e.Minimo,e.Saldo,e.Peso,"_s + db::quote(raw) + u" from "_s + raw + u" m"_s
+                                 + stock + u" order by m.Recno"_s);
+    else
+        hub.sql().ExecNetworkSql(select + u"t.Cliente,0,'',e.Minimo,e.Saldo,e.Peso,"_s + db::quote(raw)
+                                 + u" from (select Numero,min(Cliente) as Cliente from "_s + lines + u" where Fonte="_s
+                                 + db::quote(detail) + u" group by Numero) t join "_s + raw
+                                 + u" m on m.Numero=t.Numero"_s + stock + u" order by m.Recno"_s);
+}
+
 } // namespace
 
 QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel)
@@ -81,7 +114,7 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         u"cast(null as double) as PrecoVenda,cast(null as date) as Data,cast(null as char(60)) as Cliente,"
         u"cast(null as double) as Desconto,cast(null as char(25)) as NF,cast(null as double) as Minimo,"
         u"cast(null as double) as Saldo,cast(null as double) as Peso,cast(0 as double) as Abertura,"
-        u"cast(null as double) as Corrido,cast(null as char(30)) as SaldoAntes"_s);
+        u"cast(null as double) as Corrido,cast(null as char(30)) as SaldoAntes,cast(null as char(10)) as Fonte"_s);
     if (lines.isEmpty())
         return {};
     const MovementSelection& m = sel.movement;
@@ -117,16 +150,18 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         hub.sql().ExecNetworkSql(
             u"insert into "_s + lines
             + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,"
-              u"Minimo,Saldo,Peso) select d.Codigo,d.CodigoFornecedor,d.Descricao,d.Unidade,h.tipo,d.Numero,d.Qtde,d.Total,"
+              u"Minimo,Saldo,Peso,Fonte) select d.Codigo,d.CodigoFornecedor,d.Descricao,d.Unidade,h.tipo,d.Numero,d.Qtde,d.Total,"
               u"d.PrecoVenda,h.Data,h.Cliente,"_s
             + share
-            + u",case when coalesce(h.CupomFiscal,'')<>'' then h.CupomFiscal else h.NF end,e.Minimo,e.Saldo,e.Peso "
-              u"from (select * from "_s
+            + u",case when coalesce(h.CupomFiscal,'')<>'' then h.CupomFiscal else h.NF end,e.Minimo,e.Saldo,e.Peso,"_s
+            + db::quote(detail) + u" from (select * from "_s
             + header + m.whereMovimento + u") h join "_s + detailRows
             + u" d on d.Numero=h.Numero and d.Empresa=h.Empresa join "_s + documents
             + u" t on t.Numero=d.Numero and t.Empresa=d.Empresa left join estoque e on e.Codigo=d.Codigo and "
               u"e.Empresa=d.Empresa"_s
             + where + u" order by h.recno,d.recno"_s);
+        if (sel.productMode && !sel.rawMaterialCode.isEmpty() && detail.contains(u"prod"_s))
+            takeRawMaterials(hub, lines, detail, sel);
     }
     return lines;
 }
@@ -240,6 +275,10 @@ void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre)
         sel.movement.empresaBaixa = baixa->currentText();
     sel.filtroDetalhe = centre.filter().filtroDetalhe;
     sel.filtroEmpresa = centre.filter().filtroEmpresa;
+    if (const auto* kinds = centre.findChild<QListWidget*>(u"CbEstoque"_s))
+        for (const QListWidgetItem* item : kinds->findItems(u"Ordem de Produção"_s, Qt::MatchExactly))
+            if (item->checkState() == Qt::Checked)
+                sel.rawMaterialCode = centreText(centre, u"CbCodigo"_s);
     sel.productMode = !centreText(centre, u"CbCodigo"_s).isEmpty() || !centreText(centre, u"CbCodigoFabrica"_s).isEmpty()
                       || !centreText(centre, u"CbProduto"_s).isEmpty();
     centre.setSteps(1, 5);

@@ -95,6 +95,9 @@ struct AnalyticSelection {
     QString filtroDetalhe;
     QString filtroEmpresa;
     bool productMode = false;
+    // The typed code when "Ordem de Produção" is ticked (product mode):
+    // the production passes add the raw materials of that code they used.
+    QString rawMaterialCode;
 };
 QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel);
 // The opening balance of every product of the taken lines from one recount

@@ -57,7 +57,7 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"prodmov"_s);
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "empresa"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "empresa", "producao", "produtos", "matprima"})
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -65,7 +65,7 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.8"_s);
         shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
         hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "producao", "produtos", "matprima"})
             ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
         // The register: A1 in both companies, b2 in LOJ only.
         for (auto [code, company, saldo] : {std::tuple{"A1", "LOJ", 40}, {"A1", "FIL", 7}, {"B2", "LOJ", 3}})
@@ -419,5 +419,44 @@ TEST(AnalyticForm, OpeningRunningAndClosingBalances)
         EXPECT_EQ(saldoEm->visible, !closing.caption.isEmpty());
         EXPECT_EQ(saldoAtual->visible, !closing.caption.isEmpty());
         EXPECT_EQ(saldoAtual->text, closing.balance);
+    }
+}
+
+// With "Ordem de Produção" ticked, the chosen code's raw-material use goes
+// out: that of the production orders whose lines were taken, with their
+// counterpart, or every use without one when no production line passed.
+TEST_F(ProductMovement, AnalyticRawMaterialsOfTheChosenCode)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.producao (Numero,Empresa,tipo,Data,Cliente,NF,CupomFiscal) values "
+                           u"('P1','LOJ','Z','2026-03-10','Fabrica','','')"_s.arg(base())));
+    line(u"produtos"_s, u"P1"_s, u"LOJ"_s, u"A1"_s, u"Z"_s, 4, 40);
+    for (auto [numero, qty] : {std::pair{"P1", 1.5}, {"P9", 2.0}})
+        ASSERT_TRUE(serverExec(u"insert into %1.matprima (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,Total,PrecoVenda,Data) "
+                               u"values ('%2','LOJ','A1','Chapa','UN',%3,6,4,'2026-03-10')"_s.arg(base(), QLatin1String(numero))
+                                   .arg(qty)));
+    struct Case {
+        const char* name;
+        QString filtroDetalhe;
+        QStringList rows;  // Documento|QtdeEntrada|QtdeSaida|counterpart|PrecoVenda
+    } cases[] = {
+        {"the orders taken", u"Codigo='A1'"_s, {u"P1|4.0000||Fabrica|1.0000"_s, u"P1||1.5000|Fabrica|4.0000"_s}},
+        {"no production line passed", u"Codigo='A1' and tipo='1'"_s, {u"P1||1.5000||4.0000"_s, u"P9||2.0000||4.0000"_s}},
+    };
+    for (const Case& c : cases) {
+        RunTables run(hub());
+        const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
+        AnalyticSelection sel;
+        sel.movement = selection();
+        sel.filtroDetalhe = c.filtroDetalhe;
+        sel.productMode = true;
+        sel.rawMaterialCode = u"A1"_s;
+        const QString lines = takeAnalyticLines(hub(), run, sel);
+        analyticBalances(hub(), lines, {}, {});
+        fillAnalytic(hub(), moviment, movitot, lines);
+        EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,coalesce(QtdeEntrada,''),coalesce(QtdeSaida,''),"
+                             u"coalesce(CodigoFornecedor,''),coalesce(PrecoVenda,PrecoCompra)) x from %1 order by Recno"_s
+                                 .arg(moviment)),
+                  c.rows)
+            << c.name;
     }
 }
