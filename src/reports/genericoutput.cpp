@@ -65,6 +65,9 @@ QStringList tickedItems(const QListWidget* list)
     return out;
 }
 
+// The room a footer's number takes, in report pixels.
+constexpr double kFooterNumber = 70;
+
 const QString kMemoryMessage =
     u"Não Foi possível Criar o Formulário do Relatório devido a problemas de Memória para solucionar reinicie o "
     u"Sistema, se continuar Reinicie o Computador, se estiver frequente este tipo de erro será necessário "
@@ -244,12 +247,20 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
                 if (f.caption.trimmed().isEmpty())
                     continue;
                 b.text = f.caption;
-                // About six report pixels a character at the footer's size.
-                b.width = std::max(30.0, 6.0 * double(f.caption.size()));
-                b.autoSize = true;
+                // About six report pixels a character at the footer's size,
+                // and no further than where the next item's text may begin
+                // (a number ends at its box's right): a longer caption is
+                // printed smaller.
+                double room = 6.0 * double(f.caption.size());
+                for (const FooterItem& other : sheet.footer) {
+                    const double begins = other.field.isEmpty() ? other.left : other.left + other.width - kFooterNumber;
+                    if (begins > f.left && (!other.field.isEmpty() || !other.caption.trimmed().isEmpty()))
+                        room = std::min(room, begins - f.left - 4);
+                }
+                b.width = std::max(30.0, room);
             } else {
                 // A number ends where its box ends, however narrow the box.
-                const double width = std::max(f.width, 70.0);
+                const double width = std::max(f.width, kFooterNumber);
                 b.left = f.left + f.width - width;
                 b.width = width;
                 b.align = report::Align::Right;
