@@ -41,35 +41,6 @@ QString analyticTipos(std::initializer_list<AK> kinds, bool production)
     return u"("_s + codes.join(u","_s) + u")"_s;
 }
 
-QString exitSide()
-{
-    return analyticTipos({AK::Venda, AK::OS, AK::VendaConsignada, AK::SaidaInterno, AK::Pedido, AK::DevolucaoFornecedor},
-                         false);
-}
-
-QString entrySide()
-{
-    return analyticTipos({AK::Compra, AK::DevolucaoConsignada, AK::EntradaInterno, AK::CompraConsignada,
-                          AK::PedidoFornecedor, AK::DevolucaoCliente},
-                         true);
-}
-
-// Lines of these kinds are taken whatever company they lower (document mode).
-QString anyCompany()
-{
-    return analyticTipos({AK::Compra, AK::EntradaInterno, AK::DevolucaoCliente, AK::PedidoFornecedor,
-                          AK::DevolucaoConsignada, AK::VendaCancelada, AK::PrePedido, AK::CompraConsignada},
-                         false);
-}
-
-QString cancelledOrPreOrder() { return analyticTipos({AK::VendaCancelada, AK::PrePedido}, false); }
-
-// The unit price is a sale price for these header kinds.
-QString salePriceKinds()
-{
-    return analyticTipos({AK::OS, AK::VendaConsignada, AK::Venda, AK::DevolucaoCliente, AK::Pedido}, false);
-}
-
 // The raw materials of the chosen code the production pass used, taken as
 // exits: those of the documents whose lines the pass took, with the
 // document's counterpart; when the line condition let no line of the pass
@@ -104,6 +75,35 @@ void takeRawMaterials(shell::HubContext& hub, const QString& lines, const QStrin
 
 } // namespace
 
+QString analyticExitKinds()
+{
+    return analyticTipos({AK::Venda, AK::OS, AK::VendaConsignada, AK::SaidaInterno, AK::Pedido, AK::DevolucaoFornecedor},
+                         false);
+}
+
+QString analyticEntryKinds()
+{
+    return analyticTipos({AK::Compra, AK::DevolucaoConsignada, AK::EntradaInterno, AK::CompraConsignada,
+                          AK::PedidoFornecedor, AK::DevolucaoCliente},
+                         true);
+}
+
+// Lines of these kinds are taken whatever company they lower (document mode).
+QString analyticAnyCompanyKinds()
+{
+    return analyticTipos({AK::Compra, AK::EntradaInterno, AK::DevolucaoCliente, AK::PedidoFornecedor,
+                          AK::DevolucaoConsignada, AK::VendaCancelada, AK::PrePedido, AK::CompraConsignada},
+                         false);
+}
+
+QString analyticCancelledKinds() { return analyticTipos({AK::VendaCancelada, AK::PrePedido}, false); }
+
+// The unit price is a sale price for these header kinds.
+QString analyticSalePriceKinds()
+{
+    return analyticTipos({AK::OS, AK::VendaConsignada, AK::Venda, AK::DevolucaoCliente, AK::Pedido}, false);
+}
+
 QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel)
 {
     const QString lines = createLineTable(
@@ -125,12 +125,12 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
                                      : u"(d.EmpresaBaixa="_s + baixa + u" or d.Empresa="_s + baixa + u")"_s;
     const QString taken =
         sel.productMode
-            ? u"((d.tipo in "_s + exitSide() + u" and "_s + lowersChosen + u") or ((d.tipo in "_s + entrySide()
-                  + u" or d.tipo in "_s + cancelledOrPreOrder() + u") and "_s + inStock + u"))"_s
-            : u"d.tipo in "_s + exitSide() + u" or d.tipo in "_s + entrySide() + u" or d.tipo in "_s + cancelledOrPreOrder();
+            ? u"((d.tipo in "_s + analyticExitKinds() + u" and "_s + lowersChosen + u") or ((d.tipo in "_s + analyticEntryKinds()
+                  + u" or d.tipo in "_s + analyticCancelledKinds() + u") and "_s + inStock + u"))"_s
+            : u"d.tipo in "_s + analyticExitKinds() + u" or d.tipo in "_s + analyticEntryKinds() + u" or d.tipo in "_s + analyticCancelledKinds();
     const QString where = sel.productMode ? u" where d.tipo<>'' and "_s + taken
                                           : u" where d.tipo<>'' and ("_s + taken + u") and "_s + inStock + u" and ("_s
-                                                + lowersChosen + u" or d.tipo in "_s + anyCompany() + u")"_s;
+                                                + lowersChosen + u" or d.tipo in "_s + analyticAnyCompanyKinds() + u")"_s;
     for (const MovementSource& s : {MovementSource{"movihst", "dethst"}, MovementSource{"oshst", "osdethst"},
                                     MovementSource{"venda", "vendadet"}, MovementSource{"os", "osdet"},
                                     MovementSource{"producao", "produtos"}, MovementSource{"prodhst", "prodthst"}}) {
@@ -170,7 +170,7 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
 {
     // The form reads each product's lines by its code.
     hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + moviment + u" add index if not exists codigo (Codigo)"_s);
-    const QString out = u"htipo in "_s + exitSide(), in = u"htipo in "_s + entrySide();
+    const QString out = u"htipo in "_s + analyticExitKinds(), in = u"htipo in "_s + analyticEntryKinds();
     const auto when = [](const QString& cond, const QString& value) {
         return u"case when "_s + cond + u" then "_s + value + u" end"_s;
     };
@@ -178,8 +178,8 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
         u"insert into "_s + moviment
         + u" (Codigo,Descricao,Unidade,Data,Documento,PrecoVenda,PrecoCompra,NF,CodigoFornecedor,QtdeSaida,ValorSaida,"
           u"QtdeEntrada,ValorEntrada,Desconto,Saldo) select Codigo,Descricao,Unidade,Data,Numero,"_s
-        + when(u"htipo in "_s + salePriceKinds(), u"PrecoVenda"_s) + u","_s
-        + when(u"not htipo in "_s + salePriceKinds(), u"PrecoVenda"_s) + u",NF,Cliente,"_s + when(out, u"Qtde"_s) + u","_s
+        + when(u"htipo in "_s + analyticSalePriceKinds(), u"PrecoVenda"_s) + u","_s
+        + when(u"not htipo in "_s + analyticSalePriceKinds(), u"PrecoVenda"_s) + u",NF,Cliente,"_s + when(out, u"Qtde"_s) + u","_s
         + when(out, u"Total"_s) + u","_s + when(in, u"Qtde"_s) + u","_s + when(in, u"Total"_s) + u",Desconto,Corrido from "_s
         + lines + u" order by seq"_s);
     const auto sum = [](const QString& cond, const QString& value) {
@@ -224,8 +224,8 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
     }
     // The running balance in date order from the opening balance; lines
     // without quantities leave it as it stands.
-    hub.sql().ExecNetworkSql(u"update "_s + lines + u" l join (select seq,sum(case when htipo in "_s + entrySide()
-                             + u" then coalesce(Qtde,0) when htipo in "_s + exitSide()
+    hub.sql().ExecNetworkSql(u"update "_s + lines + u" l join (select seq,sum(case when htipo in "_s + analyticEntryKinds()
+                             + u" then coalesce(Qtde,0) when htipo in "_s + analyticExitKinds()
                              + u" then -coalesce(Qtde,0) else 0 end) over (partition by Codigo order by Data,seq) as c from "_s
                              + lines + u") w on w.seq=l.seq set l.Corrido=l.Abertura+w.c"_s);
 }

@@ -90,6 +90,16 @@ std::shared_ptr<report::BandedReport> movimentacaoSintetica(shell::HubContext& h
 // condition passes), one `moviment` row per line and one `movitot` row
 // per product. A document's discount is shared among its lines by their
 // value (equally when they total 0).
+// The analytic model's kinds, as SQL lists: the exit side, the entry side
+// (production included), the kinds taken whatever company they lower
+// (document mode), the lines listed without quantities, and the kinds
+// whose unit price is a sale price.
+QString analyticExitKinds();
+QString analyticEntryKinds();
+QString analyticAnyCompanyKinds();
+QString analyticCancelledKinds();
+QString analyticSalePriceKinds();
+
 struct AnalyticSelection {
     MovementSelection movement;
     QString filtroDetalhe;
