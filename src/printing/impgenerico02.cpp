@@ -46,10 +46,11 @@ std::shared_ptr<report::BandedReport> TImpGenerico02::PrImpGenerico(db::Query& m
     if (!SomaParcial.isEmpty())
         r->groups.blockSum = report::expression(SomaParcial);
     r->groups.pageBreak = QuebraPagina;
+    r->groups.footer = Rodape;
     // The second engine's grouped listing: a group's partial sum ends its
     // page, and a group without rows prints its name line alone.
     if (partialSumsEndThePage) {
-        r->groups.pageAfterFooter = !SomaParcial.isEmpty();
+        r->groups.pageAfterFooter = !SomaParcial.isEmpty() || RodapeEndsThePage;
         r->groups.footerOnlyWithRows = true;
     }
     // The subtotal closes the group under the last column.

@@ -213,78 +213,95 @@ LineForm caixaSintetico(TRelArquivos& data, bool imprimeAmarelo, const QString& 
     return f;
 }
 
-LineForm movimentacaoAnalitica(TRelArquivos& data, db::Connection& connection, bool shading)
+LineForm movimentacaoAnalitica(const std::vector<FormGroup>& products, bool shading, const ClosingBalance& closing)
 {
     LineForm f;
     f.title = u"Movimentação de Produto"_s;
-    db::Query* movitot = data.dataset(u"MoviTot"_s);
-    db::Query* moviment = data.dataset(u"Moviment"_s);
     const QColor band = shading ? kShadeYellow : QColor(Qt::white);
-    double qIn = 0, qOut = 0, vIn = 0, vOut = 0;
-    if (movitot->isOpen())
-        for (movitot->first(); !movitot->eof(); movitot->next()) {
-            f.beginGroup(u"Produto:"_s, movitot->textOf(u"Codigo"_s) + u"  "_s + movitot->textOf(u"CodigoFornecedor"_s)
-                                           + u"  "_s + movitot->textOf(u"Descricao"_s));
-            FormLine head = row({{u"Data"_s, 0}, {u"Documento"_s, 14}, {u"Cup/NF"_s, 34}, {u"Cliente / Fornecedor"_s, 48},
-                                 {u"Und"_s, 84}, {u"Qtde Ent."_s, 92}, {u"Valor R$"_s, 108}, {u"Qt Saídas"_s, 126},
-                                 {u"Valor R$"_s, 142}, {u"R$ Compra"_s, 160}, {u"R$ Venda"_s, 176}},
-                                14, true);
-            head.background = band;
-            f.add(head);
-            data.RelacaoImpressao(u"MoviTot"_s);
-            for (moviment->first(); moviment->isOpen() && !moviment->eof(); moviment->next()) {
-                FormLine l = row({{shortDate(*moviment, u"Data"_s), 0}, {moviment->textOf(u"Documento"_s), 14},
-                                  {moviment->textOf(u"NF"_s), 34}, {moviment->textOf(u"CodigoFornecedor"_s), 48},
-                                  {moviment->textOf(u"Unidade"_s), 84}});
-                l.fields.push_back(LineForm::text(moviment->textOf(u"QtdeEntrada"_s), 92, 14, 0, false, Align::Right));
-                addAmount(l, moviment->numberOf(u"ValorEntrada"_s), 106, 18);
-                l.fields.push_back(LineForm::text(moviment->textOf(u"QtdeSaida"_s), 126, 14, 0, false, Align::Right));
-                addAmount(l, moviment->numberOf(u"ValorSaida"_s), 140, 18);
-                addAmount(l, moviment->numberOf(u"PrecoCompra"_s), 158, 16);
-                addAmount(l, moviment->numberOf(u"PrecoVenda"_s), 174, 16);
-                f.add(l);
-            }
-            qIn += movitot->numberOf(u"QtdeEntrada"_s), qOut += movitot->numberOf(u"QtdeSaida"_s);
-            vIn += movitot->numberOf(u"ValorEntrada"_s), vOut += movitot->numberOf(u"ValorSaida"_s);
-            // The product's footer: its totals and balances; the register's
-            // balance red below the minimum or under zero.
-            FormLine foot;
-            foot.height = 9;
-            foot.fields.push_back(LineForm::text(movitot->textOf(u"QtdeEntrada"_s), 92, 14, 0, true, Align::Right));
-            addAmount(foot, movitot->numberOf(u"ValorEntrada"_s), 106, 18, 0, true);
-            foot.fields.push_back(LineForm::text(movitot->textOf(u"QtdeSaida"_s), 126, 14, 0, true, Align::Right));
-            addAmount(foot, movitot->numberOf(u"ValorSaida"_s), 140, 18, 0, true);
-            for (const auto& [caption, field, left] : {std::tuple{u"Saldo Histórico:"_s, u"SaldoHistorico"_s, 0.0},
-                                                       std::tuple{u"Míni:"_s, u"Minimo"_s, 50.0},
-                                                       std::tuple{u"Saldo Cad:"_s, u"Saldo"_s, 90.0},
-                                                       std::tuple{u"Peso:"_s, u"Peso"_s, 140.0}}) {
-                foot.fields.push_back(LineForm::text(caption, left, 26, 4.5, false, Align::Left, field + u"Caption"_s));
-                foot.fields.push_back(LineForm::text(movitot->textOf(field), left + 26, 20, 4.5, false, Align::Left, field));
-            }
-            const double saldo = movitot->numberOf(u"Saldo"_s);
-            const QColor saldoColour = movitot->numberOf(u"Minimo"_s) > saldo || saldo < 0 ? QColor(Qt::red) : QColor(Qt::black);
-            foot.colours.insert(u"SaldoCaption"_s, saldoColour);
-            foot.colours.insert(u"Saldo"_s, saldoColour);
-            f.add(foot);
+    const auto dateText = [](const QString& value) {
+        QDate d = QDate::fromString(value.left(10), Qt::ISODate);
+        if (!d.isValid())
+            d = QDate::fromString(value, u"dd/MM/yyyy"_s);
+        return d.isValid() ? d.toString(u"dd/MM/yy"_s) : value;
+    };
+    double qIn = 0, qOut = 0, vIn = 0, vOut = 0, dIn = 0, dOut = 0, weight = 0;
+    for (const FormGroup& p : products) {
+        const FormRow& t = p.master;
+        f.beginGroup(u"Produto:"_s, t.text(u"Codigo"_s) + u"  "_s + t.text(u"CodigoFornecedor"_s) + u"  "_s
+                                        + t.text(u"Descricao"_s));
+        FormLine head = row({{u"Data"_s, 0}, {u"Documento"_s, 14}, {u"Cup/NF"_s, 34}, {u"Cliente / Fornecedor"_s, 48},
+                             {u"Und"_s, 78}, {u"Qtde Ent."_s, 84}, {u"Valor R$"_s, 100}, {u"Qt Saídas"_s, 116},
+                             {u"Valor R$"_s, 132}, {u"R$ Compra"_s, 148}, {u"R$ Venda"_s, 162}, {u"Saldo"_s, 178}},
+                            12, true);
+        head.background = band;
+        f.add(head);
+        // The balance the lines start from: "saldo dd/mm/yyyy=..." at the balance column.
+        FormLine opening;
+        opening.fields.push_back(LineForm::text(t.text(u"SaldoAntes"_s), 130, 60, 0, false, Align::Right, u"SaldoAntes"_s));
+        f.add(opening);
+        for (const FormRow& d : p.details) {
+            FormLine l = row({{dateText(d.text(u"Data"_s)), 0}, {d.text(u"Documento"_s), 14}, {d.text(u"NF"_s), 34},
+                              {d.text(u"CodigoFornecedor"_s), 48}, {d.text(u"Unidade"_s), 78}},
+                             6);
+            l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 84, 14, 0, false, Align::Right));
+            addAmount(l, d.number(u"ValorEntrada"_s), 98, 18);
+            l.fields.push_back(LineForm::text(d.text(u"QtdeSaida"_s), 116, 14, 0, false, Align::Right));
+            addAmount(l, d.number(u"ValorSaida"_s), 130, 18);
+            addAmount(l, d.number(u"PrecoCompra"_s), 148, 14);
+            addAmount(l, d.number(u"PrecoVenda"_s), 162, 14);
+            l.fields.push_back(LineForm::text(QString::number(d.number(u"Saldo"_s), 'g', 15).replace(u'.', u','), 176, 14, 0,
+                                              false, Align::Right, u"Saldo"_s));
+            f.add(l);
         }
-    // The relation of what left to what came in, over the whole work table.
-    double e = 0, s = 0;
-    db::Query sums(&connection);
-    if (sums.open(u"select coalesce(sum(valorentrada),0) e, coalesce(sum(valorsaida),0) s from "_s
-                  + data.sqlOf(u"MoviTot"_s).section(u" from "_s, 1).section(u' ', 0, 0))
-        && !sums.isEmpty()) {
-        e = sums.numberOf(u"e"_s);
-        s = sums.numberOf(u"s"_s);
+        qIn += t.number(u"QtdeEntrada"_s), qOut += t.number(u"QtdeSaida"_s);
+        vIn += t.number(u"ValorEntrada"_s), vOut += t.number(u"ValorSaida"_s);
+        dIn += t.number(u"DescontoEntrada"_s), dOut += t.number(u"DescontoSaida"_s);
+        weight += t.number(u"Peso"_s);
+        // The product's footer: its totals and balances; the register's
+        // balance red below the minimum or under zero.
+        FormLine foot;
+        foot.height = 9;
+        foot.fields.push_back(LineForm::text(t.text(u"QtdeEntrada"_s), 84, 14, 0, true, Align::Right));
+        addAmount(foot, t.number(u"ValorEntrada"_s), 98, 18, 0, true);
+        foot.fields.push_back(LineForm::text(t.text(u"QtdeSaida"_s), 116, 14, 0, true, Align::Right));
+        addAmount(foot, t.number(u"ValorSaida"_s), 130, 18, 0, true);
+        for (const auto& [caption, field, left] : {std::tuple{u"Saldo Histórico:"_s, u"SaldoHistorico"_s, 0.0},
+                                                   std::tuple{u"Míni:"_s, u"Minimo"_s, 50.0},
+                                                   std::tuple{u"Saldo Cad:"_s, u"Saldo"_s, 90.0},
+                                                   std::tuple{u"Peso:"_s, u"Peso"_s, 140.0}}) {
+            foot.fields.push_back(LineForm::text(caption, left, 26, 4.5, false, Align::Left, field + u"Caption"_s));
+            foot.fields.push_back(LineForm::text(t.text(field), left + 26, 20, 4.5, false, Align::Left, field));
+        }
+        const double saldo = t.number(u"Saldo"_s);
+        const QColor saldoColour = t.number(u"Minimo"_s) > saldo || saldo < 0 ? QColor(Qt::red) : QColor(Qt::black);
+        foot.colours.insert(u"SaldoCaption"_s, saldoColour);
+        foot.colours.insert(u"Saldo"_s, saldoColour);
+        f.add(foot);
     }
-    const QString relacao = e > 0 ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(100 - s / e * 100, 'f', 2) + u" %"_s
-                                  : u"0,00 %"_s;
+    // The relation of what left to what came in, over every product.
+    const QString relacao = vIn > 0 ? QLocale(QLocale::Portuguese, QLocale::Brazil).toString(100 - vOut / vIn * 100, 'f', 2)
+                                          + u" %"_s
+                                    : u"0,00 %"_s;
+    // The values less the discounts of their side, then the discounts and the weight.
     f.summary = row({{u"Qtde Total Entradas"_s, 0}, {QString::number(qIn), 40}, {u"Qtde Total Saídas"_s, 60},
                      {QString::number(qOut), 100}},
-                    20, true, 10);
-    addAmount(f.summary, vIn, 106, 18, 0, true);
-    addAmount(f.summary, vOut, 140, 18, 0, true);
+                    20, true, 15);
+    addAmount(f.summary, vIn - dIn, 98, 18, 0, true);
+    addAmount(f.summary, vOut - dOut, 130, 18, 0, true);
+    f.summary.fields.push_back(LineForm::text(u"Descontos:"_s, 60, 30, 5, true));
+    addAmount(f.summary, dIn, 98, 18, 5, true);
+    addAmount(f.summary, dOut, 130, 18, 5, true);
     f.summary.fields.push_back(LineForm::text(u"Relação:"_s, 0, 20, 5, true));
     f.summary.fields.push_back(LineForm::text(relacao, 20, 30, 5, true, Align::Left, u"QrPer"_s));
+    f.summary.fields.push_back(LineForm::text(u"Peso Total:"_s, 0, 20, 10, true));
+    f.summary.fields.push_back(
+        LineForm::text(QString::number(weight, 'g', 15).replace(u'.', u','), 20, 30, 10, true, Align::Left, u"QrPeso"_s));
+    // The closing balance of the chosen product; both labels are off without one.
+    report::BandField saldoEm = LineForm::text(closing.caption, 100, 50, 10, true, Align::Right, u"QrSaldoEm"_s);
+    report::BandField saldoAtual = LineForm::text(closing.balance, 150, 40, 10, true, Align::Left, u"QrSaldoAtual"_s);
+    saldoEm.visible = saldoAtual.visible = !closing.caption.isEmpty();
+    f.summary.fields.push_back(saldoEm);
+    f.summary.fields.push_back(saldoAtual);
     return f;
 }
 

@@ -91,7 +91,6 @@ QColor rowShade(int rowNumber, bool shading);
 // till's movement, from the data module's datasets.
 LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading);
 LineForm caixaSintetico(TRelArquivos& data, bool imprimeAmarelo, const QString& saldoAnterior);
-LineForm movimentacaoAnalitica(TRelArquivos& data, db::Connection& connection, bool shading);
 LineForm sangriaAnalitica(TRelArquivos& data, bool shading);
 LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading);
 LineForm clienteFornecedor(TRelArquivos& data, bool shading);
@@ -130,6 +129,16 @@ std::vector<FormGroup> groupsOf(TRelArquivos& data, const QString& master, const
 
 // Lays the form out and shows it in the preview ("V") or prints it ("P").
 void openForm(QWidget* owner, const LineForm& form, const QString& mode = QStringLiteral("V"));
+
+// The analytic product movement: each product with the balance its lines
+// start from, its lines with their running balance and its totals. The
+// closing balance ("Saldo em ... = " and the balance) prints under the
+// totals when it has a caption; without one both labels are off.
+struct ClosingBalance {
+    QString caption;
+    QString balance;
+};
+LineForm movimentacaoAnalitica(const std::vector<FormGroup>& products, bool shading, const ClosingBalance& closing = {});
 
 // The product-group sales comparison; the synthetic run leaves the "Nota
 // Fiscal" and "Cliente" headings blank.

@@ -12,6 +12,8 @@ namespace {
 using Slots = std::vector<std::pair<int, GenericSlot>>;
 
 GenericTotal under(const QString& field, int slot, bool plain = false) { return {field, {}, slot, 0, 0, plain}; }
+// Under a slot, `left` pixels from its heading and `wider` pixels wider.
+GenericTotal shifted(const QString& field, int slot, double left, double wider) { return {field, {}, slot, left, wider, false}; }
 GenericTotal expressionUnder(const QString& expression, int slot) { return {{}, expression, slot, 0, 0, false}; }
 
 QString money(double v) { return report::BandedReport::formatNumber(v, 2); }
@@ -332,7 +334,7 @@ std::vector<GenericLayout> buildLayouts()
                       {5, {u"Emissão"_s, u"DataDocumento"_s, 48, u"C"_s}}, {6, {u"Vencim."_s, u"DataVencimento"_s, 48, u"C"_s}},
                       {7, {u"Valor R$"_s, u"ValorPrevisto"_s, 60, u"R"_s}}, {8, {u"Forma Pagmento"_s, u"FormaPagamento"_s, 100, {}}},
                       {9, {u"Pagam."_s, u"DataPagamento"_s, 48, u"C"_s}}, {10, {u"Valor R$"_s, u"ValorReal"_s, 60, u"R"_s}}},
-                     {under(u"ValorPrevisto"_s, 7), under(u"ValorReal"_s, 10)}, u"Total Previsto:"_s,
+                     {shifted(u"ValorPrevisto"_s, 7, 0, 50), under(u"ValorReal"_s, 10)}, u"Total Previsto:"_s,
                      [](GenericSheet& s, const GenericContext&) { s.sumLabels[1] = u"Total Real:"_s; }));
     t.push_back(rule(29, L, {u"Movimentação Geral de Produtos Super Sintética"_s}, u"Sangria"_s,
                      {{1, {u"Documento"_s, u"Documento"_s, 74, {}}}, {2, {u"N.Fiscal"_s, u"NotaFiscal"_s, 44, {}}},
@@ -342,20 +344,22 @@ std::vector<GenericLayout> buildLayouts()
                       {8, {u"Desc%"_s, u"Descontos"_s, 32, u"R"_s}}, {9, {u"Data"_s, u"Data"_s, 42, u"C"_s}},
                       {10, {u"Valor"_s, u"Total"_s, 46, u"R"_s}}, {11, {u"C.Méd"_s, u"CustoMedio"_s, 40, u"R"_s}},
                       {12, {u"Luc%"_s, u"Lucro"_s, 32, {}}}},
-                     {under(u"Qtde"_s, 5), under(u"Total"_s, 10), under(u"CustoMedio"_s, 11)}, {},
+                     {shifted(u"Qtde"_s, 5, -50, 50), shifted(u"Total"_s, 10, -55, 50), under(u"CustoMedio"_s, 11)}, {},
                      [](GenericSheet& s, const GenericContext& ctx) {
                          if (ctx.reorder)
                              ctx.reorder(u"Sangria"_s);
                          s.dataFontSize = 7;
                          s.sumLabels[1] = u"Total...:"_s;
+                         s.sumLabelPlaces[1].slot = 4;
+                         s.sumLabelPlaces[0].slot = 12;
                          const double base = sumOf(ctx, u"sangria"_s, u"TotalPagamentosPrevisto"_s);
                          s.sumLabels[0] = base != 0 ? money(sumOf(ctx, u"sangria"_s, u"Lucro"_s) / base) : QString();
                      }));
     t.push_back(rule(30, L, {u"Relatório Financeiro por Faixa de Data"_s}, u"ReceTmp"_s,
                      {{1, {u"Cliente"_s, u"Cliente"_s, 200, {}}}, {2, {u"Fone Com"_s, u"CustoPrincipal"_s, 60, {}}},
                       {3, {u"Fone Res"_s, u"CustoSecundario"_s, 60, {}}}, {4, {u"0 a 7 dias"_s, u"Ate7"_s, 80, u"NR"_s}},
-                      {5, {u"8 a 15 dias"_s, u"de8a15"_s, 80, u"NR"_s}}, {6, {u"16 a 30 dias"_s, u"de16a30"_s, 80, u"R"_s}},
-                      {7, {u"Mais 30 dias"_s, u"maisde30"_s, 80, u"R"_s}}, {8, {u"A Vencer"_s, u"AVencer"_s, 80, u"NR"_s}}},
+                      {5, {u"8 a 15 dias"_s, u"de8a15"_s, 80, u"NR"_s}}, {6, {u"16 a 30 dias"_s, u"de16a30"_s, 80, u"NR"_s}},
+                      {7, {u"Mais 30 dias"_s, u"maisde30"_s, 80, u"NR"_s}}, {8, {u"A Vencer"_s, u"AVencer"_s, 80, u"NR"_s}}},
                      {under(u"Ate7"_s, 4), under(u"de8a15"_s, 5), under(u"de16a30"_s, 6), under(u"maisde30"_s, 7),
                       under(u"avencer"_s, 8)},
                      totalDots));
@@ -375,6 +379,7 @@ std::vector<GenericLayout> buildLayouts()
                       {7, {u"Obs.:"_s, u"serie"_s, 60, {}}}},
                      {}, {}, [](GenericSheet& s, const GenericContext& ctx) {
                          s.dataFontSize = 7;
+                         s.sumLabelPlaces[0] = {.left = 100, .width = 600, .top = 20};
                          s.sumLabels[0] = u"Qtde: "_s + QStringLiteral("%1").arg(ctx.deliveryCustomers, 4, 10, QLatin1Char('0'))
                                           + u"    Cancelada:__________  Entregue:___________   Retorno:____________ Pagamentos:__________"_s;
                      }));
@@ -466,6 +471,8 @@ std::vector<GenericLayout> buildLayouts()
                      [](GenericSheet& s, const GenericContext& ctx) {
                          s.sumLabels[0] = u"Total Itens..:  "_s + QString::number(ctx.rowCount ? ctx.rowCount(u"EstoqueTmp"_s) : 0);
                          s.sumLabels[1] = u"Total Venda..:"_s;
+                         s.sumLabelPlaces[0] = {.beforeTotal = 0, .gap = 50, .width = 120};
+                         s.sumLabelPlaces[1] = {.beforeTotal = 1, .width = 100};
                      }));
     t.push_back(rule(47, L, {u"Produtos por Serial"_s}, u"Moviment"_s,
                      {{1, {u"Código"_s, u"codigo"_s, 70, {}}}, {2, {u"Validade"_s, u"grupo"_s, 50, u"C"_s}},
@@ -531,6 +538,7 @@ std::vector<GenericLayout> buildLayouts()
                           s.masterComplementLabel = u"Descrição:"_s;
                           s.masterComplement = u"descricao"_s;
                           s.shading = false;
+                          s.footerEndsPage = false;
                           s.footer = {{u"Totais"_s, {}, 350, 0, false}, {{}, u"saldo"_s, 550, 34, false},
                                       {{}, u"totalvenda"_s, 710, 34, false}};
                           s.totals = {{u"Saldo"_s, {}, 0, 550, 80, false}, {u"totalvenda"_s, {}, 0, 710, 80, false}};

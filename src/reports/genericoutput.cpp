@@ -14,6 +14,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -64,10 +65,63 @@ QStringList tickedItems(const QListWidget* list)
     return out;
 }
 
+// The room a footer's number takes, in report pixels.
+constexpr double kFooterNumber = 70;
+
 const QString kMemoryMessage =
     u"Não Foi possível Criar o Formulário do Relatório devido a problemas de Memória para solucionar reinicie o "
     u"Sistema, se continuar Reinicie o Computador, se estiver frequente este tipo de erro será necessário "
     u"reinstalar o Windows"_s;
+
+// The "1N" totals under their slots' headings (or at their own places)
+// and their captions where the layout puts them: by default each caption
+// ends where its total begins.
+void placeTotals(report::BandedReport& r, const GenericSheet& sheet)
+{
+    // The printed columns are the used slots, in their order.
+    std::array<const report::Column*, 14> columns{};
+    size_t printed = 0;
+    for (size_t i = 0; i < sheet.columns.size() && printed < r.columns.size(); ++i)
+        if (sheet.columns[i].used())
+            columns[i] = &r.columns[printed++];
+    const auto column = [&](int slot) {
+        return slot >= 1 && slot <= int(columns.size()) ? columns[size_t(slot - 1)] : nullptr;
+    };
+    size_t sum = 0;
+    for (const GenericTotal& t : sheet.totals) {
+        if (sum >= r.sums.size() || sum >= 5)
+            break;
+        report::Sum& s = r.sums[sum++];
+        if (const report::Column* c = column(t.slot)) {
+            s.left = c->left + t.left * report::kPixel;
+            s.width = c->width + t.width * report::kPixel;
+        } else if (t.slot == 0 && (t.left > 0 || t.width > 0)) {
+            s.left = t.left * report::kPixel;
+            s.width = t.width * report::kPixel;
+        }
+    }
+    r.sumLabels.clear();
+    const double defaultWidth = 30;
+    double next = 0;
+    for (size_t i = 0; i < sheet.sumLabels.size(); ++i) {
+        const QString& caption = sheet.sumLabels[i];
+        if (caption.trimmed().isEmpty())
+            continue;
+        const LabelPlace& p = sheet.sumLabelPlaces[i];
+        report::SumLabel l{caption, next, p.width > 0 ? p.width * report::kPixel : defaultWidth, p.top * report::kPixel};
+        const int before = p.beforeTotal >= 0 ? p.beforeTotal : (p.left < 0 && p.slot == 0 ? int(i) : -1);
+        if (const report::Column* c = column(p.slot)) {
+            l.left = c->left;
+            l.width = p.width > 0 ? l.width : c->width;
+        } else if (p.left >= 0) {
+            l.left = p.left * report::kPixel;
+        } else if (before >= 0 && size_t(before) < r.sums.size()) {
+            l.left = std::max(0.0, r.sums[size_t(before)].left - p.gap * report::kPixel - l.width);
+        }
+        next = l.left + l.width + 1;
+        r.sumLabels.push_back(l);
+    }
+}
 
 } // namespace
 
@@ -80,6 +134,7 @@ GenericSheet MontaRelatorio(const QString& title, const QString& code, const Gen
 {
     GenericSheet s;
     s.code = code;
+    s.logo = ctx.logo;
     if (code == u"1N"_s) {
         s.title = title;
         s.subtitle = ctx.companyName;
@@ -131,8 +186,10 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
                     v.helpKeyword = u"DD/MM/AA"_s;
             } else {
                 v.field = g.field;
-                // A data-bound value shows the display format the data module gives its field.
-                const QString format = TRelArquivos::displayFormat(sheet.dataset, g.field);
+                // A data-bound value shows the display format the data module
+                // gives its field; a money column its mask whatever the field's.
+                const QString format = g.flags.contains(u'N') ? u"#,##0.00"_s
+                                                              : TRelArquivos::displayFormat(sheet.dataset, g.field);
                 v.origin = format.compare(u"dd/mm/yy"_s, Qt::CaseInsensitive) == 0 ? u"DD/MM/AA"_s : format;
             }
             v.align = alignOf(g.flags);
@@ -147,7 +204,10 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
         }
         form.SomaLabel = sheet.sumLabels;
         form.MbDetalhada = sheet.detailField;
-        return form.PrGenerico(rowsOf(sheet.dataset));
+        form.Imagem = sheet.logo;
+        std::shared_ptr<report::BandedReport> r = form.PrGenerico(rowsOf(sheet.dataset));
+        placeTotals(*r, sheet);
+        return r;
     }
     if (sheet.code == u"2N"_s) {
         printing::TGenerico02 form(hub);
@@ -172,19 +232,56 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
             else if (format.compare(u"dd/mm/yy"_s, Qt::CaseInsensitive) == 0)
                 c.format = report::Format::ShortDate;
         }
-        // The group footer: the first sum over the group's lines and the
-        // first value of the master row.
+        // The group footer: its captions, the master row's values and the
+        // sums over the group's lines, each at its place.
+        auto partial = std::make_shared<std::vector<double>>();
+        QStringList summed;
+        form.Rodape.scale = report::kPixel;
+        form.Rodape.height = 18;
         for (const FooterItem& f : sheet.footer) {
-            if (f.field.isEmpty())
-                continue;
-            if (f.master && form.DbSubTotal1.isEmpty()) {
-                form.DbSubTotal1 = f.field;
-            } else if (!f.master && form.SomaParcial.isEmpty()) {
-                form.SomaParcial = f.field;
-                form.SomaParcialLeft = f.left;
-                form.SomaParcialWidth = f.width;
+            report::BandField b;
+            b.left = f.left;
+            b.top = 2;
+            b.fontSize = sheet.scrollHooks ? 9 : 0;
+            if (f.field.isEmpty()) {
+                if (f.caption.trimmed().isEmpty())
+                    continue;
+                b.text = f.caption;
+                // About six report pixels a character at the footer's size,
+                // and no further than where the next item's text may begin
+                // (a number ends at its box's right): a longer caption is
+                // printed smaller.
+                double room = 6.0 * double(f.caption.size());
+                for (const FooterItem& other : sheet.footer) {
+                    const double begins = other.field.isEmpty() ? other.left : other.left + other.width - kFooterNumber;
+                    if (begins > f.left && (!other.field.isEmpty() || !other.caption.trimmed().isEmpty()))
+                        room = std::min(room, begins - f.left - 4);
+                }
+                b.width = std::max(30.0, room);
+            } else {
+                // A number ends where its box ends, however narrow the box.
+                const double width = std::max(f.width, kFooterNumber);
+                b.left = f.left + f.width - width;
+                b.width = width;
+                b.align = report::Align::Right;
+                if (f.master) {
+                    b.field = f.field;
+                    b.format = report::Format::Number;
+                } else {
+                    b.name = u"SomaParcial"_s + QString::number(summed.size() + 1);
+                    summed << f.field;
+                }
             }
+            form.Rodape.fields.push_back(b);
         }
+        if (!summed.isEmpty())
+            form.Rodape.beforePrint = [partial, summed](report::Band& band, const db::Query*) {
+                for (int i = 0; i < summed.size(); ++i)
+                    if (report::BandField* f = band.field(u"SomaParcial"_s + QString::number(i + 1)))
+                        f->text = report::BandedReport::formatNumber(partial->at(size_t(i)), 2);
+            };
+        form.RodapeEndsThePage = !summed.isEmpty() && sheet.footerEndsPage;
+        form.Imagem = sheet.logo;
         form.QuebraPagina = sheet.groupPageBreak;
         for (size_t i = 0; i < sheet.totals.size(); ++i) {
             const GenericTotal& t = sheet.totals[i];
@@ -196,9 +293,16 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
             form.SomaLabel = sheet.sumLabels;
         const QString master = sheet.master;
         const bool hooks = sheet.scrollHooks;
-        return form.PrGenerico02(rowsOf(master), rowsOf(sheet.dataset), [&data, master, hooks](db::Query&) {
+        db::Query& lines = rowsOf(sheet.dataset);
+        return form.PrGenerico02(rowsOf(master), lines, [&data, &lines, master, hooks, partial, summed](db::Query&) {
             if (hooks)
                 data.RelacaoImpressao(master);
+            // The group's partial sums, for its footer.
+            partial->assign(size_t(summed.size()), 0.0);
+            if (lines.isOpen())
+                for (lines.first(); !lines.eof(); lines.next())
+                    for (int i = 0; i < summed.size(); ++i)
+                        (*partial)[size_t(i)] += lines.numberOf(summed[i]);
         });
     }
     if (sheet.code == u"2"_s) {
@@ -223,6 +327,12 @@ GenericContext genericContext(TMenuRelatorio& centre)
         auto* r = centre.findChild<QRadioButton*>(QString::fromLatin1(name));
         return r && r->isChecked();
     };
+    // The shop's logo: the configured picture, else the program's own.
+    QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
+    if (logo.isEmpty() || !QFileInfo::exists(logo))
+        logo = hub.inProgramFolder(u"bmp/logotipo.bmp"_s);
+    if (QFileInfo::exists(logo))
+        ctx.logo = QImage(logo);
     ctx.model = checked("RdEstoqueAnalitico") ? u"Analitico"_s
                 : checked("RdSuperSintetico") ? u"SuperSintetico"_s
                                               : u"Sintetico"_s;

@@ -69,9 +69,24 @@ struct GenericTotal {
     QString field;
     QString expression;
     int slot = 0;        // 1..14; 0: at `left`
-    double left = 0;     // report pixels, when not under a slot
+    // Report pixels: the total's place when not under a slot; under a slot
+    // ("1N"), how far it stands from the slot's heading and how much wider
+    // it is.
+    double left = 0;
     double width = 0;
     bool plain = false;  // printed without the mask
+};
+
+// Where a caption of the totals band stands ("1N"), in report pixels. By
+// default caption n ends where total n begins (and follows the caption
+// before it when there is no total n).
+struct LabelPlace {
+    int slot = 0;           // under this slot's heading, its left and width
+    int beforeTotal = -1;   // ends `gap` pixels before this total (0-based) begins
+    double gap = 0;
+    double left = -1;       // at this left
+    double width = 0;       // 0: the caption's default width
+    double top = 0;
 };
 
 // An item of a grouped list's group footer: a caption, or a field summed
@@ -94,12 +109,16 @@ struct GenericSheet {
     std::array<GenericSlot, 14> columns;
     std::vector<GenericTotal> totals;
     std::array<QString, 4> sumLabels;  // SomaLabel1..4
+    std::array<LabelPlace, 4> sumLabelPlaces;
+    QImage logo;
     std::vector<FooterItem> footer;
     QString detailField;           // MbDetalhada
     double dataFontSize = 0;
     bool scrollHooks = true;
     bool shading = true;
     bool groupPageBreak = false;
+    // "2N": a footer with partial sums ends the page after each group.
+    bool footerEndsPage = true;
     // Set by the inventory-file titles: the run writes this file and ends
     // without a preview.
     QString fileTitle;

@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
+namespace db {
+class Connection;
+}
 namespace report {
 class BandedReport;
 }
@@ -20,6 +24,8 @@ namespace reports::internal {
 
 class RunTables;
 class TMenuRelatorio;
+class TRelArquivos;
+struct FormGroup;
 
 // The conditions a product-movement run reads.
 struct MovementSelection {
@@ -84,11 +90,24 @@ std::shared_ptr<report::BandedReport> movimentacaoSintetica(shell::HubContext& h
 // condition passes), one `moviment` row per line and one `movitot` row
 // per product. A document's discount is shared among its lines by their
 // value (equally when they total 0).
+// The analytic model's kinds, as SQL lists: the exit side, the entry side
+// (production included), the kinds taken whatever company they lower
+// (document mode), the lines listed without quantities, and the kinds
+// whose unit price is a sale price.
+QString analyticExitKinds();
+QString analyticEntryKinds();
+QString analyticAnyCompanyKinds();
+QString analyticCancelledKinds();
+QString analyticSalePriceKinds();
+
 struct AnalyticSelection {
     MovementSelection movement;
     QString filtroDetalhe;
     QString filtroEmpresa;
     bool productMode = false;
+    // The typed code when "Ordem de Produção" is ticked (product mode):
+    // the production passes add the raw materials of that code they used.
+    QString rawMaterialCode;
 };
 QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const AnalyticSelection& sel);
 // The opening balance of every product of the taken lines from one recount
@@ -98,6 +117,13 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
 void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate& start, const QString& filtroEmpresa);
 // The `moviment` and `movitot` rows of the taken lines.
 void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString& movitot, const QString& lines);
+
+// The products of `movitot` as the data module's dataset holds them, each
+// with its lines of `moviment` read in one pass, in the chosen order.
+std::vector<FormGroup> analyticProducts(TRelArquivos& data, db::Connection& connection, const QString& moviment);
+// The running balance after the last line, in date order, of the last
+// product counted (empty when there is none).
+QString lastRunningBalance(shell::HubContext& hub, const QString& moviment, const QString& movitot);
 
 void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre);
 void RelMovimentoProdutoSintetico(TMenuRelatorio& centre);

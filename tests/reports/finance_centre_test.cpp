@@ -348,11 +348,7 @@ TEST_F(FinanceCentre, FormsPrintEachRowUnderItsParent)
     EXPECT_TRUE(m1 >= 0 && m1 < adm && adm < agua && agua < luz && luz < m2 && m2 < frete) << cc.join(u'\n').toStdString();
 
     // No product moved: the relation reads 0.
-    run.create(u"movitot"_s);
-    run.create(u"moviment"_s);
-    data.title = u"Movimentação de Produtos"_s;
-    data.open(u"MoviTot"_s);
-    const LineForm movement = movimentacaoAnalitica(data, hub().ZivaraRede, true);
+    const LineForm movement = movimentacaoAnalitica({}, true);
     EXPECT_TRUE(movement.lineWith(u"0,00 %"_s));
 
     // The till's movement: the totals by payment form once, after the last

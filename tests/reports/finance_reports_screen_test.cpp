@@ -342,7 +342,8 @@ TEST_F(FinanceReportsScreen, PaymentDateAgeingAndCustomers)
     EXPECT_TRUE(ana[0].contains(QRegularExpression(u"100,00.*50,00"_s))) << ana[0].toStdString();
     const QStringList bia = text.split(u'\n').filter(u"BIA"_s);
     ASSERT_EQ(bia.size(), 1);
-    EXPECT_TRUE(bia[0].contains(QRegularExpression(u"\\s70\\s+0,00$"_s))) << bia[0].toStdString();  // over 30 days
+    // Over 30 days, money with its decimals.
+    EXPECT_TRUE(bia[0].contains(QRegularExpression(u"\\s70,00\\s+0,00$"_s))) << bia[0].toStdString();
 
     choose(u"Cliente"_s);
     clickModel(u"CprAnalitico"_s);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -353,4 +354,91 @@ TEST_F(GenericOutput, ProductsWithoutExitsRunFromSigaToThePreviewAndAPdf)
     for (QDialog* preview : printing::openPreviews())
         preview->close();
     delete centre;
+}
+
+// A grouped list prints every detail slot it is given and closes each
+// group with all of its footer: captions, and each partial sum over the
+// group's own lines.
+TEST_F(GenericOutput, GroupFootersShowEveryPartialSumUnderThirteenColumns)
+{
+    RunTables run(hub());
+    const QString totanali = run.create(u"totanali"_s), analitic = run.create(u"analitic"_s);
+    ASSERT_TRUE(serverExec(u"insert into %1 (Vendedor) values ('ANA'),('BIA')"_s.arg(totanali)));
+    ASSERT_TRUE(serverExec(u"insert into %1 (Vendedor,Documento,Pago,Apagar,Servicos,ApagarServico) values "
+                           u"('ANA','VN-1',100,5,40,2),('ANA','VN-2',50,null,10,null),('BIA','VN-3',7,1,0,0)"_s
+                               .arg(analitic)));
+    TRelArquivos data(hub(), run);
+    data.title = u"Comissão Analítica"_s;
+    ASSERT_TRUE(data.open(u"TotAnali"_s));
+    GenericContext ctx;
+    ctx.execTmp = [&](const QString& statement) {
+        QString s = statement;
+        serverExec(s.replace(u"analitic"_s, analitic));
+    };
+    const GenericSheet sheet = MontaRelatorio(u"Comissão Analítica"_s, u"2N"_s, ctx);
+    auto r = layOutGeneric(hub(), data, sheet);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->columns.size(), 13u);
+    EXPECT_EQ(r->columns.back().caption, u"Com R$"_s);
+    EXPECT_EQ(r->columns.back().field, u"apagarservico"_s);
+    const QStringList text = r->text().split(u'\n');
+    // ANA's footer: products 150, commission 5, services 50, their
+    // commission 2 and the total to pay 7 (missing amounts count 0).
+    const QStringList footers = text.filter(u"Aceite Vendedor"_s);
+    ASSERT_EQ(footers.size(), 2) << r->text().toStdString();
+    EXPECT_TRUE(footers[0].contains(QRegularExpression(u"150,00.*5,00.*50,00.*2,00.*7,00"_s))) << footers[0].toStdString();
+    EXPECT_TRUE(footers[1].contains(QRegularExpression(u"7,00.*1,00.*0,00.*0,00.*1,00"_s))) << footers[1].toStdString();
+    saveFirstPage(*r, u"comissao-analitica"_s);
+}
+
+// The finance tab's staff statement: both realised sums, "A Receber:" and
+// the fine under each employee.
+TEST_F(GenericOutput, TheStaffStatementFooterCarriesItsFourItems)
+{
+    RunTables run(hub());
+    const QString custos = run.create(u"custos"_s), recetmp = run.create(u"recetmp"_s);
+    ASSERT_TRUE(serverExec(u"insert into %1 (PrincipalSecundario,ValorReal) values ('JOSE',1000)"_s.arg(custos)));
+    ASSERT_TRUE(serverExec(u"insert into %1 (PrincipalSecundario,Documento,SaidaRealizada,EntradaRealizada,Multa) values "
+                           u"('JOSE','A1',30,0,12.5),('JOSE','A2',20,400,0)"_s.arg(recetmp)));
+    TRelArquivos data(hub(), run);
+    ASSERT_TRUE(data.open(u"Custos"_s));
+    ASSERT_TRUE(data.open(u"ReceTmp"_s));
+    auto r = layOutGeneric(hub(), data, MontaRelatorio(u"Extrato Analítico por Funcionário"_s, u"2N"_s, GenericContext{}));
+    ASSERT_TRUE(r);
+    // The dump cuts a caption where the next field begins.
+    const QStringList footer = r->text().split(u'\n').filter(u"A Rece"_s);
+    ASSERT_EQ(footer.size(), 1) << r->text().toStdString();
+    EXPECT_TRUE(footer[0].contains(QRegularExpression(u"50,00.*400,00.*A Rece.*12,50"_s))) << footer[0].toStdString();
+}
+
+// List totals stand under the heading of their slot, whatever field they
+// sum, wider where the layout says; each caption ends where its total
+// begins; the shop's logo heads the page.
+TEST_F(GenericOutput, ListTotalsStandUnderTheirSlotsAndTheLogoHeadsThePage)
+{
+    RunTables run(hub());
+    const QString recetmp = run.create(u"recetmp"_s);
+    ASSERT_TRUE(serverExec(u"insert into %1 (Cliente,ValorPrevisto,ValorReal) values ('ANA',10,4)"_s.arg(recetmp)));
+    TRelArquivos data(hub(), run);
+    ASSERT_TRUE(data.open(u"ReceTmp"_s));
+    GenericContext ctx;
+    ctx.logo = QImage(8, 8, QImage::Format_RGB32);
+    ctx.logo.fill(Qt::red);
+    auto r = layOutGeneric(hub(), data, MontaRelatorio(u"Relatório Financeiro Super-Sintético"_s, u"1N"_s, ctx));
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->columns.size(), 10u);
+    ASSERT_EQ(r->sums.size(), 2u);
+    const report::Column& previsto = r->columns[6];
+    const report::Column& real = r->columns[9];
+    EXPECT_DOUBLE_EQ(r->sums[0].left, previsto.left);
+    EXPECT_NEAR(r->sums[0].width, previsto.width + 50 * report::kPixel, 1e-9);
+    EXPECT_DOUBLE_EQ(r->sums[1].left, real.left);
+    EXPECT_DOUBLE_EQ(r->sums[1].width, real.width);
+    ASSERT_EQ(r->sumLabels.size(), 2u);
+    EXPECT_EQ(r->sumLabels[0].caption, u"Total Previsto:"_s);
+    EXPECT_NEAR(r->sumLabels[0].left + r->sumLabels[0].width, r->sums[0].left, 1e-9);
+    EXPECT_EQ(r->sumLabels[1].caption, u"Total Real:"_s);
+    EXPECT_NEAR(r->sumLabels[1].left + r->sumLabels[1].width, r->sums[1].left, 1e-9);
+    EXPECT_FALSE(r->picture.isNull());
+    EXPECT_EQ(r->picture.pixelColor(0, 0), QColor(Qt::red));
 }

@@ -3,6 +3,7 @@
 #include "hubtest.h"
 #include "printing/api/preview.h"
 #include "reportshots.h"
+#include "reports/financeforms.h"
 #include "reports/groupmovement.h"
 #include "reports/menurelatorio.h"
 #include <QDialog>
@@ -15,6 +16,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "reports/productmovement.h"
+#include "reports/relarquivos.h"
 #include "reports/runtables.h"
 #include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"prodmov"_s);
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "empresa"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "empresa", "producao", "produtos", "matprima"})
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -63,7 +65,7 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.8"_s);
         shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
         hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "producao", "produtos", "matprima"})
             ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
         // The register: A1 in both companies, b2 in LOJ only.
         for (auto [code, company, saldo] : {std::tuple{"A1", "LOJ", 40}, {"A1", "FIL", 7}, {"B2", "LOJ", 3}})
@@ -344,4 +346,117 @@ TEST_F(ProductMovement, GroupRunWithoutLinesPrintsThreeZeroTotals)
     EXPECT_EQ(text.count(u"R$ 0,00"_s), 3) << text.toStdString();
     saveFirstPage(*centre.lastGeneric, u"movimentacao-grupo"_s);
     closePreviews();
+}
+
+// The products' lines read in one pass are the lines each product's own
+// read gives, in the same order; codes differing in case are one product.
+TEST_F(ProductMovement, AnalyticReadsAllProductsLinesInOnePass)
+{
+    fixture();
+    RunTables run(hub());
+    const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
+    AnalyticSelection sel;
+    sel.movement = selection();
+    const QString lines = takeAnalyticLines(hub(), run, sel);
+    analyticBalances(hub(), lines, {}, {});
+    fillAnalytic(hub(), moviment, movitot, lines);
+    TRelArquivos data(hub(), run);
+    data.title = u"Movimentação de Produtos"_s;
+    data.analytic = true;
+    const auto documents = [](const std::vector<FormGroup>& products) {
+        QStringList out;
+        for (const FormGroup& p : products) {
+            QStringList docs;
+            for (const FormRow& d : p.details)
+                docs << d.text(u"Documento"_s);
+            out << p.master.text(u"Codigo"_s) + u":"_s + docs.join(u","_s);
+        }
+        return out;
+    };
+    for (const QString& ordering : {u"Data"_s, u"Código"_s}) {
+        data.ordering = ordering;
+        ASSERT_TRUE(data.open(u"MoviTot"_s));
+        const QStringList oneByOne = documents(groupsOf(data, u"MoviTot"_s, u"Moviment"_s));
+        EXPECT_EQ(documents(analyticProducts(data, hub().ZivaraRede, moviment)), oneByOne) << ordering.toStdString();
+        EXPECT_EQ(oneByOne, (QStringList{u"A1:V1,C1,V2"_s, u"B2:O1"_s})) << ordering.toStdString();
+    }
+    EXPECT_TRUE(analyticProducts(data, hub().ZivaraRede, run.create(u"moviment"_s)).front().details.empty());
+}
+
+// The analytic form: each product's opening balance, each line's running
+// balance, the values less their side's discounts, and the closing balance
+// only when a product was chosen.
+TEST(AnalyticForm, OpeningRunningAndClosingBalances)
+{
+    const std::vector<FormGroup> products = {
+        {FormRow{{u"Codigo"_s, u"A1"_s}, {u"SaldoAntes"_s, u"saldo 28/02/2026=47"_s}, {u"QtdeEntrada"_s, u"10"_s},
+                 {u"ValorEntrada"_s, u"100"_s}, {u"QtdeSaida"_s, u"3"_s}, {u"ValorSaida"_s, u"70"_s},
+                 {u"DescontoSaida"_s, u"7"_s}, {u"Peso"_s, u"1.5"_s}},
+         {FormRow{{u"Data"_s, u"2026-03-02"_s}, {u"Documento"_s, u"C1"_s}, {u"QtdeEntrada"_s, u"10"_s}, {u"Saldo"_s, u"57"_s}},
+          FormRow{{u"Data"_s, u"2026-03-05"_s}, {u"Documento"_s, u"D1"_s}, {u"QtdeSaida"_s, u"2.5"_s},
+                  {u"Saldo"_s, u"54.5"_s}}}}};
+    const auto field = [](const FormLine* line, const QString& name) -> const report::BandField* {
+        if (line)
+            for (const report::BandField& f : line->fields)
+                if (f.name == name)
+                    return &f;
+        return nullptr;
+    };
+    for (const ClosingBalance& closing : {ClosingBalance{}, ClosingBalance{u"Saldo em 31/03/2026 = "_s, u"54,5"_s}}) {
+        const LineForm f = movimentacaoAnalitica(products, false, closing);
+        EXPECT_TRUE(f.lineWith(u"saldo 28/02/2026=47"_s));
+        const report::BandField* first = field(f.lineWith(u"C1"_s), u"Saldo"_s);
+        const report::BandField* second = field(f.lineWith(u"D1"_s), u"Saldo"_s);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->text, u"57"_s);
+        EXPECT_EQ(second->text, u"54,5"_s);
+        EXPECT_TRUE(f.lineWith(u"02/03/26"_s));
+        EXPECT_TRUE(f.lineWith(u"63,00"_s)) << "exits less their discount";
+        EXPECT_TRUE(f.lineWith(u"7,00"_s)) << "the exits' discount";
+        const report::BandField* saldoEm = field(&f.summary, u"QrSaldoEm"_s);
+        const report::BandField* saldoAtual = field(&f.summary, u"QrSaldoAtual"_s);
+        ASSERT_TRUE(saldoEm && saldoAtual);
+        EXPECT_EQ(saldoEm->visible, !closing.caption.isEmpty());
+        EXPECT_EQ(saldoAtual->visible, !closing.caption.isEmpty());
+        EXPECT_EQ(saldoAtual->text, closing.balance);
+    }
+}
+
+// With "Ordem de Produção" ticked, the chosen code's raw-material use goes
+// out: that of the production orders whose lines were taken, with their
+// counterpart, or every use without one when no production line passed.
+TEST_F(ProductMovement, AnalyticRawMaterialsOfTheChosenCode)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.producao (Numero,Empresa,tipo,Data,Cliente,NF,CupomFiscal) values "
+                           u"('P1','LOJ','Z','2026-03-10','Fabrica','','')"_s.arg(base())));
+    line(u"produtos"_s, u"P1"_s, u"LOJ"_s, u"A1"_s, u"Z"_s, 4, 40);
+    for (auto [numero, qty] : {std::pair{"P1", 1.5}, {"P9", 2.0}})
+        ASSERT_TRUE(serverExec(u"insert into %1.matprima (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,Total,PrecoVenda,Data) "
+                               u"values ('%2','LOJ','A1','Chapa','UN',%3,6,4,'2026-03-10')"_s.arg(base(), QLatin1String(numero))
+                                   .arg(qty)));
+    struct Case {
+        const char* name;
+        QString filtroDetalhe;
+        QStringList rows;  // Documento|QtdeEntrada|QtdeSaida|counterpart|PrecoVenda
+    } cases[] = {
+        {"the orders taken", u"Codigo='A1'"_s, {u"P1|4.0000||Fabrica|1.0000"_s, u"P1||1.5000|Fabrica|4.0000"_s}},
+        {"no production line passed", u"Codigo='A1' and tipo='1'"_s, {u"P1||1.5000||4.0000"_s, u"P9||2.0000||4.0000"_s}},
+    };
+    for (const Case& c : cases) {
+        RunTables run(hub());
+        const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
+        AnalyticSelection sel;
+        sel.movement = selection();
+        sel.filtroDetalhe = c.filtroDetalhe;
+        sel.productMode = true;
+        sel.rawMaterialCode = u"A1"_s;
+        const QString lines = takeAnalyticLines(hub(), run, sel);
+        analyticBalances(hub(), lines, {}, {});
+        fillAnalytic(hub(), moviment, movitot, lines);
+        EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,coalesce(QtdeEntrada,''),coalesce(QtdeSaida,''),"
+                             u"coalesce(CodigoFornecedor,''),coalesce(PrecoVenda,PrecoCompra)) x from %1 order by Recno"_s
+                                 .arg(moviment)),
+                  c.rows)
+            << c.name;
+    }
 }

@@ -179,6 +179,16 @@ TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
                                                          "da rede. Aguarde o término dela e tente novamente !!!")});
         EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999")) << "nothing touched";
     }
+    // A report recounting its own copy of the register rows runs meanwhile.
+    run(QStringLiteral("drop table if exists estoquecopia"));
+    run(QStringLiteral("create table estoquecopia select * from estoque where codigo='P'"));
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"),
+                                                                  QString(), QString(), QString(), QStringLiteral("P")));
+    EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join(QLatin1Char('\n')));
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("0"));
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999")) << "the register is left alone";
+    run(QStringLiteral("drop table estoquecopia"));
     ASSERT_TRUE(lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))")));
     // Free again: the offline till's recount, as the hub starts it by name.
     stock::registerScreens();

@@ -1,7 +1,7 @@
 #pragma once
 // The generic master-detail listing: the three titles and the picture over
 // groups, each master row opening a group with its caption and key, its
-// detail rows in up to twelve columns under it and its subtotal closing it;
+// detail rows in up to fourteen columns under it and its subtotal closing it;
 // the totals end the report. Places are in report units: pixels of a
 // 96-dot inch. TGenerico02 is the same listing with its columns flowing
 // from the left.
@@ -22,8 +22,8 @@ class HubContext;
 
 namespace printing {
 
-// A column of the detail band: its caption (Lb01..Lb12) and its value
-// (Db01..Db12). A column without a field is left out.
+// A column of the detail band: its caption (Lb01..Lb14) and its value
+// (Db01..Db14). A column without a field is left out.
 struct DetailColumn {
     QString caption;
     QString field;
@@ -47,7 +47,7 @@ public:
     QString MasterLabel;   // the group caption
     QString MasterDb;      // the master field that names the group
     QString DbSubTotal1;   // the master field of the group's subtotal
-    std::array<DetailColumn, 12> Col;  // Lb01/Db01 .. Lb12/Db12
+    std::array<DetailColumn, 14> Col;  // Lb01/Db01 .. Lb14/Db14
     double MasterLeft = 0;            // where the group's name prints; 0 after its caption
     // The group's footer: a report expression summed over its detail rows
     // (TotalParcial), at the last column or at its own place. Without it
@@ -55,6 +55,13 @@ public:
     QString SomaParcial;
     double SomaParcialLeft = -1;
     double SomaParcialWidth = 0;
+    // The group's footer as the caller lays it out (captions, the master
+    // row's values, partial sums its hook fills in; the hook sees the
+    // master row), printed after the partial sum above when there is one.
+    // `RodapeEndsThePage`: in the second engine's listing the page ends
+    // after it, as after a partial sum.
+    report::Band Rodape;
+    bool RodapeEndsThePage = false;
     // Each group after the first on a page of its own.
     bool QuebraPagina = false;
     // Totals of report expressions over every detail row (Soma1..Soma5),
@@ -97,7 +104,7 @@ private:
 class TGenerico02 : public TImpGenerico02 {
 public:
     explicit TGenerico02(shell::HubContext& hub);
-    std::array<DetailColumn, 12> Flow;  // caption, field, width, align, format; the left is worked out
+    std::array<DetailColumn, 14> Flow;  // caption, field, width, align, format; the left is worked out
     std::shared_ptr<report::BandedReport> PrGenerico02(db::Query& master, db::Query& detail,
                                                        const std::function<void(db::Query& master)>& openDetail);
 };

@@ -1,8 +1,9 @@
 // The stock recounts: the balances of a stock table rebuilt from every
 // movement line, and the full repair-and-recount of the stock-count window.
-// The recounts share fixed work tables on the network database, so one
-// lock of the database server (data::RecountLock) lets only one of them run
-// in the whole network at a time.
+// A recount of the register takes one lock of the database server
+// (data::RecountLock), so only one of them runs in the whole network at a
+// time; its work tables are its own, so a report recounting its own copy
+// of the register rows needs no lock.
 #include "stock/rules/stockrecount.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -26,6 +27,7 @@
 #include <QMap>
 #include <QProgressBar>
 #include <algorithm>
+#include <optional>
 
 namespace stock::internal {
 
@@ -53,13 +55,21 @@ void showStep(shell::HubContext& hub, const QString& caption)
 class GroupApplier {
 public:
     GroupApplier(shell::HubContext& hub, QString stockTable, QString batchTable, QString workTable)
-        : hub_(hub), stock_(std::move(stockTable)), batches_(std::move(batchTable)), work_(std::move(workTable))
+        : hub_(hub), stock_(std::move(stockTable)), batches_(std::move(batchTable)), work_(std::move(workTable)),
+          entries_(hub.sql().NewTempTableName()), exits_(hub.sql().NewTempTableName())
     {
+    }
+
+    // The sums' scratch tables are this recount's own.
+    void dropSums()
+    {
+        for (const QString& t : {entries_, exits_})
+            hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + t);
     }
 
     void apply(const QString& condition, const QString& quantity, const QString& companyColumn, bool add, bool convert)
     {
-        const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
+        const QString sums = add ? entries_ : exits_;
         const QString sign = add ? QStringLiteral("+") : QStringLiteral("-");
         hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
         hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
@@ -90,7 +100,7 @@ public:
     // Batch balances: the lines' own quantities per product, company and batch.
     void applyBatches(const QString& condition, bool add)
     {
-        const QString sums = add ? QStringLiteral("saldomais") : QStringLiteral("saldomenos");
+        const QString sums = add ? entries_ : exits_;
         hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
         hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
                                   + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
@@ -106,6 +116,8 @@ private:
     QString stock_;
     QString batches_;
     QString work_;
+    QString entries_;
+    QString exits_;
 };
 
 // FISCAL mode: only the lines of documents with an invoice or a fiscal
@@ -128,9 +140,14 @@ bool StockRecount::ContagemNova(const QString& tabela, const QString& dataLimite
 {
     if (!data::isPlainTableName(tabela))
         return false;
-    data::RecountLock lock(data::moduleOf(hub_));
-    if (!lock.held())
-        return false;
+    // The lock guards the register itself; a report recounting a copy of
+    // its own works on tables of its own and runs beside any other recount.
+    std::optional<data::RecountLock> lock;
+    if (tabela.compare(QStringLiteral("estoque"), Qt::CaseInsensitive) == 0) {
+        lock.emplace(data::moduleOf(hub_));
+        if (!lock->held())
+            return false;
+    }
     // Batch balances are rebuilt only by the full recount, which zeroes
     // them first: a recount of a work copy or after the offline till's
     // upload would count the same lines twice.
@@ -143,10 +160,10 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
 {
     shell::HubContext& hub = hub_;
     showStep(hub, QStringLiteral("Contando Estoque"));
-    hub.sql().ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
-    // The register's prices are rounded by a recount of the register only:
-    // a report recounting its own copy leaves them as they are.
+    // The register's flags and prices are set by a recount of the register
+    // only: a report recounting its own copy leaves them as they are.
     if (tabela.compare(QStringLiteral("estoque"), Qt::CaseInsensitive) == 0) {
+        hub.sql().ExecNetworkSql(QStringLiteral("update estoque set indic_producao='T',indic_arredondamento='T' where indic_producao is null"));
         const QString places = QString::number(std::max(0, shell::MoneyDecimals()));
         QStringList rounding;
         for (const char* price : {"precovenda", "precopromocao", "precorevenda", "precopromocaorevenda"})
@@ -281,8 +298,7 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     }
 
     hub.sql().ExecNetworkSql(QStringLiteral("update ") + balances + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'"));
-    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists saldomais"));
-    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists saldomenos"));
+    groups.dropSums();
 
     // The corrections go in together, or none when a movement table could
     // not be read whole.
