@@ -1,0 +1,144 @@
+// The Especial tab's text files run from the keys: the checks before a file
+// is made, and the file in the Txt folder as the other programs read it
+// (Windows-1252, CR LF, one length per line).
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "reports/especialtab.h"
+#include "reports/menurelatorio.h"
+#include "shell/cfg.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using reports::internal::EspecialTab;
+using reports::internal::TMenuRelatorio;
+
+namespace {
+
+class EspecialTxtTest : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"especialtxt"_s);
+        for (const char* t : {"venda", "vendadet", "os", "empresa", "cliente", "fornec", "tributo", "sint60a",
+                              "configgr", "grupo", "vendedor", "senhagr", "estoque"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        const QString b = base();
+        for (const QString& sql : {
+                 u"delete from %1.empresa"_s,
+                 u"insert into %1.grupo (descricao) values ('FRIOS'),('LIMPEZA')"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL) values "
+                 u"('Loja Centro','12.345.678/0001-95','Loja Centro Ltda')"_s,
+                 u"insert into %1.estoque (Codigo,Descricao,PrecoVenda,Grupo,Empresa,Ativo) values "
+                 u"('45','QUEIJO MINAS ÇÃ',12.9,'FRIOS','Loja Centro','S'),"
+                 u"('46','PRESUNTO DE PARMA',123456.78,'FRIOS','Loja Centro','S'),"
+                 u"('47','SABÃO',3,'LIMPEZA','Loja Centro','S')"_s})
+            ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    }
+    void SetUp() override
+    {
+        hub().ListaDireitos = {u"relatorioespecialver"_s};
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    }
+    void TearDown() override { delete centre_; }
+
+    EspecialTab& open()
+    {
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(centre_));
+        return *centre_->especialTab();
+    }
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    void choose(const QString& item)
+    {
+        auto* list = c<QListWidget>(u"TipoEspecial"_s);
+        const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = list->row(found.first()); i > 0; --i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem(), found.first());
+    }
+    void typeInto(const QString& name, const QString& text)
+    {
+        auto* w = c<QWidget>(name);
+        w->setFocus();
+        QTest::keyClicks(w, text);
+    }
+    void siga()
+    {
+        QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(clicked.wait());
+        // The box that answered gave the window back.
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    }
+    QByteArray txt(const QString& name) const
+    {
+        QFile f(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+};
+
+TEST_F(EspecialTxtTest, ScaleFileAsksForTheCompanyThenWritesTheGroupsProducts)
+{
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo TXT para Carga de Balança Platina"_s);
+    ASSERT_TRUE(tab.shown(u"CbEmpresaTxt"_s) && tab.shown(u"CbGrupoEspecial"_s));
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir a Empresa !!!"_s});
+        EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
+        EXPECT_TRUE(txt(u"CADTXT.TXT"_s).isEmpty());
+    }
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    typeInto(u"CbGrupoEspecial"_s, u"FRIOS"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo ( CADTXT.TXT ) Gerado no Diretório ("_s));
+
+    // The group's products only; the one too dear for the price's slot is
+    // left out and listed. Accents in Windows-1252, lines ended CR LF.
+    const QByteArray file = txt(u"CADTXT.TXT"_s);
+    EXPECT_EQ(file, QByteArray("000045PQUEIJO MINAS \xC7\xC3       0001290000\r\n"));
+    EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"46 - PRESUNTO DE PARMA"_s));
+    keepPicture(centre_->grab(), u"especial-platina.png"_s);
+}
+
+TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTrailer)
+{
+    EspecialTab& tab = open();
+    choose(u"DMS - Declaração Mensal de Serviços"_s);
+    ASSERT_TRUE(tab.pageShown(u"PgDms"_s));
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    EXPECT_EQ(c<QComboBox>(u"ComboTipo"_s)->currentText(), u"SG"_s);
+    typeInto(u"InicioEspecial"_s, u"01032007"_s);
+    typeInto(u"FimEspecial"_s, u"31032007"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    const QByteArray file = txt(u"00000000000_032007_SG.DFI"_s);
+    EXPECT_EQ(file, QByteArray("IN032007" "12345678000195" "00000000000" "SG\r\nH0100000\r\nF00002\r\n"));
+}
+
+} // namespace
