@@ -346,3 +346,21 @@ TEST(Distributors, CunoAndMobil)
     EXPECT_EQ(bb.lines, QStringList{u"123;11222333000181;77;03;2007;3,60;55,00"_s});
     EXPECT_TRUE(fx::mobilTotals(set, u"123"_s, u"OUTRO"_s, fx::MobilTotals::Mco).lines.isEmpty());
 }
+
+TEST(Yanco, SalesFindTheirProductByCodeOrByOneSupplierCode)
+{
+    const QList<Row> products{
+        {{u"codigo"_s, u"789"_s}, {u"codigofornecedor"_s, u""_s}},
+        {{u"codigo"_s, u"000120"_s}, {u"codigofornecedor"_s, u"4561"_s}},
+        {{u"codigo"_s, u"000121"_s}, {u"codigofornecedor"_s, u"7901"_s}},
+        {{u"codigo"_s, u"000122"_s}, {u"codigofornecedor"_s, u"7905"_s}},
+    };
+    const fx::YancoMatch m = fx::matchYancoSales(
+        fx::parseYancoSales({u"062,789,2.50,3.000"_s, u"062,456,1.00,1"_s, u"062,790,1.00,1"_s, u"062,999,1.00,2"_s}),
+        products);
+    ASSERT_EQ(m.booked.size(), 2);
+    EXPECT_EQ(fx::str(m.booked.at(0).second, u"CODIGO"_s), u"789"_s);
+    EXPECT_EQ(fx::str(m.booked.at(1).second, u"CODIGO"_s), u"000120"_s);
+    // Two supplier codes answer 790: listed, not booked twice.
+    EXPECT_EQ(m.unmatched, (QStringList{u"790 / 1.00 / 1"_s, u"999 / 1.00 / 2"_s}));
+}

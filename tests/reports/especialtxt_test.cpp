@@ -5,11 +5,13 @@
 #include "hubtest.h"
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
+#include "platform/db/query.h"
 #include "shell/cfg.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -42,7 +44,9 @@ protected:
                  u"insert into %1.estoque (Codigo,Descricao,PrecoVenda,Grupo,Empresa,Ativo) values "
                  u"('45','QUEIJO MINAS ÇÃ',12.9,'FRIOS','Loja Centro','S'),"
                  u"('46','PRESUNTO DE PARMA',123456.78,'FRIOS','Loja Centro','S'),"
-                 u"('47','SABÃO',3,'LIMPEZA','Loja Centro','S')"_s})
+                 u"('47','SABÃO',3,'LIMPEZA','Loja Centro','S'),"
+                 u"('789','OLEO 1L',4,'OLEOS','Loja Centro','S')"_s,
+                 u"update %1.estoque set Saldo=10, CodigoFornecedor='7891', Unidade='UN' where Codigo='789'"_s})
             ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
     }
     void SetUp() override
@@ -139,6 +143,45 @@ TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTra
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
     const QByteArray file = txt(u"00000000000_032007_SG.DFI"_s);
     EXPECT_EQ(file, QByteArray("IN032007" "12345678000195" "00000000000" "SG\r\nH0100000\r\nF00002\r\n"));
+}
+
+TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
+{
+    const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"yanco.txt"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("061,CABECALHO\r\n062,789,2.50,3.000\r\n\r\n062,555,1.00,1\r\n062,789,2.50,1\r\n");
+    }
+    EspecialTab& tab = open();
+    choose(u"Capturar Vendas na Registradora Yanco 6000"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"Defina o Nome da Empresa !!!"_s});
+    }
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    typeInto(u"NomeArquivo"_s, path);
+    for (int run = 0; run < 2; ++run) {
+        BoxAnswers boxes{"OK"};
+        siga();
+        ASSERT_EQ(boxes.texts, QStringList{u"Leitura de Arquivo Concluída !!!"_s});
+    }
+    // The line after the empty one is read; the unknown code is listed.
+    EXPECT_EQ(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText(), u"555 / 1.00 / 1"_s);
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select v.Numero, v.Total, v.Cliente, count(d.Recno) as linhas, sum(d.Qtde) as qtde "
+                       u"from venda v join vendadet d on d.Numero=v.Numero and d.Empresa=v.Empresa "
+                       u"where v.Cliente='AJUSTE DE ESTOQUE' group by v.Numero, v.Total, v.Cliente"_s));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"Total"_s), 10.0);
+    EXPECT_EQ(q.textOf(u"linhas"_s), u"2"_s);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"qtde"_s), 4.0);
+    ASSERT_TRUE(q.open(u"select Saldo from estoque where Codigo='789'"_s));
+    EXPECT_DOUBLE_EQ(q.numberOf(u"Saldo"_s), 2.0);
+    ASSERT_TRUE(q.open(u"select count(*) as n from cliente where Fantasia='AJUSTE DE ESTOQUE'"_s));
+    EXPECT_EQ(q.textOf(u"n"_s), u"1"_s);
 }
 
 } // namespace
