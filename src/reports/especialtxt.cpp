@@ -7,6 +7,12 @@
 #include "platform/ui/quietabort.h"
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
+#include "platform/os/files.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +109,42 @@ void captureYanco(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cent
     showOutcome(tab, centre, result);
 }
 
+void capturePrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre, const QString& routine,
+                   const QString& company, bool companyVisible)
+{
+    const bool cars = routine == u"CapturarSuzukiCarros"_s;
+    const bool needsCompany = cars ? shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa) : companyVisible;
+    if (needsCompany && company.isEmpty())
+        refuse(tab, u"CbEmpresaTxt"_s, u"É Necessário definir qual a Empresa !!!"_s, u"Atenção"_s);
+    // The products go to the origin company; the chosen one when no origin
+    // is named.
+    QString origin = textOf(tab, u"CbEmpresaOrigem"_s);
+    if (origin.isEmpty())
+        origin = company;
+    if (origin.isEmpty())
+        refuse(tab, u"CbEmpresaTxt"_s, u"É Necessário definir a Empresa Origem !!!"_s, u"Atenção"_s);
+    const QString folder = hub.inProgramFolder(u"Txt"_s);
+    const QString name = cars ? u"Suzuki.txt"_s : u"produtos.txt"_s;
+    const QString path = os::findFileNoCase(folder, name);
+    if (!QFileInfo::exists(path)) {
+        ui::ShowMessageBox(u"Não foi possível abrir o Arquivo ["_s + (cars ? name : u"Produtos.txt"_s) +
+                               u"] no Diretório [ "_s + QDir::toNativeSeparators(folder) +
+                               u" ] Para fazer a Captura de Produtos será necessário colocar o Arquivo no diretório "
+                               u"especificado !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    double dollar = 0;
+    if (!cars) {
+        dollar = shell::ParseFloatText(textOf(tab, u"ValorDolarSuzuki"_s));
+        if (dollar == 0)
+            refuse(tab, u"ValorDolarSuzuki"_s, u"É necessário definir o Valor do Dolar  !!!"_s, u"Atenção"_s);
+    }
+    const auto table = cars ? fiscal::exports::PriceTable::Cars : fiscal::exports::PriceTable::Motorcycles;
+    const auto parts = fiscal::exports::parsePriceTable(table, os::readLines(path), dollar);
+    showOutcome(tab, centre, fiscal::exports::capturePrices(hub, table, origin, parts));
+}
+
 } // namespace
 
 bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre, const QString& routine)
@@ -110,6 +152,10 @@ bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& ce
     auto* companyBox = tab.findChild<QComboBox*>(u"CbEmpresaTxt"_s);
     const bool companyVisible = companyBox && !companyBox->isHidden();
     const QString company = companyVisible ? companyBox->currentText().trimmed() : QString();
+    if (routine == u"CapturarSuzukiCarros"_s || routine == u"CapturarSuzukiMotos"_s) {
+        capturePrices(tab, hub, centre, routine, company, companyVisible);
+        return true;
+    }
     if (routine == u"RelCapturarYanco6000"_s) {
         captureYanco(tab, hub, centre, companyVisible, company);
         return true;

@@ -364,3 +364,35 @@ TEST(Yanco, SalesFindTheirProductByCodeOrByOneSupplierCode)
     // Two supplier codes answer 790: listed, not booked twice.
     EXPECT_EQ(m.unmatched, (QStringList{u"790 / 1.00 / 1"_s, u"999 / 1.00 / 2"_s}));
 }
+
+TEST(PriceTables, FieldsAtTheirPlaces)
+{
+    auto place = [](QString& line, int from, const QString& text) {
+        if (line.length() < from - 1 + text.length())
+            line = line.leftJustified(from - 1 + text.length(), u' ');
+        line.replace(from - 1, text.length(), text);
+    };
+    QString car;
+    place(car, 1, u"99000-M6810"_s);
+    place(car, 41, u"PASTILHA FREIO"_s);
+    place(car, 98, u"  100.50"_s);
+    place(car, 114, u"   150.75"_s);
+    place(car, 135, u"10"_s);
+    const QList<fx::PricePart> cars = fx::parsePriceTable(fx::PriceTable::Cars, {car, u""_s});
+    ASSERT_EQ(cars.size(), 1);
+    EXPECT_EQ(cars.first().code, u"99000-M6810"_s);
+    EXPECT_EQ(cars.first().description, u"PASTILHA FREIO"_s);
+    EXPECT_DOUBLE_EQ(cars.first().purchase, 100.5);
+    EXPECT_DOUBLE_EQ(cars.first().sale, 150.75);
+    EXPECT_DOUBLE_EQ(cars.first().ipi, 10);
+
+    QString moto;
+    place(moto, 1, u"09101-06055"_s);
+    place(moto, 16, u"PARAFUSO"_s);
+    place(moto, 127, u"  12.50"_s);
+    place(moto, 166, u"  5.5"_s);
+    const QList<fx::PricePart> motos = fx::parsePriceTable(fx::PriceTable::Motorcycles, {moto}, 3.10);
+    ASSERT_EQ(motos.size(), 1);
+    EXPECT_DOUBLE_EQ(motos.first().sale, 38.75);
+    EXPECT_DOUBLE_EQ(motos.first().ipi, 5.5);
+}

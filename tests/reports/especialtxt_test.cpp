@@ -82,6 +82,9 @@ protected:
     {
         auto* w = c<QWidget>(name);
         w->setFocus();
+        // What the field held is typed over.
+        if (qobject_cast<QLineEdit*>(w))
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(w, text);
     }
     void siga()
@@ -182,6 +185,49 @@ TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
     EXPECT_DOUBLE_EQ(q.numberOf(u"Saldo"_s), 2.0);
     ASSERT_TRUE(q.open(u"select count(*) as n from cliente where Fantasia='AJUSTE DE ESTOQUE'"_s));
     EXPECT_EQ(q.textOf(u"n"_s), u"1"_s);
+}
+
+TEST_F(EspecialTxtTest, MotorcyclePricesRepriceTheKnownPartsAndMakeTheOthersUnderAFreeCode)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,CodigoFornecedor,Descricao,PrecoVenda,Empresa) values "
+                           u"('M1','09101-06055','PARAFUSO',1,'Loja Centro'),"
+                           u"('M2','','OCUPA',1,'Loja Centro')"_s.arg(base())));
+    // The code the next key would give is taken.
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Codigo=lpad(Recno+1,6,'0') where Codigo='M2'"_s.arg(base())));
+    const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"produtos.txt"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray tail = QByteArray(39, ' ') + "  5.0\r\n";
+        f.write("09101-06055    " + QByteArray("PARAFUSO").leftJustified(111, ' ') + "  12.50" + tail);
+        f.write("09280-22003    " + QByteArray("RETENTOR").leftJustified(111, ' ') + "   2.00" + tail);
+    }
+    EspecialTab& tab = open();
+    choose(u"Capturar Tabela de Preço Suzuki Motos"_s);
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir o Valor do Dolar  !!!"_s});
+    }
+    ASSERT_TRUE(tab.shown(u"ValorDolarSuzuki"_s));
+    typeInto(u"ValorDolarSuzuki"_s, u"3,10"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.texts, QStringList{u"Captura de Dados Realizada com Sucesso !!!"_s});
+
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select Codigo, PrecoVenda, Recno from estoque where CodigoFornecedor in "
+                       u"('09101-06055','09280-22003') order by CodigoFornecedor"_s));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.textOf(u"Codigo"_s), u"M1"_s);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"PrecoVenda"_s), 38.75);
+    q.next();
+    EXPECT_DOUBLE_EQ(q.numberOf(u"PrecoVenda"_s), 6.2);
+    const QString next = QString::number(q.textOf(u"Recno"_s).toLongLong() + 1).rightJustified(6, u'0');
+    EXPECT_EQ(q.textOf(u"Codigo"_s), next);
+    EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"09280-22003"_s));
 }
 
 } // namespace

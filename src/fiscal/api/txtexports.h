@@ -145,4 +145,18 @@ bool isTxtExport(const QString& routine);
 // ESTOQUE", lowering the stock of each product sold, in one posting.
 Result captureYanco(shell::HubContext& hub, const QString& company, const QString& path);
 
+// A supplier's price table: one part a line, fixed width.
+struct PricePart {
+    QString code, description;
+    double purchase = 0, sale = 0, ipi = 0;
+};
+enum class PriceTable { Cars, Motorcycles };
+// The parts of the table's lines; the motorcycles' dollar prices turned
+// into reais at `dollar`.
+QList<PricePart> parsePriceTable(PriceTable table, const QStringList& lines, double dollar = 0);
+// Re-prices the parts `company` has under their supplier code and makes the
+// others, each with the first free six-digit code from its key up; lists
+// the parts made.
+Result capturePrices(shell::HubContext& hub, PriceTable table, const QString& company, const QList<PricePart>& parts);
+
 } // namespace fiscal::exports
