@@ -197,7 +197,7 @@ void runProducts(shell::HubContext& hub, const Request& r, Result& result, Write
                                   u" order by codigo"_s);
     const Layout out = productFile(in);
     result.memo << out.memo;
-    const QString name = company ? u"PD"_s + r.company + u".txt"_s : u"PRODUTO.txt"_s;
+    const QString name = company ? u"PD%1.txt"_s.arg(r.company) : u"PRODUTO.txt"_s;
     w.put(name, out.lines);
     finish(result, w, u"Arquivo ("_s + (company ? r.company + u".txt"_s : u"PRODUTO.TXT"_s) + w.where());
 }
