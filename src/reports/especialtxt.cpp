@@ -2,18 +2,24 @@
 // before a file is made, and the outcome.
 #include "reports/especialtxt.h"
 #include "fiscal/api/txtexports.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/os/files.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
-#include "platform/os/files.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -145,6 +151,46 @@ void capturePrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cen
     showOutcome(tab, centre, fiscal::exports::capturePrices(hub, table, origin, parts));
 }
 
+// The products changed in the period, in table `precos` and packed in
+// `precos.zip` for the branches.
+void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre)
+{
+    if (!shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa)) {
+        ui::ShowMessageBox(u"Só é possível gerar Arquivo de Preços para Filiais em Ambiente Multi Empresa !!!"_s,
+                           u"Operação Abortada"_s, u"OK"_s, 0, ui::clOlive);
+        return;
+    }
+    tab.FiltroEspecial();
+    const QDate start = typedDate(tab, u"InicioEspecial"_s), end = typedDate(tab, u"FimEspecial"_s);
+    const auto sqlDate = [](const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"null"_s; };
+    hub.sql().ExecNetworkSqlQuietly(u"drop table if exists precos"_s);
+    hub.sql().ExecNetworkSql(u"create table precos select * from estoque where estoque.atualizado>="_s +
+                             sqlDate(start) + u" and estoque.atualizado<="_s + sqlDate(end));
+    QString count = u"0"_s;
+    {
+        db::Query q(&hub.ZivaraRede);
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select count(*) as n from precos"_s, false))
+            count = q.textOf(u"n"_s);
+    }
+    const QString typedStart = textOf(tab, u"InicioEspecial"_s), typedEnd = textOf(tab, u"FimEspecial"_s);
+    hub.auditLog().WriteAuditLog(u"Geração Preço Filial"_s,
+                                 u"Geração de Arquivo de Preço para Filial de "_s + typedStart + u" até "_s + typedEnd);
+    centre.Restaurar();
+    if (count.toLongLong() == 0) {
+        ui::ShowMessageBox(u"Nenhum Registro atendeu ao Período solicitado. O Arquivo ficou zerado !!!"_s,
+                           u"Sucesso"_s, u"OK"_s);
+        return;
+    }
+    QString answer;
+    shell::Screens::open({hub, QString(admin::screens::ArquivarTabela),
+                          {u"precos"_s, hub.inProgramFolder(u"internet/local/precos.zip"_s)}, &tab, &answer});
+    if (answer == u"1"_s)
+        ui::ShowMessageBox(u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = "_s + count + u" !!!"_s,
+                           u"Sucesso"_s, u"OK"_s);
+    else
+        ui::ShowMessageBox(u"Não foi possível gerar o Arquivo de Preços: "_s + answer, u"Erro"_s, u"OK"_s);
+}
+
 } // namespace
 
 bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre, const QString& routine)
@@ -154,6 +200,10 @@ bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& ce
     const QString company = companyVisible ? companyBox->currentText().trimmed() : QString();
     if (routine == u"CapturarSuzukiCarros"_s || routine == u"CapturarSuzukiMotos"_s) {
         capturePrices(tab, hub, centre, routine, company, companyVisible);
+        return true;
+    }
+    if (routine == u"RelGerarPreco"_s) {
+        branchPrices(tab, hub, centre);
         return true;
     }
     if (routine == u"RelCapturarYanco6000"_s) {

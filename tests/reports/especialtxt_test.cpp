@@ -1,6 +1,7 @@
 // The Especial tab's text files run from the keys: the checks before a file
 // is made, and the file in the Txt folder as the other programs read it
 // (Windows-1252, CR LF, one length per line).
+#include "admin/admin_api.h"
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "reports/especialtab.h"
@@ -228,6 +229,36 @@ TEST_F(EspecialTxtTest, MotorcyclePricesRepriceTheKnownPartsAndMakeTheOthersUnde
     const QString next = QString::number(q.textOf(u"Recno"_s).toLongLong() + 1).rightJustified(6, u'0');
     EXPECT_EQ(q.textOf(u"Codigo"_s), next);
     EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"09280-22003"_s));
+}
+
+TEST_F(EspecialTxtTest, BranchPriceFilePacksTheProductsChangedInThePeriod)
+{
+    admin::registerScreens();
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Atualizado=if(Codigo in ('45','47'),'2007-03-10','2007-01-10')"_s
+                               .arg(base())));
+    const QString zip = hub().inProgramFolder(u"internet/local/precos.zip"_s);
+    QFile::remove(zip);
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo com Alterações Cadastrais de Estoque para Filiais"_s);
+    ASSERT_TRUE(tab.shown(u"PeriodoEspecial"_s));
+    typeInto(u"InicioEspecial"_s, u"01022007"_s);
+    typeInto(u"FimEspecial"_s, u"28022007"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{u"Nenhum Registro atendeu ao Período solicitado. O Arquivo ficou zerado !!!"_s});
+        EXPECT_FALSE(QFile::exists(zip));
+    }
+    typeInto(u"InicioEspecial"_s, u"01032007"_s);
+    typeInto(u"FimEspecial"_s, u"31032007"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.texts,
+              QStringList{u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = 2 !!!"_s});
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("precos.sql"));
 }
 
 } // namespace
