@@ -2,6 +2,7 @@
 #include "admin/apoio.h"
 #include "admin/backup/arquivamento.h"
 #include "admin/backup/backuparq.h"
+#include "admin/backup/dumps.h"
 #include "admin/backup/formsql.h"
 #include "admin/company/tabelaempresa.h"
 #include "admin/config/configuracao.h"
@@ -44,6 +45,18 @@ void registerScreens()
         const bool made = panel.BackupGenerico(mode, base);
         if (r.answer)
             *r.answer = made ? QStringLiteral("1") : QString();
+    });
+    // One table of the network database packed as the backups pack it:
+    // {table, zip path}. Answers "1" when the archive was written, else why
+    // not.
+    shell::Screens::registerOpener(admin::screens::ArquivarTabela, [](const shell::ScreenRequest& r) {
+        QByteArray dump;
+        QString error;
+        const QString table = r.args.value(0);
+        const bool made = internal::dumpTable(r.hub.ZivaraRede, r.hub.ZivaraRede.database, table, dump, error)
+            && internal::writeArchive(r.args.value(1), table, dump, error);
+        if (r.answer)
+            *r.answer = made ? QStringLiteral("1") : error;
     });
     // The archive screen: "Ar&quivar" sends rows to the history tables,
     // "&Ativar" brings them back.

@@ -7,6 +7,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
 #include "reports/especialfilter.h"
+#include "reports/especialtxt.h"
 #include "reports/financetab.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
@@ -366,6 +367,12 @@ void EspecialTab::loadCompanies()
         names << q.textOf(u"Descricao"_s);
     CbEmpresaTxt->addItems(names);
     CbEmpresaTxt->setCurrentIndex(-1);
+    // The product group of the scale and register loads; the blank one is all.
+    auto* grupos = c<QComboBox>(u"CbGrupoEspecial"_s);
+    grupos->addItem(QString());
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao from grupo order by descricao"_s, false))
+        for (q.first(); !q.eof(); q.next())
+            grupos->addItem(q.textOf(u"descricao"_s));
     for (const char* n : {"CbEmpresaOrigem", "CbEmpresaDestino"})
         c<QComboBox>(QString::fromLatin1(n))->addItems(names);
     auto* gerencial = c<QListWidget>(u"CkEmpresaGerencial"_s);
@@ -514,7 +521,7 @@ void EspecialTab::RelatorioEspecial()
     ran_ << routine;
     if (routine == u"GerarSintegra2002"_s)
         GerarSintegra2002();
-    else if (!runMaintenance(routine))
+    else if (!runMaintenance(routine) && !runEspecialTxt(*this, hub_, centre_, routine))
         standIn(routine);
 }
 

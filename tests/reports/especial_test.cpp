@@ -154,14 +154,11 @@ TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
     ASSERT_TRUE(runs([&] { tab.FiltroEspecial(); }));
     EXPECT_FALSE(tab.DocumentFilter.contains(u"tipo"_s));
 
-    // The accounting export runs the one its page and button name; an
-    // unbuilt routine meets its stand-in.
-    BoxAnswers boxes;
+    // The accounting export runs the one its page and button name.
+    BoxAnswers boxes{"OK"};
     siga();
     EXPECT_EQ(tab.ran(), QStringList{u"GerarContabilidadeClienteControler"_s});
-    auto* pending = c<QWidget>(u"RelatorioPendente"_s);
-    ASSERT_NE(pending, nullptr);
-    pending->close();
+    EXPECT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
 
     choose(u"Uniformizar Código de Cliente"_s);
     EXPECT_FALSE(tab.shown(u"PaginaEspecial"_s));

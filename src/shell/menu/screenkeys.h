@@ -15,6 +15,7 @@ namespace admin::screens {
 inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
 inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
 inline constexpr QLatin1String BackupGenerico{"TBackupArq.BackupGenerico"};
+inline constexpr QLatin1String ArquivarTabela{"TBackupArq.ArquivarTabela"};
 inline constexpr QLatin1String MostraArquivarAtivar{"TArquivamento.MostraArquivarAtivar"};
 inline constexpr QLatin1String TTabelaEmpresa{"TTabelaEmpresa"};
 inline constexpr QLatin1String MontaTela{"TConfiguracaoGlobal.MontaTela"};

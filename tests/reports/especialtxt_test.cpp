@@ -1,0 +1,264 @@
+// The Especial tab's text files run from the keys: the checks before a file
+// is made, and the file in the Txt folder as the other programs read it
+// (Windows-1252, CR LF, one length per line).
+#include "admin/admin_api.h"
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "reports/especialtab.h"
+#include "reports/menurelatorio.h"
+#include "platform/db/query.h"
+#include "shell/cfg.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using reports::internal::EspecialTab;
+using reports::internal::TMenuRelatorio;
+
+namespace {
+
+class EspecialTxtTest : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"especialtxt"_s);
+        for (const char* t : {"venda", "vendadet", "os", "empresa", "cliente", "fornec", "tributo", "sint60a",
+                              "configgr", "grupo", "vendedor", "senhagr", "estoque"})
+            hub().RebuildTable(QString::fromLatin1(t), false);
+        const QString b = base();
+        for (const QString& sql : {
+                 u"delete from %1.empresa"_s,
+                 u"insert into %1.grupo (descricao) values ('FRIOS'),('LIMPEZA')"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL) values "
+                 u"('Loja Centro','12.345.678/0001-95','Loja Centro Ltda')"_s,
+                 u"insert into %1.estoque (Codigo,Descricao,PrecoVenda,Grupo,Empresa,Ativo) values "
+                 u"('45','QUEIJO MINAS ÇÃ',12.9,'FRIOS','Loja Centro','S'),"
+                 u"('46','PRESUNTO DE PARMA',123456.78,'FRIOS','Loja Centro','S'),"
+                 u"('47','SABÃO',3,'LIMPEZA','Loja Centro','S'),"
+                 u"('789','OLEO 1L',4,'OLEOS','Loja Centro','S')"_s,
+                 u"update %1.estoque set Saldo=10, CodigoFornecedor='7891', Unidade='UN' where Codigo='789'"_s})
+            ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    }
+    void SetUp() override
+    {
+        hub().ListaDireitos = {u"relatorioespecialver"_s};
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    }
+    void TearDown() override { delete centre_; }
+
+    EspecialTab& open()
+    {
+        centre_ = new TMenuRelatorio(hub());
+        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+        centre_->show();
+        centre_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(centre_));
+        return *centre_->especialTab();
+    }
+    template <class T>
+    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
+    void choose(const QString& item)
+    {
+        auto* list = c<QListWidget>(u"TipoEspecial"_s);
+        const QList<QListWidgetItem*> found = list->findItems(item, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << item.toStdString();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = list->row(found.first()); i > 0; --i)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentItem(), found.first());
+    }
+    void typeInto(const QString& name, const QString& text)
+    {
+        auto* w = c<QWidget>(name);
+        w->setFocus();
+        // What the field held is typed over.
+        if (qobject_cast<QLineEdit*>(w))
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, text);
+    }
+    void siga()
+    {
+        QSignalSpy clicked(c<QPushButton>(u"SigaRelatorio"_s), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(clicked.wait());
+        // The box that answered gave the window back.
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    }
+    QByteArray txt(const QString& name) const
+    {
+        QFile f(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    TMenuRelatorio* centre_ = nullptr;
+};
+
+TEST_F(EspecialTxtTest, ScaleFileAsksForTheCompanyThenWritesTheGroupsProducts)
+{
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo TXT para Carga de Balança Platina"_s);
+    ASSERT_TRUE(tab.shown(u"CbEmpresaTxt"_s) && tab.shown(u"CbGrupoEspecial"_s));
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir a Empresa !!!"_s});
+        EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
+        EXPECT_TRUE(txt(u"CADTXT.TXT"_s).isEmpty());
+    }
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    typeInto(u"CbGrupoEspecial"_s, u"FRIOS"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo ( CADTXT.TXT ) Gerado no Diretório ("_s));
+
+    // The group's products only; the one too dear for the price's slot is
+    // left out and listed. Accents in Windows-1252, lines ended CR LF.
+    const QByteArray file = txt(u"CADTXT.TXT"_s);
+    EXPECT_EQ(file, QByteArray("000045PQUEIJO MINAS \xC7\xC3       0001290000\r\n"));
+    EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"46 - PRESUNTO DE PARMA"_s));
+    keepPicture(centre_->grab(), u"especial-platina.png"_s);
+}
+
+TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTrailer)
+{
+    EspecialTab& tab = open();
+    choose(u"DMS - Declaração Mensal de Serviços"_s);
+    ASSERT_TRUE(tab.pageShown(u"PgDms"_s));
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    EXPECT_EQ(c<QComboBox>(u"ComboTipo"_s)->currentText(), u"SG"_s);
+    typeInto(u"InicioEspecial"_s, u"01032007"_s);
+    typeInto(u"FimEspecial"_s, u"31032007"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    const QByteArray file = txt(u"00000000000_032007_SG.DFI"_s);
+    EXPECT_EQ(file, QByteArray("IN032007" "12345678000195" "00000000000" "SG\r\nH0100000\r\nF00002\r\n"));
+}
+
+TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
+{
+    const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"yanco.txt"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("061,CABECALHO\r\n062,789,2.50,3.000\r\n\r\n062,555,1.00,1\r\n062,789,2.50,1\r\n");
+    }
+    EspecialTab& tab = open();
+    choose(u"Capturar Vendas na Registradora Yanco 6000"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"Defina o Nome da Empresa !!!"_s});
+    }
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    typeInto(u"NomeArquivo"_s, path);
+    for (int run = 0; run < 2; ++run) {
+        BoxAnswers boxes{"OK"};
+        siga();
+        ASSERT_EQ(boxes.texts, QStringList{u"Leitura de Arquivo Concluída !!!"_s});
+    }
+    // The line after the empty one is read; the unknown code is listed.
+    EXPECT_EQ(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText(), u"555 / 1.00 / 1"_s);
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select v.Numero, v.Total, v.Cliente, count(d.Recno) as linhas, sum(d.Qtde) as qtde "
+                       u"from venda v join vendadet d on d.Numero=v.Numero and d.Empresa=v.Empresa "
+                       u"where v.Cliente='AJUSTE DE ESTOQUE' group by v.Numero, v.Total, v.Cliente"_s));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"Total"_s), 10.0);
+    EXPECT_EQ(q.textOf(u"linhas"_s), u"2"_s);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"qtde"_s), 4.0);
+    ASSERT_TRUE(q.open(u"select Saldo from estoque where Codigo='789'"_s));
+    EXPECT_DOUBLE_EQ(q.numberOf(u"Saldo"_s), 2.0);
+    ASSERT_TRUE(q.open(u"select count(*) as n from cliente where Fantasia='AJUSTE DE ESTOQUE'"_s));
+    EXPECT_EQ(q.textOf(u"n"_s), u"1"_s);
+}
+
+TEST_F(EspecialTxtTest, MotorcyclePricesRepriceTheKnownPartsAndMakeTheOthersUnderAFreeCode)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,CodigoFornecedor,Descricao,PrecoVenda,Empresa) values "
+                           u"('M1','09101-06055','PARAFUSO',1,'Loja Centro'),"
+                           u"('M2','','OCUPA',1,'Loja Centro')"_s.arg(base())));
+    // The code the next key would give is taken.
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Codigo=lpad(Recno+1,6,'0') where Codigo='M2'"_s.arg(base())));
+    const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"produtos.txt"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray tail = QByteArray(39, ' ') + "  5.0\r\n";
+        f.write("09101-06055    " + QByteArray("PARAFUSO").leftJustified(111, ' ') + "  12.50" + tail);
+        f.write("09280-22003    " + QByteArray("RETENTOR").leftJustified(111, ' ') + "   2.00" + tail);
+    }
+    EspecialTab& tab = open();
+    choose(u"Capturar Tabela de Preço Suzuki Motos"_s);
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir o Valor do Dolar  !!!"_s});
+    }
+    ASSERT_TRUE(tab.shown(u"ValorDolarSuzuki"_s));
+    typeInto(u"ValorDolarSuzuki"_s, u"3,10"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.texts, QStringList{u"Captura de Dados Realizada com Sucesso !!!"_s});
+
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select Codigo, PrecoVenda, Recno from estoque where CodigoFornecedor in "
+                       u"('09101-06055','09280-22003') order by CodigoFornecedor"_s));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.textOf(u"Codigo"_s), u"M1"_s);
+    EXPECT_DOUBLE_EQ(q.numberOf(u"PrecoVenda"_s), 38.75);
+    q.next();
+    EXPECT_DOUBLE_EQ(q.numberOf(u"PrecoVenda"_s), 6.2);
+    const QString next = QString::number(q.textOf(u"Recno"_s).toLongLong() + 1).rightJustified(6, u'0');
+    EXPECT_EQ(q.textOf(u"Codigo"_s), next);
+    EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"09280-22003"_s));
+}
+
+TEST_F(EspecialTxtTest, BranchPriceFilePacksTheProductsChangedInThePeriod)
+{
+    admin::registerScreens();
+    ASSERT_TRUE(serverExec(u"update %1.estoque set Atualizado=if(Codigo in ('45','47'),'2007-03-10','2007-01-10')"_s
+                               .arg(base())));
+    const QString zip = hub().inProgramFolder(u"internet/local/precos.zip"_s);
+    QFile::remove(zip);
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo com Alterações Cadastrais de Estoque para Filiais"_s);
+    ASSERT_TRUE(tab.shown(u"PeriodoEspecial"_s));
+    typeInto(u"InicioEspecial"_s, u"01022007"_s);
+    typeInto(u"FimEspecial"_s, u"28022007"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{u"Nenhum Registro atendeu ao Período solicitado. O Arquivo ficou zerado !!!"_s});
+        EXPECT_FALSE(QFile::exists(zip));
+    }
+    typeInto(u"InicioEspecial"_s, u"01032007"_s);
+    typeInto(u"FimEspecial"_s, u"31032007"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.texts,
+              QStringList{u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = 2 !!!"_s});
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("precos.sql"));
+}
+
+} // namespace
