@@ -6,6 +6,11 @@
 // including the publishing area's headers.
 #include <QString>
 
+namespace shell::screens {
+// A record opened by its kind ("Financeiro", "Movimento" ...) and its key.
+inline constexpr QLatin1String EditarEspecial{"TMenuPrincipal.EditarEspecial"};
+} // namespace shell::screens
+
 namespace admin::screens {
 inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
 inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
@@ -91,7 +96,6 @@ namespace reports::screens {
 inline constexpr QLatin1String TMenuRelatorio{"TMenuRelatorio"};
 inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"};
 inline constexpr QLatin1String TGraficos{"TGraficos"};
-inline constexpr QLatin1String GraficoContas{"TGraficos.GraficoContas"};
 } // namespace reports::screens
 
 namespace stock::screens {
