@@ -92,17 +92,16 @@ QString moneyLabel(double v, int decimals)
     return u"R$ "_s + report::BandedReport::formatNumber(v, decimals);
 }
 
-// Puts an amount after the summary caption `caption` (the n-th of that
-// text); nothing when the form has no such caption.
-void putAfter(FormLine& summary, const QString& caption, int nth, const QString& text)
+// Puts an amount beside the summary caption `caption` (the n-th of that
+// text), or under it; nothing when the form has no such caption.
+void putAfter(FormLine& summary, const QString& caption, int nth, const QString& text, bool under = false)
 {
     for (size_t i = 0; i < summary.fields.size(); ++i) {
-        const report::BandField& f = summary.fields[i];
+        const report::BandField f = summary.fields[i];
         if (f.text != caption || nth-- > 0)
             continue;
-        report::BandField v = LineForm::text(text, f.left + f.width * 0.4, f.width * 0.6 + 2, f.top, true,
-                                             report::Align::Right);
-        summary.fields.push_back(v);
+        summary.fields.push_back(under ? LineForm::text(text, f.left, f.width - 4, f.top + 4.5, true, report::Align::Right)
+                                       : LineForm::text(text, f.left + 14, f.width - 16, f.top, true, report::Align::Right));
         return;
     }
 }
@@ -192,11 +191,12 @@ bool runCostCentreReport(shell::HubContext& hub, TMenuRelatorio& centre, Finance
     const bool realised = t.entradaReal != 0 || t.saidaReal != 0;
     auto label = [&](double v) { return moneyLabel(v, decimals); };
     if (kind == CostCentreKind::Master) {
-        putAfter(f.summary, u"Entrada Prevista:"_s, 0, label(t.entradaPrevista));
-        putAfter(f.summary, u"Saída Prevista:"_s, 0, label(t.saidaPrevista));
+        f.summary.height = 11;
+        putAfter(f.summary, u"Entrada Prevista:"_s, 0, label(t.entradaPrevista), true);
+        putAfter(f.summary, u"Saída Prevista:"_s, 0, label(t.saidaPrevista), true);
         if (realised) {
-            putAfter(f.summary, u"Entrada Realizado:"_s, 0, label(t.entradaReal));
-            putAfter(f.summary, u"Saída Real:"_s, 0, label(t.saidaReal));
+            putAfter(f.summary, u"Entrada Realizado:"_s, 0, label(t.entradaReal), true);
+            putAfter(f.summary, u"Saída Real:"_s, 0, label(t.saidaReal), true);
         }
     } else {
         if (kind == CostCentreKind::Analytic && realised)

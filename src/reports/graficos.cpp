@@ -181,6 +181,7 @@ TGraficos::TGraficos(shell::HubContext& hub, QWidget* parent)
     buildStockPage(estoque);
     PageGrafico->addTab(contas, u"Financeiro"_s);
     PageGrafico->addTab(estoque, u"Estoque"_s);
+    connectFinanceTargets();
     ui::layout::Column{ui::layout::Row{Siga, help, sair, ui::layout::Stretch{}}, PageGrafico}.attachTo(PnPrincipal);
     buildChartPanel();
     auto* stack = new QStackedLayout(this);
@@ -240,6 +241,11 @@ void TGraficos::buildFinancePage(QWidget* page)
     auto* emp = chartCheckList(page, u"CbEmpresaCpr"_s);
     auto* marcar = ui::button(page, u"MarcarTudoCpr"_s, u"Marcar Todas"_s);
     auto* desmarcar = ui::button(page, u"DesmarcarTudoCpr"_s, u"Desmarcar Todas"_s);
+    for (auto [b, state] : {std::pair{marcar, Qt::Checked}, std::pair{desmarcar, Qt::Unchecked}})
+        connect(b, &QPushButton::clicked, this, [emp, state] {
+            for (int i = 0; i < emp->count(); ++i)
+                emp->item(i)->setCheckState(state);
+        });
     using namespace ui::layout;
     Row{Column{ui::label(page, {}, u"Tipo do Gráfico"_s), CbTipo, legenda, ui::label(page, {}, u" Qtde Pedaços no Gráfico de Pizza "_s), pedacos},
         Column{periods[0], periods[1], periods[2], alvo, Stretch{}},

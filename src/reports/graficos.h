@@ -96,6 +96,9 @@ private:
     void buildStockPage(QWidget* page);
     void buildChartPanel();
     void buildHistoryGrid();
+    // The target box: choosing one centre or account month by month
+    // empties the other's name; typing a name chooses its option.
+    void connectFinanceTargets();
     void loadCompanies();
     void GraficoEstoque();
     ChartFilterInput filterInput() const;

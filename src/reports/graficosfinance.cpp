@@ -432,6 +432,39 @@ void TGraficos::GraficoAnual(const FinanceChartFilter& f)
     showFinanceChart(spec, false);
 }
 
+void TGraficos::connectFinanceTargets()
+{
+    const struct {
+        const char* option;
+        const char* edit;
+        const char* other;
+    } targets[] = {{"UmCustoPrincipal", "CbCustoPrincipal", "CbCustoSecundario"},
+                   {"UmCustoSecundario", "CbCustoSecundario", "CbCustoPrincipal"}};
+    for (const auto& t : targets) {
+        auto* option = c<QRadioButton>(QString::fromLatin1(t.option));
+        auto* edit = c<QLineEdit>(QString::fromLatin1(t.edit));
+        auto* other = c<QLineEdit>(QString::fromLatin1(t.other));
+        // UmCustoPrincipalClick, UmCustoSecundarioClick
+        connect(option, &QRadioButton::toggled, this, [this, edit, other](bool on) {
+            if (!on)
+                return;
+            other->clear();
+            edit->setFocus();
+            view_->setToolTip(QString());
+        });
+        // CbCustoPrincipalChange, CbCustoSecundarioChange
+        connect(edit, &QLineEdit::textEdited, this, [this, option, edit](const QString& text) {
+            if (!text.isEmpty()) {
+                option->setChecked(true);
+                return;
+            }
+            // Unchecked: back to every result centre.
+            c<QRadioButton>(u"CustoPrincipal"_s)->setChecked(true);
+            edit->setFocus();
+        });
+    }
+}
+
 // ------------------------------------------------------------ the account's rows
 
 void TGraficos::buildHistoryGrid()

@@ -96,7 +96,12 @@ LineForm grafico02(const ChartSpec& pie, bool marks, const QString& title, const
                    const QList<QPair<QString, double>>& rows)
 {
     LineForm f;
-    f.title = title;
+    // The page's title keeps clear of the printing date: the emission
+    // goes under it.
+    const qsizetype emission = title.indexOf(u" - (Emissão"_s);
+    f.title = title.left(emission);
+    if (emission >= 0)
+        f.subtitle = title.mid(emission + 3);
     ChartSpec shown = pie;
     shown.title = title;
     shown.subtitle.clear();

@@ -228,8 +228,8 @@ TEST_F(FinanceChartScreen, RefusesWithoutAPeriodOrATarget)
         EXPECT_EQ(boxes.texts, QStringList{u"ANA é necessário definir um dos períodos primeiro !!!"_s});
     }
     EXPECT_FALSE(c<QWidget>(u"PnGrafico"_s)->isVisible());
-    type(u"InicioVencimento"_s, u"01032026"_s);
-    type(u"FimVencimento"_s, u"31032026"_s);
+    type(u"InicioVencimento"_s, u"01122025"_s);
+    type(u"FimVencimento"_s, u"31012026"_s);
     press(u"UmCustoPrincipal"_s);
     {
         BoxAnswers boxes{"OK"};
@@ -237,6 +237,25 @@ TEST_F(FinanceChartScreen, RefusesWithoutAPeriodOrATarget)
         EXPECT_EQ(boxes.texts, QStringList{u"ANA Defina Primeiro qual o Custo Principal a Analisar !!!"_s});
     }
     EXPECT_FALSE(c<QWidget>(u"PnGrafico"_s)->isVisible());
+
+    // Typing an account chooses it and empties the centre.
+    type(u"CbCustoPrincipal"_s, u"ADM"_s);
+    type(u"CbCustoSecundario"_s, u"LUZ"_s);
+    EXPECT_TRUE(c<QRadioButton>(u"UmCustoSecundario"_s)->isChecked());
+    EXPECT_TRUE(c<QLineEdit>(u"CbCustoPrincipal"_s)->text().isEmpty());
+
+    // The account month by month: December before January, and the
+    // average of the two.
+    ASSERT_TRUE(serverExec(
+        u"insert into %1.recpag (Tipo,TipoLancamento,CustoPrincipal,CustoSecundario,DataVencimento,ValorPrevisto,"
+        u"ValorReal) values ('1','NORMAL','ADM','LUZ','2026-01-05',20,0),('3','NORMAL','ADM','LUZ','2025-12-05',12,10),"
+        u"('1','NORMAL','ADM','AGUA','2026-01-05',99,0)"_s.arg(base())));
+    siga();
+    auto* line = qobject_cast<QLineSeries*>(screen_->chart()->series().value(0));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{0, 10}, {1, 20}}));
+    EXPECT_EQ(title(), u"(Vencimento>=01/12/2025)(Vencimento<=31/01/2026)(Plano de Contas=LUZ)<br>"
+                       u"(Saída - Total R$ 30,00 Média R$ 15,00)"_s);
 }
 
 TEST_F(FinanceChartScreen, DistributionDrillsDownToTheLedgerRowsAndOpensOne)
