@@ -158,4 +158,17 @@ TEST_F(CostCentreScreen, MasterReportGroupsCentresAndLeavesUnknownOnesUnderAnEmp
     EXPECT_TRUE(text.contains(u"R$ 155,00"_s)) << text.toStdString();
 }
 
+TEST_F(CostCentreScreen, OpenRowsLeaveTheRealisedTotalsEmpty)
+{
+    choose(u"Principal / Secundário"_s);
+    clickModel(u"CprSintetico"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s, u"A Pagar"_s});
+    const QString text = runAndDump();
+    ASSERT_EQ(tab_->ran(), QStringList{u"CprPrincipalSecundarioSintetico"_s}) << text.toStdString();
+    const QStringList realised = text.split(u'\n').filter(u"Total Geral Realizado"_s);
+    ASSERT_EQ(realised.size(), 1) << text.toStdString();
+    EXPECT_FALSE(realised[0].contains(u"R$"_s)) << realised[0].toStdString();
+    EXPECT_TRUE(text.contains(u"R$ 60,00"_s)) << text.toStdString();
+}
+
 } // namespace
