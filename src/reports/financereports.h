@@ -25,11 +25,13 @@ namespace reports::internal {
 
 class FinanceTab;
 class TMenuRelatorio;
+class TRelArquivos;
 
 // A ledger row as these reports read it; `paid` is invalid when the row
 // has no payment date (or the empty date of the old tables, year 1899).
 struct LedgerRow {
     QString tipo, cliente, documento, forma, historico, empresa, numeroDocumento, nf, conta, tipoLancamento;
+    QString principal, secundario;  // result centre and account
     QDate emission, due, paid;
     double previsto = 0, real = 0;
     qint64 recno = 0;
@@ -199,6 +201,7 @@ QString sqlDate(const QDate& d);
 QString sqlNumber(double v);
 // The text of an edit of the tab (its display text for the masked ones).
 QString editText(FinanceTab& tab, const QString& name);
+void closeDatasets(TRelArquivos& data, const QStringList& names);
 // Inserts rows "(..)" into a run table in one statement.
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows);
 // Lays out a generic layout with the filter caption and previews it.

@@ -47,6 +47,8 @@ std::vector<LedgerRow> ledgerRowsOf(db::Query* q)
         r.nf = q->textOf(u"nf"_s);
         r.conta = q->textOf(u"ClienteConta"_s);
         r.tipoLancamento = q->textOf(u"TipoLancamento"_s);
+        r.principal = q->textOf(u"CustoPrincipal"_s).trimmed();
+        r.secundario = q->textOf(u"CustoSecundario"_s).trimmed();
         r.emission = finrep::ledgerDate(*q, u"DataDocumento"_s);
         r.due = finrep::ledgerDate(*q, u"DataVencimento"_s);
         r.paid = finrep::ledgerDate(*q, u"DataPagamento"_s);

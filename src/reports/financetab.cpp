@@ -1,5 +1,6 @@
 #include "reports/financetab.h"
 #include "reports/financereports.h"
+#include "reports/costcentres.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -524,7 +525,8 @@ void FinanceTab::runRoute(const FinanceRoute& route)
     } cleanup{centre_};
     if (route.routine == u"CprDataVencimento"_s)
         CprDataVencimento(hub_, centre_, *this);
-    else if (!runFinanceReport(hub_, centre_, *this, route.routine, route.argument))
+    else if (!runFinanceReport(hub_, centre_, *this, route.routine, route.argument)
+             && !runCostCentreReport(hub_, centre_, *this, route.routine))
         standIn(route.routine);
 }
 

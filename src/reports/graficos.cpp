@@ -1,4 +1,5 @@
 #include "reports/graficos.h"
+#include "reports/graficosprint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -145,15 +146,16 @@ QListWidget* chartCheckList(QWidget* parent, const QString& name)
     list->setSortingEnabled(true);
     return list;
 }
-QList<QString> tickedTexts(const QListWidget* list)
+} // namespace
+
+QStringList tickedTexts(const QListWidget* list)
 {
-    QList<QString> out;
-    for (int i = 0; i < list->count(); ++i)
+    QStringList out;
+    for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->text();
     return out;
 }
-} // namespace
 
 TGraficos::TGraficos(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint), hub_(hub)
@@ -179,6 +181,7 @@ TGraficos::TGraficos(shell::HubContext& hub, QWidget* parent)
     buildStockPage(estoque);
     PageGrafico->addTab(contas, u"Financeiro"_s);
     PageGrafico->addTab(estoque, u"Estoque"_s);
+    connectFinanceTargets();
     ui::layout::Column{ui::layout::Row{Siga, help, sair, ui::layout::Stretch{}}, PageGrafico}.attachTo(PnPrincipal);
     buildChartPanel();
     auto* stack = new QStackedLayout(this);
@@ -238,6 +241,11 @@ void TGraficos::buildFinancePage(QWidget* page)
     auto* emp = chartCheckList(page, u"CbEmpresaCpr"_s);
     auto* marcar = ui::button(page, u"MarcarTudoCpr"_s, u"Marcar Todas"_s);
     auto* desmarcar = ui::button(page, u"DesmarcarTudoCpr"_s, u"Desmarcar Todas"_s);
+    for (auto [b, state] : {std::pair{marcar, Qt::Checked}, std::pair{desmarcar, Qt::Unchecked}})
+        connect(b, &QPushButton::clicked, this, [emp, state] {
+            for (int i = 0; i < emp->count(); ++i)
+                emp->item(i)->setCheckState(state);
+        });
     using namespace ui::layout;
     Row{Column{ui::label(page, {}, u"Tipo do Gráfico"_s), CbTipo, legenda, ui::label(page, {}, u" Qtde Pedaços no Gráfico de Pizza "_s), pedacos},
         Column{periods[0], periods[1], periods[2], alvo, Stretch{}},
@@ -320,11 +328,18 @@ void TGraficos::buildChartPanel()
     Voltar->hide();
     Voltar->setEnabled(false);
     ui::layout::Column{saida, calcular, imprimir, Voltar, ui::layout::Stretch{}}.attachTo(column);
-    ui::layout::Row{view_, column}.attachTo(PnGrafico);
+    buildHistoryGrid();
+    ui::layout::Row{ui::layout::Column{view_, PnGrid}, column}.attachTo(PnGrafico);
     view_->setMinimumSize(640, 420);
     connect(saida, &QPushButton::clicked, this, ui::guarded([this] { SaidaGrafico1Click(); }));
     connect(calcular, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowCalculator(hub_, u"N"_s); }));
     connect(Voltar, &QPushButton::clicked, this, ui::guarded([this] { VoltarGrafico(); }));
+    connect(imprimir, &QPushButton::clicked, this, ui::guarded([this] {
+        if (financeChart_)
+            ImprimirCPR();
+        else
+            ImprimirEstoque();
+    }));
 }
 
 void TGraficos::showEvent(QShowEvent* event)
@@ -461,8 +476,9 @@ void TGraficos::clickPoint(const QString& label)
         stratify(label);
         return;
     }
-    // The second level lists the account's ledger rows (the finance reports).
+    // The second level lists the account's ledger rows.
     historyLabel_ = label;
+    GeraHistorico();
 }
 
 void TGraficos::stratify(const QString& label)
@@ -476,26 +492,24 @@ void TGraficos::stratify(const QString& label)
                            u"ERRO"_s);
         return;
     }
-    // One grouped statement per ledger table: one row per account travels.
+    // The centre's rows within the page's filter, one row per account
+    // travelling from each ledger table.
+    QString condition = FiltroCpr().condition;
+    if (financeKind().startsWith(u"Distribuíção"_s))
+        condition += u" and CustoPrincipal="_s + db::quote(label);
     QHash<QString, double> accounts;
     QStringList order;
-    for (const char* table : {"recpag", "hstconta"}) {
-        db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(
-                q, hub_.ZivaraRede,
-                u"select custosecundario,Sum(valorreal) as valorreal,Sum(valorprevisto) as valorprevisto from "_s
-                    + QString::fromLatin1(table) + u" where CustoPrincipal="_s + db::quote(label)
-                    + u" group by custosecundario"_s,
-                false))
-            continue;
-        for (q.first(); !q.eof(); q.next()) {
-            const QString account = q.textOf(u"custosecundario"_s);
-            if (!accounts.contains(account))
-                order << account;
-            const double real = q.numberOf(u"valorreal"_s);
-            accounts[account] += real > 0 ? real : q.numberOf(u"valorprevisto"_s);
-        }
-    }
+    readLedger([&](const QString& t) {
+                   return u"select custosecundario,Sum(valorreal) as valorreal,Sum(valorprevisto) as valorprevisto from "_s
+                          + t + condition + u" group by custosecundario"_s;
+               },
+               [&](const db::Query& q) {
+                   const QString account = q.textOf(u"custosecundario"_s);
+                   if (!accounts.contains(account))
+                       order << account;
+                   const double real = q.numberOf(u"valorreal"_s);
+                   accounts[account] += real > 0 ? real : q.numberOf(u"valorprevisto"_s);
+               });
     double total = 0;
     ChartSpec spec;
     spec.kind = ChartSpec::Pie;
@@ -506,8 +520,11 @@ void TGraficos::stratify(const QString& label)
         total += accounts.value(a);
     }
     spec.series << qMakePair(QString(), values);
-    spec.title = u"Extratificação de "_s + label + u" "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda)
-                 + u" "_s + shell::FormatNumberText(total, shell::MoneyDecimals());
+    extrate_.clear();
+    for (const QString& a : order)
+        extrate_ << qMakePair(a, accounts.value(a));
+    stratifiedTotal_ = total;
+    spec.title = u"Extratificação de "_s + label + u" "_s + money(total);
     Voltar->show();
     Voltar->setEnabled(true);
     const bool drill = drillDown_;
@@ -524,6 +541,7 @@ void TGraficos::stratify(const QString& label)
 
 void TGraficos::VoltarGrafico()
 {
+    hideHistory();
     clickLevel_ = 0;
     Voltar->hide();
     Voltar->setEnabled(false);
@@ -532,6 +550,7 @@ void TGraficos::VoltarGrafico()
 
 void TGraficos::SaidaGrafico1Click()
 {
+    hideHistory();
     clickLevel_ = 0;
     Voltar->hide();
     Voltar->setEnabled(false);
@@ -549,12 +568,12 @@ void TGraficos::SigaClick()
         GraficoEstoque();
         return;
     }
-    // The finance charts come with the finance chart routines.
-    shell::Screens::open(hub_, reports::screens::GraficoContas, {}, this, u"Gráfico"_s);
+    GraficoContas();
 }
 
 void TGraficos::GraficoEstoque()
 {
+    financeChart_ = false;
     const QString kind = CbGrafico->currentItem() ? CbGrafico->currentItem()->text() : QString();
     if (kind == stockKinds()[7] || kind == stockKinds()[2] || kind == stockKinds()[6])
         rankingChart(kind);

@@ -2,6 +2,7 @@
 // runs them: the prints as the report layer's text dump, the settlement
 // of a pay period in the ledger and the credit-bureau file.
 #include "boxanswers.h"
+#include "financetabscreen.h"
 #include "hubtest.h"
 #include "reportshots.h"
 #include "platform/db/query.h"
@@ -27,7 +28,7 @@ using namespace reports::internal;
 
 namespace {
 
-class FinanceReportsScreen : public HubTest {
+class FinanceReportsScreen : public FinanceTabScreenTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -44,79 +45,12 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
         hub().ListaDireitos = {u"relatoriofinanceirover"_s};
     }
-    void open()
-    {
-        centre_ = new TMenuRelatorio(hub());
-        centre_->setAttribute(Qt::WA_DeleteOnClose, false);
-        centre_->show();
-        centre_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
-        tab_ = centre_->financeTab();
-    }
-    void TearDown() override
-    {
-        for (QDialog* preview : printing::openPreviews())
-            delete preview;
-        delete centre_;
-    }
-
-    template <class T>
-    T* c(const QString& name) const { return centre_->findChild<T*>(name); }
-    void choose(const QString& item)
-    {
-        auto* list = c<QListWidget>(u"TipoRelatorio"_s);
-        QListWidgetItem* it = list->item(int(financeItems().indexOf(item)));
-        ASSERT_TRUE(it);
-        list->scrollToItem(it);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(it).center());
-        ASSERT_EQ(tab_->selectedItem(), item);
-    }
-    // Ticks or unticks the entries of a check list by the space key.
-    void toggle(const QString& listName, const QStringList& entries)
-    {
-        auto* list = c<QListWidget>(listName);
-        list->setFocus();
-        for (const QString& e : entries) {
-            const auto found = list->findItems(e, Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1) << e.toStdString();
-            list->setCurrentItem(found.first());
-            QTest::keyClick(list, Qt::Key_Space);
-        }
-    }
-    void clickModel(const QString& name)
-    {
-        auto* r = c<QRadioButton>(name);
-        r->setFocus();
-        QTest::keyClick(r, Qt::Key_Space);
-    }
-    void type(const QString& edit, const QString& text)
-    {
-        c<QLineEdit>(edit)->setFocus();
-        QTest::keyClicks(c<QLineEdit>(edit), text);
-    }
-    // Runs the item as "Siga" does; the print's text dump, its first page
-    // kept as a picture under `shot` when pictures are asked for.
-    QString runAndDump(const QString& shot = {}, QStringList* boxes = nullptr)
-    {
-        BoxAnswers answers{"OK"};
-        c<QPushButton>(u"SigaRelatorio"_s)->click();
-        if (boxes)
-            *boxes = answers.texts;
-        if (!tab_->lastReport)
-            return {};
-        if (!shot.isEmpty())
-            saveFirstPage(*tab_->lastReport, u"finance-"_s + shot);
-        return tab_->lastReport->text();
-    }
     QString value(const QString& sql)
     {
         db::Query q(&hub().ZivaraRede);
         q.open(sql);
         return q.isEmpty() ? QString() : q.field(0).asString();
     }
-
-    TMenuRelatorio* centre_ = nullptr;
-    FinanceTab* tab_ = nullptr;
 };
 
 TEST_F(FinanceReportsScreen, PaymentFormsAndCashFlowPrints)

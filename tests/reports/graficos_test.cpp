@@ -2,8 +2,11 @@
 // kinds, the chart drawn on Qt Charts and the drill-down of a pie clicked
 // where its slices are drawn.
 #include "boxanswers.h"
+#include "chartscreen.h"
 #include "fixtures.h"
 #include "hubtest.h"
+#include "printing/api/preview.h"
+#include "platform/report/bandedreport.h"
 #include "reports/graficos.h"
 #include "reports/graficosdata.h"
 #include "reports/reports_api.h"
@@ -19,7 +22,9 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -191,7 +196,7 @@ TEST(ChartDrawing, LinesAndMarksFollowTheSpec)
 
 // ------------------------------------------------------------ the screen
 
-class ChartScreen : public HubTest {
+class ChartScreen : public ChartScreenTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -206,62 +211,6 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
     }
-    void TearDown() override { delete screen_; }
-
-    TGraficos& open()
-    {
-        shell::Screens::open(hub(), reports::screens::TGraficos);
-        screen_ = shell::Screens::openOf<TGraficos>();
-        EXPECT_TRUE(screen_);
-        screen_->setAttribute(Qt::WA_DeleteOnClose, false);
-        screen_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen_));
-        return *screen_;
-    }
-    template <class T>
-    T* c(const QString& name) const { return screen_->findChild<T*>(name); }
-    void choose(const QString& list, const QString& item)
-    {
-        auto* l = c<QListWidget>(list);
-        const QList<QListWidgetItem*> found = l->findItems(item, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        l->setFocus();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found[0]).center());
-    }
-    QPieSeries* pie() const
-    {
-        return qobject_cast<QPieSeries*>(screen_->chart()->series().value(0));
-    }
-    // Clicks a slice in the middle of where it is drawn.
-    void clickSlice(const QString& label)
-    {
-        QChartView* view = screen_->chartView();
-        QPieSlice* slice = nullptr;
-        for (QPieSlice* s : pie()->slices())
-            if (s->property("zivaraLabel").toString() == label)
-                slice = s;
-        ASSERT_TRUE(slice) << label.toStdString();
-        const QRectF area = screen_->chart()->plotArea();
-        const double radius = pie()->pieSize() * std::min(area.width(), area.height()) / 2;
-        const double angle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
-        const QPointF at = area.center() + QPointF(std::sin(angle), -std::cos(angle)) * radius * 0.6;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                          view->mapFromScene(screen_->chart()->mapToScene(at)));
-    }
-    QString title() const { return screen_->chart()->title(); }
-    void type(const QString& field, const QString& text)
-    {
-        auto* e = c<QLineEdit>(field);
-        e->setFocus();
-        // A masked date is typed over from its start; a plain text replaced.
-        if (e->inputMask().isEmpty())
-            e->selectAll();
-        else
-            e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-    }
-
-    TGraficos* screen_ = nullptr;
 };
 
 TEST_F(ChartScreen, OpensOnceAndShowsTheParametersOfEachKind)
@@ -305,9 +254,11 @@ TEST_F(ChartScreen, OneCompanyHidesTheCompanyLists)
 TEST_F(ChartScreen, PieDrillsDownTwiceAndComesBack)
 {
     ASSERT_TRUE(serverExec(u"delete from %1.recpag"_s.arg(base())));
-    ASSERT_TRUE(serverExec(u"insert into %1.recpag (CustoPrincipal,CustoSecundario,ValorReal,ValorPrevisto) values "
-                           "('VENDAS','BALCAO',30,0),('VENDAS','ENTREGA',0,12)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.recpag (Tipo,TipoLancamento,CustoPrincipal,CustoSecundario,ValorReal,"
+                           "ValorPrevisto) values ('4','NORMAL','VENDAS','BALCAO',30,0),"
+                           "('2','NORMAL','VENDAS','ENTREGA',0,12),('2','NORMAL','COMPRAS','BALCAO',0,7)"_s.arg(base())));
     open();
+    choose(u"CbTipo"_s, u"Distribuíção de Entradas"_s);
     ChartSpec spec;
     spec.title = u"Distribuição"_s;
     spec.labels = {u"VENDAS"_s, u"COMPRAS"_s, u"Aglutinados"_s};
@@ -418,6 +369,19 @@ TEST_F(ChartScreen, GroupChartRanksWhatWasSold)
     const QString shot = screenshotPath(u"grafico-grupos.png"_s);
     if (!shot.isEmpty())
         screen_->chartView()->grab().save(shot);
+
+    // The preview lists the groups by their share of the quantity, the
+    // gathered rest included, under the chart.
+    QTest::mouseClick(c<QPushButton>(u"Imprimir"_s), Qt::LeftButton);
+    ASSERT_TRUE(screen_->lastPrint);
+    const QString text = screen_->lastPrint->text();
+    for (QDialog* p : printing::openPreviews())
+        delete p;
+    const int heading = int(text.indexOf(QRegularExpression(u"Grupo\\s+Vendas/Pedidos/O.S.\\s+Qtde\\s+%"_s)));
+    const int doce = int(text.indexOf(u"\nDOCE "_s)), rest = int(text.indexOf(u"\nAglutinados "_s)),
+              bebida = int(text.indexOf(u"\nBEBIDA "_s));
+    EXPECT_TRUE(heading >= 0 && heading < doce && doce < rest && rest < bebida) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Série 1: BEBIDA=50,00; DOCE=30,00"_s)) << text.toStdString();
 }
 
 TEST_F(ChartScreen, MediaChartCountsCustomersWithoutMedium)

@@ -1058,6 +1058,20 @@ void BandedReport::paintBand(QPainter& painter, const PrintedBand& band, double 
     for (const BandField& f : band.fields) {
         QRectF cell(f.left * across * kUnit, (top + f.top) * kUnit, f.width * across * kUnit,
                     (f.height > 0 ? f.height : kLine) * kUnit);
+        if (f.drawing) {
+            if (painted) {
+                const QRectF placed = (painter.transform() * paintingBase_).mapRect(cell);
+                painted->push_back({paintingPage_, PaintedKind::Image, QRectF(placed.topLeft() / kUnit, placed.size() / kUnit),
+                                    f.drawing->dump.value(0), placed.width() / kUnit});
+            }
+            if (f.drawing->paint) {
+                painter.save();
+                painter.setClipRect(cell);
+                f.drawing->paint(painter, cell);
+                painter.restore();
+            }
+            continue;
+        }
         if (f.barcode) {
             // 1 mm clear at each side; the modules share the rest.
             const QString modules = code39Modules(f.text);
@@ -1158,8 +1172,14 @@ QStringList BandedReport::bandText(const PrintedBand& band) const
     // A line for each top (a text line's height apart), the texts placed
     // at two millimetres to a character; rules print as dashes on a line
     // of their own.
+    // A drawing lists its own lines first.
+    QStringList out;
     std::vector<std::pair<int, std::vector<const BandField*>>> lines;
     for (const BandField& f : band.fields) {
+        if (f.drawing) {
+            out << f.drawing->dump;
+            continue;
+        }
         const int line = int(std::floor(f.top / kLine + 0.25));
         auto at = std::find_if(lines.begin(), lines.end(), [line](const auto& l) { return l.first == line; });
         if (at == lines.end()) {
@@ -1169,7 +1189,6 @@ QStringList BandedReport::bandText(const PrintedBand& band) const
         at->second.push_back(&f);
     }
     std::sort(lines.begin(), lines.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-    QStringList out;
     for (auto& [line, fields] : lines) {
         std::sort(fields.begin(), fields.end(), [](const BandField* x, const BandField* y) { return x->left < y->left; });
         // A rule under or over a text of its line is left out of the text.

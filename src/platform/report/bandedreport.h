@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QRectF;
 class QWidget;
 
 namespace db {
@@ -118,6 +120,16 @@ QString code39Modules(const QString& text);
 // anything but digits.
 QString interleaved2of5Modules(const QString& digits);
 
+// A drawing of a free band (a chart): painted by its owner into the
+// field's box on the page's own painter, so that it prints at the
+// printer's resolution, and listed in the text dump by its lines (its
+// series and their points).
+struct BandDrawing {
+    // The box is in the painter's units at the time of the call.
+    std::function<void(QPainter& painter, const QRectF& box)> paint;
+    QStringList dump;
+};
+
 // A field of a free band: a fixed text, or a value of the current row.
 // Places are millimetres inside the band (times the band's scale).
 struct BandField {
@@ -146,6 +158,9 @@ struct BandField {
     QString mask;
     // The text's colour; none: black.
     QColor colour;
+    // A drawing filling the box in place of a text (its height is the
+    // field's `height`).
+    std::shared_ptr<const BandDrawing> drawing;
 };
 
 struct Band;

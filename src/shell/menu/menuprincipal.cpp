@@ -121,6 +121,11 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
     MenuPrincipal = this;
     buildForm();
     buildPages();
+    // Other areas open a record of the ledger or of the documents by kind
+    // and key through the screen table.
+    Screens::registerOpener(shell::screens::EditarEspecial, [this](const ScreenRequest& r) {
+        EditarEspecial(r.args.value(0), r.args.value(1));
+    });
 
     TimerPocketCaixa = new QTimer(this);
     TimerPocketCaixa->setObjectName(QStringLiteral("TimerPocketCaixa"));
@@ -148,6 +153,7 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
 
 TMenuPrincipal::~TMenuPrincipal()
 {
+    Screens::unregisterOpener(shell::screens::EditarEspecial);
     TimerPocketCaixa->stop();
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();

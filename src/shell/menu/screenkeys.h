@@ -11,6 +11,11 @@ namespace activities::screens {
 inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
 } // namespace activities::screens
 
+namespace shell::screens {
+// A record opened by its kind ("Financeiro", "Movimento" ...) and its key.
+inline constexpr QLatin1String EditarEspecial{"TMenuPrincipal.EditarEspecial"};
+} // namespace shell::screens
+
 namespace admin::screens {
 inline constexpr QLatin1String EditarSenha{"TSenhaEntrada.EditarSenha"};
 inline constexpr QLatin1String CriaIcones{"TApoioDazivid.CriaIcones"};
@@ -104,7 +109,6 @@ namespace reports::screens {
 inline constexpr QLatin1String TMenuRelatorio{"TMenuRelatorio"};
 inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"};
 inline constexpr QLatin1String TGraficos{"TGraficos"};
-inline constexpr QLatin1String GraficoContas{"TGraficos.GraficoContas"};
 } // namespace reports::screens
 
 namespace stock::screens {
