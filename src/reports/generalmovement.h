@@ -4,6 +4,8 @@
 // Financeiro") and the item lines of every document the filter selects
 // ("Movimentação Geral" super-synthetic).
 #include <QString>
+#include <utility>
+#include <vector>
 
 namespace shell {
 class HubContext;
@@ -43,6 +45,36 @@ struct ItemSelection {
 bool fillItemLines(shell::HubContext& hub, const QString& sangria, const QString& documents, const QString& items,
                    const ItemSelection& selection);
 
+// The document-level general movement: what one source adds to the run's
+// tables, and the totals after all of them.
+struct DocumentTables {
+    QString sangria, moviment, recetmp, fpagar;
+};
+struct DocumentSelection {
+    bool analytic = true;
+    QString whereMovimento;    // over the document table
+    QString whereEstoque;      // over estoque (analytic: the items listed)
+    QString whereCliente;      // analytic: the customers that pass
+    bool anyParty = false;     // a supplier-side kind ticked: every party passes
+    bool peso = false;         // analytic: quantities by the product's weight
+    QString forma;             // the typed payment form (empty: all)
+    bool multiEmpresa = false; // synthetic: ledger rows of the document's company only
+};
+struct DocumentSums {
+    double invoices = 0;       // synthetic: totals of documents with an invoice number
+    double icms = 0;           // synthetic: the items' ICMS
+};
+DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, const QString& documents,
+                           const QString& items, const DocumentSelection& s);
+// The typed form's exact clean-up, the totals by payment form and their
+// "Total Geral" row.
+void finishPayments(shell::HubContext& hub, const DocumentTables& t, const QString& forma);
+// The kind totals of the listed documents, as the closing block prints them.
+std::vector<std::pair<QString, QString>> kindTotals(shell::HubContext& hub, const QString& sangria, bool analytic,
+                                                    const DocumentSums& sums);
+
+void RelMovimentoGeralAnalitico(TMenuRelatorio& centre);
+void RelMovimentoGeralSintetico(TMenuRelatorio& centre);
 void RelMovimentoSemFinanceiro(TMenuRelatorio& centre);
 void RelMovimentoGeralSuperSintetico(TMenuRelatorio& centre);
 

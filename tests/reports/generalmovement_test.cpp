@@ -11,6 +11,7 @@
 #include "stockkeys.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,7 +31,8 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"genmov"_s);
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "movihst", "dethst", "recpag", "empresa"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "movihst", "dethst", "recpag", "empresa", "cliente",
+                              "formapag"})
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -38,7 +40,7 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.7"_s);
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
         hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "movihst", "dethst", "recpag"})
+        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "movihst", "dethst", "recpag", "cliente", "formapag"})
             ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
     }
     static void document(const QString& table, const QString& numero, const QString& empresa, const QString& nf,
@@ -153,6 +155,149 @@ TEST_F(GeneralMovement, WithoutLedgerRunByKeysPreviewsTheDocuments)
     EXPECT_TRUE(text.contains(u"Cliente 8"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"Cliente 9"_s));
     EXPECT_TRUE(centre.run().bareNames().isEmpty());
+    for (QDialog* preview : printing::openPreviews())
+        preview->close();
+}
+
+// ------------------------------------------------------------------ by document
+
+class DocumentMovement : public GeneralMovement {
+protected:
+    void fixture()
+    {
+        ASSERT_TRUE(serverExec(u"insert into %1.cliente (Fantasia,Nome) values ('Ana','Ana Lima')"_s.arg(base())));
+        ASSERT_TRUE(serverExec(u"insert into %1.formapag (Descricao,Administracao) values ('CARTAO',5),('CARTAO VISA',0)"_s.arg(
+            base())));
+        product(u"P1"_s, u"LOJ"_s, 10, 1);
+        sale(u"VN1"_s, u"Ana"_s, 100);
+        ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Empresa,Codigo,Descricao,tipo,Qtde,PrecoVenda,Desconto,"
+                               u"Total,ICMS,Data) values ('VN1','LOJ','P1','Item','1',2,50,10,90,'18','2026-03-10'),"
+                               u"('VN1','LOJ','P1','Item','1',1,10,0,10,'0','2026-03-10')"_s.arg(base())));
+        ASSERT_TRUE(serverExec(u"insert into %1.recpag (Documento,Empresa,Cliente,Tipo,FormaPagamento,ValorPrevisto,"
+                               u"DataVencimento,ValorReal,DataPagamento) values "
+                               u"('VN1-01','LOJ','Ana','R','CARTAO',95,'2026-04-10',95,'2026-04-10'),"
+                               u"('VN1-02','LOJ','Ana','R','CARTAO VISA',50,'2026-05-10',null,null)"_s.arg(base())));
+        sale(u"VN2"_s, u"Ana"_s, 30);          // no ledger row
+        sale(u"VN3"_s, u"Balcão"_s, 20);       // not a customer
+    }
+    static void sale(const QString& numero, const QString& cliente, double total)
+    {
+        ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Empresa,tipo,Data,NF,Cliente,Vendedor,Total,DescontoTotal,"
+                               u"AcrescimoTotal) values (%2,'LOJ','1','2026-03-10','',%3,'Ana',%4,0,0)"_s
+                                   .arg(base(), db::quote(numero), db::quote(cliente))
+                                   .arg(total)));
+    }
+    static DocumentSelection selection(bool analytic, const QString& forma, bool anyParty)
+    {
+        DocumentSelection s;
+        s.analytic = analytic;
+        s.whereMovimento = u" where tipo in ('1') and Data>='2026-03-01'"_s;
+        s.forma = forma;
+        s.anyParty = anyParty;
+        return s;
+    }
+};
+
+TEST_F(DocumentMovement, AnalyticPaymentsByFormWithTheFeeAddedBack)
+{
+    fixture();
+    struct Case {
+        const char* name;
+        QString forma;
+        bool anyParty;
+        QStringList sangria;  // Documento|Descontos|Previsto|Realizado
+        QStringList fpagar;   // FormaPagamento|Entrada|Saida
+    } cases[] = {
+        // 95,00 in a form of fee 5 reads 100,00.
+        {"every form", {}, false, {u"VN1|5.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s},
+         {u"CARTAO|100.00|100.00"_s, u"CARTAO VISA|50.00|0.00"_s, u"Total Geral|150.00|100.00"_s}},
+        // "CARTAO" reads both forms, the clean-up keeps its own; VN2 has none.
+        {"typed form", u"CARTAO"_s, false, {u"VN1|5.00|150.00|100.00"_s},
+         {u"CARTAO|100.00|100.00"_s, u"Total Geral|100.00|100.00"_s}},
+        // A supplier-side kind ticked lets every party through.
+        {"any party", {}, true, {u"VN1|5.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s, u"VN3|0.00|0.00|0.00"_s},
+         {u"CARTAO|100.00|100.00"_s, u"CARTAO VISA|50.00|0.00"_s, u"Total Geral|150.00|100.00"_s}},
+    };
+    for (const Case& c : cases) {
+        RunTables run(hub());
+        const DocumentTables t{run.create(u"sangria"_s), run.create(u"moviment"_s), run.create(u"recetmp"_s),
+                               run.create(u"fpagar"_s)};
+        fillDocuments(hub(), t, u"venda"_s, u"vendadet"_s, selection(true, c.forma, c.anyParty));
+        finishPayments(hub(), t, c.forma);
+        EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,cast(Descontos as decimal(10,2)),"
+                             u"cast(TotalPagamentosPrevisto as decimal(10,2)),cast(TotalPagamentosRealizado as decimal(10,2))) x "
+                             u"from %1 order by Documento"_s.arg(t.sangria)),
+                  c.sangria)
+            << c.name;
+        EXPECT_EQ(serverRows(u"select concat_ws('|',FormaPagamento,cast(Entrada as decimal(10,2)),cast(Saida as decimal(10,2))) x "
+                             u"from %1 order by Recno"_s.arg(t.fpagar)),
+                  c.fpagar)
+            << c.name;
+        EXPECT_EQ(serverValue(u"select count(*) from %1 where Documento='VN1'"_s.arg(t.moviment)), u"2"_s) << c.name;
+    }
+}
+
+TEST_F(DocumentMovement, SyntheticAddsTheItemsIcmsToItsDocument)
+{
+    fixture();
+    RunTables run(hub());
+    const DocumentTables t{run.create(u"sangria"_s), run.create(u"moviment"_s), run.create(u"recetmp"_s),
+                           run.create(u"fpagar"_s)};
+    const DocumentSums sums = fillDocuments(hub(), t, u"venda"_s, u"vendadet"_s, selection(false, {}, false));
+    finishPayments(hub(), t, {});
+    // 90,00 at 18 % adds 16,20; the item at 0 % adds nothing.
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,cast(CustoMedio as decimal(10,2))) x from %1 order by Documento"_s.arg(
+                  t.sangria)),
+              (QStringList{u"VN1|16.20"_s, u"VN2|0.00"_s}));
+    EXPECT_DOUBLE_EQ(sums.icms, 16.2);
+    EXPECT_EQ(serverValue(u"select count(*) from %1"_s.arg(t.moviment)), u"0"_s);
+    const auto totals = kindTotals(hub(), t.sangria, false, sums);
+    const auto find = [&](const QString& caption) {
+        for (const auto& [c, v] : totals)
+            if (c == caption)
+                return v;
+        return QString();
+    };
+    EXPECT_EQ(find(u"Documentos:"_s), u"2"_s);
+    EXPECT_EQ(find(u"Vendas:"_s), u"130,00"_s);
+    EXPECT_EQ(find(u"Icms:"_s), u"16,20"_s);
+}
+
+TEST_F(DocumentMovement, AnalyticRunByKeysOfAnEmptyPeriodShowsZeroTotals)
+{
+    fixture();
+    TMenuRelatorio centre(hub());
+    selectStockTitleByKeys(centre, u"Movimentação Geral"_s);
+    centre.findChild<QRadioButton*>(u"RdEstoqueAnalitico"_s)->setChecked(true);
+    tickStockKinds(centre, {u"venda"_s});
+    centre.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/01/2025"_s);
+    centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"31/01/2025"_s);
+    runStockTitleByKeys(centre);
+    ASSERT_TRUE(centre.lastGeneric);
+    EXPECT_EQ(centre.lastGeneric->title, u"Movimentação Geral Analítica"_s);
+    const QString text = centre.lastGeneric->text();
+    EXPECT_TRUE(text.contains(u"Vendas:"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"VN1"_s));
+    // Fourteen kind totals and the payments' "Total Geral", all of them zero.
+    EXPECT_EQ(text.count(u"0,00"_s), 16) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Total Geral:"_s)) << text.toStdString();
+    for (QDialog* preview : printing::openPreviews())
+        preview->close();
+
+    // The same title over the fixture's month, looked at as a picture.
+    TMenuRelatorio second(hub());
+    selectStockTitleByKeys(second, u"Movimentação Geral"_s);
+    second.findChild<QRadioButton*>(u"RdEstoqueAnalitico"_s)->setChecked(true);
+    tickStockKinds(second, {u"venda"_s});
+    second.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/03/2026"_s);
+    second.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"31/03/2026"_s);
+    runStockTitleByKeys(second);
+    ASSERT_TRUE(second.lastGeneric);
+    // No payment form typed: every form and every document.
+    EXPECT_TRUE(second.findChild<QComboBox*>(u"CbFormaEstoque"_s)->currentText().isEmpty());
+    for (const QString& expected : {u"VN1"_s, u"VN2"_s, u"CARTAO VISA"_s})
+        EXPECT_TRUE(second.lastGeneric->text().contains(expected)) << expected.toStdString();
+    saveFirstPage(*second.lastGeneric, u"movimentacao-geral-analitica"_s);
     for (QDialog* preview : printing::openPreviews())
         preview->close();
 }

@@ -15,6 +15,8 @@
 #include "stockkeys.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "stock/stock_api.h"
 #include <QCheckBox>
 #include <QDialog>
@@ -163,6 +165,14 @@ protected:
         document(u"V2"_s, u"1"_s, u"NF2"_s, {{u"P1"_s, 1}}, u"2026-05-02"_s);  // after the end date
     }
     void TearDown() override { ui::MessageBoxScript::setActive(false); }
+    // The recount is published for this suite alone: the other suites of
+    // the program run without the stock area's screens.
+    static void TearDownTestSuite()
+    {
+        for (const QLatin1String key : {stock::screens::ContagemNova, stock::screens::ContagemEstoque})
+            shell::Screens::unregisterOpener(key);
+        HubTest::TearDownTestSuite();
+    }
 
     static void document(const QString& numero, const QString& tipo, const QString& nf,
                          std::initializer_list<std::pair<QString, double>> lines, const QString& date = u"2026-03-10"_s)
