@@ -4,6 +4,7 @@
 #include "reports/financeforms.h"
 #include "reports/genericoutput.h"
 #include "reports/menurelatorio.h"
+#include "reports/output.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
 #include "reports/stockanalysis.h"
@@ -93,6 +94,13 @@ QString formaPrefix(const QString& forma)
 }
 
 } // namespace
+
+void showRunForm(TMenuRelatorio& centre, const LineForm& form)
+{
+    auto report = form.build();
+    centre.lastGeneric = report;
+    showReport(&centre, report, u"V"_s);
+}
 
 DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, const QString& documents,
                            const QString& items, const DocumentSelection& s)
@@ -400,9 +408,7 @@ void RelMovimentoGeralAnalitico(TMenuRelatorio& centre)
     }
     form.summary = kindTotalsLine(totals);
     centre.DuracaoRelatorio();
-    auto report = form.build();
-    centre.lastGeneric = report;
-    openForm(&centre, form);
+    showRunForm(centre, form);
     for (const char* name : {"Sangria", "Moviment", "ReceTmp", "FPagar"})
         if (db::Query* q = centre.data().dataset(QString::fromLatin1(name)))
             q->close();
@@ -423,9 +429,7 @@ void RelMovimentoGeralSintetico(TMenuRelatorio& centre)
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     form.subtitle = centre.filter().textoFiltro;
     centre.DuracaoRelatorio();
-    auto report = form.build();
-    centre.lastGeneric = report;
-    openForm(&centre, form);
+    showRunForm(centre, form);
     for (const char* name : {"Sangria", "FPagar"})
         if (db::Query* q = centre.data().dataset(QString::fromLatin1(name)))
             q->close();
@@ -463,9 +467,7 @@ void RelMovimentoSemFinanceiro(TMenuRelatorio& centre)
     form.subtitle = centre.filter().textoFiltro;
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     centre.DuracaoRelatorio();
-    auto report = form.build();
-    centre.lastGeneric = report;
-    openForm(&centre, form);
+    showRunForm(centre, form);
     if (rows)
         rows->close();
     centre.Restaurar();

@@ -13,7 +13,11 @@ class HubContext;
 
 namespace reports::internal {
 
+class LineForm;
 class TMenuRelatorio;
+
+// Lays a form out and previews it, kept as the centre's last report.
+void showRunForm(TMenuRelatorio& centre, const LineForm& form);
 
 // A condition of the filter (" where ..." or empty) as a clause to join
 // with "and" ("1=1" when empty).

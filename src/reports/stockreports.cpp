@@ -2,6 +2,7 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "reports/dispatchlists.h"
 #include "reports/generalmovement.h"
 #include "reports/genericoutput.h"
 #include "reports/groupmovement.h"
@@ -219,6 +220,7 @@ void registerStockReports()
     registerInventoryReports();
     registerGeneralMovementReports();
     registerTaxReports();
+    registerDispatchLists();
 }
 
 } // namespace reports::internal
