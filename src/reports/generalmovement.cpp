@@ -1,4 +1,5 @@
 #include "reports/generalmovement.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/financeforms.h"
@@ -244,41 +245,42 @@ std::vector<std::pair<QString, QString>> kindTotals(shell::HubContext& hub, cons
         }
     const int decimals = shell::MoneyDecimals();
     const auto amount = [decimals](double v) { return shell::FormatNumberText(v, decimals); };
-    const auto kinds = [&](std::initializer_list<const char*> codes) {
+    const auto kinds = [&](const QStringList& codes) {
         double v = 0;
-        for (const char* c : codes)
-            v += byKind.value(QString::fromLatin1(c));
+        for (const QString& c : codes)
+            v += byKind.value(c);
         return amount(v);
     };
+    namespace k = data::kind;
     std::vector<std::pair<QString, QString>> out;
     if (!analytic) {
         out.push_back({u"Documentos:"_s, QString::number(qint64(count))});
         out.push_back({u"Descontos:"_s, amount(descontos)});
     }
-    out.push_back({u"Vendas:"_s, kinds({"VN"})});
-    out.push_back({u"Compras:"_s, kinds({"CP", "CC"})});
-    out.push_back({u"Ordem de Serviço:"_s, kinds({"OS"})});
+    out.push_back({u"Vendas:"_s, kinds({k::Sale})});
+    out.push_back({u"Compras:"_s, kinds({k::Purchase, k::ConsignedPurchase})});
+    out.push_back({u"Ordem de Serviço:"_s, kinds({k::ServiceOrder})});
     if (analytic) {
-        out.push_back({u"Orçamentos:"_s, kinds({"OR"})});
-        out.push_back({u"Pré-Pedido:"_s, kinds({"PP"})});
+        out.push_back({u"Orçamentos:"_s, kinds({k::Quote})});
+        out.push_back({u"Pré-Pedido:"_s, kinds({k::PreOrder})});
     } else {
-        out.push_back({u"Orçamentos:"_s, kinds({"OR", "PP"})});
+        out.push_back({u"Orçamentos:"_s, kinds({k::Quote, k::PreOrder})});
     }
-    out.push_back({u"Entrada Interna:"_s, kinds({"EI"})});
-    out.push_back({u"Saída Interna:"_s, kinds({"SI"})});
-    out.push_back({u"Pedidos:"_s, kinds({"PD"})});
+    out.push_back({u"Entrada Interna:"_s, kinds({k::InternalEntry})});
+    out.push_back({u"Saída Interna:"_s, kinds({k::InternalExit})});
+    out.push_back({u"Pedidos:"_s, kinds({k::CustomerOrder})});
     if (!analytic) {
-        out.push_back({u"Ped. Compra:"_s, kinds({"PF"})});
-        out.push_back({u"Produção:"_s, kinds({"OP"})});
-        out.push_back({u"Cancelado:"_s, kinds({"CV"})});
-        out.push_back({u"Devolução:"_s, kinds({"DV"})});
-        out.push_back({u"Dev. Cliente:"_s, kinds({"DC"})});
+        out.push_back({u"Ped. Compra:"_s, kinds({k::SupplierOrder})});
+        out.push_back({u"Produção:"_s, kinds({u"OP"_s})});
+        out.push_back({u"Cancelado:"_s, kinds({k::CancelledSale})});
+        out.push_back({u"Devolução:"_s, kinds({k::CustomerReturn})});
+        out.push_back({u"Dev. Cliente:"_s, kinds({u"DC"_s})});
     } else {
-        out.push_back({u"Dev. Cliente:"_s, kinds({"DV"})});
+        out.push_back({u"Dev. Cliente:"_s, kinds({k::CustomerReturn})});
     }
-    out.push_back({u"Dev. Fornecedor:"_s, kinds({"DF"})});
-    out.push_back({u"Consignação:"_s, kinds({"VC"})});
-    out.push_back({u"Frete:"_s, kinds({"FR"})});
+    out.push_back({u"Dev. Fornecedor:"_s, kinds({k::SupplierReturn})});
+    out.push_back({u"Consignação:"_s, kinds({k::Consignment})});
+    out.push_back({u"Frete:"_s, kinds({k::Shipment})});
     if (analytic)
         out.push_back({u"Série Única:"_s, amount(notas)});
     else

@@ -7,6 +7,10 @@
 #include "reports/taxassessment.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
+#include "stockkeys.h"
+#include "printing/api/preview.h"
+#include "platform/report/bandedreport.h"
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -127,4 +131,30 @@ TEST_F(TaxAssessmentRun, CouponsSharingADayAndNumberAddUp)
     EXPECT_EQ(serverRows(u"select concat_ws('|',Data,NF,cast(TotalVenda as decimal(10,2)),cast(Isento as decimal(10,2)),"
                          u"cast(BaseIcms as decimal(10,2)),cast(Icms as decimal(10,2))) x from %1"_s.arg(moviment)),
               QStringList{u"2026-03-10|CF=77|175.00|40.00|135.00|24.30"_s});
+}
+
+TEST_F(TaxAssessmentRun, ProductListingByKeysRestrictedToTheTypedCode)
+{
+    document(u"1"_s, u"1"_s, {}, 0, 180);
+    item(u"1"_s, u"1"_s, u"A"_s, 100, 18, u"000"_s);
+    item(u"1"_s, u"1"_s, u"A"_s, 50, 18, u"000"_s);
+    item(u"1"_s, u"1"_s, u"R"_s, 30, 18, u"020"_s);
+    for (auto [code, present, absent] : {std::tuple{QString(), u"R"_s, QString()}, {u"A"_s, u"A"_s, u"020"_s}}) {
+        TMenuRelatorio centre(hub());
+        selectStockTitleByKeys(centre, u"Apuração de Tributos por Produto"_s);
+        tickStockKinds(centre, {u"venda"_s});
+        centre.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/03/2026"_s);
+        centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"31/03/2026"_s);
+        if (auto* box = centre.findChild<QLineEdit*>(u"CbCodigo"_s))
+            box->setText(code);
+        runStockTitleByKeys(centre);
+        ASSERT_TRUE(centre.lastGeneric);
+        const QString text = centre.lastGeneric->text();
+        EXPECT_TRUE(text.contains(u"150,00"_s)) << text.toStdString();  // A's two items
+        EXPECT_TRUE(text.contains(present)) << text.toStdString();
+        if (!absent.isEmpty())
+            EXPECT_FALSE(text.contains(absent)) << text.toStdString();
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
 }
