@@ -299,3 +299,17 @@ TEST_F(Inventory, FiscalHeaderTakesTheFirstRowsCompanyElseTheConfiguration)
             preview->close();
     }
 }
+
+TEST_F(Inventory, ManagerialTitlePrintsTheTableThroughTheGenericLayout)
+{
+    TMenuRelatorio centre(hub());
+    runByKeys(centre, u"Inventário Gerencial"_s, {u"Compra"_s, u"venda"_s});
+    ASSERT_TRUE(centre.lastGeneric);
+    EXPECT_EQ(centre.lastGeneric->rowCount(), 2);
+    const QString text = centre.lastGeneric->text();
+    EXPECT_TRUE(text.contains(u"Produto P1"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"-80,00"_s)) << text.toStdString();  // P2's negative sale total stays
+    EXPECT_TRUE(centre.run().bareNames().isEmpty());
+    for (QDialog* preview : printing::openPreviews())
+        preview->close();
+}
