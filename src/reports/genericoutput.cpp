@@ -366,6 +366,12 @@ GenericContext genericContext(TMenuRelatorio& centre)
             return 0.0;
         return q.fieldByName(u"total"_s).asFloat();
     };
+    // The delivery list by district counts its customers in the run's text table.
+    if (run.has(u"texto"_s)) {
+        db::Query customers(&hub.ZivaraRede);
+        if (customers.open(u"select count(*) as n from "_s + run.table(u"texto"_s)) && !customers.eof())
+            ctx.deliveryCustomers = int(customers.fieldByName(u"n"_s).asFloat());
+    }
     ctx.rowCount = [&centre](const QString& dataset) {
         db::Query* q = centre.data().dataset(dataset);
         return q && q->isOpen() ? q->recordCount() : 0;

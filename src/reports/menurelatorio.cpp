@@ -377,6 +377,7 @@ void TMenuRelatorio::DefineForm()
         auto* forma = c<QComboBox>(u"CbFormaEstoque"_s);
         for (q.first(); !q.eof(); q.next())
             forma->addItem(q.textOf(u"descricao"_s));
+        forma->setCurrentIndex(-1);
     }
     SigaRelatorio->setEnabled(true);
 }

@@ -57,6 +57,7 @@ const DatasetDef scratchSets[] = {
     {"Custos", "select * from %1", "custos"},
     {"Giro", "select * from %1 order by descricao", "giro"},
     {"EntSint", "select * from %1", "entsint"},
+    {"Inventario", "select * from %1", "inventario"},
     {"EmpresaV", "select * from empresav", ""},
     {"EstoqueTmp", "select * from %1", "estoquetmp"},
     {"Ultima", "select * from %1", "ultima"},

@@ -2,12 +2,16 @@
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "reports/dispatchlists.h"
+#include "reports/generalmovement.h"
 #include "reports/genericoutput.h"
 #include "reports/groupmovement.h"
+#include "reports/inventory.h"
 #include "reports/menurelatorio.h"
 #include "reports/productmovement.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
+#include "reports/taxassessment.h"
 #include "reports/stockanalysis.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -213,6 +217,10 @@ void registerStockReports()
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSuperSintetico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoDiario"_s, [](TMenuRelatorio& c, const QString&) { RelMovimentoDiario(c); });
     registerStockAnalysisReports();
+    registerInventoryReports();
+    registerGeneralMovementReports();
+    registerTaxReports();
+    registerDispatchLists();
 }
 
 } // namespace reports::internal
