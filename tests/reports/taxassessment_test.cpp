@@ -152,8 +152,9 @@ TEST_F(TaxAssessmentRun, ProductListingByKeysRestrictedToTheTypedCode)
         const QString text = centre.lastGeneric->text();
         EXPECT_TRUE(text.contains(u"150,00"_s)) << text.toStdString();  // A's two items
         EXPECT_TRUE(text.contains(present)) << text.toStdString();
-        if (!absent.isEmpty())
+        if (!absent.isEmpty()) {
             EXPECT_FALSE(text.contains(absent)) << text.toStdString();
+        }
         for (QDialog* preview : printing::openPreviews())
             preview->close();
     }
