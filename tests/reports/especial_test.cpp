@@ -217,7 +217,7 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryD
     for (const QString& sql : {u"insert into %1.empresa (Descricao) values ('Filial')"_s,
                                u"insert into %1.estoque (Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms) values "
                                u"('Loja Centro','789','Parafuso','UN',2.5,10,'17'),"
-                               u"('Loja Centro','790','Porca','UN',0,3,''),"
+                               u"('Loja Centro','790','Porca','UN',0,3,'0'),"
                                u"('Filial','789','Parafuso','UN',7,10,'17')"_s})
         ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
     EspecialTab& tab = open();

@@ -4,6 +4,7 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/storedtext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QDir>
@@ -164,7 +165,15 @@ QByteArray readFileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool serverExec(const QString& sql) { return rootConnection().execute(sql).ok; }
+bool serverExec(const QString& sql)
+{
+    // A test's own rows are its fixture: a value the server changes in them
+    // is the test's business, never a message box waiting for a user.
+    db::ChangedValueHandler program = db::setChangedValueHandler({});
+    const bool ok = rootConnection().execute(sql).ok;
+    db::setChangedValueHandler(std::move(program));
+    return ok;
+}
 
 QString serverValue(const QString& sql)
 {

@@ -1,5 +1,6 @@
 #include "platform/db/storedtext.h"
 #include <QRegularExpression>
+#include <utility>
 
 namespace db {
 
@@ -69,7 +70,10 @@ ChangedValueHandler& changedHandler()
 }
 } // namespace
 
-void setChangedValueHandler(ChangedValueHandler handler) { changedHandler() = std::move(handler); }
+ChangedValueHandler setChangedValueHandler(ChangedValueHandler handler)
+{
+    return std::exchange(changedHandler(), std::move(handler));
+}
 
 void reportChangedValue(const ChangedValue& value)
 {

@@ -33,9 +33,9 @@ bool isChangedValueWarning(int code);
 // The column a server's warning names ('nome' or `base`.`tabela`.`nome`).
 QString warnedColumn(const QString& serverText);
 // Called for each such warning (once a column and kind a statement); the
-// program shows its message from here.
+// program shows its message from here. Gives back the handler it replaces.
 using ChangedValueHandler = std::function<void(const ChangedValue&)>;
-void setChangedValueHandler(ChangedValueHandler handler);
+ChangedValueHandler setChangedValueHandler(ChangedValueHandler handler);
 void reportChangedValue(const ChangedValue& value);
 
 } // namespace db
