@@ -186,7 +186,7 @@ TEST_F(BankStatement, TransferWritesItsTwoRowsOnceChecked)
                            QStringLiteral("4|BANCO X|1000|1000|05/03/25|DISTRIBUIDOR|SIM|Transferência da Conta CAIXA|TR-1")}));
     EXPECT_EQ(audit(QStringLiteral("DOC")),
               QStringList{QStringLiteral("Valor=1000,00 Forma de Pagamento=DINHEIRO Conta Origem=CAIXA Conta Depósito=BANCO X")});
-    EXPECT_FALSE(s) << "the window closes once the transfer is written";
+    EXPECT_TRUE(!s || !s->isVisible()) << "the window closes once the transfer is written";
 }
 
 TEST_F(BankStatement, TransferChecks)

@@ -50,7 +50,8 @@ protected:
         finance::registerScreens();
         clear({QStringLiteral("recpag"), QStringLiteral("conta"), QStringLiteral("banco"), QStringLiteral("fornec")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
-        hub().ListaDireitos = {QStringLiteral("cprverpagar"), QStringLiteral("cpralterarpagar")};
+        db::Query(&hub().ZivaraRede).exec(QStringLiteral("delete from ") + hub().auditTableName());  // none before the first audit
+        hub().ListaDireitos = {QStringLiteral("cprverpagar"), QStringLiteral("cpralterarpagar"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into fornec (fantasia) values ('BETA')"));
         run(QStringLiteral("insert into conta (clienteconta,nomebanco) values ('BANCO X','banco do brasil'),"
                            "('CONTA Y','BANCO SUMIDO'),('CONTA Z','BRADESCO')"));
@@ -210,7 +211,7 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     const QStringList printed = s->lastCheque()->dump();
     ASSERT_EQ(printed.size(), 8) << printed.join(u'\n').toStdString();
     EXPECT_EQ(printed[0], QStringLiteral("Valor 10 500 * 1.234,56 *"));
-    EXPECT_TRUE(printed[1].startsWith(QStringLiteral("Extenso1 40 60 ( UM MIL DUZENTOS")));
+    EXPECT_TRUE(printed[1].startsWith(QStringLiteral("Extenso1 40 60 ( UM MIL, DUZENTOS"))) << printed[1].toStdString();
     EXPECT_TRUE(printed[2].startsWith(QStringLiteral("Extenso2 62 60 ")));
     EXPECT_EQ(printed.mid(3), QStringList({QStringLiteral("Nominal 90 20 BETA"), QStringLiteral("Cidade 130 210 CAMPINAS"),
                                            QStringLiteral("Dia 120 400 20"), QStringLiteral("Mes 120 460 Março"),

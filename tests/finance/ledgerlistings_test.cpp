@@ -37,7 +37,7 @@ protected:
         clear({QStringLiteral("recpag"), QStringLiteral("fornec")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
         hub().ListaDireitos = {QStringLiteral("cprverpagar"), QStringLiteral("cprverpago"), QStringLiteral("cprimprimirpagar"),
-                               QStringLiteral("cprimprimirpago")};
+                               QStringLiteral("cprimprimirpago"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into fornec (fantasia,fonecomercial,foneresidencial) values ('BETA','','3333-0000')"));
     }
     void TearDown() override
