@@ -3,9 +3,11 @@
 // and titles, and the two rows of a transfer.
 #include "boxanswers.h"
 #include "routine_fixture.h"
+#include "fixtures.h"
 #include "finance/finance_api.h"
 #include "finance/ledger/bankstatement.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
 #include "printing/printing_api.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,6 +130,7 @@ TEST_F(BankStatement, FutureStatementTakesThePeriodsRowsFromTheOpeningBalance)
     child<QRadioButton>(s, "Futuro")->click();
     type(child<QLineEdit>(s, "Inicio"), QStringLiteral("01032025"));
     type(child<QLineEdit>(s, "Fim"), QStringLiteral("31032025"));
+    keepPicture(s->grab(), QStringLiteral("extrato-bancario.png"));
     press(child(s, "SigaExtrato"));
     ASSERT_TRUE(s->lastReport());
     EXPECT_EQ(s->lastReport()->title, QStringLiteral("Extrato Bancário Futuro"));
@@ -136,6 +140,17 @@ TEST_F(BankStatement, FutureStatementTakesThePeriodsRowsFromTheOpeningBalance)
     EXPECT_EQ(extrat(), QStringList({QStringLiteral("05/03/25|900|-100|400"), QStringLiteral("15/03/25|500|0|400"),
                                      QStringLiteral("20/03/25|100|300|700"), QStringLiteral("25/03/25|700|-35|665")}));
     EXPECT_DOUBLE_EQ(s->closingBalance(), 665);
+    {
+        const report::Prepared pages = report::prepare(*s->lastReport());
+        QImage page(840, 1188, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(4, 4);
+        pages.paintPage(0, painter);
+        painter.end();
+        keepPicture(page, QStringLiteral("extrato-futuro.png"));
+        EXPECT_TRUE(pages.dump().contains(QStringLiteral("Saldo: 665,00"))) << "the closing balance under the rows";
+    }
 
     // By cheque number the running balance follows the numbers, not the dates.
     child<QRadioButton>(s, "Cheque")->click();
@@ -165,6 +180,7 @@ TEST_F(BankStatement, TransferWritesItsTwoRowsOnceChecked)
     child<QComboBox>(s, "CbForma")->setCurrentText(QStringLiteral("DINHEIRO"));
     type(child<QLineEdit>(s, "DocumentoTransferencia"), QStringLiteral("TR-1"));
     type(child<QLineEdit>(s, "DataTransferencia"), QStringLiteral("05032025"));
+    keepPicture(s->grab(), QStringLiteral("doc-transferencia.png"));
     {
         BoxAnswers boxes({"OK", "OK"});
         type(child<QLineEdit>(s, "ValorTransferencia"), QStringLiteral("-5"));

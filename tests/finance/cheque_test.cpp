@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "previewcloser.h"
 #include "routine_fixture.h"
+#include "fixtures.h"
 #include "finance/finance_api.h"
 #include "finance/ledger/cheques.h"
 #include "finance/ledger/cprcontas.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -134,6 +136,7 @@ TEST_F(Cheques, EditorStoresTheDefaultsOfABankWithoutLayoutAtOnce)
     EXPECT_EQ(layout("001"), QStringLiteral("14,516,48,74,0,0,98,26,126,200,126,406,126,470,126,602"))
         << "stored without a save; the second line of words is not";
     EXPECT_EQ(e->fieldLabel(ChequeField::Extenso2)->pos(), QPoint(74, 70)) << "but shown at its default";
+    keepPicture(e->grab(), QStringLiteral("define-cheque.png"));
     EXPECT_EQ(value(QStringLiteral("select atualizado from banco where codigo='001'")), QString());
 
     // Another bank: only its missing city is filled in.
@@ -202,6 +205,7 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     child<QLineEdit>(s, "ChequeCidade")->setText(QStringLiteral("CAMPINAS"));
     child<QCheckBox>(s, "CkCopia")->setChecked(false);
     child<QCheckBox>(s, "CkVerso")->setChecked(false);
+    keepPicture(s->openPanel()->grab(), QStringLiteral("emitir-cheque.png"));
     {
         PreviewCloser previews;
         press(child(s, "SigaImprimirCheque"));
@@ -220,6 +224,17 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     const QLabel* words = child<QLabel>(s, "ValorExtenso1");
     const QString shown = words->text().simplified();
     EXPECT_TRUE(shown.startsWith((printed[1].section(u' ', 3) + u' ' + printed[2].section(u' ', 3)).simplified()));
+    {
+        // The cheque as it prints, at 4 pixels to the millimetre.
+        QImage page(864, 407, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(4, 4);
+        painter.translate(8, 0);
+        s->lastCheque()->paintPage(0, painter, QRectF(0, 0, 207.9, 101.73));
+        painter.end();
+        keepPicture(page, QStringLiteral("cheque-impresso.png"));
+    }
     EXPECT_EQ(s->openPanel(), nullptr);
     EXPECT_EQ(audit(QStringLiteral("Cheque Simples")),
               QStringList{QStringLiteral("Documento=NF-1 Cheque:00123 Histórico aluguel de março")});

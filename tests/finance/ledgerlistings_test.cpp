@@ -2,6 +2,7 @@
 // marked rows (or of all), and the copy of a cheque listing exactly the rows
 // that cheque paid.
 #include "routine_fixture.h"
+#include "fixtures.h"
 #include "finance/ledger/cprcontas.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
@@ -129,6 +130,7 @@ TEST_F(LedgerListings, ItemsFollowTheMode)
 {
     QPointer<TCprContas> s = open("Pagar");
     s->EscolheImpressao(QStringLiteral("V"));
+    keepPicture(s->openPanel()->grab(), QStringLiteral("painel-imprimir.png"));
     QStringList shown;
     for (int i = 0; i < items(s)->count(); ++i)
         shown << items(s)->item(i)->text();
