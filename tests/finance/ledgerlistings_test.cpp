@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "finance/ledger/cprcontas.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
 #include "printing/printing_api.h"
 #include "shell/components/registerframe.h"
 #include <QDialog>
@@ -123,6 +124,12 @@ TEST_F(LedgerListings, SyntheticListingTakesTheMarkedRowsOrAll)
     print(s, QStringLiteral("Listagem Sintética com Histórico"));
     EXPECT_EQ(s->lastListing()->title, QStringLiteral("Listagem Sintética de Contas a Pagar com Histórico"));
     EXPECT_EQ(s->lastListing()->rowCount(), 3);
+    print(s, QStringLiteral("Listagem Analítica"));
+    EXPECT_EQ(s->lastListing()->title, QStringLiteral("Listagem Analítica de Contas a Pagar"));
+    const QString dump = report::prepare(*s->lastListing()).dump();
+    for (const char* documento : {"NF-1", "NF-2", "NF-3"})
+        EXPECT_TRUE(dump.contains(QLatin1String(documento))) << documento << " is listed, marked or not";
+    EXPECT_TRUE(dump.contains(QStringLiteral("600,00"))) << "the expected amounts summed under the rows";
     s->close();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/form.h"
+#include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
@@ -358,27 +359,48 @@ void TCprContas::MontaImpressao(const QString& kind)
         form.SomaLabel = {u"Total Previsto..:   "_s + shell::FormatNumberText(expected, 2),
                           paidMode ? u"Total Real..:   "_s + shell::FormatNumberText(real, 2) : QString(), QString(), QString()};
     } else if (kind == u"CprAnalitico"_s) {
-        // Three lines per entry, each caption with its value.
-        form.TituloPrincipal = u"Listagem Analítica de "_s + titleWord;
-        auto text = [](const db::Query& q, const char16_t* f) { return q.textOf(QString::fromUtf16(f)); };
-        auto money = [](const db::Query& q, const char16_t* f) {
-            return shell::FormatNumberText(q.numberOf(QString::fromUtf16(f)), 2);
+        // Three lines per entry, each caption before its value (places in points).
+        printing::TImpGenerico03 bands(hub_);
+        bands.TituloPrincipal = u"Listagem Analítica de "_s + titleWord;
+        bands.TituloSecundario = form.TituloSecundario;
+        bands.TituloTerciario = TituloFiltro;
+        bands.Imagem = form.Imagem;
+        bands.BandaDados = 58 * 72.0 / 96.0;
+        struct Pair {
+            QString caption;
+            double top, captionLeft;
+            const char16_t* field;
+            double left, width;
+            report::Format format = report::Format::Text;
         };
-        const QString partyCaption = party.isEmpty() ? QString() : party + u": "_s;
-        form.MbFormula = [=](const db::Query& q) {
-            return text(q, u"Empresa") + u"  "_s + partyCaption + text(q, u"Cliente") + u"  Centro Resultado: "_s
-                   + text(q, u"CustoPrincipal") + u"  Plano de Contas: "_s + text(q, u"CustoSecundario") + u"\nDocumento: "_s
-                   + text(q, u"Documento") + u"  Emissão: "_s + text(q, u"DataDocumento") + u"  Tipo: "_s
-                   + text(q, u"TipoLancamento") + u"  C.Corrente: "_s + text(q, u"ClienteConta") + u"  Conciliado "_s
-                   + text(q, u"Conciliado") + u"\nForma Pag: "_s + text(q, u"FormaPagamento") + u"  Cheque/Cartão: "_s
-                   + text(q, u"NumeroDocumento") + u"  Vc: "_s + text(q, u"DataVencimento") + u' ' + money(q, u"ValorPrevisto")
-                   + u"  Pagam: "_s + text(q, u"DataPagamento") + u' ' + money(q, u"ValorReal");
+        const report::Format N = report::Format::Number;
+        const Pair pairs[] = {
+            {{}, 2, 0, u"Empresa", 0, 50},
+            {party, 2, 55, u"Cliente", 110, 200},
+            {u"Centro Resultado:"_s, 2, 320, u"CustoPrincipal", 400, 150},
+            {u"Plano de Contas:"_s, 2, 560, u"CustoSecundario", 635, 150},
+            {u"Documento:"_s, 16, 0, u"Documento", 55, 90},
+            {u"Emissão:"_s, 16, 150, u"DataDocumento", 195, 50},
+            {u"Tipo:"_s, 16, 255, u"TipoLancamento", 280, 90},
+            {u"C.Corrente:"_s, 16, 380, u"ClienteConta", 435, 110},
+            {u"Conciliado"_s, 16, 555, u"Conciliado", 605, 40},
+            {u"Forma Pag:"_s, 30, 0, u"FormaPagamento", 55, 110},
+            {u"Cheque/Cartão:"_s, 30, 175, u"NumeroDocumento", 250, 110},
+            {u"Vc:"_s, 30, 370, u"DataVencimento", 390, 50},
+            {{}, 30, 445, u"ValorPrevisto", 445, 60, N},
+            {u"Pagam:"_s, 30, 515, u"DataPagamento", 550, 50},
+            {{}, 30, 605, u"ValorReal", 605, 60, N},
         };
-        placeColumns(form, {{u"Empresa"_s, 60, u"Empresa"_s}, {party, 240, u"Cliente"_s}});
-        form.SomaLabel = {u"Total:"_s, u"Previsto "_s + currency + u' ' + shell::FormatNumberText(expected, 2),
-                          u"Real "_s + currency + u' ' + shell::FormatNumberText(real, 2), QString()};
+        for (size_t i = 0; i < std::size(pairs); ++i) {
+            bands.Lb[i] = {pairs[i].caption, pairs[i].top, pairs[i].captionLeft};
+            bands.Db[i] = {QString::fromUtf16(pairs[i].field), pairs[i].top, pairs[i].left, pairs[i].width, pairs[i].format};
+        }
+        bands.QrSumarioVisivel = true;
+        bands.QrTotal = {printing::BandLabel{u"Total:"_s, 4, 0}, printing::BandLabel{u"Previsto "_s + currency, 4, 380},
+                         printing::BandLabel{u"Real "_s + currency, 4, 540}};
+        bands.QrExpressao = {printing::BandTotal{u"ValorPrevisto"_s, 4, 440, 70}, printing::BandTotal{u"ValorReal"_s, 4, 600, 70}};
         // The analytic listing always previews.
-        showListing(form.PrGenerico(list), u"V"_s);
+        showListing(bands.PrImpGenerico(list), u"V"_s);
         return;
     }
     showListing(form.PrGenerico(list), modoSaida_);
