@@ -3,6 +3,7 @@
 // the stand-in for good.
 #include "admin/admin_api.h"
 #include "comms/comms_api.h"
+#include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
 #include "lookup/lookup_api.h"
 #include "parties/parties_api.h"
@@ -22,6 +23,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
 {
     admin::registerScreens();
     comms::registerScreens();
+    finance::registerScreens();
     fiscal::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
@@ -33,8 +35,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // until then. The special buttons run their own routine.
     const QSet<QString> notYetWritten = {
         u"TAgenda"_s, u"TAtendimento.MostraTela"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
-        u"TCobranca.EditarCobranca"_s, u"TCompraCombustivel"_s, u"TEncerrante"_s, u"TExtratoBancario.Doc"_s,
-        u"TExtratoBancario.GeraExtrato"_s, u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
+        u"TCompraCombustivel"_s, u"TEncerrante"_s, u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
         u"TGraficos"_s, u"THelpZivara"_s, u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TMenuRelatorio"_s,
         u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s, u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s,
         u"TRelatorioPetrax.DefineForm"_s, u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,

@@ -7,6 +7,7 @@
 #include "finance/collection/collectionprints.h"
 #include "finance/collection/collectionrules.h"
 #include "boxanswers.h"
+#include "previewcloser.h"
 #include "finance/finance_api.h"
 #include "platform/report/bandedreport.h"
 #include "shell/menu/screenkeys.h"
@@ -127,26 +128,6 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
     const QString analytic = analyticListing({}, rows)->text();
     EXPECT_TRUE(analytic.contains(QStringLiteral("PROMETEU PAGAR")));
 }
-
-// Closes each preview window once it shows, as a user's click on "Fechar"
-// does, and counts them.
-class PreviewCloser : public QObject {
-public:
-    PreviewCloser() { qApp->installEventFilter(this); }
-    ~PreviewCloser() override { qApp->removeEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* window = qobject_cast<print::PreviewWindow*>(watched);
-        if (window && event->type() == QEvent::Show) {
-            ++shown;
-            QTimer::singleShot(0, window, [window] { window->BtFechar->click(); });
-        }
-        return false;
-    }
-};
 
 class Collection : public RoutineTest<Collection> {
 public:

@@ -146,7 +146,7 @@ void TConfiguracaoGlobal::buildDocumentPages()
         connect(button(w, column, u"BtDefineBoleto"_s, u"Configurar Boleto Bancário"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineBoletoTestaBoleto(hub_, this, QString()); }));
         connect(button(w, column, u"BtDefineCheque"_s, u"Configurar Impressão Cheque"_s), &QPushButton::clicked, this,
-                ui::guarded([this] { TDefineChequeMostraConfiguracaoCheque(this, QString()); }));
+                ui::guarded([this] { TDefineChequeMostraConfiguracaoCheque(hub_, this, QString()); }));
         connect(button(w, column, u"BtDefineCarne"_s, u"Configurar Carnê"_s), &QPushButton::clicked, this,
                 ui::guarded([this] { TDefineCarne(hub_, this); }));
     }

@@ -114,6 +114,9 @@ public:
     // The corrected value of the current row (expected, fine once, daily interest).
     double corrigido() const;
     int diasAtraso() const;
+    // The fine (percent, once) and the daily interest (percent) of overdue rows.
+    double multa() const { return multa_; }
+    double juros() const { return juros_; }
 
 private:
     struct Defaults {

@@ -6,6 +6,7 @@
 #include "finance/ledger/ledgerlist.h"
 #include "finance/ledger/ledgeroperations.h"
 #include "platform/ui/screen.h"
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -19,6 +20,9 @@ class QLineEdit;
 class QTableView;
 class QToolButton;
 
+namespace report {
+class BandedReport;
+}
 namespace shell {
 class FilterPanel;
 class VerbBar;
@@ -28,6 +32,8 @@ class QueryGridModel;
 }
 
 namespace finance::internal {
+
+class TChequeImpressao;
 
 class TCprContas : public ui::Screen {
     Q_OBJECT
@@ -86,7 +92,24 @@ public:
     // Settles the marked rows of the cheque's total by one cheque row; the
     // printing step calls it after the cheque is printed.
     void BaixaCheque();
-    void SigaEmitirChequeClick();
+    // ---- printing a cheque and its copy (ledgercheques.cpp)
+    void SigaImprimirChequeClick();
+    void ConfigurarChequeClick();
+    void DefineImpressoraClick();
+    // The copy page of a cheque over the rows of `recpagtp`, headed by the
+    // cheque's number, value, payee and account.
+    void MontaCopiaCheque(const QString& numero, const QString& valor, const QString& favorecido, const QString& conta);
+    std::shared_ptr<TChequeImpressao> lastCheque() const { return lastCheque_; }
+    QStringList lastChequeBack() const { return lastChequeBack_; }
+
+    // ---- the listings of the print panel (ledgerlistings.cpp)
+    // Opens the print panel; `outputMode` "P" prints at once, "V" previews.
+    void EscolheImpressao(const QString& outputMode);
+    void ImprimirClick() { EscolheImpressao(QStringLiteral("V")); }
+    void imprimirClick();
+    void SaidaImprimirClick();
+    // The report of the last listing or copy page shown.
+    std::shared_ptr<report::BandedReport> lastListing() const { return lastListing_; }
     // The common Esc of the panels; `byUser` when the panel's own Esc asked.
     void SaidaObjetos(bool byUser = false);
     QFrame* openPanel() const { return openPanel_; }
@@ -122,6 +145,13 @@ private:
     QFrame* buildDistributionPanel();
     QFrame* buildCommissionPanel();
     QFrame* buildChequePanels();
+    QFrame* buildPrintPanel();
+    // Fills `recpagtp` with the rows of the list that `take` accepts, as a
+    // cheque's copy lists them; answers how many it wrote.
+    int fillCopyRows(const std::function<bool(const db::Query&)>& take);
+    void copyFromRecpagtp();
+    void MontaImpressao(const QString& kind);
+    void showListing(std::shared_ptr<report::BandedReport> report, const QString& mode);
     void showPanel(QFrame* panel, QWidget* focus);
     void openDistribution(bool rateio);
     LedgerOperations ops() const;
@@ -205,6 +235,11 @@ private:
     std::vector<LedgerEntry> chequeRows_;
     QStringList chequeAddedMarks_;
     bool chequeMultiple_ = false;
+    QFrame* imprimir_ = nullptr;
+    QString modoSaida_;  // "P" or "V"; empty previews
+    std::shared_ptr<TChequeImpressao> lastCheque_;
+    QStringList lastChequeBack_;
+    std::shared_ptr<report::BandedReport> lastListing_;
 };
 
 } // namespace finance::internal

@@ -5,6 +5,7 @@
 // which it disables while it is open, and asks its questions before the
 // operation writes.
 #include "finance/ledger/cprcontas.h"
+#include "finance/ledger/panelhelpers.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
@@ -56,24 +57,6 @@ QString panelMoney(double value)
 QWidget* panelField(QWidget* parent, const QString& name, const QString& caption, QWidget* field)
 {
     return ui::captioned(parent, name + u"Caption"_s, caption, field).panel;
-}
-
-// A masked date field: no date while its day is blank.
-QDate panelDate(const QLineEdit* edit)
-{
-    const QString t = edit->text();
-    return shell::ParseIntegerText(t.left(2)) == 0 ? QDate() : shell::ParseDateText(t);
-}
-
-void fillBox(QComboBox* box, db::Connection& connection, const QString& sql, bool blank = true)
-{
-    box->clear();
-    if (blank)
-        box->addItem(QString());
-    db::Query q(&connection);
-    if (q.open(sql))
-        for (q.first(); !q.eof(); q.next())
-            box->addItem(q.field(0).asString());
 }
 
 } // namespace
@@ -199,7 +182,8 @@ void TCprContas::buildPanels()
     distribuir_ = buildDistributionPanel();
     comissao_ = buildCommissionPanel();
     buildChequePanels();
-    for (QFrame* p : {baixa_, clonar_, diferenca_, distribuir_, comissao_, cheque_, emitirCheque_}) {
+    imprimir_ = buildPrintPanel();
+    for (QFrame* p : {baixa_, clonar_, diferenca_, distribuir_, comissao_, cheque_, emitirCheque_, imprimir_}) {
         p->setFrameShape(QFrame::Box);
         p->setAutoFillBackground(true);
         p->hide();
@@ -1253,7 +1237,11 @@ QFrame* TCprContas::buildChequePanels()
     words->setWordWrap(true);
     words->setFixedSize(427, 45);
     QPushButton* sigaEmitir = ui::button(e, u"SigaImprimirCheque"_s, u"Siga"_s);
-    connect(sigaEmitir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaEmitirChequeClick(); }); });
+    connect(sigaEmitir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirChequeClick(); }); });
+    QPushButton* impressora = ui::button(e, u"DefineImpressora"_s, u"Impressora"_s);
+    connect(impressora, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { DefineImpressoraClick(); }); });
+    QPushButton* configurar = ui::button(e, u"ConfigurarCheque"_s, u"Configurar Impressão Cheque"_s);
+    connect(configurar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ConfigurarChequeClick(); }); });
     QPushButton* escEmitir = ui::button(e, u"SaidaEmitirCheque"_s, u"Esc"_s);
     connect(escEmitir, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
     QLineEdit* cidade = ui::edit(e, u"ChequeCidade"_s);
@@ -1272,7 +1260,7 @@ QFrame* TCprContas::buildChequePanels()
                 ui::label(e, u"LbChequeCidade"_s, u"Cidade"_s), cidade},
            Row{check(u"CkCheque", u"Imprimir Cheque"), check(u"CkVerso", u"Imprimir destino no Verso"),
                check(u"CkCopia", u"Imprimir Cópia de Cheque")},
-           Row{Stretch{}, sigaEmitir, escEmitir}}
+           Row{configurar, Stretch{}, sigaEmitir, impressora, escEmitir}}
         .attachTo(e);
     return cheque_;
 }
@@ -1383,14 +1371,6 @@ void TCprContas::SigaChequeClick()
     field(u"ChequeNominal"_s)->clear();
     cheque_->hide();
     showPanel(emitirCheque_, tick(u"CkChequeNominal"_s));
-}
-
-void TCprContas::SigaEmitirChequeClick()
-{
-    // Until the printing step comes, Siga settles without printing.
-    if (chequeMultiple_)
-        BaixaCheque();
-    SaidaObjetos();
 }
 
 void TCprContas::BaixaCheque()

@@ -9,6 +9,8 @@ namespace internal {
 void registerSlipScreens();  // slips/slipscreens.cpp
 void registerAccountScreens();  // account/vidacliente.cpp
 void registerCollectionScreens();  // collection/cobranca.cpp
+void registerBankStatementScreens();  // ledger/bankstatement.cpp
+void registerChequeScreens();  // ledger/cheques.cpp
 }
 
 void registerScreens()
@@ -16,6 +18,8 @@ void registerScreens()
     internal::registerSlipScreens();
     internal::registerAccountScreens();
     internal::registerCollectionScreens();
+    internal::registerBankStatementScreens();
+    internal::registerChequeScreens();
     // The ledger screen in a mode ("Pagar" ... "Perdido"), or on one row by
     // its record number.
     shell::Screens::registerOpener(finance::screens::TCprContas, [](const shell::ScreenRequest& r) {

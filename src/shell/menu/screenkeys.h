@@ -44,6 +44,11 @@ inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
 inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
 inline constexpr QLatin1String VidaCarne{"TVidaCliente.CarneClick"};
 inline constexpr QLatin1String VidaBoleto{"TVidaCliente.BoletoClick"};
+// The bank statement and the transfer between accounts.
+inline constexpr QLatin1String GeraExtrato{"TExtratoBancario.GeraExtrato"};
+inline constexpr QLatin1String Doc{"TExtratoBancario.Doc"};
+// The cheque layout editor, on the bank of an account (none: the first bank).
+inline constexpr QLatin1String MostraConfiguracaoCheque{"TDefineCheque.MostraConfiguracaoCheque"};
 } // namespace finance::screens
 
 namespace fiscal::screens {
