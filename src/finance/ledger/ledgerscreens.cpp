@@ -9,6 +9,9 @@ namespace internal {
 void registerSlipScreens();  // slips/slipscreens.cpp
 void registerAccountScreens();  // account/vidacliente.cpp
 void registerCollectionScreens();  // collection/cobranca.cpp
+void registerReceiptScreens();  // ledger/receipts.cpp
+void registerCustodyScreens();  // ledger/custody.cpp
+void registerLedgerBillScreens();  // ledger/ledgerbills.cpp
 }
 
 void registerScreens()
@@ -16,6 +19,9 @@ void registerScreens()
     internal::registerSlipScreens();
     internal::registerAccountScreens();
     internal::registerCollectionScreens();
+    internal::registerReceiptScreens();
+    internal::registerCustodyScreens();
+    internal::registerLedgerBillScreens();
     // The ledger screen in a mode ("Pagar" ... "Perdido"), or on one row by
     // its record number.
     shell::Screens::registerOpener(finance::screens::TCprContas, [](const shell::ScreenRequest& r) {

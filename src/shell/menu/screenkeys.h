@@ -44,6 +44,16 @@ inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
 inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
 inline constexpr QLatin1String VidaCarne{"TVidaCliente.CarneClick"};
 inline constexpr QLatin1String VidaBoleto{"TVidaCliente.BoletoClick"};
+// The receipt of the marked ledger rows of one party (its name, the ledger kind).
+inline constexpr QLatin1String MontaRecibo{"TReciboNovo.MontaRecibo"};
+// The ledger screen's custody, receipt, bills and service invoices, opened
+// over the ledger screen that asks (the request's parent).
+inline constexpr QLatin1String CustodiaClick{"TCprContas.CustodiaClick"};
+inline constexpr QLatin1String BtReciboClick{"TCprContas.BtReciboClick"};
+inline constexpr QLatin1String FaturaCompleta{"TCprContas.FaturaCompleta"};
+inline constexpr QLatin1String MontaDuplicata{"TCprContas.MontaDuplicata"};
+inline constexpr QLatin1String NotaFiscalServicoPrint{"TCprContas.NotaFiscalServicoPrint"};
+inline constexpr QLatin1String NotaFiscalServicoProduto{"TCprContas.NotaFiscalServicoProduto"};
 } // namespace finance::screens
 
 namespace fiscal::screens {
