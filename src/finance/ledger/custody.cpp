@@ -19,6 +19,7 @@
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,8 +34,6 @@ namespace ledger = data::ledger;
 namespace {
 
 QString custodyMoney(double value) { return shell::FormatNumberText(value, 2); }
-
-QString custodySqlDate(const QDate& d) { return d.isValid() ? db::quote(d.toString(u"yyyy-MM-dd"_s)) : u"null"_s; }
 
 const QString kTitle = u"Custódia de Cheque / Antecipação de Cartão"_s;
 
@@ -62,7 +61,7 @@ bool writeCustody(shell::HubContext& hub, const std::vector<CustodyRow>& rows, c
     const QString nickname = db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario));
     QStringList changes;
     for (const CustodyRow& r : rows)
-        changes << u"update recpag set Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + custodySqlDate(r.custodia)
+        changes << u"update recpag set Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::sqlDate(r.custodia)
                        + u",ValorReal="_s + shell::FormatSqlFloat(shell::RoundHalfAwayFromZero(r.valorReal, 2))
                        + u",ClienteConta="_s + db::quote(conta) + u",FormaPagamento="_s + db::quote(forma) + u",operador="_s
                        + nickname + u",DataHoraAtualizado=now() where recno="_s + db::quote(r.recno);
@@ -103,6 +102,7 @@ CustodyPanel::CustodyPanel(shell::HubContext& hub, TCprContas& screen)
     });
     grid = ui::gridView(this, u"DbgCustodia"_s, model_, 20);
     grid->setMinimumSize(700, 160);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setStyleSheet(u"QHeaderView::section { background: #FFFF80; }"_s);
 
     QFrame* strip = ui::panel(this, u"PnCustodia"_s);
@@ -179,8 +179,8 @@ void CustodyPanel::addRow(const LedgerEntry& row)
     db::Query q(&hub_.Tmp);
     q.exec(u"insert into arqdistr (Empresa,NumeroDocumento,Documento,DataVencimento,ValorPrevisto,DataPagamento) values ("_s
            + db::quote(row.recno) + u","_s + db::quote(row.numeroDocumento) + u","_s + db::quote(row.documento) + u","_s
-           + custodySqlDate(row.vencimento) + u","_s + shell::FormatSqlFloat(row.valorPrevisto) + u","_s
-           + custodySqlDate(row.pagamento) + u')');
+           + db::sqlDate(row.vencimento) + u","_s + shell::FormatSqlFloat(row.valorPrevisto) + u","_s
+           + db::sqlDate(row.pagamento) + u')');
 }
 
 void CustodyPanel::CustodiaClick()
@@ -280,7 +280,7 @@ void CustodyPanel::SigaCustodiaClick()
     const QDate date = shell::ParseDateText(DataCustodia->text());
     double net = 0;
     db::Query q(&hub_.Tmp);
-    q.exec(u"update arqdistr set DataPagamento="_s + custodySqlDate(date));
+    q.exec(u"update arqdistr set DataPagamento="_s + db::sqlDate(date));
     q.open(u"select recno,DataVencimento,ValorPrevisto from arqdistr order by recno"_s);
     QStringList updates;
     for (q.first(); !q.eof(); q.next()) {

@@ -1,5 +1,6 @@
 #include "finance/ledger/ledgerbills.h"
 #include "finance/ledger/cprcontas.h"
+#include "data/posting.h"
 #include "finance/ledger/ledgeroperations.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -23,12 +24,6 @@ namespace {
 
 QString billsNickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
 
-QDate billsWorkingDate(shell::HubContext& hub)
-{
-    const QDate d = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
-    return d.isValid() ? d : QDate::currentDate();
-}
-
 qint64 billsCounter(shell::HubContext& hub, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
@@ -36,8 +31,6 @@ qint64 billsCounter(shell::HubContext& hub, const QString& column)
                ? q.field(0).asInteger()
                : 0;
 }
-
-QString billsSqlDate(const QDate& d) { return d.isValid() ? db::quote(d.toString(u"yyyy-MM-dd"_s)) : u"null"_s; }
 
 } // namespace
 
@@ -93,10 +86,10 @@ void MontaDuplicata(shell::HubContext& hub, db::Query& list)
         const double value = list.numberOf(u"ValorPrevisto"_s);
         const QString documento = list.textOf(u"Documento"_s);
         values << u"("_s
-                      + QStringList{billsSqlDate(list.fieldByName(u"DataDocumento"_s).asDate()), db::quote(nome), db::quote(endereco),
+                      + QStringList{db::sqlDate(list.fieldByName(u"DataDocumento"_s).asDate()), db::quote(nome), db::quote(endereco),
                                     db::quote(bairro), db::quote(cep), db::quote(cidade), db::quote(uf), db::quote(inscricao),
                                     db::quote(fone), db::quote(cpfcgc), shell::FormatSqlFloat(value), shell::FormatSqlFloat(value),
-                                    db::quote(documento), billsSqlDate(list.fieldByName(u"DataVencimento"_s).asDate()),
+                                    db::quote(documento), db::sqlDate(list.fieldByName(u"DataVencimento"_s).asDate()),
                                     db::quote(shell::SpellAmount(value).toUpper()), db::quote(printing::billNumberOf(documento))}
                             .join(u',')
                       + u')';
@@ -157,7 +150,7 @@ void NotaFiscalServicoPrint(shell::HubContext& hub, TCprContas& screen)
     hub.sql().ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s));
     const QString iss = shell::FormatNumberText(shell::ParseFloatText(shell::cfg::get(hub.settings, shell::cfg::IssPadrao)), 2);
     shell::Screens::open(hub, printing::screens::NotaServicoShow,
-                         {u"Nota Fiscal Serviços"_s, u"OS"_s, number, billsWorkingDate(hub).toString(u"dd/MM/yyyy"_s), iss, sql,
+                         {u"Nota Fiscal Serviços"_s, data::kind::ServiceOrder, number, screen.dados().workingDate().toString(u"dd/MM/yyyy"_s), iss, sql,
                           QString()},
                          &screen);
 }

@@ -90,7 +90,7 @@ bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& ro
                        double juros, const QString& cheque, bool settle)
 {
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
-    const QString now = db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
+    const QString now = db::sqlDateTime(QDateTime::currentDateTime());
     QStringList changes, audits;
     for (const ReceiptRow& r : rows) {
         if (r.pagamento.isValid())
@@ -100,7 +100,7 @@ bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& ro
             const ReceiptCharges c = receiptCharges(r.valorPrevisto, r.vencimento, day, multa, juros);
             const double paid = shell::RoundHalfAwayFromZero(r.valorPrevisto + c.multa + c.juros, 2);
             // Settled by the receipt: a receivable, a quote's row or lost funds is received.
-            set += u",Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::quote(day.toString(u"yyyy-MM-dd"_s))
+            set += u",Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::sqlDate(day)
                    + u",ValorReal="_s + shell::FormatSqlFloat(paid) + u",operador="_s + db::quote(nickname)
                    + u",DataHoraAtualizado="_s + now;
             audits << u"Baixa via Recibo, Registro="_s + r.recno + u" Cliente="_s + r.cliente;
