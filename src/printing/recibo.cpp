@@ -12,11 +12,11 @@ using report::FormField;
 namespace {
 
 // The sheet in layout pixels: 210 by 150 millimetres.
-constexpr double kWidth = 210 * report::kFormPixelsPerMm;
-constexpr double kHeight = 150 * report::kFormPixelsPerMm;
-constexpr double kLine = 16;
+constexpr double kReciboWidth = 210 * report::kFormPixelsPerMm;
+constexpr double kReciboHeight = 150 * report::kFormPixelsPerMm;
+constexpr double kReciboLine = 16;
 
-void put(FormBand& band, const QString& name, const QString& text, double left, double top, double width,
+void reciboPut(FormBand& band, const QString& name, const QString& text, double left, double top, double width,
          Align align = Align::Left)
 {
     FormField& f = band.at(name);
@@ -32,7 +32,7 @@ void put(FormBand& band, const QString& name, const QString& text, double left, 
 
 TQrRecibo::TQrRecibo()
 {
-    setSheet(kHeight, kWidth);
+    setSheet(kReciboHeight, kReciboWidth);
 }
 
 QStringList TQrRecibo::bodyLines(const QString& body, int width)
@@ -58,42 +58,42 @@ void TQrRecibo::Monta()
     report::FormSheet sheet;
     FormBand title;
     title.name = u"Titulo"_s;
-    title.height = kHeight;
-    put(title, u"LbTitulo"_s, u"R E C I B O"_s, 250, 20, 300, Align::Center);
-    put(title, u"LbNumero"_s, u"N.:"_s, 560, 20, 30);
-    put(title, u"RcNumero"_s, RcNumero, 590, 20, 180);
-    put(title, u"LbNotaFiscal"_s, u"Nota Fiscal:"_s, 560, 38, 70);
-    put(title, u"RcNotaFiscal"_s, RcNotaFiscal, 630, 38, 140);
-    put(title, u"QrDataPagamento"_s, QrDataPagamento, 560, 56, 210);
-    put(title, u"RcValor"_s, RcValor, 250, 50, 300, Align::Center);
+    title.height = kReciboHeight;
+    reciboPut(title, u"LbTitulo"_s, u"R E C I B O"_s, 250, 20, 300, Align::Center);
+    reciboPut(title, u"LbNumero"_s, u"N.:"_s, 560, 20, 30);
+    reciboPut(title, u"RcNumero"_s, RcNumero, 590, 20, 180);
+    reciboPut(title, u"LbNotaFiscal"_s, u"Nota Fiscal:"_s, 560, 38, 70);
+    reciboPut(title, u"RcNotaFiscal"_s, RcNotaFiscal, 630, 38, 140);
+    reciboPut(title, u"QrDataPagamento"_s, QrDataPagamento, 560, 56, 210);
+    reciboPut(title, u"RcValor"_s, RcValor, 250, 50, 300, Align::Center);
     // The body under the heading, the amounts to its right.
     const QStringList body = bodyLines(RcCorpo, 80);
     double top = 110;
-    for (int i = 0; i < body.size() && top < 400; ++i, top += kLine)
-        put(title, u"RcCorpo"_s + QString::number(i + 1), body.at(i), 30, top, 500);
+    for (int i = 0; i < body.size() && top < 400; ++i, top += kReciboLine)
+        reciboPut(title, u"RcCorpo"_s + QString::number(i + 1), body.at(i), 30, top, 500);
     const std::pair<const char16_t*, const QString*> amounts[] = {
         {u"Principal", &RcPrincipal}, {u"Multa", &RcMulta},   {u"Juros", &RcJuros},
         {u"Tx de Serviços", &RcTaxas}, {u"Outros", &RcOutros}, {u"Protesto / Custas", &RcProtesto},
         {u"Total Geral", &RcTotal}};
     const char16_t* names[] = {u"RcPrincipal", u"RcMulta", u"RcJuros", u"RcTaxas", u"RcOutros", u"RcProtesto", u"RcTotal"};
     top = 110;
-    for (int i = 0; i < 7; ++i, top += kLine + 2) {
-        put(title, u"LbValor"_s + QString::number(i + 1), QString::fromUtf16(amounts[i].first), 550, top, 100);
-        put(title, u"Qr"_s + QString::number(i + 1), Moeda, 650, top, 30);
-        put(title, QString::fromUtf16(names[i]), *amounts[i].second, 680, top, 90, Align::Right);
+    for (int i = 0; i < 7; ++i, top += kReciboLine + 2) {
+        reciboPut(title, u"LbValor"_s + QString::number(i + 1), QString::fromUtf16(amounts[i].first), 550, top, 100);
+        reciboPut(title, u"Qr"_s + QString::number(i + 1), Moeda, 650, top, 30);
+        reciboPut(title, QString::fromUtf16(names[i]), *amounts[i].second, 680, top, 90, Align::Right);
     }
     // The cheque box, its three lines.
     const QStringList cheque = QString(RcCheque).replace(u'\r', u'\n').split(u'\n');
     top = 420;
-    for (int i = 0; i < cheque.size() && i < 3; ++i, top += kLine)
-        put(title, u"RcCheque"_s + QString::number(i + 1), cheque.at(i), 30, top, 300);
-    put(title, u"LbAssinatura"_s, u"_______________________"_s, 480, 440, 250, Align::Center);
-    put(title, u"QrVisto"_s, QrVisto, 480, 458, 250, Align::Center);
-    put(title, u"RcData"_s, RcData, 30, 480, 500);
+    for (int i = 0; i < cheque.size() && i < 3; ++i, top += kReciboLine)
+        reciboPut(title, u"RcCheque"_s + QString::number(i + 1), cheque.at(i), 30, top, 300);
+    reciboPut(title, u"LbAssinatura"_s, u"_______________________"_s, 480, 440, 250, Align::Center);
+    reciboPut(title, u"QrVisto"_s, QrVisto, 480, 458, 250, Align::Center);
+    reciboPut(title, u"RcData"_s, RcData, 30, 480, 500);
     const QStringList foot = QString(RcRodape).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts);
     top = 510;
-    for (int i = 0; i < foot.size() && i < 2; ++i, top += kLine)
-        put(title, u"RcRodape"_s + QString::number(i + 1), foot.at(i), 30, top, 730, Align::Center);
+    for (int i = 0; i < foot.size() && i < 2; ++i, top += kReciboLine)
+        reciboPut(title, u"RcRodape"_s + QString::number(i + 1), foot.at(i), 30, top, 730, Align::Center);
     sheet.bands.push_back(std::move(title));
     addPage(std::move(sheet));
 }
@@ -107,7 +107,7 @@ void TQrRecibo::paintPage(int page, QPainter& painter, const QRectF& area)
         painter.drawImage(QRectF(mm(30), mm(15), mm(150), mm(80)), RcImagem);
     painter.drawRect(QRectF(mm(245), mm(45), mm(310), mm(26)));   // the value box
     painter.drawRect(QRectF(mm(25), mm(415), mm(320), mm(55)));   // the cheque box
-    painter.drawRect(QRectF(mm(10), mm(10), mm(kWidth - 20), mm(kHeight - 20)));
+    painter.drawRect(QRectF(mm(10), mm(10), mm(kReciboWidth - 20), mm(kReciboHeight - 20)));
     painter.restore();
     FormPages::paintPage(page, painter, area);
 }

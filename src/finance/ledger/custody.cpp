@@ -35,7 +35,7 @@ namespace {
 
 QString custodyMoney(double value) { return shell::FormatNumberText(value, 2); }
 
-const QString kTitle = u"Custódia de Cheque / Antecipação de Cartão"_s;
+const QString kCustodyTitle = u"Custódia de Cheque / Antecipação de Cartão"_s;
 
 } // namespace
 
@@ -84,7 +84,7 @@ CustodyPanel::CustodyPanel(shell::HubContext& hub, TCprContas& screen)
     setObjectName(u"PnCustodiaDistribuir"_s);
     setFrameShape(QFrame::Panel);
     setAutoFillBackground(true);
-    auto* title = ui::label(this, u"PnLbDistribuir"_s, kTitle);
+    auto* title = ui::label(this, u"PnLbDistribuir"_s, kCustodyTitle);
     title->setStyleSheet(u"QLabel { color: black; background: #FFFF80; }"_s);
     title->setAlignment(Qt::AlignCenter);
     model_ = new ui::QueryGridModel(this);
