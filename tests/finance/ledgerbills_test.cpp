@@ -10,6 +10,9 @@
 #include "shell/routines/conversions.h"
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include "shell/components/registerframe.h"
 
 using namespace testing_support;
 using finance::internal::TCprContas;
@@ -60,15 +63,23 @@ protected:
     {
         QPointer<TCprContas> s = new TCprContas(hub());
         EXPECT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        s->activateWindow();
         return s;
     }
-    // Runs `key` over the screen with `opened` standing in for the screen it opens; the arguments it was given.
-    static QStringList through(TCprContas* s, QLatin1String key, QLatin1String opened)
+    // Runs `key` over the screen (or presses the verb of that name) with
+    // `opened` standing in for the screen it opens; the arguments it was given.
+    static QStringList through(TCprContas* s, QLatin1String key, QLatin1String opened, const char* verb = nullptr)
     {
         const shell::Screens::Opener real = shell::Screens::opener(opened);
         QStringList asked;
         shell::Screens::registerOpener(opened, [&](const shell::ScreenRequest& r) { asked = r.args; });
-        ui::runGuarded([&] { shell::Screens::open(hub(), key, {QStringLiteral("2")}, s); });
+        if (verb) {
+            QToolButton* b = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QLatin1String(verb));
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+        } else {
+            ui::runGuarded([&] { shell::Screens::open(hub(), key, {QStringLiteral("2")}, s); });
+        }
         if (real)
             shell::Screens::registerOpener(opened, real);
         else
@@ -134,12 +145,12 @@ TEST_F(LedgerBills, ReceiptButtonNeedsAMark)
     QPointer<TCprContas> s = open();
     {
         BoxAnswers boxes;
-        EXPECT_TRUE(through(s, finance::screens::BtReciboClick, finance::screens::MontaRecibo).isEmpty());
+        EXPECT_TRUE(through(s, finance::screens::BtReciboClick, finance::screens::MontaRecibo, "BtRecibo").isEmpty());
         EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana, você tem que dar duplo click sobre o Evento que quer emitir Recibo !!!, "
                                                           "só é possível emitir um recibo por vez !!!")});
     }
     exec(hub().Tmp, QStringLiteral("insert into marca (marca) values ('%1')").arg(recno));
-    EXPECT_EQ(through(s, finance::screens::BtReciboClick, finance::screens::MontaRecibo),
+    EXPECT_EQ(through(s, finance::screens::BtReciboClick, finance::screens::MontaRecibo, "BtRecibo"),
               (QStringList{QStringLiteral("BETA"), QStringLiteral("2")}));
     s->close();
 }
