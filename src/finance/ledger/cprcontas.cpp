@@ -512,6 +512,13 @@ void TCprContas::standIn(const QString& operation)
     shell::Screens::open(hub_, u"TCprContas."_s + operation, {mode_ ? mode_->code.toString() : QString()}, this);
 }
 
+QString TCprContas::receiptParty() const
+{
+    if (razao_->isChecked() && !filtro_->field(u"ClienteFilter"_s)->text().trimmed().isEmpty())
+        return NomeRazaoSocial;
+    return dm_->RecPag.textOf(u"Cliente"_s);
+}
+
 bool TCprContas::goToRow(int row)
 {
     db::Query& q = dm_->RecPag;

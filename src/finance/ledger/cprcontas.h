@@ -7,6 +7,7 @@
 #include "finance/ledger/ledgeroperations.h"
 #include "platform/ui/screen.h"
 #include <functional>
+#include <map>
 #include <memory>
 
 class QCheckBox;
@@ -113,6 +114,19 @@ public:
     // The common Esc of the panels; `byUser` when the panel's own Esc asked.
     void SaidaObjetos(bool byUser = false);
     QFrame* openPanel() const { return openPanel_; }
+    // Shows an operation panel centred over the list, the toolbar and the
+    // list disabled while it is open.
+    void showPanel(QFrame* panel, QWidget* focus);
+    // A panel built beside the screen (the custody ...): `leave` answers
+    // whether its Esc may close it, `closed` clears what it holds.
+    struct SidePanel {
+        std::function<bool()> leave;
+        std::function<void()> closed;
+    };
+    void addSidePanel(QFrame* panel, SidePanel hooks) { sidePanels_[panel] = std::move(hooks); }
+    // The party a receipt of the current row is made out to: the legal name
+    // the filter found when its "Cliente Razão Social" is ticked, else the row's.
+    QString receiptParty() const;
     double ValorADistribuir = 0, ValorJaDistribuido = 0, ValorRestante = 0;
 
     TCprArquivos& dados() { return *dm_; }
@@ -152,7 +166,6 @@ private:
     void copyFromRecpagtp();
     void MontaImpressao(const QString& kind);
     void showListing(std::shared_ptr<report::BandedReport> report, const QString& mode);
-    void showPanel(QFrame* panel, QWidget* focus);
     void openDistribution(bool rateio);
     LedgerOperations ops() const;
     LedgerEntry currentRow() const;
@@ -216,6 +229,7 @@ private:
     bool history_ = false;  // listing the archive `hstconta`, read only
 
     QFrame* openPanel_ = nullptr;
+    std::map<QFrame*, SidePanel> sidePanels_;
     bool agruparMarcados_ = false;
     QFrame* baixa_ = nullptr;
     QFrame* clonar_ = nullptr;

@@ -11,6 +11,8 @@
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
 #include "shell/cfg.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -175,14 +177,20 @@ void TCprContas::imprimirClick()
         else  // headed by the cheque row itself
             MontaCopiaCheque(current.numeroDocumento, currency + shell::FormatNumberText(current.amount(), 2), current.cliente,
                              current.clienteConta);
-    } else if (item == u"Fatura Completa"_s) {
-        standIn(u"FaturaCompleta"_s);
-    } else if (item == u"Fatura"_s) {
-        standIn(u"Fatura"_s);
-    } else if (item == u"Nota Fiscal Serviços"_s) {
-        standIn(u"NotaFiscalServicoPrint"_s);
-    } else if (item == u"Nota Fiscal Serviço sem Produto"_s) {
-        standIn(u"NotaFiscalServicoProduto"_s);
+    } else {
+        // The bills and service invoices of the list print from their own
+        // screens, over this one, in preview.
+        const std::pair<const char16_t*, QLatin1String> printed[] = {
+            {u"Fatura Completa", finance::screens::FaturaCompleta},
+            {u"Fatura", finance::screens::MontaDuplicata},
+            {u"Nota Fiscal Serviços", finance::screens::NotaFiscalServicoPrint},
+            {u"Nota Fiscal Serviço sem Produto", finance::screens::NotaFiscalServicoProduto}};
+        for (const auto& [caption, key] : printed)
+            if (item == QString::fromUtf16(caption)) {
+                if (dm_->RecPag.state() != db::DatasetState::Browse)
+                    GravarClick();
+                shell::Screens::open(hub_, key, {mode_ ? mode_->code.toString() : QString(), u"V"_s}, this);
+            }
     }
     grid_->setFocus();
 }

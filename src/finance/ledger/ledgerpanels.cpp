@@ -117,6 +117,12 @@ void TCprContas::SaidaObjetos(bool byUser)
         if (!shell::askYes(rateio ? u", Deseja Abandonar o Rateio ?"_s : u", Deseja Abandonar a Distribuição de Valores ?"_s))
             return;
     }
+    if (const auto side = sidePanels_.find(panel); side != sidePanels_.end()) {
+        if (byUser && side->second.leave && !side->second.leave())
+            return;
+        if (side->second.closed)
+            side->second.closed();
+    }
     if (byUser && panel == diferenca_)
         ui::ShowMessageBox(u"O Lançamento da Diferença foi abortado, o evento não foi realizado, Verifique !!!"_s, u"Atenção"_s,
                            u"OK"_s, 0, ui::clYellow);

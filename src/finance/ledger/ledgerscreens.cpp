@@ -11,6 +11,9 @@ void registerAccountScreens();  // account/vidacliente.cpp
 void registerCollectionScreens();  // collection/cobranca.cpp
 void registerBankStatementScreens();  // ledger/bankstatement.cpp
 void registerChequeScreens();  // ledger/cheques.cpp
+void registerReceiptScreens();  // ledger/receipts.cpp
+void registerCustodyScreens();  // ledger/custody.cpp
+void registerLedgerBillScreens();  // ledger/ledgerbills.cpp
 }
 
 void registerScreens()
@@ -20,6 +23,9 @@ void registerScreens()
     internal::registerCollectionScreens();
     internal::registerBankStatementScreens();
     internal::registerChequeScreens();
+    internal::registerReceiptScreens();
+    internal::registerCustodyScreens();
+    internal::registerLedgerBillScreens();
     // The ledger screen in a mode ("Pagar" ... "Perdido"), or on one row by
     // its record number.
     shell::Screens::registerOpener(finance::screens::TCprContas, [](const shell::ScreenRequest& r) {

@@ -49,6 +49,16 @@ inline constexpr QLatin1String GeraExtrato{"TExtratoBancario.GeraExtrato"};
 inline constexpr QLatin1String Doc{"TExtratoBancario.Doc"};
 // The cheque layout editor, on the bank of an account (none: the first bank).
 inline constexpr QLatin1String MostraConfiguracaoCheque{"TDefineCheque.MostraConfiguracaoCheque"};
+// The receipt of the marked ledger rows of one party (its name, the ledger kind).
+inline constexpr QLatin1String MontaRecibo{"TReciboNovo.MontaRecibo"};
+// The ledger screen's custody, receipt, bills and service invoices, opened
+// over the ledger screen that asks (the request's parent).
+inline constexpr QLatin1String CustodiaClick{"TCprContas.CustodiaClick"};
+inline constexpr QLatin1String BtReciboClick{"TCprContas.BtReciboClick"};
+inline constexpr QLatin1String FaturaCompleta{"TCprContas.FaturaCompleta"};
+inline constexpr QLatin1String MontaDuplicata{"TCprContas.MontaDuplicata"};
+inline constexpr QLatin1String NotaFiscalServicoPrint{"TCprContas.NotaFiscalServicoPrint"};
+inline constexpr QLatin1String NotaFiscalServicoProduto{"TCprContas.NotaFiscalServicoProduto"};
 } // namespace finance::screens
 
 namespace fiscal::screens {

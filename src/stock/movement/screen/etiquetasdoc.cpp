@@ -12,6 +12,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/api/movement.h"
 #include "stock/labels/codigobarra.h"
@@ -36,8 +37,8 @@ void TEstoqueSaida::BtReciboClick()
         ui::quietAbort();
     }
     const QStringList args{module->Venda().textOf(u"CLIENTE"_s), module->dataset(u"RecPag"_s).textOf(u"TIPO"_s)};
-    if (!shell::Screens::openIfPublished(hub_, u"TReciboNovo.MontaRecibo"_s, args, this))
-        shell::Screens::open(hub_, u"TReciboNovo.MontaRecibo"_s, args, this, u"Recibo"_s);
+    if (!shell::Screens::openIfPublished(hub_, finance::screens::MontaRecibo, args, this))
+        shell::Screens::open(hub_, finance::screens::MontaRecibo, args, this, u"Recibo"_s);
     ledgerModel->reload();
     DbgRecPag->setFocus();
 }
