@@ -27,6 +27,7 @@
 #include "hostiletexts.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
+#include "platform/ui/querygridmodel.h"
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -147,6 +148,15 @@ protected:
     }
 };
 
+// The cell editor a grid has open (a closed one may wait for its deletion).
+QLineEdit* openEditor(QTableView* grid)
+{
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
 class Collection : public RoutineTest<Collection> {
 public:
     static QString prefix() { return QStringLiteral("cobr"); }
@@ -155,7 +165,7 @@ public:
         return {QStringLiteral("recpag"),  QStringLiteral("cliente"),    QStringLiteral("configgr"),
                 QStringLiteral("contador"), QStringLiteral("ocorreu"),   QStringLiteral("ocorreuhst"),
                 QStringLiteral("taboco"),   QStringLiteral("hstcobra"),  QStringLiteral("bordero"),
-                QStringLiteral("tmp\\marca")};
+                QStringLiteral("tmp\\marca"),  QStringLiteral("tmp\\parcela")};
     }
 
 protected:
@@ -417,7 +427,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     const int added = log->currentIndex().row();
     auto typeCell = [log](const QString& text) {
         QTest::keyClick(log, Qt::Key_F2);
-        auto* editor = log->viewport()->findChild<QLineEdit*>();
+        QLineEdit* editor = openEditor(log);
         ASSERT_TRUE(editor);
         editor->selectAll();
         QTest::keyClicks(editor, text);
@@ -550,6 +560,26 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
     ASSERT_EQ(s->plano().size(), 3u);
     EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("TotalParcelamento"))->text(), QStringLiteral("300,00"));
+    // The first instalment's cheque and the last's due date typed in the plan's grid.
+    auto* plan = s->findChild<QTableView*>(QStringLiteral("DbgParcelamento"));
+    auto typePlan = [plan](int row, int column, const QString& text) {
+        plan->setFocus();
+        plan->setCurrentIndex(plan->model()->index(row, column));
+        QTest::keyClick(plan, Qt::Key_F2);
+        QLineEdit* editor = openEditor(plan);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // What the program does before the next key.
+        ui::QueryGridModel::runAllPendingEdits();
+    };
+    typePlan(0, 4, QStringLiteral("CH-77"));
+    typePlan(2, 1, QStringLiteral("20/06/2024"));
+    ASSERT_EQ(s->plano().size(), 3u);
+    EXPECT_EQ(s->plano()[0].cheque, QStringLiteral("CH-77"));
+    EXPECT_EQ(s->plano()[2].vencimento, QDate(2024, 6, 20));
     for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
         QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
     QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
@@ -561,8 +591,9 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
         EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
-    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto from recpag order by documento")),
-              QStringList({QStringLiteral("NP-01/3|100"), QStringLiteral("NP-02/3|100"), QStringLiteral("NP-03/3|100")}));
+    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto,numerodocumento,datavencimento from recpag order by documento")),
+              QStringList({QStringLiteral("NP-01/3|100|CH-77|15/04/24"), QStringLiteral("NP-02/3|100||15/05/24"),
+                           QStringLiteral("NP-03/3|100||20/06/24")}));
     s->close();
 }
 

@@ -289,7 +289,46 @@ QWidget* TCobranca::buildPaymentPanel()
     origem_ = new QPlainTextEdit(p);
     origem_->setObjectName(u"MemoOrigemDebito"_s);
     planModel_ = new ui::QueryGridModel(this);
-    auto* planGrid = ui::gridView(p, u"DbgParcelamento"_s, planModel_);
+    const auto money = [](const db::Field& f) { return collDisplay(f.asFloat()); };
+    planModel_->bind(planRows_, {{u"Documento"_s, u"DOCUMENTO"_s},
+                                 {u"Vencimento"_s, u"Vencimento"_s, true},
+                                 {u"Valor"_s, u"Valor"_s, true, Qt::AlignRight | Qt::AlignVCenter, false, money},
+                                 {u"ValorSemEncargos"_s, u"S/ Encargo"_s, false, Qt::AlignRight | Qt::AlignVCenter, false, money},
+                                 {u"Cheque"_s, u"Cheq/Boleto"_s, true},
+                                 {u"Banco"_s, u"Conta [F3]"_s, true}});
+    // A typed cell is written to its instalment at once; the agreement
+    // takes the rows as they stand.
+    planModel_->setCellEditor([this](int row, const QString& name, const QString& text) {
+        if (!planRows_.isOpen() || !planRows_.moveTo(row + 1))
+            return false;
+        const db::Field f = planRows_.fieldByName(name);
+        planRows_.edit();
+        if (name == u"Vencimento"_s) {
+            QDate d;
+            if (!shell::TryTextToDate(text, d)) {
+                planRows_.cancel();
+                refuse(u" a data de Vencimento está Incorreta, por favor Verifique."_s, planGrid_);
+            }
+            f.setAsDate(d);
+        } else if (name == u"Valor"_s) {
+            double v = 0;
+            if (!shell::TryTextToFloat(text, v)) {
+                planRows_.cancel();
+                refuse(u", o Valor não é um valor válido !!!"_s, planGrid_);
+            }
+            f.setAsFloat(v);
+        } else {
+            f.setAsString(text);
+        }
+        planRows_.post();
+        readPlan();
+        return true;
+    });
+    planGrid_ = ui::gridView(p, u"DbgParcelamento"_s, planModel_);
+    planGrid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+    planGrid_->installEventFilter(this);
+    auto* planGrid = planGrid_;
     total_ = l(u"TotalParcelamento", u"");
     auto* siga = ui::button(p, u"PagamentoSiga"_s, u"Siga"_s);
     auto* efetivar = ui::button(p, u"EfetivarParcelamento"_s, u"Efetivar Parcelamento"_s);
@@ -531,6 +570,22 @@ bool TCobranca::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == listGrid_ || watched == contactGrid_))
         contactsActive_ = watched == contactGrid_;
+    if (event->type() == QEvent::KeyPress && watched == planGrid_) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete && planRows_.isOpen() && !planRows_.isEmpty()) {
+            ui::runGuarded([this] {
+                planRows_.moveTo(planGrid_->currentIndex().row() + 1);
+                planRows_.remove();
+                readPlan();
+                planModel_->reload();
+            });
+            return true;
+        }
+        if (key == Qt::Key_F3 && planGrid_->currentIndex().column() == planModel_->columnOf(u"Banco"_s)) {
+            ui::runGuarded([this] { ContaF3(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == listGrid_ || watched == contactGrid_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
@@ -750,13 +805,43 @@ void TCobranca::PagamentoSigaClick()
         q.exec(u"insert into parcela (Documento,Vencimento,Valor,ValorSemEncargos) values ("_s + db::quote(r.documento) + u','
                + db::quote(r.vencimento.toString(u"yyyy-MM-dd"_s)) + u',' + db::sqlNumber(r.valor) + u','
                + db::sqlNumber(r.semEncargos) + u')');
-    planRows_.open(u"select Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s);
-    planModel_->load(planRows_);
+    planRows_.open(u"select Recno,Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s);
+    planModel_->reload();
     total_->setText(collDisplay(planTotal(plan_)));
+}
+
+void TCobranca::readPlan()
+{
+    // The plan as the grid leaves it: typed dates, amounts, cheques and
+    // accounts, deleted rows gone (read apart, the grid's row stays put).
+    if (!planRows_.isOpen())
+        return;
+    plan_.clear();
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.Tmp, planRows_.sql, false))
+        return;
+    for (q.first(); !q.eof(); q.next())
+        plan_.push_back({q.textOf(u"Documento"_s), q.fieldByName(u"Vencimento"_s).asDate(), q.numberOf(u"Valor"_s),
+                         q.numberOf(u"ValorSemEncargos"_s), q.textOf(u"Cheque"_s), q.textOf(u"Banco"_s)});
+}
+
+void TCobranca::ContaF3()
+{
+    if (!planRows_.isOpen() || planRows_.isEmpty())
+        return;
+    planRows_.moveTo(planGrid_->currentIndex().row() + 1);
+    planRows_.edit();
+    shell::OpenF3Lookup(hub_, u"Conta"_s, u"ZivaraRede"_s, u"ClienteConta"_s, {}, {}, u"Contas"_s, 250, 0, 0, 250,
+                        shell::FieldTarget{&planRows_, u"Banco"_s}, u"ClienteConta"_s, {}, nullptr, {}, true);
+    if (planRows_.state() != db::DatasetState::Browse)
+        planRows_.post();
+    readPlan();
+    planModel_->refreshCurrent();
 }
 
 void TCobranca::EfetivarParcelamentoClick()
 {
+    readPlan();
     Agreement a;
     a.debts = selectedDebts();
     a.plan = plan_;

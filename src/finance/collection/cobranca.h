@@ -57,6 +57,9 @@ public:
     // F3 in the occurrence column: the kinds of occurrence, the chosen one
     // written into the contact row, which is then saved.
     void OcorrenciaF3();
+    // F3 in the plan's account column: the accounts, the chosen one written
+    // into the instalment.
+    void ContaF3();
     // The report of a print panel's entry ("Listagem Sintética" ...), or of
     // the agreement; null after a refusal shown.
     std::shared_ptr<report::BandedReport> montaImpressao(const QString& entry);
@@ -131,6 +134,8 @@ private:
     db::Query planRows_;
     QTableView* listGrid_ = nullptr;
     QTableView* contactGrid_ = nullptr;
+    QTableView* planGrid_ = nullptr;
+    void readPlan();
     QWidget* filtro_ = nullptr;
     QFrame* pagamento_ = nullptr;
     QCheckBox* ckVencido_ = nullptr;
