@@ -502,9 +502,10 @@ void TCobranca::applyColumnWidths()
     const int width = listGrid_->viewport()->width();
     for (int c = 0; c < 9; ++c)
         listGrid_->setColumnWidth(c, width * (several ? multi[c] : single[c]) / 100);
-    const int contact[] = {12, 15, 12, 40, 15};
+    // The log's six columns within its width: no sideways scrolling.
+    const int contact[] = {15, 13, 15, 31, 12, 12};
     const int cw = contactGrid_->viewport()->width();
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < 6; ++c)
         contactGrid_->setColumnWidth(c, cw * contact[c] / 100);
 }
 
