@@ -206,6 +206,8 @@ report::BandField richTextField(const QString& name, const QString& text, double
     else
         document->setPlainText(text);
     document->setTextWidth(width);
+    if (height <= 0)
+        height = document->size().height() + 2;
     auto drawing = std::make_shared<report::BandDrawing>();
     drawing->dump = document->toPlainText().split(QLatin1Char('\n'));
     drawing->paint = [document, width](QPainter& painter, const QRectF& box) {

@@ -91,8 +91,9 @@ public:
 };
 
 // A field of a report band drawing a text with its formatting (rich text,
-// HTML, or plain text) laid out across its width, and one drawing a
-// picture filling its box; places in the band's units.
+// HTML, or plain text) laid out across its width (as high as the text needs
+// when `height` is 0), and one drawing a picture filling its box; places in
+// pixels of a 96-dot inch.
 report::BandField richTextField(const QString& name, const QString& text, double left, double top, double width,
                                 double height);
 report::BandField pictureField(const QString& name, const QImage& image, double left, double top, double width,

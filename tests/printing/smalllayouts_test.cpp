@@ -72,6 +72,18 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
             EXPECT_FALSE(text.contains(s)) << c.header << " " << qPrintable(s);
         EXPECT_TRUE(text.trimmed().endsWith(u"ANA"_s));  // signed under the trade name
     }
+    // A long contract flows over pages between its paragraphs, every one printed.
+    printing::TContratoGeral contract;
+    contract.setCustomer(row);
+    QStringList paragraphs;
+    for (int i = 1; i <= 120; ++i)
+        paragraphs << u"<p>Cláusula <b>%1</b>: o contratante cumpre o que aqui se diz.</p>"_s.arg(i);
+    contract.body = paragraphs.join(QString());
+    EXPECT_GT(contract.pageCount(), 1);
+    const QString text = contract.plainText();
+    EXPECT_TRUE(text.contains(u"Cláusula 120: o contratante"_s));
+    EXPECT_TRUE(text.trimmed().endsWith(u"ANA"_s));
+    EXPECT_EQ(report::prepare(contract).pageCount, contract.pageCount());
 }
 
 TEST_F(SmallLayouts, TheCertificatesRgIsTheTechniciansAsARegisteredSalesperson)
