@@ -136,8 +136,8 @@ std::shared_ptr<report::BandedReport> TContratoGeral::PrContrato01() const
 
 int TContratoGeral::pageCount() const
 {
-    if (!built_)
-        built_ = PrContrato01();
+    // Built again: the caller may have changed the texts since.
+    built_ = PrContrato01();
     return built_->pageCount();
 }
 

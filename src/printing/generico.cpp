@@ -186,9 +186,43 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
 }
 
+void addPageDateTimeVersion(report::BandedReport& r, shell::HubContext& hub, double page, double unit)
+{
+    using Item = report::BandedReport::HeaderItem;
+    using Value = report::BandedReport::HeaderValue;
+    const struct {
+        const char* caption;
+        Value value;
+    } placed[] = {{"Página:", Value::PageNumber}, {"Data:", Value::Date}, {"Hora:", Value::Time}, {"Versão:", Value::Text}};
+    double top = 0;
+    for (const auto& p : placed) {
+        r.headerItems.push_back(Item{QString::fromUtf8(p.caption), Value::Text, page - 99 * unit, top, 42 * unit, 3.0});
+        const QString text = p.value == Value::Text ? shell::cfg::text(hub.settings, shell::cfg::VersaoModulo).trimmed() : QString();
+        r.headerItems.push_back(Item{text, p.value, page - 57 * unit, top, 57 * unit, 3.0});
+        top += 3.0;
+    }
+}
+
 } // namespace internal
 
 // ------------------------------------------------------------ letterhead
+
+namespace {
+
+report::BandField drawingField(const QString& name, std::shared_ptr<report::BandDrawing> drawing, double left, double top,
+                               double width, double height)
+{
+    report::BandField f;
+    f.name = name;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.drawing = std::move(drawing);
+    return f;
+}
+
+} // namespace
 
 report::BandField richTextField(const QString& name, const QString& text, double left, double top, double width,
                                 double height)
@@ -221,14 +255,7 @@ report::BandField richTextField(const QString& name, const QString& text, double
         document->documentLayout()->draw(&painter, context);
         painter.restore();
     };
-    report::BandField f;
-    f.name = name;
-    f.left = left;
-    f.top = top;
-    f.width = width;
-    f.height = height;
-    f.drawing = drawing;
-    return f;
+    return drawingField(name, std::move(drawing), left, top, width, height);
 }
 
 report::BandField pictureField(const QString& name, const QImage& image, double left, double top, double width,
@@ -239,14 +266,7 @@ report::BandField pictureField(const QString& name, const QImage& image, double 
         if (!image.isNull())
             painter.drawImage(box, image);
     };
-    report::BandField f;
-    f.name = name;
-    f.left = left;
-    f.top = top;
-    f.width = width;
-    f.height = height;
-    f.drawing = drawing;
-    return f;
+    return drawingField(name, std::move(drawing), left, top, width, height);
 }
 
 TPapelTimbrado::TPapelTimbrado() { margins = QMarginsF(5, 5, 5, 1); }
@@ -276,14 +296,15 @@ std::shared_ptr<report::BandedReport> TPapelTimbrado::PrPapelTimbrado() const
 
 int TPapelTimbrado::pageCount() const
 {
-    if (!built_)
-        built_ = PrPapelTimbrado();
+    // Built again: the caller may have changed the texts since.
+    built_ = PrPapelTimbrado();
     return built_->pageCount();
 }
 
 void TPapelTimbrado::paintPage(int page, QPainter& painter, const QRectF& area)
 {
-    built_ = PrPapelTimbrado();
+    if (!built_ || page == 0)
+        built_ = PrPapelTimbrado();
     built_->paintPage(page, painter, area);
 }
 

@@ -1,7 +1,6 @@
 #include "printing/api/impgenerico04.h"
 #include "printing/reportheader.h"
 #include "platform/db/query.h"
-#include "shell/cfg.h"
 #include "shell/hub/context.h"
 
 namespace printing {
@@ -65,21 +64,8 @@ std::shared_ptr<report::BandedReport> TImpGenerico04::PrImpGenerico04(
     if (!logo.isNull())
         logo = logo.scaledToHeight(48, Qt::SmoothTransformation);
     internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, logo);
-    const double page = (r->pageWidth() - r->margins.left() - r->margins.right()) / kUnit;
-    // Page, date, time and version at the right of the header.
-    using Item = report::BandedReport::HeaderItem;
-    using Value = report::BandedReport::HeaderValue;
-    const struct {
-        const char* caption;
-        Value value;
-    } placed[] = {{"Página:", Value::PageNumber}, {"Data:", Value::Date}, {"Hora:", Value::Time}, {"Versão:", Value::Text}};
-    double top = 0;
-    for (const auto& p : placed) {
-        r->headerItems.push_back(Item{QString::fromUtf8(p.caption), Value::Text, (page - 99) * kUnit, top, 42 * kUnit, 3.0});
-        const QString text = p.value == Value::Text ? shell::cfg::text(hub_.settings, shell::cfg::VersaoModulo).trimmed() : QString();
-        r->headerItems.push_back(Item{text, p.value, (page - 57) * kUnit, top, 57 * kUnit, 3.0});
-        top += 3.0;
-    }
+    const double page = r->pageWidth() - r->margins.left() - r->margins.right();
+    internal::addPageDateTimeVersion(*r, hub_, page, kUnit);
 
     // The master band: its pairs, then the sub-detail's titles.
     report::Band& band = r->detailBand;

@@ -938,29 +938,8 @@ std::shared_ptr<report::BandedReport> TCobranca::reciboCobranca()
     db::Query party(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(party, hub_.ZivaraRede,
                                  u"select * from cliente where Fantasia="_s + db::quote(list_.textOf(u"Cliente"_s)) + u" limit 1"_s, false);
-    auto field = [&party](const QString& name) {
-        return party.isOpen() && !party.isEmpty() && party.hasField(name) ? party.textOf(name) : QString();
-    };
     printing::TNotaSimplesA4 note;
-    note.Imagem = titles().logo;
-    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
-    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
-    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
-    note.QrTipoNota = u"RECIBO"_s;
-    note.QrTipoNotaFonte = 20;
-    note.QrTipoNotaAltura = 40;
-    note.Fantasia = field(u"FANTASIA"_s);
-    note.Nome = field(u"NOME"_s);
-    note.QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);
-    note.FoneCom = field(u"FONECOMERCIAL"_s);
-    note.Fax = field(u"FAX"_s);
-    note.Endereco = (field(u"LOGRADOURO"_s) + u" "_s + field(u"ENDERECO"_s) + u" "_s + field(u"NUMERO"_s)).trimmed();
-    note.Bairro = field(u"BAIRRO"_s);
-    note.Cidade = field(u"CIDADE"_s);
-    note.Estado = field(u"UF"_s);
-    note.Cep = field(u"CEP"_s);
-    const QString cpf = field(u"CPF"_s);
-    note.CpfCnpj = !cpf.trimmed().isEmpty() && cpf != u".   .  -"_s ? cpf : field(u"CGC"_s);
+    note.cabecalhoRecibo(hub_, party);
     note.LbTotalNota.visible = note.LbOutrosDescontos.visible = note.LbTotIpi.visible = note.LbTotalPagar.visible = false;
     note.QrVisto = false;
     note.QtdeItens.clear();
