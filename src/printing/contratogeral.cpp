@@ -1,7 +1,9 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "printing/printing_api.h"
+#include <QTextBlock>
+#include <QTextDocumentFragment>
 #include "shell/routines/conversions.h"
-#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
 #include <QTextBlockFormat>
@@ -14,9 +16,6 @@ namespace printing {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The document lays out in points; the page works in millimetres.
-constexpr double kScale = 25.4 / 72.0;
 
 // The three headings: caption and customer column, in order.
 using Heading = std::vector<std::pair<const char*, const char*>>;
@@ -41,11 +40,7 @@ const Heading kCompany = {
 
 } // namespace
 
-struct TContratoGeral::Layout {
-    QTextDocument document;
-};
-
-TContratoGeral::TContratoGeral() { margins = QMarginsF(15, 12, 15, 12); }
+TContratoGeral::TContratoGeral() { margins = QMarginsF(5, 5, 5, 1); }
 
 void TContratoGeral::setCustomer(const db::Query& row)
 {
@@ -75,80 +70,82 @@ void TContratoGeral::setCustomer(const db::Query& row)
     }
 }
 
-QString TContratoGeral::plainText() const { return layOut()->document.toPlainText(); }
+QString TContratoGeral::plainText() const { return PrContrato01()->text(); }
 
-std::shared_ptr<TContratoGeral::Layout> TContratoGeral::layOut() const
+std::shared_ptr<report::BandedReport> TContratoGeral::PrContrato01() const
 {
-    auto l = std::make_shared<Layout>();
-    QTextDocument& doc = l->document;
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(10);
-    doc.setDefaultFont(font);
-    const QRectF paint = QPageLayout(pageSize, orientation, margins).paintRect(QPageLayout::Millimeter);
-    doc.setPageSize(QSizeF(paint.width() / kScale, paint.height() / kScale));
-    doc.setDocumentMargin(0);
-    QTextCursor cursor(&doc);
+    // The sheet's bands one under the other, a page ending between two of
+    // them: the picture, the heading, each paragraph of the contract's text
+    // and the signature. Places in pixels of a 96-dot inch.
+    auto r = std::make_shared<report::BandedReport>();
+    r->pageSize = pageSize;
+    r->orientation = orientation;
+    r->margins = margins;
+    r->sheet = true;
+    const double width = (r->pageWidth() - margins.left() - margins.right()) / report::kPixel;
+    r->beginLines();
+    const auto add = [&r](report::BandField field) {
+        report::Band band;
+        band.scale = report::kPixel;
+        band.height = field.height + 4;
+        band.fields = {std::move(field)};
+        r->addLine(band);
+    };
     // The picture on top, as wide as the text and at most 25 mm high.
     QImage image;
     if (!picture.isEmpty() && image.loadFromData(picture) && !image.isNull()) {
-        doc.addResource(QTextDocument::ImageResource, QUrl(u"logo"_s), image);
-        const double width = paint.width() / kScale;
-        const double height = std::min(25.0 / kScale, width * image.height() / std::max(1, image.width()));
-        QTextImageFormat f;
-        f.setName(u"logo"_s);
-        f.setWidth(std::min(width, height * image.width() / std::max(1, image.height())));
-        f.setHeight(height);
-        cursor.insertImage(f);
-        cursor.insertBlock();
+        const double height = std::min(25.0 / report::kPixel, width * image.height() / std::max(1, image.width()));
+        add(pictureField(u"Imagem"_s, image, 0, 0, height * image.width() / std::max(1, image.height()), height));
     }
+    // One heading of three, its captions bold and underlined.
+    QStringList heading;
     if (!fields.empty()) {
-        // one heading of three, its captions bold and underlined
-        const Heading& heading = header == 2 ? kPatient : header == 3 ? kCompany : kCustomerSheet;
-        for (const auto& [caption, column] : heading) {
+        const Heading& h = header == 2 ? kPatient : header == 3 ? kCompany : kCustomerSheet;
+        for (const auto& [caption, column] : h) {
             const auto it = fields.find(QLatin1String(column));
-            cursor.insertHtml(u"<b><u>"_s + QString::fromUtf8(caption).toHtmlEscaped() + u"</u></b> "_s
-                              + (it == fields.end() ? QString() : it->second.toHtmlEscaped()));
-            cursor.insertBlock();
+            heading << u"<b><u>"_s + QString::fromUtf8(caption).toHtmlEscaped() + u"</u></b> "_s
+                           + (it == fields.end() ? QString() : it->second.toHtmlEscaped());
         }
     } else {
-        for (const auto& [caption, value] : customer) {
-            cursor.insertText(caption + u": "_s + value);
-            cursor.insertBlock();
-        }
+        for (const auto& [caption, value] : customer)
+            heading << (caption + u": "_s + value).toHtmlEscaped();
     }
-    cursor.insertBlock();
+    add(richTextField(u"Cab"_s + QString::number(header), u"<p>"_s + heading.join(u"<br>"_s) + u"</p>"_s, 0, 0, width, 0));
+    // The contract's text, paragraph by paragraph with its formatting.
+    QTextDocument document;
     if (Qt::mightBeRichText(body))
-        cursor.insertHtml(body);
+        document.setHtml(body);
     else
-        cursor.insertText(body);
-    // the signature line, the customer's name centred under it
+        document.setPlainText(body);
+    int n = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        cursor.select(QTextCursor::BlockUnderCursor);
+        const QString html = block.text().isEmpty() ? u"<p>&nbsp;</p>"_s : cursor.selection().toHtml();
+        add(richTextField(u"Corpo1_"_s + QString::number(++n), html, 0, 0, width, 0));
+    }
+    // The signature line, the customer's name centred under it.
     const auto name = fields.find(u"fantasia"_s);
-    cursor.insertBlock();
-    cursor.insertBlock();
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    cursor.insertBlock(centred);
-    cursor.insertText(u"________________________________________"_s);
-    cursor.insertBlock(centred);
-    cursor.insertText(name != fields.end() ? name->second : customer.isEmpty() ? QString() : customer.first().second);
-    return l;
+    const QString signer = name != fields.end() ? name->second : customer.isEmpty() ? QString() : customer.first().second;
+    add(richTextField(u"RlRodape"_s, u"<p>&nbsp;</p><p align=\"center\">________________________________________<br>"_s
+                                          + signer.toHtmlEscaped() + u"</p>"_s,
+                      0, 0, width, 0));
+    r->endLines();
+    return r;
 }
 
-int TContratoGeral::pageCount() const { return std::max(1, layOut()->document.pageCount()); }
+int TContratoGeral::pageCount() const
+{
+    // Built again: the caller may have changed the texts since.
+    built_ = PrContrato01();
+    return built_->pageCount();
+}
 
 void TContratoGeral::paintPage(int page, QPainter& painter, const QRectF& area)
 {
-    const std::shared_ptr<Layout> l = layOut();
-    const double pageHeight = l->document.pageSize().height();
-    painter.save();
-    painter.translate(area.left(), area.top());
-    painter.scale(kScale, kScale);
-    painter.translate(0, -page * pageHeight);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, page * pageHeight, l->document.pageSize().width(), pageHeight);
-    painter.setClipRect(context.clip);
-    l->document.documentLayout()->draw(&painter, context);
-    painter.restore();
+    if (!built_ || page == 0)
+        built_ = PrContrato01();
+    built_->paintPage(page, painter, area);
 }
 
 } // namespace printing

@@ -186,35 +186,126 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
     r.masks = {shell::FormatMaskedNumber, shell::FormatMaskedDate};
 }
 
+void addPageDateTimeVersion(report::BandedReport& r, shell::HubContext& hub, double page, double unit)
+{
+    using Item = report::BandedReport::HeaderItem;
+    using Value = report::BandedReport::HeaderValue;
+    const struct {
+        const char* caption;
+        Value value;
+    } placed[] = {{"Página:", Value::PageNumber}, {"Data:", Value::Date}, {"Hora:", Value::Time}, {"Versão:", Value::Text}};
+    double top = 0;
+    for (const auto& p : placed) {
+        r.headerItems.push_back(Item{QString::fromUtf8(p.caption), Value::Text, page - 99 * unit, top, 42 * unit, 3.0});
+        const QString text = p.value == Value::Text ? shell::cfg::text(hub.settings, shell::cfg::VersaoModulo).trimmed() : QString();
+        r.headerItems.push_back(Item{text, p.value, page - 57 * unit, top, 57 * unit, 3.0});
+        top += 3.0;
+    }
+}
+
 } // namespace internal
 
 // ------------------------------------------------------------ letterhead
 
-TPapelTimbrado::TPapelTimbrado() { margins = QMarginsF(10, 10, 10, 10); }
+namespace {
 
-int TPapelTimbrado::pageCount() const { return 1; }
-
-void TPapelTimbrado::paintPage(int, QPainter& painter, const QRectF& area)
+report::BandField drawingField(const QString& name, std::shared_ptr<report::BandDrawing> drawing, double left, double top,
+                               double width, double height)
 {
-    const double band = 30;
-    if (!QrTopo.isNull())
-        painter.drawImage(QRectF(0, 0, area.width(), band), QrTopo);
-    if (!QrRodape.isNull())
-        painter.drawImage(QRectF(0, area.height() - band, area.width(), band), QrRodape);
-    painter.save();
-    painter.translate(0, band + 5);
-    painter.scale(0.1, 0.1);
-    QTextDocument doc;
+    report::BandField f;
+    f.name = name;
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    f.drawing = std::move(drawing);
+    return f;
+}
+
+} // namespace
+
+report::BandField richTextField(const QString& name, const QString& text, double left, double top, double width,
+                                double height)
+{
+    // Laid out at 96 pixels to the inch across the field's width, then
+    // drawn scaled into the box the page gives it: bold, colours and
+    // alignment print as the text holds them.
+    auto document = std::make_shared<QTextDocument>();
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(35);
-    doc.setDefaultFont(font);
-    if (Qt::mightBeRichText(RlTexto))
-        doc.setHtml(RlTexto);
+    font.setPixelSize(13);
+    document->setDefaultFont(font);
+    document->setDocumentMargin(0);
+    if (Qt::mightBeRichText(text))
+        document->setHtml(text);
     else
-        doc.setPlainText(RlTexto);
-    doc.setTextWidth(area.width() * 10);
-    doc.drawContents(&painter, QRectF(0, 0, area.width() * 10, (area.height() - 2 * band - 10) * 10));
-    painter.restore();
+        document->setPlainText(text);
+    document->setTextWidth(width);
+    if (height <= 0)
+        height = document->size().height() + 2;
+    auto drawing = std::make_shared<report::BandDrawing>();
+    drawing->dump = document->toPlainText().split(QLatin1Char('\n'));
+    drawing->paint = [document, width](QPainter& painter, const QRectF& box) {
+        painter.save();
+        painter.translate(box.topLeft());
+        const double k = box.width() / width;
+        painter.scale(k, k);
+        painter.setClipRect(QRectF(0, 0, width, box.height() / k));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, 0, width, box.height() / k);
+        document->documentLayout()->draw(&painter, context);
+        painter.restore();
+    };
+    return drawingField(name, std::move(drawing), left, top, width, height);
+}
+
+report::BandField pictureField(const QString& name, const QImage& image, double left, double top, double width,
+                               double height)
+{
+    auto drawing = std::make_shared<report::BandDrawing>();
+    drawing->paint = [image](QPainter& painter, const QRectF& box) {
+        if (!image.isNull())
+            painter.drawImage(box, image);
+    };
+    return drawingField(name, std::move(drawing), left, top, width, height);
+}
+
+TPapelTimbrado::TPapelTimbrado() { margins = QMarginsF(5, 5, 5, 1); }
+
+std::shared_ptr<report::BandedReport> TPapelTimbrado::PrPapelTimbrado() const
+{
+    // One band of the sheet's height: the top picture, the text under it
+    // and the bottom picture at its foot, in pixels of a 96-dot inch.
+    auto r = std::make_shared<report::BandedReport>();
+    r->pageSize = pageSize;
+    r->orientation = orientation;
+    r->margins = margins;
+    r->sheet = true;
+    const double width = (r->pageWidth() - margins.left() - margins.right()) / report::kPixel;
+    constexpr double kBand = 1086, kPicture = 97;
+    report::Band band;
+    band.scale = report::kPixel;
+    band.height = kBand;
+    band.fields = {pictureField(QStringLiteral("QrTopo"), QrTopo, 0, 0, width, kPicture),
+                   richTextField(QStringLiteral("RlTexto"), RlTexto, 0, kPicture + 4, width, kBand - 2 * kPicture - 8),
+                   pictureField(QStringLiteral("QrRodape"), QrRodape, 0, kBand - kPicture, width, kPicture)};
+    r->beginLines();
+    r->addLine(band);
+    r->endLines();
+    return r;
+}
+
+int TPapelTimbrado::pageCount() const
+{
+    // Built again: the caller may have changed the texts since.
+    built_ = PrPapelTimbrado();
+    return built_->pageCount();
+}
+
+void TPapelTimbrado::paintPage(int page, QPainter& painter, const QRectF& area)
+{
+    if (!built_ || page == 0)
+        built_ = PrPapelTimbrado();
+    built_->paintPage(page, painter, area);
 }
 
 // --------------------------------------------------------- intervention

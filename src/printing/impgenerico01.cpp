@@ -43,21 +43,7 @@ std::shared_ptr<report::BandedReport> TImpGenerico01::PrImpGenerico01(db::Query&
     auto r = std::make_shared<report::BandedReport>();
     internal::fillReportHeader(*r, hub_, TituloPrincipal, TituloSecundario, TituloTerciario, Imagem);
     const double page = r->pageWidth() - r->margins.left() - r->margins.right();
-    // Page, date, time and version at the right of the header: captions
-    // 99 units from its right edge, values 57 units, one under the other.
-    using Item = report::BandedReport::HeaderItem;
-    using Value = report::BandedReport::HeaderValue;
-    const struct {
-        const char* caption;
-        Value value;
-    } placed[] = {{"Página:", Value::PageNumber}, {"Data:", Value::Date}, {"Hora:", Value::Time}, {"Versão:", Value::Text}};
-    double top = 0;
-    for (const auto& p : placed) {
-        r->headerItems.push_back(Item{QString::fromUtf8(p.caption), Value::Text, page - 99 * kUnit, top, 42 * kUnit, 3.0});
-        const QString text = p.value == Value::Text ? shell::cfg::text(hub_.settings, shell::cfg::VersaoModulo).trimmed() : QString();
-        r->headerItems.push_back(Item{text, p.value, page - 57 * kUnit, top, 57 * kUnit, 3.0});
-        top += 3.0;
-    }
+    internal::addPageDateTimeVersion(*r, hub_, page, kUnit);
     for (size_t k = 0; k < Db.size(); ++k) {
         // Separator k-1 stands before column k; separator 1 prints even
         // when column 2 is unbound, before its empty place.

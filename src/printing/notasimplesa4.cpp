@@ -6,6 +6,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QRegularExpression>
 #include <algorithm>
 #include "shell/cfg.h"
 
@@ -83,6 +84,35 @@ void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QS
     for (int i = 0; i < 3; ++i)
         if (targets[i])
             *targets[i] = texts[i];
+}
+
+void TNotaSimplesA4::cabecalhoRecibo(shell::HubContext& hub, const db::Query& party, bool supplier)
+{
+    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
+    if (!logo.isEmpty())
+        Imagem = QImage(logo);
+    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    QrTipoNota = u"RECIBO"_s;
+    QrTipoNotaFonte = 20;
+    QrTipoNotaAltura = 40;
+    auto field = [&party](const QString& name) {
+        return party.isOpen() && !party.isEmpty() && party.hasField(name) ? party.textOf(name) : QString();
+    };
+    Fantasia = field(u"FANTASIA"_s);
+    Nome = field(u"NOME"_s);
+    QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);
+    FoneCom = field(u"FONECOMERCIAL"_s);
+    Fax = field(u"FAX"_s);
+    Bairro = field(u"BAIRRO"_s);
+    Cidade = field(u"CIDADE"_s);
+    Estado = field(u"ESTADO"_s).isEmpty() ? field(u"UF"_s) : field(u"ESTADO"_s);
+    Cep = field(u"CEP"_s);
+    Endereco = supplier ? field(u"ENDERECO"_s).trimmed()
+                        : (field(u"LOGRADOURO"_s).trimmed() + u" "_s + field(u"ENDERECO"_s) + u" "_s + field(u"NUMERO"_s)).trimmed();
+    const QString cpf = field(u"CPF"_s);
+    CpfCnpj = QString(cpf).remove(QRegularExpression(u"\\D"_s)).toLongLong() > 0 ? cpf : field(u"CGC"_s);
 }
 
 std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const

@@ -90,7 +90,17 @@ public:
     explicit TGenerico05(shell::HubContext& hub);
 };
 
-// The letterhead: the row's text between the two pictures.
+// A field of a report band drawing a text with its formatting (rich text,
+// HTML, or plain text) laid out across its width (as high as the text needs
+// when `height` is 0), and one drawing a picture filling its box; places in
+// pixels of a 96-dot inch.
+report::BandField richTextField(const QString& name, const QString& text, double left, double top, double width,
+                                double height);
+report::BandField pictureField(const QString& name, const QImage& image, double left, double top, double width,
+                               double height);
+
+// The letterhead: the row's text between the two pictures, one band of the
+// report engine on a sheet of its own.
 class TPapelTimbrado : public print::PageReport {
 public:
     TPapelTimbrado();
@@ -98,8 +108,12 @@ public:
     QImage QrTopo;
     QImage QrRodape;
 
+    std::shared_ptr<report::BandedReport> PrPapelTimbrado() const;
     int pageCount() const override;
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+private:
+    mutable std::shared_ptr<report::BandedReport> built_;
 };
 
 // The fiscal-printer intervention certificate ("Atestado de Intervenção

@@ -12,5 +12,9 @@ namespace printing::internal {
 
 void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QString& title, const QString& subtitle,
                       const QString& thirdTitle, const QImage& picture);
+// "Página:", "Data:", "Hora:" and "Versão:" one under the other at the right
+// of the header, `page` millimetres wide: captions 99 units from its right
+// edge, values 57 units, a unit `unit` millimetres.
+void addPageDateTimeVersion(report::BandedReport& r, shell::HubContext& hub, double page, double unit);
 
 } // namespace printing::internal

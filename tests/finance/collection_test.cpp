@@ -14,6 +14,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include "hostiletexts.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
+#include "platform/ui/querygridmodel.h"
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -98,21 +100,22 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
     debts[1].documento = QStringLiteral("NF-2");
     debts[1].valorPrevisto = 50.5;
     debts[1].dataVencimento = QDate(2024, 2, 10);
-    const auto letter = collectionLetter(1, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday);
+    const auto letter = TCartaCobranca{1, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday}.PrCarta();
     const QString one = letter->text().simplified();
     EXPECT_TRUE(one.contains(QStringLiteral("NF-2"))) << qPrintable(one);
     EXPECT_TRUE(one.contains(QStringLiteral("150,50")));
     EXPECT_TRUE(one.contains(QStringLiteral("Remetente:Rui")));
     EXPECT_TRUE(letter->summary.field(QStringLiteral("Corpo1"))->text.contains(QStringLiteral("Rua A, 10 para juntos encontrarmos")));
-    const QString four = collectionLetter(4, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday)->text().simplified();
+    const QString four = TCartaCobranca{4, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday}.PrCarta()->text().simplified();
     EXPECT_FALSE(four.contains(QStringLiteral("NF-1"))) << "letter 4 has no debt table";
     EXPECT_FALSE(four.contains(QStringLiteral("150,50"))) << "nor a total";
     EXPECT_TRUE(four.contains(QStringLiteral("DEPARTAMENTO DE COBRANÇA")));
 
     const std::vector<PlanRow> plan = composePlan({.agreed = 330, .debt = 300, .entry = 30, .entryDate = kCollToday, .count = 3,
                                                    .first = QDate(2024, 4, 15), .today = kCollToday});
-    const auto agreement = agreementForm({}, set, {QStringLiteral("Loja Ltda")}, ana, QStringLiteral("Compras"), QStringLiteral("3"),
-                                         QStringLiteral("330,00"), plan, kCollToday);
+    const auto agreement = TFormularioParcelamento{{}, set, {QStringLiteral("Loja Ltda")}, ana, QStringLiteral("Compras"),
+                                                   QStringLiteral("3"), QStringLiteral("330,00"), plan, kCollToday}
+                               .PrParcelamento();
     const QString form = agreement->text().simplified();
     EXPECT_TRUE(form.contains(QStringLiteral("4.1 - Total: 330,00"))) << "the down payment counts";
     const QString item6 = agreement->summary.field(QStringLiteral("Clausula4"))->text;
@@ -122,11 +125,17 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
 
     std::vector<ListingDebt> rows(2);
     rows[0].debt = debts[0];
-    rows[0].contacts = {{QStringLiteral("PROMETEU PAGAR"), QStringLiteral("dia 5"), QStringLiteral("Ana"), {}}};
     rows[1].debt = debts[1];
     EXPECT_EQ(syntheticListing({}, rows)->rowCount(), 2);
-    const QString analytic = analyticListing({}, rows)->text();
-    EXPECT_TRUE(analytic.contains(QStringLiteral("PROMETEU PAGAR")));
+}
+
+// The cell editor a grid has open (a closed one may wait for its deletion).
+QLineEdit* openEditor(QTableView* grid)
+{
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
 }
 
 class Collection : public RoutineTest<Collection> {
@@ -137,7 +146,7 @@ public:
         return {QStringLiteral("recpag"),  QStringLiteral("cliente"),    QStringLiteral("configgr"),
                 QStringLiteral("contador"), QStringLiteral("ocorreu"),   QStringLiteral("ocorreuhst"),
                 QStringLiteral("taboco"),   QStringLiteral("hstcobra"),  QStringLiteral("bordero"),
-                QStringLiteral("tmp\\marca")};
+                QStringLiteral("tmp\\marca"),  QStringLiteral("tmp\\parcela")};
     }
 
 protected:
@@ -390,20 +399,38 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("3"));
 
-    // A contact row typed in: refused without an occurrence, then saved.
-    auto* contato = s->findChild<QLineEdit*>(QStringLiteral("EdContato"));
-    QTest::keyClicks(contato, QStringLiteral("Ana"));
-    auto* gravar = s->findChild<QPushButton*>(QStringLiteral("Gravar"));
-    ASSERT_NE(gravar, nullptr);
+    // A contact row typed in the log's grid: refused without an occurrence,
+    // then saved from the last column by Enter.
+    auto* log = s->findChild<QTableView*>(QStringLiteral("DbgOcorrencia"));
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_Insert);
+    ASSERT_EQ(log->currentIndex().column(), 1) << "the new row starts at \"Contato\"";
+    const int added = log->currentIndex().row();
+    auto typeCell = [log](const QString& text) {
+        QTest::keyClick(log, Qt::Key_F2);
+        QLineEdit* editor = openEditor(log);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    };
+    typeCell(QStringLiteral("Ana"));
+    while (log->currentIndex().column() < 5)
+        QTest::keyClick(log, Qt::Key_Return);
     {
         BoxAnswers boxes;
-        QTest::keyClick(gravar, Qt::Key_Space);
+        QTest::keyClick(log, Qt::Key_Return);
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(" Tipo de Ocorrência não pode ficar em Branco !!!")));
     }
-    QTest::keyClicks(s->findChild<QLineEdit*>(QStringLiteral("EdOcorrencia")), QStringLiteral("PROMETEU PAGAR"));
-    QTest::keyClick(gravar, Qt::Key_Space);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ocorreu where contato='Ana'")), QStringLiteral("1"));
+    EXPECT_EQ(log->currentIndex().column(), 3) << "the refusal selects the occurrence";
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ocorreu where contato='Ana'")), QStringLiteral("0"));
+    typeCell(QStringLiteral("PROMETEU PAGAR"));
+    log->setCurrentIndex(log->model()->index(added, 5));
+    QTest::keyClick(log, Qt::Key_Return);
+    EXPECT_EQ(rows(QStringLiteral("select contato,ocorrencia,cliente from ocorreu where contato='Ana'")),
+              QStringList{QStringLiteral("Ana|PROMETEU PAGAR|ANA")});
 
     // A double click marks a row: aqua while it is young.
     const QRect first = list->visualRect(list->model()->index(0, 2));
@@ -424,6 +451,60 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
     }
     keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    s->close();
+}
+
+TEST_F(Collection, AnalyticListingAndReceiptOfTheListedDebts)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,cpf) values ('ANA','Ana Souza','123.456.789-09')"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 10);
+    debt(QStringLiteral("ANA"), QStringLiteral("A2"), 50, 20);
+    debt(QStringLiteral("BIA"), QStringLiteral("B1"), 7, 15);
+    contact(QStringLiteral("ANA"), QStringLiteral("A1"), QStringLiteral("2024-03-10 09:00:00"));
+    run(QStringLiteral("insert into ocorreu (empresa,cliente,documento,datahoracontato,ocorrencia) "
+                       "values ('LOJA','ANA','A2','2024-03-05 10:00:00','LIGAR DEPOIS')"));
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    // Every overdue debt, whatever its returns.
+    s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+    s->FiltroSigaClick();
+    ASSERT_EQ(s->totals().count, 3);
+
+    // Each debt followed by its customer's contacts: two debts of one
+    // customer repeat them, a customer without contacts has none.
+    const auto analytic = s->montaImpressao(QStringLiteral("Listagem Analítica"));
+    ASSERT_TRUE(analytic);
+    const QString text = analytic->text();
+    EXPECT_EQ(text.count(QStringLiteral("LIGAR DEPOIS")), 2) << qPrintable(text);
+    EXPECT_EQ(text.count(QStringLiteral("PROMETEU PAGAR")), 2);
+    EXPECT_FALSE(text.section(QStringLiteral("BIA"), 1).contains(QStringLiteral("LIGAR"))) << "BIA comes last, alone";
+    EXPECT_TRUE(text.contains(QStringLiteral("157,00"))) << "the total of the listed debts";
+
+    // A receipt needs a registered customer.
+    auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));
+    auto* recibo = s->findChild<QPushButton*>(QStringLiteral("BtRecibo"));
+    ASSERT_TRUE(recibo);
+    list->setCurrentIndex(list->model()->index(2, 1));
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(recibo, Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral(", Cliente não Cadastrado, use F3 para Pesquisar Clientes.")));
+    }
+    list->setCurrentIndex(list->model()->index(0, 1));
+    QTest::keyClick(recibo, Qt::Key_Space);
+    auto* tipo = s->findChild<QComboBox*>(QStringLiteral("CbTipoListagem"));
+    EXPECT_TRUE(s->findChild<QFrame*>(QStringLiteral("PnImprimir"))->isVisible());
+    EXPECT_EQ(tipo->currentText(), QStringLiteral("Recibo"));
+    const auto receipt = s->montaImpressao(QStringLiteral("Recibo"));
+    ASSERT_TRUE(receipt);
+    const QString paper = receipt->text();
+    const QDate due = s->lista().fieldByName(QStringLiteral("DataVencimento")).asDate();
+    EXPECT_TRUE(paper.contains(QStringLiteral("RECIBO"))) << qPrintable(paper);
+    EXPECT_TRUE(paper.contains(QStringLiteral("Mês de Referência")));
+    EXPECT_TRUE(paper.contains(shell::GetMonthName(due) + QStringLiteral(" de 2024")));
+    EXPECT_TRUE(paper.contains(QStringLiteral("123.456.789-09")));
+    EXPECT_TRUE(paper.contains(QStringLiteral("Servindo assim como comprovante de quitação.")));
     s->close();
 }
 
@@ -460,6 +541,26 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
     ASSERT_EQ(s->plano().size(), 3u);
     EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("TotalParcelamento"))->text(), QStringLiteral("300,00"));
+    // The first instalment's cheque and the last's due date typed in the plan's grid.
+    auto* plan = s->findChild<QTableView*>(QStringLiteral("DbgParcelamento"));
+    auto typePlan = [plan](int row, int column, const QString& text) {
+        plan->setFocus();
+        plan->setCurrentIndex(plan->model()->index(row, column));
+        QTest::keyClick(plan, Qt::Key_F2);
+        QLineEdit* editor = openEditor(plan);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        // What the program does before the next key.
+        ui::QueryGridModel::runAllPendingEdits();
+    };
+    typePlan(0, 4, QStringLiteral("CH-77"));
+    typePlan(2, 1, QStringLiteral("20/06/2024"));
+    ASSERT_EQ(s->plano().size(), 3u);
+    EXPECT_EQ(s->plano()[0].cheque, QStringLiteral("CH-77"));
+    EXPECT_EQ(s->plano()[2].vencimento, QDate(2024, 6, 20));
     for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
         QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
     QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
@@ -471,8 +572,9 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
         EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("2"));
-    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto from recpag order by documento")),
-              QStringList({QStringLiteral("NP-01/3|100"), QStringLiteral("NP-02/3|100"), QStringLiteral("NP-03/3|100")}));
+    EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto,numerodocumento,datavencimento from recpag order by documento")),
+              QStringList({QStringLiteral("NP-01/3|100|CH-77|15/04/24"), QStringLiteral("NP-02/3|100||15/05/24"),
+                           QStringLiteral("NP-03/3|100||20/06/24")}));
     s->close();
 }
 

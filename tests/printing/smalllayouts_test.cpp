@@ -8,6 +8,7 @@
 #include "printing/printing_api.h"
 #include "shell/hub/dazivid.h"
 #include <gtest/gtest.h>
+#include <QPainter>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -71,6 +72,18 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
             EXPECT_FALSE(text.contains(s)) << c.header << " " << qPrintable(s);
         EXPECT_TRUE(text.trimmed().endsWith(u"ANA"_s));  // signed under the trade name
     }
+    // A long contract flows over pages between its paragraphs, every one printed.
+    printing::TContratoGeral contract;
+    contract.setCustomer(row);
+    QStringList paragraphs;
+    for (int i = 1; i <= 120; ++i)
+        paragraphs << u"<p>Cláusula <b>%1</b>: o contratante cumpre o que aqui se diz.</p>"_s.arg(i);
+    contract.body = paragraphs.join(QString());
+    EXPECT_GT(contract.pageCount(), 1);
+    const QString text = contract.plainText();
+    EXPECT_TRUE(text.contains(u"Cláusula 120: o contratante"_s));
+    EXPECT_TRUE(text.trimmed().endsWith(u"ANA"_s));
+    EXPECT_EQ(report::prepare(contract).pageCount, contract.pageCount());
 }
 
 TEST_F(SmallLayouts, TheCertificatesRgIsTheTechniciansAsARegisteredSalesperson)
@@ -112,6 +125,42 @@ TEST_F(SmallLayouts, TheCertificatesRgIsTheTechniciansAsARegisteredSalesperson)
     for (const QString& s : {u"Atestado de Intervenção Técnica"_s, u"Contador de Ordem de Operação (COO)"_s, u"000120"_s,
                              u"000121"_s, u"1.500,50"_s, u"L-1"_s, u"AZUL"_s, u"Troca da memoria fiscal"_s})
         EXPECT_TRUE(texts.contains(s)) << qPrintable(s);
+}
+
+// The letterhead prints its text with its formatting: a bold text inks
+// more of the sheet than the same text plain, and both keep their words.
+TEST_F(SmallLayouts, TheLetterheadPrintsItsRichTextFormatted)
+{
+    const auto inked = [](const QString& text) {
+        printing::TPapelTimbrado form;
+        form.RlTexto = text;
+        QImage top(40, 10, QImage::Format_RGB32);
+        top.fill(Qt::blue);
+        form.QrTopo = top;
+        const auto r = form.PrPapelTimbrado();
+        EXPECT_EQ(r->pageCount(), 1);
+        EXPECT_TRUE(r->text().contains(u"Prezado associado"_s)) << qPrintable(r->text());
+        QImage page(840, 1188, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(page.width() / 210.0, page.height() / 297.0);
+        painter.translate(form.margins.left(), form.margins.top());
+        r->paintPage(0, painter, QRectF(0, 0, 200, 291));
+        painter.end();
+        int black = 0, blue = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                black += c.red() < 128 && c.green() < 128 && c.blue() < 128;
+                blue += c.blue() > 200 && c.red() < 60;
+            }
+        EXPECT_GT(blue, 1000) << "the top picture";
+        return black;
+    };
+    const int plain = inked(u"Prezado associado"_s);
+    const int bold = inked(u"<p><b>Prezado associado</b></p>"_s);
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(bold, plain * 6 / 5) << plain << " " << bold;
 }
 
 } // namespace

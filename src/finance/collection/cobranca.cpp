@@ -4,11 +4,14 @@
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/form.h"
+#include "printing/api/impgenerico04.h"
+#include "printing/api/notasimplesa4.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
+#include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/office.h"
@@ -147,13 +150,64 @@ void TCobranca::buildScreen()
     });
 
     contactModel_ = new ui::QueryGridModel(this);
-    contactModel_->bind(contacts_, {{u"DataHoraContato"_s, u"Data Hora"_s},
-                                    {u"Contato"_s, u"Contato"_s},
-                                    {u"DataHoraRetornar"_s, u"Data Hora Retornar"_s},
-                                    {u"Ocorrencia"_s, u"Ocorrência [ F3 ]"_s},
+    const auto moment = [](const char16_t* format) {
+        return [format](const db::Field& f) {
+            return f.isNull() ? QString() : f.asDateTime().toString(QString::fromUtf16(format));
+        };
+    };
+    contactModel_->bind(contacts_, {{u"DataHoraContato"_s, u"Data Hora"_s, false, 0, false, moment(u"dd/MM/yyyy hh:mm")},
+                                    {u"Contato"_s, u"Contato"_s, true},
+                                    {u"DataHoraRetornar"_s, u"Data Hora Retornar"_s, true, 0, false, moment(u"dd/MM/yy hh:mm")},
+                                    {u"Ocorrencia"_s, u"Ocorrência [ F3 ]"_s, true},
                                     {u"Operador"_s, u"Operador"_s},
-                                    {u"Documento"_s, u"Documento"_s}});
+                                    {u"Documento"_s, u"Documento"_s, true}});
+    // A typed cell goes to the contact row under it: the row being typed
+    // is saved (with its checks) before another is taken.
+    contactModel_->setCellEditor([this](int row, const QString& name, const QString& text) {
+        if (!contacts_.isOpen())
+            return false;
+        if (row != contacts_.recNo() - 1) {
+            if (contacts_.state() != db::DatasetState::Browse)
+                GravarClick();
+            contacts_.moveTo(row + 1);
+        }
+        if (contacts_.state() == db::DatasetState::Browse)
+            contacts_.edit();
+        if (name.compare(u"DataHoraRetornar"_s, Qt::CaseInsensitive) == 0) {
+            QDateTime retorno;
+            const QString typed = text.trimmed();
+            if (typed.isEmpty())
+                contacts_.fieldByName(name).setNull();
+            else if (shell::TryTextToDateTime(typed, retorno))
+                contacts_.fieldByName(name).setAsDateTime(retorno);
+            else
+                refuseContact(u", a data hora retorno não é válida, Verifique !!!"_s, name);
+        } else {
+            contacts_.fieldByName(name).setAsString(text);
+        }
+        return true;
+    });
+    contactModel_->setCellRule([this](int row, int column, int role) -> QVariant {
+        if (row < 0)
+            return {};
+        // Read-only columns silver, odd rows light blue.
+        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+            return {};
+        const QString name = contactModel_->fieldName(column);
+        if (name == u"DataHoraContato"_s || name == u"Operador"_s)
+            return role == Qt::BackgroundRole ? QVariant(QColor(0xC0, 0xC0, 0xC0)) : QVariant(QColor(Qt::black));
+        if (row % 2 == 0 && role == Qt::BackgroundRole)
+            return QColor(0xDF, 0xEF, 0xFF);
+        return {};
+    });
     contactGrid_ = ui::gridView(this, u"DbgOcorrencia"_s, contactModel_);
+    contactGrid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                  | QAbstractItemView::EditKeyPressed);
+    connect(contactGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& i) {
+        if (i.isValid() && contacts_.isOpen() && contacts_.state() == db::DatasetState::Browse)
+            contacts_.moveTo(i.row() + 1);
+        showContactNote();
+    });
     listGrid_->installEventFilter(this);
     contactGrid_->installEventFilter(this);
     auto* bandsPanel = ui::panel(this, u"PnLegenda"_s);
@@ -174,19 +228,13 @@ void TCobranca::buildScreen()
     auto* atendimentos = ui::button(this, u"BtAtendimentos"_s, u"Atendimentos"_s);
     connect(durediv, &QPushButton::clicked, this, [this] { DureDivClick(); });
     connect(atendimentos, &QPushButton::clicked, this, [this] { AtendimentosClick(); });
-    auto* contato = ui::edit(this, u"EdContato"_s);
-    auto* retorno = ui::edit(this, u"EdRetorno"_s);
-    auto* ocorrencia = ui::edit(this, u"EdOcorrencia"_s);
     auto* obs = ui::edit(this, u"EdObsCobra"_s);
     {
         using namespace ui::layout;
         Row{bandWidgets[0], bandWidgets[1], bandWidgets[2], bandWidgets[3]}.attachTo(bandsPanel);
         Column{verbs_, buildFilterPanel(), listGrid_, bandsPanel, Row{fone_, Stretch{}, durediv, atendimentos},
                Row{ui::label(this, u"LbOcorrencia"_s, u"OCORRÊNCIA"_s), contactGrid_},
-               Form{ui::label(this, u"LbContato"_s, u"Contato"_s), contato, br,
-                    ui::label(this, u"LbRetorno"_s, u"Data Hora Retornar"_s), retorno, br,
-                    ui::label(this, u"LbOcorr"_s, u"Ocorrência"_s), ocorrencia, br,
-                    ui::label(this, u"LbObs"_s, u"Obs. Cobra."_s), obs},
+               Form{ui::label(this, u"LbObs"_s, u"Obs. Cobra."_s), obs},
                buildPaymentPanel(), buildPrintPanel()}
             .attachTo(this);
     }
@@ -241,12 +289,55 @@ QWidget* TCobranca::buildPaymentPanel()
     origem_ = new QPlainTextEdit(p);
     origem_->setObjectName(u"MemoOrigemDebito"_s);
     planModel_ = new ui::QueryGridModel(this);
-    auto* planGrid = ui::gridView(p, u"DbgParcelamento"_s, planModel_);
+    const auto money = [](const db::Field& f) { return collDisplay(f.asFloat()); };
+    planModel_->bind(planRows_, {{u"Documento"_s, u"DOCUMENTO"_s},
+                                 {u"Vencimento"_s, u"Vencimento"_s, true},
+                                 {u"Valor"_s, u"Valor"_s, true, Qt::AlignRight | Qt::AlignVCenter, false, money},
+                                 {u"ValorSemEncargos"_s, u"S/ Encargo"_s, false, Qt::AlignRight | Qt::AlignVCenter, false, money},
+                                 {u"Cheque"_s, u"Cheq/Boleto"_s, true},
+                                 {u"Banco"_s, u"Conta [F3]"_s, true}});
+    // A typed cell is written to its instalment at once; the agreement
+    // takes the rows as they stand.
+    planModel_->setCellEditor([this](int row, const QString& name, const QString& text) {
+        if (!planRows_.isOpen() || !planRows_.moveTo(row + 1))
+            return false;
+        const db::Field f = planRows_.fieldByName(name);
+        planRows_.edit();
+        if (name == u"Vencimento"_s) {
+            QDate d;
+            if (!shell::TryTextToDate(text, d)) {
+                planRows_.cancel();
+                refuse(u" a data de Vencimento está Incorreta, por favor Verifique."_s, planGrid_);
+            }
+            f.setAsDate(d);
+        } else if (name == u"Valor"_s) {
+            double v = 0;
+            if (!shell::TryTextToFloat(text, v)) {
+                planRows_.cancel();
+                refuse(u", o Valor não é um valor válido !!!"_s, planGrid_);
+            }
+            f.setAsFloat(v);
+        } else {
+            f.setAsString(text);
+        }
+        planRows_.post();
+        readPlan();
+        return true;
+    });
+    planGrid_ = ui::gridView(p, u"DbgParcelamento"_s, planModel_);
+    planGrid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+    planGrid_->installEventFilter(this);
+    auto* planGrid = planGrid_;
     total_ = l(u"TotalParcelamento", u"");
     auto* siga = ui::button(p, u"PagamentoSiga"_s, u"Siga"_s);
     auto* efetivar = ui::button(p, u"EfetivarParcelamento"_s, u"Efetivar Parcelamento"_s);
     auto* esc = ui::button(p, u"PagamentoEsc"_s, u"Esc"_s);
     auto* imprimir = ui::button(p, u"BtParcelamento"_s, u"Imprimir"_s);
+    imprimir->setToolTip(u"Imprimir Parcelamento"_s);
+    auto* recibo = ui::button(p, u"BtRecibo"_s, u"Recibo"_s);
+    recibo->setToolTip(u"Cheque / Baixa"_s);
+    connect(recibo, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtReciboClick(); }); });
     connect(imprimir, &QPushButton::clicked, this, [this] { BtParcelamentoClick(u"V"_s); });
     connect(siga, &QPushButton::clicked, this, [this] { PagamentoSigaClick(); });
     connect(efetivar, &QPushButton::clicked, this, [this] { EfetivarParcelamentoClick(); });
@@ -263,7 +354,7 @@ QWidget* TCobranca::buildPaymentPanel()
                 l(u"LbPrimeiraParcela", u"Data da Primeira Parcela"), e(u"PrimeiraParcela"), br,
                 l(u"LbEdPrincipal", u"Custo Principal"), principal_, br, l(u"LbEdSecundario", u"Custo Secundario"), secundario_, br,
                 l(u"LbEdForma", u"Forma de Pagamento"), forma_, br, l(u"LbOrigem", u"Origem da Dívida"), origem_},
-           planGrid, Row{l(u"LbTotal", u"Total Geral:"), total_, Stretch{}, siga, efetivar, imprimir, esc}}
+           planGrid, Row{l(u"LbTotal", u"Total Geral:"), total_, Stretch{}, siga, efetivar, imprimir, recibo, esc}}
         .attachTo(p);
     // Leaving the charges or the discount works the agreed amount out again.
     auto agreed = [this] {
@@ -411,9 +502,10 @@ void TCobranca::applyColumnWidths()
     const int width = listGrid_->viewport()->width();
     for (int c = 0; c < 9; ++c)
         listGrid_->setColumnWidth(c, width * (several ? multi[c] : single[c]) / 100);
-    const int contact[] = {12, 15, 12, 40, 15};
+    // The log's six columns within its width: no sideways scrolling.
+    const int contact[] = {15, 13, 15, 31, 12, 12};
     const int cw = contactGrid_->viewport()->width();
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < 6; ++c)
         contactGrid_->setColumnWidth(c, cw * contact[c] / 100);
 }
 
@@ -456,6 +548,12 @@ void TCobranca::currentChanged()
         contactModel_->reload();
         return;
     }
+    // A contact row being typed is saved before the log of another customer is read.
+    if (contacts_.isOpen() && contacts_.state() != db::DatasetState::Browse) {
+        ui::runGuarded([this] { GravarClick(); });
+        if (contacts_.state() != db::DatasetState::Browse)
+            contacts_.cancel();
+    }
     const QString cliente = list_.textOf(u"Cliente"_s);
     db::Query q;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select FoneComercial,FoneResidencial from cliente where Fantasia="_s + db::quote(cliente), false)
@@ -466,12 +564,29 @@ void TCobranca::currentChanged()
     hub_.sql().OpenQueryRetrying(contacts_, hub_.ZivaraRede,
                                  u"select * from ocorreu where cliente="_s + db::quote(cliente) + u" order by datahoracontato desc"_s, false);
     contactModel_->reload();
+    showContactNote();
 }
 
 bool TCobranca::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == listGrid_ || watched == contactGrid_))
         contactsActive_ = watched == contactGrid_;
+    if (event->type() == QEvent::KeyPress && watched == planGrid_) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete && planRows_.isOpen() && !planRows_.isEmpty()) {
+            ui::runGuarded([this] {
+                planRows_.moveTo(planGrid_->currentIndex().row() + 1);
+                planRows_.remove();
+                readPlan();
+                planModel_->reload();
+            });
+            return true;
+        }
+        if (key == Qt::Key_F3 && planGrid_->currentIndex().column() == planModel_->columnOf(u"Banco"_s)) {
+            ui::runGuarded([this] { ContaF3(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && (watched == listGrid_ || watched == contactGrid_)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
@@ -486,38 +601,93 @@ bool TCobranca::eventFilter(QObject* watched, QEvent* event)
             ExcluirClick();
             return true;
         }
+        if (watched == contactGrid_ && key == Qt::Key_F3
+            && contactGrid_->currentIndex().column() == contactModel_->columnOf(u"Ocorrencia"_s)) {
+            ui::runGuarded([this] { OcorrenciaF3(); });
+            return true;
+        }
+        // Enter goes along the contact row; on its last column it saves the
+        // row and starts again at the first.
+        if (watched == contactGrid_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            const QModelIndex at = contactGrid_->currentIndex();
+            if (!at.isValid())
+                return true;
+            if (at.column() + 1 < contactModel_->columnCount()) {
+                contactGrid_->setCurrentIndex(contactModel_->index(at.row(), at.column() + 1));
+            } else {
+                if (ui::runGuarded([this] { GravarClick(); }))
+                    contactGrid_->setCurrentIndex(contactModel_->index(std::max(0, contacts_.recNo() - 1), 1));
+            }
+            return true;
+        }
     }
     return ui::Screen::eventFilter(watched, event);
 }
 
 void TCobranca::IncluirClick()
 {
-    for (const char16_t* name : {u"EdContato", u"EdRetorno", u"EdOcorrencia", u"EdObsCobra"})
-        field(QString::fromUtf16(name))->clear();
-    field(u"EdContato"_s)->setFocus();
+    // A new contact row about the debt under the list cursor.
+    if (!list_.isOpen() || list_.isEmpty() || !contacts_.isOpen())
+        return;
+    if (contacts_.state() != db::DatasetState::Browse)
+        GravarClick();
+    contacts_.append();
+    contacts_.fieldByName(u"Empresa"_s).setAsString(list_.textOf(u"Empresa"_s));
+    contacts_.fieldByName(u"Operador"_s).setAsString(nick());
+    contacts_.fieldByName(u"Documento"_s).setAsString(list_.textOf(u"Documento"_s));
+    contacts_.fieldByName(u"Cliente"_s).setAsString(list_.textOf(u"Cliente"_s));
+    contacts_.fieldByName(u"DataHoraContato"_s).setAsDateTime(rules_.now());
+    contactModel_->reload();
+    contactsActive_ = true;
+    contactGrid_->setFocus();
+    contactGrid_->setCurrentIndex(contactModel_->index(contacts_.recNo() - 1, 1));
+    field(u"EdObsCobra"_s)->clear();
+}
+
+void TCobranca::refuseContact(const QString& text, const QString& column)
+{
+    ui::ShowMessageBox(nick() + text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    const int c = contactModel_->columnOf(column);
+    if (c >= 0 && contacts_.recNo() > 0)
+        contactGrid_->setCurrentIndex(contactModel_->index(contacts_.recNo() - 1, c));
+    contactGrid_->setFocus();
+    ui::quietAbort();
 }
 
 void TCobranca::GravarClick()
 {
-    if (!list_.isOpen() || list_.isEmpty())
+    if (!contacts_.isOpen() || contacts_.state() == db::DatasetState::Browse)
         return;
-    const QString ocorrencia = field(u"EdOcorrencia"_s)->text().trimmed();
-    QDateTime retorno;
-    const QString typed = field(u"EdRetorno"_s)->text().trimmed();
-    if (!typed.isEmpty() && !shell::TryTextToDateTime(typed, retorno))
-        refuse(u", a data hora retorno não é válida, Verifique !!!"_s, field(u"EdRetorno"_s));
-    if (const auto r = rules_.checkContact(ocorrencia, retorno))
-        refuse(r->text, field(r->field == u"OCORRENCIA"_s ? u"EdOcorrencia"_s : u"EdRetorno"_s));
-    db::Query q(&hub_.ZivaraRede);
-    q.exec(u"insert into ocorreu (Empresa,Documento,DataHoraContato,Contato,DataHoraRetornar,Cliente,Ocorrencia,Observacao,Operador) values ("_s
-           + QStringList{db::quote(list_.textOf(u"Empresa"_s)), db::quote(list_.textOf(u"Documento"_s)),
-                         db::quote(rules_.now().toString(u"yyyy-MM-dd HH:mm:ss"_s)), db::quote(field(u"EdContato"_s)->text()),
-                         retorno.isValid() ? db::quote(retorno.toString(u"yyyy-MM-dd HH:mm:ss"_s)) : u"null"_s,
-                         db::quote(list_.textOf(u"Cliente"_s)), db::quote(ocorrencia), db::quote(field(u"EdObsCobra"_s)->text()),
-                         db::quote(nick())}
-                 .join(u',')
-           + u')');
-    currentChanged();
+    contactModel_->runPendingEdits();
+    const QString note = field(u"EdObsCobra"_s)->text();
+    if (note != contacts_.textOf(u"Observacao"_s))
+        contacts_.fieldByName(u"Observacao"_s).setAsString(note);
+    const db::Field retorno = contacts_.fieldByName(u"DataHoraRetornar"_s);
+    if (const auto r = rules_.checkContact(contacts_.textOf(u"Ocorrencia"_s).trimmed(),
+                                           retorno.isNull() ? QDateTime() : retorno.asDateTime()))
+        refuseContact(r->text, r->field);
+    contacts_.post();
+    contactModel_->reload();
+}
+
+void TCobranca::OcorrenciaF3()
+{
+    if (!contacts_.isOpen() || contacts_.isEmpty())
+        return;
+    if (contacts_.state() == db::DatasetState::Browse)
+        contacts_.edit();
+    shell::OpenF3Lookup(hub_, u"TabOco"_s, u"ZivaraRede"_s, u"Ocorrencia"_s, {}, {}, u"Tipos de Ocorrências"_s, 250, 0, 0, 250,
+                        shell::FieldTarget{&contacts_, u"Ocorrencia"_s}, u"Ocorrencia"_s, {}, nullptr, {}, true);
+    contactModel_->refreshCurrent();
+    GravarClick();
+}
+
+void TCobranca::showContactNote()
+{
+    auto* note = field(u"EdObsCobra"_s);
+    if (!note || !contacts_.isOpen() || contacts_.state() != db::DatasetState::Browse)
+        return;
+    note->setText(contacts_.isEmpty() ? QString() : contacts_.textOf(u"Observacao"_s).simplified());
 }
 
 void TCobranca::ExcluirClick()
@@ -636,13 +806,43 @@ void TCobranca::PagamentoSigaClick()
         q.exec(u"insert into parcela (Documento,Vencimento,Valor,ValorSemEncargos) values ("_s + db::quote(r.documento) + u','
                + db::quote(r.vencimento.toString(u"yyyy-MM-dd"_s)) + u',' + db::sqlNumber(r.valor) + u','
                + db::sqlNumber(r.semEncargos) + u')');
-    planRows_.open(u"select Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s);
-    planModel_->load(planRows_);
+    planRows_.open(u"select Recno,Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s);
+    planModel_->reload();
     total_->setText(collDisplay(planTotal(plan_)));
+}
+
+void TCobranca::readPlan()
+{
+    // The plan as the grid leaves it: typed dates, amounts, cheques and
+    // accounts, deleted rows gone (read apart, the grid's row stays put).
+    if (!planRows_.isOpen())
+        return;
+    plan_.clear();
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.Tmp, planRows_.sql, false))
+        return;
+    for (q.first(); !q.eof(); q.next())
+        plan_.push_back({q.textOf(u"Documento"_s), q.fieldByName(u"Vencimento"_s).asDate(), q.numberOf(u"Valor"_s),
+                         q.numberOf(u"ValorSemEncargos"_s), q.textOf(u"Cheque"_s), q.textOf(u"Banco"_s)});
+}
+
+void TCobranca::ContaF3()
+{
+    if (!planRows_.isOpen() || planRows_.isEmpty())
+        return;
+    planRows_.moveTo(planGrid_->currentIndex().row() + 1);
+    planRows_.edit();
+    shell::OpenF3Lookup(hub_, u"Conta"_s, u"ZivaraRede"_s, u"ClienteConta"_s, {}, {}, u"Contas"_s, 250, 0, 0, 250,
+                        shell::FieldTarget{&planRows_, u"Banco"_s}, u"ClienteConta"_s, {}, nullptr, {}, true);
+    if (planRows_.state() != db::DatasetState::Browse)
+        planRows_.post();
+    readPlan();
+    planModel_->refreshCurrent();
 }
 
 void TCobranca::EfetivarParcelamentoClick()
 {
+    readPlan();
     Agreement a;
     a.debts = selectedDebts();
     a.plan = plan_;
@@ -684,7 +884,7 @@ QWidget* TCobranca::buildPrintPanel()
     tipoListagem_ = ui::combo(imprimir_, u"CbTipoListagem"_s);
     tipoListagem_->addItems({u"Listagem Sintética"_s, u"Listagem Analítica"_s, u"Carta de Cobrança tipo ( 1 )"_s,
                              u"Carta de Cobrança tipo ( 2 )"_s, u"Carta de Cobrança tipo ( 3 )"_s,
-                             u"Carta de Cobrança tipo ( 4 )"_s, u"Carta de Cobrança tipo ( 5 )"_s});
+                             u"Carta de Cobrança tipo ( 4 )"_s, u"Carta de Cobrança tipo ( 5 )"_s, u"Recibo"_s});
     auto* remetente = ui::edit(imprimir_, u"EdRemetente"_s);
     auto* enter = ui::button(imprimir_, u"ImprimirEnter"_s, u"Enter"_s);
     auto* print = ui::button(imprimir_, u"ImprimirPrint"_s, u"&Print"_s);
@@ -707,7 +907,64 @@ void TCobranca::EscolheImpressao()
 
 ReportTitles TCobranca::titles() const
 {
-    return {shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa), TituloCobranca + EmpresasCobranca, QImage()};
+    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
+    return {shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa), TituloCobranca + EmpresasCobranca,
+            logo.isEmpty() ? QImage() : QImage(logo)};
+}
+
+void TCobranca::BtReciboClick()
+{
+    if (!list_.isOpen() || list_.isEmpty())
+        return;
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      u"select recno from cliente where Fantasia="_s + db::quote(list_.textOf(u"Cliente"_s)) + u" limit 1"_s,
+                                      false)
+        || q.isEmpty()) {
+        ui::ShowMessageBox(nick() + u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s
+                               + u"É necessário que o Cliente Esteja Cadastrado para emissão do Recibo."_s,
+                           u"Erro"_s, u"OK"_s, 0, ui::clRed);
+        listGrid_->setCurrentIndex(listModel_->index(std::max(0, list_.recNo() - 1), listModel_->columnOf(u"Cliente"_s)));
+        listGrid_->setFocus();
+        ui::quietAbort();
+    }
+    EscolheImpressao();
+    tipoListagem_->setCurrentIndex(tipoListagem_->findText(u"Recibo"_s));
+}
+
+std::shared_ptr<report::BandedReport> TCobranca::reciboCobranca()
+{
+    // The receipt of the debt under the cursor on the simple A4 note.
+    db::Query party(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(party, hub_.ZivaraRede,
+                                 u"select * from cliente where Fantasia="_s + db::quote(list_.textOf(u"Cliente"_s)) + u" limit 1"_s, false);
+    printing::TNotaSimplesA4 note;
+    note.cabecalhoRecibo(hub_, party);
+    note.LbTotalNota.visible = note.LbOutrosDescontos.visible = note.LbTotIpi.visible = note.LbTotalPagar.visible = false;
+    note.QrVisto = false;
+    note.QtdeItens.clear();
+    for (auto& c : note.colunas)
+        c.visible = false;
+    // The month of reference and the day of payment, from the due date.
+    const QDate due = list_.fieldByName(u"DataVencimento"_s).asDate();
+    printing::NotaColuna& month = note.coluna(u"Codigo"_s);
+    month = {month.name, u"Mês de Referência"_s, u"CODIGO"_s, 4, 150, true, report::Format::Text, report::Align::Left};
+    printing::NotaColuna& day = note.coluna(u"Unidade"_s);
+    day = {day.name, u"Dia do Pagamento -->"_s, u"UNIDADE"_s, 160, 130, true, report::Format::Text, report::Align::Left};
+    const double amount = list_.fieldByName(u"ValorPrevisto"_s).asFloat();
+    const QString dashes(92, u'-');
+    note.QrMemo1 << u"                             Descrição                                        |   Valor R$   "_s << dashes
+                 << list_.textOf(u"Historico"_s).simplified().leftJustified(78, u' ', true) + u'|'
+                        + shell::FormatNumberText(amount, 2).rightJustified(10)
+                 << dashes << QString() << QString() << u"Este Recibo foi feito em duas vias de igual teor."_s << QString()
+                 << u"Servindo assim como comprovante de quitação."_s;
+    receiptRow_.setConnection(&hub_.Tmp);
+    hub_.sql().OpenQueryRetrying(receiptRow_, hub_.Tmp,
+                                 u"select "_s + db::quote(shell::GetMonthName(due) + u" de "_s + QString::number(due.year()))
+                                     + u" as CODIGO,"_s + db::quote(due.toString(u"dd"_s)) + u" as UNIDADE"_s,
+                                 false);
+    note.Monta(receiptRow_, shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda), 0);
+    return note.PrNotaSimplesA4();
 }
 
 Debtor TCobranca::debtorOf(const QString& fantasia) const
@@ -724,11 +981,8 @@ Debtor TCobranca::debtorOf(const QString& fantasia) const
     return d;
 }
 
-std::vector<ListingDebt> TCobranca::listingRows(bool onlyMarked)
+std::vector<ListingDebt> TCobranca::listingRows()
 {
-    const QStringList kept = marks_;
-    if (!onlyMarked)
-        marks_.clear();
     std::vector<ListingDebt> out;
     for (const CollectionDebt& d : selectedDebts()) {
         ListingDebt l;
@@ -738,16 +992,45 @@ std::vector<ListingDebt> TCobranca::listingRows(bool onlyMarked)
         if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select FoneComercial,FoneResidencial from cliente where Fantasia="_s + db::quote(d.cliente), false)
             && !q.isEmpty())
             l.telefone = q.field(0).asString().isEmpty() ? q.field(1).asString() : q.field(0).asString();
-        if (!onlyMarked && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                                         u"select Ocorrencia,Observacao,Contato,DataHoraContato from ocorreu where cliente="_s
-                                                             + db::quote(d.cliente) + u" order by datahoracontato desc"_s,
-                                                         false))
-            for (q.first(); !q.eof(); q.next())
-                l.contacts.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asDateTime()});
         out.push_back(l);
     }
-    marks_ = kept;
     return out;
+}
+
+std::shared_ptr<report::BandedReport> TCobranca::analyticListing()
+{
+    // Every listed debt (marks are not considered), each followed by the
+    // contact log of its customer, newest first.
+    const ReportTitles t = titles();
+    printing::TImpGenerico04 form(hub_);
+    form.TituloPrincipal = u"Listagem Analítica de Relação de Cobrança"_s;
+    form.TituloSecundario = t.company;
+    form.TituloTerciario = t.selection;
+    form.Imagem = t.logo;
+    form.M[0] = {u"Cliente:"_s, 6, 60, u"Cliente"_s, 70, 200, {}};
+    form.M[1] = {u"Vencimento:"_s, 300, 70, u"DataVencimento"_s, 380, 50, {}};
+    form.M[2] = {u"Valor:"_s, 520, 60, u"ValorPrevisto"_s, 590, 60, u"#,##0.00"_s};
+    form.Lb[0] = {u"Ocorrência"_s, 4, 200};
+    form.Lb[1] = {u"Histórico"_s, 206, 200};
+    form.Lb[2] = {u"Contato"_s, 420, 90};
+    form.Lb[3] = {u"Data/Hora"_s, 520, 90};
+    form.Db[0] = u"Ocorrencia"_s;
+    form.Db[1] = u"Observacao"_s;
+    form.Db[2] = u"Contato"_s;
+    form.Db[3] = u"DataHoraContato"_s;
+    form.Soma1 = u"ValorPrevisto"_s;
+    form.Soma1Left = 590;
+    form.Soma1Width = 60;
+    db::Query contacts(&hub_.ZivaraRede);
+    const int at = list_.recNo();
+    auto report = form.PrImpGenerico04(list_, contacts, [this](const db::Query& debt, db::Query& rows) {
+        hub_.sql().OpenQueryRetrying(rows, hub_.ZivaraRede,
+                                     u"select * from ocorreu where cliente="_s + db::quote(debt.textOf(u"Cliente"_s))
+                                         + u" order by datahoracontato desc"_s,
+                                     false);
+    });
+    list_.moveTo(std::max(1, at));
+    return report;
 }
 
 std::shared_ptr<report::BandedReport> TCobranca::montaImpressao(const QString& entry)
@@ -759,9 +1042,11 @@ std::shared_ptr<report::BandedReport> TCobranca::montaImpressao(const QString& e
         return nullptr;
     }
     if (entry == u"Listagem Sintética"_s)
-        return syntheticListing(titles(), listingRows(true));
+        return syntheticListing(titles(), listingRows());
     if (entry == u"Listagem Analítica"_s)
-        return analyticListing(titles(), listingRows(false));
+        return analyticListing();
+    if (entry == u"Recibo"_s)
+        return list_.isOpen() && !list_.isEmpty() ? reciboCobranca() : nullptr;
     if (entry.contains(u"Carta"_s)) {
         const int n = entry.section(u'(', 1).section(u')', 0, 0).trimmed().toInt();
         std::vector<CollectionDebt> debts;
@@ -770,8 +1055,9 @@ std::shared_ptr<report::BandedReport> TCobranca::montaImpressao(const QString& e
         debts = selectedDebts();
         marks_ = kept;
         const QString cliente = list_.isOpen() && !list_.isEmpty() ? list_.textOf(u"Cliente"_s) : QString();
-        return collectionLetter(n, titles(), settings_, debtorOf(cliente), field(u"EdRemetente"_s)->text().trimmed(), debts,
-                                rules_.today());
+        TCartaCobranca carta{n, titles(), settings_, debtorOf(cliente), field(u"EdRemetente"_s)->text().trimmed(), debts,
+                             rules_.today()};
+        return carta.PrCarta();
     }
     return nullptr;
 }
@@ -800,9 +1086,10 @@ std::shared_ptr<report::BandedReport> TCobranca::montaParcelamento()
                                      false)
         && !q.isEmpty())
         c = {q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
-    return agreementForm(titles(), settings_, c, debtorOf(field(u"PgCliente"_s)->text()), origem_->toPlainText(),
-                         field(u"PagamentoParcelas"_s)->text().trimmed(), field(u"PgValorCorrigido"_s)->text(), plan_,
-                         rules_.today());
+    TFormularioParcelamento form{titles(), settings_, c, debtorOf(field(u"PgCliente"_s)->text()), origem_->toPlainText(),
+                                 field(u"PagamentoParcelas"_s)->text().trimmed(), field(u"PgValorCorrigido"_s)->text(), plan_,
+                                 rules_.today()};
+    return form.PrParcelamento();
 }
 
 void TCobranca::BtParcelamentoClick(const QString& mode)

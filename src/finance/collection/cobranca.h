@@ -51,6 +51,15 @@ public:
     void EscolheImpressao();
     void imprimirClick(const QString& mode);
     void BtParcelamentoClick(const QString& mode);
+    // "Recibo": the print panel on the receipt of the debt under the cursor,
+    // once its customer is registered.
+    void BtReciboClick();
+    // F3 in the occurrence column: the kinds of occurrence, the chosen one
+    // written into the contact row, which is then saved.
+    void OcorrenciaF3();
+    // F3 in the plan's account column: the accounts, the chosen one written
+    // into the instalment.
+    void ContaF3();
     // The report of a print panel's entry ("Listagem Sintética" ...), or of
     // the agreement; null after a refusal shown.
     std::shared_ptr<report::BandedReport> montaImpressao(const QString& entry);
@@ -75,7 +84,10 @@ private:
     QWidget* buildPrintPanel();
     ReportTitles titles() const;
     Debtor debtorOf(const QString& fantasia) const;
-    std::vector<ListingDebt> listingRows(bool onlyMarked);
+    std::vector<ListingDebt> listingRows();
+    std::shared_ptr<report::BandedReport> analyticListing();
+    std::shared_ptr<report::BandedReport> reciboCobranca();
+    db::Query receiptRow_;
     CollectionSettings settings_;
     // Per listed row: its record and days overdue (colours and marks), and
     // the rates of each customer met, read once per reading of the list.
@@ -99,6 +111,9 @@ private:
     void currentChanged();
     std::vector<CollectionDebt> selectedDebts();
     [[noreturn]] void refuse(const QString& text, QWidget* focus);
+    // A contact row's refusal: the message, its column selected in the grid.
+    [[noreturn]] void refuseContact(const QString& text, const QString& column);
+    void showContactNote();
     QString nick() const;
     QLineEdit* field(const QString& name) const;
 
@@ -119,6 +134,8 @@ private:
     db::Query planRows_;
     QTableView* listGrid_ = nullptr;
     QTableView* contactGrid_ = nullptr;
+    QTableView* planGrid_ = nullptr;
+    void readPlan();
     QWidget* filtro_ = nullptr;
     QFrame* pagamento_ = nullptr;
     QCheckBox* ckVencido_ = nullptr;

@@ -89,25 +89,6 @@ std::shared_ptr<report::BandedReport> syntheticListing(const ReportTitles& t, co
     return r;
 }
 
-std::shared_ptr<report::BandedReport> analyticListing(const ReportTitles& t, const std::vector<ListingDebt>& rows)
-{
-    auto r = printBase(t, u"Listagem Analítica de Relação de Cobrança"_s);
-    const double px = report::kPixel;
-    r->columns = {printColumn(u"Cliente:"_s, 0, 290 * px), printColumn(u"Vencimento:"_s, 300 * px, 150 * px),
-                  printColumn(u"Valor:"_s, 520 * px, 130 * px, report::Align::Right)};
-    r->sumLabels = {{u"Total....:"_s, 440 * px, 70 * px, 0}};
-    r->sums = {{.left = 520 * px, .width = 130 * px}};
-    for (const ListingDebt& l : rows) {
-        QStringList lines;
-        for (const CollectionContact& c : l.contacts)
-            lines << c.ocorrencia.leftJustified(40, u' ', true) + u' ' + c.observacao.simplified().leftJustified(40, u' ', true)
-                         + u' ' + c.contato.leftJustified(20, u' ', true) + u' ' + shell::FormatDateTimeText(c.dataHora);
-        r->addRow({l.debt.cliente, shell::FormatDateText(l.debt.dataVencimento), printMoney(l.debt.valorPrevisto)},
-                  lines.join(u'\n'), {l.debt.valorPrevisto});
-    }
-    return r;
-}
-
 QString letterOpening(int n)
 {
     switch (n) {
@@ -169,10 +150,12 @@ QString collectionDateLine(const CollectionSettings& s, const QDate& today)
     return s.cidadeEstado + u", "_s + shell::GetWeekdayName(today) + u' ' + shell::FormatDateInWords(today);
 }
 
-std::shared_ptr<report::BandedReport> collectionLetter(int n, const ReportTitles& t, const CollectionSettings& s,
-                                                       const Debtor& d, const QString& remetente,
-                                                       const std::vector<CollectionDebt>& debts, const QDate& today)
+std::shared_ptr<report::BandedReport> TCartaCobranca::PrCarta() const
 {
+    const int n = numero;
+    const ReportTitles& t = titles;
+    const CollectionSettings& s = settings;
+    const Debtor& d = devedor;
     auto r = printBase(t, u"Cobrança Extra Judicial"_s);
     r->subtitle = collectionDateLine(s, today);
     r->thirdTitle = u"Carta "_s + QString::number(n);
@@ -213,11 +196,15 @@ QString paymentSentence(const QString& count, int day, const QString& amountShow
            + u" de emissão do confidente devedor."_s;
 }
 
-std::shared_ptr<report::BandedReport> agreementForm(const ReportTitles& t, const CollectionSettings& s, const Creditor& c,
-                                                    const Debtor& d, const QString& origem, const QString& count,
-                                                    const QString& amountShown, const std::vector<PlanRow>& plan,
-                                                    const QDate& today)
+std::shared_ptr<report::BandedReport> TFormularioParcelamento::PrParcelamento() const
 {
+    const ReportTitles& t = titles;
+    const CollectionSettings& s = settings;
+    const Creditor& c = credor;
+    const Debtor& d = devedor;
+    const QString& count = parcelas;
+    const QString& amountShown = valorCorrigido;
+    const std::vector<PlanRow>& plan = plano;
     auto r = printBase(t, u"Instrumento Particular de Composição de Dívida"_s);
     r->thirdTitle.clear();
     const QString cnpj = d.cpf.trimmed().isEmpty() ? d.cgc : d.cpf;

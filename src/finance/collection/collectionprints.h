@@ -1,8 +1,9 @@
 #pragma once
-// The collector's papers on the report engine: the synthetic and analytic
-// listings of the list, the five collection letters and the instalment
-// agreement form. Each builds a report from what the screen hands it; the
-// screen previews ("V") or prints ("P") it.
+// The collector's papers on the report engine: the synthetic listing of the
+// list, the five collection letters (TCartaCobranca) and the instalment
+// agreement form (TFormularioParcelamento); the analytic listing is the
+// master and sub-detail template of the printed forms. Each builds a report
+// from what the screen hands it; the screen previews ("V") or prints ("P") it.
 #include "finance/collection/collectionrules.h"
 #include <QImage>
 #include <memory>
@@ -19,16 +20,10 @@ struct CollectionSettings {
     double encargos = 0;
 };
 
-struct CollectionContact {
-    QString ocorrencia, observacao, contato;
-    QDateTime dataHora;
-};
-
 struct ListingDebt {
     CollectionDebt debt;
     QString telefone;
     double corrigido = 0;
-    std::vector<CollectionContact> contacts;  // the customer's, newest first
 };
 
 struct ReportTitles {
@@ -38,7 +33,6 @@ struct ReportTitles {
 };
 
 std::shared_ptr<report::BandedReport> syntheticListing(const ReportTitles& t, const std::vector<ListingDebt>& rows);
-std::shared_ptr<report::BandedReport> analyticListing(const ReportTitles& t, const std::vector<ListingDebt>& rows);
 
 // The addressee of a letter or the debtor of an agreement (`cliente`).
 struct Debtor {
@@ -51,9 +45,21 @@ QString letterBody(int n, const CollectionSettings& s);
 // "São Paulo - SP, Segunda-feira 07 de Março de 2005"
 QString collectionDateLine(const CollectionSettings& s, const QDate& today);
 
-std::shared_ptr<report::BandedReport> collectionLetter(int n, const ReportTitles& t, const CollectionSettings& s,
-                                                       const Debtor& d, const QString& remetente,
-                                                       const std::vector<CollectionDebt>& debts, const QDate& today);
+// A collection letter: the debtor's address and the opening paragraph over
+// the table of debts (none in letter 4) and its total, the body, and the
+// sender with the collection office's address.
+class TCartaCobranca {
+public:
+    int numero = 1;  // 1 to 5
+    ReportTitles titles;
+    CollectionSettings settings;
+    Debtor devedor;
+    QString remetente;
+    std::vector<CollectionDebt> debts;  // rows of the letter's own
+    QDate today;
+
+    std::shared_ptr<report::BandedReport> PrCarta() const;
+};
 
 struct Creditor {
     QString razaoSocial, endereco, cnpj;
@@ -61,9 +67,22 @@ struct Creditor {
 // Item 6: "O(s) Devedor(es) pagará(ão) o valor confessado, em (3) parcelas, ..."
 QString paymentSentence(const QString& count, int day, const QString& amountShown, double amount);
 
-std::shared_ptr<report::BandedReport> agreementForm(const ReportTitles& t, const CollectionSettings& s, const Creditor& c,
-                                                    const Debtor& d, const QString& origem, const QString& count,
-                                                    const QString& amountShown, const std::vector<PlanRow>& plan,
-                                                    const QDate& today);
+// The instalment agreement ("Instrumento Particular de Composição de
+// Dívida"): the parties and the origin, the plan's rows and their total,
+// the clauses, the date line and the signatures.
+class TFormularioParcelamento {
+public:
+    ReportTitles titles;
+    CollectionSettings settings;
+    Creditor credor;
+    Debtor devedor;
+    QString origem;
+    QString parcelas;        // "Qtde Parcelas" as typed
+    QString valorCorrigido;  // "R$ Corrigido" as shown
+    std::vector<PlanRow> plano;
+    QDate today;
+
+    std::shared_ptr<report::BandedReport> PrParcelamento() const;
+};
 
 } // namespace finance::internal

@@ -73,6 +73,12 @@ public:
                double netInDollars = 0);
     db::Query* itemRows() const { return rows_; }
 
+    // A receipt's heading: the shop's logo, name and address lines, the
+    // title "RECIBO" at 20 points and 40 units high, and the party from its
+    // row: a customer's address with its street type and number, a
+    // supplier's as it stands; the CPF when it holds digits, else the CNPJ.
+    void cabecalhoRecibo(shell::HubContext& hub, const db::Query& party, bool supplier = false);
+
     // The report of the note over the rows bound (read from their first).
     std::shared_ptr<report::BandedReport> PrNotaSimplesA4() const;
 

@@ -142,8 +142,9 @@ private:
 // ------------------------------------------------------------- TContratoGeral
 
 // The contract: its picture on top, one of three headers with the
-// customer's data, and the contract's text (rich or plain) flowing over as
-// many pages as it needs.
+// customer's data, and the contract's text (rich or plain, printed with its
+// formatting) flowing over as many pages as it needs, a page ending between
+// two paragraphs.
 class TContratoGeral : public print::PageReport {
 public:
     TContratoGeral();
@@ -164,13 +165,14 @@ public:
     void setCustomer(const db::Query& row);
     // The contract as text: heading, body and the signature under it.
     QString plainText() const;
+    // The contract on the report engine.
+    std::shared_ptr<report::BandedReport> PrContrato01() const;
 
     int pageCount() const override;
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
 
 private:
-    struct Layout;
-    std::shared_ptr<Layout> layOut() const;
+    mutable std::shared_ptr<report::BandedReport> built_;
 };
 
 } // namespace printing

@@ -99,32 +99,9 @@ void TEstoqueSaida::ReciboSigaClick()
         DbgVenda->setCurrentIndex(vendaModel->index(std::max(0, v.recNo() - 1), vendaModel->columnOf(u"CLIENTE"_s)));
         ui::quietAbort();
     }
-    auto field = [&party](const QString& name) { return party.hasField(name) ? party.textOf(name) : QString(); };
     printing::TNotaSimplesA4 note;
-    if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
-        note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
+    note.cabecalhoRecibo(hub_, party, supplier);
     note.QrApelido = Att->text();
-    note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
-    note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
-    note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
-    note.QrTipoNota = u"RECIBO"_s;
-    note.QrTipoNotaFonte = 20;
-    note.QrTipoNotaAltura = 40;
-    note.Fantasia = field(u"FANTASIA"_s);
-    note.Nome = field(u"NOME"_s);
-    note.QrInscricaoEstadual = field(u"INSCRICAOESTADUAL"_s);
-    note.FoneCom = field(u"FONECOMERCIAL"_s);
-    note.Fax = field(u"FAX"_s);
-    note.Bairro = field(u"BAIRRO"_s);
-    note.Cidade = field(u"CIDADE"_s);
-    note.Estado = field(u"ESTADO"_s).isEmpty() ? field(u"UF"_s) : field(u"ESTADO"_s);
-    note.Cep = field(u"CEP"_s);
-    note.Endereco = supplier ? field(u"ENDERECO"_s).trimmed()
-                             : field(u"LOGRADOURO"_s).trimmed() + u" "_s + field(u"ENDERECO"_s) + u" "_s + field(u"NUMERO"_s);
-    // The party's own document: the CPF when it holds one, else the CNPJ
-    // (a supplier's receipt shows the supplier's).
-    const QString cpf = field(u"CPF"_s);
-    note.CpfCnpj = shell::ParseFloatText(QString(cpf).remove(QRegularExpression(u"\\D"_s))) > 0 ? cpf : field(u"CGC"_s);
     const double total = v.fieldByName(u"TOTAL"_s).asFloat();
     const int decimals = std::max(0, shell::MoneyDecimals());
     const QString amount = shell::FormatNumberText(total, decimals);
