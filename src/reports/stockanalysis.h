@@ -17,6 +17,7 @@ namespace reports::internal {
 
 class RunTables;
 class TMenuRelatorio;
+struct GiroLabels;
 
 // ------------------------------------------------------------------ shared
 
@@ -107,6 +108,10 @@ struct CustomerTurnoverSelection {
 };
 void fillCustomerTurnover(shell::HubContext& hub, RunTables& run, const QString& giro,
                           const CustomerTurnoverSelection& sel, int months);
+
+// Prints `Giro` on the turnover form under the report's labels (the
+// amounts with the configured decimals) and records the run's duration.
+void printTurnoverForm(TMenuRelatorio& centre, GiroLabels labels, const QString& subtitle);
 
 void RelGiro(TMenuRelatorio& centre);
 void RelGiroCliente(TMenuRelatorio& centre);
