@@ -742,23 +742,23 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
     const auto percent = [markup](double venda, double compra) {
         return markup ? formPercent(venda, compra) : formPercent(venda - compra, venda);
     };
-    f.pageHeader = {LineForm::text(u"Data"_s, 0, 14, 0, true),         LineForm::text(u"Documento"_s, 14, 18, 0, true),
+    f.pageHeader = {LineForm::text(u"Data"_s, 0, 16, 0, true),         LineForm::text(u"Documento"_s, 16, 16, 0, true),
                     LineForm::text(u"N. Fiscal"_s, 32, 14, 0, true),    LineForm::text(u"Nome do Cliente"_s, 46, 40, 0, true),
                     LineForm::text(u"Und"_s, 86, 8, 0, true),           LineForm::text(u"Qtde"_s, 94, 12, 0, true),
-                    LineForm::text(u"Descrição do Produto"_s, 106, 50, 0, true),
-                    LineForm::text(captions.compra, 156, 16, 0, true),  LineForm::text(captions.totalCompra, 172, 18, 0, true),
+                    LineForm::text(u"Descrição do Produto"_s, 106, 40, 0, true),
+                    LineForm::text(captions.compra, 146, 20, 0, true),  LineForm::text(captions.totalCompra, 166, 24, 0, true),
                     LineForm::text(u"R$ Venda"_s, 190, 16, 0, true),    LineForm::text(u"Total Venda"_s, 206, 18, 0, true),
-                    LineForm::text(u"Lucro R$"_s, 224, 16, 0, true),    LineForm::text(u"% M.Bruta"_s, 240, 16, 0, true)};
+                    LineForm::text(u"Lucro R$"_s, 224, 16, 0, true),    LineForm::text(u"% M.Bruta"_s, 240, 20, 0, true)};
     double venda = 0, compra = 0;
     for (const FormGroup& g : groups) {
         f.beginGroup(captions.group, g.master.text(u"Descricao"_s));
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"numero"_s), 14}, {d.text(u"NF"_s), 32}, {d.text(u"Nome"_s), 46},
+            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"numero"_s), 16}, {d.text(u"NF"_s), 32}, {d.text(u"Nome"_s), 46},
                               {d.text(u"Unidade"_s), 86}});
             l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 94, 12, 0, false, Align::Right));
-            l.fields.push_back(LineForm::text(d.text(u"Descricao"_s), 106, 50));
+            l.fields.push_back(LineForm::text(d.text(u"Descricao"_s), 106, 40));
             for (const auto& [field, left, width] :
-                 {std::tuple{u"PrecoCompra"_s, 156.0, 16.0}, std::tuple{u"TotalCompra"_s, 172.0, 18.0},
+                 {std::tuple{u"PrecoCompra"_s, 146.0, 20.0}, std::tuple{u"TotalCompra"_s, 166.0, 24.0},
                   std::tuple{u"PrecoVenda"_s, 190.0, 16.0}, std::tuple{u"TotalVenda"_s, 206.0, 18.0},
                   std::tuple{u"Lucro"_s, 224.0, 16.0}, std::tuple{u"LucroPer"_s, 240.0, 16.0}})
                 addAmount(l, d.number(field), left, width);
@@ -767,8 +767,8 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
         const double vs = g.master.number(u"ValorSaida"_s), ve = g.master.number(u"ValorEntrada"_s);
         FormLine foot = row({{u"Total Parcial"_s, 46}}, 40, true);
         foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 94, 12, 0, true, Align::Right));
-        foot.fields.push_back(LineForm::text(g.master.text(u"Descricao"_s), 106, 50, 0, true));
-        addAmount(foot, ve, 172, 18, 0, true);
+        foot.fields.push_back(LineForm::text(g.master.text(u"Descricao"_s), 106, 40, 0, true));
+        addAmount(foot, ve, 166, 24, 0, true);
         addAmount(foot, vs, 206, 18, 0, true);
         addAmount(foot, vs - ve, 224, 16, 0, true);
         addAmount(foot, percent(vs, ve), 240, 16, 0, true);
@@ -777,7 +777,7 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
         venda += vs, compra += ve;
     }
     f.summary = row({{u"Total....:"_s, 46}}, 40, true, 6);
-    addAmount(f.summary, compra, 172, 18, 0, true);
+    addAmount(f.summary, compra, 166, 24, 0, true);
     addAmount(f.summary, venda, 206, 18, 0, true);
     addAmount(f.summary, venda - compra, 224, 16, 0, true);
     addAmount(f.summary, percent(venda, compra), 240, 16, 0, true);

@@ -49,7 +49,7 @@ QString giroMonthAssignments(bool add)
 
 QString giroMonthTotal()
 {
-    return u"coalesce("_s + giroMonths().join(u",0)+coalesce("_s) + u",0)"_s;
+    return u"(coalesce("_s + giroMonths().join(u",0)+coalesce("_s) + u",0))"_s;
 }
 
 } // namespace

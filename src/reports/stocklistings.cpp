@@ -315,8 +315,8 @@ void fillPriceUpdateListing(shell::HubContext& hub, RunTables& run, const QStrin
             + u" (Documento,Codigo,Descricao,Unidade,CodigoFornecedor,Lucro,Grupo,PrecoCusto,CP,TotalCusto,OS,PrecoVenda,VN,"
               u"TotalVenda,PD,InscricaoEstadual) select d.Numero,d.Codigo,d.Descricao,d.Unidade,e.CodigoFornecedor,"
               u"e.MargemLucro,e.Unidade,e.PrecoCusto,e.PrecoCusto,e.PrecoCustoAntigo,e.PrecoCustoAntigo,e.PrecoVenda,"
-              u"e.PrecoVenda,e.PrecoRevenda,e.PrecoRevenda,concat(replace(replace(replace(format(coalesce(d.Qtde,0),2),',',"
-              u"'#'),'.',','),'#','.'),' ',coalesce(e.Unidade,'')) from "_s
+              u"e.PrecoVenda,e.PrecoRevenda,e.PrecoRevenda,concat(convert(replace(replace(replace(format("
+              u"coalesce(d.Qtde,0),2),',','#'),'.',','),'#','.') using latin1),' ',coalesce(e.Unidade,'')) from "_s
             + documents + u" h join "_s + lines
             + u" d on d.Empresa=h.Empresa and d.Numero=h.Numero left join estoque e on e.Codigo=d.Codigo and "
               u"e.Empresa=d.Empresa"_s);

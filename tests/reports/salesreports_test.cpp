@@ -17,14 +17,7 @@ using namespace reports::internal;
 
 namespace {
 
-QStringList sortedRows(const QString& sql)
-{
-    QStringList rows = serverRows(sql);
-    rows.sort();
-    return rows;
-}
-
-const char* const kTables[] = {"estoque",  "venda",    "vendadet", "os",      "osdet",   "movihst",  "dethst",
+const char* const kSalesTables[] = {"estoque",  "venda",    "vendadet", "os",      "osdet",   "movihst",  "dethst",
                                "oshst",    "osdethst", "producao", "produtos", "prodhst", "prodthst", "cliente",
                                "recpag",   "matprima", "serie",    "seriecp", "validade"};
 
@@ -33,7 +26,7 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"salesrep"_s);
-        for (const char* t : kTables)
+        for (const char* t : kSalesTables)
             hub().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
@@ -41,7 +34,7 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.9"_s);
         shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
         hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : kTables)
+        for (const char* t : kSalesTables)
             ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
     }
     static void ledger(const QString& documento, const QString& empresa, const QString& tipo, double valor,
@@ -89,19 +82,19 @@ TEST_F(SalesReports, CompanyProfitSharesReceiptsAmongTheSupplyingCompanies)
     fillCompanyProfit(hub(), run, u"'2026-03-01'"_s, u"'2026-03-31'"_s, {u"A"_s, u"B"_s, u"D"_s});
     // A: 30 (service margin) + 16 (production margin) − 5; B: 15 + 16 + 2 − 3; C unchecked.
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,round(ValorEntrada,2),round(ValorSaida,2),round(Saldo,2)) "
-                         u"from %1"_s.arg(run.table(u"movitot"_s))),
+                         u"x from %1"_s.arg(run.table(u"movitot"_s))),
               (QStringList{u"A|46.00|5.00|41.00"_s, u"B|33.00|3.00|30.00"_s, u"D|0.00|7.00|-7.00"_s}));
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',Vendedor,Placa,round(Pago,2)) from %1 where Placa not like '%z'"_s.arg(
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Vendedor,Placa,round(Pago,2)) x from %1 where Placa not like '%z'"_s.arg(
                   run.table(u"analitic"_s))),
               (QStringList{u"A|-Financeiro|5.00"_s, u"A|ReceitasOP|16.00"_s, u"A|Telmora|30.00"_s,
                            u"B|-DespesasEI|3.00"_s, u"B|LucroMatPrimaEmpBx|15.00"_s, u"B|ReceitasMatPrima|16.00"_s,
                            u"B|ReceitasSI|2.00"_s, u"C|LucroVenda|25.00"_s, u"D|-Financeiro|7.00"_s}));
     // Each category closes with its "z" row; only checked companies keep totals.
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',Placa,round(Pago,2),Historico) from %1 where Vendedor='B' and Placa like "
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Placa,round(Pago,2),Historico) x from %1 where Vendedor='B' and Placa like "
                          u"'%z'"_s.arg(run.table(u"analitic"_s))),
               (QStringList{u"-DespesasEIz|3.00|Total Despesa"_s, u"LucroMatPrimaEmpBxz|15.00|Total Receita"_s,
                            u"ReceitasMatPrimaz|16.00|Total Receita"_s, u"ReceitasSIz|2.00|Total Receita"_s}));
-    EXPECT_EQ(sortedRows(u"select Vendedor from %1"_s.arg(run.table(u"totanali"_s))),
+    EXPECT_EQ(sortedRows(u"select Vendedor x from %1"_s.arg(run.table(u"totanali"_s))),
               (QStringList{u"A"_s, u"B"_s, u"D"_s}));
     EXPECT_EQ(serverValue(u"select Historico from %1 where Placa='Telmora'"_s.arg(run.table(u"analitic"_s))),
               u"(Peça)     (Ven)"_s);
@@ -120,7 +113,7 @@ TEST_F(SalesReports, ProductShareCountsSalesOnly)
     RunTables run(hub());
     fillProductShare(hub(), run, u"tipo in ('1','0','6','2') and "_s + linePeriod(), active());
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,round(QtdeSaida,2),round(Saldo,2),round(TotalCustoMedio,2),"
-                         u"round(PrecoCustoMedio,2)) from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"round(PrecoCustoMedio,2)) x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"A|3.00|75.00|30.00|10.00"_s, u"B|1.00|25.00|70.00|70.00"_s}));
 }
 
@@ -141,12 +134,12 @@ TEST_F(SalesReports, GroupComparisonCostsEachLineInItsCompany)
         fillGroupComparison(hub(), run, detail, active(), GroupModel::SuperSintetico);
         // 150,00 sold at 100,00: markup 50; cost 0 leaves it empty.
         EXPECT_EQ(sortedRows(u"select concat_ws('|',Grupo,round(PrecoVenda,2),round(PrecoCusto,2),"
-                             u"coalesce(round(TotalCustoMedio,2),'-')) from %1"_s.arg(run.table(u"moviment"_s))),
+                             u"coalesce(round(TotalCustoMedio,2),'-')) x from %1"_s.arg(run.table(u"moviment"_s))),
                   (QStringList{u"BEB|150.00|100.00|50.00"_s, u"BRINDE|5.00|0.00|-"_s, u"|5.00|5.00|0.00"_s}));
     }
     RunTables run(hub());
     fillGroupComparison(hub(), run, detail, active(), GroupModel::Analitico);
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,coalesce(Nome,'-'),round(TotalCusto,2)) from %1 where "
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,coalesce(Nome,'-'),round(TotalCusto,2)) x from %1 where "
                          u"Grupo='BEB'"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"(1)Produto P1|D'Ávila|80.00"_s, u"(9)Produto P1|-|20.00"_s}));
     // The form: "Lucro %" per group, 0 where nothing was spent.
@@ -155,7 +148,7 @@ TEST_F(SalesReports, GroupComparisonCostsEachLineInItsCompany)
     const LineForm f = comparativoVendas(groups, false, {}, true);
     EXPECT_TRUE(f.build()->text().contains(u"50,00"_s));
     EXPECT_EQ(serverValue(u"select round(ValorEntrada,2) from %1 where Descricao=''"_s.arg(run.table(u"movitot"_s))),
-              u"5.00"_s);
+              u"5"_s);
 }
 
 TEST_F(SalesReports, SellerBySupplierTakesTheSupplierOfTheLinesCompany)
@@ -171,12 +164,12 @@ TEST_F(SalesReports, SellerBySupplierTakesTheSupplierOfTheLinesCompany)
     const QString detail = u"tipo in ('1','0') and "_s + linePeriod();
     RunTables run(hub());
     fillSellerBySupplier(hub(), run, detail, {});
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,round(ValorSaida,2),round(QtdeSaida,2),round(Saldo,2)) from %1"_s.arg(
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,round(ValorSaida,2),round(QtdeSaida,2),round(Saldo,2)) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               (QStringList{u"ACME|80.00|5.00|16.00"_s, u"OUTRO|7.00|1.00|7.00"_s, u"Produto P9|4.00|1.00|4.00"_s,
                            u"ZERO|0.00|0.00|0.00"_s}));
     fillSellerBySupplier(hub(), run, detail, {u"ACME"_s, u"D'Ávila"_s});
-    EXPECT_EQ(serverRows(u"select Descricao from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"ACME"_s});
+    EXPECT_EQ(serverRows(u"select Descricao x from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"ACME"_s});
 }
 
 TEST_F(SalesReports, MarginsPerCustomerAndPerSupplier)
@@ -194,15 +187,15 @@ TEST_F(SalesReports, MarginsPerCustomerAndPerSupplier)
     RunTables run(hub());
     fillProfitMargin(hub(), run, sel);
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Descricao,round(TotalVenda,2),round(TotalCompra,2),round(Lucro,2),"
-                         u"coalesce(round(LucroPer,2),'-')) from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"coalesce(round(LucroPer,2),'-')) x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"D'Ávila|200.00|150.00|50.00|25.00"_s, u"Outro|0.00|75.00|-75.00|-"_s}));
     sel.customer = u"D'Ávila"_s;
     fillProfitMargin(hub(), run, sel);
-    EXPECT_EQ(serverRows(u"select Descricao from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"D'Ávila"_s});
+    EXPECT_EQ(serverRows(u"select Descricao x from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"D'Ávila"_s});
     sel.customer.clear();
     sel.bySupplier = true;
     fillProfitMargin(hub(), run, sel);
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(TotalVenda,2),round(TotalCompra,2)) from %1"_s.arg(
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(TotalVenda,2),round(TotalCompra,2)) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               QStringList{u"ACME|200.00|225.00"_s});
 }
@@ -227,7 +220,7 @@ TEST_F(SalesReports, ProjectionAveragesPerDayAndProjects)
         RunTables run(hub());
         fillSalesProjection(hub(), run, {period(), active(), c.days, 10});
         EXPECT_EQ(serverRows(u"select concat_ws('|',Codigo,round(MarAtu,2),round(Total,2),round(MediaAtu,2),round(Saldo,2)) "
-                             u"from %1"_s.arg(run.table(u"giro"_s))),
+                             u"x from %1"_s.arg(run.table(u"giro"_s))),
                   QStringList{QString::fromLatin1(c.row)})
             << c.days;
     }
@@ -249,11 +242,11 @@ TEST_F(SalesReports, SalesMapCountsCustomerOrdersOutInTheSyntheticMapOnly)
     RunTables run(hub());
     fillSalesMap(hub(), run, period(), active(), false);
     EXPECT_EQ(serverRows(u"select concat_ws('|',Empresa,round(QtdeSaida,2),round(ValorSaida,2),round(QtdeEntrada,2),"
-                         u"round(ValorEntrada,2)) from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"round(ValorEntrada,2)) x from %1"_s.arg(run.table(u"moviment"_s))),
               QStringList{u"LOJ|9.00|82.00|4.00|8.00"_s});
     fillSalesMap(hub(), run, period(), active(), true);
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,round(QtdeSaida,2),round(QtdeEntrada,2),round(Saldo,2),round(VN,2)) "
-                         u"from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"P1|3.00|0.00|7.00|75.00"_s, u"P2|1.00|4.00|0.00|25.00"_s}));
 }
 
@@ -279,13 +272,13 @@ TEST_F(SalesReports, SalesByCityWeighsAndAddsMonths)
         RunTables run(hub());
         fillSalesByCity(hub(), run, {lines, docs, active(), {}, u"Vend"_s, c.weight, c.months});
         EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(JanAtu,2),round(MarAtu,2),round(Total,2),"
-                             u"round(MediaAtu,2)) from %1"_s.arg(run.table(u"giro"_s))),
+                             u"round(MediaAtu,2)) x from %1"_s.arg(run.table(u"giro"_s))),
                   QStringList{QString::fromLatin1(c.row)})
             << c.weight;
     }
     RunTables run(hub());
     fillSalesByCity(hub(), run, {lines, docs, active(), {}, u"Outro"_s, false, 3});
-    EXPECT_TRUE(serverRows(u"select Descricao from %1"_s.arg(run.table(u"giro"_s))).isEmpty());
+    EXPECT_TRUE(serverRows(u"select Descricao x from %1"_s.arg(run.table(u"giro"_s))).isEmpty());
 }
 
 TEST_F(SalesReports, BestSellersAddCompaniesAndFilterTheOperatorOfTheirOwnDocument)
@@ -301,13 +294,13 @@ TEST_F(SalesReports, BestSellersAddCompaniesAndFilterTheOperatorOfTheirOwnDocume
     BestSellerSelection sel{u"tipo in ('1') and "_s + linePeriod(), active(), {}, false};
     RunTables run(hub());
     fillBestSellers(hub(), run, sel);
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Codigo,round(Saldo,2)) from %1 order by Saldo desc"_s.arg(
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,round(Saldo,2)) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               (QStringList{u"P1|4.00"_s, u"P2|-2.00"_s}));
     sel.weight = true;
     sel.operatorName = u"ANA"_s;
     fillBestSellers(hub(), run, sel);
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Codigo,round(Saldo,2)) from %1 order by Saldo desc"_s.arg(
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,round(Saldo,2)) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               (QStringList{u"P1|0.75"_s, u"P2|-2.00"_s}));
 }
@@ -336,14 +329,14 @@ TEST_F(SalesReports, LoyaltyInvoiceListsCardPaidDocumentsOfHoldersBilledOnTheDay
     ledger(u"8"_s, u"LOJ"_s, u"1"_s, 20, {}, u"Ana"_s, u"CARTAO"_s);
     RunTables run(hub());
     fillLoyaltyInvoice(hub(), run, period(), 10, u"CARTAO"_s);
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',Documento,Codigo,round(TotalVenda,2)) from %1"_s.arg(run.table(u"moviment"_s))),
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Documento,Codigo,round(TotalVenda,2)) x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"123|P1|10.00"_s, u"123|P2|10.00"_s, u"5|P1|10.00"_s, u"5|P2|10.00"_s}));
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(QtdeEntrada,2),round(ValorSaida,2)) from %1"_s.arg(
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(QtdeEntrada,2),round(ValorSaida,2)) x from %1"_s.arg(
                   run.table(u"movitot"_s))),
               QStringList{u"Ana|6.00|40.00"_s});
     // No document condition still makes a statement.
     fillLoyaltyInvoice(hub(), run, {}, 10, u"CARTAO"_s);
-    EXPECT_EQ(serverRows(u"select count(*) from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"4"_s});
+    EXPECT_EQ(serverRows(u"select count(*) x from %1"_s.arg(run.table(u"moviment"_s))), QStringList{u"4"_s});
 }
 
 TEST_F(SalesReports, CompaniesSideBySideCountEachLineForTheStockItMoved)
@@ -364,10 +357,10 @@ TEST_F(SalesReports, CompaniesSideBySideCountEachLineForTheStockItMoved)
     RunTables run(hub());
     fillSalesBetweenCompanies(hub(), run, u"tipo in ('1','2','3') and "_s + linePeriod(), active(), companies.mid(0, 6));
     EXPECT_EQ(serverRows(u"select concat_ws('|',coalesce(Empresa1,'-'),round(EmpVn1,0),Empresa2,round(EmpCp2,0),"
-                         u"round(EmpVn2,0),round(EmpSd2,0),round(QtdeSaida,0),round(Saldo,0)) from %1"_s.arg(
+                         u"round(EmpVn2,0),round(EmpSd2,0),round(QtdeSaida,0),round(Saldo,0)) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               QStringList{u"-|0|B|5|2|9|2|9"_s});
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Grupo,round(EmpTotCp2,0),round(EmpTotVn2,0),round(QtdeSaida,0)) from %1"_s.arg(
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Grupo,round(EmpTotCp2,0),round(EmpTotVn2,0),round(QtdeSaida,0)) x from %1"_s.arg(
                   run.table(u"movitot"_s))),
               QStringList{u"BEB|5|2|2"_s});
 }
@@ -383,7 +376,7 @@ TEST_F(SalesReports, ListingsOfExternalStockSerialsLotsEntriesAndPrices)
     ledger(u"10-F1"_s, u"LOJ"_s, u"1"_s, 30, {}, u"D'Ávila"_s, u"CARTAO"_s);
     RunTables run(hub());
     fillExternalStockSales(hub(), run, period() + u" and destinatario like 'SI%'"_s);
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Numero,Nome,InscricaoEstadual,Descricao) from %1"_s.arg(
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Numero,Nome,InscricaoEstadual,Descricao) x from %1"_s.arg(
                   run.table(u"moviment"_s))),
               QStringList{u"10|D'Ávila|CARTAO|FIL SI-1"_s});
 
@@ -396,27 +389,27 @@ TEST_F(SalesReports, ListingsOfExternalStockSerialsLotsEntriesAndPrices)
          u"('LOJ','P1','S-1','L1','2026-03-20',4),('LOJ','P1','S-9','L2',null,3)"_s);
     fillSerialListing(hub(), run, u" where Numero in ('10','11')"_s, active());
     EXPECT_EQ(sortedRows(u"select concat_ws('|',CodigoFornecedor,Documento,coalesce(NF,''),coalesce(Grupo,'-'),"
-                         u"round(ValorEntrada,2)) from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"round(ValorEntrada,2)) x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"S-1|C1||20/03/2026|6.00"_s, u"S-2|10||-|6.00"_s}));
 
     // Lots: one with an expiry in the period; none without expiry.
     fillValidityListing(hub(), run, u"'2026-03-01'"_s, u"'2026-03-31'"_s, active());
-    EXPECT_EQ(serverRows(u"select concat_ws('|',documento,lote,round(total,2)) from %1"_s.arg(run.table(u"entsint"_s))),
+    EXPECT_EQ(serverRows(u"select concat_ws('|',documento,lote,round(total,2)) x from %1"_s.arg(run.table(u"entsint"_s))),
               QStringList{u"P1|L1|4.00"_s});
 
     // Entries: a readable kind, a consigned purchase keeps its own.
     fillEntryListing(hub(), run, u" where tipo in ('2','F','7')"_s);
-    EXPECT_EQ(sortedRows(u"select concat_ws('|',documento,destinatario) from %1"_s.arg(run.table(u"entsint"_s))),
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',documento,destinatario) x from %1"_s.arg(run.table(u"entsint"_s))),
               (QStringList{u"C1|Compra"_s, u"C2|cons"_s, u"C3|Devolução"_s}));
 
     // Prices: a purchase without invoice shows its own number.
     line(u"vendadet"_s, u"C1"_s, u"LOJ"_s, u"P1"_s, u"2"_s, u"2026-03-02"_s, 1234.5, 1);
     line(u"vendadet"_s, u"C1"_s, u"LOJ"_s, u"P7"_s, u"2"_s, u"2026-03-02"_s, 1, 1);
     fillPriceUpdateListing(hub(), run, u" where tipo='2'"_s);
-    EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,NotaFiscal) from %1"_s.arg(run.table(u"sangria"_s))),
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,NotaFiscal) x from %1"_s.arg(run.table(u"sangria"_s))),
               QStringList{u"C1|C1"_s});
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,coalesce(round(PrecoCusto,2),'-'),coalesce(round(TotalCusto,2),'-'),"
-                         u"coalesce(round(TotalVenda,2),'-'),InscricaoEstadual) from %1"_s.arg(run.table(u"moviment"_s))),
+                         u"coalesce(round(TotalVenda,2),'-'),InscricaoEstadual) x from %1"_s.arg(run.table(u"moviment"_s))),
               (QStringList{u"P1|7.00|5.00|11.00|1.234,50 UN"_s, u"P7|-|-|-|1,00 "_s}));
 }
 

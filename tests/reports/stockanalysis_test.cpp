@@ -29,15 +29,6 @@ using namespace reports::internal;
 
 namespace {
 
-// The rows of a query in text order (the server keeps no order through
-// the helper's derived table).
-QStringList sortedRows(const QString& sql)
-{
-    QStringList rows = serverRows(sql);
-    rows.sort();
-    return rows;
-}
-
 const char* const kTables[] = {"estoque", "venda",    "vendadet", "os",      "osdet",    "movihst", "dethst",
                                "oshst",   "osdethst", "producao", "produtos", "prodhst", "prodthst", "cliente"};
 

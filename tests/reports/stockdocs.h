@@ -23,6 +23,14 @@ using namespace Qt::StringLiterals;
 class StockDocs : public HubTest {
 protected:
     using TMenuRelatorio = reports::internal::TMenuRelatorio;
+    // The rows of a query in text order (the server keeps no order through
+    // the helper's derived table).
+    static QStringList sortedRows(const QString& sql)
+    {
+        QStringList rows = serverRows(sql);
+        rows.sort();
+        return rows;
+    }
     static void exec(const QString& sql) { ASSERT_TRUE(serverExec(sql.arg(base()))) << sql.toStdString(); }
     static void product(const QString& code, const QString& company, double cost, const QString& extra = {},
                         const QString& values = {})
