@@ -1036,28 +1036,32 @@ LineForm atualizaPreco(const std::vector<FormGroup>& documents, const AtualizaPr
     f.title = u"Relátorio de Atualização de Preços"_s;
     const QString venda = captions.precoVenda.isEmpty() ? u"R$ Venda"_s : captions.precoVenda;
     const QString revenda = captions.precoRevenda.isEmpty() ? u"R$ Revenda"_s : captions.precoRevenda;
+    // The four price columns: current cost, previous cost, sale, resale.
+    const double prices[] = {94, 112, 130, 148};
     for (const FormGroup& g : documents) {
-        f.beginGroup(u"Documento:"_s, g.master.text(u"Documento"_s));
-        f.add(row({{u"Fornecedor:"_s, 0}, {g.master.text(u"Cliente"_s), 22}, {u"Data:"_s, 120}, {g.master.text(u"Data"_s), 132},
-                   {u"NF:"_s, 154}, {g.master.text(u"NotaFiscal"_s), 164}},
-                  26, true));
-        FormLine head = row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 22}, {u"Und"_s, 92}, {u"CustoF"_s, 102},
-                             {u"CustoA"_s, 120}, {venda, 138}, {revenda, 156}, {u"Lucro %"_s, 174}},
+        f.beginGroup({}, g.master.text(u"Documento"_s));
+        f.add(row({{u"Documento:"_s, 0}, {g.master.text(u"Documento"_s), 22}, {u"Fornecedor:"_s, 50},
+                   {g.master.text(u"Cliente"_s), 72}, {u"Data:"_s, 130}, {g.master.text(u"Data"_s), 142},
+                   {u"NF:"_s, 160}, {g.master.text(u"NotaFiscal"_s), 168}},
+                  20, true));
+        FormLine head = row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Und"_s, 84}, {u"CustoF"_s, prices[0]},
+                             {u"CustoA"_s, prices[1]}, {venda, prices[2]}, {revenda, prices[3]}, {u"Lucro %"_s, 166}},
                             18, true);
         head.background = kShadeYellow;
         f.add(head);
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"Descricao"_s), 22}, {d.text(u"Unidade"_s), 92}}, 70);
+            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"Descricao"_s), 20}, {d.text(u"Unidade"_s), 84}}, 62);
             l.height = 9;
-            for (const auto& [field, left] : {std::pair{u"PrecoCusto"_s, 102.0}, {u"TotalCusto"_s, 120.0},
-                                              {u"PrecoVenda"_s, 138.0}, {u"TotalVenda"_s, 156.0}, {u"Lucro"_s, 174.0}})
-                addAmount(l, d.number(field), left, 18);
-            l.fields.push_back(LineForm::text(d.text(u"CodigoFornecedor"_s), 0, 22, 4.5));
-            l.fields.push_back(LineForm::text(u"Qt. "_s + d.text(u"InscricaoEstadual"_s), 22, 50, 4.5));
-            l.fields.push_back(LineForm::text(d.text(u"Grupo"_s), 92, 10, 4.5));
-            for (const auto& [field, left] :
-                 {std::pair{u"CP"_s, 102.0}, {u"OS"_s, 120.0}, {u"VN"_s, 138.0}, {u"PD"_s, 156.0}})
-                addAmount(l, d.number(field), left, 18, 4.5);
+            const QString first[] = {u"PrecoCusto"_s, u"TotalCusto"_s, u"PrecoVenda"_s, u"TotalVenda"_s};
+            const QString second[] = {u"CP"_s, u"OS"_s, u"VN"_s, u"PD"_s};
+            for (int i = 0; i < 4; ++i) {
+                addAmount(l, d.number(first[i]), prices[i], 18);
+                addAmount(l, d.number(second[i]), prices[i], 18, 4.5);
+            }
+            addAmount(l, d.number(u"Lucro"_s), 166, 18);
+            l.fields.push_back(LineForm::text(d.text(u"CodigoFornecedor"_s), 0, 20, 4.5));
+            l.fields.push_back(LineForm::text(u"Qt. "_s + d.text(u"InscricaoEstadual"_s), 20, 50, 4.5));
+            l.fields.push_back(LineForm::text(d.text(u"Grupo"_s), 84, 10, 4.5));
             f.add(l);
         }
     }
