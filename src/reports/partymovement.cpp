@@ -188,15 +188,10 @@ void printPartyForm(TMenuRelatorio& centre, const QString& title, const QString&
                    + db::quote(totals->textOf(u"Descricao"_s)) + order);
         parties.push_back({FormRow::of(*totals), rowsOf(&lines)});
     }
-    LineForm f = clienteAnalitico(parties, shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false),
-                                  noPrices, partyCaption);
+    LineForm f = clienteAnalitico(parties, stockFormShading(hub), noPrices, partyCaption);
     f.title = title;
-    f.subtitle = subtitle;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     centre.DuracaoRelatorio();
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    previewStockForm(centre, f, subtitle);
 }
 
 void runPartyMovement(TMenuRelatorio& centre, PartyGrouping grouping, const QString& word)

@@ -128,13 +128,8 @@ void printProfitForm(TMenuRelatorio& centre, const CostCaptions& captions, bool 
     heads.group = u"Produto:"_s;
     heads.compra = captions.unit;
     heads.totalCompra = captions.total;
-    LineForm f = lucroVenda(products, shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false),
-                            heads, markup);
-    f.subtitle = centre.filter().textoFiltro;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    LineForm f = lucroVenda(products, stockFormShading(hub), heads, markup);
+    previewStockForm(centre, f, centre.filter().textoFiltro);
 }
 
 } // namespace

@@ -138,13 +138,9 @@ void runGroupComparison(TMenuRelatorio& centre, GroupModel model)
     const bool synthetic = model == GroupModel::Sintetico;
     openDatasetOrdered(centre, u"MoviTot"_s, u"Descricao"_s);
     LineForm f = comparativoVendas(
-        groupsOf(centre.data(), u"MoviTot"_s, u"Moviment"_s),
-        shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false),
+        groupsOf(centre.data(), u"MoviTot"_s, u"Moviment"_s), stockFormShading(hub),
         synthetic ? u"Comparativo Vendas por Grupo Sintético"_s : u"Comparativo Vendas por Grupo Analítico"_s, synthetic);
-    f.subtitle = centre.filter().textoFiltro;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    centre.lastGeneric = f.build();
-    printing::PreVisualizaNovo(&centre, centre.lastGeneric, u"V"_s, {}, {}, nullptr, &hub);
+    previewStockForm(centre, f, centre.filter().textoFiltro);
     centre.Restaurar();
 }
 

@@ -15,6 +15,7 @@ class HubContext;
 
 namespace reports::internal {
 
+class LineForm;
 class RunTables;
 class TMenuRelatorio;
 struct GiroLabels;
@@ -37,6 +38,11 @@ int periodMonths(const QDate& start, const QDate& end);
 void openDatasetOrdered(TMenuRelatorio& centre, const QString& dataset, const QString& order);
 // The working date of the program.
 QDate workingDate(shell::HubContext& hub);
+// Whether the stock forms shade their rows (the workstation's option).
+bool stockFormShading(shell::HubContext& hub);
+// Shows a stock form in the preview under the filter caption and the
+// company's name; the centre keeps it as its last report.
+void previewStockForm(TMenuRelatorio& centre, LineForm& form, const QString& subtitle);
 
 // ------------------------------------------------------------------ by party
 

@@ -33,18 +33,6 @@ QString ledgerOfDocument(const QString& ledger, const QString& header)
            + same(header + u".NF"_s) + u"))"_s;
 }
 
-namespace {
-
-void previewListing(TMenuRelatorio& centre, LineForm& f, const QString& subtitle)
-{
-    shell::HubContext& hub = centre.hub();
-    f.subtitle = subtitle;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    centre.lastGeneric = f.build();
-    printing::PreVisualizaNovo(&centre, centre.lastGeneric, u"V"_s, {}, {}, nullptr, &hub);
-}
-
-} // namespace
 
 // ------------------------------------------------------------------ loyalty invoice
 
@@ -98,8 +86,7 @@ void RelFaturaFidelidadeEstoque(TMenuRelatorio& centre)
     LineForm f = faturaFidelidade(groupsOf(data, u"MoviTot"_s, u"Moviment"_s),
                                   boxText(centre, u"InicioMovimento"_s) + u" até "_s + boxText(centre, u"FimMovimento"_s),
                                   vencimento);
-    centre.lastGeneric = f.build();
-    printing::PreVisualizaNovo(&centre, centre.lastGeneric, u"V"_s, {}, {}, nullptr, &hub);
+    previewStockForm(centre, f, {});
     centre.Restaurar();
 }
 
@@ -159,7 +146,7 @@ void RelVendaEntreEmpresa(TMenuRelatorio& centre)
     centre.setSteps(6, 6);
     openDatasetOrdered(centre, u"MoviTot"_s, u"Descricao"_s);
     LineForm f = vendaEntreEmpresa(groupsOf(centre.data(), u"MoviTot"_s, u"Moviment"_s), companySlots);
-    previewListing(centre, f, centre.filter().textoFiltro);
+    previewStockForm(centre, f, centre.filter().textoFiltro);
     centre.Restaurar();
 }
 
@@ -338,7 +325,7 @@ void RelListagemAtualizacao(TMenuRelatorio& centre)
     captions.precoVenda = shell::cfg::get(hub.settings, shell::cfg::NomePrecoVenda);
     captions.precoRevenda = shell::cfg::get(hub.settings, shell::cfg::NomePrecoRevenda);
     LineForm f = atualizaPreco(groupsOf(centre.data(), u"Sangria"_s, u"Moviment"_s), captions);
-    previewListing(centre, f, centre.filter().textoFiltro + u" ( "_s + shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario) + u" )"_s);
+    previewStockForm(centre, f, centre.filter().textoFiltro + u" ( "_s + shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario) + u" )"_s);
     centre.Restaurar();
 }
 

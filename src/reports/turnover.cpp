@@ -253,14 +253,9 @@ void printTurnoverForm(TMenuRelatorio& centre, GiroLabels labels, const QString&
     bool ok = false;
     const int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
     labels.places = ok ? places : 2;
-    LineForm f = analiseGiro(centre.data(),
-                             shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false), labels);
-    f.subtitle = subtitle;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
+    LineForm f = analiseGiro(centre.data(), stockFormShading(hub), labels);
     centre.DuracaoRelatorio();
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    previewStockForm(centre, f, subtitle);
 }
 
 void RelGiro(TMenuRelatorio& centre)

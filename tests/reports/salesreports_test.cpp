@@ -17,25 +17,14 @@ using namespace reports::internal;
 
 namespace {
 
-const char* const kSalesTables[] = {"estoque",  "venda",    "vendadet", "os",      "osdet",   "movihst",  "dethst",
-                               "oshst",    "osdethst", "producao", "produtos", "prodhst", "prodthst", "cliente",
-                               "recpag",   "matprima", "serie",    "seriecp", "validade"};
-
 class SalesReports : public StockDocs {
 protected:
     static void SetUpTestSuite()
     {
-        createHub(u"salesrep"_s);
-        for (const char* t : kSalesTables)
-            hub().RebuildTable(QString::fromLatin1(t), false);
-    }
-    void SetUp() override
-    {
-        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.9"_s);
-        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
-        hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : kSalesTables)
-            ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
+        createStockHub(u"salesrep"_s, {u"estoque"_s, u"venda"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"movihst"_s, u"dethst"_s,
+                                  u"oshst"_s, u"osdethst"_s, u"producao"_s, u"produtos"_s, u"prodhst"_s, u"prodthst"_s,
+                                  u"cliente"_s,
+                                          u"recpag"_s, u"matprima"_s, u"serie"_s, u"seriecp"_s, u"validade"_s});
     }
     static void ledger(const QString& documento, const QString& empresa, const QString& tipo, double valor,
                        const QString& lancamento = u"NORMAL"_s, const QString& cliente = {}, const QString& forma = {})
@@ -46,9 +35,6 @@ protected:
              + db::quote(lancamento) + u","_s + QString::number(valor) + u",'2026-03-10',"_s + db::quote(cliente)
              + u",'hist',"_s + db::quote(forma) + u")"_s);
     }
-    static QString linePeriod() { return u"Data>='2026-03-01' and Data<='2026-03-31 23:59:59'"_s; }
-    static QString period() { return u" where "_s + linePeriod(); }
-    static QString active() { return u" where estoque.ativo<>'N'"_s; }
 };
 
 // ------------------------------------------------------------------ profit by company

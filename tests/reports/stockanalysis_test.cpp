@@ -29,28 +29,14 @@ using namespace reports::internal;
 
 namespace {
 
-const char* const kTables[] = {"estoque", "venda",    "vendadet", "os",      "osdet",    "movihst", "dethst",
-                               "oshst",   "osdethst", "producao", "produtos", "prodhst", "prodthst", "cliente"};
-
 class StockAnalysis : public StockDocs {
 protected:
     static void SetUpTestSuite()
     {
-        createHub(u"stockan"_s);
-        for (const char* t : kTables)
-            hub().RebuildTable(QString::fromLatin1(t), false);
+        createStockHub(u"stockan"_s, {u"estoque"_s, u"venda"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"movihst"_s, u"dethst"_s,
+                                  u"oshst"_s, u"osdethst"_s, u"producao"_s, u"produtos"_s, u"prodhst"_s, u"prodthst"_s,
+                                  u"cliente"_s});
     }
-    void SetUp() override
-    {
-        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.9"_s);
-        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
-        hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : kTables)
-            ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
-    }
-    static QString period() { return u" where Data>='2026-03-01' and Data<='2026-03-31 23:59:59'"_s; }
-    static QString linePeriod() { return u"Data>='2026-03-01' and Data<='2026-03-31 23:59:59'"_s; }
-    static QString active() { return u" where estoque.ativo<>'N'"_s; }
 };
 
 // ------------------------------------------------------------------ profit

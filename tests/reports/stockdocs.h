@@ -6,6 +6,8 @@
 #include "platform/db/sqltext.h"
 #include "printing/api/preview.h"
 #include "reports/menurelatorio.h"
+#include "shell/cfg.h"
+#include "shell/hub/dazivid.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,28 @@ using namespace Qt::StringLiterals;
 class StockDocs : public HubTest {
 protected:
     using TMenuRelatorio = reports::internal::TMenuRelatorio;
+    // The suite's hub over the document tables it writes, and before each
+    // test the working date, the stock reports' right and empty tables.
+    static void createStockHub(const QString& prefix, const QStringList& tables)
+    {
+        createHub(prefix);
+        tables_ = tables;
+        for (const QString& t : tables_)
+            hub().RebuildTable(t, false);
+    }
+    void SetUp() override
+    {
+        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.9"_s);
+        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
+        hub().ListaDireitos = {u"relatorioestoquever"_s};
+        for (const QString& t : tables_)
+            ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), t)));
+    }
+    static inline QStringList tables_;
+    // March 2026 over the lines, over the headers; the active products.
+    static QString linePeriod() { return u"Data>='2026-03-01' and Data<='2026-03-31 23:59:59'"_s; }
+    static QString period() { return u" where "_s + linePeriod(); }
+    static QString active() { return u" where estoque.ativo<>'N'"_s; }
     // The rows of a query in text order (the server keeps no order through
     // the helper's derived table).
     static QStringList sortedRows(const QString& sql)
