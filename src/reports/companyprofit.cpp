@@ -1,6 +1,7 @@
 // Profit by company: the period's payments, internal entries and exits and
 // the receipts, each receipt shared among the companies that supplied what
 // its document sold, one entry per share.
+#include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/genericoutput.h"
@@ -68,7 +69,9 @@ void fillCompanyProfit(shell::HubContext& hub, RunTables& run, const QString& st
     // Payments, internal entries (expenses) and internal exits (revenues).
     sql.ExecNetworkSql(entry + u"select '-Financeiro',empresa,documento,datapagamento,valorreal,"_s
                        + entryHistory(u"cliente"_s, u"historico"_s, 4) + u" from recpag where datapagamento"_s + period
-                       + u" and tipo in ('3','6') and tipolancamento in ('NORMAL','DISTRIBUIDO')"_s);
+                       + u" and tipo in ("_s + db::quote(data::ledger::Paid) + u","_s + db::quote(data::ledger::CommissionPaid)
+                       + u") and tipolancamento in ("_s + db::quote(data::ledger::Normal) + u","_s
+                       + db::quote(data::ledger::Distributed) + u")"_s);
     for (const auto& [kind, category] : {std::pair{u"4"_s, u"-DespesasEI"_s}, {u"5"_s, u"ReceitasSI"_s}})
         sql.ExecNetworkSql(entry + u"select "_s + db::quote(category) + u",empresa,numero,data,total,"_s
                            + entryHistory(u"cliente"_s, u"vendedor"_s, 5) + u" from venda where data"_s + period
@@ -80,7 +83,8 @@ void fillCompanyProfit(shell::HubContext& hub, RunTables& run, const QString& st
         u"TabelaTemp1"_s,
         u"select if(locate('-F',documento)>0,left(documento,locate('-F',documento)-1),null) as numero,empresa,"
         u"coalesce(valorreal,0) as v from recpag where DataPagamento"_s
-            + period + u" and Tipo='4' and coalesce(TipoLancamento,'')<>'DISTRIBUIDOR'"_s);
+            + period + u" and Tipo="_s + db::quote(data::ledger::Received) + u" and coalesce(TipoLancamento,'')<>"_s
+            + db::quote(data::ledger::Distributor));
     if (!receipts.isEmpty()) {
         // Production orders: the margin to the order's company, each raw
         // material drawn elsewhere its part to the company it came from.

@@ -1053,7 +1053,10 @@ LineForm atualizaPreco(const std::vector<FormGroup>& documents, const AtualizaPr
             FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"Descricao"_s), 20}, {d.text(u"Unidade"_s), 84}}, 62);
             l.height = 9;
             const QString first[] = {u"PrecoCusto"_s, u"TotalCusto"_s, u"PrecoVenda"_s, u"TotalVenda"_s};
-            const QString second[] = {u"CP"_s, u"OS"_s, u"VN"_s, u"PD"_s};
+            // The same four again, in the columns named by the kinds they were
+            // once counted under.
+            const QString second[] = {data::kind::Purchase, data::kind::ServiceOrder, data::kind::Sale,
+                                      data::kind::CustomerOrder};
             for (int i = 0; i < 4; ++i) {
                 addAmount(l, d.number(first[i]), prices[i], 18);
                 addAmount(l, d.number(second[i]), prices[i], 18, 4.5);
