@@ -488,39 +488,59 @@ LineForm faixaDataAnalitico(TRelArquivos& data, bool shading)
     return f;
 }
 
-LineForm analiseGiro(TRelArquivos& data, bool shading)
+LineForm analiseGiro(TRelArquivos& data, bool shading) { return analiseGiro(data, shading, GiroLabels{}); }
+
+LineForm analiseGiro(TRelArquivos& data, bool shading, const GiroLabels& labels)
 {
-    LineForm f;
-    f.title = u"Análise de Giro de Produtos"_s;
     static const QStringList months = {u"Jan"_s, u"Fev"_s, u"Mar"_s, u"Abr"_s, u"Mai"_s, u"Jun"_s,
                                        u"Jul"_s, u"Ago"_s, u"Set"_s, u"Out"_s, u"Nov"_s, u"Dez"_s};
     static const QStringList fields = {u"JanAtu"_s, u"FevAtu"_s, u"MarAtu"_s, u"AbrAtu"_s, u"MaiAtu"_s, u"JunAtu"_s,
                                        u"JulAtu"_s, u"AgoAtu"_s, u"SetAtu"_s, u"OutAtu"_s, u"NovAtu"_s, u"DezAtu"_s};
-    QList<std::pair<QString, double>> heads = {{u"Código"_s, 0}, {u"Descrição do Produto"_s, 16}};
-    for (int i = 0; i < 12; ++i)
-        heads.append({months[i], 70 + 12.0 * i});
-    heads.append({{u"Média"_s, 214}, {u"Total"_s, 228}, {u"Saldo"_s, 244}});
-    f.add(row(heads, 14, true));
+    const int shown = labels.wholeNumbers ? 0 : labels.places;
+    const auto num = [shown](double v) { return report::BandedReport::formatNumber(v, shown); };
+    LineForm f;
+    f.title = labels.title;
+    f.landscape = true;
+    const double monthLeft = 72, monthWidth = 11, right = monthLeft + 12 * (monthWidth + 1);
+    f.pageHeader = {LineForm::text(labels.code, 0, 16, 0, true), LineForm::text(labels.description, 18, 42, 0, true),
+                    LineForm::text(labels.unit, 62, 8, 0, true)};
+    for (int m = 0; m < 12; ++m)
+        f.pageHeader.push_back(LineForm::text(months[m], monthLeft + m * (monthWidth + 1), monthWidth, 0, true, Align::Right));
+    f.pageHeader.push_back(LineForm::text(labels.total, right, 16, 0, true, Align::Right));
+    f.pageHeader.push_back(LineForm::text(labels.average, right + 18, 16, 0, true, Align::Right));
+    if (!labels.balance.isEmpty())
+        f.pageHeader.push_back(LineForm::text(labels.balance, right + 36, 16, 0, true, Align::Right));
     db::Query* giro = data.dataset(u"Giro"_s);
-    double sums[13] = {};
-    if (giro->isOpen())
-        for (giro->first(); !giro->eof(); giro->next()) {
-            FormLine l = row({{giro->textOf(u"Codigo"_s), 0}, {giro->textOf(u"Descricao"_s), 16}}, 54);
-            for (int i = 0; i < 12; ++i) {
-                l.fields.push_back(LineForm::text(giro->textOf(fields[i]), 70 + 12.0 * i, 12, 0, false, Align::Right));
-                sums[i] += giro->numberOf(fields[i]);
-            }
-            sums[12] += giro->numberOf(u"Total"_s);
-            for (const auto& [field, left] : {std::pair{u"MediaAtu"_s, 214.0}, {u"Total"_s, 228.0}, {u"Saldo"_s, 244.0}})
-                l.fields.push_back(LineForm::text(giro->textOf(field), left, 14, 0, false, Align::Right));
-            l.background = rowShade(giro->recNo(), shading);
-            f.add(l);
+    double sums[12] = {}, total = 0;
+    int number = 0;
+    for (giro->first(); giro->isOpen() && !giro->eof(); giro->next()) {
+        FormLine l;
+        l.background = rowShade(++number, shading);
+        l.fields = {LineForm::text(giro->textOf(u"Codigo"_s), 0, 16), LineForm::text(giro->textOf(u"Descricao"_s), 18, 42),
+                    LineForm::text(giro->textOf(u"Unidade"_s), 62, 8)};
+        for (int m = 0; m < 12; ++m) {
+            sums[m] += giro->numberOf(fields[m]);
+            l.fields.push_back(LineForm::text(num(giro->numberOf(fields[m])), monthLeft + m * (monthWidth + 1), monthWidth,
+                                              0, false, Align::Right));
         }
+        total += giro->numberOf(u"Total"_s);
+        l.fields.push_back(LineForm::text(num(giro->numberOf(u"Total"_s)), right, 16, 0, false, Align::Right));
+        l.fields.push_back(LineForm::text(report::BandedReport::formatNumber(giro->numberOf(u"MediaAtu"_s), labels.places),
+                                          right + 18, 16, 0, false, Align::Right));
+        if (!labels.balance.isEmpty())
+            l.fields.push_back(LineForm::text(num(giro->numberOf(u"Saldo"_s)), right + 36, 16, 0, false, Align::Right));
+        f.add(l);
+    }
+    if (!labels.totals)
+        return f;
     f.summary = row({{u"Total....:"_s, 0}}, 60, true, 6);
-    for (int i = 0; i < 12; ++i)
-        f.summary.fields.push_back(LineForm::text(QString::number(sums[i]), 70 + 12.0 * i, 12, 0, true, Align::Right));
-    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 214, 14, 0, true, Align::Right));
-    f.summary.fields.push_back(LineForm::text(QString::number(sums[12]), 228, 14, 0, true, Align::Right));
+    for (int m = 0; m < 12; ++m)
+        f.summary.fields.push_back(LineForm::text(num(sums[m]), monthLeft + m * (monthWidth + 1), monthWidth, 0, true,
+                                                  Align::Right, u"Soma"_s + months[m]));
+    f.summary.fields.push_back(LineForm::text(num(total), right, 16, 0, true, Align::Right, u"Total"_s));
+    const double average = labels.averageDivisor != 0 ? total / labels.averageDivisor : 0;
+    f.summary.fields.push_back(LineForm::text(report::BandedReport::formatNumber(average, shown), right + 18, 16, 0, true,
+                                              Align::Right, u"Media"_s));
     return f;
 }
 
@@ -722,23 +742,23 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
     const auto percent = [markup](double venda, double compra) {
         return markup ? formPercent(venda, compra) : formPercent(venda - compra, venda);
     };
-    f.pageHeader = {LineForm::text(u"Data"_s, 0, 14, 0, true),         LineForm::text(u"Documento"_s, 14, 18, 0, true),
+    f.pageHeader = {LineForm::text(u"Data"_s, 0, 16, 0, true),         LineForm::text(u"Documento"_s, 16, 16, 0, true),
                     LineForm::text(u"N. Fiscal"_s, 32, 14, 0, true),    LineForm::text(u"Nome do Cliente"_s, 46, 40, 0, true),
                     LineForm::text(u"Und"_s, 86, 8, 0, true),           LineForm::text(u"Qtde"_s, 94, 12, 0, true),
-                    LineForm::text(u"Descrição do Produto"_s, 106, 50, 0, true),
-                    LineForm::text(captions.compra, 156, 16, 0, true),  LineForm::text(captions.totalCompra, 172, 18, 0, true),
+                    LineForm::text(u"Descrição do Produto"_s, 106, 40, 0, true),
+                    LineForm::text(captions.compra, 146, 20, 0, true),  LineForm::text(captions.totalCompra, 166, 24, 0, true),
                     LineForm::text(u"R$ Venda"_s, 190, 16, 0, true),    LineForm::text(u"Total Venda"_s, 206, 18, 0, true),
-                    LineForm::text(u"Lucro R$"_s, 224, 16, 0, true),    LineForm::text(u"% M.Bruta"_s, 240, 16, 0, true)};
+                    LineForm::text(u"Lucro R$"_s, 224, 16, 0, true),    LineForm::text(u"% M.Bruta"_s, 240, 20, 0, true)};
     double venda = 0, compra = 0;
     for (const FormGroup& g : groups) {
         f.beginGroup(captions.group, g.master.text(u"Descricao"_s));
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"numero"_s), 14}, {d.text(u"NF"_s), 32}, {d.text(u"Nome"_s), 46},
+            FormLine l = row({{d.text(u"Data"_s), 0}, {d.text(u"numero"_s), 16}, {d.text(u"NF"_s), 32}, {d.text(u"Nome"_s), 46},
                               {d.text(u"Unidade"_s), 86}});
             l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 94, 12, 0, false, Align::Right));
-            l.fields.push_back(LineForm::text(d.text(u"Descricao"_s), 106, 50));
+            l.fields.push_back(LineForm::text(d.text(u"Descricao"_s), 106, 40));
             for (const auto& [field, left, width] :
-                 {std::tuple{u"PrecoCompra"_s, 156.0, 16.0}, std::tuple{u"TotalCompra"_s, 172.0, 18.0},
+                 {std::tuple{u"PrecoCompra"_s, 146.0, 20.0}, std::tuple{u"TotalCompra"_s, 166.0, 24.0},
                   std::tuple{u"PrecoVenda"_s, 190.0, 16.0}, std::tuple{u"TotalVenda"_s, 206.0, 18.0},
                   std::tuple{u"Lucro"_s, 224.0, 16.0}, std::tuple{u"LucroPer"_s, 240.0, 16.0}})
                 addAmount(l, d.number(field), left, width);
@@ -747,8 +767,8 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
         const double vs = g.master.number(u"ValorSaida"_s), ve = g.master.number(u"ValorEntrada"_s);
         FormLine foot = row({{u"Total Parcial"_s, 46}}, 40, true);
         foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 94, 12, 0, true, Align::Right));
-        foot.fields.push_back(LineForm::text(g.master.text(u"Descricao"_s), 106, 50, 0, true));
-        addAmount(foot, ve, 172, 18, 0, true);
+        foot.fields.push_back(LineForm::text(g.master.text(u"Descricao"_s), 106, 40, 0, true));
+        addAmount(foot, ve, 166, 24, 0, true);
         addAmount(foot, vs, 206, 18, 0, true);
         addAmount(foot, vs - ve, 224, 16, 0, true);
         addAmount(foot, percent(vs, ve), 240, 16, 0, true);
@@ -757,7 +777,7 @@ LineForm lucroVenda(const std::vector<FormGroup>& groups, bool shading, const Lu
         venda += vs, compra += ve;
     }
     f.summary = row({{u"Total....:"_s, 46}}, 40, true, 6);
-    addAmount(f.summary, compra, 172, 18, 0, true);
+    addAmount(f.summary, compra, 166, 24, 0, true);
     addAmount(f.summary, venda, 206, 18, 0, true);
     addAmount(f.summary, venda - compra, 224, 16, 0, true);
     addAmount(f.summary, percent(venda, compra), 240, 16, 0, true);
@@ -890,14 +910,14 @@ LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::
     return f;
 }
 
-LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco)
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco, const QString& partyCaption)
 {
     LineForm f;
     f.paper = QPageSize::Letter;
     f.title = u"Movimentação de Produtos por Cliente"_s;
     double total = 0;
     for (const FormGroup& g : groups) {
-        f.beginGroup(u"Cliente (a) :"_s, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed());
+        f.beginGroup(partyCaption, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed());
         FormLine head = row({{u"Código"_s, 0}, {u"Cód Fábrica"_s, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
                              {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
                             16, true);
@@ -1006,6 +1026,47 @@ LineForm faturaFidelidade(const std::vector<FormGroup>& groups, const QString& p
             f.add(l);
         }
         f.add(row({{u"Fatura emitida pelo Zivara"_s, 0}}, 190, false, 6));
+    }
+    return f;
+}
+
+LineForm atualizaPreco(const std::vector<FormGroup>& documents, const AtualizaPrecoCaptions& captions)
+{
+    LineForm f;
+    f.title = u"Relátorio de Atualização de Preços"_s;
+    const QString venda = captions.precoVenda.isEmpty() ? u"R$ Venda"_s : captions.precoVenda;
+    const QString revenda = captions.precoRevenda.isEmpty() ? u"R$ Revenda"_s : captions.precoRevenda;
+    // The four price columns: current cost, previous cost, sale, resale.
+    const double prices[] = {94, 112, 130, 148};
+    for (const FormGroup& g : documents) {
+        f.beginGroup({}, g.master.text(u"Documento"_s));
+        f.add(row({{u"Documento:"_s, 0}, {g.master.text(u"Documento"_s), 22}, {u"Fornecedor:"_s, 50},
+                   {g.master.text(u"Cliente"_s), 72}, {u"Data:"_s, 130}, {g.master.text(u"Data"_s), 142},
+                   {u"NF:"_s, 160}, {g.master.text(u"NotaFiscal"_s), 168}},
+                  20, true));
+        FormLine head = row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Und"_s, 84}, {u"CustoF"_s, prices[0]},
+                             {u"CustoA"_s, prices[1]}, {venda, prices[2]}, {revenda, prices[3]}, {u"Lucro %"_s, 166}},
+                            18, true);
+        head.background = kShadeYellow;
+        f.add(head);
+        for (const FormRow& d : g.details) {
+            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"Descricao"_s), 20}, {d.text(u"Unidade"_s), 84}}, 62);
+            l.height = 9;
+            const QString first[] = {u"PrecoCusto"_s, u"TotalCusto"_s, u"PrecoVenda"_s, u"TotalVenda"_s};
+            // The same four again, in the columns named by the kinds they were
+            // once counted under.
+            const QString second[] = {data::kind::Purchase, data::kind::ServiceOrder, data::kind::Sale,
+                                      data::kind::CustomerOrder};
+            for (int i = 0; i < 4; ++i) {
+                addAmount(l, d.number(first[i]), prices[i], 18);
+                addAmount(l, d.number(second[i]), prices[i], 18, 4.5);
+            }
+            addAmount(l, d.number(u"Lucro"_s), 166, 18);
+            l.fields.push_back(LineForm::text(d.text(u"CodigoFornecedor"_s), 0, 20, 4.5));
+            l.fields.push_back(LineForm::text(u"Qt. "_s + d.text(u"InscricaoEstadual"_s), 20, 50, 4.5));
+            l.fields.push_back(LineForm::text(d.text(u"Grupo"_s), 84, 10, 4.5));
+            f.add(l);
+        }
     }
     return f;
 }

@@ -96,6 +96,25 @@ LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading);
 LineForm clienteFornecedor(TRelArquivos& data, bool shading);
 LineForm faixaDataAnalitico(TRelArquivos& data, bool shading);
 LineForm analiseGiro(TRelArquivos& data, bool shading);
+// The turnover form over `Giro` (product turnover, purchase suggestion,
+// customer turnover, sales projection, sales by city): one line per row
+// with its twelve months, total, average and balance, as each report
+// labels it.
+struct GiroLabels {
+    QString title = QStringLiteral("Análise de Giro de Produtos");
+    QString code = QStringLiteral("Código");
+    QString description = QStringLiteral("Descrição do Produto");
+    QString unit = QStringLiteral("Und");
+    QString average = QStringLiteral("Média");
+    QString total = QStringLiteral("Total");
+    QString balance = QStringLiteral("Saldo");  // empty: no balance column
+    int places = 2;                             // decimals of the amounts
+    bool wholeNumbers = false;                  // months, totals and balance without decimals
+    bool totals = true;                         // the totals band
+    // The totals' average: the sum of the totals over this (0 prints 0).
+    double averageDivisor = 1;
+};
+LineForm analiseGiro(TRelArquivos& data, bool shading, const GiroLabels& labels);
 // Shades the other way round: its bands whiten while "ImprimeAmarelo" is on.
 LineForm principalSecundarioAnalitico(TRelArquivos& data, bool imprimeAmarelo);
 LineForm comissaoAnalitico(TRelArquivos& data, bool shading, const QString& currencySymbol);
@@ -171,10 +190,21 @@ LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::
                                const QStringList& kinds, bool imprimeAmarelo);
 
 // Products moved per customer or supplier; `semPreco` leaves the amounts out.
-LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco);
+// `partyCaption` heads each party ("Cliente (a) :", or the supplier's or
+// seller's caption).
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco,
+                          const QString& partyCaption = QStringLiteral("Cliente (a) :"));
 
 // What up to six companies took in, put out and hold, per group and product.
 LineForm vendaEntreEmpresa(const std::vector<FormGroup>& groups, const QStringList& companies);
+
+// The price-update listing: each purchase with its items' current costs
+// and prices, the price columns headed by the configured price names.
+struct AtualizaPrecoCaptions {
+    QString precoVenda = QStringLiteral("R$ Venda");
+    QString precoRevenda = QStringLiteral("R$ Revenda");
+};
+LineForm atualizaPreco(const std::vector<FormGroup>& documents, const AtualizaPrecoCaptions& captions);
 
 // The loyalty-card invoice: one page per card holder.
 LineForm faturaFidelidade(const std::vector<FormGroup>& groups, const QString& periodo, const QString& vencimento);

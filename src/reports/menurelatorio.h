@@ -76,6 +76,8 @@ public:
 
     // The state a run leaves for the reports and for its audit line.
     const StockFilter& filter() const { return filter_; }
+    // A report that builds its own caption (no stock filter) sets it here.
+    void setFilterCaption(const QString& caption) { filter_.textoFiltro = caption; }
     QString FiltroFinanceiro;
     QString FiltroClienteFinanceiro;
     bool PesoEstoque = false;

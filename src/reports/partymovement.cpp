@@ -174,78 +174,24 @@ PartyModel partyModelOf(const TMenuRelatorio& centre)
 }
 
 // The party form: each party's lines under its name, its totals after them.
-void printPartyForm(TMenuRelatorio& centre, const QString& title, const QString& partyCaption, bool analytic,
-                    bool noPrices, const QString& subtitle)
+void printPartyForm(TMenuRelatorio& centre, const QString& title, const QString& partyCaption, bool noPrices,
+                    const QString& subtitle)
 {
     shell::HubContext& hub = centre.hub();
     TRelArquivos& data = centre.data();
-    bool ok = false;
-    int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    places = ok ? places : 2;
-    const auto amount = [places](double v) { return report::BandedReport::formatNumber(v, places); };
-    const bool shading = shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false);
-    LineForm f;
-    f.title = title;
-    f.subtitle = subtitle;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    using A = report::Align;
-    FormLine heads;
-    heads.fields = {LineForm::text(u"Código"_s, 0, 20, 0, true), LineForm::text(u"Produto"_s, 22, analytic ? 70 : 100, 0, true)};
-    if (analytic)
-        heads.fields.insert(heads.fields.end(), {LineForm::text(u"Documento"_s, 94, 24, 0, true),
-                                                 LineForm::text(u"Nota"_s, 120, 20, 0, true),
-                                                 LineForm::text(u"Data"_s, 142, 16, 0, true)});
-    heads.fields.push_back(LineForm::text(u"Qtde"_s, 160, 14, 0, true, A::Right));
-    if (!noPrices)
-        heads.fields.push_back(LineForm::text(u"Total"_s, 176, 22, 0, true, A::Right));
-    f.pageHeader = heads.fields;
-    db::Query* totals = data.dataset(u"MoviTot"_s);
     const QString order = data.ordering == u"Descrição"_s ? u" order by Nome,Data,Documento"_s : u" order by Codigo,Data"_s;
-    double quantity = 0, value = 0;
-    int row = 0;
+    std::vector<FormGroup> parties;
+    db::Query* totals = data.dataset(u"MoviTot"_s);
     for (totals->first(); totals->isOpen() && !totals->eof(); totals->next()) {
-        const QString party = totals->textOf(u"Descricao"_s);
-        f.beginGroup(partyCaption, party);
-        if (!totals->textOf(u"Grupo"_s).isEmpty()) {
-            FormLine phone;
-            phone.fields = {LineForm::text(u"Fone: "_s + totals->textOf(u"Grupo"_s), 0, 80)};
-            f.add(phone);
-        }
         db::Query lines(&hub.ZivaraRede);
-        lines.open(u"select * from "_s + centre.run().table(u"moviment"_s) + u" where Descricao="_s + db::quote(party) + order);
-        db::Query* items = &lines;
-        for (items->first(); items->isOpen() && !items->eof(); items->next()) {
-            FormLine l;
-            l.background = rowShade(++row, shading);
-            l.fields = {LineForm::text(items->textOf(u"Codigo"_s), 0, 20),
-                        LineForm::text(items->textOf(u"Nome"_s), 22, analytic ? 70 : 136)};
-            if (analytic)
-                l.fields.insert(l.fields.end(),
-                                {LineForm::text(items->textOf(u"Documento"_s), 94, 24),
-                                 LineForm::text(items->textOf(u"NF"_s), 120, 20),
-                                 LineForm::text(items->fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yy"_s), 142, 16)});
-            l.fields.push_back(LineForm::text(amount(items->numberOf(u"QtdeEntrada"_s)), 160, 14, 0, false, A::Right));
-            if (!noPrices)
-                l.fields.push_back(LineForm::text(amount(items->numberOf(u"TotalVenda"_s)), 176, 22, 0, false, A::Right));
-            f.add(l);
-        }
-        FormLine foot;
-        foot.fields = {LineForm::text(u"Total "_s + party, 0, 150, 0, true),
-                       LineForm::text(amount(totals->numberOf(u"QtdeEntrada"_s)), 160, 14, 0, true, A::Right)};
-        if (!noPrices)
-            foot.fields.push_back(LineForm::text(amount(totals->numberOf(u"ValorSaida"_s)), 176, 22, 0, true, A::Right));
-        f.add(foot);
-        quantity += totals->numberOf(u"QtdeEntrada"_s);
-        value += totals->numberOf(u"ValorSaida"_s);
+        lines.open(u"select * from "_s + centre.run().table(u"moviment"_s) + u" where Descricao="_s
+                   + db::quote(totals->textOf(u"Descricao"_s)) + order);
+        parties.push_back({FormRow::of(*totals), rowsOf(&lines)});
     }
-    f.summary.fields = {LineForm::text(u"Total Geral"_s, 0, 40, 0, true),
-                        LineForm::text(amount(quantity), 160, 14, 0, true, A::Right)};
-    if (!noPrices)
-        f.summary.fields.push_back(LineForm::text(amount(value), 176, 22, 0, true, A::Right, u"TotalReceber"_s));
+    LineForm f = clienteAnalitico(parties, stockFormShading(hub), noPrices, partyCaption);
+    f.title = title;
     centre.DuracaoRelatorio();
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    previewStockForm(centre, f, subtitle);
 }
 
 void runPartyMovement(TMenuRelatorio& centre, PartyGrouping grouping, const QString& word)
@@ -291,7 +237,7 @@ void runPartyMovement(TMenuRelatorio& centre, PartyGrouping grouping, const QStr
     const QString caption = grouping == PartyGrouping::Fornecedor ? word
                             : grouping == PartyGrouping::Cliente  ? u"Cliente"_s
                                                                   : u"Vendedor"_s;
-    printPartyForm(centre, title, caption, analytic,
+    printPartyForm(centre, title, caption,
                    checkedItemsOf(centre, u"CbEstilo"_s).contains(u"Sem Preço"_s), subtitle);
     centre.Restaurar();
 }

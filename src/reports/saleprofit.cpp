@@ -116,83 +116,20 @@ CostCaptions costCaptions(CostBasis c)
 void printProfitForm(TMenuRelatorio& centre, const CostCaptions& captions, bool markup)
 {
     shell::HubContext& hub = centre.hub();
-    bool ok = false;
-    int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    places = ok ? places : 2;
-    const auto num = [places](double v) { return report::BandedReport::formatNumber(v, places); };
-    const auto percent = [&](double sale, double cost) {
-        const double divisor = markup ? cost : sale;
-        return divisor == 0 ? QString() : num(markup ? sale / cost * 100 : (sale - cost) / sale * 100);
-    };
-    const bool shading = shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false);
-    using A = report::Align;
-    LineForm f;
-    f.title = u"Lucro de Venda por Produto"_s;
-    f.subtitle = centre.filter().textoFiltro;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    f.landscape = true;
-    struct Col {
-        QString caption;
-        double left, width;
-        A align;
-        QString name;
-    };
-    const std::vector<Col> cols = {
-        {u"Data"_s, 0, 16, A::Left, {}},          {u"Documento"_s, 18, 22, A::Left, {}},
-        {u"Nota"_s, 42, 18, A::Left, {}},         {u"Cliente"_s, 62, 56, A::Left, {}},
-        {u"Qtde"_s, 120, 16, A::Right, {}},       {u"R$ Venda"_s, 138, 18, A::Right, {}},
-        {u"Desc."_s, 158, 12, A::Right, {}},      {u"Total Venda"_s, 172, 20, A::Right, {}},
-        {captions.unit, 194, 18, A::Right, u"LbCompra"_s}, {captions.total, 214, 22, A::Right, u"LbTotalCompra"_s},
-        {u"Lucro R$"_s, 238, 18, A::Right, {}},   {u"Lucro %"_s, 258, 16, A::Right, {}},
-    };
-    for (const Col& c : cols)
-        f.pageHeader.push_back(LineForm::text(c.caption, c.left, c.width, 0, true, c.align, c.name));
-    const auto field = [&](int i, const QString& text, bool bold = false) {
-        return LineForm::text(text, cols[size_t(i)].left, cols[size_t(i)].width, 0, bold, cols[size_t(i)].align);
-    };
-    db::Query* products = centre.data().dataset(u"TotLucro"_s);
-    double sale = 0, cost = 0;
-    int row = 0;
-    for (products->first(); products->isOpen() && !products->eof(); products->next()) {
-        const QString code = products->textOf(u"codigo"_s);
-        f.beginGroup(u"Produto:"_s, code + u" "_s + products->textOf(u"descricao"_s));
+    std::vector<FormGroup> products;
+    db::Query* totals = centre.data().dataset(u"TotLucro"_s);
+    for (totals->first(); totals->isOpen() && !totals->eof(); totals->next()) {
         db::Query lines(&hub.ZivaraRede);
-        lines.open(u"select * from "_s + centre.run().table(u"TabelaTemp5"_s) + u" where Codigo="_s + db::quote(code)
-                   + u" order by Codigo,Empresa"_s);
-        for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-            FormLine l;
-            l.background = rowShade(++row, shading);
-            l.fields = {field(0, lines.fieldByName(u"data"_s).asDate().toString(u"dd/MM/yy"_s)),
-                        field(1, lines.textOf(u"numero"_s)),
-                        field(2, lines.textOf(u"nf"_s)),
-                        field(3, lines.textOf(u"nome"_s)),
-                        field(4, num(lines.numberOf(u"qtdeentrada"_s))),
-                        field(5, num(lines.numberOf(u"precovenda"_s))),
-                        field(6, num(lines.numberOf(u"desconto"_s))),
-                        field(7, num(lines.numberOf(u"totalvenda"_s))),
-                        field(8, num(lines.numberOf(u"precocompra"_s))),
-                        field(9, num(lines.numberOf(u"totalcompra"_s))),
-                        field(10, num(lines.numberOf(u"lucro"_s))),
-                        field(11, lines.fieldByName(u"lucroper"_s).isNull() ? QString()
-                                                                             : num(lines.numberOf(u"lucroper"_s)))};
-            f.add(l);
-        }
-        const double s = products->numberOf(u"valorsaida"_s), c = products->numberOf(u"valorentrada"_s);
-        FormLine sub;
-        sub.fields = {LineForm::text(u"Sub-Total"_s, 0, 40, 0, true), field(4, num(products->numberOf(u"qtdeentrada"_s)), true),
-                      field(7, num(s), true), field(9, num(c), true), field(10, num(s - c), true),
-                      LineForm::text(percent(s, c), cols[11].left, cols[11].width, 0, true, A::Right, u"QrLucroSub"_s)};
-        f.add(sub);
-        sale += s;
-        cost += c;
+        lines.open(u"select * from "_s + centre.run().table(u"TabelaTemp5"_s) + u" where Codigo="_s
+                   + db::quote(totals->textOf(u"codigo"_s)) + u" order by Codigo,Empresa"_s);
+        products.push_back({FormRow::of(*totals), rowsOf(&lines)});
     }
-    f.summary.fields = {LineForm::text(u"Total Geral"_s, 0, 40, 0, true), field(7, num(sale), true),
-                        field(9, num(cost), true), field(10, num(sale - cost), true),
-                        LineForm::text(percent(sale, cost), cols[11].left, cols[11].width, 0, true, A::Right,
-                                       u"QrLucroTotal"_s)};
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    LucroCaptions heads;
+    heads.group = u"Produto:"_s;
+    heads.compra = captions.unit;
+    heads.totalCompra = captions.total;
+    LineForm f = lucroVenda(products, stockFormShading(hub), heads, markup);
+    previewStockForm(centre, f, centre.filter().textoFiltro);
 }
 
 } // namespace

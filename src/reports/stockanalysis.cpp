@@ -1,5 +1,7 @@
 #include "reports/stockanalysis.h"
 #include "platform/db/query.h"
+#include "printing/printing_api.h"
+#include "reports/financeforms.h"
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
 #include "shell/cfg.h"
@@ -74,6 +76,20 @@ QDate workingDate(shell::HubContext& hub)
 {
     const QDate d = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
     return d.isValid() ? d : QDate::currentDate();
+}
+
+bool stockFormShading(shell::HubContext& hub)
+{
+    return shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false);
+}
+
+void previewStockForm(TMenuRelatorio& centre, LineForm& form, const QString& subtitle)
+{
+    shell::HubContext& hub = centre.hub();
+    form.subtitle = subtitle;
+    form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
+    centre.lastGeneric = form.build();
+    printing::PreVisualizaNovo(&centre, centre.lastGeneric, u"V"_s, {}, {}, nullptr, &hub);
 }
 
 void registerStockAnalysisReports()

@@ -15,8 +15,10 @@ class HubContext;
 
 namespace reports::internal {
 
+class LineForm;
 class RunTables;
 class TMenuRelatorio;
+struct GiroLabels;
 
 // ------------------------------------------------------------------ shared
 
@@ -36,6 +38,11 @@ int periodMonths(const QDate& start, const QDate& end);
 void openDatasetOrdered(TMenuRelatorio& centre, const QString& dataset, const QString& order);
 // The working date of the program.
 QDate workingDate(shell::HubContext& hub);
+// Whether the stock forms shade their rows (the workstation's option).
+bool stockFormShading(shell::HubContext& hub);
+// Shows a stock form in the preview under the filter caption and the
+// company's name; the centre keeps it as its last report.
+void previewStockForm(TMenuRelatorio& centre, LineForm& form, const QString& subtitle);
 
 // ------------------------------------------------------------------ by party
 
@@ -107,6 +114,10 @@ struct CustomerTurnoverSelection {
 };
 void fillCustomerTurnover(shell::HubContext& hub, RunTables& run, const QString& giro,
                           const CustomerTurnoverSelection& sel, int months);
+
+// Prints `Giro` on the turnover form under the report's labels (the
+// amounts with the configured decimals) and records the run's duration.
+void printTurnoverForm(TMenuRelatorio& centre, GiroLabels labels, const QString& subtitle);
 
 void RelGiro(TMenuRelatorio& centre);
 void RelGiroCliente(TMenuRelatorio& centre);

@@ -12,6 +12,7 @@
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
 #include "reports/taxassessment.h"
+#include "reports/salesreports.h"
 #include "reports/stockanalysis.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -217,6 +218,7 @@ void registerStockReports()
                                     [](TMenuRelatorio& c, const QString&) { RelMovimentoProdutoSuperSintetico(c); });
     TMenuRelatorio::registerRoutine(u"RelMovimentoDiario"_s, [](TMenuRelatorio& c, const QString&) { RelMovimentoDiario(c); });
     registerStockAnalysisReports();
+    registerSalesReports();
     registerInventoryReports();
     registerGeneralMovementReports();
     registerTaxReports();

@@ -220,81 +220,6 @@ QString fillAnalyticSuggestion(shell::HubContext& hub, RunTables& run, const QSt
 
 namespace {
 
-struct TurnoverForm {
-    QString title;
-    QString lb1 = u"Código"_s, lb2 = u"Descrição"_s, lb3 = u"Und"_s;
-    QString average = u"Média"_s, total = u"Total"_s;
-    bool wholeNumbers = false;
-    bool showSaldo = true;
-    bool totals = true;
-    QString subtitle;
-    QString averageOfSum;  // the summary's average caption and value
-};
-
-// The turnover form over `Giro`: one line per row, the twelve months.
-void printTurnoverForm(TMenuRelatorio& centre, const TurnoverForm& spec)
-{
-    shell::HubContext& hub = centre.hub();
-    db::Query* giro = centre.data().dataset(u"Giro"_s);
-    bool ok = false;
-    int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
-    places = ok ? places : 2;
-    const int shown = spec.wholeNumbers ? 0 : places;
-    const auto num = [shown](double v) { return report::BandedReport::formatNumber(v, shown); };
-    const bool shading = shadingPrints(shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo), false);
-    using A = report::Align;
-    LineForm f;
-    f.title = spec.title;
-    f.subtitle = spec.subtitle;
-    f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
-    f.landscape = true;
-    static const QStringList heads = {u"Jan"_s, u"Fev"_s, u"Mar"_s, u"Abr"_s, u"Mai"_s, u"Jun"_s,
-                                      u"Jul"_s, u"Ago"_s, u"Set"_s, u"Out"_s, u"Nov"_s, u"Dez"_s};
-    const double monthLeft = 72, monthWidth = 11;
-    f.pageHeader = {LineForm::text(spec.lb1, 0, 16, 0, true), LineForm::text(spec.lb2, 18, 42, 0, true),
-                    LineForm::text(spec.lb3, 62, 8, 0, true)};
-    for (int m = 0; m < 12; ++m)
-        f.pageHeader.push_back(LineForm::text(heads[m], monthLeft + m * (monthWidth + 1), monthWidth, 0, true, A::Right));
-    const double right = monthLeft + 12 * (monthWidth + 1);
-    f.pageHeader.push_back(LineForm::text(spec.total, right, 16, 0, true, A::Right));
-    f.pageHeader.push_back(LineForm::text(spec.average, right + 18, 16, 0, true, A::Right));
-    if (spec.showSaldo)
-        f.pageHeader.push_back(LineForm::text(u"Saldo"_s, right + 36, 16, 0, true, A::Right));
-    std::array<double, 12> sums{};
-    double total = 0;
-    int row = 0;
-    for (giro->first(); giro && giro->isOpen() && !giro->eof(); giro->next()) {
-        FormLine l;
-        l.background = rowShade(++row, shading);
-        l.fields = {LineForm::text(giro->textOf(u"Codigo"_s), 0, 16), LineForm::text(giro->textOf(u"Descricao"_s), 18, 42),
-                    LineForm::text(giro->textOf(u"Unidade"_s), 62, 8)};
-        for (int m = 0; m < 12; ++m) {
-            const double v = giro->numberOf(giroMonths()[m]);
-            sums[size_t(m)] += v;
-            l.fields.push_back(LineForm::text(num(v), monthLeft + m * (monthWidth + 1), monthWidth, 0, false, A::Right));
-        }
-        total += giro->numberOf(u"Total"_s);
-        l.fields.push_back(LineForm::text(num(giro->numberOf(u"Total"_s)), right, 16, 0, false, A::Right));
-        l.fields.push_back(LineForm::text(report::BandedReport::formatNumber(giro->numberOf(u"MediaAtu"_s), places),
-                                          right + 18, 16, 0, false, A::Right));
-        if (spec.showSaldo)
-            l.fields.push_back(LineForm::text(num(giro->numberOf(u"Saldo"_s)), right + 36, 16, 0, false, A::Right));
-        f.add(l);
-    }
-    if (spec.totals) {
-        f.summary.fields = {LineForm::text(u"Totais"_s, 0, 40, 0, true)};
-        for (int m = 0; m < 12; ++m)
-            f.summary.fields.push_back(LineForm::text(num(sums[size_t(m)]), monthLeft + m * (monthWidth + 1), monthWidth, 0,
-                                                      true, A::Right, u"Soma"_s + heads[m]));
-        f.summary.fields.push_back(LineForm::text(num(total), right, 16, 0, true, A::Right, u"Total"_s));
-        f.summary.fields.push_back(LineForm::text(spec.averageOfSum, right + 18, 16, 0, true, A::Right, u"Media"_s));
-    }
-    centre.DuracaoRelatorio();
-    auto report = f.build();
-    centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
-}
-
 QDate centreDate(const TMenuRelatorio& centre, const QString& name)
 {
     return shell::ParseDateText(boxText(centre, name));
@@ -319,20 +244,19 @@ void openGiroOrdered(TMenuRelatorio& centre)
         centre.SetaOrdem(*q, u"Giro"_s, giroOrder(centre));
 }
 
-QString averageText(double total, int divisor, int places)
-{
-    return report::BandedReport::formatNumber(divisor > 0 ? total / divisor : 0.0, places);
-}
-
-double giroTotal(shell::HubContext& hub, const QString& giro)
-{
-    db::Query q(&hub.ZivaraRede);
-    if (q.open(u"select sum(Total) as t from "_s + giro) && !q.eof())
-        return q.fieldByName(u"t"_s).asFloat();
-    return 0;
-}
-
 } // namespace
+
+// The turnover form over `Giro`, under the report's labels.
+void printTurnoverForm(TMenuRelatorio& centre, GiroLabels labels, const QString& subtitle)
+{
+    shell::HubContext& hub = centre.hub();
+    bool ok = false;
+    const int places = shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt(&ok);
+    labels.places = ok ? places : 2;
+    LineForm f = analiseGiro(centre.data(), stockFormShading(hub), labels);
+    centre.DuracaoRelatorio();
+    previewStockForm(centre, f, subtitle);
+}
 
 void RelGiro(TMenuRelatorio& centre)
 {
@@ -350,11 +274,11 @@ void RelGiro(TMenuRelatorio& centre)
     if (updateMinimum)
         updateMinimumStock(hub, giro, whereEstoque, whereEstoque.contains(u"Empresa"_s, Qt::CaseInsensitive));
     openGiroOrdered(centre);
-    TurnoverForm form;
+    GiroLabels form;
     form.title = u"Análise de Giro"_s;
-    form.subtitle = centre.filter().textoFiltro;
-    form.averageOfSum = averageText(giroTotal(hub, giro), months, 2);
-    printTurnoverForm(centre, form);
+    form.description = u"Descrição"_s;
+    form.averageDivisor = months;
+    printTurnoverForm(centre, form, centre.filter().textoFiltro);
     centre.Restaurar();
 }
 
@@ -375,16 +299,15 @@ void RelGiroCliente(TMenuRelatorio& centre)
     fillCustomerTurnover(hub, centre.run(), giro, sel, months);
     centre.setSteps(60, 70);
     openGiroOrdered(centre);
-    TurnoverForm form;
+    GiroLabels form;
     form.title = u"Análise de Giro por Cliente"_s;
-    form.lb1 = u"Vendedor"_s;
-    form.lb2 = u"Nome do Cliente"_s;
-    form.lb3 = u"Qtde"_s;
+    form.code = u"Vendedor"_s;
+    form.description = u"Nome do Cliente"_s;
+    form.unit = u"Qtde"_s;
     form.wholeNumbers = true;
-    form.showSaldo = false;
-    form.subtitle = centre.filter().textoFiltro;
-    form.averageOfSum = averageText(giroTotal(hub, giro), months, 0);
-    printTurnoverForm(centre, form);
+    form.balance.clear();
+    form.averageDivisor = months;
+    printTurnoverForm(centre, form, centre.filter().textoFiltro);
     centre.Restaurar();
 }
 
@@ -411,13 +334,13 @@ void RelSugestaoCompraSintetico(TMenuRelatorio& centre)
                            days, periodDays, positiveOnly);
     centre.setSteps(7, 8);
     openGiroOrdered(centre);
-    TurnoverForm form;
+    GiroLabels form;
     form.title = u"Sugestão de Compra"_s;
+    form.description = u"Descrição"_s;
     form.average = u"Média dia"_s;
     form.total = u"Sugestão"_s;
     form.totals = false;
-    form.subtitle = centre.filter().textoFiltro + u" Dias="_s + QString::number(periodDays);
-    printTurnoverForm(centre, form);
+    printTurnoverForm(centre, form, centre.filter().textoFiltro + u" Dias="_s + QString::number(periodDays));
     centre.Restaurar();
 }
 
