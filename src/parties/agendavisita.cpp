@@ -598,7 +598,7 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
     readVisit();
     if (includeNew) {
         if (!hub_.rights().UserHasRight(u"agendavisitaincluir"_s)) {
-            ui::ShowMessageBox(nick() + u" você não tem direito a inluir Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            shell::tellUser(u" você não tem direito a inluir Agendanento !!!"_s, ui::clRed);
             return;
         }
         if (ui::ShowMessageBox(nick() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
@@ -608,7 +608,7 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
     }
     const bool isNew = includeNew || !changing_;
     if (!isNew && !hub_.rights().UserHasRight(u"agendavisitaalterar"_s)) {
-        ui::ShowMessageBox(nick() + u" você não tem direito a alterar Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u" você não tem direito a alterar Agendanento !!!"_s, ui::clRed);
         return;
     }
     if (isNew) {
@@ -648,8 +648,7 @@ void TAgendaVisita::BtExcluirClick()
         return;
     const QString message = rules_.remove(current);
     if (message.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não foi possível excluir o Agendamento, nada foi alterado."_s, u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u", não foi possível excluir o Agendamento, nada foi alterado."_s, ui::clRed, u"ERRO"_s);
         return;
     }
     ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
@@ -796,7 +795,7 @@ void TAgendaVisita::SigaImprimirClick()
 {
     const QString who = shell::TrimText(CbVendedorImpressao->currentText());
     if (who.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", é necessário definir o nome do Vendedor !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", é necessário definir o nome do Vendedor !!!"_s, ui::clRed);
         return;
     }
     // Every open visit of the salesperson, any date, with the address of the

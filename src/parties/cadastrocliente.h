@@ -225,6 +225,7 @@ private:
     void buildSearchPanel();
     void buildFilterPanel();
     void buildStaffFilterPanel();
+    void addFilterButtons(QFrame* panel, const QString& suffix, int row);
     void buildObservationPanel();
     QWidget* buildPersonListPage(bool routine);
     // The photo and its buttons beside the fields of a page.

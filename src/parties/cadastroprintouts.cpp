@@ -5,6 +5,7 @@
 #include "parties/bandpair.h"
 #include "parties/cadastrocliente.h"
 #include "parties/detached.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -342,7 +343,7 @@ void TCadastroCliente::SigaListaClick()
 {
     const QString name = shell::TrimText(NomeLista->text());
     if (name.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
         return;
     }
@@ -357,11 +358,11 @@ void TCadastroCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, name, line, &error)) {
-        ui::ShowMessageBox(nick() + u", não foi possível gravar a Lista "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
-    ui::ShowMessageBox(nick() + u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    shell::tellUser(u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)
+                        + u"] !!!"_s, ui::clGreen);
     hidePanels();
 }
 

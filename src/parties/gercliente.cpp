@@ -1,6 +1,9 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "parties/photofile.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "parties/api/mailing.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -112,16 +115,17 @@ const FieldDef kAnalise[] = {
     {"BAIRROCOMERCIAL", "Bairro Comercial"}, {"CIDADECOMERCIAL", "Cidade Comercial"},
     {"COMPLEMENTOCOMERCIAL", "Complemento Comercial"}, {"CEPCOMERCIAL", "Cep Comercial"},
 };
-const FieldDef kFilter[] = {
-    {"FtFantasia", "Nome Fantasia"}, {"FtNome", "Razão Social"},  {"FtEmpresa", "Empresa"},
-    {"FtCidade", "Cidade"},          {"FtTipoCli", "Tipo do Cliente"}, {"FtCpf", "CPF"},
-    {"FtUf", "Sigla  do Estado "},   {"FtVendedor", "Vendedor"},  {"FtCgc", "C.N.P.J."},
-    {"FtAtividade", "Atividade"},    {"FtBairro", "Bairro"},      {"FtExtra1", "Extra1"},
-    {"FtExtra2", "Extra2"},          {"FtEmail", "Email"},        {"FtCodigo", "Código"},
-    {"FtIndicador", "Indicador"},    {"FtZona", "Zona"},          {"FtTelefones", "Telefones"},
+const std::vector<shell::PanelEdit> kFilter = {
+    {u"FtFantasia"_s, u"Nome Fantasia"_s}, {u"FtNome"_s, u"Razão Social"_s},  {u"FtEmpresa"_s, u"Empresa"_s},
+    {u"FtCidade"_s, u"Cidade"_s},          {u"FtTipoCli"_s, u"Tipo do Cliente"_s}, {u"FtCpf"_s, u"CPF"_s},
+    {u"FtUf"_s, u"Sigla  do Estado "_s},   {u"FtVendedor"_s, u"Vendedor"_s},  {u"FtCgc"_s, u"C.N.P.J."_s},
+    {u"FtAtividade"_s, u"Atividade"_s},    {u"FtBairro"_s, u"Bairro"_s},      {u"FtExtra1"_s, u"Extra1"_s},
+    {u"FtExtra2"_s, u"Extra2"_s},          {u"FtEmail"_s, u"Email"_s},        {u"FtCodigo"_s, u"Código"_s},
+    {u"FtIndicador"_s, u"Indicador"_s},    {u"FtZona"_s, u"Zona"_s},          {u"FtTelefones"_s, u"Telefones"_s},
     // Each range on one line, its start on the left (two fields a line).
-    {"FtAniversarioInicio", "Dia/Mês Início"}, {"FtAniversarioFim", "Dia/Mês Fim"},
-    {"FtDesdeInicio", "Data Início"}, {"FtDesdeFim", "Data Fim"}, {"FtPlanoSaude", "Plano Saúde"},
+    {u"FtAniversarioInicio"_s, u"Dia/Mês Início"_s, u"99/99"_s}, {u"FtAniversarioFim"_s, u"Dia/Mês Fim"_s, u"99/99"_s},
+    {u"FtDesdeInicio"_s, u"Data Início"_s, u"99/99/9999"_s}, {u"FtDesdeFim"_s, u"Data Fim"_s, u"99/99/9999"_s},
+    {u"FtPlanoSaude"_s, u"Plano Saúde"_s},
 };
 
 // Typed into capitals, without quotes, trimmed.
@@ -174,22 +178,13 @@ TGerCliente::~TGerCliente()
 
 // ------------------------------------------------------------------ building
 
-TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name,
-                                                          const QString& buttons, const QString& hint, QSize size)
+PhotoControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
+                                           const QString& hint, QSize size)
 {
-    PictureControls c;
-    c.picture = ui::label(parent, name);
-    c.picture->setToolTip(hint);
-    c.picture->setFixedSize(size);
-    c.picture->setFrameShape(QFrame::Box);
-    c.picture->setAlignment(Qt::AlignCenter);
-    c.paste = ui::button(parent, u"Capturar"_s + buttons, u"Capturar Foto de Câmera"_s, Qt::NoFocus);
-    c.take = ui::button(parent, u"Pegar"_s + buttons, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
-    c.clear = ui::button(parent, u"Apagar"_s + buttons, u"Apagar Foto"_s, Qt::NoFocus);
-    connect(c.paste, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { CapturarFotoClick(field); }); });
-    connect(c.take, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { PegarFotoClick(field); }); });
-    connect(c.clear, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { ApagarFotoClick(field); }); });
-    return c;
+    return photoControls(parent, name, hint, size, buttons,
+                         {.take = [this, field] { PegarFotoClick(field); },
+                          .paste = [this, field] { CapturarFotoClick(field); },
+                          .clear = [this, field] { ApagarFotoClick(field); }});
 }
 
 void TGerCliente::buildScreen()
@@ -221,8 +216,6 @@ void TGerCliente::buildScreen()
     layout->addWidget(verbs_);
     setEscapeButton(Saida);
 
-    DbgCliente = new QTableView(this);
-    DbgCliente->setObjectName(u"DbgCliente"_s);
     model = new ui::QueryGridModel(this);
     model->bind(Cliente, {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                           {.field = u"FANTASIA"_s, .title = u"Nome Fantasia"_s, .editable = true},
@@ -239,23 +232,16 @@ void TGerCliente::buildScreen()
             return QColor(223, 239, 255);
         return {};
     });
-    DbgCliente->setModel(model);
+    DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, model, {100, 240, 280, 120, 130}, this);
+    DbgCliente->setMinimumHeight(200);
     {
         QPalette p = DbgCliente->palette();
         p.setColor(QPalette::Highlight, Qt::yellow);
         p.setColor(QPalette::HighlightedText, Qt::black);
         DbgCliente->setPalette(p);
     }
-    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    DbgCliente->setMinimumHeight(200);
-    const int widths[] = {100, 240, 280, 120, 130};
-    for (int c = 0; c < 5; ++c)
-        DbgCliente->setColumnWidth(c, widths[c]);
-    DbgCliente->installEventFilter(this);
     // Beside the grid: the photo and its buttons.
-    const PictureControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
+    const PhotoControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
     ImLogo = photo.picture;
     {
         using namespace ui::layout;
@@ -264,21 +250,11 @@ void TGerCliente::buildScreen()
         top->addLayout(Column{ImLogo, photo.paste, photo.take, photo.clear, Stretch{}}.create());
         layout->addLayout(top, 1);
     }
-    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (showingRow_ || !current.isValid() || current.row() == Cliente.recNo() - 1)
-                    return;
-                bool moved = false;
-                ui::runGuarded([&] { moved = goToRow(current.row()); });
-                if (!moved && previous.isValid())
-                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
-            });
+    shell::followRows(DbgCliente, showingRow_, [this] { return Cliente.recNo() - 1; }, [this](int row) { return goToRow(row); });
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         ui::runGuarded([&] {
             if (Cliente.state() == db::DatasetState::Insert) {
-                ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
-                                       + u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                shell::tellUser(u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s, ui::clRed);
                 DbgCliente->setFocus();
                 return;
             }
@@ -424,7 +400,7 @@ void TGerCliente::buildPages()
     Paginas->addTab(contacts, u"Contatos Comerciais"_s);
     QWidget* clinic = page("PgDental", u"Clínica"_s, kClinica);
     QWidget* analysis = page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
-    const PictureControls signature =
+    const PhotoControls signature =
         pictureControls(analysis, u"ASSINATURA"_s, u"ImAssinatura"_s, u"Assinatura"_s, u"Assinatura"_s, QSize(200, 70));
     ImAssinatura = signature.picture;
     {
@@ -574,8 +550,6 @@ void TGerCliente::buildEmployeesPage()
 {
     PgFuncionario = new QWidget(Paginas);
     PgFuncionario->setObjectName(u"PgFuncionario"_s);
-    DbgVendedor = new QTableView(PgFuncionario);
-    DbgVendedor->setObjectName(u"DbgVendedor"_s);
     vendedorModel = new ui::QueryGridModel(this);
     vendedorModel->bind(VendedorSaude, {{.field = u"NOME"_s, .title = u"Nome"_s},
                                         {.field = u"IDENTIDADE"_s, .title = u"Identidate"_s},
@@ -588,9 +562,7 @@ void TGerCliente::buildEmployeesPage()
                                         {.field = u"DEMISSAO"_s, .title = u"Demissão"_s},
                                         {.field = u"DATAPERIODICO"_s, .title = u"Último Períodico"_s},
                                         {.field = u"SITUACAOSAUDE"_s, .title = u"Saúde"_s}});
-    DbgVendedor->setModel(vendedorModel);
-    DbgVendedor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbgVendedor->verticalHeader()->setDefaultSectionSize(20);
+    DbgVendedor = shell::browseGrid(PgFuncionario, u"DbgVendedor"_s, vendedorModel, {}, nullptr);
     using namespace ui::layout;
     Column{DbgVendedor}.attachTo(PgFuncionario);
     // The health module shows it third, the others not at all.
@@ -646,102 +618,68 @@ void TGerCliente::loadEmployees()
 
 void TGerCliente::buildFilterPanel()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    PnFiltro->setAutoFillBackground(true);
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     auto* grid = new QGridLayout(PnFiltro);
-    auto* title = ui::label(PnFiltro, u"TituloFiltro"_s, u"Filtrar Clientes"_s);
-    grid->addWidget(title, 0, 0, 1, 4);
-    int i = 0;
-    for (const FieldDef& f : kFilter) {
-        const QString name = QString::fromLatin1(f.field);
-        QLineEdit* e = ui::edit(PnFiltro, name);
-        QLabel* l = ui::label(PnFiltro, u"Lb"_s + name, QString::fromUtf8(f.caption));
-        grid->addWidget(l, 1 + i / 2, (i % 2) * 2);
-        grid->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
-        filterEdits.insert(name, e);
-        e->installEventFilter(this);
-        ++i;
-    }
+    grid->addWidget(ui::label(PnFiltro, u"TituloFiltro"_s, u"Filtrar Clientes"_s), 0, 0, 1, 4);
+    const int row = shell::addCaptionedEdits(grid, 1, 2, kFilter, this, filterEdits);
     // The health plan is a filter of the dental clinic only.
     if (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"DENTAL ZIVARA"_s) {
         filterEdits.value(u"FtPlanoSaude"_s)->hide();
         PnFiltro->findChild<QLabel*>(u"LbFtPlanoSaude"_s)->hide();
     }
-    filterEdits.value(u"FtAniversarioInicio"_s)->setInputMask(u"99/99"_s);
-    filterEdits.value(u"FtAniversarioFim"_s)->setInputMask(u"99/99"_s);
-    filterEdits.value(u"FtDesdeInicio"_s)->setInputMask(u"99/99/9999"_s);
-    filterEdits.value(u"FtDesdeFim"_s)->setInputMask(u"99/99/9999"_s);
     PessoaFisica = new QCheckBox(u"Pessoa Física"_s, PnFiltro);
     PessoaFisica->setObjectName(u"PessoaFisica"_s);
     PessoaJuridica = new QCheckBox(u"Pessoa Jurídica"_s, PnFiltro);
     PessoaJuridica->setObjectName(u"PessoaJuridica"_s);
-    const int row = 2 + i / 2;
     grid->addWidget(PessoaFisica, row, 0, 1, 2);
     grid->addWidget(PessoaJuridica, row, 2, 1, 2);
-    QPushButton* run = ui::button(PnFiltro, u"BtFiltrar"_s, u"&Filtro"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* esc = ui::button(PnFiltro, u"BtFiltroSaida"_s, u"Esc"_s);
-    esc->setToolTip(u"Saída"_s);
-    QPushButton* cancel = ui::button(PnFiltro, u"BtFiltroCancelar"_s, u"Cancelar"_s);
-    cancel->setToolTip(u"Cancelar Filtro"_s);
+    const auto buttons = shell::panelButtons(PnFiltro, {{u"BtFiltrar"_s, u"&Filtro"_s, u"Executar"_s, [this] { FiltrarClick(); }},
+                                                        {u"BtFiltroSaida"_s, u"Esc"_s, u"Saída"_s,
+                                                         [this] {
+                                                             PnFiltro->hide();
+                                                             Filtro->setEnabled(true);
+                                                             FiltroAtivo->setEnabled(true);
+                                                             Salvar->setEnabled(true);
+                                                             DbgCliente->setFocus();
+                                                         }},
+                                                        {u"BtFiltroCancelar"_s, u"Cancelar"_s, u"Cancelar Filtro"_s,
+                                                         [this] { CancelarFiltroClick(); }}});
     using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc, cancel}.create(), row + 1, 0, 1, 4);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltrarClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnFiltro->hide();
-        Filtro->setEnabled(true);
-        FiltroAtivo->setEnabled(true);
-        Salvar->setEnabled(true);
-        DbgCliente->setFocus();
-    });
-    PnFiltro->hide();
+    grid->addLayout(Row{Stretch{}, buttons[0], buttons[1], buttons[2]}.create(), row + 1, 0, 1, 4);
 }
 
 void TGerCliente::buildEmailPanel()
 {
-    PnListaEmail = ui::panel(this, u"PnListaEmail"_s);
-    PnListaEmail->setFrameShape(QFrame::Box);
-    PnListaEmail->setAutoFillBackground(true);
+    PnListaEmail = shell::popupPanel(this, u"PnListaEmail"_s);
     NomeLista = ui::edit(PnListaEmail, u"NomeLista"_s, 240);
     NomeLista->installEventFilter(this);
     connect(NomeLista, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toLower())
             NomeLista->setText(text.toLower());
     });
-    QPushButton* siga = ui::button(PnListaEmail, u"SigaLista"_s, u"Siga"_s);
-    siga->setToolTip(u"Gerar Email"_s);
-    QPushButton* esc = ui::button(PnListaEmail, u"SaidaLista"_s, u"Esc"_s);
+    const auto buttons = shell::panelButtons(PnListaEmail, {{u"SigaLista"_s, u"Siga"_s, u"Gerar Email"_s, [this] { SigaListaClick(); }},
+                                                            {u"SaidaLista"_s, u"Esc"_s, {}, [this] {
+                                                                 PnListaEmail->hide();
+                                                                 DbgCliente->setFocus();
+                                                             }}});
     using namespace ui::layout;
-    Column{ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), NomeLista, Row{Stretch{}, siga, esc}}.attachTo(
-        PnListaEmail);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaListaClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnListaEmail->hide();
-        DbgCliente->setFocus();
-    });
-    PnListaEmail->hide();
+    Column{ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), NomeLista,
+           Row{Stretch{}, buttons[0], buttons[1]}}
+        .attachTo(PnListaEmail);
 }
 
 void TGerCliente::buildSearchPanel()
 {
-    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
-    PnPesquisar->setFrameShape(QFrame::Box);
-    PnPesquisar->setAutoFillBackground(true);
+    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
     auto* grid = new QGridLayout(PnPesquisar);
     grid->addWidget(ui::label(PnPesquisar, u"TituloPesquisar"_s, u"Pesquisar Cliente"_s), 0, 0, 1, 2);
-    const FieldDef fields[] = {{"EdCliente", "Nome Fantasia"}, {"EdRazaoSocial", "Razão Social"}, {"BcCpf", "CPF"}, {"BcCnpj", "CNPJ"}};
-    int row = 1;
-    for (const FieldDef& f : fields) {
-        const QString name = QString::fromLatin1(f.field);
-        QLineEdit* e = ui::edit(PnPesquisar, name, 220);
-        grid->addWidget(ui::label(PnPesquisar, u"Lb"_s + name, QString::fromUtf8(f.caption)), row, 0);
-        grid->addWidget(e, row++, 1);
-        searchEdits.insert(name, e);
-        e->installEventFilter(this);
+    const int row = shell::addCaptionedEdits(grid, 1, 1,
+                                             {{u"EdCliente"_s, u"Nome Fantasia"_s, {}, 220}, {u"EdRazaoSocial"_s, u"Razão Social"_s, {}, 220},
+                                              {u"BcCpf"_s, u"CPF"_s, {}, 220}, {u"BcCnpj"_s, u"CNPJ"_s, {}, 220}},
+                                             this, searchEdits);
+    for (QLineEdit* e : std::as_const(searchEdits)) {
         // Typing into one field clears the others; the names go in capitals.
-        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString& text) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, name = e->objectName()](const QString& text) {
             for (QLineEdit* other : std::as_const(searchEdits))
                 if (other != e)
                     other->clear();
@@ -749,18 +687,13 @@ void TGerCliente::buildSearchPanel()
                 e->setText(text.toUpper());
         });
     }
-    QPushButton* run = ui::button(PnPesquisar, u"BtPesquisar"_s, u"Enter"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* esc = ui::button(PnPesquisar, u"BtPesquisarSaida"_s, u"Esc"_s);
-    esc->setToolTip(u"Saída"_s);
+    const auto buttons = shell::panelButtons(PnPesquisar, {{u"BtPesquisar"_s, u"Enter"_s, u"Executar"_s, [this] { PesquisarClick(); }},
+                                                           {u"BtPesquisarSaida"_s, u"Esc"_s, u"Saída"_s, [this] {
+                                                                PnPesquisar->hide();
+                                                                DbgCliente->setFocus();
+                                                            }}});
     using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc}.create(), row, 0, 1, 2);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PesquisarClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnPesquisar->hide();
-        DbgCliente->setFocus();
-    });
-    PnPesquisar->hide();
+    grid->addLayout(Row{Stretch{}, buttons[0], buttons[1]}.create(), row, 0, 1, 2);
 }
 
 // ------------------------------------------------------------------ opening
@@ -961,8 +894,7 @@ bool TGerCliente::beginEdit()
         return false;
     const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!mayAlter_) {
-        ui::ShowMessageBox(nick + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
         showRow();
         return false;
     }
@@ -1071,9 +1003,8 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         field.setAsString(cep);
         if (!a) {
             if (!cep.isEmpty())
-                ui::ShowMessageBox(nick + u", não encontrei o CEP ["_s + cep
-                                       + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+                shell::tellUser(u", não encontrei o CEP ["_s + cep
+                                    + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s, ui::clYellow);
             return done();
         }
         const QString street = Cliente.textOf(u"ENDERECO"_s);
@@ -1197,8 +1128,7 @@ bool TGerCliente::SalvarClick()
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
-                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         // The dataset may believe the row stored: read back what the server has.
         const QString keep = isNew ? QString() : oldName_;
         if (editing(Cliente))
@@ -1334,11 +1264,7 @@ void TGerCliente::ExcluirClick()
 
 void TGerCliente::BuscaClick()
 {
-    PnPesquisar->adjustSize();
-    PnPesquisar->move((width() - PnPesquisar->width()) / 2, qMax(0, (height() - PnPesquisar->height()) / 2));
-    PnPesquisar->show();
-    PnPesquisar->raise();
-    searchEdits.value(u"EdCliente"_s)->setFocus();
+    shell::showCentred(this, PnPesquisar, searchEdits.value(u"EdCliente"_s));
 }
 
 void TGerCliente::PesquisarClick()
@@ -1364,8 +1290,7 @@ void TGerCliente::PesquisarClick()
     if (!text("BcCnpj").isEmpty())
         found = byNumber(u"cgc"_s, text("BcCnpj"));
     if (found && !*found)
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s, ui::clRed);
     PnPesquisar->hide();
     DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 0));
     DbgCliente->setFocus();
@@ -1373,10 +1298,7 @@ void TGerCliente::PesquisarClick()
 
 void TGerCliente::FiltroClick()
 {
-    PnFiltro->adjustSize();
-    PnFiltro->move((width() - PnFiltro->width()) / 2, qMax(0, (height() - PnFiltro->height()) / 2));
-    PnFiltro->show();
-    PnFiltro->raise();
+    shell::showCentred(this, PnFiltro, nullptr);
     findChild<QPushButton*>(u"BtFiltrar"_s)->setEnabled(true);
     Salvar->setEnabled(false);
     Filtro->setEnabled(false);
@@ -1441,12 +1363,8 @@ void TGerCliente::CancelarFiltroClick()
 void TGerCliente::showPictures()
 {
     const bool any = Cliente.isOpen() && Cliente.currentRow();
-    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}}) {
-        QImage image;
-        if (any && !Cliente.fieldByName(field).isNull())
-            image.loadFromData(Cliente.fieldByName(field).asBytes());
-        label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
-    }
+    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}})
+        showPhoto(label, any ? Cliente.fieldByName(field).asBytes() : QByteArray());
 }
 
 void TGerCliente::PegarFotoClick(const QString& field)
@@ -1461,57 +1379,28 @@ void TGerCliente::PegarFotoClick(const QString& field)
         return;
     // A picture that cannot be read changes nothing; a bitmap is kept as a
     // JPEG, a JPEG as it came.
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    QByteArray bytes;
-    if (reader.format() == "jpeg") {
-        QFile original(file);
-        if (original.open(QIODevice::ReadOnly))
-            bytes = original.readAll();
-    }
-    storePicture(field, image, bytes);
-    SalvarClick();
-}
-
-void TGerCliente::storePicture(const QString& field, const QImage& image, QByteArray bytes)
-{
+    QString error;
+    const QByteArray bytes = photoFileBytes(file, &error);
     if (bytes.isEmpty()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", 100);
+        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
+        return;
     }
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
+    SalvarClick();
 }
 
 void TGerCliente::CapturarFotoClick(const QString& field)
 {
-    // The clipboard holds a picture, or picture bytes under a type Qt's
-    // image readers know.
-    QImage image;
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-        if (data->hasImage())
-            image = qvariant_cast<QImage>(data->imageData());
-        for (const QString& format : data->formats()) {
-            if (!image.isNull())
-                break;
-            if (format.startsWith(u"image/"_s))
-                image.loadFromData(data->data(format));
-        }
-    }
+    const QImage image = clipboardPicture();
     if (image.isNull()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existe imagem na Área de Transferência !!!"_s, u"Atenção"_s,
-                           u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não existe imagem na Área de Transferência !!!"_s, ui::clRed);
         return;
     }
     if (!beginEdit())
         return;
-    storePicture(field, image, {});
+    Cliente.fieldByName(field).setAsBytes(photoBytes(image));
+    showPictures();
 }
 
 void TGerCliente::AtividadeClick()
@@ -1575,30 +1464,25 @@ void TGerCliente::ClonarClick()
     loadContacts();
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
     showRow();
-    ui::ShowMessageBox(nick + u", Clone Gerado com Sucesso !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    shell::tellUser(u", Clone Gerado com Sucesso !!!"_s, ui::clYellow);
     DbgCliente->setFocus();
 }
 
 void TGerCliente::ListaEmailClick(bool contacts)
 {
     if (contacts && Contat.isEmpty()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existem contatos para gerar arquivo para email !!!"_s, u"Atenção"_s,
-                           u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não existem contatos para gerar arquivo para email !!!"_s, ui::clRed);
         return;
     }
     contactList_ = contacts;
-    PnListaEmail->adjustSize();
-    PnListaEmail->move((width() - PnListaEmail->width()) / 2, qMax(0, (height() - PnListaEmail->height()) / 2));
-    PnListaEmail->show();
-    PnListaEmail->raise();
-    NomeLista->setFocus();
+    shell::showCentred(this, PnListaEmail, NomeLista);
 }
 
 void TGerCliente::SigaListaClick()
 {
     const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (shell::TrimText(NomeLista->text()).isEmpty()) {
-        ui::ShowMessageBox(nick + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
         return;
     }
@@ -1626,11 +1510,11 @@ void TGerCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, NomeLista->text(), line, &error)) {
-        ui::ShowMessageBox(nick + u", não foi possível gravar o arquivo "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
-    ui::ShowMessageBox(nick + u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    shell::tellUser(u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s
+                        + emailListFolder(hub_) + u"] !!!"_s, ui::clGreen);
     findChild<QPushButton*>(u"SaidaLista"_s)->click();
 }
 
