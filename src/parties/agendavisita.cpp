@@ -2,7 +2,8 @@
 #include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "parties/entrylist.h"
-#include "parties/floatingpanel.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -81,16 +82,10 @@ TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Scre
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     buildTop();
-    DbgAgenda = new QTableView(this);
-    DbgAgenda->setObjectName(u"DbgAgenda"_s);
     weekModel = new QStandardItemModel(this);
-    DbgAgenda->setModel(weekModel);
-    DbgAgenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
+    DbgAgenda = shell::browseGrid(this, u"DbgAgenda"_s, weekModel, {}, this);
     DbgAgenda->verticalHeader()->hide();
     DbgAgenda->horizontalHeader()->setStretchLastSection(true);
-    DbgAgenda->installEventFilter(this);
     connect(DbgAgenda, &QTableView::doubleClicked, this,
             [this](const QModelIndex& at) { ui::runGuarded([&] { DbgAgendaDblClick(at.row(), at.column()); }); });
     layout->addWidget(DbgAgenda, 1);
@@ -163,10 +158,7 @@ void TAgendaVisita::buildTop()
 
 void TAgendaVisita::buildVisitPanel()
 {
-    PnDados = ui::panel(this, u"PnDados"_s);
-    PnDados->setFrameShape(QFrame::Box);
-    PnDados->setAutoFillBackground(true);
-    PnDados->hide();
+    PnDados = shell::popupPanel(this, u"PnDados"_s);
     auto* v = new QVBoxLayout(PnDados);
     LbTitulo = ui::label(PnDados, u"LbTitulo"_s, u"Inclusão de Visita"_s);
     v->addWidget(LbTitulo);
@@ -277,50 +269,33 @@ void TAgendaVisita::buildVisitPanel()
 
 void TAgendaVisita::buildPanels()
 {
-    PnAndamento = ui::panel(this, u"PnAndamento"_s);
-    PnAndamento->setFrameShape(QFrame::Box);
-    PnAndamento->setAutoFillBackground(true);
-    PnAndamento->hide();
+    using namespace ui::layout;
+    PnAndamento = shell::popupPanel(this, u"PnAndamento"_s);
     DadosObservacao = new QPlainTextEdit(PnAndamento);
     DadosObservacao->setObjectName(u"DadosObservacao"_s);
     DadosObservacao->setMinimumSize(400, 120);
-    QPushButton* siga = ui::button(PnAndamento, u"SigaAndamento"_s, u"Siga"_s);
-    QPushButton* sai = ui::button(PnAndamento, u"SaidaAndamento"_s, u"Esc"_s);
-    auto* al = new QGridLayout(PnAndamento);
-    al->addWidget(ui::label(PnAndamento, u"LbAndamento"_s, u"Observação"_s), 0, 0, 1, 2);
-    al->addWidget(DadosObservacao, 1, 0, 1, 2);
-    al->addWidget(siga, 2, 0);
-    al->addWidget(sai, 2, 1);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaAndamentoClick(); }); });
-    connect(sai, &QPushButton::clicked, this, [this] { PnAndamento->hide(); });
+    const auto progress = shell::panelButtons(PnAndamento, {{u"SigaAndamento"_s, u"Siga"_s, {}, [this] { SigaAndamentoClick(); }},
+                                                            {u"SaidaAndamento"_s, u"Esc"_s, {}, [this] { PnAndamento->hide(); }}});
+    Grid{with(ui::label(PnAndamento, u"LbAndamento"_s, u"Observação"_s)).span(2), br, with(DadosObservacao).span(2), br,
+         progress[0], progress[1]}
+        .attachTo(PnAndamento);
 
-    PnImprimir = ui::panel(this, u"PnImprimir"_s);
-    PnImprimir->setFrameShape(QFrame::Box);
-    PnImprimir->setAutoFillBackground(true);
-    PnImprimir->hide();
+    PnImprimir = shell::popupPanel(this, u"PnImprimir"_s);
     CbVendedorImpressao = ui::combo(PnImprimir, u"CbVendedorImpressao"_s);
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
     CbTipoListagem->addItem(u"Listagem Sintética de Clientes Agendados"_s);
     CbTipoListagem->setMaximumHeight(50);
-    QPushButton* sigaI = ui::button(PnImprimir, u"SigaImprimir"_s, u"Siga"_s);
-    QPushButton* saiI = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
-    auto* il = new QGridLayout(PnImprimir);
-    il->addWidget(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Agenda"_s), 0, 0, 1, 2);
-    il->addWidget(CbVendedorImpressao, 1, 0, 1, 2);
-    il->addWidget(CbTipoListagem, 2, 0, 1, 2);
-    il->addWidget(sigaI, 3, 0);
-    il->addWidget(saiI, 3, 1);
-    connect(sigaI, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
-    connect(saiI, &QPushButton::clicked, this, [this] { PnImprimir->hide(); });
+    const auto print = shell::panelButtons(PnImprimir, {{u"SigaImprimir"_s, u"Siga"_s, {}, [this] { SigaImprimirClick(); }},
+                                                        {u"SaidaImprimir"_s, u"Esc"_s, {}, [this] { PnImprimir->hide(); }}});
+    Grid{with(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Agenda"_s)).span(2), br, with(CbVendedorImpressao).span(2), br,
+         with(CbTipoListagem).span(2), br, print[0], print[1]}
+        .attachTo(PnImprimir);
 }
 
 void TAgendaVisita::buildFilterPanel()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    PnFiltro->setAutoFillBackground(true);
-    PnFiltro->hide();
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     auto* g = new QGridLayout(PnFiltro);
     g->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"Filtrar Agenda"_s), 0, 0, 1, 4);
     FtVendedor = ui::combo(PnFiltro, u"FtVendedor"_s);
@@ -349,12 +324,15 @@ void TAgendaVisita::buildFilterPanel()
     g->addWidget(ui::label(PnFiltro, u"LbFtVisitadoAte"_s, u"até"_s), 4, 2);
     g->addWidget(FtVisitadoFim, 4, 3);
     g->addWidget(FtSemVendedor, 5, 1, 1, 3);
-    QPushButton* siga = ui::button(PnFiltro, u"SigaFiltro"_s, u"Siga"_s);
-    QPushButton* limpar = ui::button(PnFiltro, u"LimparCampos"_s, u"Limpar Campos"_s);
-    QPushButton* cancelar = ui::button(PnFiltro, u"CancelarFiltro"_s, u"Cancelar Filtro"_s);
-    QPushButton* sai = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
+    const auto filter = shell::panelButtons(PnFiltro, {{u"SigaFiltro"_s, u"Siga"_s, {}, [this] { SigaFiltroClick(); }},
+                                                       {u"LimparCampos"_s, u"Limpar Campos"_s, {}, [this] { LimparCamposClick(); }},
+                                                       {u"CancelarFiltro"_s, u"Cancelar Filtro"_s, {}, [this] { CancelarFiltroClick(); }},
+                                                       {u"SaidaFiltro"_s, u"Esc"_s, {}, [this] {
+                                                            PnFiltro->hide();
+                                                            DbgAgenda->setFocus();
+                                                        }}});
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {siga, limpar, cancelar, sai}) {
+    for (QPushButton* b : filter) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -362,13 +340,6 @@ void TAgendaVisita::buildFilterPanel()
     for (QWidget* w : std::initializer_list<QWidget*>{FtVendedor, FtCliente, FtMarcadoInicio, FtMarcadoFim, FtVisitadoInicio,
                                                       FtVisitadoFim, FtSemVendedor})
         w->installEventFilter(this);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFiltroClick(); }); });
-    connect(limpar, &QPushButton::clicked, this, [this] { LimparCamposClick(); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(sai, &QPushButton::clicked, this, [this] {
-        PnFiltro->hide();
-        DbgAgenda->setFocus();
-    });
 }
 
 // ------------------------------------------------------------------ opening
@@ -467,7 +438,7 @@ void TAgendaVisita::fillWeek()
 
 void TAgendaVisita::showPanel(QFrame* panel, QWidget* focus)
 {
-    showCentred(this, panel, focus);
+    shell::showCentred(this, panel, focus);
 }
 
 void TAgendaVisita::showParty(const QString& table, const QString& name, bool prefix)
