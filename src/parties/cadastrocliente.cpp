@@ -3,6 +3,7 @@
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
 #include "parties/photofile.h"
+#include "shell/components/fieldpage.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "platform/ui/filedialog.h"
@@ -62,7 +63,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Fields = std::vector<std::pair<QString, QString>>;
+using Fields = shell::PageFields;
 
 const Fields kSupplierComplemento = {
     {u"TipoCli"_s, u"Qualificação"_s},          {u"ClienteDesde"_s, u"Data Inicio"_s},
@@ -367,55 +368,36 @@ QTabWidget* TCadastroCliente::addPages(Register& r, const QString& name)
 
 void TCadastroCliente::addPage(Register& r, const char* name, const QString& caption, const Fields& fields, int columns)
 {
-    auto* w = new QWidget(r.pages);
-    w->setObjectName(QString::fromLatin1(name));
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setVerticalSpacing(2);
-    const int perColumn = (int(fields.size()) + columns - 1) / columns;
-    int i = 0;
     db::Query* data = r.data;
+    QWidget* w = shell::addFieldPage(r.pages, QString::fromLatin1(name), caption, fields, columns, this, *r.edits,
+                                     [this, data](const QString& field, QLineEdit* e) {
+                                         if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data
+                                             || e->text() == data->textOf(field))
+                                             return;
+                                         ui::runGuarded([&] { setFieldText(field, e->text()); });
+                                     });
     for (const auto& [field, text] : fields) {
-        QLineEdit* e = ui::edit(w, field);
-        QLabel* l = ui::label(w, u"Lb"_s + field, text);
-        l->setBuddy(e);
-        grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
-        r.edits->insert(field.toLower(), e);
-        e->installEventFilter(this);
-        const auto store = ui::oncePerChange(e, [this, e, field, data] {
-            if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data || e->text() == data->textOf(field))
-                return;
-            ui::runGuarded([&] { setFieldText(field, e->text()); });
-        });
-        connect(e, &QLineEdit::editingFinished, this, store);
-        // A value chosen from a drop-down list is written into the edit,
-        // not typed: it is stored at once.
-        connect(e, &QLineEdit::textChanged, this, [this, e, field, store] {
-            if (e->isModified())
-                return;
-            store();
-            // The supplier's state, chosen from its list, saves the row.
-            if (cur().data == &Fornec && field == u"Estado"_s && !showingRow_ && editing(Fornec) && e->text() == Fornec.textOf(field))
-                ui::runGuarded([this] {
-                    if (GravarClick()) {
-                        DbgFornecedor->setFocus();
-                        DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
-                    }
-                });
-        });
+        QLineEdit* e = r.edits->value(field.toLower());
+        // The supplier's state, chosen from its list, saves the row.
+        if (data == &Fornec && field == u"Estado"_s)
+            connect(e, &QLineEdit::textChanged, this, [this, e, field] {
+                if (!e->isModified() && cur().data == &Fornec && !showingRow_ && editing(Fornec)
+                    && e->text() == Fornec.textOf(field))
+                    ui::runGuarded([this] {
+                        if (GravarClick()) {
+                            DbgFornecedor->setFocus();
+                            DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
+                        }
+                    });
+            });
         if (const LookupCaption* c = findEntry(kLookupCaptions, r.table, field.toLower())) {
+            auto* l = w->findChild<QLabel*>(u"Lb"_s + field);
             l->setProperty("lookupField", field.toLower());
             l->setToolTip(QString::fromUtf8(c->hint));
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
         }
-        ++i;
     }
-    for (int c = 1; c < columns * 2; c += 2)
-        grid->setColumnStretch(c, 1);
-    grid->setRowStretch(perColumn, 1);
-    r.pages->addTab(w, caption);
 }
 
 void TCadastroCliente::buildSupplierPanel()

@@ -2,6 +2,7 @@
 #include "parties/gercliente.h"
 #include "parties/photofile.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/fieldpage.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "parties/api/mailing.h"
@@ -71,49 +72,44 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldDef {
-    const char* field;
-    const char* caption;
+const shell::PageFields kComplemento = {
+    {u"TIPOCLI"_s, u"Qualificação"_s},          {u"VENDEDOR"_s, u"Vendedor"_s},
+    {u"FONERESIDENCIAL"_s, u"Fone Resid / Celular"_s}, {u"FONECOMERCIAL"_s, u"Telefone Comercial"_s},
+    {u"FAX"_s, u"Fax"_s},                       {u"NASCIMENTO"_s, u"Nascimento"_s},
+    {u"CPF"_s, u"C.P.F."_s},                    {u"IDENTIDADE"_s, u"Identidade"_s},
+    {u"CGC"_s, u"C.N.P.J."_s},                  {u"INSCRICAOESTADUAL"_s, u"Inscrição Estadual"_s},
+    {u"INSCRICAOMUNICIPAL"_s, u"Inscrição Municipal"_s}, {u"HISTORICO"_s, u"Obs.:"_s},
+    {u"EXTRA1"_s, u"Extra1"_s},                 {u"EXTRA2"_s, u"Extra2"_s},
+    {u"ciente"_s, u"Mídia Indicação"_s},        {u"mae"_s, u"Nome da Mãe"_s},
+    {u"codigo"_s, u"Código"_s},                 {u"ZONA"_s, u"Zona"_s},
+    {u"pai"_s, u"Nome do Pai"_s},
 };
-
-const FieldDef kComplemento[] = {
-    {"TIPOCLI", "Qualificação"},          {"VENDEDOR", "Vendedor"},
-    {"FONERESIDENCIAL", "Fone Resid / Celular"}, {"FONECOMERCIAL", "Telefone Comercial"},
-    {"FAX", "Fax"},                       {"NASCIMENTO", "Nascimento"},
-    {"CPF", "C.P.F."},                    {"IDENTIDADE", "Identidade"},
-    {"CGC", "C.N.P.J."},                  {"INSCRICAOESTADUAL", "Inscrição Estadual"},
-    {"INSCRICAOMUNICIPAL", "Inscrição Municipal"}, {"HISTORICO", "Obs.:"},
-    {"EXTRA1", "Extra1"},                 {"EXTRA2", "Extra2"},
-    {"ciente", "Mídia Indicação"},        {"mae", "Nome da Mãe"},
-    {"codigo", "Código"},                 {"ZONA", "Zona"},
-    {"pai", "Nome do Pai"},
+const shell::PageFields kEndereco = {
+    {u"CEP"_s, u"Cep"_s},                  {u"ENDERECO"_s, u"Endereço + Número"_s}, {u"numero"_s, u"Número"_s},
+    {u"logradouro"_s, u"Logradouro"_s},    {u"BAIRRO"_s, u"Bairro"_s},              {u"CIDADE"_s, u"Cidade"_s},
+    {u"UF"_s, u"UF"_s},                    {u"ESTADO"_s, u"Estado"_s},              {u"REFERENCIA"_s, u"Referência"_s},
+    {u"EMAIL"_s, u"E-Mail"_s},             {u"ENDERECOCOB"_s, u"Endereço de Cobrança"_s}, {u"BAIRROCOB"_s, u"Bairro Cobrança"_s},
+    {u"CIDADECOB"_s, u"Cidade Cobrança"_s}, {u"UFCOB"_s, u"UF Cob"_s},              {u"CEPCOB"_s, u"Cep Cobrança"_s},
+    {u"COMPLEMENTOCOBRANCA"_s, u"Endereço de Cobrança Complemento"_s},          {u"matriz"_s, u"Empresa Matriz"_s},
+    {u"PAIS"_s, u"País"_s},                {u"FONECOBRANCA"_s, u"Telefone Cobrança"_s},
 };
-const FieldDef kEndereco[] = {
-    {"CEP", "Cep"},                  {"ENDERECO", "Endereço + Número"}, {"numero", "Número"},
-    {"logradouro", "Logradouro"},    {"BAIRRO", "Bairro"},              {"CIDADE", "Cidade"},
-    {"UF", "UF"},                    {"ESTADO", "Estado"},              {"REFERENCIA", "Referência"},
-    {"EMAIL", "E-Mail"},             {"ENDERECOCOB", "Endereço de Cobrança"}, {"BAIRROCOB", "Bairro Cobrança"},
-    {"CIDADECOB", "Cidade Cobrança"}, {"UFCOB", "UF Cob"},              {"CEPCOB", "Cep Cobrança"},
-    {"COMPLEMENTOCOBRANCA", "Endereço de Cobrança Complemento"},          {"matriz", "Empresa Matriz"},
-    {"PAIS", "País"},                {"FONECOBRANCA", "Telefone Cobrança"},
+const shell::PageFields kCondicoes = {
+    {u"MULTA"_s, u"Multa por Atrazo"_s},     {u"JUROS"_s, u"Juros Dia"_s},         {u"LIMITECREDITO"_s, u"Limite de Crédito R$"_s},
+    {u"VENCIMENTO"_s, u"Dia Vencimento"_s},  {u"CLIENTEDESDE"_s, u"Cliente desde"_s}, {u"diasbloqueio"_s, u"Qtde Dias Bloq"_s},
+    {u"diasjuros"_s, u"Dias Juros"_s},       {u"preco"_s, u"Preço Praticado"_s},   {u"civil"_s, u"Estado Civil"_s},
+    {u"INDICACAO"_s, u"Indicação"_s},        {u"agencia"_s, u"Agência"_s},         {u"conta"_s, u"Conta"_s},
+    {u"FORMAPAGAMENTO"_s, u"Forma de Pagamento Usual"_s},
 };
-const FieldDef kCondicoes[] = {
-    {"MULTA", "Multa por Atrazo"},     {"JUROS", "Juros Dia"},         {"LIMITECREDITO", "Limite de Crédito R$"},
-    {"VENCIMENTO", "Dia Vencimento"},  {"CLIENTEDESDE", "Cliente desde"}, {"diasbloqueio", "Qtde Dias Bloq"},
-    {"diasjuros", "Dias Juros"},       {"preco", "Preço Praticado"},   {"civil", "Estado Civil"},
-    {"INDICACAO", "Indicação"},        {"agencia", "Agência"},         {"conta", "Conta"},
-    {"FORMAPAGAMENTO", "Forma de Pagamento Usual"},
+const shell::PageFields kClinica = {
+    {u"DENTISTA"_s, u"Dentista / Médico"_s}, {u"PLANOSAUDE"_s, u"Plano de Saúde"_s}, {u"CARTEIRAPLANO"_s, u"Número Carteira"_s},
+    {u"CARTEIRAVALIDADE"_s, u"Validade Carteira"_s}, {u"SEXO"_s, u"Sexo"_s},
 };
-const FieldDef kClinica[] = {
-    {"DENTISTA", "Dentista / Médico"}, {"PLANOSAUDE", "Plano de Saúde"}, {"CARTEIRAPLANO", "Número Carteira"},
-    {"CARTEIRAVALIDADE", "Validade Carteira"}, {"SEXO", "Sexo"},
-};
-const FieldDef kAnalise[] = {
-    {"SALARIOBRUTO", "Salário Bruto"},       {"SALARIOLIQUIDO", "Salário Líquido"},
-    {"EMPRESATRABALHO", "Empresa que Trabalha"}, {"PROFISSAO", "Profissão"},
-    {"DATAADMISSAO", "Data Admissão"},       {"ENDERECOCOMERCIAL", "Endereço Comercial"},
-    {"BAIRROCOMERCIAL", "Bairro Comercial"}, {"CIDADECOMERCIAL", "Cidade Comercial"},
-    {"COMPLEMENTOCOMERCIAL", "Complemento Comercial"}, {"CEPCOMERCIAL", "Cep Comercial"},
+const shell::PageFields kAnalise = {
+    {u"SALARIOBRUTO"_s, u"Salário Bruto"_s},       {u"SALARIOLIQUIDO"_s, u"Salário Líquido"_s},
+    {u"EMPRESATRABALHO"_s, u"Empresa que Trabalha"_s}, {u"PROFISSAO"_s, u"Profissão"_s},
+    {u"DATAADMISSAO"_s, u"Data Admissão"_s},       {u"ENDERECOCOMERCIAL"_s, u"Endereço Comercial"_s},
+    {u"BAIRROCOMERCIAL"_s, u"Bairro Comercial"_s}, {u"CIDADECOMERCIAL"_s, u"Cidade Comercial"_s},
+    {u"COMPLEMENTOCOMERCIAL"_s, u"Complemento Comercial"_s}, {u"CEPCOMERCIAL"_s, u"Cep Comercial"_s},
 };
 const std::vector<shell::PanelEdit> kFilter = {
     {u"FtFantasia"_s, u"Nome Fantasia"_s}, {u"FtNome"_s, u"Razão Social"_s},  {u"FtEmpresa"_s, u"Empresa"_s},
@@ -279,68 +275,36 @@ void TGerCliente::buildPages()
 {
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(u"Paginas"_s);
-    auto page = [this](const char* name, const QString& caption, std::span<const FieldDef> fields) {
-        auto* w = new QWidget(Paginas);
-        w->setObjectName(QString::fromLatin1(name));
-        auto* grid = new QGridLayout(w);
-        grid->setContentsMargins(4, 4, 4, 4);
-        grid->setVerticalSpacing(2);
-        const int perColumn = (int(fields.size()) + 2) / 3;
-        int i = 0;
-        for (const FieldDef& f : fields) {
-            const QString field = QString::fromLatin1(f.field);
-            QLineEdit* e = ui::edit(w, field);
-            QLabel* l = ui::label(w, u"Lb"_s + field, QString::fromUtf8(f.caption));
-            l->setBuddy(e);
-            grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-            if (field == u"preco"_s) {
-                // The price level practised is chosen by its name; the edit
-                // behind the list keeps the level's digit.
-                CbPreco = new QComboBox(w);
-                CbPreco->setObjectName(u"CbPreco"_s);
-                CbPreco->addItem(u"0 - Todos"_s);
-                for (const shell::cfg::TextSetting name : {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
-                                                           shell::cfg::NomePrecoPromocaoRevenda})
-                    CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + shell::cfg::get(hub_.settings, name));
-                connect(CbPreco, &QComboBox::activated, this, [e](int level) { e->setText(QString::number(level)); });
-                l->setBuddy(CbPreco);
-                e->hide();
-                grid->addWidget(CbPreco, i % perColumn, (i / perColumn) * 2 + 1);
-            } else {
-                grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
-            }
-            edits.insert(field.toLower(), e);
-            e->installEventFilter(this);
-            const auto store = ui::oncePerChange(e, [this, e, field] {
-                if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
-                    return;
-                if (e->text() == Cliente.textOf(field))
-                    return;
-                ui::runGuarded([&] { setFieldText(field, e->text()); });
-            });
-            connect(e, &QLineEdit::editingFinished, this, store);
-            // A value chosen from a drop-down list is written into the edit,
-            // not typed: it is stored at once.
-            connect(e, &QLineEdit::textChanged, this, [e, store] {
-                if (!e->isModified())
-                    store();
-            });
+    auto page = [this](const char* name, const QString& caption, const shell::PageFields& fields) {
+        QWidget* w = shell::addFieldPage(Paginas, QString::fromLatin1(name), caption, fields, 3, this, edits,
+                                         [this](const QString& field, QLineEdit* e) {
+                                             if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow()
+                                                 || e->text() == Cliente.textOf(field))
+                                                 return;
+                                             ui::runGuarded([&] { setFieldText(field, e->text()); });
+                                         });
+        for (const auto& [field, caption] : fields)
             if (lookupLabelOf(field.toLower())) {
+                auto* l = w->findChild<QLabel*>(u"Lb"_s + field);
                 l->setProperty("lookupField", field.toLower());
                 l->setCursor(Qt::PointingHandCursor);
                 l->installEventFilter(this);
             }
-            ++i;
-        }
-        for (int c = 1; c < 6; c += 2)
-            grid->setColumnStretch(c, 1);
-        grid->setRowStretch(perColumn, 1);
-        Paginas->addTab(w, caption);
         return w;
     };
     page("Complemento", u"Dados Complementares"_s, kComplemento);
     page("Endereco", u"Endereço"_s, kEndereco);
     QWidget* conditions = page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    // The price level practised is chosen by its name; the edit behind the
+    // list keeps the level's digit.
+    CbPreco = new QComboBox(conditions);
+    CbPreco->setObjectName(u"CbPreco"_s);
+    CbPreco->addItem(u"0 - Todos"_s);
+    for (const shell::cfg::TextSetting name : {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
+                                               shell::cfg::NomePrecoPromocaoRevenda})
+        CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + shell::cfg::get(hub_.settings, name));
+    connect(CbPreco, &QComboBox::activated, this, [e = edits.value(u"preco"_s)](int level) { e->setText(QString::number(level)); });
+    shell::standInFor(edits.value(u"preco"_s), CbPreco);
     {
         // The additional salespeople: one name a line, added from the list.
         auto* grid = static_cast<QGridLayout*>(conditions->layout());
