@@ -2,6 +2,7 @@
 #include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
+#include "parties/entrylist.h"
 #include "parties/photofile.h"
 #include "shell/components/fieldpage.h"
 #include "shell/components/popuppanel.h"
@@ -1898,27 +1899,14 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->property("focusColour").toBool()) {
-            e->setPalette(QPalette());
-            e->setProperty("focusColour", false);
-        }
-    }
     if (mode_ != Mode::None && shell::clickReopensList(watched, event))
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size())
             ui::runGuarded([&] { entryList(e); });
     if (event->type() == QEvent::FocusIn && mode_ != Mode::None) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size()) {
-            // The edit with the focus is light yellow.
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            e->setPalette(p);
-            e->setProperty("focusColour", true);
-            // Not when the focus comes back from the list or the window.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-                ui::runGuarded([&] { entryList(e); });
-        }
+        // Not when the focus comes back from the list or the window.
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && cur().edits->key(e).size() && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            ui::runGuarded([&] { entryList(e); });
     }
     if (event->type() != QEvent::KeyPress || mode_ == Mode::None)
         return ui::Screen::eventFilter(watched, event);

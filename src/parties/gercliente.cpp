@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "parties/entrylist.h"
 #include "parties/photofile.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/fieldpage.h"
@@ -1594,20 +1595,11 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();
-    if (shortControl && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto* w = static_cast<QWidget*>(watched);
-        QPalette p = w->palette();
-        if (event->type() == QEvent::FocusIn) {
-            contactsActive = false;
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            w->setPalette(p);
-        } else {
-            w->setPalette(QPalette());
-            // The memo keeps its lines until it is left.
-            if (qobject_cast<QPlainTextEdit*>(w))
-                storeShort(w);
-        }
-    }
+    if (shortControl && event->type() == QEvent::FocusIn)
+        contactsActive = false;
+    // The memo keeps its lines until it is left.
+    if (shortControl && event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit*>(watched))
+        storeShort(static_cast<QWidget*>(watched));
     if (shell::clickReopensList(watched, event))
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
             ui::runGuarded([&] { entryList(e); });
@@ -1616,19 +1608,10 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             contactsActive = true;
         else if (watched == DbgCliente || edits.values().contains(qobject_cast<QLineEdit*>(watched)))
             contactsActive = false;
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e)) {
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            e->setPalette(p);
-            // Not when the focus comes back from the list or the window.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-                ui::runGuarded([&] { entryList(e); });
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
-            e->setPalette(QPalette());
+        // Not when the focus comes back from the list or the window.
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && edits.values().contains(e) && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            ui::runGuarded([&] { entryList(e); });
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
