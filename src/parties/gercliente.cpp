@@ -1,5 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "parties/detached.h"
 #include "parties/entrylist.h"
 #include "parties/photofile.h"
 #include "shell/components/registerframe.h"
@@ -857,7 +858,6 @@ bool TGerCliente::beginEdit()
         return true;
     if (!Cliente.isOpen() || !Cliente.currentRow())
         return false;
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!mayAlter_) {
         shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
         showRow();
@@ -900,7 +900,6 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
             return;
     }
     const QString key = fieldName.toLower();
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const bool isNew = Cliente.state() == db::DatasetState::Insert;
     const db::Field field = Cliente.fieldByName(fieldName);
     QString value = typed;
@@ -1391,7 +1390,6 @@ void TGerCliente::ClonarClick()
     DbgCliente->setFocus();
     if (Cliente.isEmpty())
         return;
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (auto r = rules_.checkNoPendingClone()) {
         ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
         if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
@@ -1445,7 +1443,6 @@ void TGerCliente::ListaEmailClick(bool contacts)
 
 void TGerCliente::SigaListaClick()
 {
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (shell::TrimText(NomeLista->text()).isEmpty()) {
         shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
@@ -1463,14 +1460,13 @@ void TGerCliente::SigaListaClick()
             return;
         // The list is walked detached from the screen and left where it was.
         std::vector<std::pair<QString, QString>> customers;
-        const int at = Cliente.recNo();
-        const auto scrolled = std::exchange(Cliente.events.afterScroll, {});
-        for (int r = 1; r <= Cliente.recordCount(); ++r) {
-            Cliente.moveTo(r);
-            customers.emplace_back(Cliente.textOf(u"FANTASIA"_s), Cliente.textOf(u"EMAIL"_s));
+        {
+            const Detached detached(Cliente);
+            for (int r = 1; r <= Cliente.recordCount(); ++r) {
+                Cliente.moveTo(r);
+                customers.emplace_back(Cliente.textOf(u"FANTASIA"_s), Cliente.textOf(u"EMAIL"_s));
+            }
         }
-        Cliente.moveTo(at);
-        Cliente.events.afterScroll = scrolled;
         line = rules_.emailList(customers);
     }
     QString error;
