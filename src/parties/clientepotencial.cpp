@@ -6,6 +6,7 @@
 #include "data/posting.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
+#include "parties/listing.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "platform/db/sqltext.h"
@@ -862,35 +863,15 @@ void TClientePotencial::SigaImprimirClick()
     if (!CliPot.isOpen() || !CbTipoListagem->currentItem())
         return;
     auto form = std::make_shared<printing::TGenerico01>(hub_);
-    form->TituloPrincipal = u"Cadastro de Clientes Potenciais Sintético"_s;
-    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     const QString summary = listState().description.isEmpty() ? u"Todo o Arquivo"_s : listState().description;
-    form->TituloTerciario = summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount());
-    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
-    if (!logo.isEmpty())
-        form->Imagem = QImage(logo);
-    struct Column {
-        const char16_t* caption;
-        double width;
-        const char* field;
-        bool grows = false;
-    };
-    static const Column columns[] = {{u"Nome Fantasia", 210, "Fantasia"}, {u"Cidade", 98, "Cidade"},
-                                     {u"UF", 22, "UF"},                    {u"Contato", 86, "Apelido"},
-                                     {u"Fone Comercial", 80, "FoneComercial", true}, {u"Fone Res", 60, "FoneResidencial"},
-                                     {u"Email", 142, "Email"}};
-    constexpr double kUnit = 25.4 / 96.0;
-    for (size_t i = 0; i < std::size(columns); ++i) {
-        form->Lb[i].caption = QString::fromUtf16(columns[i].caption);
-        form->Lb[i].width = columns[i].width * kUnit;
-        form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
-        form->Db[i].autoSize = columns[i].grows;
-        form->Db[i].fontSize = 8;
-    }
-    {
-        const Detached detached(CliPot);
-        lastReport = form->PrGenerico(CliPot);
-    }
+    setListingTitles(hub_, *form, u"Cadastro de Clientes Potenciais Sintético"_s,
+                     summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount()));
+    static const ListingColumn columns[] = {{"Nome Fantasia", 210, "Fantasia"}, {"Cidade", 98, "Cidade"},
+                                            {"UF", 22, "UF"},                  {"Contato", 86, "Apelido"},
+                                            {"Fone Comercial", 80, "FoneComercial", report::Align::Left, true},
+                                            {"Fone Res", 60, "FoneResidencial"}, {"Email", 142, "Email"}};
+    setListingColumns(*form, columns, 8);
+    lastReport = listRows(*form, CliPot);
     hidePanels();
     printing::ControleRetornoFoco = DbgCliente;
     printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
