@@ -2000,16 +2000,13 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
                 shell::OpenF3Lookup(hub_, u"Cliente"_s, u"zivararede"_s, u"Fantasia"_s, u"Nome"_s, {}, u"Relação de Clientes"_s, 250, 250, 0,
                                     500, shell::FieldTarget{&q, field}, u"Fantasia"_s, {}, nullptr, {}, true);
             else
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&q, field}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, q, field);
             r.model->refreshCurrent();
         });
         return true;
     }
     if (enter || (key->key() == Qt::Key_Tab && current.isValid() && current.column() + 1 >= r.model->columnCount())) {
-        if (current.isValid() && current.column() + 1 < r.model->columnCount()) {
-            r.grid->setCurrentIndex(r.model->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(r.grid)) {
             r.pages->setCurrentIndex(0);
             r.pages->currentWidget()->findChild<QLineEdit*>()->setFocus();
         }

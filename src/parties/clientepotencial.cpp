@@ -1071,8 +1071,7 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&CliPot, u"Empresa"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, CliPot, u"Empresa"_s);
                 cliPotModel->refreshCurrent();
             });
             return true;
@@ -1084,8 +1083,7 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
                     return;
                 }
                 Agenda.edit();
-                shell::OpenF3Lookup(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, {}, {}, u"Relação de Vendedores"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Agenda, u"Vendedor"_s}, u"Nome"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Vendedores"_s, Agenda, u"Vendedor"_s);
                 if (Agenda.state() == db::DatasetState::Edit)
                     Agenda.post();
                 agendaModel->refreshCurrent();
@@ -1093,10 +1091,7 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == DbgCliente && enter) {
-            const QModelIndex at = DbgCliente->currentIndex();
-            if (at.isValid() && at.column() + 1 < cliPotModel->columnCount()) {
-                DbgCliente->setCurrentIndex(cliPotModel->index(at.row(), at.column() + 1));
-            } else {
+            if (!shell::toNextColumn(DbgCliente)) {
                 Pagina->setCurrentIndex(0);
                 edits.value(u"TipoCli"_s)->setFocus();
             }

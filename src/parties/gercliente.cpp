@@ -1682,20 +1682,17 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             if (!contact && field == u"ATIVIDADE"_s) {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, {}, {}, u"Tabela de Atividade"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Cliente, u"ATIVIDADE"_s}, u"Atividade"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, u"Tabela de Atividade"_s, Cliente, u"ATIVIDADE"_s);
                 model->refreshCurrent();
             } else if (!contact && field == u"EMPRESA"_s) {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Cliente, u"EMPRESA"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, Cliente, u"EMPRESA"_s);
                 model->refreshCurrent();
             } else if (contact && field == u"setor"_s && !Contat.isEmpty()) {
                 if (!editing(Contat))
                     Contat.edit();
-                shell::OpenF3Lookup(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Setores"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Contat, u"setor"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, u"Setores"_s, Contat, u"setor"_s);
                 contatModel->refreshCurrent();
             }
         });
@@ -1725,10 +1722,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == DbgCliente && enter) {
-        const QModelIndex current = DbgCliente->currentIndex();
-        if (current.isValid() && current.column() + 1 < model->columnCount()) {
-            DbgCliente->setCurrentIndex(model->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(DbgCliente)) {
             Paginas->setCurrentWidget(firstPage());
             if (restaurant_)
                 TipoClienteRuzavir->setFocus();
@@ -1738,10 +1732,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == DbgContato && enter) {
-        const QModelIndex current = DbgContato->currentIndex();
-        if (current.isValid() && current.column() + 1 < contatModel->columnCount()) {
-            DbgContato->setCurrentIndex(contatModel->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(DbgContato)) {
             ui::runGuarded([this] {
                 if (SalvarClick())
                     DbgContato->setCurrentIndex(contatModel->index(qMax(0, Contat.recNo() - 1), 0));

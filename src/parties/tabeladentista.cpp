@@ -1,4 +1,5 @@
 #include "parties/tabeladentista.h"
+#include "parties/entrylist.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/registerframe.h"
@@ -731,8 +732,7 @@ bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Especialidades"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Dentista, u"ESPECIALIDADE"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, u"Especialidades"_s, Dentista, u"ESPECIALIDADE"_s);
                 dentistaModel->refreshCurrent();
             });
             return true;

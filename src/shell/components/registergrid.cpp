@@ -32,6 +32,15 @@ QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemMode
     return grid;
 }
 
+bool toNextColumn(QTableView* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.column() + 1 >= grid->model()->columnCount())
+        return false;
+    grid->setCurrentIndex(grid->model()->index(current.row(), current.column() + 1));
+    return true;
+}
+
 void followRows(QTableView* grid, const bool& quiet, std::function<int()> datasetRow, std::function<bool(int)> moveTo)
 {
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,

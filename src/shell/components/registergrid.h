@@ -24,6 +24,10 @@ QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemMode
 QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                        QObject* keys, int rowHeight = 20);
 
+// Enter in a grid: on to the next column of the row. False at the last
+// column (or with no current cell), where the screen goes on by itself.
+bool toNextColumn(QTableView* grid);
+
 // The user moving to another row of the grid moves the dataset: `moveTo`
 // (guarded) answers whether it moved; when it did not (a refused save), the
 // grid goes back to the row it left. Nothing is done while `quiet` holds (the
