@@ -98,8 +98,6 @@ TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Scre
 
 TAgendaVisita::~TAgendaVisita() = default;
 
-QString TAgendaVisita::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
-
 void TAgendaVisita::buildTop()
 {
     auto* bar = ui::panel(this, u"PnTopo"_s);
@@ -572,7 +570,7 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
             shell::tellUser(u" você não tem direito a inluir Agendanento !!!"_s, ui::clRed);
             return;
         }
-        if (ui::ShowMessageBox(nick() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
+        if (ui::ShowMessageBox(shell::currentNickname() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
                                u"?"_s, 2, ui::clYellow)
             != u"SIM"_s)
             return;
@@ -613,7 +611,7 @@ void TAgendaVisita::BtExcluirClick()
 {
     if (!changing_ || !Excluir->isEnabled())
         return;
-    if (ui::ShowMessageBox(nick() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
+    if (ui::ShowMessageBox(shell::currentNickname() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
                            u"Responda-me"_s, u"?"_s, 2, ui::clYellow)
         != u"SIM"_s)
         return;
@@ -659,7 +657,7 @@ void TAgendaVisita::MovimentoEstoqueClick()
     if (number.isEmpty())
         return;
     if (number.toUpper().contains(u"AT"_s))
-        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {nick(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
+        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {shell::currentNickname(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
     else
         shell::Screens::open(hub_, u"TMenuPrincipal.BtMenuMovimentoClick"_s, {}, this, u"Editar Doc"_s);
 }

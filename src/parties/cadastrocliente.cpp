@@ -262,8 +262,6 @@ TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
 
 TCadastroCliente::~TCadastroCliente() = default;
 
-QString TCadastroCliente::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
-
 int TCadastroCliente::highlighted()
 {
     const int column = cur().model->columnOf(sortColumn);
@@ -1565,7 +1563,7 @@ void TCadastroCliente::GravarObsClick()
     QString date;
     hub_.clock().ReadServerDate(date);
     Vendedor.fieldByName(u"observacao"_s)
-        .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), nick(), text, Vendedor.textOf(u"observacao"_s)));
+        .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), shell::currentNickname(), text, Vendedor.textOf(u"observacao"_s)));
     if (!GravarClick())
         return;
     hidePanels();

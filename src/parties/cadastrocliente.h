@@ -267,7 +267,6 @@ private:
     // the table behind the list.
     void entryList(QLineEdit* edit);
     void lookupCaptionClick(const QString& field);
-    QString nick() const;
 
     shell::HubContext& hub_;
     SupplierRules supplierRules_;

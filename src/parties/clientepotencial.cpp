@@ -194,8 +194,6 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
 
 TClientePotencial::~TClientePotencial() = default;
 
-QString TClientePotencial::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
-
 bool TClientePotencial::goToRow(int row)
 {
     if (editing() && !GravarClick())
@@ -920,7 +918,7 @@ void TClientePotencial::BtEmailClick()
         return;
     const QString fantasia = CliPot.textOf(u"Fantasia"_s);
     shell::Screens::open(hub_, u"TFormInternet.CriarEmail"_s,
-                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, nick(), fantasia}, this,
+                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, shell::currentNickname(), fantasia}, this,
                          u"Email"_s);
 }
 
@@ -931,7 +929,7 @@ bool TClientePotencial::askToMove(QPushButton* button, const QString& question)
     if (!button->isEnabled() || !CliPot.isOpen() || !postPending())
         return false;
     if (CliPot.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não existem dados para serem convertidos !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::currentNickname() + u", não existem dados para serem convertidos !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
         DbgCliente->setFocus();
         return false;
     }

@@ -129,7 +129,6 @@ private:
     bool editing() const;
     // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
     bool goToRow(int row);
-    QString nick() const;
     // Double click on the notes: over the whole screen, or back in place.
     void toggleMemoPage();
     // The field after one on the data page.

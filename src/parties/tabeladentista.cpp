@@ -154,8 +154,6 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
 
 TTabelaDentista::~TTabelaDentista() = default;
 
-QString TTabelaDentista::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
-
 void TTabelaDentista::buildToolbar()
 {
     using shell::plainVerb;
@@ -477,7 +475,7 @@ void TTabelaDentista::setFieldText(const QString& fieldName, const QString& type
         if (key.endsWith(u"FIM"_s) && minutes > 0) {
             const int from = minutesOf(Dentista.textOf(start));
             if (from > 0 && from >= minutes) {
-                ui::ShowMessageBox(nick() + u", A Hora Fim não Pose ser menor ou igual a Inicial !!!"_s, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+                ui::ShowMessageBox(shell::currentNickname() + u", A Hora Fim não Pose ser menor ou igual a Inicial !!!"_s, u"Erro"_s, u"OK"_s, 0, ui::clRed);
                 ui::quietAbort();
             }
         }
@@ -709,10 +707,10 @@ void TTabelaDentista::SigaMontagemClick()
         LbAtual->repaint();
     });
     if (!failure.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", a Agenda não foi gerada, nada foi alterado: "_s + failure, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::currentNickname() + u", a Agenda não foi gerada, nada foi alterado: "_s + failure, u"Erro"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    ui::ShowMessageBox(nick() + u", Geração de Agenda realizada com Sucesso !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    ui::ShowMessageBox(shell::currentNickname() + u", Geração de Agenda realizada com Sucesso !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
     SemanaChange();
 }
 

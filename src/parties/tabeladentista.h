@@ -106,7 +106,6 @@ private:
     // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
     bool goToRow(int row);
     QString currentDayTable() const;
-    QString nick() const;
 
     shell::HubContext& hub_;
     DentistRules rules_;
