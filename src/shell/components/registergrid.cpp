@@ -1,6 +1,7 @@
 #include "shell/components/registergrid.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMetaObject>
 #include <QPointer>
@@ -12,6 +13,8 @@ QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel*
                        QObject* keys, int rowHeight)
 {
     QTableView* grid = ui::gridView(parent, name, model, rowHeight);
+    // A register's title lights up over the current column, as it always has.
+    grid->horizontalHeader()->setHighlightSections(true);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     int column = 0;
     for (int width : widths) {

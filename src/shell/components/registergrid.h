@@ -15,8 +15,8 @@ class QWidget;
 
 namespace shell {
 
-// A register's grid (ui::gridView): typed into by any key, a double click
-// or F2, rows `rowHeight` high, the first columns as wide as `widths` (a
+// A register's grid (ui::gridView, its title lit over the current column):
+// typed into by any key, a double click or F2, rows `rowHeight` high, the first columns as wide as `widths` (a
 // width of 0 leaves its column as it is), its keys through `keys`.
 QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
                          QObject* keys, int rowHeight = 20);
