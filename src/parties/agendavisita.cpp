@@ -2,7 +2,8 @@
 #include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "parties/entrylist.h"
-#include "parties/floatingpanel.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -81,16 +82,10 @@ TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Scre
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     buildTop();
-    DbgAgenda = new QTableView(this);
-    DbgAgenda->setObjectName(u"DbgAgenda"_s);
     weekModel = new QStandardItemModel(this);
-    DbgAgenda->setModel(weekModel);
-    DbgAgenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
+    DbgAgenda = shell::browseGrid(this, u"DbgAgenda"_s, weekModel, {}, this);
     DbgAgenda->verticalHeader()->hide();
     DbgAgenda->horizontalHeader()->setStretchLastSection(true);
-    DbgAgenda->installEventFilter(this);
     connect(DbgAgenda, &QTableView::doubleClicked, this,
             [this](const QModelIndex& at) { ui::runGuarded([&] { DbgAgendaDblClick(at.row(), at.column()); }); });
     layout->addWidget(DbgAgenda, 1);
@@ -102,8 +97,6 @@ TAgendaVisita::TAgendaVisita(shell::HubContext& hub, QWidget* parent) : ui::Scre
 }
 
 TAgendaVisita::~TAgendaVisita() = default;
-
-QString TAgendaVisita::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TAgendaVisita::buildTop()
 {
@@ -163,10 +156,7 @@ void TAgendaVisita::buildTop()
 
 void TAgendaVisita::buildVisitPanel()
 {
-    PnDados = ui::panel(this, u"PnDados"_s);
-    PnDados->setFrameShape(QFrame::Box);
-    PnDados->setAutoFillBackground(true);
-    PnDados->hide();
+    PnDados = shell::popupPanel(this, u"PnDados"_s);
     auto* v = new QVBoxLayout(PnDados);
     LbTitulo = ui::label(PnDados, u"LbTitulo"_s, u"Inclusão de Visita"_s);
     v->addWidget(LbTitulo);
@@ -277,50 +267,33 @@ void TAgendaVisita::buildVisitPanel()
 
 void TAgendaVisita::buildPanels()
 {
-    PnAndamento = ui::panel(this, u"PnAndamento"_s);
-    PnAndamento->setFrameShape(QFrame::Box);
-    PnAndamento->setAutoFillBackground(true);
-    PnAndamento->hide();
+    using namespace ui::layout;
+    PnAndamento = shell::popupPanel(this, u"PnAndamento"_s);
     DadosObservacao = new QPlainTextEdit(PnAndamento);
     DadosObservacao->setObjectName(u"DadosObservacao"_s);
     DadosObservacao->setMinimumSize(400, 120);
-    QPushButton* siga = ui::button(PnAndamento, u"SigaAndamento"_s, u"Siga"_s);
-    QPushButton* sai = ui::button(PnAndamento, u"SaidaAndamento"_s, u"Esc"_s);
-    auto* al = new QGridLayout(PnAndamento);
-    al->addWidget(ui::label(PnAndamento, u"LbAndamento"_s, u"Observação"_s), 0, 0, 1, 2);
-    al->addWidget(DadosObservacao, 1, 0, 1, 2);
-    al->addWidget(siga, 2, 0);
-    al->addWidget(sai, 2, 1);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaAndamentoClick(); }); });
-    connect(sai, &QPushButton::clicked, this, [this] { PnAndamento->hide(); });
+    const auto progress = shell::panelButtons(PnAndamento, {{u"SigaAndamento"_s, u"Siga"_s, {}, [this] { SigaAndamentoClick(); }},
+                                                            {u"SaidaAndamento"_s, u"Esc"_s, {}, [this] { PnAndamento->hide(); }}});
+    Grid{with(ui::label(PnAndamento, u"LbAndamento"_s, u"Observação"_s)).span(2), br, with(DadosObservacao).span(2), br,
+         progress[0], progress[1]}
+        .attachTo(PnAndamento);
 
-    PnImprimir = ui::panel(this, u"PnImprimir"_s);
-    PnImprimir->setFrameShape(QFrame::Box);
-    PnImprimir->setAutoFillBackground(true);
-    PnImprimir->hide();
+    PnImprimir = shell::popupPanel(this, u"PnImprimir"_s);
     CbVendedorImpressao = ui::combo(PnImprimir, u"CbVendedorImpressao"_s);
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
     CbTipoListagem->addItem(u"Listagem Sintética de Clientes Agendados"_s);
     CbTipoListagem->setMaximumHeight(50);
-    QPushButton* sigaI = ui::button(PnImprimir, u"SigaImprimir"_s, u"Siga"_s);
-    QPushButton* saiI = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
-    auto* il = new QGridLayout(PnImprimir);
-    il->addWidget(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Agenda"_s), 0, 0, 1, 2);
-    il->addWidget(CbVendedorImpressao, 1, 0, 1, 2);
-    il->addWidget(CbTipoListagem, 2, 0, 1, 2);
-    il->addWidget(sigaI, 3, 0);
-    il->addWidget(saiI, 3, 1);
-    connect(sigaI, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
-    connect(saiI, &QPushButton::clicked, this, [this] { PnImprimir->hide(); });
+    const auto print = shell::panelButtons(PnImprimir, {{u"SigaImprimir"_s, u"Siga"_s, {}, [this] { SigaImprimirClick(); }},
+                                                        {u"SaidaImprimir"_s, u"Esc"_s, {}, [this] { PnImprimir->hide(); }}});
+    Grid{with(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Agenda"_s)).span(2), br, with(CbVendedorImpressao).span(2), br,
+         with(CbTipoListagem).span(2), br, print[0], print[1]}
+        .attachTo(PnImprimir);
 }
 
 void TAgendaVisita::buildFilterPanel()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    PnFiltro->setAutoFillBackground(true);
-    PnFiltro->hide();
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     auto* g = new QGridLayout(PnFiltro);
     g->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"Filtrar Agenda"_s), 0, 0, 1, 4);
     FtVendedor = ui::combo(PnFiltro, u"FtVendedor"_s);
@@ -349,12 +322,15 @@ void TAgendaVisita::buildFilterPanel()
     g->addWidget(ui::label(PnFiltro, u"LbFtVisitadoAte"_s, u"até"_s), 4, 2);
     g->addWidget(FtVisitadoFim, 4, 3);
     g->addWidget(FtSemVendedor, 5, 1, 1, 3);
-    QPushButton* siga = ui::button(PnFiltro, u"SigaFiltro"_s, u"Siga"_s);
-    QPushButton* limpar = ui::button(PnFiltro, u"LimparCampos"_s, u"Limpar Campos"_s);
-    QPushButton* cancelar = ui::button(PnFiltro, u"CancelarFiltro"_s, u"Cancelar Filtro"_s);
-    QPushButton* sai = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
+    const auto filter = shell::panelButtons(PnFiltro, {{u"SigaFiltro"_s, u"Siga"_s, {}, [this] { SigaFiltroClick(); }},
+                                                       {u"LimparCampos"_s, u"Limpar Campos"_s, {}, [this] { LimparCamposClick(); }},
+                                                       {u"CancelarFiltro"_s, u"Cancelar Filtro"_s, {}, [this] { CancelarFiltroClick(); }},
+                                                       {u"SaidaFiltro"_s, u"Esc"_s, {}, [this] {
+                                                            PnFiltro->hide();
+                                                            DbgAgenda->setFocus();
+                                                        }}});
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {siga, limpar, cancelar, sai}) {
+    for (QPushButton* b : filter) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -362,13 +338,6 @@ void TAgendaVisita::buildFilterPanel()
     for (QWidget* w : std::initializer_list<QWidget*>{FtVendedor, FtCliente, FtMarcadoInicio, FtMarcadoFim, FtVisitadoInicio,
                                                       FtVisitadoFim, FtSemVendedor})
         w->installEventFilter(this);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFiltroClick(); }); });
-    connect(limpar, &QPushButton::clicked, this, [this] { LimparCamposClick(); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(sai, &QPushButton::clicked, this, [this] {
-        PnFiltro->hide();
-        DbgAgenda->setFocus();
-    });
 }
 
 // ------------------------------------------------------------------ opening
@@ -467,7 +436,7 @@ void TAgendaVisita::fillWeek()
 
 void TAgendaVisita::showPanel(QFrame* panel, QWidget* focus)
 {
-    showCentred(this, panel, focus);
+    shell::showCentred(this, panel, focus);
 }
 
 void TAgendaVisita::showParty(const QString& table, const QString& name, bool prefix)
@@ -598,17 +567,17 @@ void TAgendaVisita::SigaDadosClick(bool includeNew)
     readVisit();
     if (includeNew) {
         if (!hub_.rights().UserHasRight(u"agendavisitaincluir"_s)) {
-            ui::ShowMessageBox(nick() + u" você não tem direito a inluir Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            shell::tellUser(u" você não tem direito a inluir Agendanento !!!"_s, ui::clRed);
             return;
         }
-        if (ui::ShowMessageBox(nick() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
+        if (ui::ShowMessageBox(shell::currentNickname() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
                                u"?"_s, 2, ui::clYellow)
             != u"SIM"_s)
             return;
     }
     const bool isNew = includeNew || !changing_;
     if (!isNew && !hub_.rights().UserHasRight(u"agendavisitaalterar"_s)) {
-        ui::ShowMessageBox(nick() + u" você não tem direito a alterar Agendanento !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u" você não tem direito a alterar Agendanento !!!"_s, ui::clRed);
         return;
     }
     if (isNew) {
@@ -642,14 +611,13 @@ void TAgendaVisita::BtExcluirClick()
 {
     if (!changing_ || !Excluir->isEnabled())
         return;
-    if (ui::ShowMessageBox(nick() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
+    if (ui::ShowMessageBox(shell::currentNickname() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
                            u"Responda-me"_s, u"?"_s, 2, ui::clYellow)
         != u"SIM"_s)
         return;
     const QString message = rules_.remove(current);
     if (message.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não foi possível excluir o Agendamento, nada foi alterado."_s, u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u", não foi possível excluir o Agendamento, nada foi alterado."_s, ui::clRed, u"ERRO"_s);
         return;
     }
     ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
@@ -689,7 +657,7 @@ void TAgendaVisita::MovimentoEstoqueClick()
     if (number.isEmpty())
         return;
     if (number.toUpper().contains(u"AT"_s))
-        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {nick(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
+        shell::Screens::open(hub_, u"TAtendimento.MostraTela"_s, {shell::currentNickname(), u"0"_s, number, u"NaoConcluido"_s}, this, u"Editar Doc"_s);
     else
         shell::Screens::open(hub_, u"TMenuPrincipal.BtMenuMovimentoClick"_s, {}, this, u"Editar Doc"_s);
 }
@@ -796,7 +764,7 @@ void TAgendaVisita::SigaImprimirClick()
 {
     const QString who = shell::TrimText(CbVendedorImpressao->currentText());
     if (who.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", é necessário definir o nome do Vendedor !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", é necessário definir o nome do Vendedor !!!"_s, ui::clRed);
         return;
     }
     // Every open visit of the salesperson, any date, with the address of the

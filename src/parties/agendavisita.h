@@ -134,7 +134,6 @@ private:
     void readVisit();
     bool refuse(const Refusal& r);
     void showPanel(QFrame* panel, QWidget* focus);
-    QString nick() const;
 
     shell::HubContext& hub_;
     AgendaRules rules_;

@@ -2,7 +2,11 @@
 #include "shell/components/registerframe.h"
 #include "platform/ui/controltext.h"
 #include "data/posting.h"
+#include "parties/entrylist.h"
 #include "parties/photofile.h"
+#include "shell/components/fieldpage.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "platform/ui/filedialog.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -60,7 +64,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Fields = std::vector<std::pair<QString, QString>>;
+using Fields = shell::PageFields;
 
 const Fields kSupplierComplemento = {
     {u"TipoCli"_s, u"Qualificação"_s},          {u"ClienteDesde"_s, u"Data Inicio"_s},
@@ -110,18 +114,18 @@ Fields clockFields()
     return out;
 }
 
-const Fields kSupplierFilter = {
+const std::vector<shell::PanelEdit> kSupplierFilter = {
     {u"EdNomeCliente"_s, u"Nome do Fornecedor"_s}, {u"EdTipoCliente"_s, u"Qualidade"_s}, {u"EdEmpresa"_s, u"Empresa"_s},
     {u"EdCGC"_s, u"C.N.P.J."_s},                   {u"FiltroBairro"_s, u"Bairro"_s},     {u"EdAtividade"_s, u"Atividade"_s},
-    {u"EdCidade"_s, u"Cidade"_s},                  {u"EdUF"_s, u"Sigla  do Estado "_s},  {u"InicioFiltro"_s, u"Dia/Mês Início"_s},
-    {u"FimFiltro"_s, u"Dia/Mês Fim"_s},
+    {u"EdCidade"_s, u"Cidade"_s},                  {u"EdUF"_s, u"Sigla  do Estado "_s},
+    {u"InicioFiltro"_s, u"Dia/Mês Início"_s, u"00/00"_s}, {u"FimFiltro"_s, u"Dia/Mês Fim"_s, u"00/00"_s},
 };
-const Fields kStaffFilter = {
+const std::vector<shell::PanelEdit> kStaffFilter = {
     {u"EdFtNome"_s, u"Nome"_s},          {u"EdFtCliente"_s, u"Cliente"_s},
     {u"EdFtSetor"_s, u"Setor"_s},        {u"EdFtFuncao"_s, u"Função"_s},
     {u"EdFtEmpresa"_s, u"Empresa"_s},    {u"EdFtIdentidade"_s, u"Identidade"_s},
-    {u"AniversarioInicio"_s, u"Aniversário Início"_s}, {u"AniversarioFim"_s, u"Aniversário Fim"_s},
-    {u"AdmissaoInicio"_s, u"Admissão Início"_s}, {u"AdmissaoFim"_s, u"Admissão Fim"_s},
+    {u"AniversarioInicio"_s, u"Aniversário Início"_s, u"00/00"_s}, {u"AniversarioFim"_s, u"Aniversário Fim"_s, u"00/00"_s},
+    {u"AdmissaoInicio"_s, u"Admissão Início"_s, u"00/00/0000"_s}, {u"AdmissaoFim"_s, u"Admissão Fim"_s, u"00/00/0000"_s},
 };
 
 // Trimmed and cleaned of the characters a name may not hold.
@@ -258,8 +262,6 @@ TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
 
 TCadastroCliente::~TCadastroCliente() = default;
 
-QString TCadastroCliente::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
-
 int TCadastroCliente::highlighted()
 {
     const int column = cur().model->columnOf(sortColumn);
@@ -330,8 +332,6 @@ void TCadastroCliente::buildToolbar()
 void TCadastroCliente::bindGrid(Register& r, QFrame* panel, const QString& gridName)
 {
     r.panel = panel;
-    r.grid = new QTableView(panel);
-    r.grid->setObjectName(gridName);
     r.model = new ui::QueryGridModel(this);
     r.model->setCellEditor([this](int row, const QString& field, const QString& text) {
         return goToRow(row) && (setFieldText(field, text), true);
@@ -351,24 +351,10 @@ void TCadastroCliente::bindGrid(Register& r, QFrame* panel, const QString& gridN
             return ui::toQColor(ui::clWhite);
         return {};
     });
-    r.grid->setModel(r.model);
-    r.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    r.grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    r.grid->verticalHeader()->setDefaultSectionSize(20);
+    r.grid = shell::registerGrid(panel, gridName, r.model, {}, this);
     r.grid->setMinimumHeight(200);
-    r.grid->installEventFilter(this);
-    QTableView* grid = r.grid;
-    db::Query* data = r.data;
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, grid, data](const QModelIndex& current, const QModelIndex& previous) {
-                if (showingRow_ || !current.isValid() || current.row() == data->recNo() - 1)
-                    return;
-                bool moved = false;
-                ui::runGuarded([&] { moved = goToRow(current.row()); });
-                if (!moved && previous.isValid())
-                    QMetaObject::invokeMethod(this, [grid, previous] { grid->setCurrentIndex(previous); }, Qt::QueuedConnection);
-            });
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    shell::followRows(r.grid, showingRow_, [data = r.data] { return data->recNo() - 1; }, [this](int row) { return goToRow(row); });
+    connect(r.grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { ui::runGuarded([&] { TituloClick(section); }); });
 }
 
@@ -381,55 +367,36 @@ QTabWidget* TCadastroCliente::addPages(Register& r, const QString& name)
 
 void TCadastroCliente::addPage(Register& r, const char* name, const QString& caption, const Fields& fields, int columns)
 {
-    auto* w = new QWidget(r.pages);
-    w->setObjectName(QString::fromLatin1(name));
-    auto* grid = new QGridLayout(w);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setVerticalSpacing(2);
-    const int perColumn = (int(fields.size()) + columns - 1) / columns;
-    int i = 0;
     db::Query* data = r.data;
+    QWidget* w = shell::addFieldPage(r.pages, QString::fromLatin1(name), caption, fields, columns, this, *r.edits,
+                                     [this, data](const QString& field, QLineEdit* e) {
+                                         if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data
+                                             || e->text() == data->textOf(field))
+                                             return;
+                                         ui::runGuarded([&] { setFieldText(field, e->text()); });
+                                     });
     for (const auto& [field, text] : fields) {
-        QLineEdit* e = ui::edit(w, field);
-        QLabel* l = ui::label(w, u"Lb"_s + field, text);
-        l->setBuddy(e);
-        grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-        grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
-        r.edits->insert(field.toLower(), e);
-        e->installEventFilter(this);
-        const auto store = ui::oncePerChange(e, [this, e, field, data] {
-            if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data || e->text() == data->textOf(field))
-                return;
-            ui::runGuarded([&] { setFieldText(field, e->text()); });
-        });
-        connect(e, &QLineEdit::editingFinished, this, store);
-        // A value chosen from a drop-down list is written into the edit,
-        // not typed: it is stored at once.
-        connect(e, &QLineEdit::textChanged, this, [this, e, field, store] {
-            if (e->isModified())
-                return;
-            store();
-            // The supplier's state, chosen from its list, saves the row.
-            if (cur().data == &Fornec && field == u"Estado"_s && !showingRow_ && editing(Fornec) && e->text() == Fornec.textOf(field))
-                ui::runGuarded([this] {
-                    if (GravarClick()) {
-                        DbgFornecedor->setFocus();
-                        DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
-                    }
-                });
-        });
+        QLineEdit* e = r.edits->value(field.toLower());
+        // The supplier's state, chosen from its list, saves the row.
+        if (data == &Fornec && field == u"Estado"_s)
+            connect(e, &QLineEdit::textChanged, this, [this, e, field] {
+                if (!e->isModified() && cur().data == &Fornec && !showingRow_ && editing(Fornec)
+                    && e->text() == Fornec.textOf(field))
+                    ui::runGuarded([this] {
+                        if (GravarClick()) {
+                            DbgFornecedor->setFocus();
+                            DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
+                        }
+                    });
+            });
         if (const LookupCaption* c = findEntry(kLookupCaptions, r.table, field.toLower())) {
+            auto* l = w->findChild<QLabel*>(u"Lb"_s + field);
             l->setProperty("lookupField", field.toLower());
             l->setToolTip(QString::fromUtf8(c->hint));
             l->setCursor(Qt::PointingHandCursor);
             l->installEventFilter(this);
         }
-        ++i;
     }
-    for (int c = 1; c < columns * 2; c += 2)
-        grid->setColumnStretch(c, 1);
-    grid->setRowStretch(perColumn, 1);
-    r.pages->addTab(w, caption);
 }
 
 void TCadastroCliente::buildSupplierPanel()
@@ -494,25 +461,15 @@ void TCadastroCliente::buildStaffPanel()
 
 QLabel* TCadastroCliente::addPhoto(QWidget* page, const QString& suffix)
 {
-    QLabel* picture = ui::label(page, u"Foto"_s + suffix);
-    picture->setToolTip(u"Fotografia"_s);
-    picture->setFixedSize(120, 140);
-    picture->setFrameShape(QFrame::Box);
-    picture->setAlignment(Qt::AlignCenter);
-    QPushButton* take = ui::button(page, u"PegarFoto"_s + suffix, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
-    QPushButton* paste = ui::button(page, u"CapturarFoto"_s + suffix, u"Capturar Foto de Câmera"_s, Qt::NoFocus);
-    QPushButton* clear = ui::button(page, u"ApagarFoto"_s + suffix, u"Apagar Foto"_s, Qt::NoFocus);
-    connect(take, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PegarFotoClick(); }); });
-    connect(paste, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CapturarFotoClick(); }); });
-    connect(clear, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ApagarFotoClick(); }); });
-    auto* column = new QVBoxLayout;
-    column->addWidget(picture);
-    for (QPushButton* b : {take, paste, clear})
-        column->addWidget(b);
-    column->addStretch();
+    const PhotoControls photo = photoControls(page, u"Foto"_s + suffix, u"Fotografia"_s, QSize(120, 140), u"Foto"_s + suffix,
+                                              {.take = [this] { PegarFotoClick(); },
+                                               .paste = [this] { CapturarFotoClick(); },
+                                               .clear = [this] { ApagarFotoClick(); }});
+    using namespace ui::layout;
     auto* grid = static_cast<QGridLayout*>(page->layout());
-    grid->addLayout(column, 0, grid->columnCount(), grid->rowCount(), 1);
-    return picture;
+    grid->addLayout(Column{photo.picture, photo.take, photo.paste, photo.clear, Stretch{}}.create(), 0, grid->columnCount(),
+                    grid->rowCount(), 1);
+    return photo.picture;
 }
 
 void TCadastroCliente::showPhotoOfRow()
@@ -545,7 +502,7 @@ void TCadastroCliente::PegarFotoClick()
     QString error;
     const QByteArray bytes = photoFileBytes(file, &error);
     if (bytes.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
         return;
     }
     q.fieldByName(u"foto"_s).setAsBytes(bytes);
@@ -557,9 +514,9 @@ void TCadastroCliente::CapturarFotoClick()
 {
     if (mode_ != Mode::Staff && mode_ != Mode::Resellers)
         return;
-    const QImage image = QGuiApplication::clipboard()->image();
+    const QImage image = clipboardPicture();
     if (image.isNull()) {
-        ui::ShowMessageBox(nick() + u", não há Foto na Área de Transferência !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        shell::tellUser(u", não há Foto na Área de Transferência !!!"_s, ui::clYellow);
         return;
     }
     if (!beginEdit(true))
@@ -582,8 +539,6 @@ QWidget* TCadastroCliente::buildPersonListPage(bool routine)
     db::Query& data = routine ? Rotina : Atividade;
     auto* page = new QWidget(PaginasVendedor);
     page->setObjectName(routine ? u"RotinasTrabalho"_s : u"Atividades"_s);
-    auto* grid = new QTableView(page);
-    grid->setObjectName(u"Dbg"_s + name);
     auto* model = new ui::QueryGridModel(this);
     model->bind(data, {{.field = u"nomeatividade"_s, .title = routine ? u"Rotina de Trabalho"_s : u"Atividade"_s, .editable = true}});
     model->setCellEditor([this, &data, model](int row, const QString& field, const QString& text) {
@@ -610,12 +565,8 @@ QWidget* TCadastroCliente::buildPersonListPage(bool routine)
         });
         return stored;
     });
-    grid->setModel(model);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    QTableView* grid = shell::registerGrid(page, u"Dbg"_s + name, model, {}, this);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->installEventFilter(this);
     QPushButton* add = ui::button(page, u"BtIncluir"_s + name, u"Incluir"_s, Qt::NoFocus);
     QPushButton* remove = ui::button(page, u"BtExcluir"_s + name, u"Excluir"_s, Qt::NoFocus);
     connect(add, &QPushButton::clicked, this, [this, routine] { ui::runGuarded([&] { IncluirAtividadeClick(routine); }); });
@@ -691,67 +642,52 @@ void TCadastroCliente::ExcluirAtividadeClick(bool routine)
 
 void TCadastroCliente::buildSearchPanel()
 {
-    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
-    PnPesquisar->setFrameShape(QFrame::Box);
-    PnPesquisar->setAutoFillBackground(true);
+    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
     LbPesquisar = ui::label(PnPesquisar, u"LbPesquisar"_s, u"Nome Fantasia"_s);
     EdPesquisar = ui::edit(PnPesquisar, u"EdPesquisar"_s, 260);
     EdPesquisar->installEventFilter(this);
     using namespace ui::layout;
     Column{LbPesquisar, EdPesquisar}.attachTo(PnPesquisar);
-    PnPesquisar->hide();
 }
 
 namespace {
 
-// A floating filter panel: its title, its boxes two to a row and its run,
-// Esc and Cancelar buttons (named with the suffix).
-QGridLayout* filterPanel(QFrame* panel, const QString& title, const Fields& boxes, QHash<QString, QLineEdit*>& edits,
-                         QObject* filter)
+// A floating filter panel: its title and its boxes two to a row.
+QGridLayout* filterPanel(QFrame* panel, const QString& title, const std::vector<shell::PanelEdit>& boxes,
+                         QHash<QString, QLineEdit*>& edits, QObject* filter)
 {
-    panel->setFrameShape(QFrame::Box);
-    panel->setAutoFillBackground(true);
     auto* grid = new QGridLayout(panel);
     grid->addWidget(ui::label(panel, u"Titulo"_s + panel->objectName(), title), 0, 0, 1, 4);
-    int i = 0;
-    for (const auto& [name, caption] : boxes) {
-        QLineEdit* e = ui::edit(panel, name);
-        grid->addWidget(ui::label(panel, u"Lb"_s + name, caption), 1 + i / 2, (i % 2) * 2);
-        grid->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
-        edits.insert(name, e);
-        e->installEventFilter(filter);
-        ++i;
-    }
+    shell::addCaptionedEdits(grid, 1, 2, boxes, filter, edits);
     return grid;
 }
 
 } // namespace
 
+// The run, Esc and Cancelar buttons of a filter panel (named with the
+// suffix), in a row under its boxes.
+void TCadastroCliente::addFilterButtons(QFrame* panel, const QString& suffix, int row)
+{
+    const auto buttons = shell::panelButtons(panel, {{u"BtFiltrar"_s + suffix, u"Siga"_s, {}, [this] { FiltrarClick(); }},
+                                                     {u"BtFiltro"_s + suffix + u"Saida"_s, u"Esc"_s, {}, [this] { hidePanels(); }},
+                                                     {u"BtFiltro"_s + suffix + u"Cancelar"_s, u"Cancelar"_s, {},
+                                                      [this] { CancelarFiltroClick(); }}});
+    using namespace ui::layout;
+    static_cast<QGridLayout*>(panel->layout())
+        ->addLayout(Row{Stretch{}, buttons[0], buttons[1], buttons[2]}.create(), row, 0, 1, 4);
+}
+
 void TCadastroCliente::buildFilterPanel()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     QGridLayout* grid = filterPanel(PnFiltro, u"Filtrar Fornecedor"_s, kSupplierFilter, filterEdits, this);
-    filterEdits.value(u"InicioFiltro"_s)->setInputMask(u"00/00"_s);
-    filterEdits.value(u"FimFiltro"_s)->setInputMask(u"00/00"_s);
-    QPushButton* run = ui::button(PnFiltro, u"BtFiltrar"_s, u"Siga"_s);
-    QPushButton* esc = ui::button(PnFiltro, u"BtFiltroSaida"_s, u"Esc"_s);
-    QPushButton* cancel = ui::button(PnFiltro, u"BtFiltroCancelar"_s, u"Cancelar"_s);
-    using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc, cancel}.create(), grid->rowCount(), 0, 1, 4);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltrarClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { hidePanels(); });
-    PnFiltro->hide();
+    addFilterButtons(PnFiltro, {}, grid->rowCount());
 }
 
 void TCadastroCliente::buildStaffFilterPanel()
 {
-    PnFiltroVendedor = ui::panel(this, u"PnFiltroVendedor"_s);
+    PnFiltroVendedor = shell::popupPanel(this, u"PnFiltroVendedor"_s);
     QGridLayout* grid = filterPanel(PnFiltroVendedor, u"Filtrar Funcionário"_s, kStaffFilter, staffFilterEdits, this);
-    for (const char16_t* name : {u"AniversarioInicio", u"AniversarioFim"})
-        staffFilterEdits.value(QString::fromUtf16(name))->setInputMask(u"00/00"_s);
-    for (const char16_t* name : {u"AdmissaoInicio", u"AdmissaoFim"})
-        staffFilterEdits.value(QString::fromUtf16(name))->setInputMask(u"00/00/0000"_s);
     // The admission dates take their calendars beside them.
     for (const char16_t* name : {u"AdmissaoInicio", u"AdmissaoFim"}) {
         QLineEdit* e = staffFilterEdits.value(QString::fromUtf16(name));
@@ -771,27 +707,16 @@ void TCadastroCliente::buildStaffFilterPanel()
     const int row = grid->rowCount();
     grid->addWidget(CkAtivo, row, 0, 1, 2);
     grid->addWidget(CkDemitido, row, 2, 1, 2);
-    QPushButton* run = ui::button(PnFiltroVendedor, u"BtFiltrarVendedor"_s, u"Siga"_s);
-    QPushButton* esc = ui::button(PnFiltroVendedor, u"BtFiltroVendedorSaida"_s, u"Esc"_s);
-    QPushButton* cancel = ui::button(PnFiltroVendedor, u"BtFiltroVendedorCancelar"_s, u"Cancelar"_s);
-    using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc, cancel}.create(), row + 1, 0, 1, 4);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltrarClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { hidePanels(); });
-    PnFiltroVendedor->hide();
+    addFilterButtons(PnFiltroVendedor, u"Vendedor"_s, row + 1);
 }
 
 void TCadastroCliente::buildObservationPanel()
 {
-    PnObs = ui::panel(this, u"PnObs"_s);
-    PnObs->setFrameShape(QFrame::Box);
-    PnObs->setAutoFillBackground(true);
+    PnObs = shell::popupPanel(this, u"PnObs"_s);
     EdObs = ui::edit(PnObs, u"EdObs"_s, 420);
     EdObs->installEventFilter(this);
     using namespace ui::layout;
     Column{ui::label(PnObs, u"LbObs"_s, u"Descreva a Observação e Telce (Enter) ou (Esc) para sair"_s), EdObs}.attachTo(PnObs);
-    PnObs->hide();
 }
 
 // ------------------------------------------------------------------ opening
@@ -852,8 +777,7 @@ void TCadastroCliente::offerVerbs(const ModeRights& held, bool mailLabels)
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
 {
     if (!hub_.rights().UserHasRight(u"FornecedorVer"_s)) {
-        ui::ShowMessageBox(nick() + u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s, u"Atenção"_s,
-                           u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s, ui::clRed);
         close();
         return false;
     }
@@ -1050,11 +974,7 @@ void TCadastroCliente::enableIcons()
 void TCadastroCliente::showPanel(QFrame* panel, QWidget* focus)
 {
     disableIcons();
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, qMax(0, (height() - panel->height()) / 2));
-    panel->show();
-    panel->raise();
-    focus->setFocus();
+    shell::showCentred(this, panel, focus);
 }
 
 void TCadastroCliente::hidePanels()
@@ -1102,8 +1022,7 @@ bool TCadastroCliente::beginEdit(bool ask)
     if (!q.isOpen() || !q.currentRow())
         return false;
     if (!Alterar->isEnabled()) {
-        ui::ShowMessageBox(nick() + u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s, ui::clRed);
         showRow();
         return false;
     }
@@ -1197,9 +1116,8 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         hub_.panels().ShowStatusPanel(QString());
         field.setAsString(cep);
         if (!a) {
-            ui::ShowMessageBox(nick() + u", não encontrei o CEP ["_s + cep
-                                   + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
-                               u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+            shell::tellUser(u", não encontrei o CEP ["_s + cep
+                                + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s, ui::clYellow);
         } else {
             const QString street = Revenda.textOf(u"ENDERECO"_s);
             if (street.isEmpty() || street == a->logradouro
@@ -1389,8 +1307,7 @@ bool TCadastroCliente::GravarClick()
         const QString what = resellers ? u"Revenda"_s : staff ? u"Funcionário"_s : u"Fornecedor"_s;
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração "_s + what, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(nick() + u", não foi possível gravar o "_s + what + u", nada foi alterado: "_s + failure, u"Atenção"_s,
-                           u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o "_s + what + u", nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         const QString keep = isNew ? QString() : oldName_;
         if (editing(q))
             q.cancel();
@@ -1469,8 +1386,7 @@ void TCadastroCliente::ExcluirClick()
             }
         }
         if (!failure.isEmpty()) {
-            ui::ShowMessageBox(nick() + u", não foi possível excluir o Funcionário, nada foi alterado: "_s + failure, u"Atenção"_s,
-                               u"ERRO"_s, 0, ui::clRed);
+            shell::tellUser(u", não foi possível excluir o Funcionário, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
             load(q.sql);
             return;
         }
@@ -1647,7 +1563,7 @@ void TCadastroCliente::GravarObsClick()
     QString date;
     hub_.clock().ReadServerDate(date);
     Vendedor.fieldByName(u"observacao"_s)
-        .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), nick(), text, Vendedor.textOf(u"observacao"_s)));
+        .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), shell::currentNickname(), text, Vendedor.textOf(u"observacao"_s)));
     if (!GravarClick())
         return;
     hidePanels();
@@ -1817,9 +1733,7 @@ void TCadastroCliente::buildLogFilterPanel()
         "Prorrogação", "Prorrogação Impressão", "Reimpressão de Nota Fiscal", "Reimpressão de Produto", "Retroativo", "Saída",
         "Senha", "Senha Alterar", "Senha Email", "Senha Errada", "System Comando", "System Open", "Ruzavir", "TEF Confirmação",
         "Tempo Relatório"};
-    PnFiltroLog = ui::panel(this, u"PnFiltroLog"_s);
-    PnFiltroLog->setFrameShape(QFrame::Box);
-    PnFiltroLog->setAutoFillBackground(true);
+    PnFiltroLog = shell::popupPanel(this, u"PnFiltroLog"_s);
     QStringList operations;
     for (const char* o : kOperations)
         operations << QString::fromUtf8(o);
@@ -1850,9 +1764,9 @@ void TCadastroCliente::buildLogFilterPanel()
     const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
     start->setText(today + u" 00:01"_s);
     end->setText(today + u" 23:59"_s);
-    QPushButton* run = ui::button(PnFiltroLog, u"BtFiltrarLog"_s, u"Siga"_s);
-    QPushButton* esc = ui::button(PnFiltroLog, u"BtFiltroLogSaida"_s, u"Esc"_s);
-    QPushButton* cancel = ui::button(PnFiltroLog, u"BtFiltroLogCancelar"_s, u"Cancelar"_s);
+    const auto buttons = shell::panelButtons(PnFiltroLog, {{u"BtFiltrarLog"_s, u"Siga"_s, {}, [this] { runLogFilter(); }},
+                                                           {u"BtFiltroLogSaida"_s, u"Esc"_s, {}, [this] { hidePanels(); }},
+                                                           {u"BtFiltroLogCancelar"_s, u"Cancelar"_s, {}, [this] { CancelarFiltroClick(); }}});
     auto caption = [this](const char* name, const QString& text) { return ui::label(PnFiltroLog, QString::fromLatin1(name), text); };
     using namespace ui::layout;
     Grid{with(caption("TituloFiltroLog", u"Filtrar Log"_s)).span(2), br,
@@ -1863,12 +1777,8 @@ void TCadastroCliente::buildLogFilterPanel()
          caption("LbLogFiltroFim", u"Fim"_s), end, br,
          caption("LbLogFiltroTexto", u"Texto"_s), text, br,
          caption("LbLogFiltroEmpresa", u"Empresa"_s), company, br,
-         Item(Row{Stretch{}, run, esc, cancel}).span(2)}
+         Item(Row{Stretch{}, buttons[0], buttons[1], buttons[2]}).span(2)}
         .attachTo(PnFiltroLog);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { runLogFilter(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { hidePanels(); });
-    PnFiltroLog->hide();
 }
 
 void TCadastroCliente::EditarLog(shell::HubContext& hub, QWidget* parent)
@@ -1920,7 +1830,7 @@ void TCadastroCliente::runLogFilter()
     in.fim = logFilterEdits.value(u"LogFiltroFim"_s)->text();
     const LogFilter filter = buildLogFilter(in);
     if (!filter.valid) {
-        ui::ShowMessageBox(nick() + u", informe o Início e o Fim com data e hora válidas !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", informe o Início e o Fim com data e hora válidas !!!"_s, ui::clRed);
         logFilterEdits.value(u"LogFiltroInicio"_s)->setFocus();
         return;
     }
@@ -1987,27 +1897,14 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && e->property("focusColour").toBool()) {
-            e->setPalette(QPalette());
-            e->setProperty("focusColour", false);
-        }
-    }
     if (mode_ != Mode::None && shell::clickReopensList(watched, event))
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size())
             ui::runGuarded([&] { entryList(e); });
     if (event->type() == QEvent::FocusIn && mode_ != Mode::None) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && cur().edits->key(e).size()) {
-            // The edit with the focus is light yellow.
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            e->setPalette(p);
-            e->setProperty("focusColour", true);
-            // Not when the focus comes back from the list or the window.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-                ui::runGuarded([&] { entryList(e); });
-        }
+        // Not when the focus comes back from the list or the window.
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && cur().edits->key(e).size() && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            ui::runGuarded([&] { entryList(e); });
     }
     if (event->type() != QEvent::KeyPress || mode_ == Mode::None)
         return ui::Screen::eventFilter(watched, event);
@@ -2101,16 +1998,13 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
                 shell::OpenF3Lookup(hub_, u"Cliente"_s, u"zivararede"_s, u"Fantasia"_s, u"Nome"_s, {}, u"Relação de Clientes"_s, 250, 250, 0,
                                     500, shell::FieldTarget{&q, field}, u"Fantasia"_s, {}, nullptr, {}, true);
             else
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&q, field}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, q, field);
             r.model->refreshCurrent();
         });
         return true;
     }
     if (enter || (key->key() == Qt::Key_Tab && current.isValid() && current.column() + 1 >= r.model->columnCount())) {
-        if (current.isValid() && current.column() + 1 < r.model->columnCount()) {
-            r.grid->setCurrentIndex(r.model->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(r.grid)) {
             r.pages->setCurrentIndex(0);
             r.pages->currentWidget()->findChild<QLineEdit*>()->setFocus();
         }

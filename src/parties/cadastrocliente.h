@@ -225,6 +225,7 @@ private:
     void buildSearchPanel();
     void buildFilterPanel();
     void buildStaffFilterPanel();
+    void addFilterButtons(QFrame* panel, const QString& suffix, int row);
     void buildObservationPanel();
     QWidget* buildPersonListPage(bool routine);
     // The photo and its buttons beside the fields of a page.
@@ -266,7 +267,6 @@ private:
     // the table behind the list.
     void entryList(QLineEdit* edit);
     void lookupCaptionClick(const QString& field);
-    QString nick() const;
 
     shell::HubContext& hub_;
     SupplierRules supplierRules_;

@@ -3,8 +3,10 @@
 // supplier labels and the e-mail list file of the listed rows.
 #include "parties/api/mailing.h"
 #include "parties/bandpair.h"
+#include "parties/listing.h"
 #include "parties/cadastrocliente.h"
 #include "parties/detached.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -88,22 +90,9 @@ const BandPair kResellerBand[] = {
 };
 
 // A column of a synthetic listing, growing with its text or not.
-struct GrowingColumn {
-    const char* caption;
-    double width;
-    const char* field;
-    report::Align align = report::Align::Left;
-    bool grows = false;
-};
 
 const QString kAnalitica = u"Listagem Analítica"_s;
 const QString kSintetica = u"Listagem Sintética"_s;
-
-QImage companyLogo(shell::HubContext& hub)
-{
-    const QString file = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
-    return file.isEmpty() ? QImage() : QImage(file);
-}
 
 } // namespace
 
@@ -162,29 +151,17 @@ void TCadastroCliente::ImprimirClick()
     if (mode_ == Mode::Log) {
         // The log listing at once.
         auto form = std::make_shared<printing::TGenerico01>(hub_);
-        form->TituloPrincipal = u"Log de Atividades "_s;
-        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
         const QString summary = logFilter.filter.description.isEmpty() ? u"Todo o Arquivo"_s : logFilter.filter.description;
-        form->TituloTerciario = u"("_s + summary + u")"_s;
-        form->Imagem = companyLogo(hub_);
-        const GrowingColumn columns[] = {{"Sistema", 70, "Sistema"},
+        setListingTitles(hub_, *form, u"Log de Atividades "_s, u"("_s + summary + u")"_s);
+        const ListingColumn columns[] = {{"Sistema", 70, "Sistema"},
                                          {"Data", 60, "Data", report::Align::Center},
                                          {"Usuário", 80, "usuario"},
                                          {"Operação", 80, "operacao"},
                                          {"Atividade", 450, "detalhe", report::Align::Left, true}};
-        for (size_t i = 0; i < std::size(columns); ++i) {
-            form->Lb[i].caption = QString::fromUtf8(columns[i].caption);
-            form->Lb[i].width = columns[i].width * kListingUnit;
-            form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
-            form->Db[i].align = columns[i].align;
-            form->Db[i].autoSize = columns[i].grows;
-        }
+        setListingColumns(*form, columns);
         if (!Log.isOpen())
             return;
-        {
-            const Detached detached(Log);
-            lastReport = form->PrGenerico(Log);
-        }
+        lastReport = listRows(*form, Log);
         printing::ControleRetornoFoco = DbgLog;
         printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
         return;
@@ -246,13 +223,11 @@ void TCadastroCliente::SigaImprimirClick()
     }
     if ((staff || resellers) && item->text() == kSintetica) {
         auto form = std::make_shared<printing::TGenerico01>(hub_);
-        form->TituloPrincipal = resellers ? u"Listagem Sintética de Revenda"_s : u"Listagem Sintética de Funcionário"_s;
-        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
-        form->TituloTerciario = resellers ? QString() : staffFilter.condition;
-        form->Imagem = companyLogo(hub_);
+        setListingTitles(hub_, *form, resellers ? u"Listagem Sintética de Revenda"_s : u"Listagem Sintética de Funcionário"_s,
+                         resellers ? QString() : staffFilter.condition);
         // The salary only for supervisors; the others see the bank details.
         const bool supervisor = shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).trimmed().toUpper() == u"SUPERVISOR"_s;
-        std::vector<GrowingColumn> columns = {{"Nome", 150, "nome", report::Align::Left, true},
+        std::vector<ListingColumn> columns = {{"Nome", 150, "nome", report::Align::Left, true},
                                               {"Admissão", 54, "admissao"},
                                               {"Função", 80, "tipo"},
                                               {"Nascimento", 58, "aniversario", report::Align::Center},
@@ -265,26 +240,15 @@ void TCadastroCliente::SigaImprimirClick()
                        {"Telefone", 90, "foneresidencial"},
                        {"Endereco", 210, "endereco"}};
         } else if (supervisor) {
-            columns.push_back({"Salário", 60, "salario", report::Align::Right});
+            columns.push_back({"Salário", 60, "salario", report::Align::Right, false, true});
             columns.push_back({"Dados Bancários", 84, "dadosbancarios"});
             columns.push_back({"Endereco", 120, "endereco", report::Align::Left, true});
         } else {
             columns.push_back({"Dados Bancários", 84, "dadosbancarios"});
             columns.push_back({"Endereco", 130, "endereco", report::Align::Left, true});
         }
-        for (size_t i = 0; i < columns.size(); ++i) {
-            form->Lb[i].caption = QString::fromUtf8(columns[i].caption);
-            form->Lb[i].width = columns[i].width * kListingUnit;
-            form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
-            form->Db[i].align = columns[i].align;
-            form->Db[i].autoSize = columns[i].grows;
-            if (QString::fromLatin1(columns[i].field) == u"salario"_s)
-                form->Db[i].helpKeyword = u"#,##0.00"_s;
-        }
-        {
-            const Detached detached(rows);
-            lastReport = form->PrGenerico(rows);
-        }
+        setListingColumns(*form, columns);
+        lastReport = listRows(*form, rows);
         printing::ControleRetornoFoco = cur().grid;
         printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
     }
@@ -342,7 +306,7 @@ void TCadastroCliente::SigaListaClick()
 {
     const QString name = shell::TrimText(NomeLista->text());
     if (name.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
         return;
     }
@@ -357,11 +321,11 @@ void TCadastroCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, name, line, &error)) {
-        ui::ShowMessageBox(nick() + u", não foi possível gravar a Lista "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
-    ui::ShowMessageBox(nick() + u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    shell::tellUser(u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)
+                        + u"] !!!"_s, ui::clGreen);
     hidePanels();
 }
 

@@ -6,7 +6,9 @@
 #include "data/posting.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
-#include "parties/floatingpanel.h"
+#include "parties/listing.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
@@ -98,15 +100,18 @@ const std::tuple<const char*, const char*, bool> kCaptionTables[] = {
     {"Situacao", "TTabelasAdmin.EditarSituacao", false},
 };
 
-// The filter panel: field, caption.
-const std::pair<const char*, const char16_t*> kFiltro[] = {
-    {"FtFantasia", u"Nome Fantasia"},   {"FtTipoCli", u"Tipo do Cliente"},  {"FtNome", u"Razão Social"},
-    {"FtIndicacao", u"Indicador"},      {"FtHistorico", u"Observação"},     {"FtCpf", u"CPF"},
-    {"FtEmpresa", u"Empresa"},          {"FtPlanoSaude", u"Plano de Saúde"}, {"FtEmail", u"Email"},
-    {"FtCgc", u"C.N.P.J."},             {"FtBairro", u"Bairro"},            {"FtVendedor", u"Vendedor"},
-    {"FtAtividade", u"Atividade"},      {"FtCidade", u"Cidade"},            {"FtUF", u"Sigla  do Estado "},
-    {"FtInclusaoInicio", u" Inclusão "}, {"FtInclusaoFim", u"Até"},          {"FtAniversarioInicio", u" Aniversário "},
-    {"FtAniversarioFim", u"Até"},
+// The filter panel: field, caption, mask, width.
+const std::vector<shell::PanelEdit> kFiltro = {
+    {u"FtFantasia"_s, u"Nome Fantasia"_s, {}, 200},   {u"FtTipoCli"_s, u"Tipo do Cliente"_s, {}, 200},
+    {u"FtNome"_s, u"Razão Social"_s, {}, 200},        {u"FtIndicacao"_s, u"Indicador"_s, {}, 200},
+    {u"FtHistorico"_s, u"Observação"_s, {}, 200},     {u"FtCpf"_s, u"CPF"_s, {}, 200},
+    {u"FtEmpresa"_s, u"Empresa"_s, {}, 200},          {u"FtPlanoSaude"_s, u"Plano de Saúde"_s, {}, 200},
+    {u"FtEmail"_s, u"Email"_s, {}, 200},              {u"FtCgc"_s, u"C.N.P.J."_s, {}, 200},
+    {u"FtBairro"_s, u"Bairro"_s, {}, 200},            {u"FtVendedor"_s, u"Vendedor"_s, {}, 200},
+    {u"FtAtividade"_s, u"Atividade"_s, {}, 200},      {u"FtCidade"_s, u"Cidade"_s, {}, 200},
+    {u"FtUF"_s, u"Sigla  do Estado "_s, {}, 200},
+    {u"FtInclusaoInicio"_s, u" Inclusão "_s, u"99/99/9999 99:99"_s, 200}, {u"FtInclusaoFim"_s, u"Até"_s, u"99/99/9999 99:99"_s, 200},
+    {u"FtAniversarioInicio"_s, u" Aniversário "_s, u"99/99"_s, 200},      {u"FtAniversarioFim"_s, u"Até"_s, u"99/99"_s, 200},
 };
 // The names stored upper-case without quotes.
 bool upperField(const QString& field)
@@ -147,8 +152,6 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     buildToolbar();
-    DbgCliente = new QTableView(this);
-    DbgCliente->setObjectName(u"DbgCliente"_s);
     cliPotModel = new ui::QueryGridModel(this);
     cliPotModel->bind(CliPot, {dateTimeColumn(u"Inclusao"_s, u"Inclusão"_s, u"dd/MM/yy hh:mm"_s),
                                dateTimeColumn(u"Contato"_s, u"Contato"_s, u"dd/MM hh:mm"_s),
@@ -158,11 +161,8 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
                                {.field = u"Apelido"_s, .title = u"Nome Contato"_s, .editable = true},
                                {.field = u"FoneResidencial"_s, .title = u"Fone Residêncial"_s, .editable = true}});
     cliPotModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (row != CliPot.recNo() - 1) {
-            if (editing() && !GravarClick())
-                return false;
-            CliPot.moveTo(row + 1);
-        }
+        if (row != CliPot.recNo() - 1 && !goToRow(row))
+            return false;
         setFieldText(field, text);
         return true;
     });
@@ -172,30 +172,10 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
             return QColor(0xC0, 0xC0, 0xC0);
         return {};
     });
-    DbgCliente->setModel(cliPotModel);
-    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                                | QAbstractItemView::EditKeyPressed);
-    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    for (const auto& [column, width] : {std::pair{0, 130}, {1, 100}, {2, 110}, {3, 220}, {4, 220}, {5, 110}, {6, 110}})
-        DbgCliente->setColumnWidth(column, width);
-    DbgCliente->installEventFilter(this);
+    DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, cliPotModel, {130, 100, 110, 220, 220, 110, 110}, this);
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::runGuarded([&] { sortBy(column); }); });
-    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (showingRow_ || !current.isValid() || current.row() == CliPot.recNo() - 1)
-                    return;
-                bool moved = false;
-                ui::runGuarded([&] {
-                    if (editing() && !GravarClick())
-                        return;
-                    CliPot.moveTo(current.row() + 1);
-                    moved = true;
-                });
-                if (!moved && previous.isValid())
-                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
-            });
+    shell::followRows(DbgCliente, showingRow_, [this] { return CliPot.recNo() - 1; }, [this](int row) { return goToRow(row); });
     layout->addWidget(DbgCliente, 1);
     buildPages();
     layout->addWidget(Pagina, 1);
@@ -214,7 +194,13 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
 
 TClientePotencial::~TClientePotencial() = default;
 
-QString TClientePotencial::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
+bool TClientePotencial::goToRow(int row)
+{
+    if (editing() && !GravarClick())
+        return false;
+    CliPot.moveTo(row + 1);
+    return true;
+}
 
 bool TClientePotencial::editing() const
 {
@@ -348,22 +334,13 @@ void TClientePotencial::buildPages()
     auto* visitas = new QWidget(Pagina);
     visitas->setObjectName(u"Visitas"_s);
     auto* v = new QVBoxLayout(visitas);
-    DbgAgenda = new QTableView(visitas);
-    DbgAgenda->setObjectName(u"DbgAgenda"_s);
     agendaModel = new ui::QueryGridModel(this);
     agendaModel->bind(Agenda, {{.field = u"Vendedor"_s, .title = u"Vendedor [F3]"_s},
                                dateTimeColumn(u"DataInicio"_s, u"Data Inicio"_s, u"dd/MM/yyyy hh:mm"_s),
                                dateTimeColumn(u"DataFim"_s, u"Data Fim"_s, u"dd/MM/yyyy hh:mm"_s),
                                {.field = u"Contato"_s, .title = u"Contato"_s},
                                {.field = u"VendaGerada"_s, .title = u"Venda Gerada"_s}});
-    DbgAgenda->setModel(agendaModel);
-    DbgAgenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbgAgenda->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgAgenda->verticalHeader()->setDefaultSectionSize(20);
-    DbgAgenda->setColumnWidth(0, 200);
-    DbgAgenda->setColumnWidth(1, 170);
-    DbgAgenda->setColumnWidth(2, 170);
-    DbgAgenda->installEventFilter(this);
+    DbgAgenda = shell::browseGrid(visitas, u"DbgAgenda"_s, agendaModel, {200, 170, 170}, this);
     MemoAgenda = new QPlainTextEdit(visitas);
     MemoAgenda->setObjectName(u"MemoAgenda"_s);
     MemoAgenda->setReadOnly(true);
@@ -380,80 +357,55 @@ void TClientePotencial::buildPages()
 
 void TClientePotencial::buildPanels()
 {
-    auto frame = [this](const char* name) {
-        QFrame* f = ui::panel(this, QString::fromLatin1(name));
-        f->setFrameShape(QFrame::Box);
-        f->setAutoFillBackground(true);
-        f->hide();
-        return f;
-    };
-    PnFiltro = frame("PnFiltro");
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     auto* fl = new QGridLayout(PnFiltro);
     fl->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"Filtrar Clientes"_s), 0, 0, 1, 4);
-    int i = 0;
-    for (const auto& [name, caption] : kFiltro) {
-        QLineEdit* e = ui::edit(PnFiltro, QString::fromLatin1(name), 200);
-        const QString key = QString::fromLatin1(name);
-        if (key.startsWith(u"FtInclusao"_s)) {
-            e->setInputMask(u"99/99/9999 99:99"_s);
+    const int last = shell::addCaptionedEdits(fl, 1, 2, kFiltro, this, filterEdits);
+    for (const auto& [key, e] : filterEdits.asKeyValueRange()) {
+        if (key.startsWith(u"FtInclusao"_s))
             e->setMaximumWidth(140);
-        } else if (key.startsWith(u"FtAniversario"_s)) {
-            e->setInputMask(u"99/99"_s);
+        else if (key.startsWith(u"FtAniversario"_s))
             e->setMaximumWidth(60);
-        } else if (key == u"FtUF"_s) {
+        else if (key == u"FtUF"_s) {
             e->setMaxLength(2);
             e->setMaximumWidth(40);
         }
-        e->installEventFilter(this);
-        filterEdits.insert(key, e);
-        fl->addWidget(ui::label(PnFiltro, u"Lb"_s + key, QString::fromUtf16(caption)), 1 + i / 2, (i % 2) * 2);
-        fl->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
-        ++i;
     }
     FtPessoa = ui::combo(PnFiltro, u"FtPessoa"_s);
     FtPessoa->addItems({QString(), u"Física"_s, u"Juridica"_s});
-    const int last = 1 + (i + 1) / 2;
     fl->addWidget(ui::label(PnFiltro, u"LbFtPessoa"_s, u"Juridica ou Física"_s), last, 0);
     fl->addWidget(FtPessoa, last, 1);
-    QPushButton* siga = ui::button(PnFiltro, u"SigaFiltro"_s, u"Siga"_s);
-    QPushButton* cancela = ui::button(PnFiltro, u"CancelaFiltro"_s, u"Cancelar"_s);
-    QPushButton* sai = ui::button(PnFiltro, u"SaidaFiltro"_s, u"Esc"_s);
-    fl->addWidget(siga, last + 1, 1);
-    fl->addWidget(cancela, last + 1, 2);
-    fl->addWidget(sai, last + 1, 3);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaFiltroClick(); }); });
-    connect(cancela, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(); }); });
-    connect(sai, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { hidePanels(); RefreshClick(); }); });
+    const auto filter = shell::panelButtons(PnFiltro, {{u"SigaFiltro"_s, u"Siga"_s, {}, [this] { SigaFiltroClick(); }},
+                                                       {u"CancelaFiltro"_s, u"Cancelar"_s, {}, [this] { CancelaFiltroClick(); }},
+                                                       {u"SaidaFiltro"_s, u"Esc"_s, {}, [this] {
+                                                            hidePanels();
+                                                            RefreshClick();
+                                                        }}});
+    for (int c = 0; c < 3; ++c)
+        fl->addWidget(filter[size_t(c)], last + 1, c + 1);
 
-    PnImprimir = frame("PnImprimir");
+    PnImprimir = shell::popupPanel(this, u"PnImprimir"_s);
     CbTipoListagem = new QListWidget(PnImprimir);
     CbTipoListagem->setObjectName(u"CbTipoListagem"_s);
     CbTipoListagem->addItem(u"Listagem Sintética"_s);
     CbTipoListagem->setMaximumHeight(60);
     CbTipoListagem->installEventFilter(this);
-    QPushButton* sigaI = ui::button(PnImprimir, u"SigaImprimir"_s, u"Siga"_s);
-    QPushButton* saiI = ui::button(PnImprimir, u"SaidaImprimir"_s, u"Esc"_s);
-    auto* il = new QGridLayout(PnImprimir);
-    il->addWidget(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Clientes"_s), 0, 0, 1, 2);
-    il->addWidget(CbTipoListagem, 1, 0, 1, 2);
-    il->addWidget(sigaI, 2, 0);
-    il->addWidget(saiI, 2, 1);
-    connect(sigaI, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(); }); });
-    connect(saiI, &QPushButton::clicked, this, [this] { hidePanels(); });
+    const auto print = shell::panelButtons(PnImprimir, {{u"SigaImprimir"_s, u"Siga"_s, {}, [this] { SigaImprimirClick(); }},
+                                                        {u"SaidaImprimir"_s, u"Esc"_s, {}, [this] { hidePanels(); }}});
+    using namespace ui::layout;
+    Grid{ui::layout::with(ui::label(PnImprimir, u"LbImprimir"_s, u"Imprimir Clientes"_s)).span(2), br,
+         ui::layout::with(CbTipoListagem).span(2), br, print[0], print[1]}
+        .attachTo(PnImprimir);
 
-    PnListaEmail = frame("PnListaEmail");
+    PnListaEmail = shell::popupPanel(this, u"PnListaEmail"_s);
     NomeLista = ui::edit(PnListaEmail, u"NomeLista"_s, 260);
     NomeLista->installEventFilter(this);
-    QPushButton* sigaL = ui::button(PnListaEmail, u"SigaLista"_s, u"Siga"_s);
-    QPushButton* saiL = ui::button(PnListaEmail, u"SaidaLista"_s, u"Esc"_s);
-    auto* ll = new QGridLayout(PnListaEmail);
-    ll->addWidget(ui::label(PnListaEmail, u"LbListaEmail"_s, u"Lista Email"_s), 0, 0, 1, 2);
-    ll->addWidget(ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), 1, 0, 1, 2);
-    ll->addWidget(NomeLista, 2, 0, 1, 2);
-    ll->addWidget(sigaL, 3, 0);
-    ll->addWidget(saiL, 3, 1);
-    connect(sigaL, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaListaEmailClick(); }); });
-    connect(saiL, &QPushButton::clicked, this, [this] { hidePanels(); });
+    const auto list = shell::panelButtons(PnListaEmail, {{u"SigaLista"_s, u"Siga"_s, {}, [this] { SigaListaEmailClick(); }},
+                                                         {u"SaidaLista"_s, u"Esc"_s, {}, [this] { hidePanels(); }}});
+    Grid{ui::layout::with(ui::label(PnListaEmail, u"LbListaEmail"_s, u"Lista Email"_s)).span(2), br,
+         ui::layout::with(ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s)).span(2), br,
+         ui::layout::with(NomeLista).span(2), br, list[0], list[1]}
+        .attachTo(PnListaEmail);
 }
 
 // ------------------------------------------------------------------ opening
@@ -598,7 +550,7 @@ void TClientePotencial::showVisits()
 void TClientePotencial::showPanel(QFrame* panel, QWidget* focus)
 {
     hidePanels();
-    showCentred(this, panel, focus);
+    shell::showCentred(this, panel, focus);
 }
 
 void TClientePotencial::hidePanels()
@@ -620,7 +572,7 @@ bool TClientePotencial::beginEdit()
     if (!CliPot.isOpen() || !CliPot.currentRow())
         return false;
     if (!hub_.rights().UserHasRight(u"clientepotencialalterar"_s)) {
-        ui::ShowMessageBox(nick() + u", você não tem direito a alterar este arquivo !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", você não tem direito a alterar este arquivo !!!"_s, ui::clRed, u"ERRO"_s);
         showRow();
         ui::quietAbort();
     }
@@ -637,7 +589,7 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
 {
     const QString key = field.toLower();
     if (key == u"inclusao"_s || key == u"contato"_s) {
-        ui::ShowMessageBox(nick() + u" os Campos em Cinza não podem ser Alterados !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u" os Campos em Cinza não podem ser Alterados !!!"_s, ui::clRed);
         ui::quietAbort();
     }
     if (!beginEdit())
@@ -677,9 +629,8 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
             db::Query any(&hub_.ZivaraRede);
             db::Query found(&hub_.ZivaraRede);
             if (hub_.sql().OpenQueryRetrying(any, hub_.ZivaraRede, u"select 1 from cep limit 0,1"_s, false) && any.isEmpty()) {
-                ui::ShowMessageBox(nick() + u", a Tabela de CEP está vazia, você pode fazer o download dela no site da Zivara e facilitar "_s
-                                       + u" o cadastramento de seus clientes, não existe custo para o download desta Tabela !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+                shell::tellUser(u", a Tabela de CEP está vazia, você pode fazer o download dela no site da Zivara e facilitar "_s
+                                    + u" o cadastramento de seus clientes, não existe custo para o download desta Tabela !!!"_s, ui::clYellow);
             } else if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
                                                     u"select Logradouro,Bairro,Uf,Cidade from cep where cep="_s + db::quote(typed)
                                                         + u" limit 0,1"_s,
@@ -690,9 +641,8 @@ void TClientePotencial::setFieldText(const QString& field, const QString& typed)
                 CliPot.fieldByName(u"UF"_s).setAsString(found.field(2).asString());
                 CliPot.fieldByName(u"Cidade"_s).setAsString(found.field(3).asString());
             } else {
-                ui::ShowMessageBox(nick() + u", não encontrei o CEP ["_s + typed
-                                       + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+                shell::tellUser(u", não encontrei o CEP ["_s + typed
+                                    + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s, ui::clYellow);
             }
         }
     } else {
@@ -765,8 +715,7 @@ bool TClientePotencial::GravarClick()
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Cliente Potencial"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(nick() + u", não foi possível gravar o Cliente Potencial, nada foi alterado: "_s + failure, u"Atenção"_s,
-                           u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o Cliente Potencial, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         const QString keep = isNew ? QString() : oldName_;
         if (editing())
             CliPot.cancel();
@@ -801,7 +750,7 @@ void TClientePotencial::ExcluirClick()
         return;
     if (visitsLast_) {
         if (!Agenda.isOpen() || Agenda.isEmpty()) {
-            ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo de Agenda Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            shell::tellUser(u", Impossível Excluir, Arquivo de Agenda Vazio !!!"_s, ui::clRed);
             return;
         }
         const QModelIndex at = DbgAgenda->currentIndex();
@@ -814,7 +763,7 @@ void TClientePotencial::ExcluirClick()
         return;
     }
     if (CliPot.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", Impossível Excluir, Arquivo Vazio !!!"_s, ui::clRed);
         return;
     }
     if (!shell::askYes(u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s))
@@ -912,35 +861,15 @@ void TClientePotencial::SigaImprimirClick()
     if (!CliPot.isOpen() || !CbTipoListagem->currentItem())
         return;
     auto form = std::make_shared<printing::TGenerico01>(hub_);
-    form->TituloPrincipal = u"Cadastro de Clientes Potenciais Sintético"_s;
-    form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
     const QString summary = listState().description.isEmpty() ? u"Todo o Arquivo"_s : listState().description;
-    form->TituloTerciario = summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount());
-    const QString logo = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
-    if (!logo.isEmpty())
-        form->Imagem = QImage(logo);
-    struct Column {
-        const char16_t* caption;
-        double width;
-        const char* field;
-        bool grows = false;
-    };
-    static const Column columns[] = {{u"Nome Fantasia", 210, "Fantasia"}, {u"Cidade", 98, "Cidade"},
-                                     {u"UF", 22, "UF"},                    {u"Contato", 86, "Apelido"},
-                                     {u"Fone Comercial", 80, "FoneComercial", true}, {u"Fone Res", 60, "FoneResidencial"},
-                                     {u"Email", 142, "Email"}};
-    constexpr double kUnit = 25.4 / 96.0;
-    for (size_t i = 0; i < std::size(columns); ++i) {
-        form->Lb[i].caption = QString::fromUtf16(columns[i].caption);
-        form->Lb[i].width = columns[i].width * kUnit;
-        form->Db[i].field = form->Db[i].hint = QString::fromLatin1(columns[i].field);
-        form->Db[i].autoSize = columns[i].grows;
-        form->Db[i].fontSize = 8;
-    }
-    {
-        const Detached detached(CliPot);
-        lastReport = form->PrGenerico(CliPot);
-    }
+    setListingTitles(hub_, *form, u"Cadastro de Clientes Potenciais Sintético"_s,
+                     summary + u", Total de Clientes "_s + QString::number(CliPot.recordCount()));
+    static const ListingColumn columns[] = {{"Nome Fantasia", 210, "Fantasia"}, {"Cidade", 98, "Cidade"},
+                                            {"UF", 22, "UF"},                  {"Contato", 86, "Apelido"},
+                                            {"Fone Comercial", 80, "FoneComercial", report::Align::Left, true},
+                                            {"Fone Res", 60, "FoneResidencial"}, {"Email", 142, "Email"}};
+    setListingColumns(*form, columns, 8);
+    lastReport = listRows(*form, CliPot);
     hidePanels();
     printing::ControleRetornoFoco = DbgCliente;
     printing::PreVisualizaNovo(this, lastReport, u"V"_s, {}, u"N"_s);
@@ -958,7 +887,7 @@ void TClientePotencial::SigaListaEmailClick()
 {
     const QString typed = NomeLista->text().trimmed();
     if (typed.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
         return;
     }
@@ -969,11 +898,11 @@ void TClientePotencial::SigaListaEmailClick()
     }
     QString error;
     if (!writeEmailList(hub_, typed, line, &error)) {
-        ui::ShowMessageBox(nick() + u", não foi possível gravar a lista: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar a lista: "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
-    ui::ShowMessageBox(nick() + u", Arquivo ["_s + emailListFile(typed) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    shell::tellUser(u", Arquivo ["_s + emailListFile(typed) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)
+                        + u"] !!!"_s, ui::clGreen);
     hidePanels();
 }
 
@@ -989,7 +918,7 @@ void TClientePotencial::BtEmailClick()
         return;
     const QString fantasia = CliPot.textOf(u"Fantasia"_s);
     shell::Screens::open(hub_, u"TFormInternet.CriarEmail"_s,
-                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, nick(), fantasia}, this,
+                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, shell::currentNickname(), fantasia}, this,
                          u"Email"_s);
 }
 
@@ -1000,7 +929,7 @@ bool TClientePotencial::askToMove(QPushButton* button, const QString& question)
     if (!button->isEnabled() || !CliPot.isOpen() || !postPending())
         return false;
     if (CliPot.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não existem dados para serem convertidos !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::currentNickname() + u", não existem dados para serem convertidos !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
         DbgCliente->setFocus();
         return false;
     }
@@ -1014,8 +943,7 @@ void TClientePotencial::ConverterClick()
     QString failure;
     if (!rules_.convertToCustomer(CliPot, &failure)) {
         if (!failure.isEmpty())
-            ui::ShowMessageBox(nick() + u", não foi possível converter, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0,
-                               ui::clRed);
+            shell::tellUser(u", não foi possível converter, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         return;
     }
     RefreshClick();
@@ -1029,7 +957,7 @@ void TClientePotencial::StandByClick()
         return;
     const QString failure = rules_.parkOnStandBy(CliPot);
     if (!failure.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não foi possível converter, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível converter, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         return;
     }
     RefreshClick();
@@ -1141,8 +1069,7 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&CliPot, u"Empresa"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, CliPot, u"Empresa"_s);
                 cliPotModel->refreshCurrent();
             });
             return true;
@@ -1150,13 +1077,11 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
         if (watched == DbgAgenda && key->key() == Qt::Key_F3) {
             ui::runGuarded([this] {
                 if (!Agenda.isOpen() || Agenda.isEmpty()) {
-                    ui::ShowMessageBox(nick() + u", Para alterar um é necessário Icnluir um Agendamento Primeiro !!!"_s, u"Atenção"_s,
-                                       u"OK"_s, 0, ui::clRed);
+                    shell::tellUser(u", Para alterar um é necessário Icnluir um Agendamento Primeiro !!!"_s, ui::clRed);
                     return;
                 }
                 Agenda.edit();
-                shell::OpenF3Lookup(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, {}, {}, u"Relação de Vendedores"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Agenda, u"Vendedor"_s}, u"Nome"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"Vendedor"_s, u"zivararede"_s, u"Nome"_s, u"Relação de Vendedores"_s, Agenda, u"Vendedor"_s);
                 if (Agenda.state() == db::DatasetState::Edit)
                     Agenda.post();
                 agendaModel->refreshCurrent();
@@ -1164,10 +1089,7 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == DbgCliente && enter) {
-            const QModelIndex at = DbgCliente->currentIndex();
-            if (at.isValid() && at.column() + 1 < cliPotModel->columnCount()) {
-                DbgCliente->setCurrentIndex(cliPotModel->index(at.row(), at.column() + 1));
-            } else {
+            if (!shell::toNextColumn(DbgCliente)) {
                 Pagina->setCurrentIndex(0);
                 edits.value(u"TipoCli"_s)->setFocus();
             }

@@ -127,7 +127,8 @@ private:
     // The checks and the question before a prospect leaves the register.
     bool askToMove(QPushButton* button, const QString& question);
     bool editing() const;
-    QString nick() const;
+    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
+    bool goToRow(int row);
     // Double click on the notes: over the whole screen, or back in place.
     void toggleMemoPage();
     // The field after one on the data page.

@@ -11,6 +11,13 @@ void openEntryList(shell::HubContext& hub, const EntryList& list, QLineEdit* edi
                            edit->width(), below.x(), below.y(), edit->height() * 8, edit, true, shell::FieldTarget{}, next);
 }
 
+void pickFromTable(shell::HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& title,
+                   db::Query& row, const QString& field)
+{
+    shell::OpenF3Lookup(hub, table, database, column, {}, {}, title, 250, 0, 0, 250, shell::FieldTarget{&row, field}, column, {}, nullptr,
+                        {}, true);
+}
+
 bool entersField(int focusReason)
 {
     return focusReason != Qt::ActiveWindowFocusReason && focusReason != Qt::PopupFocusReason && focusReason != Qt::OtherFocusReason;

@@ -7,6 +7,9 @@
 class QLineEdit;
 class QWidget;
 
+namespace db {
+class Query;
+}
 namespace shell {
 class HubContext;
 }
@@ -33,6 +36,11 @@ const EntryList* entryListOf(const EntryList (&lists)[N], const QString& field)
 // Opens the list under `edit`; a choice is written into the edit and the
 // focus goes to `next`. Ends the caller's handler with a quiet abort.
 [[noreturn]] void openEntryList(shell::HubContext& hub, const EntryList& list, QLineEdit* edit, QWidget* next);
+
+// Picks a value of `column` from the whole table (a look-up list under
+// `title`) into the row's field; the row must be in edit.
+void pickFromTable(shell::HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& title,
+                   db::Query& row, const QString& field);
 
 // Whether a focus that arrives for this reason enters the field anew: not
 // when it comes back from the list, a popup or another window.

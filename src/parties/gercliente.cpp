@@ -1,6 +1,12 @@
 #include "parties/parties_api.h"
 #include "parties/gercliente.h"
+#include "parties/detached.h"
+#include "parties/entrylist.h"
+#include "parties/photofile.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/fieldpage.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "parties/api/mailing.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -68,60 +74,56 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldDef {
-    const char* field;
-    const char* caption;
+const shell::PageFields kComplemento = {
+    {u"TIPOCLI"_s, u"Qualificação"_s},          {u"VENDEDOR"_s, u"Vendedor"_s},
+    {u"FONERESIDENCIAL"_s, u"Fone Resid / Celular"_s}, {u"FONECOMERCIAL"_s, u"Telefone Comercial"_s},
+    {u"FAX"_s, u"Fax"_s},                       {u"NASCIMENTO"_s, u"Nascimento"_s},
+    {u"CPF"_s, u"C.P.F."_s},                    {u"IDENTIDADE"_s, u"Identidade"_s},
+    {u"CGC"_s, u"C.N.P.J."_s},                  {u"INSCRICAOESTADUAL"_s, u"Inscrição Estadual"_s},
+    {u"INSCRICAOMUNICIPAL"_s, u"Inscrição Municipal"_s}, {u"HISTORICO"_s, u"Obs.:"_s},
+    {u"EXTRA1"_s, u"Extra1"_s},                 {u"EXTRA2"_s, u"Extra2"_s},
+    {u"ciente"_s, u"Mídia Indicação"_s},        {u"mae"_s, u"Nome da Mãe"_s},
+    {u"codigo"_s, u"Código"_s},                 {u"ZONA"_s, u"Zona"_s},
+    {u"pai"_s, u"Nome do Pai"_s},
 };
-
-const FieldDef kComplemento[] = {
-    {"TIPOCLI", "Qualificação"},          {"VENDEDOR", "Vendedor"},
-    {"FONERESIDENCIAL", "Fone Resid / Celular"}, {"FONECOMERCIAL", "Telefone Comercial"},
-    {"FAX", "Fax"},                       {"NASCIMENTO", "Nascimento"},
-    {"CPF", "C.P.F."},                    {"IDENTIDADE", "Identidade"},
-    {"CGC", "C.N.P.J."},                  {"INSCRICAOESTADUAL", "Inscrição Estadual"},
-    {"INSCRICAOMUNICIPAL", "Inscrição Municipal"}, {"HISTORICO", "Obs.:"},
-    {"EXTRA1", "Extra1"},                 {"EXTRA2", "Extra2"},
-    {"ciente", "Mídia Indicação"},        {"mae", "Nome da Mãe"},
-    {"codigo", "Código"},                 {"ZONA", "Zona"},
-    {"pai", "Nome do Pai"},
+const shell::PageFields kEndereco = {
+    {u"CEP"_s, u"Cep"_s},                  {u"ENDERECO"_s, u"Endereço + Número"_s}, {u"numero"_s, u"Número"_s},
+    {u"logradouro"_s, u"Logradouro"_s},    {u"BAIRRO"_s, u"Bairro"_s},              {u"CIDADE"_s, u"Cidade"_s},
+    {u"UF"_s, u"UF"_s},                    {u"ESTADO"_s, u"Estado"_s},              {u"REFERENCIA"_s, u"Referência"_s},
+    {u"EMAIL"_s, u"E-Mail"_s},             {u"ENDERECOCOB"_s, u"Endereço de Cobrança"_s}, {u"BAIRROCOB"_s, u"Bairro Cobrança"_s},
+    {u"CIDADECOB"_s, u"Cidade Cobrança"_s}, {u"UFCOB"_s, u"UF Cob"_s},              {u"CEPCOB"_s, u"Cep Cobrança"_s},
+    {u"COMPLEMENTOCOBRANCA"_s, u"Endereço de Cobrança Complemento"_s},          {u"matriz"_s, u"Empresa Matriz"_s},
+    {u"PAIS"_s, u"País"_s},                {u"FONECOBRANCA"_s, u"Telefone Cobrança"_s},
 };
-const FieldDef kEndereco[] = {
-    {"CEP", "Cep"},                  {"ENDERECO", "Endereço + Número"}, {"numero", "Número"},
-    {"logradouro", "Logradouro"},    {"BAIRRO", "Bairro"},              {"CIDADE", "Cidade"},
-    {"UF", "UF"},                    {"ESTADO", "Estado"},              {"REFERENCIA", "Referência"},
-    {"EMAIL", "E-Mail"},             {"ENDERECOCOB", "Endereço de Cobrança"}, {"BAIRROCOB", "Bairro Cobrança"},
-    {"CIDADECOB", "Cidade Cobrança"}, {"UFCOB", "UF Cob"},              {"CEPCOB", "Cep Cobrança"},
-    {"COMPLEMENTOCOBRANCA", "Endereço de Cobrança Complemento"},          {"matriz", "Empresa Matriz"},
-    {"PAIS", "País"},                {"FONECOBRANCA", "Telefone Cobrança"},
+const shell::PageFields kCondicoes = {
+    {u"MULTA"_s, u"Multa por Atrazo"_s},     {u"JUROS"_s, u"Juros Dia"_s},         {u"LIMITECREDITO"_s, u"Limite de Crédito R$"_s},
+    {u"VENCIMENTO"_s, u"Dia Vencimento"_s},  {u"CLIENTEDESDE"_s, u"Cliente desde"_s}, {u"diasbloqueio"_s, u"Qtde Dias Bloq"_s},
+    {u"diasjuros"_s, u"Dias Juros"_s},       {u"preco"_s, u"Preço Praticado"_s},   {u"civil"_s, u"Estado Civil"_s},
+    {u"INDICACAO"_s, u"Indicação"_s},        {u"agencia"_s, u"Agência"_s},         {u"conta"_s, u"Conta"_s},
+    {u"FORMAPAGAMENTO"_s, u"Forma de Pagamento Usual"_s},
 };
-const FieldDef kCondicoes[] = {
-    {"MULTA", "Multa por Atrazo"},     {"JUROS", "Juros Dia"},         {"LIMITECREDITO", "Limite de Crédito R$"},
-    {"VENCIMENTO", "Dia Vencimento"},  {"CLIENTEDESDE", "Cliente desde"}, {"diasbloqueio", "Qtde Dias Bloq"},
-    {"diasjuros", "Dias Juros"},       {"preco", "Preço Praticado"},   {"civil", "Estado Civil"},
-    {"INDICACAO", "Indicação"},        {"agencia", "Agência"},         {"conta", "Conta"},
-    {"FORMAPAGAMENTO", "Forma de Pagamento Usual"},
+const shell::PageFields kClinica = {
+    {u"DENTISTA"_s, u"Dentista / Médico"_s}, {u"PLANOSAUDE"_s, u"Plano de Saúde"_s}, {u"CARTEIRAPLANO"_s, u"Número Carteira"_s},
+    {u"CARTEIRAVALIDADE"_s, u"Validade Carteira"_s}, {u"SEXO"_s, u"Sexo"_s},
 };
-const FieldDef kClinica[] = {
-    {"DENTISTA", "Dentista / Médico"}, {"PLANOSAUDE", "Plano de Saúde"}, {"CARTEIRAPLANO", "Número Carteira"},
-    {"CARTEIRAVALIDADE", "Validade Carteira"}, {"SEXO", "Sexo"},
+const shell::PageFields kAnalise = {
+    {u"SALARIOBRUTO"_s, u"Salário Bruto"_s},       {u"SALARIOLIQUIDO"_s, u"Salário Líquido"_s},
+    {u"EMPRESATRABALHO"_s, u"Empresa que Trabalha"_s}, {u"PROFISSAO"_s, u"Profissão"_s},
+    {u"DATAADMISSAO"_s, u"Data Admissão"_s},       {u"ENDERECOCOMERCIAL"_s, u"Endereço Comercial"_s},
+    {u"BAIRROCOMERCIAL"_s, u"Bairro Comercial"_s}, {u"CIDADECOMERCIAL"_s, u"Cidade Comercial"_s},
+    {u"COMPLEMENTOCOMERCIAL"_s, u"Complemento Comercial"_s}, {u"CEPCOMERCIAL"_s, u"Cep Comercial"_s},
 };
-const FieldDef kAnalise[] = {
-    {"SALARIOBRUTO", "Salário Bruto"},       {"SALARIOLIQUIDO", "Salário Líquido"},
-    {"EMPRESATRABALHO", "Empresa que Trabalha"}, {"PROFISSAO", "Profissão"},
-    {"DATAADMISSAO", "Data Admissão"},       {"ENDERECOCOMERCIAL", "Endereço Comercial"},
-    {"BAIRROCOMERCIAL", "Bairro Comercial"}, {"CIDADECOMERCIAL", "Cidade Comercial"},
-    {"COMPLEMENTOCOMERCIAL", "Complemento Comercial"}, {"CEPCOMERCIAL", "Cep Comercial"},
-};
-const FieldDef kFilter[] = {
-    {"FtFantasia", "Nome Fantasia"}, {"FtNome", "Razão Social"},  {"FtEmpresa", "Empresa"},
-    {"FtCidade", "Cidade"},          {"FtTipoCli", "Tipo do Cliente"}, {"FtCpf", "CPF"},
-    {"FtUf", "Sigla  do Estado "},   {"FtVendedor", "Vendedor"},  {"FtCgc", "C.N.P.J."},
-    {"FtAtividade", "Atividade"},    {"FtBairro", "Bairro"},      {"FtExtra1", "Extra1"},
-    {"FtExtra2", "Extra2"},          {"FtEmail", "Email"},        {"FtCodigo", "Código"},
-    {"FtIndicador", "Indicador"},    {"FtZona", "Zona"},          {"FtTelefones", "Telefones"},
+const std::vector<shell::PanelEdit> kFilter = {
+    {u"FtFantasia"_s, u"Nome Fantasia"_s}, {u"FtNome"_s, u"Razão Social"_s},  {u"FtEmpresa"_s, u"Empresa"_s},
+    {u"FtCidade"_s, u"Cidade"_s},          {u"FtTipoCli"_s, u"Tipo do Cliente"_s}, {u"FtCpf"_s, u"CPF"_s},
+    {u"FtUf"_s, u"Sigla  do Estado "_s},   {u"FtVendedor"_s, u"Vendedor"_s},  {u"FtCgc"_s, u"C.N.P.J."_s},
+    {u"FtAtividade"_s, u"Atividade"_s},    {u"FtBairro"_s, u"Bairro"_s},      {u"FtExtra1"_s, u"Extra1"_s},
+    {u"FtExtra2"_s, u"Extra2"_s},          {u"FtEmail"_s, u"Email"_s},        {u"FtCodigo"_s, u"Código"_s},
+    {u"FtIndicador"_s, u"Indicador"_s},    {u"FtZona"_s, u"Zona"_s},          {u"FtTelefones"_s, u"Telefones"_s},
     // Each range on one line, its start on the left (two fields a line).
-    {"FtAniversarioInicio", "Dia/Mês Início"}, {"FtAniversarioFim", "Dia/Mês Fim"},
-    {"FtDesdeInicio", "Data Início"}, {"FtDesdeFim", "Data Fim"}, {"FtPlanoSaude", "Plano Saúde"},
+    {u"FtAniversarioInicio"_s, u"Dia/Mês Início"_s, u"99/99"_s}, {u"FtAniversarioFim"_s, u"Dia/Mês Fim"_s, u"99/99"_s},
+    {u"FtDesdeInicio"_s, u"Data Início"_s, u"99/99/9999"_s}, {u"FtDesdeFim"_s, u"Data Fim"_s, u"99/99/9999"_s},
+    {u"FtPlanoSaude"_s, u"Plano Saúde"_s},
 };
 
 // Typed into capitals, without quotes, trimmed.
@@ -174,22 +176,13 @@ TGerCliente::~TGerCliente()
 
 // ------------------------------------------------------------------ building
 
-TGerCliente::PictureControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name,
-                                                          const QString& buttons, const QString& hint, QSize size)
+PhotoControls TGerCliente::pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
+                                           const QString& hint, QSize size)
 {
-    PictureControls c;
-    c.picture = ui::label(parent, name);
-    c.picture->setToolTip(hint);
-    c.picture->setFixedSize(size);
-    c.picture->setFrameShape(QFrame::Box);
-    c.picture->setAlignment(Qt::AlignCenter);
-    c.paste = ui::button(parent, u"Capturar"_s + buttons, u"Capturar Foto de Câmera"_s, Qt::NoFocus);
-    c.take = ui::button(parent, u"Pegar"_s + buttons, u"Pegar Foto de Arquivo"_s, Qt::NoFocus);
-    c.clear = ui::button(parent, u"Apagar"_s + buttons, u"Apagar Foto"_s, Qt::NoFocus);
-    connect(c.paste, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { CapturarFotoClick(field); }); });
-    connect(c.take, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { PegarFotoClick(field); }); });
-    connect(c.clear, &QPushButton::clicked, this, [this, field] { ui::runGuarded([&] { ApagarFotoClick(field); }); });
-    return c;
+    return photoControls(parent, name, hint, size, buttons,
+                         {.take = [this, field] { PegarFotoClick(field); },
+                          .paste = [this, field] { CapturarFotoClick(field); },
+                          .clear = [this, field] { ApagarFotoClick(field); }});
 }
 
 void TGerCliente::buildScreen()
@@ -221,8 +214,6 @@ void TGerCliente::buildScreen()
     layout->addWidget(verbs_);
     setEscapeButton(Saida);
 
-    DbgCliente = new QTableView(this);
-    DbgCliente->setObjectName(u"DbgCliente"_s);
     model = new ui::QueryGridModel(this);
     model->bind(Cliente, {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                           {.field = u"FANTASIA"_s, .title = u"Nome Fantasia"_s, .editable = true},
@@ -239,23 +230,16 @@ void TGerCliente::buildScreen()
             return QColor(223, 239, 255);
         return {};
     });
-    DbgCliente->setModel(model);
+    DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, model, {100, 240, 280, 120, 130}, this);
+    DbgCliente->setMinimumHeight(200);
     {
         QPalette p = DbgCliente->palette();
         p.setColor(QPalette::Highlight, Qt::yellow);
         p.setColor(QPalette::HighlightedText, Qt::black);
         DbgCliente->setPalette(p);
     }
-    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    DbgCliente->setMinimumHeight(200);
-    const int widths[] = {100, 240, 280, 120, 130};
-    for (int c = 0; c < 5; ++c)
-        DbgCliente->setColumnWidth(c, widths[c]);
-    DbgCliente->installEventFilter(this);
     // Beside the grid: the photo and its buttons.
-    const PictureControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
+    const PhotoControls photo = pictureControls(this, u"FOTO"_s, u"ImLogo"_s, u"Foto"_s, u"Fotografia"_s, QSize(120, 140));
     ImLogo = photo.picture;
     {
         using namespace ui::layout;
@@ -264,21 +248,11 @@ void TGerCliente::buildScreen()
         top->addLayout(Column{ImLogo, photo.paste, photo.take, photo.clear, Stretch{}}.create());
         layout->addLayout(top, 1);
     }
-    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (showingRow_ || !current.isValid() || current.row() == Cliente.recNo() - 1)
-                    return;
-                bool moved = false;
-                ui::runGuarded([&] { moved = goToRow(current.row()); });
-                if (!moved && previous.isValid())
-                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
-            });
+    shell::followRows(DbgCliente, showingRow_, [this] { return Cliente.recNo() - 1; }, [this](int row) { return goToRow(row); });
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         ui::runGuarded([&] {
             if (Cliente.state() == db::DatasetState::Insert) {
-                ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
-                                       + u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                shell::tellUser(u" Você está em modo de Inclusão não é possível redefinir order de exibição !!!"_s, ui::clRed);
                 DbgCliente->setFocus();
                 return;
             }
@@ -303,68 +277,36 @@ void TGerCliente::buildPages()
 {
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(u"Paginas"_s);
-    auto page = [this](const char* name, const QString& caption, std::span<const FieldDef> fields) {
-        auto* w = new QWidget(Paginas);
-        w->setObjectName(QString::fromLatin1(name));
-        auto* grid = new QGridLayout(w);
-        grid->setContentsMargins(4, 4, 4, 4);
-        grid->setVerticalSpacing(2);
-        const int perColumn = (int(fields.size()) + 2) / 3;
-        int i = 0;
-        for (const FieldDef& f : fields) {
-            const QString field = QString::fromLatin1(f.field);
-            QLineEdit* e = ui::edit(w, field);
-            QLabel* l = ui::label(w, u"Lb"_s + field, QString::fromUtf8(f.caption));
-            l->setBuddy(e);
-            grid->addWidget(l, i % perColumn, (i / perColumn) * 2);
-            if (field == u"preco"_s) {
-                // The price level practised is chosen by its name; the edit
-                // behind the list keeps the level's digit.
-                CbPreco = new QComboBox(w);
-                CbPreco->setObjectName(u"CbPreco"_s);
-                CbPreco->addItem(u"0 - Todos"_s);
-                for (const shell::cfg::TextSetting name : {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
-                                                           shell::cfg::NomePrecoPromocaoRevenda})
-                    CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + shell::cfg::get(hub_.settings, name));
-                connect(CbPreco, &QComboBox::activated, this, [e](int level) { e->setText(QString::number(level)); });
-                l->setBuddy(CbPreco);
-                e->hide();
-                grid->addWidget(CbPreco, i % perColumn, (i / perColumn) * 2 + 1);
-            } else {
-                grid->addWidget(e, i % perColumn, (i / perColumn) * 2 + 1);
-            }
-            edits.insert(field.toLower(), e);
-            e->installEventFilter(this);
-            const auto store = ui::oncePerChange(e, [this, e, field] {
-                if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
-                    return;
-                if (e->text() == Cliente.textOf(field))
-                    return;
-                ui::runGuarded([&] { setFieldText(field, e->text()); });
-            });
-            connect(e, &QLineEdit::editingFinished, this, store);
-            // A value chosen from a drop-down list is written into the edit,
-            // not typed: it is stored at once.
-            connect(e, &QLineEdit::textChanged, this, [e, store] {
-                if (!e->isModified())
-                    store();
-            });
+    auto page = [this](const char* name, const QString& caption, const shell::PageFields& fields) {
+        QWidget* w = shell::addFieldPage(Paginas, QString::fromLatin1(name), caption, fields, 3, this, edits,
+                                         [this](const QString& field, QLineEdit* e) {
+                                             if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow()
+                                                 || e->text() == Cliente.textOf(field))
+                                                 return;
+                                             ui::runGuarded([&] { setFieldText(field, e->text()); });
+                                         });
+        for (const auto& [field, caption] : fields)
             if (lookupLabelOf(field.toLower())) {
+                auto* l = w->findChild<QLabel*>(u"Lb"_s + field);
                 l->setProperty("lookupField", field.toLower());
                 l->setCursor(Qt::PointingHandCursor);
                 l->installEventFilter(this);
             }
-            ++i;
-        }
-        for (int c = 1; c < 6; c += 2)
-            grid->setColumnStretch(c, 1);
-        grid->setRowStretch(perColumn, 1);
-        Paginas->addTab(w, caption);
         return w;
     };
     page("Complemento", u"Dados Complementares"_s, kComplemento);
     page("Endereco", u"Endereço"_s, kEndereco);
     QWidget* conditions = page("Condicoes", u"Condições Comerciais"_s, kCondicoes);
+    // The price level practised is chosen by its name; the edit behind the
+    // list keeps the level's digit.
+    CbPreco = new QComboBox(conditions);
+    CbPreco->setObjectName(u"CbPreco"_s);
+    CbPreco->addItem(u"0 - Todos"_s);
+    for (const shell::cfg::TextSetting name : {shell::cfg::NomePrecoVenda, shell::cfg::NomePrecoPromocao, shell::cfg::NomePrecoRevenda,
+                                               shell::cfg::NomePrecoPromocaoRevenda})
+        CbPreco->addItem(QString::number(CbPreco->count()) + u" - "_s + shell::cfg::get(hub_.settings, name));
+    connect(CbPreco, &QComboBox::activated, this, [e = edits.value(u"preco"_s)](int level) { e->setText(QString::number(level)); });
+    shell::standInFor(edits.value(u"preco"_s), CbPreco);
     {
         // The additional salespeople: one name a line, added from the list.
         auto* grid = static_cast<QGridLayout*>(conditions->layout());
@@ -424,7 +366,7 @@ void TGerCliente::buildPages()
     Paginas->addTab(contacts, u"Contatos Comerciais"_s);
     QWidget* clinic = page("PgDental", u"Clínica"_s, kClinica);
     QWidget* analysis = page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
-    const PictureControls signature =
+    const PhotoControls signature =
         pictureControls(analysis, u"ASSINATURA"_s, u"ImAssinatura"_s, u"Assinatura"_s, u"Assinatura"_s, QSize(200, 70));
     ImAssinatura = signature.picture;
     {
@@ -574,8 +516,6 @@ void TGerCliente::buildEmployeesPage()
 {
     PgFuncionario = new QWidget(Paginas);
     PgFuncionario->setObjectName(u"PgFuncionario"_s);
-    DbgVendedor = new QTableView(PgFuncionario);
-    DbgVendedor->setObjectName(u"DbgVendedor"_s);
     vendedorModel = new ui::QueryGridModel(this);
     vendedorModel->bind(VendedorSaude, {{.field = u"NOME"_s, .title = u"Nome"_s},
                                         {.field = u"IDENTIDADE"_s, .title = u"Identidate"_s},
@@ -588,9 +528,7 @@ void TGerCliente::buildEmployeesPage()
                                         {.field = u"DEMISSAO"_s, .title = u"Demissão"_s},
                                         {.field = u"DATAPERIODICO"_s, .title = u"Último Períodico"_s},
                                         {.field = u"SITUACAOSAUDE"_s, .title = u"Saúde"_s}});
-    DbgVendedor->setModel(vendedorModel);
-    DbgVendedor->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbgVendedor->verticalHeader()->setDefaultSectionSize(20);
+    DbgVendedor = shell::browseGrid(PgFuncionario, u"DbgVendedor"_s, vendedorModel, {}, nullptr);
     using namespace ui::layout;
     Column{DbgVendedor}.attachTo(PgFuncionario);
     // The health module shows it third, the others not at all.
@@ -646,102 +584,68 @@ void TGerCliente::loadEmployees()
 
 void TGerCliente::buildFilterPanel()
 {
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    PnFiltro->setAutoFillBackground(true);
+    PnFiltro = shell::popupPanel(this, u"PnFiltro"_s);
     auto* grid = new QGridLayout(PnFiltro);
-    auto* title = ui::label(PnFiltro, u"TituloFiltro"_s, u"Filtrar Clientes"_s);
-    grid->addWidget(title, 0, 0, 1, 4);
-    int i = 0;
-    for (const FieldDef& f : kFilter) {
-        const QString name = QString::fromLatin1(f.field);
-        QLineEdit* e = ui::edit(PnFiltro, name);
-        QLabel* l = ui::label(PnFiltro, u"Lb"_s + name, QString::fromUtf8(f.caption));
-        grid->addWidget(l, 1 + i / 2, (i % 2) * 2);
-        grid->addWidget(e, 1 + i / 2, (i % 2) * 2 + 1);
-        filterEdits.insert(name, e);
-        e->installEventFilter(this);
-        ++i;
-    }
+    grid->addWidget(ui::label(PnFiltro, u"TituloFiltro"_s, u"Filtrar Clientes"_s), 0, 0, 1, 4);
+    const int row = shell::addCaptionedEdits(grid, 1, 2, kFilter, this, filterEdits);
     // The health plan is a filter of the dental clinic only.
     if (shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"DENTAL ZIVARA"_s) {
         filterEdits.value(u"FtPlanoSaude"_s)->hide();
         PnFiltro->findChild<QLabel*>(u"LbFtPlanoSaude"_s)->hide();
     }
-    filterEdits.value(u"FtAniversarioInicio"_s)->setInputMask(u"99/99"_s);
-    filterEdits.value(u"FtAniversarioFim"_s)->setInputMask(u"99/99"_s);
-    filterEdits.value(u"FtDesdeInicio"_s)->setInputMask(u"99/99/9999"_s);
-    filterEdits.value(u"FtDesdeFim"_s)->setInputMask(u"99/99/9999"_s);
     PessoaFisica = new QCheckBox(u"Pessoa Física"_s, PnFiltro);
     PessoaFisica->setObjectName(u"PessoaFisica"_s);
     PessoaJuridica = new QCheckBox(u"Pessoa Jurídica"_s, PnFiltro);
     PessoaJuridica->setObjectName(u"PessoaJuridica"_s);
-    const int row = 2 + i / 2;
     grid->addWidget(PessoaFisica, row, 0, 1, 2);
     grid->addWidget(PessoaJuridica, row, 2, 1, 2);
-    QPushButton* run = ui::button(PnFiltro, u"BtFiltrar"_s, u"&Filtro"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* esc = ui::button(PnFiltro, u"BtFiltroSaida"_s, u"Esc"_s);
-    esc->setToolTip(u"Saída"_s);
-    QPushButton* cancel = ui::button(PnFiltro, u"BtFiltroCancelar"_s, u"Cancelar"_s);
-    cancel->setToolTip(u"Cancelar Filtro"_s);
+    const auto buttons = shell::panelButtons(PnFiltro, {{u"BtFiltrar"_s, u"&Filtro"_s, u"Executar"_s, [this] { FiltrarClick(); }},
+                                                        {u"BtFiltroSaida"_s, u"Esc"_s, u"Saída"_s,
+                                                         [this] {
+                                                             PnFiltro->hide();
+                                                             Filtro->setEnabled(true);
+                                                             FiltroAtivo->setEnabled(true);
+                                                             Salvar->setEnabled(true);
+                                                             DbgCliente->setFocus();
+                                                         }},
+                                                        {u"BtFiltroCancelar"_s, u"Cancelar"_s, u"Cancelar Filtro"_s,
+                                                         [this] { CancelarFiltroClick(); }}});
     using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc, cancel}.create(), row + 1, 0, 1, 4);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltrarClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelarFiltroClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnFiltro->hide();
-        Filtro->setEnabled(true);
-        FiltroAtivo->setEnabled(true);
-        Salvar->setEnabled(true);
-        DbgCliente->setFocus();
-    });
-    PnFiltro->hide();
+    grid->addLayout(Row{Stretch{}, buttons[0], buttons[1], buttons[2]}.create(), row + 1, 0, 1, 4);
 }
 
 void TGerCliente::buildEmailPanel()
 {
-    PnListaEmail = ui::panel(this, u"PnListaEmail"_s);
-    PnListaEmail->setFrameShape(QFrame::Box);
-    PnListaEmail->setAutoFillBackground(true);
+    PnListaEmail = shell::popupPanel(this, u"PnListaEmail"_s);
     NomeLista = ui::edit(PnListaEmail, u"NomeLista"_s, 240);
     NomeLista->installEventFilter(this);
     connect(NomeLista, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toLower())
             NomeLista->setText(text.toLower());
     });
-    QPushButton* siga = ui::button(PnListaEmail, u"SigaLista"_s, u"Siga"_s);
-    siga->setToolTip(u"Gerar Email"_s);
-    QPushButton* esc = ui::button(PnListaEmail, u"SaidaLista"_s, u"Esc"_s);
+    const auto buttons = shell::panelButtons(PnListaEmail, {{u"SigaLista"_s, u"Siga"_s, u"Gerar Email"_s, [this] { SigaListaClick(); }},
+                                                            {u"SaidaLista"_s, u"Esc"_s, {}, [this] {
+                                                                 PnListaEmail->hide();
+                                                                 DbgCliente->setFocus();
+                                                             }}});
     using namespace ui::layout;
-    Column{ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), NomeLista, Row{Stretch{}, siga, esc}}.attachTo(
-        PnListaEmail);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaListaClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnListaEmail->hide();
-        DbgCliente->setFocus();
-    });
-    PnListaEmail->hide();
+    Column{ui::label(PnListaEmail, u"LbNomeLista"_s, u" Nome do Arquivo Para Gravar"_s), NomeLista,
+           Row{Stretch{}, buttons[0], buttons[1]}}
+        .attachTo(PnListaEmail);
 }
 
 void TGerCliente::buildSearchPanel()
 {
-    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
-    PnPesquisar->setFrameShape(QFrame::Box);
-    PnPesquisar->setAutoFillBackground(true);
+    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
     auto* grid = new QGridLayout(PnPesquisar);
     grid->addWidget(ui::label(PnPesquisar, u"TituloPesquisar"_s, u"Pesquisar Cliente"_s), 0, 0, 1, 2);
-    const FieldDef fields[] = {{"EdCliente", "Nome Fantasia"}, {"EdRazaoSocial", "Razão Social"}, {"BcCpf", "CPF"}, {"BcCnpj", "CNPJ"}};
-    int row = 1;
-    for (const FieldDef& f : fields) {
-        const QString name = QString::fromLatin1(f.field);
-        QLineEdit* e = ui::edit(PnPesquisar, name, 220);
-        grid->addWidget(ui::label(PnPesquisar, u"Lb"_s + name, QString::fromUtf8(f.caption)), row, 0);
-        grid->addWidget(e, row++, 1);
-        searchEdits.insert(name, e);
-        e->installEventFilter(this);
+    const int row = shell::addCaptionedEdits(grid, 1, 1,
+                                             {{u"EdCliente"_s, u"Nome Fantasia"_s, {}, 220}, {u"EdRazaoSocial"_s, u"Razão Social"_s, {}, 220},
+                                              {u"BcCpf"_s, u"CPF"_s, {}, 220}, {u"BcCnpj"_s, u"CNPJ"_s, {}, 220}},
+                                             this, searchEdits);
+    for (QLineEdit* e : std::as_const(searchEdits)) {
         // Typing into one field clears the others; the names go in capitals.
-        connect(e, &QLineEdit::textEdited, this, [this, e, name](const QString& text) {
+        connect(e, &QLineEdit::textEdited, this, [this, e, name = e->objectName()](const QString& text) {
             for (QLineEdit* other : std::as_const(searchEdits))
                 if (other != e)
                     other->clear();
@@ -749,18 +653,13 @@ void TGerCliente::buildSearchPanel()
                 e->setText(text.toUpper());
         });
     }
-    QPushButton* run = ui::button(PnPesquisar, u"BtPesquisar"_s, u"Enter"_s);
-    run->setToolTip(u"Executar"_s);
-    QPushButton* esc = ui::button(PnPesquisar, u"BtPesquisarSaida"_s, u"Esc"_s);
-    esc->setToolTip(u"Saída"_s);
+    const auto buttons = shell::panelButtons(PnPesquisar, {{u"BtPesquisar"_s, u"Enter"_s, u"Executar"_s, [this] { PesquisarClick(); }},
+                                                           {u"BtPesquisarSaida"_s, u"Esc"_s, u"Saída"_s, [this] {
+                                                                PnPesquisar->hide();
+                                                                DbgCliente->setFocus();
+                                                            }}});
     using namespace ui::layout;
-    grid->addLayout(Row{Stretch{}, run, esc}.create(), row, 0, 1, 2);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { PesquisarClick(); }); });
-    connect(esc, &QPushButton::clicked, this, [this] {
-        PnPesquisar->hide();
-        DbgCliente->setFocus();
-    });
-    PnPesquisar->hide();
+    grid->addLayout(Row{Stretch{}, buttons[0], buttons[1]}.create(), row, 0, 1, 2);
 }
 
 // ------------------------------------------------------------------ opening
@@ -959,10 +858,8 @@ bool TGerCliente::beginEdit()
         return true;
     if (!Cliente.isOpen() || !Cliente.currentRow())
         return false;
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!mayAlter_) {
-        ui::ShowMessageBox(nick + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
         showRow();
         return false;
     }
@@ -1003,7 +900,6 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
             return;
     }
     const QString key = fieldName.toLower();
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     const bool isNew = Cliente.state() == db::DatasetState::Insert;
     const db::Field field = Cliente.fieldByName(fieldName);
     QString value = typed;
@@ -1071,9 +967,8 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
         field.setAsString(cep);
         if (!a) {
             if (!cep.isEmpty())
-                ui::ShowMessageBox(nick + u", não encontrei o CEP ["_s + cep
-                                       + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s,
-                                   u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+                shell::tellUser(u", não encontrei o CEP ["_s + cep
+                                    + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s, ui::clYellow);
             return done();
         }
         const QString street = Cliente.textOf(u"ENDERECO"_s);
@@ -1197,8 +1092,7 @@ bool TGerCliente::SalvarClick()
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure,
-                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         // The dataset may believe the row stored: read back what the server has.
         const QString keep = isNew ? QString() : oldName_;
         if (editing(Cliente))
@@ -1334,11 +1228,7 @@ void TGerCliente::ExcluirClick()
 
 void TGerCliente::BuscaClick()
 {
-    PnPesquisar->adjustSize();
-    PnPesquisar->move((width() - PnPesquisar->width()) / 2, qMax(0, (height() - PnPesquisar->height()) / 2));
-    PnPesquisar->show();
-    PnPesquisar->raise();
-    searchEdits.value(u"EdCliente"_s)->setFocus();
+    shell::showCentred(this, PnPesquisar, searchEdits.value(u"EdCliente"_s));
 }
 
 void TGerCliente::PesquisarClick()
@@ -1364,8 +1254,7 @@ void TGerCliente::PesquisarClick()
     if (!text("BcCnpj").isEmpty())
         found = byNumber(u"cgc"_s, text("BcCnpj"));
     if (found && !*found)
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi localizado nada parecido com o que vc solicitou na Busca !!!"_s, ui::clRed);
     PnPesquisar->hide();
     DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 0));
     DbgCliente->setFocus();
@@ -1373,10 +1262,7 @@ void TGerCliente::PesquisarClick()
 
 void TGerCliente::FiltroClick()
 {
-    PnFiltro->adjustSize();
-    PnFiltro->move((width() - PnFiltro->width()) / 2, qMax(0, (height() - PnFiltro->height()) / 2));
-    PnFiltro->show();
-    PnFiltro->raise();
+    shell::showCentred(this, PnFiltro, nullptr);
     findChild<QPushButton*>(u"BtFiltrar"_s)->setEnabled(true);
     Salvar->setEnabled(false);
     Filtro->setEnabled(false);
@@ -1441,12 +1327,8 @@ void TGerCliente::CancelarFiltroClick()
 void TGerCliente::showPictures()
 {
     const bool any = Cliente.isOpen() && Cliente.currentRow();
-    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}}) {
-        QImage image;
-        if (any && !Cliente.fieldByName(field).isNull())
-            image.loadFromData(Cliente.fieldByName(field).asBytes());
-        label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
-    }
+    for (auto [label, field] : {std::pair{ImLogo, u"FOTO"_s}, std::pair{ImAssinatura, u"ASSINATURA"_s}})
+        showPhoto(label, any ? Cliente.fieldByName(field).asBytes() : QByteArray());
 }
 
 void TGerCliente::PegarFotoClick(const QString& field)
@@ -1461,57 +1343,28 @@ void TGerCliente::PegarFotoClick(const QString& field)
         return;
     // A picture that cannot be read changes nothing; a bitmap is kept as a
     // JPEG, a JPEG as it came.
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível ler a imagem ["_s + file + u"]: "_s + reader.errorString(),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    QByteArray bytes;
-    if (reader.format() == "jpeg") {
-        QFile original(file);
-        if (original.open(QIODevice::ReadOnly))
-            bytes = original.readAll();
-    }
-    storePicture(field, image, bytes);
-    SalvarClick();
-}
-
-void TGerCliente::storePicture(const QString& field, const QImage& image, QByteArray bytes)
-{
+    QString error;
+    const QByteArray bytes = photoFileBytes(file, &error);
     if (bytes.isEmpty()) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG", 100);
+        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
+        return;
     }
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
+    SalvarClick();
 }
 
 void TGerCliente::CapturarFotoClick(const QString& field)
 {
-    // The clipboard holds a picture, or picture bytes under a type Qt's
-    // image readers know.
-    QImage image;
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-        if (data->hasImage())
-            image = qvariant_cast<QImage>(data->imageData());
-        for (const QString& format : data->formats()) {
-            if (!image.isNull())
-                break;
-            if (format.startsWith(u"image/"_s))
-                image.loadFromData(data->data(format));
-        }
-    }
+    const QImage image = clipboardPicture();
     if (image.isNull()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existe imagem na Área de Transferência !!!"_s, u"Atenção"_s,
-                           u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não existe imagem na Área de Transferência !!!"_s, ui::clRed);
         return;
     }
     if (!beginEdit())
         return;
-    storePicture(field, image, {});
+    Cliente.fieldByName(field).setAsBytes(photoBytes(image));
+    showPictures();
 }
 
 void TGerCliente::AtividadeClick()
@@ -1537,7 +1390,6 @@ void TGerCliente::ClonarClick()
     DbgCliente->setFocus();
     if (Cliente.isEmpty())
         return;
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (auto r = rules_.checkNoPendingClone()) {
         ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
         if (!Cliente.locate(u"FANTASIA"_s, {kCloneName})) {
@@ -1575,30 +1427,24 @@ void TGerCliente::ClonarClick()
     loadContacts();
     shell::ColorGridTitles(DbgCliente, ui::clMaroon, ui::clWhite, 1);
     showRow();
-    ui::ShowMessageBox(nick + u", Clone Gerado com Sucesso !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    shell::tellUser(u", Clone Gerado com Sucesso !!!"_s, ui::clYellow);
     DbgCliente->setFocus();
 }
 
 void TGerCliente::ListaEmailClick(bool contacts)
 {
     if (contacts && Contat.isEmpty()) {
-        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", não existem contatos para gerar arquivo para email !!!"_s, u"Atenção"_s,
-                           u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", não existem contatos para gerar arquivo para email !!!"_s, ui::clRed);
         return;
     }
     contactList_ = contacts;
-    PnListaEmail->adjustSize();
-    PnListaEmail->move((width() - PnListaEmail->width()) / 2, qMax(0, (height() - PnListaEmail->height()) / 2));
-    PnListaEmail->show();
-    PnListaEmail->raise();
-    NomeLista->setFocus();
+    shell::showCentred(this, PnListaEmail, NomeLista);
 }
 
 void TGerCliente::SigaListaClick()
 {
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     if (shell::TrimText(NomeLista->text()).isEmpty()) {
-        ui::ShowMessageBox(nick + u", você deve colocar um nome da Lista que será Gerada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", você deve colocar um nome da Lista que será Gerada !!!"_s, ui::clRed);
         NomeLista->setFocus();
         return;
     }
@@ -1614,23 +1460,22 @@ void TGerCliente::SigaListaClick()
             return;
         // The list is walked detached from the screen and left where it was.
         std::vector<std::pair<QString, QString>> customers;
-        const int at = Cliente.recNo();
-        const auto scrolled = std::exchange(Cliente.events.afterScroll, {});
-        for (int r = 1; r <= Cliente.recordCount(); ++r) {
-            Cliente.moveTo(r);
-            customers.emplace_back(Cliente.textOf(u"FANTASIA"_s), Cliente.textOf(u"EMAIL"_s));
+        {
+            const Detached detached(Cliente);
+            for (int r = 1; r <= Cliente.recordCount(); ++r) {
+                Cliente.moveTo(r);
+                customers.emplace_back(Cliente.textOf(u"FANTASIA"_s), Cliente.textOf(u"EMAIL"_s));
+            }
         }
-        Cliente.moveTo(at);
-        Cliente.events.afterScroll = scrolled;
         line = rules_.emailList(customers);
     }
     QString error;
     if (!writeEmailList(hub_, NomeLista->text(), line, &error)) {
-        ui::ShowMessageBox(nick + u", não foi possível gravar o arquivo "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
-    ui::ShowMessageBox(nick + u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s + emailListFolder(hub_) + u"] !!!"_s,
-                       u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+    shell::tellUser(u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s
+                        + emailListFolder(hub_) + u"] !!!"_s, ui::clGreen);
     findChild<QPushButton*>(u"SaidaLista"_s)->click();
 }
 
@@ -1746,20 +1591,11 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();
-    if (shortControl && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        auto* w = static_cast<QWidget*>(watched);
-        QPalette p = w->palette();
-        if (event->type() == QEvent::FocusIn) {
-            contactsActive = false;
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            w->setPalette(p);
-        } else {
-            w->setPalette(QPalette());
-            // The memo keeps its lines until it is left.
-            if (qobject_cast<QPlainTextEdit*>(w))
-                storeShort(w);
-        }
-    }
+    if (shortControl && event->type() == QEvent::FocusIn)
+        contactsActive = false;
+    // The memo keeps its lines until it is left.
+    if (shortControl && event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit*>(watched))
+        storeShort(static_cast<QWidget*>(watched));
     if (shell::clickReopensList(watched, event))
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
             ui::runGuarded([&] { entryList(e); });
@@ -1768,19 +1604,10 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             contactsActive = true;
         else if (watched == DbgCliente || edits.values().contains(qobject_cast<QLineEdit*>(watched)))
             contactsActive = false;
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e)) {
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, ui::toQColor(ui::clInputFocus));
-            e->setPalette(p);
-            // Not when the focus comes back from the list or the window.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::OtherFocusReason)
-                ui::runGuarded([&] { entryList(e); });
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched); e && edits.values().contains(e))
-            e->setPalette(QPalette());
+        // Not when the focus comes back from the list or the window.
+        if (auto* e = qobject_cast<QLineEdit*>(watched);
+            e && edits.values().contains(e) && entersField(static_cast<QFocusEvent*>(event)->reason()))
+            ui::runGuarded([&] { entryList(e); });
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
@@ -1855,20 +1682,17 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             if (!contact && field == u"ATIVIDADE"_s) {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, {}, {}, u"Tabela de Atividade"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Cliente, u"ATIVIDADE"_s}, u"Atividade"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"atividad"_s, u"zivararede"_s, u"Atividade"_s, u"Tabela de Atividade"_s, Cliente, u"ATIVIDADE"_s);
                 model->refreshCurrent();
             } else if (!contact && field == u"EMPRESA"_s) {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, {}, {}, u"Empresas do Grupo"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Cliente, u"EMPRESA"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, Cliente, u"EMPRESA"_s);
                 model->refreshCurrent();
             } else if (contact && field == u"setor"_s && !Contat.isEmpty()) {
                 if (!editing(Contat))
                     Contat.edit();
-                shell::OpenF3Lookup(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Setores"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Contat, u"setor"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"setor"_s, u"zivararede"_s, u"Descricao"_s, u"Setores"_s, Contat, u"setor"_s);
                 contatModel->refreshCurrent();
             }
         });
@@ -1898,10 +1722,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == DbgCliente && enter) {
-        const QModelIndex current = DbgCliente->currentIndex();
-        if (current.isValid() && current.column() + 1 < model->columnCount()) {
-            DbgCliente->setCurrentIndex(model->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(DbgCliente)) {
             Paginas->setCurrentWidget(firstPage());
             if (restaurant_)
                 TipoClienteRuzavir->setFocus();
@@ -1911,10 +1732,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == DbgContato && enter) {
-        const QModelIndex current = DbgContato->currentIndex();
-        if (current.isValid() && current.column() + 1 < contatModel->columnCount()) {
-            DbgContato->setCurrentIndex(contatModel->index(current.row(), current.column() + 1));
-        } else {
+        if (!shell::toNextColumn(DbgContato)) {
             ui::runGuarded([this] {
                 if (SalvarClick())
                     DbgContato->setCurrentIndex(contatModel->index(qMax(0, Contat.recNo() - 1), 0));

@@ -3,6 +3,7 @@
 // edited on the pages under it, its commercial contacts in a second grid,
 // and the filter panel over the list. A save runs the record rules, and the
 // row with its rename cascade is written in one transaction.
+#include "parties/photofile.h"
 #include "parties/rules.h"
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
@@ -171,15 +172,9 @@ protected:
 
 private:
     shell::VerbBar* verbs_ = nullptr;
-    struct PictureControls {
-        QLabel* picture;
-        QPushButton* paste;
-        QPushButton* take;
-        QPushButton* clear;
-    };
     // A picture of the row (a blob field) with its buttons "Capturar" +
     // buttons, "Pegar" + buttons and "Apagar" + buttons.
-    PictureControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
+    PhotoControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
                                     const QString& hint, QSize size);
     void buildScreen();
     void buildPages();
@@ -193,8 +188,6 @@ private:
     // Saves a customer being edited and returns to the list.
     void saveToList();
     void loadEmployees();
-    // A picture (JPEG bytes) into a blob field of the row.
-    void storePicture(const QString& field, const QImage& image, QByteArray bytes);
     void buildFilterPanel();
     void buildEmailPanel();
     void buildPrintPanel();

@@ -1,5 +1,11 @@
 #include "parties/photofile.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPushButton>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -40,6 +46,43 @@ void showPhoto(QLabel* label, const QByteArray& bytes)
     if (!bytes.isEmpty())
         image.loadFromData(bytes);
     label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
+}
+
+QImage clipboardPicture()
+{
+    QImage image;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return image;
+    if (data->hasImage())
+        image = qvariant_cast<QImage>(data->imageData());
+    for (const QString& format : data->formats()) {
+        if (!image.isNull())
+            break;
+        if (format.startsWith(QLatin1String("image/")))
+            image.loadFromData(data->data(format));
+    }
+    return image;
+}
+
+PhotoControls photoControls(QWidget* parent, const QString& name, const QString& tip, QSize size, const QString& buttons,
+                            PhotoActions actions)
+{
+    PhotoControls c;
+    c.picture = ui::label(parent, name);
+    c.picture->setToolTip(tip);
+    c.picture->setFixedSize(size);
+    c.picture->setFrameShape(QFrame::Box);
+    c.picture->setAlignment(Qt::AlignCenter);
+    auto button = [&](const char* verb, const QString& caption, std::function<void()> action) {
+        QPushButton* b = ui::button(parent, QLatin1String(verb) + buttons, caption, Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, parent, [action = std::move(action)] { ui::runGuarded(action); });
+        return b;
+    };
+    c.paste = button("Capturar", QStringLiteral("Capturar Foto de Câmera"), std::move(actions.paste));
+    c.take = button("Pegar", QStringLiteral("Pegar Foto de Arquivo"), std::move(actions.take));
+    c.clear = button("Apagar", QStringLiteral("Apagar Foto"), std::move(actions.clear));
+    return c;
 }
 
 } // namespace parties::internal

@@ -2,6 +2,7 @@
 // contracts of the current customer and the sheet of mailing labels.
 #include "parties/api/mailing.h"
 #include "parties/bandpair.h"
+#include "parties/listing.h"
 #include "parties/detached.h"
 #include "parties/gercliente.h"
 #include "platform/db/sqltext.h"
@@ -40,13 +41,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A column of a synthetic customer listing, an amount or not.
-struct AmountColumn {
-    const char* caption;  // nullptr: the legal-name label
-    double width;
-    const char* field;
-    report::Align align = report::Align::Left;
-    bool number = false;
-};
+// A column without a caption is the legal name's.
+using AmountColumn = ListingColumn;
 
 struct Listing {
     const char* choice;
@@ -63,7 +59,7 @@ const std::vector<Listing>& syntheticListings()
           {nullptr, 200, "Nome"},
           {"Cidade", 100, "Cidade"},
           {"Vendedor", 100, "Vendedor"},
-          {"Limite de Crédito", 90, "LimiteCredito", report::Align::Right, true}}},
+          {"Limite de Crédito", 90, "LimiteCredito", report::Align::Right, false, true}}},
         {"Listagem Sintética de Clientes",
          "Cadastro de Clientes Sintético",
          {{"Nome Fantasia", 200, "Fantasia"},
@@ -231,32 +227,19 @@ void TGerCliente::SigaImprimirClick()
     const QString choice = item->text();
     const QString description = filter.condition.isEmpty() ? u"Todo o Arquivo"_s : filter.description;
     const QString third = description + u", Total de Clientes "_s + QString::number(Cliente.recordCount());
-    const QString logoFile = shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa);
-    const QImage logo = logoFile.isEmpty() ? QImage() : QImage(logoFile);
+    const QImage logo = companyLogo(hub_);
     printing::ControleRetornoFoco = CbTipoListagem;
     for (const Listing& listing : syntheticListings()) {
         if (choice != QString::fromUtf8(listing.choice))
             continue;
         auto form = std::make_shared<printing::TGenerico01>(hub_);
-        form->TituloPrincipal = QString::fromUtf8(listing.title);
-        form->TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
-        form->TituloTerciario = third;
-        form->Imagem = logo;
+        setListingTitles(hub_, *form, QString::fromUtf8(listing.title), third);
+        setListingColumns(*form, listing.columns);
         const QString legalName = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s ? u"Titular"_s : u"Razão Social"_s;
-        for (size_t i = 0; i < listing.columns.size(); ++i) {
-            const AmountColumn& c = listing.columns[i];
-            form->Lb[i].caption = c.caption ? QString::fromUtf8(c.caption) : legalName;
-            form->Lb[i].width = c.width * kListingUnit;
-            form->Db[i].field = form->Db[i].hint = QString::fromLatin1(c.field);
-            form->Db[i].align = c.align;
-            if (c.number)
-                form->Db[i].helpKeyword = u"#,##0.00"_s;
-        }
-        std::shared_ptr<report::BandedReport> report;
-        {
-            const Detached detached(Cliente);
-            report = form->PrGenerico(Cliente);
-        }
+        for (size_t i = 0; i < listing.columns.size(); ++i)
+            if (!listing.columns[i].caption)
+                form->Lb[i].caption = legalName;
+        const std::shared_ptr<report::BandedReport> report = listRows(*form, Cliente);
         lastReport = report;
         printing::PreVisualizaNovo(this, report, u"V"_s, u"S"_s, u"N"_s);
         return;

@@ -1,4 +1,7 @@
 #include "parties/tabeladentista.h"
+#include "parties/entrylist.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/registergrid.h"
 #include "shell/components/registerframe.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -96,8 +99,6 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     buildToolbar();
-    DbgCliente = new QTableView(this);
-    DbgCliente->setObjectName(u"DbgCliente"_s);
     dentistaModel = new ui::QueryGridModel(this);
     dentistaModel->bind(
         Dentista,
@@ -114,36 +115,13 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
          dateColumn(u"NASCIMENTO"_s, u"Nascimento"_s, u"dd/MM/yyyy"_s),
          dateColumn(u"demissao"_s, u"Demissão"_s, u"dd/MM/yyyy"_s)});
     dentistaModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (row != Dentista.recNo() - 1) {
-            if (editing(Dentista) && !GravarClick())
-                return false;
-            Dentista.moveTo(row + 1);
-        }
+        if (row != Dentista.recNo() - 1 && !goToRow(row))
+            return false;
         setFieldText(field, text);
         return true;
     });
-    DbgCliente->setModel(dentistaModel);
-    DbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbgCliente->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                                | QAbstractItemView::EditKeyPressed);
-    DbgCliente->verticalHeader()->setDefaultSectionSize(20);
-    DbgCliente->setColumnWidth(0, 300);
-    DbgCliente->setColumnWidth(2, 200);
-    DbgCliente->installEventFilter(this);
-    connect(DbgCliente->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (showingRow_ || !current.isValid() || current.row() == Dentista.recNo() - 1)
-                    return;
-                bool moved = false;
-                ui::runGuarded([&] {
-                    if (editing(Dentista) && !GravarClick())
-                        return;
-                    Dentista.moveTo(current.row() + 1);
-                    moved = true;
-                });
-                if (!moved && previous.isValid())
-                    QMetaObject::invokeMethod(this, [this, previous] { DbgCliente->setCurrentIndex(previous); }, Qt::QueuedConnection);
-            });
+    DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, dentistaModel, {300, 0, 200}, this);
+    shell::followRows(DbgCliente, showingRow_, [this] { return Dentista.recNo() - 1; }, [this](int row) { return goToRow(row); });
     layout->addWidget(DbgCliente, 1);
     buildPages(this);
     layout->addWidget(Pagina, 1);
@@ -175,8 +153,6 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
 }
 
 TTabelaDentista::~TTabelaDentista() = default;
-
-QString TTabelaDentista::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 void TTabelaDentista::buildToolbar()
 {
@@ -343,26 +319,16 @@ void TTabelaDentista::buildPages(QWidget* parent)
 void TTabelaDentista::buildPanels()
 {
     using namespace ui::layout;
-    PnPesquisar = ui::panel(this, u"PnPesquisar"_s);
-    PnPesquisar->setFrameShape(QFrame::Box);
-    PnPesquisar->setAutoFillBackground(true);
+    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
     EdCliente = ui::edit(PnPesquisar, u"EdCliente"_s, 300);
     EdCliente->installEventFilter(this);
-    QPushButton* siga = ui::button(PnPesquisar, u"SigaPesquisar"_s, u"Enter"_s);
-    QPushButton* saida = ui::button(PnPesquisar, u"SaidaPesquisar"_s, u"Esc"_s);
-    connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaPesquisarClick(); }); });
-    connect(saida, &QPushButton::clicked, this, [this] { SaidaPesquisarClick(); });
-    auto* pl = new QGridLayout(PnPesquisar);
-    pl->addWidget(ui::label(PnPesquisar, u"LbPesquisar"_s, u"Pesquisar Dentista"_s), 0, 0, 1, 3);
-    pl->addWidget(ui::label(PnPesquisar, u"LbEdCliente"_s, u"Nome"_s), 1, 0);
-    pl->addWidget(EdCliente, 1, 1, 1, 2);
-    pl->addWidget(siga, 2, 1);
-    pl->addWidget(saida, 2, 2);
-    PnPesquisar->hide();
+    const auto search = shell::panelButtons(PnPesquisar, {{u"SigaPesquisar"_s, u"Enter"_s, {}, [this] { SigaPesquisarClick(); }},
+                                                          {u"SaidaPesquisar"_s, u"Esc"_s, {}, [this] { SaidaPesquisarClick(); }}});
+    Grid{with(ui::label(PnPesquisar, u"LbPesquisar"_s, u"Pesquisar Dentista"_s)).span(3), br,
+         ui::label(PnPesquisar, u"LbEdCliente"_s, u"Nome"_s), with(EdCliente).span(2), br, Stretch{}, search[0], search[1]}
+        .attachTo(PnPesquisar);
 
-    PnMontagem = ui::panel(this, u"PnMontagem"_s);
-    PnMontagem->setFrameShape(QFrame::Box);
-    PnMontagem->setAutoFillBackground(true);
+    PnMontagem = shell::popupPanel(this, u"PnMontagem"_s);
     DataInicio = ui::edit(PnMontagem, u"DataInicio"_s, 100);
     DataFim = ui::edit(PnMontagem, u"DataFim"_s, 100);
     for (QLineEdit* e : {DataInicio, DataFim}) {
@@ -370,10 +336,8 @@ void TTabelaDentista::buildPanels()
         e->installEventFilter(this);
     }
     LbAtual = ui::label(PnMontagem, u"LbAtual"_s);
-    QPushButton* sigaM = ui::button(PnMontagem, u"SigaMontagem"_s, u"Enter"_s);
-    QPushButton* saidaM = ui::button(PnMontagem, u"SaidaMontagem"_s, u"Esc"_s);
-    connect(sigaM, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaMontagemClick(); }); });
-    connect(saidaM, &QPushButton::clicked, this, [this] { SaidaPesquisarClick(); });
+    const auto build = shell::panelButtons(PnMontagem, {{u"SigaMontagem"_s, u"Enter"_s, {}, [this] { SigaMontagemClick(); }},
+                                                        {u"SaidaMontagem"_s, u"Esc"_s, {}, [this] { SaidaPesquisarClick(); }}});
     auto* ml = new QGridLayout(PnMontagem);
     ml->addWidget(ui::label(PnMontagem, u"LbMontagem"_s, u"Montar Agenda"_s), 0, 0, 1, 4);
     ml->addWidget(ui::label(PnMontagem, u"LbPeriodoMontagem"_s, u"Período do Vencimento"_s), 1, 0, 1, 4);
@@ -382,9 +346,8 @@ void TTabelaDentista::buildPanels()
     ml->addWidget(ui::label(PnMontagem, u"LbFim"_s, u"Fim"_s), 2, 2);
     ml->addWidget(DataFim, 2, 3);
     ml->addWidget(LbAtual, 3, 0, 1, 4);
-    ml->addWidget(sigaM, 4, 2);
-    ml->addWidget(saidaM, 4, 3);
-    PnMontagem->hide();
+    ml->addWidget(build[0], 4, 2);
+    ml->addWidget(build[1], 4, 3);
 }
 
 // ------------------------------------------------------------------ opening
@@ -406,7 +369,7 @@ void TTabelaDentista::EditarDentista(shell::HubContext& hub, QWidget* parent)
 bool TTabelaDentista::prepare()
 {
     if (!hub_.rights().UserHasRight(u"DentistaVer"_s) && !hub_.rights().UserHasRight(u"doutorver"_s)) {
-        ui::ShowMessageBox(nick() + u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        shell::tellUser(u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, ui::clRed, u"ERRO"_s);
         close();
         return false;
     }
@@ -457,13 +420,14 @@ void TTabelaDentista::showRow()
         SemanaChange();
 }
 
-void TTabelaDentista::showPanel(QFrame* panel, QWidget* focus)
+void TTabelaDentista::showPanel(QFrame* panel, QWidget* focus) { shell::showCentred(this, panel, focus); }
+
+bool TTabelaDentista::goToRow(int row)
 {
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, qMax(0, (height() - panel->height()) / 2));
-    panel->show();
-    panel->raise();
-    focus->setFocus();
+    if (editing(Dentista) && !GravarClick())
+        return false;
+    Dentista.moveTo(row + 1);
+    return true;
 }
 
 // ------------------------------------------------------------------ rows
@@ -475,8 +439,7 @@ bool TTabelaDentista::beginEdit()
     if (!Dentista.isOpen() || !Dentista.currentRow())
         return false;
     if (!Alterar->isEnabled()) {
-        ui::ShowMessageBox(nick() + u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
         showRow();
         ui::quietAbort();
     }
@@ -512,7 +475,7 @@ void TTabelaDentista::setFieldText(const QString& fieldName, const QString& type
         if (key.endsWith(u"FIM"_s) && minutes > 0) {
             const int from = minutesOf(Dentista.textOf(start));
             if (from > 0 && from >= minutes) {
-                ui::ShowMessageBox(nick() + u", A Hora Fim não Pose ser menor ou igual a Inicial !!!"_s, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+                ui::ShowMessageBox(shell::currentNickname() + u", A Hora Fim não Pose ser menor ou igual a Inicial !!!"_s, u"Erro"_s, u"OK"_s, 0, ui::clRed);
                 ui::quietAbort();
             }
         }
@@ -585,8 +548,7 @@ bool TTabelaDentista::GravarClick()
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Dentista"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        ui::ShowMessageBox(nick() + u", não foi possível gravar o Dentista, nada foi alterado: "_s + failure, u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
+        shell::tellUser(u", não foi possível gravar o Dentista, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
         const QString keep = isNew ? QString() : oldName_;
         if (editing(Dentista))
             Dentista.cancel();
@@ -617,7 +579,7 @@ void TTabelaDentista::ExcluirClick()
     if (!Excluir->isEnabled() || !Dentista.isOpen())
         return;
     if (Dentista.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Impossível Excluir, Arquivo Vazio !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        shell::tellUser(u", Impossível Excluir, Arquivo Vazio !!!"_s, ui::clRed);
         return;
     }
     if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
@@ -745,10 +707,10 @@ void TTabelaDentista::SigaMontagemClick()
         LbAtual->repaint();
     });
     if (!failure.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", a Agenda não foi gerada, nada foi alterado: "_s + failure, u"Erro"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(shell::currentNickname() + u", a Agenda não foi gerada, nada foi alterado: "_s + failure, u"Erro"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    ui::ShowMessageBox(nick() + u", Geração de Agenda realizada com Sucesso !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    ui::ShowMessageBox(shell::currentNickname() + u", Geração de Agenda realizada com Sucesso !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
     SemanaChange();
 }
 
@@ -768,8 +730,7 @@ bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] {
                 if (!beginEdit())
                     return;
-                shell::OpenF3Lookup(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, {}, {}, u"Especialidades"_s, 250, 0, 0, 250,
-                                    shell::FieldTarget{&Dentista, u"ESPECIALIDADE"_s}, u"Descricao"_s, {}, nullptr, {}, true);
+                pickFromTable(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, u"Especialidades"_s, Dentista, u"ESPECIALIDADE"_s);
                 dentistaModel->refreshCurrent();
             });
             return true;

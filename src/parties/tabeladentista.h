@@ -103,8 +103,9 @@ private:
     bool beginEdit();
     void refuse(const Refusal& r);
     void showPanel(QFrame* panel, QWidget* focus);
+    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
+    bool goToRow(int row);
     QString currentDayTable() const;
-    QString nick() const;
 
     shell::HubContext& hub_;
     DentistRules rules_;

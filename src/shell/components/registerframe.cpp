@@ -361,6 +361,11 @@ QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, Q
     return calendar;
 }
 
+void tellUser(const QString& text, ui::TColor colour, const QString& kind)
+{
+    ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Atenção"), kind, 0, colour);
+}
+
 bool askYes(const QString& text)
 {
     return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clYellow)

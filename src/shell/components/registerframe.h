@@ -14,6 +14,7 @@
 //       {.name = u"Gravar"_s, .caption = u"&Salvar"_s, .glyph = u"gravar.bmp"_s,
 //        .states = shell::EditStates::Editing, .action = [this] { GravarClick(); }},
 //   });
+#include "platform/ui/color.h"
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -209,5 +210,9 @@ QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, Q
 // (which starts with its own ", " or blank), "Responda-me" on yellow.
 // True on yes.
 bool askYes(const QString& text);
+// The program's notice: the user's nickname before the text (which starts
+// with its own ", " or blank), captioned "Atenção", with an OK (of the
+// message box's `kind`: "ERRO" for a failure).
+void tellUser(const QString& text, ui::TColor colour, const QString& kind = QStringLiteral("OK"));
 
 } // namespace shell

@@ -1,0 +1,69 @@
+#include "shell/components/popuppanel.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+namespace shell {
+
+QFrame* popupPanel(QWidget* parent, const QString& name)
+{
+    QFrame* panel = ui::panel(parent, name);
+    panel->setFrameShape(QFrame::Box);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    return panel;
+}
+
+void showCentred(QWidget* screen, QWidget* panel, QWidget* focus)
+{
+    panel->adjustSize();
+    panel->move((screen->width() - panel->width()) / 2, std::max(0, (screen->height() - panel->height()) / 2));
+    panel->show();
+    panel->raise();
+    if (focus)
+        focus->setFocus();
+}
+
+int addCaptionedEdits(QGridLayout* grid, int row, int pairs, const std::vector<PanelEdit>& edits, QObject* keys,
+                      QHash<QString, QLineEdit*>& into)
+{
+    QWidget* panel = grid->parentWidget();
+    int i = 0;
+    for (const PanelEdit& field : edits) {
+        QLineEdit* edit = ui::edit(panel, field.name, field.width);
+        if (!field.mask.isEmpty())
+            edit->setInputMask(field.mask);
+        QLabel* caption = ui::label(panel, QStringLiteral("Lb") + field.name, field.caption);
+        grid->addWidget(caption, row + i / pairs, (i % pairs) * 2);
+        grid->addWidget(edit, row + i / pairs, (i % pairs) * 2 + 1);
+        if (keys)
+            edit->installEventFilter(keys);
+        into.insert(field.name, edit);
+        ++i;
+    }
+    return row + (i + pairs - 1) / pairs;
+}
+
+std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> buttons)
+{
+    std::vector<QPushButton*> made;
+    made.reserve(buttons.size());
+    for (PanelButton& b : buttons) {
+        QPushButton* button = ui::button(panel, b.name, b.caption);
+        if (!b.tip.isEmpty())
+            button->setToolTip(b.tip);
+        QObject::connect(button, &QPushButton::clicked, panel, [action = std::move(b.action)] {
+            if (action)
+                ui::runGuarded(action);
+        });
+        made.push_back(button);
+    }
+    return made;
+}
+
+} // namespace shell

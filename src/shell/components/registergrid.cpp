@@ -1,0 +1,66 @@
+#include "shell/components/registergrid.h"
+#include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTableView>
+
+namespace shell {
+
+QTableView* browseGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
+                       QObject* keys, int rowHeight)
+{
+    QTableView* grid = ui::gridView(parent, name, model, rowHeight);
+    // A register's title lights up over the current column, as it always has.
+    grid->horizontalHeader()->setHighlightSections(true);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    int column = 0;
+    for (int width : widths) {
+        if (width > 0)
+            grid->setColumnWidth(column, width);
+        ++column;
+    }
+    if (keys)
+        grid->installEventFilter(keys);
+    return grid;
+}
+
+QTableView* registerGrid(QWidget* parent, const QString& name, QAbstractItemModel* model, std::initializer_list<int> widths,
+                         QObject* keys, int rowHeight)
+{
+    QTableView* grid = browseGrid(parent, name, model, widths, keys, rowHeight);
+    grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    return grid;
+}
+
+bool toNextColumn(QTableView* grid)
+{
+    const QModelIndex current = grid->currentIndex();
+    if (!current.isValid() || current.column() + 1 >= grid->model()->columnCount())
+        return false;
+    grid->setCurrentIndex(grid->model()->index(current.row(), current.column() + 1));
+    return true;
+}
+
+void followRows(QTableView* grid, const bool& quiet, std::function<int()> datasetRow, std::function<bool(int)> moveTo)
+{
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [grid, &quiet, datasetRow = std::move(datasetRow), moveTo = std::move(moveTo)](const QModelIndex& current,
+                                                                                                   const QModelIndex& previous) {
+                         if (quiet || !current.isValid() || current.row() == datasetRow())
+                             return;
+                         bool moved = false;
+                         ui::runGuarded([&] { moved = moveTo(current.row()); });
+                         if (!moved && previous.isValid())
+                             QMetaObject::invokeMethod(
+                                 grid, [g = QPointer<QTableView>(grid), previous] {
+                                     if (g)
+                                         g->setCurrentIndex(previous);
+                                 },
+                                 Qt::QueuedConnection);
+                     });
+}
+
+} // namespace shell
