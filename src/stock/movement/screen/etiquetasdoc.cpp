@@ -16,6 +16,7 @@
 #include "stock/api/movement.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
@@ -102,7 +103,7 @@ void TEstoqueSaida::ReciboSigaClick()
     printing::TNotaSimplesA4 note;
     if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
         note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
-    note.QrApelido = Att->text();
+    note.QrApelido = printChoice().attention();
     note.QrMensagem = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa1);
     note.QrDados = shell::cfg::text(hub_.settings, shell::cfg::EnderecoEmpresa2);
     note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);
