@@ -230,6 +230,8 @@ void TEstoqueCadastro::buildScreen()
     });
     model->setCellRule([this](int row, int column, int role) { return cellRule(row, column, role); });
     DbgEstoque = ui::gridView(this, u"DbgEstoque"_s, model, 20);
+    // The title of the current cell's column stands out, as it always has.
+    DbgEstoque->horizontalHeader()->setHighlightSections(true);
     DbgEstoque->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                                 | QAbstractItemView::EditKeyPressed);
     DbgEstoque->setMinimumHeight(200);
@@ -457,7 +459,9 @@ void TEstoqueCadastro::gridTab(const QString& name, const QString& gridName, con
 {
     auto* w = new QWidget(Pagina);
     w->setObjectName(name);
-    QTableView* grid = ui::gridView(w, gridName, tabModel);
+    auto* grid = new QTableView(w);
+    grid->setObjectName(gridName);
+    grid->setModel(tabModel);
     grid->installEventFilter(this);
     using namespace ui::layout;
     Column{grid}.attachTo(w);

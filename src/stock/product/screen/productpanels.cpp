@@ -66,7 +66,9 @@ void TEstoqueCadastro::buildSerialPanel()
     PnSerie->setAutoFillBackground(true);
     auto* m = new ui::QueryGridModel(this);
     m->bind(module->Serie, {{.field = u"CODIGOBARRA"_s, .title = u"Código de Barra"_s}, {.field = u"numero"_s, .title = u"numero"_s}});
-    DbgSerie = ui::gridView(PnSerie, u"DbgSerie"_s, m);
+    DbgSerie = new QTableView(PnSerie);
+    DbgSerie->setObjectName(u"DbgSerie"_s);
+    DbgSerie->setModel(m);
     DbgSerie->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbgSerie->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbgSerie->setMinimumSize(420, 220);
@@ -164,8 +166,8 @@ void TEstoqueCadastro::buildClonePanel()
 void TEstoqueCadastro::BtEstoqueClonarClick()
 {
     ClonarProgresso->setValue(0);
-    if (!module->Estoque.isOpen() || module->Estoque.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não existem Produtos Para Clonar !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (auto r = ProductRules(hub_).checkClone(module->Estoque)) {
+        showRefusal(*r, this);
         return;
     }
     EdClone->setText(u"1"_s);
