@@ -764,12 +764,10 @@ QVariant TEstoqueCadastro::cellRule(int row, int column, int role) const
         back = QColor(223, 239, 255);
     if (field == u"SALDO"_s)
         back = QColor(192, 192, 192);
-    const QString kind = textOf("TIPOPRODUTO");
-    for (const KindColour& k : kKindColours)
-        if (kind == QString::fromUtf8(k.kind)) {
-            back = k.back;
-            fore = k.fore;
-        }
+    if (const KindColour* k = kindColourOf(textOf("TIPOPRODUTO"))) {
+        back = k->back;
+        fore = k->fore;
+    }
     if (textOf("ATIVO") != u"S"_s) {
         back = QColor(255, 255, 128);
         fore = QColor(Qt::black);
