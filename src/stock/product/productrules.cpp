@@ -248,6 +248,13 @@ std::optional<ProductRefusal> ProductRules::checkPhotoTab(const db::Query& row) 
                           u"ERRO"_s, unsigned(ui::clRed), {ProductFocus::Edit, {}, firstTab()}};
 }
 
+std::optional<ProductRefusal> ProductRules::checkClone(const db::Query& list) const
+{
+    if (list.isOpen() && !list.isEmpty())
+        return std::nullopt;
+    return ProductRefusal{nick() + u", não existem Produtos Para Clonar !!!"_s, u"Atenção"_s, u"OK"_s, unsigned(ui::clRed), {}};
+}
+
 std::optional<ProductRefusal> ProductRules::checkListingCompany(const QString& listing, bool companiesShown,
                                                                 const QString& company) const
 {

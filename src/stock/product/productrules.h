@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the product register's screen apart from its widgets: the
-// checks before a save, the photo tab's, a listing's company and the price
-// calculator's refused percentage. Each answers what it refuses and where
+// checks before a save, the photo tab's, a listing's company, a clone's and
+// the price calculator's refused percentage. Each answers what it refuses and where
 // the focus goes; showRefusal shows it on the screen.
 #include "stock/api/product.h"
 #include <QString>
@@ -30,6 +30,8 @@ public:
     // A listing (but the "Tipo 03" one) of a register of several companies
     // names the company it lists.
     std::optional<ProductRefusal> checkListingCompany(const QString& listing, bool companiesShown, const QString& company) const;
+    // A clone needs a product in the list.
+    std::optional<ProductRefusal> checkClone(const db::Query& list) const;
     // The percentage a price calculator refused (its caption in the
     // prices), and the field it stands for on the calculator's tab.
     std::optional<ProductRefusal> checkCalculatedPrices(const CalculatedPrices& prices, const QString& refusedField) const;

@@ -154,7 +154,7 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     TEstoqueSaida& s = open();
     choose(Kind::EntradaInterno);
     EXPECT_TRUE(s.kindButtons[Kind::Venda]->styleSheet().contains(u"#000080"_s));
-    EXPECT_TRUE(s.NomeUsuario->styleSheet().contains(u"#000080"_s));
+    EXPECT_TRUE(s.findChild<QLabel*>(u"NomeUsuario"_s)->styleSheet().contains(u"#000080"_s));
     // Its internal entry comes from a customer, the one ceding the goods.
     const QStringList header = titles(s.vendaModel);
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));

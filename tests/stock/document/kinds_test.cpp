@@ -77,7 +77,7 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
         EXPECT_EQ(s.TipoMovimento, QLatin1String(c.code));
         EXPECT_EQ(s.TabelaMovimento, QLatin1String(c.header));
         EXPECT_EQ(s.TabelaDetalhe, QLatin1String(c.items));
-        EXPECT_EQ(s.Memo3->text(), vertical(c.side));
+        EXPECT_EQ(s.findChild<QLabel*>(u"Memo3"_s)->text(), vertical(c.side));
         EXPECT_EQ(s.windowTitle(), QString::fromUtf8(c.title) + u"0)"_s);
         const int customer = s.vendaModel->columnOf(u"CLIENTE"_s);
         ASSERT_GE(customer, 0);
@@ -124,7 +124,7 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
 {
     TEstoqueSaida& s = open();
     // Nothing configured: every layout of the kind in the catalogue.
-    const int all = s.CbTipoListagem->count();
+    const int all = printPanelOf(s).CbTipoListagem->count();
     EXPECT_GT(all, 1);
     EXPECT_GT(conversionOf(s).choices().count(), 0);
     for (int i = 0; i < conversionOf(s).choices().count(); ++i)
@@ -132,8 +132,8 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     exec(u"update configgr set TipoImpressao='[Venda] Nota Simples A4\n[Compra] Nota Simples A4', "
          "TipoConversao='[Venda] Venda -> Simples Remessa'"_s);
     choose(Kind::Venda);
-    EXPECT_EQ(s.CbTipoListagem->count(), 1);
-    EXPECT_EQ(s.CbTipoListagem->itemText(0), u"Nota Simples A4"_s);
+    EXPECT_EQ(printPanelOf(s).CbTipoListagem->count(), 1);
+    EXPECT_EQ(printPanelOf(s).CbTipoListagem->itemText(0), u"Nota Simples A4"_s);
     EXPECT_EQ(conversionOf(s).choices().count(), 1);
     EXPECT_EQ(conversionOf(s).choices().itemText(0), u"Venda -> Simples Remessa"_s);
     // A fiscal workstation's sale offers of the catalogue only the fiscal layouts.
@@ -141,10 +141,10 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     screen.reset();
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
     TEstoqueSaida& f = open();
-    ASSERT_GT(f.CbTipoListagem->count(), 0);
-    EXPECT_LT(f.CbTipoListagem->count(), all);
-    for (int i = 0; i < f.CbTipoListagem->count(); ++i)
-        EXPECT_TRUE(f.CbTipoListagem->itemText(i).contains(u"Fiscal"_s)) << qPrintable(f.CbTipoListagem->itemText(i));
+    ASSERT_GT(printPanelOf(f).CbTipoListagem->count(), 0);
+    EXPECT_LT(printPanelOf(f).CbTipoListagem->count(), all);
+    for (int i = 0; i < printPanelOf(f).CbTipoListagem->count(); ++i)
+        EXPECT_TRUE(printPanelOf(f).CbTipoListagem->itemText(i).contains(u"Fiscal"_s)) << qPrintable(printPanelOf(f).CbTipoListagem->itemText(i));
 }
 
 TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)

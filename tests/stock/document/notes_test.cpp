@@ -38,9 +38,9 @@ protected:
     void print(const QString& layout)
     {
         click(u"PreviewGeral"_s);
-        const int at = screen->CbTipoListagem->findText(layout);
+        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        screen->CbTipoListagem->setCurrentIndex(at);
+        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
         ASSERT_TRUE(screen->lastNote) << qPrintable(layout);
     }

@@ -3,6 +3,7 @@
 // each with its payer block, for the bank-slip form.
 #include "stock/movement/internal.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/quietabort.h"
@@ -50,7 +51,7 @@ QString payerBlock(const db::Query& c)
 
 void TEstoqueSaida::BtBoletoClick()
 {
-    findChild<QWidget*>(u"PnImprimir"_s)->hide();
+    printChoice().hide();
     db::Query& ledger = module->dataset(u"RecPag"_s);
     if (!ledger.isOpen() || ledger.isEmpty())
         refuse(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);

@@ -51,6 +51,11 @@ public:
     // of a recno, with its lines and ledger rows.
     virtual void reopenList() = 0;
     virtual void reloadDocument(const QString& recno) = 0;
+    // The print panel's verbs: the chosen layout previewed or printed, the
+    // printer chosen, the panel left.
+    virtual void printChosen(bool toPrinter) = 0;
+    virtual void choosePrinter() = 0;
+    virtual void leavePrint() = 0;
     // The filter, transfer and kit panels left ("Esc"); the conversion
     // panel left.
     virtual void leavePanels() = 0;

@@ -8,6 +8,7 @@
 #include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/screen/pricechoice.h"
+#include "stock/movement/screen/printchoice.h"
 #include "stock/movement/screen/serials.h"
 #include "stock/movement/screen/transfer.h"
 
@@ -27,6 +28,8 @@ struct ListedDocumentFeature {
 };
 
 const ListedDocumentFeature kDocumentFeatures[] = {
+    // First: the errata letter's keys take in the print panel's fields.
+    {PrintChoice::kName, &makeDocumentFeature<PrintChoice>},
     {DocumentConversion::kName, &makeDocumentFeature<DocumentConversion>},
     {PriceChoice::kName, &makeDocumentFeature<PriceChoice>},
     {BatchPanel::kName, &makeDocumentFeature<BatchPanel>},

@@ -1,5 +1,6 @@
 #include "stock/stock_api.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/conversion.h"
@@ -632,12 +633,10 @@ void TEstoqueSaida::buildHiddenPanels()
 {
     // The print and conversion panels come with their own operations; the
     // kind fills their lists already.
-    QFrame* print = ui::panel(this, u"PnImprimir"_s);
-    CbTipoListagem = ui::combo(print, u"CbTipoListagem"_s);
-    buildPrintPanel(print);
-    print->hide();
     features_ = installDocumentFeatures(*this);
 }
+
+PrintChoice& TEstoqueSaida::printChoice() const { return *featureOf<PrintChoice>(*this); }
 
 DocumentFeature* TEstoqueSaida::feature(const QString& name) const
 {
@@ -932,11 +931,10 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
         const QString kindName = QString::fromUtf8(row.name);
         const QStringList printLines = hub_.sql().SelectTextNetwork(u"select TipoImpressao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
         const QStringList convertLines = hub_.sql().SelectTextNetwork(u"select TipoConversao from configgr"_s).split(u'\n', Qt::SkipEmptyParts);
-        CbTipoListagem->clear();
         if (where.fiscalEdition && kind == Kind::Orcamento)
-            CbTipoListagem->addItem(u"Modelo único PAF"_s);
+            printChoice().setLayouts({u"Modelo único PAF"_s});
         else
-            CbTipoListagem->addItems(kindEntries(printLines, admin::printLayoutCatalogue(), kindName,
+            printChoice().setLayouts(kindEntries(printLines, admin::printLayoutCatalogue(), kindName,
                                                  where.fiscalWorkstation && kind != Kind::Compra));
         featureOf<DocumentConversion>(*this)->setChoices(kindEntries(convertLines, admin::conversionCatalogue(), kindName, false));
         // The configured default order.
@@ -1049,8 +1047,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     if (!defaultField.isEmpty() && headerHidden_.contains(defaultField.toUpper()))
         CbOrdem->setCurrentIndex(-1);
     ExcluirPermitido = buttons.value(u"Excluir"_s)->isEnabled();
-    if (CbTipoListagem->count() > 0)
-        CbTipoListagem->setCurrentIndex(0);
+    printChoice().chooseFirst();
     buttons.value(u"Converter"_s)->setVisible(buttons.value(u"Converter"_s)->isEnabled());
     if (history) {
         for (const char* b : {"Excluir", "Incluir", "Cancelar", "Gravar", "ComoPagar"})

@@ -45,6 +45,8 @@ struct GridColumn;
 
 namespace stock::internal {
 
+class PrintChoice;
+
 // Whether a ledger row of `rowKind` goes on the note of a document of
 // `docKind` (the document's payments, not its reverse).
 bool ledgerRowOfKind(const QString& docKind, const QString& rowKind);
@@ -156,6 +158,9 @@ public:
     void reloadDocument(const QString& recno) override;
     void leavePanels() override { SaidaObjetosClick(); }
     void leaveConversion() override { SaidaConverterClick(); }
+    void printChosen(bool toPrinter) override { SigaImprimirClick(toPrinter); }
+    void choosePrinter() override;
+    void leavePrint() override { SaidaImprimirClick(); }
     bool runOtherConversion(const QString& chosen) override;
     std::vector<QStringList> rowsOf(db::Query& dataset, const QStringList& fields) override { return rowValues(dataset, fields); }
     bool showDocument(const QString& recno) override;
@@ -261,21 +266,12 @@ public:
     ui::QueryGridModel* ledgerModel = nullptr;
     QHash<QString, QPushButton*> buttons;  // by object name
     std::map<Kind, QRadioButton*> kindButtons;
-    QLabel* Memo3 = nullptr;  // the side label of the list
-    QLabel* NomeUsuario = nullptr;
-    QFrame* PnCaixa = nullptr;  // the workstation's till number, when it has one
-    QLabel* Caixa = nullptr;
     QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
     QFrame* PnFiltro = nullptr;
     QHash<QString, QLineEdit*> filterEdits;  // by object name
     QComboBox* CbOrdem = nullptr;
     QRadioButton* CkCrescente = nullptr;
     QCheckBox* Ck50 = nullptr;
-    QComboBox* CbTipoListagem = nullptr;
-    QLineEdit* Att = nullptr;
-    QLineEdit* EdCsll = nullptr;
-    QLineEdit* EdPis = nullptr;
-    QLineEdit* EdCofins = nullptr;
     // "P" prints at once, "V" previews.
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
@@ -335,7 +331,8 @@ private:
     void standIn(const QString& key, const QString& caption);
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
-    void buildPrintPanel(QFrame* panel);
+    // The print panel (a feature of the screen).
+    PrintChoice& printChoice() const;
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The A5 notes' payment lines: the document's own ledger rows, up to
@@ -378,6 +375,10 @@ private:
     // document's memo, the captions by name, the ledger rows' buttons, the
     // filter's employee and company lists and its descending order.
     QLabel* Status[4] = {};
+    QLabel* Memo3 = nullptr;  // the side label of the list
+    QLabel* NomeUsuario = nullptr;
+    QFrame* PnCaixa = nullptr;  // the workstation's till number, when it has one
+    QLabel* Caixa = nullptr;
     QPlainTextEdit* MemoVenda = nullptr;
     QHash<QString, QLabel*> labels;
     QFrame* PnRecibo = nullptr;

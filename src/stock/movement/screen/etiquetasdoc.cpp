@@ -17,6 +17,7 @@
 #include "stock/api/movement.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include <QRegularExpression>
 #include <QTableView>
 #include <algorithm>
@@ -101,7 +102,7 @@ void TEstoqueSaida::ReciboSigaClick()
     }
     printing::TNotaSimplesA4 note;
     note.cabecalhoRecibo(hub_, party, supplier);
-    note.QrApelido = Att->text();
+    note.QrApelido = printChoice().attention();
     const double total = v.fieldByName(u"TOTAL"_s).asFloat();
     const int decimals = std::max(0, shell::MoneyDecimals());
     const QString amount = shell::FormatNumberText(total, decimals);

@@ -1,6 +1,7 @@
 // The bills of a document, printed from its ledger rows: the full bill and
 // the bill with its duplicates on pre-printed paper.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "platform/ui/cursor.h"
 #include "stock/movement/internal.h"
 #include "platform/db/connection.h"
@@ -92,7 +93,7 @@ void TEstoqueSaida::FaturaCompleta()
         const double scale = std::pow(10.0, decimals);
         const auto rounded = [scale](double x) { return std::round(x * scale) / scale; };
         const auto tax = [&](QLineEdit* rate) { return rounded(total * shell::ParseFloatText(rate->text()) / 100); };
-        const double csll = tax(EdCsll), pis = tax(EdPis), cofins = tax(EdCofins);
+        const double csll = tax(printChoice().EdCsll), pis = tax(printChoice().EdPis), cofins = tax(printChoice().EdCofins);
         form->QrImposto = money(withheld);
         form->QrNatureza = v.textOf(u"NATUREZA"_s);
         form->QrCSLL = money(csll);

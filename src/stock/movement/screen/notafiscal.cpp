@@ -3,6 +3,7 @@
 // in `servico`), the tax totals, and the invoice dialogs that complete,
 // number and print the note. The electronic-invoice window opens empty.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "platform/ui/cursor.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
 #include "stock/movement/internal.h"
@@ -72,10 +73,10 @@ void TEstoqueSaida::NotaFiscalClick()
     shell::cfg::setText(hub_.settings, shell::cfg::NomeCliente, QString());
     if (!(num(v, u"TOTAL"_s) > 0))
         refuse(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção !!!"_s, ui::clRed, u"OK"_s);
-    const QString listing = CbTipoListagem->currentText();
+    const QString listing = printChoice().layout();
     const QString number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s);
     const QString recno = v.textOf(u"RECNO"_s);
-    findChild<QWidget*>(u"PnImprimir"_s)->hide();
+    printChoice().hide();
 
     // The lines into the scratch tables.
     hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);

@@ -1,6 +1,7 @@
 // The document screen's print panel: the layouts of the kind, the
 // attention name, and the simple A4 note filled for the current document.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "stock/movement/internal.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -65,35 +66,7 @@ const QStringList& scratchLayouts()
 
 } // namespace
 
-void TEstoqueSaida::buildPrintPanel(QFrame* panel)
-{
-    using namespace ui::layout;
-    QPushButton* preview = ui::button(panel, u"SigaImprimir"_s, u"Preview"_s);
-    preview->setToolTip(u"Impressão em Tela"_s);
-    QPushButton* print = ui::button(panel, u"Print"_s, u"Print"_s);
-    print->setToolTip(u"Imprimir na Impressora"_s);
-    QPushButton* printer = ui::button(panel, u"DefineImpressora"_s, u"Impressora"_s);
-    printer->setToolTip(u"Escolher Impressora"_s);
-    QPushButton* esc = ui::button(panel, u"SaidaImprimir"_s, u"Esc"_s);
-    esc->setToolTip(u"Saída"_s);
-    Att = ui::edit(panel, u"Att"_s, 200);
-    EdCsll = ui::edit(panel, u"EdCsll"_s, 50);
-    EdPis = ui::edit(panel, u"EdPis"_s, 50);
-    EdCofins = ui::edit(panel, u"EdCofins"_s, 50);
-    connect(preview, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(false); }); });
-    connect(print, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaImprimirClick(true); }); });
-    connect(printer, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { standIn(u"TFormDazivid.EscolherImpressora"_s, u"Impressora"_s); }); });
-    connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaImprimirClick(); }); });
-    Column{Margins{8, 8, 8, 8}, Spacing{4}, CbTipoListagem,
-           Row{ui::label(panel, u"LbAtt"_s, u"  Atenção de:"_s), Att, Stretch{}},
-           Row{ui::label(panel, u"LbCsll"_s, u" %CSLL:"_s), EdCsll, ui::label(panel, u"LbPis"_s, u" %PIS:"_s), EdPis,
-               ui::label(panel, u"LbCofins"_s, u" %Cofins:"_s), EdCofins, Stretch{}},
-           Row{preview, print, printer, esc, Stretch{}}}
-        .attachTo(panel);
-    panel->resize(420, 320);
-    panel->setFrameShape(QFrame::Box);
-    panel->setAutoFillBackground(true);
-}
+void TEstoqueSaida::choosePrinter() { standIn(u"TFormDazivid.EscolherImpressora"_s, u"Impressora"_s); }
 
 void TEstoqueSaida::PreviewGeralClick()
 {
@@ -112,30 +85,26 @@ void TEstoqueSaida::PreviewGeralClick()
         v.post();
         vendaModel->refreshCurrent();
     }
-    Att->clear();
+    QString att;
     const QString party = v.isOpen() && !v.isEmpty() ? v.textOf(u"CLIENTE"_s) : QString();
     static const QList<Kind> supplierSide = {Kind::Compra, Kind::PedidoFornecedor, Kind::Frete, Kind::EntradaInterno,
                                              Kind::DevolucaoFornecedor};
     if (!party.isEmpty()) {
         if (supplierSide.contains(kind_)) {
-            Att->setText(firstValue(hub_, u"select contato from fornec where fantasia="_s + db::quote(party) + u" limit 1"_s));
+            att = firstValue(hub_, u"select contato from fornec where fantasia="_s + db::quote(party) + u" limit 1"_s);
         } else {
-            QString att = firstValue(hub_, u"select apelido from cliente where fantasia="_s + db::quote(party) + u" limit 1"_s);
+            att = firstValue(hub_, u"select apelido from cliente where fantasia="_s + db::quote(party) + u" limit 1"_s);
             db::Query known(&hub_.ZivaraRede);
             if (!firstRow(hub_, known, u"select recno from cliente where fantasia="_s + db::quote(party) + u" limit 1"_s))
                 att = firstValue(hub_, u"select apelido from clipot where fantasia="_s + db::quote(party) + u" limit 1"_s);
-            Att->setText(att);
         }
     }
-    EdCsll->setText(u"1,00"_s);
-    EdPis->setText(u"0,65"_s);
-    EdCofins->setText(u"3,00"_s);
-    shell::ShowCenteredPanel(findChild<QWidget*>(u"PnImprimir"_s), CbTipoListagem, width(), height(), true);
+    printChoice().open(att);
 }
 
 void TEstoqueSaida::SaidaImprimirClick()
 {
-    findChild<QWidget*>(u"PnImprimir"_s)->hide();
+    printChoice().hide();
     DbgVenda->setFocus();
 }
 
@@ -145,7 +114,7 @@ void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
     shell::cfg::setText(hub_.settings, shell::cfg::ClienteEmail, v.textOf(u"CLIENTE"_s));
     shell::cfg::setText(hub_.settings, shell::cfg::VendedorEmail, v.textOf(u"VENDEDOR"_s));
     ModoImpressao = toPrinter ? u"P"_s : u"V"_s;
-    const QString layout = CbTipoListagem->currentText();
+    const QString layout = printChoice().layout();
     // The layouts printed by routines of their own.
     const std::pair<const char16_t*, void (TEstoqueSaida::*)()> ownRoutines[] = {
         {u"Nota Simples A5", &TEstoqueSaida::NotaA5},
@@ -234,7 +203,7 @@ void TEstoqueSaida::NotaA4()
 void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
 {
     using Col = printing::TNotaSimplesA4::Coluna;
-    const QString layout = CbTipoListagem->currentText();
+    const QString layout = printChoice().layout();
     const QString currency = this->currency();
     const db::Query& v = module->Venda();
     const QString company = v.textOf(u"EMPRESA"_s);
@@ -288,7 +257,7 @@ void TEstoqueSaida::ColocaDadosA4(printing::TNotaSimplesA4& note)
     }
 
     // The heading.
-    note.QrApelido = Att->text();
+    note.QrApelido = printChoice().attention();
     note.DataVenda = v.textOf(u"DATA"_s);
     note.QrNumero = v.textOf(u"NUMERO"_s);
     if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())

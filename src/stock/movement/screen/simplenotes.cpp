@@ -1,6 +1,7 @@
 // The document screen's half-page notes, the quote model, the DAV note of
 // a quote and the A4 note printed from the database with its related unit.
 #include "stock/movement/screen/estoquesaida.h"
+#include "stock/movement/screen/printchoice.h"
 #include "platform/ui/cursor.h"
 #include "stock/movement/internal.h"
 #include "platform/db/query.h"
@@ -122,7 +123,7 @@ void TEstoqueSaida::imprimeA5(printing::TNotaSimplesA5& note, const QString& que
 void TEstoqueSaida::ColocaDadosA5(printing::TNotaSimplesA5& note)
 {
     const db::Query& v = module->Venda();
-    const bool noPrices = CbTipoListagem->currentText() == u"Nota Simples A5 sem Preço"_s;
+    const bool noPrices = printChoice().layout() == u"Nota Simples A5 sem Preço"_s;
     const auto money = [](double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); };
 
     // The shop.
@@ -286,7 +287,7 @@ void TEstoqueSaida::ColocaDadosOrcamentoModelo(printing::TOrcamentoA4& note)
 {
     const db::Query& v = module->Venda();
     const auto money = [](double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); };
-    note.QrApelido = Att->text();
+    note.QrApelido = printChoice().attention();
     if (!shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa).isEmpty())
         note.Imagem = QImage(shell::cfg::text(hub_.settings, shell::cfg::LogoEmpresa));
     note.EmpresaVenda = shell::cfg::text(hub_.settings, shell::cfg::NomeEmpresa);

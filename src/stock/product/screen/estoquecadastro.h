@@ -181,6 +181,9 @@ private:
     QWidget* buildToolbar();
     void buildTabs();
     void buildCalculatorTab(QWidget* page);
+    // A tab holding only a grid over `tabModel`, kept under `property`.
+    void gridTab(const QString& name, const QString& gridName, const QString& caption, ui::QueryGridModel* tabModel,
+                 const char* property);
     void buildFilterPanel();
     void buildSerialPanel();
     void buildClonePanel();
@@ -210,7 +213,8 @@ private:
     void AssimilaConfiguracao();
     // The captions carrying the currency symbol, set once at creation.
     void currencyCaptions();
-    // The caption of the field's label.
+    // The labels captioning a field's controls, and their caption set.
+    QList<QLabel*> fieldLabels(const QString& field) const;
     void setCaption(const char* field, const QString& text);
     void titleListByCaptions();
     QWidget* nextOnPage(QLineEdit* edit, const QString& field) const;

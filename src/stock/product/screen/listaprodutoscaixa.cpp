@@ -441,12 +441,10 @@ QVariant TListaProdutosCaixa::cellRule(int row, int column, int role) const
         back = QColor(Qt::white);
         fore = QColor(255, 0, 0);
     }
-    const QString kind = textOf("TIPOPRODUTO");
-    for (const KindColour& k : kKindColours)
-        if (kind == QString::fromUtf8(k.kind)) {
-            back = k.back;
-            fore = k.fore;
-        }
+    if (const KindColour* k = kindColourOf(textOf("TIPOPRODUTO"))) {
+        back = k->back;
+        fore = k->fore;
+    }
     if (model->fieldName(column).compare(u"PRECOPROMOCAO"_s, Qt::CaseInsensitive) == 0
         && shell::ParseFloatText(model->text(row, column)) > 0) {
         back = QColor(0, 255, 0);
