@@ -260,7 +260,9 @@ void EspecialTab::build()
             .attachTo(sintegra);
     }
     QWidget* precos = page(u"PgPrecos"_s, u"Edição de Arquivo de Alteração Cadastro Estoque"_s);
-    Column{ui::button(precos, u"BtPrecos"_s, u"Preços"_s), Stretch{}}.attachTo(precos);
+    auto* btPrecos = ui::button(precos, u"BtPrecos"_s, u"Preços"_s);
+    connect(btPrecos, &QPushButton::clicked, this, ui::guarded([this] { BtPrecosClick(); }));
+    Column{btPrecos, Stretch{}}.attachTo(precos);
     QWidget* contab = page(u"PgContabilidade"_s, u"Exportar Arquivo para Contabilidade"_s);
     {
         auto* sub = new QTabWidget(contab);
@@ -541,6 +543,11 @@ void EspecialTab::CkEscolherArquivoClick()
     if (!chosen.isEmpty())
         c<QLineEdit>(u"NomeArquivo"_s)->setText(chosen);
     QDir::setCurrent(hub_.programFolder());
+}
+
+void EspecialTab::BtPrecosClick()
+{
+    shell::Screens::open(hub_, lookup::screens::EditarPrecos, {}, &centre_, u"Preços"_s);
 }
 
 void EspecialTab::Tipo60AClick()

@@ -45,6 +45,9 @@ public:
     void FiltroEspecial();
     void CkEscolherArquivoClick();
     void Tipo60AClick();
+    // The branch price queue `precos` in the lookup-table editor, to be
+    // reviewed before the file is made.
+    void BtPrecosClick();
     void GerarSintegra2002();
     // The data checks and corrections; false for a routine that is none of
     // them.

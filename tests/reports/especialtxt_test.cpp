@@ -8,6 +8,9 @@
 #include "reports/menurelatorio.h"
 #include "platform/db/query.h"
 #include "shell/cfg.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -252,13 +256,61 @@ TEST_F(EspecialTxtTest, BranchPriceFilePacksTheProductsChangedInThePeriod)
     }
     typeInto(u"InicioEspecial"_s, u"01032007"_s);
     typeInto(u"FimEspecial"_s, u"31032007"_s);
+    // On a workstation the table is also copied into its own database.
+    shell::cfg::set(hub().settings, shell::cfg::TipoMicro, u"ESTACAO"_s);
+    struct Back {
+        ~Back() { shell::cfg::set(hub().settings, shell::cfg::TipoMicro, u"UNICO"_s); }
+    } back;
+    ASSERT_TRUE(hub().sql().ExecLocalSql(u"drop table if exists precos"_s));
     BoxAnswers boxes{"OK"};
     siga();
     ASSERT_EQ(boxes.texts,
               QStringList{u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = 2 !!!"_s});
-    QFile f(zip);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("precos.sql"));
+    // The archive holds the one dump of the table, with the period's
+    // products only.
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 1);
+    EXPECT_STREQ(zip_get_name(archive, 0, 0), "precos.sql");
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(archive, 0, 0, &st), 0);
+    QByteArray dump(qsizetype(st.size), '\0');
+    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(zip_fread(entry, dump.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(entry);
+    zip_close(archive);
+    EXPECT_TRUE(dump.contains("CREATE TABLE")) << dump.left(400).toStdString();
+    for (const char* kept : {"QUEIJO MINAS", "'47'"})
+        EXPECT_TRUE(dump.contains(kept)) << kept;
+    for (const char* left : {"PRESUNTO", "OLEO 1L"})
+        EXPECT_FALSE(dump.contains(left)) << left;
+    db::Query local(&hub().ZivaraLocal);
+    ASSERT_TRUE(local.open(u"select Codigo from precos order by Codigo"_s));
+    QStringList codes;
+    for (local.first(); !local.eof(); local.next())
+        codes << local.textOf(u"Codigo"_s);
+    EXPECT_EQ(codes, (QStringList{u"45"_s, u"47"_s}));
+}
+
+// The page's "Preços" button opens the queue `precos` in the lookup-table
+// editor.
+TEST_F(EspecialTxtTest, PricesButtonOpensTheQueueInTheLookupEditor)
+{
+    QStringList opened;
+    shell::Screens::registerOpener(lookup::screens::EditarPrecos,
+                                   [&](const shell::ScreenRequest& r) { opened << r.key + u"|"_s + r.caption; });
+    struct Unpublish {
+        ~Unpublish() { shell::Screens::unregisterOpener(lookup::screens::EditarPrecos); }
+    } unpublish;
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo com Alterações Cadastrais de Estoque para Filiais"_s);
+    auto* button = tab.findChild<QPushButton*>(u"BtPrecos"_s);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisibleTo(&tab));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{u"TTabelasAdmin.EditarPrecos|Preços"_s});
 }
 
 } // namespace
