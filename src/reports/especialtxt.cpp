@@ -13,7 +13,6 @@
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
-#include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -152,25 +151,8 @@ void capturePrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cen
     showOutcome(tab, centre, fiscal::exports::capturePrices(hub, table, origin, parts));
 }
 
-// A workstation keeps its own copy of the network's table `precos`, made
-// anew with the network table's layout.
-void copyPricesToWorkstation(shell::HubContext& hub)
-{
-    db::Query layout(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(layout, hub.ZivaraRede, u"show create table precos"_s, false) || layout.eof())
-        return;
-    const QString create = layout.field(1).asString();
-    layout.close();
-    hub.sql().ExecLocalSql(u"drop table if exists precos"_s);
-    if (!hub.sql().ExecLocalSql(create))
-        return;
-    db::Query rows(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(rows, hub.ZivaraRede, u"select * from precos"_s, false))
-        hub.lists().CopyRecordsToTable(rows, hub.ZivaraLocal, u"precos"_s, {}, {}, {}, {}, u"0"_s);
-}
-
-// The products changed in the period, in table `precos` (and the
-// workstation's copy) and packed in `precos.zip` for the branches.
+// The products changed in the period, in table `precos` and packed in
+// `precos.zip` for the branches.
 void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre)
 {
     if (!shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa)) {
@@ -190,9 +172,6 @@ void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cent
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select count(*) as n from precos"_s, false))
             count = q.textOf(u"n"_s);
     }
-    const QString tipoMicro = shell::cfg::get(hub.settings, shell::cfg::TipoMicro);
-    if (tipoMicro != u"SERVIDOR"_s && tipoMicro != u"UNICO"_s)
-        copyPricesToWorkstation(hub);
     const QString typedStart = textOf(tab, u"InicioEspecial"_s), typedEnd = textOf(tab, u"FimEspecial"_s);
     hub.auditLog().WriteAuditLog(u"Geração Preço Filial"_s,
                                  u"Geração de Arquivo de Preço para Filial de "_s + typedStart + u" até "_s + typedEnd);

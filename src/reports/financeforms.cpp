@@ -322,7 +322,8 @@ LineForm sangriaAnalitica(TRelArquivos& data, bool shading, SangriaAnaliticaLayo
             FormLine doc = row({{u"Data:"_s, 0}, {shortDate(*sangria, u"DATA"_s), 10}, {u"N.Fiscal:"_s, 28},
                                 {sangria->textOf(u"NOTAFISCAL"_s), 44}, {u"Cupom:"_s, 62}, {sangria->textOf(u"CUPOMFISCAL"_s), 74},
                                 {custody ? u"Custódia:"_s : u"Série:"_s, 92},
-                                {sangria->textOf(custody ? u"DESCRICAO"_s : u"SERIE"_s), 104}, {u"Total:"_s, 150}});
+                                {sangria->textOf(custody ? u"DESCRICAO"_s : u"SERIE"_s), custody ? 112.0 : 104.0},
+                                {u"Total:"_s, 150}});
             addAmount(doc, sangria->numberOf(u"TOTAL"_s), 162, 28, 0, true);
             f.add(doc);
             if (custody)

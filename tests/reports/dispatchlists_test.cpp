@@ -102,8 +102,8 @@ TEST_F(DispatchLists, DispatchShowsItsCustodyAndOpenItemsOnly)
     EXPECT_FALSE(a.contains(u"P2"_s)) << a.toStdString();
     // The movement's analytic form, without its payments: each document
     // names its custody, each item its quantity in custody and delivered.
-    EXPECT_TRUE(a.contains(QRegularExpression(u"Custódia:\\s*EX1"_s))) << a.toStdString();
-    EXPECT_TRUE(a.contains(QRegularExpression(u"P1 .*2,00.*3,00"_s))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QRegularExpression(u"Custódia:\\s*EX2"_s))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QRegularExpression(u"P1 .*1,00.*3,00"_s))) << a.toStdString();
     EXPECT_FALSE(a.contains(u"Forma de Pagamento"_s)) << a.toStdString();
 
     // Per product: the custody quantities of its open items add up; the

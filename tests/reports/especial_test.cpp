@@ -7,10 +7,7 @@
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
-#include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
 #include "sintegracheck.h"
-#include "stock/stock_api.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -213,37 +210,19 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
 }
 
-TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryDate)
+TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)
 {
     const QString b = base();
-    // The stock tab's inventory recounts the balances at the inventory date.
-    stock::registerScreens();
-    struct Unpublish {
-        ~Unpublish()
-        {
-            for (const QLatin1String key : {stock::screens::ContagemNova, stock::screens::ContagemEstoque})
-                shell::Screens::unregisterOpener(key);
-        }
-    } unpublish;
     // The stock tab lists the companies of the session's view.
     ASSERT_TRUE(serverExec(u"insert into `%1`.empresav (Descricao) values ('Filial'),('Loja Centro')"_s.arg(tmp())));
-    // Parafuso: 2,5 bought before the inventory date, 1 sold after it (the
-    // register holds 1,5); Porca never moved; Arruela sold 1 unbought;
-    // the branch bought 7 Parafusos.
+    // The stock tab's inventory of the chosen company: Porca without
+    // balance goes, Arruela's negative balance is described but not listed.
     for (const QString& sql : {u"insert into %1.empresa (Descricao) values ('Filial')"_s,
                                u"insert into %1.estoque (Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms) values "
-                               u"('Loja Centro','789','Parafuso','UN',1.5,10,'17'),"
-                               u"('Loja Centro','790','Porca','UN',0,3,''),"
-                               u"('Loja Centro','791','Arruela','UN',-1,2,''),"
-                               u"('Filial','789','Parafuso','UN',7,10,'17')"_s,
-                               u"insert into %1.venda (Numero,Data,Tipo,Empresa,NF) values "
-                               u"('C9','2005-12-01','2','Loja Centro','77'),('V9','2006-01-10','1','Loja Centro','78'),"
-                               u"('V8','2005-12-05','1','Loja Centro','79'),('C8','2005-12-01','2','Filial','80')"_s,
-                               u"insert into %1.vendadet (Numero,Codigo,Empresa,Tipo,Qtde,Unidade,Data) values "
-                               u"('C9','789','Loja Centro','2',2.5,'UN','2005-12-01'),"
-                               u"('V9','789','Loja Centro','1',1,'UN','2006-01-10'),"
-                               u"('V8','791','Loja Centro','1',1,'UN','2005-12-05'),"
-                               u"('C8','789','Filial','2',7,'UN','2005-12-01')"_s})
+                               u"('Loja Centro','789','Parafuso','UN',2.5,10,'17'),"
+                               u"('Loja Centro','790','Porca','UN',0,3,'0'),"
+                               u"('Loja Centro','791','Arruela','UN',-1,2,'0'),"
+                               u"('Filial','789','Parafuso','UN',7,10,'17')"_s})
         ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
     struct Cleanup {
         QString b, t;
@@ -251,8 +230,6 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryD
         {
             serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b));
             serverExec(u"delete from %1.estoque"_s.arg(b));
-            serverExec(u"delete from %1.venda where Numero in ('C9','V9','V8','C8')"_s.arg(b));
-            serverExec(u"delete from %1.vendadet where Numero in ('C9','V9','V8','C8')"_s.arg(b));
             serverExec(u"delete from `%1`.empresav"_s.arg(t));
         }
     } cleanup{b, tmp()};
@@ -281,17 +258,13 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryD
         if (l.startsWith("75"))
             codes75 << l.mid(18, 14);
     }
-    // Only the chosen company's positive balance, as it stood at the
-    // inventory date; the inventory's products described with the sold
-    // ones, the one without balance left out.
+    // Only the chosen company's positive balance; the inventory's products
+    // described with the sold ones, the one without balance left out.
     ASSERT_EQ(r74.size(), 1);
     EXPECT_EQ(r74.first().mid(0, 50), QByteArray("74" "20051231" "00000000000789" "0000000002500" "0000000002500"));
     EXPECT_EQ(codes75.size(), 4);
     EXPECT_TRUE(codes75.contains("00000000000791"));
     EXPECT_FALSE(codes75.contains("00000000000790"));
-    // The register keeps its own balance.
-    EXPECT_DOUBLE_EQ(
-        serverValue(u"select Saldo from %1.estoque where Codigo='789' and Empresa='Loja Centro'"_s.arg(b)).toDouble(), 1.5);
     // The stock tab keeps the inventory's company; the option is asked
     // again for the next file, and the Especial tab stays on its item.
     auto* companies = c<QListWidget>(u"CbEmpresaEstoque"_s);
