@@ -208,13 +208,17 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     in.inventory = request.inventory;
     if (request.inventory) {
         shell::TryTextToDate(request.inventoryDate, in.inventoryDate);
-        in.stock = loadSintegraStock(hub, request.company);
+        in.stock = loadSintegraStock(hub, request.inventoryTable ? request.inventoryTable() : QString(),
+                                     request.company);
     }
     return in;
 }
 
-QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company)
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company)
 {
+    QList<StockRow> rows;
+    if (table.isEmpty())
+        return rows;
     QHash<QString, double> situationRates;   // tributo: Codigo -> ICMS
     {
         db::Query q(&hub.ZivaraRede);
@@ -222,12 +226,30 @@ QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company
             for (q.first(); !q.eof(); q.next())
                 situationRates.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"ICMS"_s));
     }
-    QList<StockRow> rows;
+    const QString where = company.isEmpty() ? QString() : u" where i.Empresa="_s + db::quote(company);
+    auto keyOf = [](const QString& empresa, const QString& codigo) { return empresa + u'\x1f' + codigo.trimmed(); };
+    // The register row of each product and company, the first one when
+    // the register holds it twice.
+    struct Taxes {
+        QString icms, tributaria, cobrarIcms;
+    };
+    QHash<QString, Taxes> taxes;
+    {
+        db::Query q(&hub.ZivaraRede);
+        if (openRead(hub, q, hub.ZivaraRede,
+                     u"select e.Empresa,e.Codigo,e.Icms,e.Tributaria,e.CobrarIcms from estoque e inner join "_s + table
+                         + u" i on i.Empresa=e.Empresa and i.Codigo=e.Codigo"_s + where + u" order by e.recno"_s))
+            for (q.first(); !q.eof(); q.next()) {
+                const QString key = keyOf(q.textOf(u"Empresa"_s), q.textOf(u"Codigo"_s));
+                if (!taxes.contains(key))
+                    taxes.insert(key, {q.textOf(u"Icms"_s).trimmed(), q.textOf(u"Tributaria"_s).trimmed(),
+                                       q.textOf(u"CobrarIcms"_s).trimmed()});
+            }
+    }
     db::Query q(&hub.ZivaraRede);
-    QString sql = u"select Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms,Tributaria,CobrarIcms from estoque"_s;
-    if (!company.isEmpty())
-        sql += u" where Empresa="_s + db::quote(company);
-    if (!openRead(hub, q, hub.ZivaraRede, sql + u" order by Codigo,Empresa"_s))
+    if (!openRead(hub, q, hub.ZivaraRede,
+                  u"select i.Empresa,i.Codigo,i.Descricao,i.Unidade,i.Saldo,i.PrecoCusto from "_s + table + u" i"_s + where
+                      + u" order by i.Codigo,i.Empresa"_s))
         return rows;
     for (q.first(); !q.eof(); q.next()) {
         StockRow r;
@@ -237,12 +259,14 @@ QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company
         r.unidade = q.textOf(u"Unidade"_s);
         r.saldo = std::llround(q.numberOf(u"Saldo"_s) * 1000.0);
         r.precoCusto = q.numberOf(u"PrecoCusto"_s);
-        const double icms = shell::ParseFloatText(q.textOf(u"Icms"_s).trimmed());
-        const QString situation = q.textOf(u"Tributaria"_s).trimmed();
-        if (icms > 0)
-            r.aliquota = internal::rateCode(icms);
-        else if (q.textOf(u"CobrarIcms"_s).trimmed() == u"T"_s && situationRates.contains(situation))
-            r.aliquota = internal::rateCode(situationRates.value(situation));
+        const auto found = taxes.constFind(keyOf(r.empresa, r.codigo));
+        if (found != taxes.cend()) {
+            const double icms = shell::ParseFloatText(found->icms);
+            if (icms > 0)
+                r.aliquota = internal::rateCode(icms);
+            else if (found->cobrarIcms == u"T"_s && situationRates.contains(found->tributaria))
+                r.aliquota = internal::rateCode(situationRates.value(found->tributaria));
+        }
         rows << r;
     }
     return rows;

@@ -50,6 +50,37 @@ QString tankProduct(const QString& table, const QString& code, const QString& co
     return where;
 }
 
+// Each tank's product in `tabela` holds what is in the tank (the last tank
+// of a product wins); `tanks` reads code, company and litres per tank.
+void setTankProducts(shell::HubContext& hub, const QString& tabela, const QString& tanks)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, tanks, false))
+        for (q.first(); !q.eof(); q.next())
+            if (!q.field(0).asString().trimmed().isEmpty())
+                hub.sql().ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=")
+                                         + db::sqlNumber(q.field(2).asFloat())
+                                         + tankProduct(tabela, q.field(0).asString(), q.field(1).asString()));
+}
+
+// A report's copy of the register rows: its tank products take what each
+// tank holds by the purchases and sales as they stand, counted as the full
+// recount counts them (a document's details, else its header), and the
+// shared tables are only read.
+void setTankProductsOfCopy(shell::HubContext& hub, const QString& tabela)
+{
+    const QString headers = QStringLiteral(
+        "select m.tanque,m.tipo,m.totallitros from moviment m where not exists (select 1 from movdet d where "
+        "d.numero=m.numero and d.numero<>'' and d.empresa=if(m.empresa>0,'',coalesce(m.empresa,'')))");
+    const QString details = QStringLiteral("select tanque,tipo,totallitros from movdet where numero<>''");
+    setTankProducts(hub, tabela,
+                    QStringLiteral("select t.codigo,t.empresa,coalesce(s.litros,0) from tanque t left join (select tanque,"
+                                   "sum(case tipo when '2' then totallitros when '1' then -totallitros else 0 end) as litros "
+                                   "from (")
+                        + headers + QStringLiteral(" union all ") + details
+                        + QStringLiteral(") x group by tanque) s on t.nome=s.tanque order by t.recno"));
+}
+
 void recountFuel(shell::HubContext& hub, const QString& tabela)
 {
     const bool openedWindow = !hub.panels().stockCountWindowShown();
@@ -171,18 +202,7 @@ void recountFuel(shell::HubContext& hub, const QString& tabela)
         }
     }
 
-    // Each tank's product holds what is in the tank (the last tank of a
-    // product wins).
-    {
-        db::Query q(&hub.ZivaraRede);
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        QStringLiteral("select codigo,empresa,ocupacao from tanque order by recno"), false))
-            for (q.first(); !q.eof(); q.next())
-                if (!q.field(0).asString().trimmed().isEmpty())
-                    hub.sql().ExecNetworkSql(QStringLiteral("update ") + tabela + QStringLiteral(" set saldo=")
-                                             + db::sqlNumber(q.field(2).asFloat())
-                                             + tankProduct(tabela, q.field(0).asString(), q.field(1).asString()));
-    }
+    setTankProducts(hub, tabela, QStringLiteral("select codigo,empresa,ocupacao from tanque order by recno"));
     hub.sql().ExecLocalSql(QStringLiteral("update movtanque set saldo=entrada-saida"));
     if (openedWindow)
         hub.panels().closeHubWindow();
@@ -196,6 +216,12 @@ bool ContagemPetraxNova(shell::HubContext& hub, const QString& tabela)
         return false;
     if (hub.sql().IsNetworkTableEmpty(QStringLiteral("moviment"), QStringLiteral("recno"), QString()))
         return true;
+    // A report recounting its own copy changes no shared table, so it runs
+    // beside another workstation's recount.
+    if (tabela.compare(QStringLiteral("estoque"), Qt::CaseInsensitive) != 0) {
+        setTankProductsOfCopy(hub, tabela);
+        return true;
+    }
     data::RecountLock lock(data::moduleOf(hub));
     if (!lock.held())
         return false;

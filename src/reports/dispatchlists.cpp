@@ -121,50 +121,16 @@ void RelCustodiaAnalitico(TMenuRelatorio& centre)
                                  + it + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa where "_s
                                  + kOpenItem + u" order by i.recno"_s);
     });
-    centre.DuracaoRelatorio();
     // One band per document: its data, then its items with the quantity in
-    // custody and the quantity delivered.
-    LineForm form;
-    form.title = u"Relação de Custódia Analítica"_s;
+    // custody and the quantity delivered; the documents have no payments.
+    centre.run().create(u"recetmp"_s);
+    openOrderedRun(centre, u"Sangria"_s, sangria, u"Descricao"_s);
+    centre.DuracaoRelatorio();
+    LineForm form = sangriaAnalitica(centre.data(), shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo),
+                                     SangriaAnaliticaLayout::Custody);
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     form.subtitle = centre.filter().textoFiltro;
-    const int decimals = shell::MoneyDecimals();
-    db::Query docs(&hub.ZivaraRede);
-    if (docs.open(u"select * from "_s + sangria + u" order by Descricao"_s))
-        for (docs.first(); !docs.eof(); docs.next()) {
-            form.beginGroup(u"Custódia:"_s, docs.textOf(u"Descricao"_s));
-            FormLine head;
-            head.fields = {LineForm::text(u"Data:"_s, 0, 10),
-                           LineForm::text(docs.field(docs.fieldIndex(u"Data"_s)).asDate().toString(u"dd/MM/yy"_s), 10, 18),
-                           LineForm::text(u"N.Fiscal:"_s, 28, 16), LineForm::text(docs.textOf(u"NotaFiscal"_s), 44, 18),
-                           LineForm::text(u"Cupom:"_s, 62, 12), LineForm::text(docs.textOf(u"CupomFiscal"_s), 74, 18),
-                           LineForm::text(u"Documento:"_s, 92, 18), LineForm::text(docs.textOf(u"Documento"_s), 110, 30),
-                           LineForm::text(u"Total:"_s, 150, 12),
-                           LineForm::text(shell::FormatNumberText(docs.numberOf(u"Total"_s), decimals), 162, 28, 0, true,
-                                          report::Align::Right)};
-            form.add(head);
-            FormLine party;
-            party.fields = {LineForm::text(u"Cliente:"_s, 0, 20), LineForm::text(docs.textOf(u"Cliente"_s), 20, 90),
-                            LineForm::text(u"Vendedor:"_s, 110, 18), LineForm::text(docs.textOf(u"Vendedor"_s), 128, 60)};
-            form.add(party);
-            FormLine heading;
-            heading.fields = {LineForm::text(u"Código"_s, 0, 20, 0, true), LineForm::text(u"Descrição do Produto"_s, 20, 110, 0, true),
-                              LineForm::text(u"Qtde Custodia"_s, 130, 30, 0, true, report::Align::Right),
-                              LineForm::text(u"Entregue"_s, 160, 30, 0, true, report::Align::Right)};
-            form.add(heading);
-            db::Query lines(&hub.ZivaraRede);
-            if (lines.open(u"select * from "_s + moviment + u" where Documento="_s + db::quote(docs.textOf(u"Documento"_s))
-                           + u" order by Codigo"_s))
-                for (lines.first(); !lines.eof(); lines.next()) {
-                    FormLine l;
-                    l.fields = {LineForm::text(lines.textOf(u"Codigo"_s), 0, 20), LineForm::text(lines.textOf(u"Descricao"_s), 20, 110),
-                                LineForm::text(shell::FormatGeneral(lines.numberOf(u"ValorEntrada"_s)), 130, 30, 0, false,
-                                               report::Align::Right),
-                                LineForm::text(shell::FormatGeneral(lines.numberOf(u"Acrescimo"_s)), 160, 30, 0, false,
-                                               report::Align::Right)};
-                    form.add(l);
-                }
-        }
+    closeDatasets(centre, {"Sangria", "Moviment", "ReceTmp", "FPagar"});
     showRunForm(centre, form);
     centre.Restaurar();
 }

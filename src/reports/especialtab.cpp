@@ -9,7 +9,9 @@
 #include "reports/especialfilter.h"
 #include "reports/especialtxt.h"
 #include "reports/financetab.h"
+#include "reports/inventory.h"
 #include "reports/menurelatorio.h"
+#include "reports/relarquivos.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
@@ -258,7 +260,9 @@ void EspecialTab::build()
             .attachTo(sintegra);
     }
     QWidget* precos = page(u"PgPrecos"_s, u"Edição de Arquivo de Alteração Cadastro Estoque"_s);
-    Column{ui::button(precos, u"BtPrecos"_s, u"Preços"_s), Stretch{}}.attachTo(precos);
+    auto* btPrecos = ui::button(precos, u"BtPrecos"_s, u"Preços"_s);
+    connect(btPrecos, &QPushButton::clicked, this, ui::guarded([this] { BtPrecosClick(); }));
+    Column{btPrecos, Stretch{}}.attachTo(precos);
     QWidget* contab = page(u"PgContabilidade"_s, u"Exportar Arquivo para Contabilidade"_s);
     {
         auto* sub = new QTabWidget(contab);
@@ -541,6 +545,11 @@ void EspecialTab::CkEscolherArquivoClick()
     QDir::setCurrent(hub_.programFolder());
 }
 
+void EspecialTab::BtPrecosClick()
+{
+    shell::Screens::open(hub_, lookup::screens::EditarPrecos, {}, &centre_, u"Preços"_s);
+}
+
 void EspecialTab::Tipo60AClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -550,7 +559,7 @@ void EspecialTab::Tipo60AClick()
     shell::Screens::open(hub_, lookup::screens::EditarSint60A, {}, &centre_, u"Sintegra 60"_s);
 }
 
-void EspecialTab::prepareStockInventory(const QString& company)
+QString EspecialTab::sintegraInventory(const QString& company)
 {
     // The stock tab's fiscal inventory at the inventory date, of the chosen
     // company only; the page comes back here without starting over.
@@ -568,7 +577,9 @@ void EspecialTab::prepareStockInventory(const QString& company)
         for (int i = 0; i < companies->count(); ++i)
             companies->item(i)->setCheckState(companies->item(i)->text() == company ? Qt::Checked : Qt::Unchecked);
     }
+    const QString table = RelInventarioGerencial(centre_, u"Sintegra"_s);
     pages->setCurrentWidget(this);
+    return table;
 }
 
 void EspecialTab::GerarSintegra2002()
@@ -601,9 +612,11 @@ void EspecialTab::GerarSintegra2002()
     request.inventory = inventory;
     request.inventoryDate = c<QLineEdit>(u"DataInventario"_s)->text();
     if (inventory)
-        prepareStockInventory(company);
+        request.inventoryTable = [this, company] { return sintegraInventory(company); };
     const fiscal::sintegra::Input input = fiscal::sintegra::loadSintegra2002(hub_, request);
     if (inventory) {
+        if (db::Query* q = centre_.data().dataset(u"Inventario"_s))
+            q->close();
         // The stock tab shows its usual title again, and the option is
         // asked anew for the next file.
         auto* titles = centre_.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);

@@ -45,6 +45,9 @@ public:
     void FiltroEspecial();
     void CkEscolherArquivoClick();
     void Tipo60AClick();
+    // The branch price queue `precos` in the lookup-table editor, to be
+    // reviewed before the file is made.
+    void BtPrecosClick();
     void GerarSintegra2002();
     // The data checks and corrections; false for a routine that is none of
     // them.
@@ -62,9 +65,10 @@ public:
 private:
     void build();
     void loadCompanies();
-    // Sets the stock tab to its fiscal inventory at the inventory date, for
-    // the records 74.
-    void prepareStockInventory(const QString& company);
+    // Runs the stock tab's fiscal inventory at the inventory date in its
+    // "Sintegra" mode, for the records 74, with only `company` checked
+    // when it is not empty; answers the inventory table's name.
+    QString sintegraInventory(const QString& company);
     void standIn(const QString& routine);
     // The company the selector names when it is shown ("" otherwise).
     QString chosenCompany() const;

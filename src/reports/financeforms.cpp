@@ -305,10 +305,11 @@ LineForm movimentacaoAnalitica(const std::vector<FormGroup>& products, bool shad
     return f;
 }
 
-LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
+LineForm sangriaAnalitica(TRelArquivos& data, bool shading, SangriaAnaliticaLayout layout)
 {
+    const bool custody = layout == SangriaAnaliticaLayout::Custody;
     LineForm f;
-    f.title = u"Movimentação Geral Analítica"_s;
+    f.title = custody ? u"Relação de Custódia Analítica"_s : u"Movimentação Geral Analítica"_s;
     const QColor band = shading ? kShadeYellow : QColor(Qt::white);
     db::Query* sangria = data.dataset(u"Sangria"_s);
     db::Query* moviment = data.dataset(u"Moviment"_s);
@@ -320,16 +321,37 @@ LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
             f.beginGroup(u"Número:"_s, sangria->textOf(u"DOCUMENTO"_s));
             FormLine doc = row({{u"Data:"_s, 0}, {shortDate(*sangria, u"DATA"_s), 10}, {u"N.Fiscal:"_s, 28},
                                 {sangria->textOf(u"NOTAFISCAL"_s), 44}, {u"Cupom:"_s, 62}, {sangria->textOf(u"CUPOMFISCAL"_s), 74},
-                                {u"Série:"_s, 92}, {sangria->textOf(u"SERIE"_s), 104}, {u"Total:"_s, 150}});
+                                {custody ? u"Custódia:"_s : u"Série:"_s, 92},
+                                {sangria->textOf(custody ? u"DESCRICAO"_s : u"SERIE"_s), custody ? 112.0 : 104.0},
+                                {u"Total:"_s, 150}});
             addAmount(doc, sangria->numberOf(u"TOTAL"_s), 162, 28, 0, true);
             f.add(doc);
-            f.add(row({{u"Cliente / Fornecedor:"_s, 0}, {sangria->textOf(u"CLIENTE"_s), 36}, {u"Vend/Func"_s, 110},
-                       {sangria->textOf(u"VENDEDOR"_s), 128}}));
-            f.add(row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Qtde"_s, 90}, {u"Preço Unitário"_s, 106},
-                       {u"Descontos R$"_s, 128}, {u"Acréscimos R$"_s, 150}, {u"Total R$"_s, 172}},
-                      18, true));
+            if (custody)
+                f.add(row({{u"Cliente:"_s, 0}, {sangria->textOf(u"CLIENTE"_s), 36}, {u"Vendedor:"_s, 110},
+                           {sangria->textOf(u"VENDEDOR"_s), 128}}));
+            else
+                f.add(row({{u"Cliente / Fornecedor:"_s, 0}, {sangria->textOf(u"CLIENTE"_s), 36}, {u"Vend/Func"_s, 110},
+                           {sangria->textOf(u"VENDEDOR"_s), 128}}));
+            // The custody list leaves out the quantity, discount and total
+            // columns: its description runs wide, the unit price column holds
+            // the quantity in custody and the surcharge column the delivered.
+            if (custody)
+                f.add(row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Qtde Custodia"_s, 106},
+                           {u"Entregue"_s, 150}},
+                          40, true));
+            else
+                f.add(row({{u"Código"_s, 0}, {u"Descrição do Produto"_s, 20}, {u"Qtde"_s, 90}, {u"Preço Unitário"_s, 106},
+                           {u"Descontos R$"_s, 128}, {u"Acréscimos R$"_s, 150}, {u"Total R$"_s, 172}},
+                          18, true));
             data.RelacaoImpressao(u"Sangria"_s);
             for (moviment->first(); moviment->isOpen() && !moviment->eof(); moviment->next()) {
+                if (custody) {
+                    FormLine l = row({{moviment->textOf(u"Codigo"_s), 0}, {moviment->textOf(u"Descricao"_s), 20}}, 84);
+                    addAmount(l, moviment->numberOf(u"ValorEntrada"_s), 104, 20);
+                    addAmount(l, moviment->numberOf(u"Acrescimo"_s), 148, 20);
+                    f.add(l);
+                    continue;
+                }
                 FormLine l = row({{moviment->textOf(u"Codigo"_s), 0}, {moviment->textOf(u"Descricao"_s), 20},
                                   {moviment->textOf(u"QtdeEntrada"_s), 90}});
                 addAmount(l, moviment->numberOf(u"ValorEntrada"_s), 104, 20);
@@ -338,6 +360,8 @@ LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
                 addAmount(l, moviment->numberOf(u"ValorSaida"_s), 170, 20);
                 f.add(l);
             }
+            if (custody)
+                continue;
             FormLine pay = row({{u"Forma de Pagamento"_s, 0}, {u"Conta Corrente"_s, 40}, {u"Data Vencimento"_s, 72},
                                 {u"Valor Previsto (R$)"_s, 100}, {u"Data Pagamento"_s, 134}, {u"Valor Pago (R$)"_s, 162}},
                                28, true);
@@ -367,7 +391,9 @@ LineForm sangriaAnalitica(TRelArquivos& data, bool shading)
                     f.add(l);
                 }
         }
-    f.summary = row({{u"TOTAL"_s, 0}, {u"Vendas:"_s, 20}, {u"Compras:"_s, 60}, {u"Ordem de Serviço:"_s, 100}}, 30, true, 6);
+    // The movement's totals by kind; the custody list has none.
+    if (!custody)
+        f.summary = row({{u"TOTAL"_s, 0}, {u"Vendas:"_s, 20}, {u"Compras:"_s, 60}, {u"Ordem de Serviço:"_s, 100}}, 30, true, 6);
     return f;
 }
 

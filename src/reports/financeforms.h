@@ -91,7 +91,13 @@ QColor rowShade(int rowNumber, bool shading);
 // till's movement, from the data module's datasets.
 LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading);
 LineForm caixaSintetico(TRelArquivos& data, bool imprimeAmarelo, const QString& saldoAnterior);
-LineForm sangriaAnalitica(TRelArquivos& data, bool shading);
+// The documents of `Sangria` with their items (`Moviment`) and, for the
+// general movement, their payments (`ReceTmp`) and the totals by payment
+// form (`FPagar`); the custody list shows each document's custody and, per
+// item, the quantity in custody and the quantity delivered.
+enum class SangriaAnaliticaLayout { Movement, Custody };
+LineForm sangriaAnalitica(TRelArquivos& data, bool shading,
+                          SangriaAnaliticaLayout layout = SangriaAnaliticaLayout::Movement);
 LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading);
 LineForm clienteFornecedor(TRelArquivos& data, bool shading);
 LineForm faixaDataAnalitico(TRelArquivos& data, bool shading);

@@ -75,7 +75,7 @@ const QStringList& amountFields()
         u"desconto"_s,     u"descontos"_s,   u"acrescimo"_s,       u"total"_s,         u"lucro"_s,
         u"valorprevisto"_s, u"valorreal"_s,  u"entrada"_s,         u"saida"_s,         u"vendas"_s,
         u"servicos"_s,     u"corrigido"_s,   u"totalpagar"_s,      u"valor"_s,         u"totalpagamentosprevisto"_s,
-        u"totalpagamentosrealizado"_s,
+        u"totalpagamentosrealizado"_s, u"apagarservico"_s,
     };
     return fields;
 }

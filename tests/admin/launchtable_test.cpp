@@ -5,9 +5,12 @@
 #include "comms/comms_api.h"
 #include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
+#include "fuel/fuel_api.h"
 #include "lookup/lookup_api.h"
 #include "parties/parties_api.h"
 #include "pos/pos_api.h"
+#include "printing/printing_api.h"
+#include "reports/reports_api.h"
 #include "stock/stock_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
@@ -25,28 +28,42 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     comms::registerScreens();
     finance::registerScreens();
     fiscal::registerScreens();
+    fuel::registerScreens();
     lookup::registerScreens();
     pos::registerScreens();
+    printing::registerScreens();
+    reports::registerScreens();
     stock::registerScreens();
     parties::registerScreens();
     shell::registerCalculatorScreen();
 
+    // Buttons that run a routine of the hub or the menu, not a screen.
+    const QSet<QString> ownRoutine = {u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
+                                      u"THelpZivara"_s};
     // Screens of areas still to be written: their buttons show the stand-in
-    // until then. The special buttons run their own routine.
+    // until then.
     const QSet<QString> notYetWritten = {
         u"TAgenda"_s, u"TAtendimento.MostraTela"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
-        u"TCompraCombustivel"_s, u"TEncerrante"_s, u"TFormDazivid.ShowNetworkSetup"_s, u"TFormDazivid.ShowStockCount"_s,
-        u"TGraficos"_s, u"THelpZivara"_s, u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TMenuRelatorio"_s,
-        u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s, u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s,
-        u"TRelatorioPetrax.DefineForm"_s, u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
-        u"TRestaurante.AtendimentoMesas"_s, u"TTabelasPetrax.EditarAfericao"_s,
-        u"TTabelasPetrax.EditarPrecoCliente"_s, u"TTabelasPetrax.Editartanque"_s, u"TWebZivara"_s,
+        u"TCompraCombustivel"_s, u"TEncerrante"_s,
+        u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s,
+        u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
+        u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
+        u"TTabelasPetrax.EditarAfericao"_s, u"TTabelasPetrax.EditarPrecoCliente"_s, u"TTabelasPetrax.Editartanque"_s,
+        u"TWebZivara"_s,
     };
+    QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {
         const QString key = QString::fromUtf8(e.target);
-        if (e.pattern == '-' || e.pattern == 'F' || key.isEmpty() || notYetWritten.contains(key))
+        targets << key;
+        if (e.pattern == '-' || e.pattern == 'F' || key.isEmpty() || notYetWritten.contains(key) || ownRoutine.contains(key))
             continue;
         EXPECT_TRUE(shell::Screens::has(key)) << e.button << ": " << e.target;
+    }
+    // The lists say the truth: each name is a button's, and a screen once
+    // published leaves the list of those to be written.
+    for (const QString& key : notYetWritten + ownRoutine) {
+        EXPECT_TRUE(targets.contains(key)) << key.toStdString() << " is no button's";
+        EXPECT_FALSE(shell::Screens::has(key)) << key.toStdString() << " is published";
     }
 }
 

@@ -2,6 +2,9 @@
 // products' balances rebuilt from the fuel movements.
 #include "routine_fixture.h"
 #include "fuel/fuel_api.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "testserver.h"
 
 using namespace testing_support;
 
@@ -74,6 +77,34 @@ TEST_F(FuelRecount, TanksBookAndBalancesFromTheMovements)
                                        QStringLiteral("T2|03/03/24|100|180|-80|90|DIESEL S10")}));
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from movdet")), QStringLiteral("3")) << "the detail without a document went";
+
+    // A report's copy, recounted while another workstation's recount holds
+    // the lock: its tank products get what the movements leave in the tanks
+    // as the full recount counts it, and the shared tables stay as they are.
+    db::Connection other;
+    other.port = testServerPort();
+    other.host = QStringLiteral("127.0.0.1");
+    other.database = base();
+    ASSERT_TRUE(other.connect());
+    db::Query lock(&other);
+    ASSERT_TRUE(lock.open(QStringLiteral("select get_lock(concat(database(),'.contagem'),0)")));
+    ASSERT_EQ(lock.field(0).asInteger(), 1);
+    run(QStringLiteral("update tanque set ocupacao=1"));
+    run(QStringLiteral("update moviment set empresa='5' where numero='CP-3'"));   // an operation code left in place
+    run(QStringLiteral("drop table if exists estoquecopia"));
+    run(QStringLiteral("create table estoquecopia select * from estoque"));
+    run(QStringLiteral("update estoquecopia set saldo=0"));
+    const QStringList bookBefore = book();
+    EXPECT_TRUE(fuel::ContagemPetraxNova(hub(), QStringLiteral("estoquecopia")));
+    EXPECT_EQ(rows(QStringLiteral("select empresa,codigo,saldo from estoquecopia order by recno")),
+              (QStringList{QStringLiteral("LOJA|GAS|4750"), QStringLiteral("OUTRA|GAS|0"), QStringLiteral("LOJA|DIESEL|2000"),
+                           QStringLiteral("OUTRA|DIESEL|2000")}));
+    EXPECT_EQ(rows(QStringLiteral("select nome,ocupacao from tanque order by recno")),
+              (QStringList{QStringLiteral("T1|1"), QStringLiteral("T2|1")}));
+    EXPECT_EQ(value(QStringLiteral("select empresa from moviment where numero='CP-3'")), QStringLiteral("5"));
+    EXPECT_EQ(book(), bookBefore);
+    run(QStringLiteral("drop table estoquecopia"));
+    ASSERT_TRUE(lock.open(QStringLiteral("select release_lock(concat(database(),'.contagem'))")));
 }
 
 } // namespace

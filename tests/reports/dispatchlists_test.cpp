@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -96,8 +97,14 @@ TEST_F(DispatchLists, DispatchShowsItsCustodyAndOpenItemsOnly)
 
     TMenuRelatorio analytic(hub());
     const QString a = run(analytic, u"Relação de Expedição e Custódia"_s, u"RdEstoqueAnalitico"_s, {u"Custódia"_s});
+    EXPECT_TRUE(a.contains(u"Relação de Custódia Analítica"_s)) << a.toStdString();
     EXPECT_TRUE(a.contains(u"Qtde Custodia"_s)) << a.toStdString();
     EXPECT_FALSE(a.contains(u"P2"_s)) << a.toStdString();
+    // The movement's analytic form, without its payments: each document
+    // names its custody, each item its quantity in custody and delivered.
+    EXPECT_TRUE(a.contains(QRegularExpression(u"Custódia:\\s*EX2"_s))) << a.toStdString();
+    EXPECT_TRUE(a.contains(QRegularExpression(u"P1 .*1,00.*3,00"_s))) << a.toStdString();
+    EXPECT_FALSE(a.contains(u"Forma de Pagamento"_s)) << a.toStdString();
 
     // Per product: the custody quantities of its open items add up; the
     // balance is the register's over the companies.

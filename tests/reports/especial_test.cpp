@@ -79,7 +79,8 @@ protected:
     {
         createHub(u"especial"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
-                              "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque"})
+                              "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque",
+                              "validade", "unidade"})
             hub().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
@@ -209,17 +210,29 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
 }
 
-TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryDate)
+TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)
 {
     const QString b = base();
     // The stock tab lists the companies of the session's view.
     ASSERT_TRUE(serverExec(u"insert into `%1`.empresav (Descricao) values ('Filial'),('Loja Centro')"_s.arg(tmp())));
+    // The stock tab's inventory of the chosen company: Porca without
+    // balance goes, Arruela's negative balance is described but not listed.
     for (const QString& sql : {u"insert into %1.empresa (Descricao) values ('Filial')"_s,
                                u"insert into %1.estoque (Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto,Icms) values "
                                u"('Loja Centro','789','Parafuso','UN',2.5,10,'17'),"
                                u"('Loja Centro','790','Porca','UN',0,3,'0'),"
+                               u"('Loja Centro','791','Arruela','UN',-1,2,'0'),"
                                u"('Filial','789','Parafuso','UN',7,10,'17')"_s})
         ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    struct Cleanup {
+        QString b, t;
+        ~Cleanup()
+        {
+            serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b));
+            serverExec(u"delete from %1.estoque"_s.arg(b));
+            serverExec(u"delete from `%1`.empresav"_s.arg(t));
+        }
+    } cleanup{b, tmp()};
     EspecialTab& tab = open();
     chooseSintegra();
     type(u"DataInventario"_s, u"31122005"_s);
@@ -237,18 +250,21 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryD
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
 
     const QByteArray text = checkedFile();
-    QList<QByteArray> r74, r75;
+    QList<QByteArray> r74;
+    QByteArrayList codes75;
     for (const QByteArray& l : text.split('\n')) {
         if (l.startsWith("74"))
             r74 << l;
         if (l.startsWith("75"))
-            r75 << l;
+            codes75 << l.mid(18, 14);
     }
-    // Only the chosen company's positive balance, at the inventory date;
-    // both its products described with the sold ones.
+    // Only the chosen company's positive balance; the inventory's products
+    // described with the sold ones, the one without balance left out.
     ASSERT_EQ(r74.size(), 1);
     EXPECT_EQ(r74.first().mid(0, 50), QByteArray("74" "20051231" "00000000000789" "0000000002500" "0000000002500"));
-    EXPECT_EQ(r75.size(), 4);
+    EXPECT_EQ(codes75.size(), 4);
+    EXPECT_TRUE(codes75.contains("00000000000791"));
+    EXPECT_FALSE(codes75.contains("00000000000790"));
     // The stock tab keeps the inventory's company; the option is asked
     // again for the next file, and the Especial tab stays on its item.
     auto* companies = c<QListWidget>(u"CbEmpresaEstoque"_s);
@@ -261,9 +277,6 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheChosenCompanysStockAtTheInventoryD
     EXPECT_EQ(inventory->checkState(), Qt::Unchecked);
     EXPECT_EQ(c<QTabWidget>(u"Rel"_s)->currentWidget(), &tab);
     EXPECT_EQ(tab.selectedItem(), u"Gerar Arquivo para Sintegra modelo 2002"_s);
-    ASSERT_TRUE(serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b)));
-    ASSERT_TRUE(serverExec(u"delete from %1.estoque"_s.arg(b)));
-    ASSERT_TRUE(serverExec(u"delete from `%1`.empresav"_s.arg(tmp())));
 }
 
 TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationLacks)

@@ -8,6 +8,9 @@
 #include "reports/menurelatorio.h"
 #include "platform/db/query.h"
 #include "shell/cfg.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -256,9 +260,42 @@ TEST_F(EspecialTxtTest, BranchPriceFilePacksTheProductsChangedInThePeriod)
     siga();
     ASSERT_EQ(boxes.texts,
               QStringList{u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = 2 !!!"_s});
-    QFile f(zip);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("precos.sql"));
+    // The archive holds the one dump of the table, with the period's
+    // products only.
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << error;
+    ASSERT_EQ(zip_get_num_entries(archive, 0), 1);
+    EXPECT_STREQ(zip_get_name(archive, 0, 0), "precos.sql");
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(archive, 0, 0, &st), 0);
+    QByteArray dump(qsizetype(st.size), '\0');
+    zip_file_t* entry = zip_fopen_index(archive, 0, 0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(zip_fread(entry, dump.data(), st.size), zip_int64_t(st.size));
+    zip_fclose(entry);
+    zip_close(archive);
+    EXPECT_TRUE(dump.contains("CREATE TABLE")) << dump.left(400).toStdString();
+    EXPECT_TRUE(dump.contains("INSERT INTO")) << dump.left(400).toStdString();
+}
+
+// The page's "Preços" button opens the queue `precos` in the lookup-table
+// editor.
+TEST_F(EspecialTxtTest, PricesButtonOpensTheQueueInTheLookupEditor)
+{
+    QStringList opened;
+    shell::Screens::registerOpener(lookup::screens::EditarPrecos,
+                                   [&](const shell::ScreenRequest& r) { opened << r.key + u"|"_s + r.caption; });
+    struct Unpublish {
+        ~Unpublish() { shell::Screens::unregisterOpener(lookup::screens::EditarPrecos); }
+    } unpublish;
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo com Alterações Cadastrais de Estoque para Filiais"_s);
+    auto* button = tab.findChild<QPushButton*>(u"BtPrecos"_s);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisibleTo(&tab));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{u"TTabelasAdmin.EditarPrecos|Preços"_s});
 }
 
 } // namespace

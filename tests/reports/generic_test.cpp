@@ -388,6 +388,10 @@ TEST_F(GenericOutput, GroupFootersShowEveryPartialSumUnderThirteenColumns)
     ASSERT_EQ(footers.size(), 2) << r->text().toStdString();
     EXPECT_TRUE(footers[0].contains(QRegularExpression(u"150,00.*5,00.*50,00.*2,00.*7,00"_s))) << footers[0].toStdString();
     EXPECT_TRUE(footers[1].contains(QRegularExpression(u"7,00.*1,00.*0,00.*0,00.*1,00"_s))) << footers[1].toStdString();
+    // The last column is an amount like the others.
+    const QStringList vn1 = text.filter(u"VN-1"_s);
+    ASSERT_EQ(vn1.size(), 1);
+    EXPECT_TRUE(vn1[0].contains(QRegularExpression(u"40,00.*2,00\\s*$"_s))) << vn1[0].toStdString();
     saveFirstPage(*r, u"comissao-analitica"_s);
 }
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace shell {
 class HubContext;
@@ -107,6 +108,11 @@ struct Request {
     // The stock at the inventory date, for records 74 ("dd/mm/yyyy").
     bool inventory = false;
     QString inventoryDate;
+    // Builds the stock tab's inventory in its "Sintegra" mode at the
+    // inventory date, of the chosen company alone when there is one, and
+    // answers the name of its table (empty when it could not be built).
+    // The report centre hands it in; the table is the centre's to drop.
+    std::function<QString()> inventoryTable;
 };
 
 // Reads the company, the period's documents (venda, os and, when the
@@ -114,10 +120,11 @@ struct Request {
 // fiscal-printer days. Values reach SQL quoted.
 Input loadSintegra2002(shell::HubContext& hub, const Request& request);
 
-// The stock of the chosen company (or of all) at the inventory date, each
-// product with the rate code of its ICMS (its own, or its tax situation's
-// when it charges ICMS by the situation).
-QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& company);
+// The rows of the inventory table `table` (the stock at the inventory date),
+// of `company` alone when it is not empty, each product with the rate code
+// of its register row's ICMS (its own, or its tax situation's when it
+// charges ICMS by the situation). Records 74 take the positive balances.
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company);
 
 // The file's name in the program's "Txt" folder: the company's name with
 // ".txt" (its path characters dropped), or "sintegra.txt".

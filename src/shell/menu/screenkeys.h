@@ -76,6 +76,7 @@ inline constexpr QLatin1String ContagemPetraxNova{"TGenericoDb.ContagemPetraxNov
 namespace lookup::screens {
 inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
 inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
+inline constexpr QLatin1String EditarPrecos{"TTabelasAdmin.EditarPrecos"};
 } // namespace lookup::screens
 
 namespace parties::screens {
