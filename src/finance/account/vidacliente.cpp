@@ -4,6 +4,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -193,10 +194,12 @@ QWidget* TVidaCliente::buildAccount()
     connect(Baixa, &QPushButton::clicked, this, &TVidaCliente::BaixaClick);
     connect(Recusado, &QPushButton::clicked, this, &TVidaCliente::leave);
     connect(Saida, &QPushButton::clicked, this, &TVidaCliente::leave);
-    connect(extrato, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaExtrato, u"Ex&Trato de Conta"_s); });
+    extrato->setToolTip(u"Extrato em Impressora não Fiscal"_s);
+    carne->setToolTip(u"Barra de Espaço sobre o Débito marca para Impressão"_s);
+    connect(extrato, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtExtratoClick(); }); });
     connect(relatorio, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaRelatorio, u"&Relatório"_s); });
-    connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
-    connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
+    connect(carne, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtCarneClick(); }); });
+    connect(boleto, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtBoletoClick(); }); });
     using namespace ui::layout;
     // The rate captions take Alt+M and Alt+J to their fields.
     QLabel* multaCaption = ui::label(pn, u"LbMulta"_s, u" % &Multa:"_s);

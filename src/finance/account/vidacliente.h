@@ -14,6 +14,7 @@ class QPushButton;
 class QTableView;
 class QTabWidget;
 class QCheckBox;
+class QFrame;
 
 namespace ui {
 class QueryGridModel;
@@ -64,6 +65,14 @@ public:
     void CancelarClick();
     void ExcluirClick();
     double totalMarcado() const { return totalMarcado_; }
+
+    // The printouts of the account (accountstatement.cpp, booklets.cpp):
+    // the raw statement, the booklet panel and its print, the bank slips.
+    void BtExtratoClick();
+    void BtCarneClick();
+    void SigaImprimeCarneClick();
+    void BtBoletoClick();
+    QFrame* PnCarne = nullptr;
 
     bool accountShown() const;
     const Balance& balance() const { return balance_; }
@@ -135,6 +144,7 @@ protected:
 
 private:
     void buildScreen();
+    QFrame* bookletPanel();
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();

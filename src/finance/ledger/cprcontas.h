@@ -87,6 +87,10 @@ public:
     // printing step calls it after the cheque is printed.
     void BaixaCheque();
     void SigaEmitirChequeClick();
+    // ---- the bank's return and the bank slips (ledgerslips.cpp)
+    void ImLocalRetornoBancoClick();
+    void SigaBaixaAutomaticaClick();
+    void BtBoletoClick();
     // The common Esc of the panels; `byUser` when the panel's own Esc asked.
     void SaidaObjetos(bool byUser = false);
     QFrame* openPanel() const { return openPanel_; }
@@ -105,6 +109,7 @@ protected:
 private:
     void buildScreen();
     void buildToolbar();
+    void buildAutomaticWriteOff(QTabWidget* pages);
     void applyRights();
     LedgerFilterFields filterFields() const;
     bool goToRow(int row);
