@@ -39,8 +39,11 @@ inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
 inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
 inline constexpr QLatin1String VidaMostrar{"TVidaCliente.VidaMostrar"};
 inline constexpr QLatin1String EditarCobranca{"TCobranca.EditarCobranca"};
-// The customer account's purchase history, a stand-in until it is built.
+// The customer account's printed papers, stand-ins until they are built.
+inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
 inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
+inline constexpr QLatin1String VidaCarne{"TVidaCliente.CarneClick"};
+inline constexpr QLatin1String VidaBoleto{"TVidaCliente.BoletoClick"};
 } // namespace finance::screens
 
 namespace fiscal::screens {
