@@ -1,6 +1,6 @@
 // The customer account's payment booklets and bank slips.
 #include "routine_fixture.h"
-#include "../support/febraban.h"
+#include "febraban.h"
 #include "finance/account/booklets.h"
 #include "finance/account/vidacliente.h"
 #include "finance/finance_api.h"
@@ -46,9 +46,9 @@ protected:
         RoutineTest::SetUp();
         clear({u"recpag"_s, u"cliente"_s, u"venda"_s, u"os"_s, u"banco"_s, u"conta"_s});
         hub().setSetting(u"Decimais"_s, u"2"_s);
-        run(u"insert into cliente (fantasia,nome,codigo,cgc,cpf,endereco,bairro,cidade,uf,cep,limitecredito) values "
-            "('MARIA','Maria da Silva','0000000042','','123.456.789-09','Rua A 1','Centro','Campinas','SP','13010-000',0),"
-            "('ACME','ACME','0000000043','12345678/0001-95','','Av. B 2','Jardim','Campinas','SP','13010-001',0)"_s);
+        run(u"insert into cliente (fantasia,nome,codigo,cgc,cpf,endereco,bairro,cidade,uf,estado,cep,limitecredito) values "
+            "('MARIA','Maria da Silva','0000000042','','123.456.789-09','Rua A 1','Centro','Campinas','SP','SP','13010-000',0),"
+            "('ACME','ACME','0000000043','12345678/0001-95','','Av. B 2','Jardim','Campinas','SP','SP','13010-001',0)"_s);
         run(u"insert into venda (empresa,numero,total,tipo) values ('LOJA','VN-123/24',300,'1'),('LOJA','VN-124/24',80,'1')"_s);
         run(u"insert into os (empresa,numero,total,tipo) values ('LOJA','OS-7/24',45.5,'0')"_s);
     }

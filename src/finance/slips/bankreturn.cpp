@@ -136,7 +136,7 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
             else if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts))
                 memo << u" Localizado "_s + line->bankNumber;
             else
-                memo << u" ja baixado "_s + line->bankNumber;
+                memo << u" Nao baixado "_s + line->bankNumber;
             continue;
         }
         bool settled = false, matched = false;
@@ -146,12 +146,13 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
             if (std::llround(lastExpected * 100) != std::llround(line->slipValue * 100))
                 continue;
             matched = true;
-            const QString tipo = rows.textOf(u"tipo"_s).trimmed();
-            if (tipo == u"2"_s && settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts)) {
+            if (rows.textOf(u"tipo"_s).trimmed() != u"2"_s) {
+                memo << u" ja baixado "_s + line->bankNumber;
+            } else if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts)) {
                 memo << u" Localizado "_s + line->bankNumber;
                 settled = true;
             } else {
-                memo << u" ja baixado "_s + line->bankNumber;
+                memo << u" Nao baixado "_s + line->bankNumber;
             }
         }
         if (!settled && !matched)
@@ -165,10 +166,17 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
 {
     data::TGenericoDb& dm = data::moduleOf(hub_);
     const QString empresa = row.textOf(u"empresa"_s);
-    // The own numbers of the new rows are drawn before the transaction.
-    const QString feeNumber = line.fee > 0 ? dm.GeraNumero(empresa, data::ledger::OwnNumberKind, u"recpag"_s) : QString();
-    const QString interestNumber =
-        line.interest > 0 ? dm.GeraNumero(empresa, data::ledger::OwnNumberKind, u"recpag"_s) : QString();
+    // The own numbers of the new rows are drawn before the transaction; a
+    // counter that cannot advance settles nothing.
+    QString feeNumber, interestNumber;
+    try {
+        if (line.fee > 0)
+            feeNumber = dm.GeraNumero(empresa, data::ledger::OwnNumberKind, u"recpag"_s);
+        if (line.interest > 0)
+            interestNumber = dm.GeraNumero(empresa, data::ledger::OwnNumberKind, u"recpag"_s);
+    } catch (const db::Error&) {
+        return false;
+    }
     const QDate today = shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
     const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     const QString stamp = db::sqlDateTime(QDateTime(today, QTime::currentTime()));
