@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "finance/finance_api.h"
 #include "finance/ledger/cprcontas.h"
+#include "fixtures.h"
 #include "platform/ui/filedialog.h"
 #include "shell/components/registerframe.h"
 #include "shell/menu/screenkeys.h"
@@ -248,6 +249,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_EQ(pages->currentIndex(), 0);
     pages->setCurrentIndex(1);
     EXPECT_EQ(s->findChild<QLineEdit*>(u"EdTarifaPlano"_s)->text(), u"TARIFAS"_s) << "from the configuration";
+    keepPicture(s->grab(), u"baixa-automatica.png"_s);
     {
         BoxAnswers boxes({"OK"});
         press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
@@ -264,6 +266,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
     EXPECT_EQ(pages->currentWidget()->objectName(), u"PgRelatorioBaixa"_s);
     EXPECT_TRUE(s->findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s)->toPlainText().contains(u" Localizado 1234"_s));
+    keepPicture(s->grab(), u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
     s->close();
     delete s;

@@ -2,6 +2,7 @@
 #include "routine_fixture.h"
 #include "febraban.h"
 #include "finance/account/booklets.h"
+#include "fixtures.h"
 #include "finance/account/vidacliente.h"
 #include "finance/finance_api.h"
 #include "finance/slips/bankreturn.h"
@@ -29,6 +30,17 @@ TEST(BookletNumbers, BaseNumberBeforeTheInstalmentMark)
     } cases[] = {{"VN-123/24-F02", "VN-123/24"}, {"OS-00000005/24-F1", "OS-00000005/24"}, {"VN-123/24", ""}, {"-F01", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(bookletBaseNumber(QString::fromLatin1(c.documento)), QString::fromLatin1(c.base)) << c.documento;
+}
+
+TEST(BookletNumbers, InterestPerDayUsesTheMonthOfEachDueDate)
+{
+    printing::CarneDebt february;
+    february.valor = 100;
+    february.vencimento = QDate(2024, 2, 10);
+    printing::CarneDebt march = february;
+    march.vencimento = QDate(2024, 3, 10);
+    EXPECT_EQ(printing::TCarneConfigurado::jurosDia(february, 3), u"0,10345"_s);  // 3,00 over 29 days
+    EXPECT_EQ(printing::TCarneConfigurado::jurosDia(march, 3), u"0,09677"_s);     // over 31
 }
 
 class Booklets : public RoutineTest<Booklets> {
@@ -132,6 +144,7 @@ TEST_F(Booklets, MarkedBookletTakesAndUnmarksOnlyThisCustomersRows)
 
     screen->findChild<QPushButton*>(u"Carne"_s)->click();
     ASSERT_TRUE(screen->PnCarne && screen->PnCarne->isVisible());
+    keepPicture(screen->grab(), u"carne-painel.png"_s);
     // Today's issue date finds nothing issued today: the panel stays.
     ui::MessageBoxScript::clear();
     QTest::keyClick(screen->findChild<QRadioButton*>(u"CarnePadrao"_s), Qt::Key_Return);
