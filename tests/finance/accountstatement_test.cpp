@@ -2,6 +2,8 @@
 #include "routine_fixture.h"
 #include "finance/account/accountstatement.h"
 #include "finance/account/vidacliente.h"
+#include "platform/report/bandedreport.h"
+#include "shell/routines/conversions.h"
 #include "sourcedir.h"
 #include <QFile>
 #include <QLineEdit>
@@ -38,7 +40,12 @@ TEST(AccountStatementValue, FineInterestAndProjection)
 class AccountStatement : public RoutineTest<AccountStatement> {
 public:
     static QString prefix() { return u"acst"_s; }
-    static QStringList tables() { return {u"recpag"_s, u"cliente"_s, u"formapag"_s, u"conta"_s, u"tmp\\pagartmp"_s}; }
+    static QStringList tables()
+    {
+        return {u"recpag"_s, u"hstconta"_s, u"cliente"_s, u"formapag"_s, u"conta"_s, u"venda"_s, u"vendadet"_s, u"os"_s,
+                u"osdet"_s, u"movihst"_s, u"dethst"_s, u"oshst"_s, u"osdethst"_s, u"radiog"_s, u"radiogdt"_s,
+                u"tmp\\pagartmp"_s};
+    }
 
 protected:
     void SetUp() override
@@ -110,4 +117,42 @@ TEST_F(AccountStatement, RefusesWithoutACustomerOrDebts)
                                        u"ana, não existem débitos para este cliente !!!"_s}));
     EXPECT_TRUE(screen->printedJobs().empty());
     delete screen;
+}
+
+TEST_F(AccountStatement, HistoryGrossesUpByTheFormsFeeAndReadsTheArchive)
+{
+    clear({u"venda"_s, u"vendadet"_s, u"movihst"_s, u"dethst"_s, u"hstconta"_s, u"formapag"_s});
+    run(u"insert into formapag (descricao,administracao) values ('VISA',5),('DINHEIRO',0)"_s);
+    run(u"insert into venda (empresa,numero,cliente,data,tipo,total,descontototal,acrescimototal,vendedor,nf) values "
+        "('LOJA','VN-1/24','MARIA','2024-03-02','1',200,0,0,'ANA',''),('LOJA','VN-2/24','MARIA','2024-04-02','1',999,0,0,'ANA','')"_s);
+    run(u"insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,desconto,acrescimo) values "
+        "('LOJA','VN-1/24','P1','Pão',2,100,190,5,0)"_s);
+    debt(u"MARIA"_s, u"VN-1/24-F01"_s, 100, u"2024-03-02"_s, u"2024-04-02"_s);
+    run(u"update recpag set formapagamento='VISA' where documento='VN-1/24-F01'"_s);
+    // A sale whose rows were archived.
+    run(u"insert into movihst (empresa,numero,cliente,data,tipo,total,descontototal,acrescimototal,vendedor,nf) values "
+        "('LOJA','VN-0/24','MARIA','2024-03-01','1',50,0,0,'ANA','')"_s);
+    run(u"insert into hstconta (documento,cliente,empresa,tipo,formapagamento,valorprevisto,valorreal,datavencimento,"
+        "datapagamento) values ('VN-0/24-F01','MARIA','LOJA','4','DINHEIRO',50,50,'2024-03-01','2024-03-01')"_s);
+
+    const PurchaseHistory h = purchaseHistory(hub(), u"MARIA"_s, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_EQ(h.documents.size(), 2u);
+    const HistoryDocument& archived = h.documents[0];
+    EXPECT_EQ(archived.documento, u"VN-0/24"_s);
+    ASSERT_EQ(archived.payments.size(), 1u);
+    EXPECT_DOUBLE_EQ(archived.realizado, 50);
+    const HistoryDocument& sale = h.documents[1];
+    ASSERT_EQ(sale.payments.size(), 1u);
+    EXPECT_EQ(shell::FormatNumberText(sale.payments[0].previsto, 2), u"105,26"_s) << "100 at a fee of 5 %";
+    EXPECT_EQ(sale.payments[0].pagamento, QDate());
+    EXPECT_DOUBLE_EQ(sale.descontos, 5) << "5 % of the unit price";
+    ASSERT_EQ(sale.items.size(), 1u);
+    EXPECT_DOUBLE_EQ(sale.items[0].desconto, 5);
+    EXPECT_DOUBLE_EQ(h.sums.at(u"Vendas"_s), 250) << "the sale of April is outside the period";
+
+    // A period without documents still lays the report out, its sums at 0,00.
+    const auto empty = historyReport(purchaseHistory(hub(), u"MARIA"_s, QDate(2023, 1, 1), QDate(2023, 1, 31)), u"LOJA"_s, u"(Cliente=MARIA)"_s);
+    EXPECT_EQ(empty->pageCount(), 1);
+    EXPECT_EQ(empty->summary.field(u"Soma0"_s)->text, u"Vendas: 0,00"_s);
+    EXPECT_EQ(empty->subtitle, u"(Cliente=MARIA)"_s);
 }

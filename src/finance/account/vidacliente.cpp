@@ -197,7 +197,8 @@ QWidget* TVidaCliente::buildAccount()
     extrato->setToolTip(u"Extrato em Impressora não Fiscal"_s);
     carne->setToolTip(u"Barra de Espaço sobre o Débito marca para Impressão"_s);
     connect(extrato, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtExtratoClick(); }); });
-    connect(relatorio, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaRelatorio, u"&Relatório"_s); });
+    relatorio->setToolTip(u"Relatórios"_s);
+    connect(relatorio, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RelatorioClick(); }); });
     connect(carne, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtCarneClick(); }); });
     connect(boleto, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtBoletoClick(); }); });
     using namespace ui::layout;
@@ -884,11 +885,6 @@ void TVidaCliente::printJob(const QString& title, const QStringList& lines)
 {
     printed_.push_back(lines);
     shell::rawtext::printLines(hub_, title, lines);
-}
-
-void TVidaCliente::openStandIn(const QString& key, const QString& caption)
-{
-    shell::Screens::open(hub_, key, {Cliente.textOf(u"fantasia"_s)}, this, caption);
 }
 
 bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)

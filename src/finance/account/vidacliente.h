@@ -4,6 +4,7 @@
 #include "finance/account/accountrules.h"
 #include "platform/db/query.h"
 #include <QDialog>
+#include <memory>
 #include <set>
 
 class QComboBox;
@@ -18,6 +19,9 @@ class QFrame;
 
 namespace ui {
 class QueryGridModel;
+}
+namespace report {
+class BandedReport;
 }
 namespace shell {
 class VerbBar;
@@ -73,6 +77,11 @@ public:
     void SigaImprimeCarneClick();
     void BtBoletoClick();
     QFrame* PnCarne = nullptr;
+    // "&Relatório": the period panel and the purchase history it previews.
+    void RelatorioClick();
+    void SigaRelatorioClick();
+    QFrame* PnHistorico = nullptr;
+    std::shared_ptr<report::BandedReport> lastHistory() const { return lastHistory_; }
 
     bool accountShown() const;
     const Balance& balance() const { return balance_; }
@@ -145,6 +154,7 @@ protected:
 private:
     void buildScreen();
     QFrame* bookletPanel();
+    QFrame* historyPanel();
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();
@@ -189,7 +199,6 @@ private:
     void showDifference();
     void offerReceipts(const Outcome& outcome);
     void printJob(const QString& title, const QStringList& lines);
-    void openStandIn(const QString& key, const QString& caption);
     QString nick() const;
     QDate today() const;
     double fieldAmount(const QLineEdit* e) const;
@@ -210,6 +219,7 @@ private:
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
+    std::shared_ptr<report::BandedReport> lastHistory_;
 
     db::Query Pago;
     db::Query Contat;
