@@ -5,7 +5,10 @@
 #include "platform/report/bandedreport.h"
 #include "shell/routines/conversions.h"
 #include "sourcedir.h"
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include "platform/print/pages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -155,4 +158,31 @@ TEST_F(AccountStatement, HistoryGrossesUpByTheFormsFeeAndReadsTheArchive)
     EXPECT_EQ(empty->pageCount(), 1);
     EXPECT_EQ(empty->summary.field(u"Soma0"_s)->text, u"Vendas: 0,00"_s);
     EXPECT_EQ(empty->subtitle, u"(Cliente=MARIA)"_s);
+}
+
+TEST_F(AccountStatement, HistoryPanelRunsByKeysAndPreviews)
+{
+    debt(u"MARIA"_s, u"VN-9/24-F01"_s, 100, u"2024-03-02"_s, u"2024-04-02"_s);
+    hub().ListaDireitos = {u"vidagerarrelatorio"_s};
+    TVidaCliente* screen = shownAccount(u"MARIA"_s);
+    screen->findChild<QPushButton*>(u"Relatorio"_s)->click();
+    ASSERT_TRUE(screen->PnHistorico && screen->PnHistorico->isVisible());
+    auto* inicio = screen->findChild<QLineEdit*>(u"EdInicioHistorico"_s);
+    auto* fim = screen->findChild<QLineEdit*>(u"EdFimHistorico"_s);
+    EXPECT_EQ(inicio->text(), u"01/03/2024"_s);
+    EXPECT_EQ(fim->text(), u"10/03/2024"_s);
+    QTest::keyClick(inicio, Qt::Key_Return);
+    EXPECT_TRUE(fim->hasFocus() || QApplication::focusWidget() == fim);
+    bool previewed = false;
+    QTimer::singleShot(0, [&] {
+        print::PreviewWindow* w = print::previewWindow();
+        previewed = w->isVisible();
+        w->close();
+    });
+    QTest::keyClick(fim, Qt::Key_Return);
+    EXPECT_TRUE(previewed);
+    EXPECT_FALSE(screen->PnHistorico->isVisible());
+    ASSERT_TRUE(screen->lastHistory());
+    EXPECT_EQ(screen->lastHistory()->subtitle, u"(Cliente=MARIA)(Venda)(O.S.)(Ped.Cli.)(Data>=01/03/2024)(Data<=10/03/2024)"_s);
+    delete screen;
 }
