@@ -20,9 +20,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Characters `from` to `to` of a line, counted from 1.
-QString cut(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
+QString returnField(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
 
-double cents(const QString& text) { return shell::ParseFloatText(text.trimmed()) / 100; }
+double returnCents(const QString& text) { return shell::ParseFloatText(text.trimmed()) / 100; }
 
 } // namespace
 
@@ -50,39 +50,39 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
     line.remove(u'\r');
     ReturnLine r;
     if (layout == ReturnLayout::Brasil) {
-        if (shell::ParseIntegerText(cut(line, 1, 4)) <= 0)
+        if (shell::ParseIntegerText(returnField(line, 1, 4)) <= 0)
             return std::nullopt;
-        const QString code = cut(line, 20, 21);
+        const QString code = returnField(line, 20, 21);
         if (code != u"06"_s && code != u"17"_s)
             return std::nullopt;
-        r.bankNumber = withoutLeadingZeros(cut(line, 39, 46));
-        r.numberField = cut(line, 27, 46);
-        const QString day = cut(line, 107, 108), month = cut(line, 109, 110), year = cut(line, 111, 114);
+        r.bankNumber = withoutLeadingZeros(returnField(line, 39, 46));
+        r.numberField = returnField(line, 27, 46);
+        const QString day = returnField(line, 107, 108), month = returnField(line, 109, 110), year = returnField(line, 111, 114);
         r.dateText = day + u'/' + month + u'/' + year;
         r.paid = QDate(year.toInt(), month.toInt(), day.toInt());
-        r.feeText = cut(line, 164, 173);
-        r.interestText = cut(line, 176, 185);
+        r.feeText = returnField(line, 164, 173);
+        r.interestText = returnField(line, 176, 185);
     } else {
         // A detail of the CNAB 400 return: wallet at 108, occurrence at
         // 109-110, nosso número at 71-82 (the number at 73-81), the credit
         // date at 296-301, the title at 153-165, the collection fee at
         // 176-188 and the late interest at 267-279.
-        if (!line.startsWith(u'1') || cut(line, 108, 108) != u"9"_s)
+        if (!line.startsWith(u'1') || returnField(line, 108, 108) != u"9"_s)
             return std::nullopt;
-        const QString code = cut(line, 109, 110);
+        const QString code = returnField(line, 109, 110);
         if (code != u"06"_s && code != u"17"_s)
             return std::nullopt;
-        r.bankNumber = withoutLeadingZeros(cut(line, 73, 81));
-        r.numberField = cut(line, 73, 81);
-        const QString day = cut(line, 296, 297), month = cut(line, 298, 299), year = cut(line, 300, 301);
+        r.bankNumber = withoutLeadingZeros(returnField(line, 73, 81));
+        r.numberField = returnField(line, 73, 81);
+        const QString day = returnField(line, 296, 297), month = returnField(line, 298, 299), year = returnField(line, 300, 301);
         r.dateText = day + u'/' + month + u'/' + year;
         r.paid = QDate(2000 + year.toInt(), month.toInt(), day.toInt());
-        r.slipValue = cents(cut(line, 153, 165));
-        r.feeText = cut(line, 176, 188);
-        r.interestText = cut(line, 267, 279);
+        r.slipValue = returnCents(returnField(line, 153, 165));
+        r.feeText = returnField(line, 176, 188);
+        r.interestText = returnField(line, 267, 279);
     }
-    r.fee = cents(r.feeText);
-    r.interest = cents(r.interestText);
+    r.fee = returnCents(r.feeText);
+    r.interest = returnCents(r.interestText);
     return r;
 }
 
