@@ -68,14 +68,28 @@ QStringList accountStatement(const StatementHeader& h, const std::vector<Stateme
     return lines;
 }
 
+bool TVidaCliente::requireAccount(bool yellowLook)
+{
+    if (accountShown())
+        return true;
+    ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                       yellowLook ? ui::clYellow : ui::clRed);
+    DbgCliente->setFocus();
+    return false;
+}
+
+void TVidaCliente::showCentred(QFrame* panel)
+{
+    panel->adjustSize();
+    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    panel->show();
+    panel->raise();
+}
+
 void TVidaCliente::BtExtratoClick()
 {
-    if (!accountShown()) {
-        ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s, u"OK"_s,
-                           0, ui::clRed);
-        DbgCliente->setFocus();
+    if (!requireAccount())
         return;
-    }
     if (RecPag.isEmpty()) {
         ui::ShowMessageBox(nick() + u", não existem débitos para este cliente !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
         DbgCliente->setFocus();
@@ -407,20 +421,13 @@ QFrame* TVidaCliente::historyPanel()
 
 void TVidaCliente::RelatorioClick()
 {
-    if (!accountShown()) {
-        ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s, u"OK"_s,
-                           0, ui::clRed);
-        DbgCliente->setFocus();
+    if (!requireAccount())
         return;
-    }
     QFrame* panel = historyPanel();
     const QDate working = today();
     panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setText(QDate(working.year(), working.month(), 1).toString(u"dd/MM/yyyy"_s));
     panel->findChild<QLineEdit*>(u"EdFimHistorico"_s)->setText(working.toString(u"dd/MM/yyyy"_s));
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->show();
-    panel->raise();
+    showCentred(panel);
     panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setFocus();
 }
 

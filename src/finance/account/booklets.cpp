@@ -169,12 +169,8 @@ QFrame* TVidaCliente::bookletPanel()
 
 void TVidaCliente::BtCarneClick()
 {
-    if (!accountShown()) {
-        ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s, u"OK"_s,
-                           0, ui::clYellow);
-        DbgCliente->setFocus();
+    if (!requireAccount(true))
         return;
-    }
     QFrame* panel = bookletPanel();
     auto* printer = panel->findChild<QComboBox*>(u"CbImpressora"_s);
     printer->clear();
@@ -182,10 +178,7 @@ void TVidaCliente::BtCarneClick()
     const int current = printer->findText(print::currentPrinter());
     printer->setCurrentIndex(std::max(0, current));
     panel->findChild<QLineEdit*>(u"EdEmissaoCarne"_s)->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->show();
-    panel->raise();
+    showCentred(panel);
     panel->findChild<QRadioButton*>(u"CarnePadrao"_s)->setFocus();
 }
 
@@ -271,12 +264,8 @@ void TVidaCliente::SigaImprimeCarneClick()
 
 void TVidaCliente::BtBoletoClick()
 {
-    if (!accountShown()) {
-        ui::ShowMessageBox(nick() + u", defina Primeiro o Cliente pressionando (Enter) sobre o nome !!!"_s, u"Atenção"_s, u"OK"_s,
-                           0, ui::clRed);
-        DbgCliente->setFocus();
+    if (!requireAccount())
         return;
-    }
     if (RecPag.isEmpty()) {
         ui::ShowMessageBox(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s, 0,
                            ui::clRed);
