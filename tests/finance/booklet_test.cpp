@@ -105,7 +105,7 @@ TEST_F(Booklets, RowsCarryTwoInstalmentsTwiceEachWithItsOwnTotal)
     };
     ASSERT_TRUE(writeBookletRows(hub(), debts, u"Rua A 1 Centro"_s));
     EXPECT_EQ(booklet(), (QStringList{u"1|VN-123/24-F02|VN-123/24-F02|OS-7/24-F01|OS-7/24-F01|300|300|45,5|45,5|100|45,5"_s,
-                                      u"2|VN-124/24|VN-124/24||||||||80|"_s}))
+                                      u"2|VN-124/24|VN-124/24|||||||80|"_s}))
         << "a document without -F prints no total";
 
     // The configurable report places each slot where configcarne says.
