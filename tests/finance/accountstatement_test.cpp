@@ -174,8 +174,10 @@ TEST_F(AccountStatement, HistoryPanelRunsByKeysAndPreviews)
     EXPECT_EQ(fim->text(), u"10/03/2024"_s);
     QTest::keyClick(inicio, Qt::Key_Return);
     // The preview holds the caller in its own loop: closed there once shown.
-    bool previewed = false;
+    bool previewed = false, returned = false;
     std::function<void()> closeWhenShown = [&] {
+        if (returned)
+            return;
         print::PreviewWindow* w = print::previewWindow();
         if (!w->isVisible()) {
             QTimer::singleShot(0, closeWhenShown);
@@ -186,6 +188,7 @@ TEST_F(AccountStatement, HistoryPanelRunsByKeysAndPreviews)
     };
     QTimer::singleShot(0, closeWhenShown);
     QTest::keyClick(fim, Qt::Key_Return);
+    returned = true;
     EXPECT_TRUE(previewed);
     EXPECT_FALSE(screen->PnHistorico->isVisible());
     ASSERT_TRUE(screen->lastHistory());
