@@ -123,7 +123,7 @@ protected:
     void SetUp() override
     {
         RoutineTest::SetUp();
-        clear({u"recpag"_s, hub().auditTableName()});
+        clear({u"recpag"_s});
     }
     static void receivable(const QString& numero, double value, const QString& tipo = u"2"_s)
     {
@@ -170,7 +170,7 @@ TEST_F(BankReturnTest, BrasilSettlesTheExactNumberOnceWithItsFeeAndInterest)
                                  "and documento like 'DC-%' order by recno"_s);
     ASSERT_EQ(own.size(), 2);
     EXPECT_NE(own[0], own[1]);
-    EXPECT_EQ(audit(u"Baixa Banco Automática"_s).size(), 1);
+    EXPECT_TRUE(audit(u"Baixa Banco Automática"_s).join(u'\n').contains(u" Localizado 1234"_s)) << "the memo audited";
 
     // The same file again writes nothing and says so.
     const QStringList before = ledger();

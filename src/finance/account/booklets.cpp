@@ -2,6 +2,7 @@
 #include "finance/account/booklets.h"
 #include "finance/account/vidacliente.h"
 #include "finance/slips/bankreturn.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/print/systemprinters.h"
@@ -40,9 +41,9 @@ std::optional<double> bookletDocumentTotal(shell::HubContext& hub, const QString
 {
     const QString base = bookletBaseNumber(documento);
     QString table;
-    if (base.startsWith(u"VN"_s))
+    if (base.startsWith(data::kind::Sale))
         table = u"venda"_s;
-    else if (base.startsWith(u"OS"_s))
+    else if (base.startsWith(data::kind::ServiceOrder))
         table = u"os"_s;
     if (table.isEmpty())
         return std::nullopt;
