@@ -39,13 +39,6 @@ const SlotField kSlotFields[] = {
 
 QString carneDate(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
 
-FormField& carnePut(FormBand& band, const QString& name, const QString& text, double left, double top, double width,
-                    Align align = Align::Left)
-{
-    FormField& f = internal::placeField(band, name, left, top, width, align);
-    f.text = text;
-    return f;
-}
 
 } // namespace
 
@@ -125,7 +118,7 @@ void TQrCarne::Monta()
             for (const SlotField& f : kSlotFields) {
                 const QString g = QString::fromLatin1(f.group);
                 const Place& p = places_[g + n];
-                carnePut(band, u"Qr"_s + g + n, texts.at(g), p.left, p.top, p.width, f.align);
+                internal::placeText(band, u"Qr"_s + g + n, texts.at(g), p.left, p.top, p.width, f.align);
             }
         }
         FormSheet sheet;
@@ -203,7 +196,7 @@ void TCarneConfigurado::Monta()
         };
         for (const Put& p : puts)
             for (int half = 0; half < 2; ++half)
-                carnePut(band, u"Qr"_s + QString::fromLatin1(p.name) + QString::number(half + 1), p.text, p.left[half], p.top,
+                internal::placeText(band, u"Qr"_s + QString::fromLatin1(p.name) + QString::number(half + 1), p.text, p.left[half], p.top,
                          p.width, p.align);
         FormSheet sheet;
         sheet.bands.push_back(std::move(band));
@@ -235,9 +228,9 @@ void TCarneImpressao::Monta()
                 const double x = 8 + half * 382;
                 const QString h = QString::number(half + 1);
                 const auto put = [&](const QString& caption, const QString& text, double top) {
-                    FormField& c = carnePut(band, caption + h, caption, x, top, 0);
+                    FormField& c = internal::placeText(band, caption + h, caption, x, top, 0);
                     c.autoWidth = true;
-                    carnePut(band, u"Qr"_s + caption + h, text, x + 70, top, 300);
+                    internal::placeText(band, u"Qr"_s + caption + h, text, x + 70, top, 300);
                 };
                 put(u"Empresa"_s, d.empresa, 8);
                 put(half == 0 ? u"Cliente:"_s : u"Cliente"_s, d.cliente, 34);
@@ -249,10 +242,10 @@ void TCarneImpressao::Monta()
                 put(u"Vencimento:"_s, carneDate(d.vencimento), 150);
                 put(u"R$:"_s, shell::FormatNumberText(d.valor, 2), 168);
                 for (const auto& [caption, top] : {std::pair{u"Dias Atraso:"_s, 192}, std::pair{u"Valor Corrigido:"_s, 210}}) {
-                    FormField& c = carnePut(band, caption + h, caption, x, top, 0);
+                    FormField& c = internal::placeText(band, caption + h, caption, x, top, 0);
                     c.autoWidth = true;
                 }
-                FormField& a = carnePut(band, u"Autenticacao"_s + h, u"Autenticação Mecânica"_s, x + 200, 210, 0);
+                FormField& a = internal::placeText(band, u"Autenticacao"_s + h, u"Autenticação Mecânica"_s, x + 200, 210, 0);
                 a.autoWidth = true;
             }
             sheet.bands.push_back(std::move(band));

@@ -22,6 +22,19 @@ namespace {
 // Characters `from` to `to` of a line, counted from 1.
 QString returnField(const QString& line, int from, int to) { return line.mid(from - 1, to - from + 1); }
 
+// Whether a detail's occurrence is a payment the write-off takes.
+bool paidOccurrence(const QString& code) { return code == u"06"_s || code == u"17"_s; }
+
+// The payment date at `at` (day, month, then a year of `yearDigits`), as
+// the file writes it and as a date.
+void readPaymentDate(const QString& line, int at, int yearDigits, ReturnLine& r)
+{
+    const QString day = returnField(line, at, at + 1), month = returnField(line, at + 2, at + 3),
+                  year = returnField(line, at + 4, at + 3 + yearDigits);
+    r.dateText = day + u'/' + month + u'/' + year;
+    r.paid = QDate((yearDigits == 2 ? 2000 : 0) + year.toInt(), month.toInt(), day.toInt());
+}
+
 double returnCents(const QString& text) { return shell::ParseFloatText(text.trimmed()) / 100; }
 
 } // namespace
@@ -52,14 +65,11 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
     if (layout == ReturnLayout::Brasil) {
         if (shell::ParseIntegerText(returnField(line, 1, 4)) <= 0)
             return std::nullopt;
-        const QString code = returnField(line, 20, 21);
-        if (code != u"06"_s && code != u"17"_s)
+        if (!paidOccurrence(returnField(line, 20, 21)))
             return std::nullopt;
         r.bankNumber = withoutLeadingZeros(returnField(line, 39, 46));
         r.numberField = returnField(line, 27, 46);
-        const QString day = returnField(line, 107, 108), month = returnField(line, 109, 110), year = returnField(line, 111, 114);
-        r.dateText = day + u'/' + month + u'/' + year;
-        r.paid = QDate(year.toInt(), month.toInt(), day.toInt());
+        readPaymentDate(line, 107, 4, r);
         r.feeText = returnField(line, 164, 173);
         r.interestText = returnField(line, 176, 185);
     } else {
@@ -69,14 +79,11 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
         // 176-188 and the late interest at 267-279.
         if (!line.startsWith(u'1') || returnField(line, 108, 108) != u"9"_s)
             return std::nullopt;
-        const QString code = returnField(line, 109, 110);
-        if (code != u"06"_s && code != u"17"_s)
+        if (!paidOccurrence(returnField(line, 109, 110)))
             return std::nullopt;
         r.bankNumber = withoutLeadingZeros(returnField(line, 73, 81));
         r.numberField = returnField(line, 73, 81);
-        const QString day = returnField(line, 296, 297), month = returnField(line, 298, 299), year = returnField(line, 300, 301);
-        r.dateText = day + u'/' + month + u'/' + year;
-        r.paid = QDate(2000 + year.toInt(), month.toInt(), day.toInt());
+        readPaymentDate(line, 296, 2, r);
         r.slipValue = returnCents(returnField(line, 153, 165));
         r.feeText = returnField(line, 176, 188);
         r.interestText = returnField(line, 267, 279);
