@@ -24,9 +24,7 @@ constexpr double kBillLine = 16;  // layout pixels: one printed line of the blan
 FormField& billPut(FormBand& band, const QString& name, const QString& text, double left, double top, double width,
                    Align align = Align::Left)
 {
-    FormField& f = internal::placeField(band, name, left, top, width, align);
-    f.text = text;
-    return f;
+    return internal::placeText(band, name, text, left, top, width, align);
 }
 
 // A fixed caption: its text is its name, as wide as it reads.

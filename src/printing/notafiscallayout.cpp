@@ -25,6 +25,14 @@ report::FormField& placeField(report::FormBand& band, const QString& name, doubl
     return f;
 }
 
+report::FormField& placeText(report::FormBand& band, const QString& name, const QString& text, double left, double top,
+                             double width, report::Align align)
+{
+    report::FormField& f = placeField(band, name, left, top, width, align);
+    f.text = text;
+    return f;
+}
+
 namespace {
 
 using report::FormBand;

@@ -93,6 +93,9 @@ QStringList wrapDescription(const QString& text, const QString& fontName, int fo
 // A field of a band made visible at its place (layout pixels), added when the band lacks it.
 report::FormField& placeField(report::FormBand& band, const QString& name, double left, double top, double width,
                               report::Align align = report::Align::Left);
+// The same field showing `text`.
+report::FormField& placeText(report::FormBand& band, const QString& name, const QString& text, double left, double top,
+                             double width, report::Align align = report::Align::Left);
 int wrappedLines(const QString& text, const QString& fontName, int fontSize, int widthPixels);
 // The goods-and-services form has twenty item lines: the lines a page
 // takes (at least 1, at most 20).

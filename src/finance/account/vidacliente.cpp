@@ -4,6 +4,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -193,10 +194,13 @@ QWidget* TVidaCliente::buildAccount()
     connect(Baixa, &QPushButton::clicked, this, &TVidaCliente::BaixaClick);
     connect(Recusado, &QPushButton::clicked, this, &TVidaCliente::leave);
     connect(Saida, &QPushButton::clicked, this, &TVidaCliente::leave);
-    connect(extrato, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaExtrato, u"Ex&Trato de Conta"_s); });
-    connect(relatorio, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaRelatorio, u"&Relatório"_s); });
-    connect(carne, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaCarne, u"&Emissão de Carnê"_s); });
-    connect(boleto, &QPushButton::clicked, this, [this] { openStandIn(finance::screens::VidaBoleto, u"&Boleto"_s); });
+    extrato->setToolTip(u"Extrato em Impressora não Fiscal"_s);
+    carne->setToolTip(u"Barra de Espaço sobre o Débito marca para Impressão"_s);
+    connect(extrato, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtExtratoClick(); }); });
+    relatorio->setToolTip(u"Relatórios"_s);
+    connect(relatorio, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { RelatorioClick(); }); });
+    connect(carne, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtCarneClick(); }); });
+    connect(boleto, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { BtBoletoClick(); }); });
     using namespace ui::layout;
     // The rate captions take Alt+M and Alt+J to their fields.
     QLabel* multaCaption = ui::label(pn, u"LbMulta"_s, u" % &Multa:"_s);
@@ -881,11 +885,6 @@ void TVidaCliente::printJob(const QString& title, const QStringList& lines)
 {
     printed_.push_back(lines);
     shell::rawtext::printLines(hub_, title, lines);
-}
-
-void TVidaCliente::openStandIn(const QString& key, const QString& caption)
-{
-    shell::Screens::open(hub_, key, {Cliente.textOf(u"fantasia"_s)}, this, caption);
 }
 
 bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "finance/account/accountrules.h"
 #include "platform/db/query.h"
 #include <QDialog>
+#include <memory>
 #include <set>
 
 class QComboBox;
@@ -14,9 +15,13 @@ class QPushButton;
 class QTableView;
 class QTabWidget;
 class QCheckBox;
+class QFrame;
 
 namespace ui {
 class QueryGridModel;
+}
+namespace report {
+class BandedReport;
 }
 namespace shell {
 class VerbBar;
@@ -64,6 +69,19 @@ public:
     void CancelarClick();
     void ExcluirClick();
     double totalMarcado() const { return totalMarcado_; }
+
+    // The printouts of the account (accountstatement.cpp, booklets.cpp):
+    // the raw statement, the booklet panel and its print, the bank slips.
+    void BtExtratoClick();
+    void BtCarneClick();
+    void SigaImprimeCarneClick();
+    void BtBoletoClick();
+    QFrame* PnCarne = nullptr;
+    // "&Relatório": the period panel and the purchase history it previews.
+    void RelatorioClick();
+    void SigaRelatorioClick();
+    QFrame* PnHistorico = nullptr;
+    std::shared_ptr<report::BandedReport> lastHistory() const { return lastHistory_; }
 
     bool accountShown() const;
     const Balance& balance() const { return balance_; }
@@ -135,6 +153,12 @@ protected:
 
 private:
     void buildScreen();
+    QFrame* bookletPanel();
+    QFrame* historyPanel();
+    // The printouts start from a customer's account: false, after saying so,
+    // while none is shown.
+    bool requireAccount(bool yellowLook = false);
+    void showCentred(QFrame* panel);
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();
@@ -179,7 +203,6 @@ private:
     void showDifference();
     void offerReceipts(const Outcome& outcome);
     void printJob(const QString& title, const QStringList& lines);
-    void openStandIn(const QString& key, const QString& caption);
     QString nick() const;
     QDate today() const;
     double fieldAmount(const QLineEdit* e) const;
@@ -200,6 +223,7 @@ private:
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
+    std::shared_ptr<report::BandedReport> lastHistory_;
 
     db::Query Pago;
     db::Query Contat;

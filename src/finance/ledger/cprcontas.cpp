@@ -70,7 +70,8 @@ void TCprContas::buildToolbar()
         {u"BaixaMultipla"_s, &TCprContas::BaixaMultiplaClick}, {u"Comissao"_s, &TCprContas::ComissaoClick},
         {u"Perdido"_s, &TCprContas::PerdidoClick},     {u"AtivarPerdido"_s, &TCprContas::AtivarPerdidoClick},
         {u"Cheque"_s, &TCprContas::ChequeClick},       {u"Distribuir"_s, &TCprContas::DistribuirClick},
-        {u"Imprimir"_s, &TCprContas::ImprimirClick}};
+        {u"Imprimir"_s, &TCprContas::ImprimirClick},
+        {u"BtBoleto"_s, &TCprContas::BtBoletoClick}};
     auto panelVerb = [this, &panels](const char16_t* name, const char16_t* caption, const char16_t* glyph) {
         const QString n = QString::fromUtf16(name);
         std::function<void()> action = [this, n] { standIn(n + u"Click"_s); };

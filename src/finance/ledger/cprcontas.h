@@ -111,6 +111,10 @@ public:
     void SaidaImprimirClick();
     // The report of the last listing or copy page shown.
     std::shared_ptr<report::BandedReport> lastListing() const { return lastListing_; }
+    // ---- the bank's return and the bank slips (ledgerslips.cpp)
+    void ImLocalRetornoBancoClick();
+    void SigaBaixaAutomaticaClick();
+    void BtBoletoClick();
     // The common Esc of the panels; `byUser` when the panel's own Esc asked.
     void SaidaObjetos(bool byUser = false);
     QFrame* openPanel() const { return openPanel_; }
@@ -142,6 +146,7 @@ protected:
 private:
     void buildScreen();
     void buildToolbar();
+    void buildAutomaticWriteOff(QTabWidget* pages);
     void applyRights();
     LedgerFilterFields filterFields() const;
     bool goToRow(int row);

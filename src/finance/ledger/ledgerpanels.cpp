@@ -392,6 +392,8 @@ void TCprContas::fillFilterLists()
 QFrame* TCprContas::buildWriteOffPanel()
 {
     QFrame* p = ui::panel(this, u"PnBaixaMultipla"_s);
+    QWidget* multiple = new QWidget(p);
+    multiple->setObjectName(u"PgBaixaMultipla"_s);
     auto date = [&](const char16_t* name) {
         const shell::DateField d = shell::dateField(hub_, this, p, QString::fromUtf16(name));
         using namespace ui::layout;
@@ -432,7 +434,13 @@ QFrame* TCprContas::buildWriteOffPanel()
                 ui::label(p, u"LbMultiForma"_s, u" Forma de Pagamento"_s), combo(u"MultiForma"), br,
                 conciliado},
            Row{Stretch{}, siga, esc}}
-        .attachTo(p);
+        .attachTo(multiple);
+    // The write-off of a bank's return file and its report stand beside it.
+    auto* pages = new QTabWidget(p);
+    pages->setObjectName(u"PgBaixa"_s);
+    pages->addTab(multiple, u"Baixa Múltipla"_s);
+    buildAutomaticWriteOff(pages);
+    Column{pages}.attachTo(p);
     return p;
 }
 
@@ -462,6 +470,7 @@ void TCprContas::BaixaMultiplaClick()
             : code == ledger::CommissionOwed ? u"select nome from vendedor order by nome limit 0,500"_s
                                              : u"select fantasia from cliente order by fantasia limit 0,5000"_s);
     party->setCurrentText(typed);
+    findChild<QTabWidget*>(u"PgBaixa"_s)->setCurrentIndex(0);
     showPanel(baixa_, field(u"InicioMultiVencimento"_s));
 }
 

@@ -1,6 +1,7 @@
 // The five designers: what each form shows, where its boxes stand and how
 // its test print fills the work tables before the real layout prints them.
 #include "printing/designer/forms.h"
+#include "printing/api/carne.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
@@ -559,7 +560,7 @@ TDefineCarne::TDefineCarne(shell::HubContext& hub, QWidget* parent)
 {
 }
 
-bool TQrCarnePreview(shell::HubContext&, QWidget*) { return false; }
+bool TQrCarnePreview(shell::HubContext& hub, QWidget* owner) { return printing::previewQrCarne(hub, owner); }
 
 void registerDesignerScreens()
 {

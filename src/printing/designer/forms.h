@@ -31,8 +31,7 @@ public:
 void registerDesignerScreens();
 
 // The booklet's test preview: the booklet report over the two test rows of
-// impcarne. The booklet report is not part of the program yet: until it is,
-// this stand-in shows nothing and answers false.
+// impcarne; false when it could not be laid out.
 bool TQrCarnePreview(shell::HubContext& hub, QWidget* owner);
 
 } // namespace printing::internal::designer
