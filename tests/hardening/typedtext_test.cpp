@@ -146,6 +146,22 @@ TEST_F(TypedText, PastedAndComposedTextsAreGuardedAsKeysAre)
     EXPECT_TRUE(shownMessages().isEmpty());
 }
 
+TEST_F(TypedText, RetypingAFullDateFieldSaysNothing)
+{
+    // A date typed over a date already there, cursor at its start, as a
+    // user corrects one: the mask takes it place by place and cuts nothing.
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    edit->setInputMask(QStringLiteral("99/99/9999"));
+    window.show();
+    edit->setFocus();
+    typeByKeys(edit, QStringLiteral("01022007"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    typeByKeys(edit, QStringLiteral("01032007"));
+    EXPECT_EQ(edit->text(), QStringLiteral("01/03/2007"));
+    EXPECT_TRUE(shownMessages().isEmpty()) << qPrintable(shownMessages().join(u'|'));
+}
+
 TEST_F(TypedText, AnEditSizedToItsColumnTakesWhatFitsAndSaysSoOnce)
 {
     QWidget window;

@@ -81,7 +81,10 @@ private:
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (auto* list = qobject_cast<QComboBox*>(watched))
             edit = list->lineEdit();
-        if (!edit || edit->maxLength() >= UnlimitedEdit || !(typed.at(0).isPrint() || typed.at(0).isSurrogate()))
+        // A masked edit (a date, a CEP) types over its own places and never
+        // grows past its mask: nothing of it is ever cut.
+        if (!edit || edit->maxLength() >= UnlimitedEdit || !edit->inputMask().isEmpty()
+            || !(typed.at(0).isPrint() || typed.at(0).isSurrogate()))
             return;
         const int room = edit->maxLength() - int(edit->text().size() - edit->selectedText().size());
         if (typed.size() <= room) {

@@ -16,7 +16,9 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace printing::internal::designer {
 
