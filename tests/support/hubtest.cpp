@@ -1,4 +1,6 @@
 #include "hubtest.h"
+#include <QCoreApplication>
+#include <QEvent>
 
 namespace testing_support {
 
@@ -12,6 +14,12 @@ void HubTest::createHub(const QString& prefix, bool withDataModule)
     hub_ = std::make_unique<TestHub>(name, withDataModule);
 }
 
-void HubTest::destroyHub() { hub_.reset(); }
+void HubTest::destroyHub()
+{
+    // Screens closed by the tests wait for their deletion; they hold the
+    // hub's connections, so they go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hub_.reset();
+}
 
 } // namespace testing_support
