@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "printing/reportheader.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <algorithm>
@@ -89,11 +90,7 @@ int TMalaDireta::rowsPerPage() const
 
 std::shared_ptr<report::BandedReport> TMalaDireta::PrMalaDireta() const
 {
-    auto r = std::make_shared<report::BandedReport>();
-    r->pageSize = pageSize;
-    r->orientation = orientation;
-    r->margins = margins;
-    r->sheet = true;
+    auto r = internal::sheetOf(*this);
     r->betweenRows.scale = LabelLayout::kUnit;
     r->betweenRows.height = layout_.gapRows;
     const double width = layout_.width - 2 * kInset;
