@@ -1,5 +1,6 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "printing/reportheader.h"
 #include "printing/printing_api.h"
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -77,11 +78,7 @@ std::shared_ptr<report::BandedReport> TContratoGeral::PrContrato01() const
     // The sheet's bands one under the other, a page ending between two of
     // them: the picture, the heading, each paragraph of the contract's text
     // and the signature. Places in pixels of a 96-dot inch.
-    auto r = std::make_shared<report::BandedReport>();
-    r->pageSize = pageSize;
-    r->orientation = orientation;
-    r->margins = margins;
-    r->sheet = true;
+    auto r = internal::sheetOf(*this);
     const double width = (r->pageWidth() - margins.left() - margins.right()) / report::kPixel;
     r->beginLines();
     const auto add = [&r](report::BandField field) {

@@ -203,6 +203,16 @@ void addPageDateTimeVersion(report::BandedReport& r, shell::HubContext& hub, dou
     }
 }
 
+std::shared_ptr<report::BandedReport> sheetOf(const print::PageReport& layout)
+{
+    auto r = std::make_shared<report::BandedReport>();
+    r->pageSize = layout.pageSize;
+    r->orientation = layout.orientation;
+    r->margins = layout.margins;
+    r->sheet = true;
+    return r;
+}
+
 } // namespace internal
 
 // ------------------------------------------------------------ letterhead
@@ -275,11 +285,7 @@ std::shared_ptr<report::BandedReport> TPapelTimbrado::PrPapelTimbrado() const
 {
     // One band of the sheet's height: the top picture, the text under it
     // and the bottom picture at its foot, in pixels of a 96-dot inch.
-    auto r = std::make_shared<report::BandedReport>();
-    r->pageSize = pageSize;
-    r->orientation = orientation;
-    r->margins = margins;
-    r->sheet = true;
+    auto r = internal::sheetOf(*this);
     const double width = (r->pageWidth() - margins.left() - margins.right()) / report::kPixel;
     constexpr double kBand = 1086, kPicture = 97;
     report::Band band;

@@ -1,8 +1,8 @@
 #include "platform/db/query.h"
 #include "printing/api/registerforms.h"
+#include "printing/reportheader.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -32,11 +32,26 @@ LabelLayout LabelLayout::fromWorkstation(shell::HubContext& hub)
 
 int LabelLayout::columnCount() const { return std::clamp(columns, 1, 6); }
 
-TMalaDireta::TMalaDireta() { margins = QMarginsF(0, 0, 0, 0); }
+namespace {
+
+// Inside a label, in label units: its lines start 1 mm in from its top and
+// left edges, 3.6 mm apart.
+constexpr double kInset = 1.0 / LabelLayout::kUnit;
+constexpr double kLine = 3.6 / LabelLayout::kUnit;
+
+QMarginsF marginsOf(const LabelLayout& layout)
+{
+    return QMarginsF(layout.margin * LabelLayout::kUnit, layout.top * LabelLayout::kUnit, 0, 0);
+}
+
+} // namespace
+
+TMalaDireta::TMalaDireta() { margins = marginsOf(layout_); }
 
 void TMalaDireta::setLayout(const LabelLayout& layout)
 {
     layout_ = layout;
+    margins = marginsOf(layout);
     const QSizeF paper = pageSize.size(QPageSize::Millimeter);
     const double height = layout.paperHeight > 0 ? layout.paperHeight * LabelLayout::kUnit : paper.height();
     const double width = layout.paperWidth > 0 ? layout.paperWidth * LabelLayout::kUnit : paper.width();
@@ -65,50 +80,72 @@ void TMalaDireta::addRow(const std::array<QString, 6>& labels) { rows_.push_back
 
 int TMalaDireta::rowsPerPage() const
 {
+    // The margins hold the top space already.
     const QSizeF paper = QPageLayout(pageSize, orientation, margins).paintRect(QPageLayout::Millimeter).size();
-    const double room = paper.height() / LabelLayout::kUnit - layout_.top;
+    const double room = paper.height() / LabelLayout::kUnit;
     const double step = std::max(1.0, layout_.height + layout_.gapRows);
     // The last row needs no gap under it.
     return std::max(1, int(std::floor((room + layout_.gapRows) / step)));
 }
 
+std::shared_ptr<report::BandedReport> TMalaDireta::PrMalaDireta() const
+{
+    auto r = internal::sheetOf(*this);
+    r->betweenRows.scale = LabelLayout::kUnit;
+    r->betweenRows.height = layout_.gapRows;
+    const double width = layout_.width - 2 * kInset;
+    r->beginLines();
+    for (const std::array<QString, 6>& labels : rows_) {
+        report::Band band;
+        band.scale = LabelLayout::kUnit;
+        band.height = layout_.height;
+        for (int c = 0; c < layout_.columnCount(); ++c) {
+            const double left = c * (layout_.width + layout_.gapSide) + kInset;
+            const QStringList lines = labels[size_t(c)].split(QLatin1Char('\r'));
+            for (int l = 0; l < lines.size(); ++l) {
+                // A line is cut at the label's foot.
+                const double top = kInset + l * kLine;
+                const double height = std::min(kLine, layout_.height - top);
+                if (height <= 0)
+                    break;
+                // Each label cell keeps its first line, written or not, so
+                // that a row of empty labels still takes its place.
+                if (l > 0 && lines[l].isEmpty())
+                    continue;
+                report::BandField f;
+                f.name = l == 0 ? QStringLiteral("Etiqueta%1").arg(c + 1) : QStringLiteral("Etiqueta%1_%2").arg(c + 1).arg(l + 1);
+                f.text = lines[l];
+                f.left = left;
+                f.top = top;
+                f.width = width;
+                f.height = height;
+                band.fields.push_back(f);
+            }
+        }
+        r->addLine(band);
+        r->addLine(r->betweenRows);
+    }
+    r->endLines();
+    return r;
+}
+
 int TMalaDireta::pageCount() const
 {
-    // no label rows, no sheet
-    const int perPage = rowsPerPage();
-    return int((rows_.size() + size_t(perPage) - 1) / size_t(perPage));
+    // No label rows, no sheet. Built again: the preview may have given the
+    // report the printer's paper since.
+    if (rows_.empty())
+        return 0;
+    built_ = PrMalaDireta();
+    return built_->pageCount();
 }
 
 void TMalaDireta::paintPage(int page, QPainter& painter, const QRectF& area)
 {
-    // Painted in tenths of a millimetre, so that the font keeps its metrics.
-    constexpr double k = 10.0;
-    const double u = LabelLayout::kUnit * k;
-    const int perPage = rowsPerPage();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(30);
-    painter.save();
-    painter.scale(1.0 / k, 1.0 / k);
-    painter.setFont(font);
-    const double line = 36;
-    for (int r = 0; r < perPage; ++r) {
-        const size_t index = size_t(page) * size_t(perPage) + size_t(r);
-        if (index >= rows_.size())
-            break;
-        const double top = area.top() * k + (layout_.top + r * (layout_.height + layout_.gapRows)) * u;
-        for (int c = 0; c < layout_.columnCount(); ++c) {
-            const double left = area.left() * k + (layout_.margin + c * (layout_.width + layout_.gapSide)) * u;
-            const QRectF label(left, top, layout_.width * u, layout_.height * u);
-            painter.save();
-            painter.setClipRect(label);
-            const QStringList lines = rows_[index][size_t(c)].split(QLatin1Char('\r'));
-            for (int l = 0; l < lines.size(); ++l)
-                painter.drawText(QRectF(label.left() + 10, label.top() + 10 + l * line, label.width() - 20, line),
-                                 Qt::AlignLeft | Qt::AlignVCenter, lines[l]);
-            painter.restore();
-        }
-    }
-    painter.restore();
+    if (rows_.empty())
+        return;
+    if (!built_ || page == 0)
+        built_ = PrMalaDireta();
+    built_->paintPage(page, painter, area);
 }
 
 } // namespace printing

@@ -488,8 +488,12 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
     const auto* labels = dynamic_cast<const TMalaDireta*>(report.get());
     if (!labels || !labels->ownPaper())
         report->pageSize = print::paperSize(print::currentPrinter());
-    PreVisualizaNovo(owner, std::make_shared<const report::Prepared>(report::prepare(*report)), mode, endFlag, keepPosition,
-                     dataset, hub);
+    // A sheet of labels is prepared from its report, so that its texts
+    // reach the preview's exports.
+    auto prepared = std::make_shared<const report::Prepared>(labels && !labels->rows().empty()
+                                                                 ? report::prepare(*labels->PrMalaDireta())
+                                                                 : report::prepare(*report));
+    PreVisualizaNovo(owner, std::move(prepared), mode, endFlag, keepPosition, dataset, hub);
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode, const QString& endFlag,

@@ -3,6 +3,7 @@
 // titles and the picture, the program's version, the operator and the
 // decimals of the installation.
 #include "platform/report/bandedreport.h"
+#include <memory>
 
 namespace shell {
 class HubContext;
@@ -16,5 +17,8 @@ void fillReportHeader(report::BandedReport& r, shell::HubContext& hub, const QSt
 // of the header, `page` millimetres wide: captions 99 units from its right
 // edge, values 57 units, a unit `unit` millimetres.
 void addPageDateTimeVersion(report::BandedReport& r, shell::HubContext& hub, double page, double unit);
+// A sheet of the report engine (bands without header or footer) on the
+// paper, orientation and margins the small layout has now.
+std::shared_ptr<report::BandedReport> sheetOf(const print::PageReport& layout);
 
 } // namespace printing::internal

@@ -41,6 +41,51 @@ TEST_F(SmallLayouts, AnEmptyLabelTablePrintsNoSheet)
     EXPECT_EQ(labels.pageCount(), 1);
 }
 
+// Each label line where the geometry puts it, in tenths of a millimetre
+// from the paper's corner: 1 mm inside its label, lines 3.6 mm apart, a
+// line past the label's foot cut there. The roll holds four rows exactly:
+// the gap under the fourth makes no page, and the fifth row starts the
+// next page at its top.
+TEST_F(SmallLayouts, TheLabelSheetPlacesEachLineByTheGeometry)
+{
+    printing::LabelLayout layout;  // 20 by 62.5 mm labels, 2.5 mm between rows
+    layout.columns = 2;
+    layout.paperWidth = 840;   // 210 mm
+    layout.paperHeight = 360;  // 90 mm: 1.25 mm on top, 4 rows and 3 gaps in the 88.75 mm left
+    printing::TMalaDireta sheet;
+    sheet.setLayout(layout);
+    EXPECT_EQ(sheet.rowsPerPage(), 4);
+    for (int i = 1; i <= 4; ++i)
+        sheet.addRow({u"ANA %1\rRUA A"_s.arg(i), u"BIA %1"_s.arg(i)});
+    EXPECT_EQ(sheet.pageCount(), 1);
+    sheet.addRow({u"L1\rL2\rL3\rL4\rL5\rL6\rL7"_s});
+    EXPECT_EQ(sheet.pageCount(), 2);
+    EXPECT_EQ(report::prepare(sheet).pageCount, 2);
+
+    const report::Prepared p = report::prepare(*sheet.PrMalaDireta());
+    ASSERT_EQ(p.pageCount, 2);
+    struct Expected {
+        const char* text;
+        int page, left, top, height;
+    };
+    const Expected cases[] = {
+        {"ANA 1", 0, 160, 23, 36},  {"RUA A", 0, 160, 59, 36},  {"BIA 1", 0, 823, 23, 36},
+        {"ANA 2", 0, 160, 248, 36}, {"ANA 4", 0, 160, 698, 36}, {"BIA 4", 0, 823, 698, 36},
+        {"L1", 1, 160, 23, 36},     {"L5", 1, 160, 167, 36},    {"L6", 1, 160, 203, 10},
+    };
+    for (const Expected& e : cases) {
+        const auto item = std::find_if(p.items.begin(), p.items.end(),
+                                       [&](const report::PreparedItem& i) { return i.text == QLatin1String(e.text); });
+        ASSERT_NE(item, p.items.end()) << e.text;
+        EXPECT_EQ(item->page, e.page) << e.text;
+        EXPECT_NEAR(item->box.left(), e.left, 1) << e.text;
+        EXPECT_NEAR(item->box.top(), e.top, 1) << e.text;
+        EXPECT_NEAR(item->box.height(), e.height, 1) << e.text;
+        EXPECT_NEAR(item->box.width(), 605, 1) << e.text;
+    }
+    EXPECT_TRUE(std::none_of(p.items.begin(), p.items.end(), [](const report::PreparedItem& i) { return i.text == u"L7"_s; }));
+}
+
 TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
 {
     exec(u"delete from cliente"_s);

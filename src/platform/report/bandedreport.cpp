@@ -643,7 +643,8 @@ void BandedReport::endLines() { addSummary(); }
 
 int BandedReport::printBand(Band& band, const db::Query* row)
 {
-    if (!band.enabled || (band.fields.empty() && !band.beforePrint))
+    // The gap between the rows of a sheet is space: it prints without fields.
+    if (!band.enabled || (band.fields.empty() && !band.beforePrint && &band != &betweenRows))
         return -1;
     if (band.beforePrint)
         band.beforePrint(band, row);
@@ -689,6 +690,7 @@ void BandedReport::addBandRow(Band& band, const db::Query* row, bool newPage)
     r.band = index;
     r.child = child;
     r.newPage = newPage;
+    r.gap = &band == &betweenRows;
     rows_.push_back(r);
     laidOut_ = false;
 }
@@ -793,6 +795,10 @@ void BandedReport::layOut() const
         const double height = rows_[r].band >= 0 ? bands_[size_t(rows_[r].band)].height
                               : bandHeight > 0   ? bandHeight + int(rows_[r].detailLines.size()) * kLine
                                                  : (rows_[r].lines + int(rows_[r].detailLines.size())) * kLine;
+        // The gap under a page's last row is left out: carried over, it
+        // would push the next page's rows down, or make a page of its own.
+        if (rows_[r].gap && top + height > bottom)
+            continue;
         if ((top + height > bottom || rows_[r].newPage) && top > start) {
             pages_.emplace_back();
             start = headerHeight() + child(r);

@@ -288,7 +288,9 @@ public:
     Band detailBand;
     Band summary;
     Band summaryChild;
-    // Printed after each detail row (the gap between two rows of a sheet).
+    // Printed after each detail row (the gap between two rows of a sheet):
+    // space even without fields, left out where it would not fit above a
+    // page's foot. `addLine(betweenRows)` prints it between given bands.
     Band betweenRows;
 
     // A sheet (labels): no page header, captions, totals or footer; the rows
@@ -371,6 +373,7 @@ private:
         int band = -1;  // a printed band (index into bands_) in place of cells
         int child = -1; // the page child as it stood when the row printed (index into childStates_)
         bool newPage = false;  // starts a page
+        bool gap = false;      // the between-rows band
         int shade = -1;        // striped: 0 white, 1 the stripe; -1 not striped
     };
     // A band as it printed: its visible fields with their texts.

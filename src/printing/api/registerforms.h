@@ -113,7 +113,10 @@ struct LabelLayout {
 
 // The sheet of mailing labels: one label row per row of the work table
 // `etiqueta` (its ETIQUETA1 .. ETIQUETA6), the label's lines separated by a
-// carriage return.
+// carriage return. On the report engine each label row is a band of the
+// label's height, the gap between rows a band of its own, left out under a
+// page's last row; the top and left margins of the geometry are the page's.
+// No label rows, no sheet.
 class TMalaDireta : public print::PageReport {
 public:
     TMalaDireta();
@@ -130,6 +133,10 @@ public:
     // the printer's.
     bool ownPaper() const { return ownPaper_; }
 
+    // The sheet on the report engine, on the paper and margins the report
+    // has now.
+    std::shared_ptr<report::BandedReport> PrMalaDireta() const;
+
     int pageCount() const override;
     void paintPage(int page, QPainter& painter, const QRectF& area) override;
 
@@ -137,6 +144,7 @@ private:
     LabelLayout layout_;
     bool ownPaper_ = false;
     std::vector<std::array<QString, 6>> rows_;
+    mutable std::shared_ptr<report::BandedReport> built_;
 };
 
 // ------------------------------------------------------------- TContratoGeral
