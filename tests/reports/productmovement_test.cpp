@@ -36,6 +36,14 @@ QStringList headings(const QList<KindSlot>& slotList)
     return out;
 }
 
+QStringList captionsOf(const report::BandedReport& r)
+{
+    QStringList out;
+    for (const report::Column& c : r.columns)
+        out << c.caption;
+    return out;
+}
+
 } // namespace
 
 TEST(SyntheticColumns, TheFirstTenTickedKindsByPriority)
@@ -210,9 +218,7 @@ TEST_F(ProductMovement, SyntheticRunByKeysShowsTheTickedKindsBesideTheBalance)
     TMenuRelatorio centre(hub());
     runByKeys(centre, u"RdEstoqueSintetico"_s);
     ASSERT_TRUE(centre.lastGeneric);
-    QStringList captions;
-    for (const report::Column& c : centre.lastGeneric->columns)
-        captions << c.caption;
+    const QStringList captions = captionsOf(*centre.lastGeneric);
     // Slot 1 ("venda") stands next to the balance.
     EXPECT_EQ(captions, (QStringList{u"Código"_s, u"Produto"_s, u"Compra"_s, u"venda"_s, u"Total"_s}));
     EXPECT_NEAR(centre.lastGeneric->columns[1].width, 485 * report::kPixel, 0.01);
@@ -230,9 +236,7 @@ TEST_F(ProductMovement, SuperSyntheticRunByKeysPrintsTheCouponBeforeTheInvoice)
     TMenuRelatorio centre(hub());
     runByKeys(centre, u"RdSuperSintetico"_s);
     ASSERT_TRUE(centre.lastGeneric);
-    QStringList captions;
-    for (const report::Column& c : centre.lastGeneric->columns)
-        captions << c.caption;
+    const QStringList captions = captionsOf(*centre.lastGeneric);
     ASSERT_TRUE(captions.contains(u"NF/Cupom"_s)) << captions.join(u","_s).toStdString();
     EXPECT_EQ(centre.lastGeneric->rowCount(), 3);  // V1, C1, V2: the service order is not ticked
     const QStringList lines = centre.lastGeneric->text().split(u'\n');
