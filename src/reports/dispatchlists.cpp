@@ -203,7 +203,9 @@ void RelRomaneioEntrega(TMenuRelatorio& centre)
                              + u" and Cliente in (select Fantasia from cliente))"_s;
         const QString weights = u"(select Codigo,Empresa,Peso from estoque where "_s
                                 + conditionClause(centre.filter().whereEstoqueSemOrdem) + u")"_s;
-        hub.sql().ExecNetworkSql(
+        // A source that cannot be read is in the audit log; its documents
+        // are not listed, so none of their products are loaded either.
+        const bool listed = hub.sql().ExecNetworkSql(
             u"insert into "_s + sangria
             + u" (Documento,NotaFiscal,Cliente,Data,Acrescimo,Descontos,Total,Vendedor,CupomFiscal,CustoMedio) select "
               u"d.Numero,d.NF,d.Cliente,d.Data,coalesce(d.AcrescimoTotal,0)+coalesce(x.a,0),"
@@ -214,7 +216,7 @@ void RelRomaneioEntrega(TMenuRelatorio& centre)
             + it + u" i left join "_s + weights
             + u" e on e.Codigo=i.Codigo and e.Empresa=i.Empresa group by i.Numero,i.Empresa) x on x.Numero=d.Numero and "
               u"x.Empresa=d.Empresa order by d.recno"_s);
-        if (products)
+        if (products && listed)
             hub.sql().ExecNetworkSql(u"insert into "_s + fpagar + u" (Codigo,Descricao,Unidade,Qtde,Saida) select i.Codigo,"
                                                                    u"i.Descricao,i.Unidade,coalesce(i.Qtde,0),coalesce(i.Total,0) from "_s
                                      + it + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s);

@@ -152,3 +152,37 @@ TEST_F(DispatchLists, DeliveryListsKeepRegisteredCustomersAndTheVehicle)
         EXPECT_TRUE(byDistrict.contains(expected)) << expected.toStdString() << "\n" << byDistrict.toStdString();
     EXPECT_FALSE(byDistrict.contains(u"VN3"_s));
 }
+
+// A service order that cannot be read (an item table without its surcharge
+// column) does not stop the list: the failure goes to the audit log, the
+// sales are listed, and nothing of the unlisted order is loaded.
+TEST_F(DispatchLists, DeliveryListLogsAFailingDocumentAndGoesOn)
+{
+    document(u"VN1"_s, u"1"_s, u"Ana"_s, u"CAR1"_s);
+    item(u"VN1"_s, u"P1"_s, u"UN"_s, 2, 0, 20);
+    ASSERT_TRUE(serverExec(u"insert into %1.os (Numero,Empresa,tipo,Data,Cliente,Placa,Total,NF) values "
+                           u"('OS7','LOJ','1','2026-03-10','Bia','CAR1',40,'')"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.osdet (Numero,Empresa,Codigo,Descricao,Unidade,tipo,Data,Qtde,Total,PrecoVenda) "
+                           u"values ('OS7','LOJ','P2','Peça','PC','1','2026-03-10',4,40,10)"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"alter table %1.osdet drop column Acrescimo"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), hub().auditTableName())));
+
+    TMenuRelatorio centre(hub());
+    const QString list = run(centre, u"Romaneio de Entrega"_s, {}, {u"venda"_s}, [&] {
+        auto* estilo = centre.findChild<QListWidget*>(u"CbEstilo"_s);
+        for (int i = 0; i < estilo->count(); ++i)
+            estilo->item(i)->setCheckState(estilo->item(i)->text() == u"Com Produto"_s ? Qt::Checked : Qt::Unchecked);
+    });
+    ASSERT_TRUE(serverExec(u"drop table %1.osdet"_s.arg(base())));
+    hub().RebuildTable(u"osdet"_s, false);
+
+    ASSERT_TRUE(centre.lastGeneric);
+    EXPECT_TRUE(list.contains(u"VN1"_s)) << list.toStdString();
+    EXPECT_FALSE(list.contains(u"OS7"_s)) << list.toStdString();
+    EXPECT_FALSE(list.contains(u"Peça"_s)) << "a load line of an unlisted order\n" << list.toStdString();
+    const QString logged = serverRows(u"select detalhe x from %1.%2 where operacao='Executa Sql Rede'"_s.arg(
+                                          base(), hub().auditTableName()))
+                               .join(u'\n');
+    EXPECT_TRUE(logged.contains(u"osdet"_s)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(u"Acrescimo"_s)) << logged.toStdString();
+}

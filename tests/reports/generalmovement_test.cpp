@@ -7,6 +7,7 @@
 #include "reports/generalmovement.h"
 #include "reports/menurelatorio.h"
 #include "reports/runtables.h"
+#include "reports/stockanalysis.h"
 #include "reportshots.h"
 #include "stockkeys.h"
 #include "shell/cfg.h"
@@ -300,4 +301,40 @@ TEST_F(DocumentMovement, AnalyticRunByKeysOfAnEmptyPeriodShowsZeroTotals)
     saveFirstPage(*second.lastGeneric, u"movimentacao-geral-analitica"_s);
     for (QDialog* preview : printing::openPreviews())
         preview->close();
+}
+
+// A document whose party is no customer (the counter sale VN3 to "Balcão")
+// is listed only when one of the supplier-side kinds is ticked, in both
+// models.
+TEST_F(DocumentMovement, APartyThatIsNoCustomerIsListedWithASupplierSideKindTicked)
+{
+    fixture();
+    struct Case {
+        const char* model;
+        QStringList kinds;
+        bool listed;
+    } cases[] = {
+        {"RdEstoqueAnalitico", {u"venda"_s}, false},
+        {"RdEstoqueAnalitico", {u"venda"_s, u"Entrada Interna"_s}, true},
+        {"RdEstoqueAnalitico", {u"venda"_s, u"Frete Remessa"_s}, true},
+        {"RdEstoqueSintetico", {u"venda"_s}, false},
+        {"RdEstoqueSintetico", {u"venda"_s, u"Frete Remessa"_s}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.model) + " " + c.kinds.join(u","_s).toStdString();
+        TMenuRelatorio centre(hub());
+        selectStockTitleByKeys(centre, u"Movimentação Geral"_s);
+        centre.findChild<QRadioButton*>(QString::fromLatin1(c.model))->setChecked(true);
+        tickStockKinds(centre, c.kinds);
+        ASSERT_EQ(checkedItemsOf(centre, u"CbEstoque"_s).size(), c.kinds.size()) << name;
+        centre.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/03/2026"_s);
+        centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"31/03/2026"_s);
+        runStockTitleByKeys(centre);
+        ASSERT_TRUE(centre.lastGeneric) << name;
+        const QString text = centre.lastGeneric->text();
+        EXPECT_TRUE(text.contains(u"VN1"_s)) << name << "\n" << text.toStdString();
+        EXPECT_EQ(text.contains(u"VN3"_s), c.listed) << name << "\n" << text.toStdString();
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
 }

@@ -14,6 +14,7 @@
 #include "reports/stockreports.h"
 #include "shell/cfg.h"
 #include "shell/hub/dazivid.h"
+#include "stockkeys.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -354,6 +355,45 @@ TEST_F(GenericOutput, ProductsWithoutExitsRunFromSigaToThePreviewAndAPdf)
     for (QDialog* preview : printing::openPreviews())
         preview->close();
     delete centre;
+}
+
+// "Não mostrar com saldo zerado", ticked by keys or not, decides whether a
+// product never moved with balance 0 is listed.
+TEST_F(GenericOutput, ProductsWithoutExitsByKeysDropZeroBalancesWhenAsked)
+{
+    product(u"Z0"_s, u"LOJ"_s, 0, 3);  // never moved, nothing in stock
+    product(u"Z5"_s, u"LOJ"_s, 5, 2);  // never moved, in stock
+    product(u"S1"_s, u"LOJ"_s, 0, 1);  // sold in the period
+    line(u"vendadet"_s, u"S1"_s, u"1"_s, u"2026-03-05"_s, 1);
+    struct Case {
+        const char* name;
+        bool dropZero;
+        QStringList listed, left;
+    } cases[] = {
+        {"ticked", true, {u"Z5"_s}, {u"Z0"_s, u"S1"_s}},
+        {"not ticked", false, {u"Z0"_s, u"Z5"_s}, {u"S1"_s}},
+    };
+    for (const Case& c : cases) {
+        TMenuRelatorio centre(hub());
+        selectStockTitleByKeys(centre, u"Produtos sem Saída"_s);
+        tickStockKinds(centre, {u"venda"_s});
+        centre.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/03/2026"_s);
+        centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"31/03/2026"_s);
+        auto* estilo = centre.findChild<QListWidget*>(u"CbEstilo"_s);
+        const auto item = estilo->findItems(u"Não mostrar com saldo zerado"_s, Qt::MatchExactly);
+        ASSERT_EQ(item.size(), 1) << c.name;
+        item.first()->setCheckState(c.dropZero ? Qt::Checked : Qt::Unchecked);
+        runStockTitleByKeys(centre);
+        ASSERT_TRUE(centre.lastGeneric) << c.name;
+        const QString text = centre.lastGeneric->text();
+        EXPECT_EQ(centre.lastGeneric->rowCount(), c.listed.size()) << c.name << "\n" << text.toStdString();
+        for (const QString& code : c.listed)
+            EXPECT_TRUE(text.contains(u"Produto "_s + code)) << c.name << " " << code.toStdString();
+        for (const QString& code : c.left)
+            EXPECT_FALSE(text.contains(u"Produto "_s + code)) << c.name << " " << code.toStdString();
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
 }
 
 // A grouped list prints every detail slot it is given and closes each

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -32,6 +33,14 @@ QStringList headings(const QList<KindSlot>& slotList)
     QStringList out;
     for (const KindSlot& s : slotList)
         out << s.heading;
+    return out;
+}
+
+QStringList captionsOf(const report::BandedReport& r)
+{
+    QStringList out;
+    for (const report::Column& c : r.columns)
+        out << c.caption;
     return out;
 }
 
@@ -209,15 +218,44 @@ TEST_F(ProductMovement, SyntheticRunByKeysShowsTheTickedKindsBesideTheBalance)
     TMenuRelatorio centre(hub());
     runByKeys(centre, u"RdEstoqueSintetico"_s);
     ASSERT_TRUE(centre.lastGeneric);
-    QStringList captions;
-    for (const report::Column& c : centre.lastGeneric->columns)
-        captions << c.caption;
+    const QStringList captions = captionsOf(*centre.lastGeneric);
     // Slot 1 ("venda") stands next to the balance.
     EXPECT_EQ(captions, (QStringList{u"Código"_s, u"Produto"_s, u"Compra"_s, u"venda"_s, u"Total"_s}));
     EXPECT_NEAR(centre.lastGeneric->columns[1].width, 485 * report::kPixel, 0.01);
     EXPECT_EQ(centre.lastGeneric->rowCount(), 1);  // the sale and purchase lines are all A1's
     EXPECT_EQ(centre.lastGeneric->totals(), (QStringList{u"5,00"_s, u"30,00"_s, u"3,00"_s, u"30,00"_s}));
     saveFirstPage(*centre.lastGeneric, u"movimentacao-sintetica"_s);
+    closePreviews();
+}
+
+// The printed "NF/Cupom" holds the coupon when the document has one, else
+// its invoice; the purchase's quantity is printed as it stands, unsigned.
+TEST_F(ProductMovement, SuperSyntheticRunByKeysPrintsTheCouponBeforeTheInvoice)
+{
+    fixture();
+    TMenuRelatorio centre(hub());
+    runByKeys(centre, u"RdSuperSintetico"_s);
+    ASSERT_TRUE(centre.lastGeneric);
+    const QStringList captions = captionsOf(*centre.lastGeneric);
+    ASSERT_TRUE(captions.contains(u"NF/Cupom"_s)) << captions.join(u","_s).toStdString();
+    EXPECT_EQ(centre.lastGeneric->rowCount(), 3);  // V1, C1, V2: the service order is not ticked
+    const QStringList lines = centre.lastGeneric->text().split(u'\n');
+    const auto lineOf = [&](const QString& documento) {
+        const QStringList found = lines.filter(QRegularExpression(u"(^|\\s)"_s + documento + u"\\s"_s));
+        return found.size() == 1 ? found.first() : QString();
+    };
+    struct Case {
+        const char* name;
+        QString documento, shown, hidden;
+    } cases[] = {
+        {"coupon and invoice", u"V1"_s, u"CF1"_s, u"NF1"_s},
+        {"invoice only", u"C1"_s, u"NF2"_s, u"-5"_s},
+    };
+    for (const Case& c : cases) {
+        const QString line = lineOf(c.documento);
+        EXPECT_TRUE(line.contains(c.shown)) << c.name << ": " << line.toStdString();
+        EXPECT_FALSE(line.contains(c.hidden)) << c.name << ": " << line.toStdString();
+    }
     closePreviews();
 }
 
