@@ -201,9 +201,11 @@ TEST(Sintegra2002File, PartiesEmittersAndSituations)
     EXPECT_EQ(at(cpf, 39, 2), u"RJ"_s);
     EXPECT_EQ(at(byNf(u"000204"_s), 3, 14), u"00000000000000"_s);
     EXPECT_TRUE(out.memo.contains(u"Doc=5  Cliente não existe = NINGUEM !!!"_s));
-    for (const QString& l : linesOf(out, u"54"_s))
-        if (at(l, 22, 6) == u"000203"_s)
+    for (const QString& l : linesOf(out, u"54"_s)) {
+        if (at(l, 22, 6) == u"000203"_s) {
             EXPECT_EQ(at(l, 3, 14), u"00012345678909"_s);
+        }
+    }
 }
 
 TEST(Sintegra2002File, ItemsNumberPerInvoiceWithTheirDiscounts)
