@@ -44,10 +44,10 @@ namespace reports::internal {
 
 // ------------------------------------------------------------ drawing
 
-QChart* buildChart(const ChartSpec& spec, bool marks)
+QChart* buildChart(const ChartPlan& plan, bool marks)
 {
     auto* chart = new QChart;
-    chart->setTitle(spec.subtitle.isEmpty() ? spec.title : spec.title + u"<br>"_s + spec.subtitle);
+    chart->setTitle(plan.subtitle.isEmpty() ? plan.title : plan.title + u"<br>"_s + plan.subtitle);
     QLinearGradient back(0, 1, 0, 0);
     back.setCoordinateMode(QGradient::ObjectBoundingMode);
     back.setColorAt(0, Qt::yellow);
@@ -55,12 +55,12 @@ QChart* buildChart(const ChartSpec& spec, bool marks)
     chart->setBackgroundBrush(back);
     chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
-    if (spec.kind == ChartSpec::Pie) {
+    if (plan.kind == ChartPlan::Pie) {
         auto* pie = new QPieSeries(chart);
         pie->setObjectName(u"Series1"_s);
-        const QList<double> values = spec.series.value(0).second;
-        for (qsizetype i = 0; i < spec.labels.size(); ++i) {
-            QPieSlice* slice = pie->append(spec.labels[i], std::max(0.0, values.value(i)));
+        const QList<double> values = plan.series.value(0).second;
+        for (qsizetype i = 0; i < plan.labels.size(); ++i) {
+            QPieSlice* slice = pie->append(plan.labels[i], std::max(0.0, values.value(i)));
             slice->setLabelVisible(marks);
         }
         for (QPieSlice* slice : pie->slices())
@@ -70,15 +70,15 @@ QChart* buildChart(const ChartSpec& spec, bool marks)
         return chart;
     }
     auto* axisX = new QBarCategoryAxis(chart);
-    axisX->append(spec.labels);
+    axisX->append(plan.labels);
     auto* axisY = new QValueAxis(chart);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     double top = 0;
-    if (spec.kind == ChartSpec::Bars) {
+    if (plan.kind == ChartPlan::Bars) {
         auto* bars = new QBarSeries(chart);
         bars->setObjectName(u"Series8"_s);
-        for (const auto& [name, values] : spec.series) {
+        for (const auto& [name, values] : plan.series) {
             auto* set = new QBarSet(name, bars);
             for (double v : values) {
                 set->append(v);
@@ -92,7 +92,7 @@ QChart* buildChart(const ChartSpec& spec, bool marks)
         bars->attachAxis(axisX);
         bars->attachAxis(axisY);
     } else {
-        for (const auto& [name, values] : spec.series) {
+        for (const auto& [name, values] : plan.series) {
             auto* line = new QLineSeries(chart);
             line->setName(name);
             for (qsizetype i = 0; i < values.size(); ++i) {
@@ -438,13 +438,13 @@ QString TGraficos::nickname() const { return shell::cfg::get(hub_.settings, shel
 
 QChart* TGraficos::chart() const { return view_->chart(); }
 
-void TGraficos::showChart(const ChartSpec& spec, bool drillDown)
+void TGraficos::showChart(const ChartPlan& plan, bool drillDown)
 {
     if (drillDown || clickLevel_ == 0)
-        first_ = spec;
-    shown_ = spec;
+        first_ = plan;
+    shown_ = plan;
     QChart* old = view_->chart();
-    QChart* chart = buildChart(spec, c<QCheckBox>(u"LegendaVisivel"_s)->isChecked());
+    QChart* chart = buildChart(plan, c<QCheckBox>(u"LegendaVisivel"_s)->isChecked());
     if (drillDown)
         for (QAbstractSeries* s : chart->series())
             if (auto* pie = qobject_cast<QPieSeries*>(s))
@@ -454,7 +454,7 @@ void TGraficos::showChart(const ChartSpec& spec, bool drillDown)
     for (QAbstractSeries* s : chart->series())
         if (auto* pie = qobject_cast<QPieSeries*>(s))
             for (qsizetype i = 0; i < pie->slices().size(); ++i)
-                pie->slices()[i]->setProperty("zivaraLabel", spec.labels.value(i));
+                pie->slices()[i]->setProperty("zivaraLabel", plan.labels.value(i));
     drillDown_ = drillDown;
     view_->setChart(chart);
     delete old;
@@ -511,25 +511,25 @@ void TGraficos::stratify(const QString& label)
                    accounts[account] += real > 0 ? real : q.numberOf(u"valorprevisto"_s);
                });
     double total = 0;
-    ChartSpec spec;
-    spec.kind = ChartSpec::Pie;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Pie;
     QList<double> values;
     for (const QString& a : order) {
-        spec.labels << a;
+        plan.labels << a;
         values << accounts.value(a);
         total += accounts.value(a);
     }
-    spec.series << qMakePair(QString(), values);
+    plan.series << qMakePair(QString(), values);
     extrate_.clear();
     for (const QString& a : order)
         extrate_ << qMakePair(a, accounts.value(a));
     stratifiedTotal_ = total;
-    spec.title = u"Extratificação de "_s + label + u" "_s + money(total);
+    plan.title = u"Extratificação de "_s + label + u" "_s + money(total);
     Voltar->show();
     Voltar->setEnabled(true);
     const bool drill = drillDown_;
-    const ChartSpec first = first_;
-    showChart(spec, false);
+    const ChartPlan first = first_;
+    showChart(plan, false);
     first_ = first;
     drillDown_ = drill;
     for (QAbstractSeries* s : chart()->series())
@@ -681,16 +681,16 @@ ProductGroups byCode(const ProductGroups& groups, const QList<ChartDocument>& do
     return out;
 }
 
-ChartSpec pieOf(const QList<ChartRow>& rows, bool quantity)
+ChartPlan pieOf(const QList<ChartRow>& rows, bool quantity)
 {
-    ChartSpec spec;
+    ChartPlan plan;
     QList<double> values;
     for (const ChartRow& r : rows) {
-        spec.labels << r.label;
+        plan.labels << r.label;
         values << (quantity ? r.saldo : r.entrada);
     }
-    spec.series << qMakePair(QString(), values);
-    return spec;
+    plan.series << qMakePair(QString(), values);
+    return plan;
 }
 } // namespace
 
@@ -783,12 +783,12 @@ void TGraficos::rankingChart(const QString& kind)
     if (subGroups)
         total = headerTotal;
     storeRows(ranked, RowMeaning::Ranked);
-    ChartSpec spec = pieOf(ranked, false);
-    spec.title = title;
-    spec.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
+    ChartPlan plan = pieOf(ranked, false);
+    plan.title = title;
+    plan.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                     + shell::FormatNumberText(total, shell::MoneyDecimals()) + u")"_s;
     Siga->setEnabled(false);
-    showChart(spec);
+    showChart(plan);
 }
 
 void TGraficos::dayChart()
@@ -799,20 +799,20 @@ void TGraficos::dayChart()
     for (const ChartDocument& d : readDocuments(4, false, f.condition))
         tallyDays(rows, d);
     const bool valor = c<QRadioButton>(u"CkValor"_s)->isChecked();
-    ChartSpec spec;
-    spec.kind = ChartSpec::Bars;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Bars;
     QList<double> values;
     const QList<ChartRow> days = dayRows(rows);
     storeRows(days, RowMeaning::Day);
     for (const ChartRow& r : days) {
-        spec.labels << r.label;
+        plan.labels << r.label;
         values << (valor ? r.entrada : r.saldo);
     }
-    spec.series << qMakePair(valor ? u"Valor"_s : u"Qtde"_s, values);
-    spec.title = valor ? u"Movimento de Valores por Dia"_s : u"Qtde de Movimento por Dia"_s;
-    spec.subtitle = periodText() + u")"_s;
+    plan.series << qMakePair(valor ? u"Valor"_s : u"Qtde"_s, values);
+    plan.title = valor ? u"Movimento de Valores por Dia"_s : u"Qtde de Movimento por Dia"_s;
+    plan.subtitle = periodText() + u")"_s;
     Siga->setEnabled(false);
-    showChart(spec);
+    showChart(plan);
 }
 
 void TGraficos::monthChart(bool linear)
@@ -836,17 +836,17 @@ void TGraficos::monthChart(bool linear)
     setValueShares(list);
     storeRows(list, RowMeaning::Ranked);
     const bool quantity = !linear && c<QRadioButton>(u"CkQtde"_s)->isChecked();
-    ChartSpec spec = pieOf(list, quantity);
+    ChartPlan plan = pieOf(list, quantity);
     if (linear) {
-        spec.kind = ChartSpec::Bars;
-        spec.series[0].first = u"Receita Bruta"_s;
+        plan.kind = ChartPlan::Bars;
+        plan.series[0].first = u"Receita Bruta"_s;
     }
-    spec.title = c<QRadioButton>(u"CkValor"_s)->isChecked() ? u"Movimento de Valores no Ano por Mês"_s
+    plan.title = c<QRadioButton>(u"CkValor"_s)->isChecked() ? u"Movimento de Valores no Ano por Mês"_s
                                                              : u"Qtde de Movimento no Ano por Mês"_s;
-    spec.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
+    plan.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                     + shell::FormatNumberText(total, shell::MoneyDecimals()) + u")"_s;
     Siga->setEnabled(false);
-    showChart(spec);
+    showChart(plan);
 }
 
 void TGraficos::inOutChart()
@@ -861,24 +861,24 @@ void TGraficos::inOutChart()
     QStringList keys = rows.keys();
     std::sort(keys.begin(), keys.end());
     const bool valor = c<QRadioButton>(u"CkValor"_s)->isChecked();
-    ChartSpec spec;
-    spec.kind = ChartSpec::Bars;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Bars;
     QList<double> out, in;
     QList<ChartRow> stored;
     for (const QString& k : keys)
         stored << rows[k];
     storeRows(stored, RowMeaning::InOut);
     for (const QString& k : keys) {
-        spec.labels << rows[k].label;
+        plan.labels << rows[k].label;
         out << (valor ? rows[k].saida : rows[k].qtdeSaida);
         in << (valor ? rows[k].entrada : rows[k].qtdeEntrada);
     }
-    spec.series << qMakePair(u"Saída"_s, out) << qMakePair(u"Entrada"_s, in);
-    spec.title = valor ? u"Comparativo de Valores entre Entrada e Saída de Produtos"_s
+    plan.series << qMakePair(u"Saída"_s, out) << qMakePair(u"Entrada"_s, in);
+    plan.title = valor ? u"Comparativo de Valores entre Entrada e Saída de Produtos"_s
                        : u"Comparativo de Quantidade entre Entrada e Saída de Produtos"_s;
-    spec.subtitle = periodText() + u")"_s;
+    plan.subtitle = periodText() + u")"_s;
     Siga->setEnabled(false);
-    showChart(spec);
+    showChart(plan);
 }
 
 void TGraficos::mediaChart()
@@ -939,12 +939,12 @@ void TGraficos::mediaChart()
     for (const ChartRow& r : list)
         total += r.entrada;
     storeRows(list, RowMeaning::Media);
-    ChartSpec spec = pieOf(list, false);
-    spec.title = u"Gráfico por Mídia"_s;
-    spec.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
+    ChartPlan plan = pieOf(list, false);
+    plan.title = u"Gráfico por Mídia"_s;
+    plan.subtitle = periodText() + u" Total "_s + shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s
                     + shell::FormatNumberText(total, shell::MoneyDecimals()) + u")"_s;
     Siga->setEnabled(false);
-    showChart(spec);
+    showChart(plan);
 }
 
 } // namespace reports::internal

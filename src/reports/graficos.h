@@ -34,7 +34,7 @@ class HubContext;
 namespace reports::internal {
 
 // What one chart shows: its kind, title lines and series.
-struct ChartSpec {
+struct ChartPlan {
     enum Kind { Pie, Bars, Lines } kind = Pie;
     QString title, subtitle;
     QStringList labels;
@@ -44,9 +44,9 @@ struct ChartSpec {
 // The texts of the ticked items of a check list, in list order.
 QStringList tickedTexts(const QListWidget* list);
 
-// Builds the chart of a spec on Qt Charts: the yellow-to-white gradient,
+// Builds the chart of a plan on Qt Charts: the yellow-to-white gradient,
 // the two title lines and the value marks when asked.
-QChart* buildChart(const ChartSpec& spec, bool marks);
+QChart* buildChart(const ChartPlan& plan, bool marks);
 
 struct ChartTable;
 
@@ -62,7 +62,7 @@ public:
     void SaidaGrafico1Click();
     void VoltarGrafico();
     // Shows a chart over the screen; a finance pie may be drilled into.
-    void showChart(const ChartSpec& spec, bool drillDown = false);
+    void showChart(const ChartPlan& plan, bool drillDown = false);
     // A click on a slice or bar labelled `label`.
     void clickPoint(const QString& label);
 
@@ -85,7 +85,7 @@ public:
     QChartView* chartView() const { return view_; }
     int clickLevel() const { return clickLevel_; }
     QString stratifiedLabel() const { return stratifiedLabel_; }
-    const ChartSpec& shownSpec() const { return shown_; }
+    const ChartPlan& shownPlan() const { return shown_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,7 +125,7 @@ private:
     void readLedger(const std::function<QString(const QString& table)>& select,
                     const std::function<void(const db::Query&)>& row);
     QString money(double v) const;
-    void showFinanceChart(const ChartSpec& spec, bool drillDown);
+    void showFinanceChart(const ChartPlan& plan, bool drillDown);
     void hideHistory();
     QString nickname() const;
     QString periodText() const;
@@ -141,8 +141,8 @@ private:
     QChartView* view_ = nullptr;
     QPushButton* Voltar = nullptr;
     QPushButton* Siga = nullptr;
-    ChartSpec first_;
-    ChartSpec shown_;
+    ChartPlan first_;
+    ChartPlan shown_;
     bool drillDown_ = false;
     int clickLevel_ = 0;
     QString stratifiedLabel_, historyLabel_;

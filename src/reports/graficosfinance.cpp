@@ -104,11 +104,11 @@ void TGraficos::readLedger(const std::function<QString(const QString& table)>& s
     }
 }
 
-void TGraficos::showFinanceChart(const ChartSpec& spec, bool drillDown)
+void TGraficos::showFinanceChart(const ChartPlan& plan, bool drillDown)
 {
     financeChart_ = true;
     Siga->setEnabled(false);
-    showChart(spec, drillDown);
+    showChart(plan, drillDown);
 }
 
 void TGraficos::GraficoContas()
@@ -205,8 +205,8 @@ void TGraficos::DespesaGlobal(const FinanceChartFilter& f)
                               + (saidas ? u",Saida"_s : u",Entrada"_s) + u",Percentual,Percentual1) values "_s
                               + rows.join(u","_s));
 
-    ChartSpec spec;
-    spec.kind = ChartSpec::Pie;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Pie;
     QList<double> pie;
     auto table = std::make_unique<ChartTable>();
     table->columns = {{u"Mês / Ano"_s, 18}, {u"Custo Principal"_s, 44}, {u"Custo Secundário"_s, 44},
@@ -214,7 +214,7 @@ void TGraficos::DespesaGlobal(const FinanceChartFilter& f)
                       {u"%"_s, 14, report::Align::Right}};
     double shares = 0;
     for (const PieShare& s : slices) {
-        spec.labels << s.label;
+        plan.labels << s.label;
         pie << s.value;
         const QString v = shell::FormatNumberText(s.value, 2);
         table->rows << QStringList{{}, byCentre ? s.label : QString(), byCentre ? QString() : s.label,
@@ -224,11 +224,11 @@ void TGraficos::DespesaGlobal(const FinanceChartFilter& f)
     table->totals = {{}, {}, {}, shell::FormatNumberText(saidas ? 0 : total, 2),
                      shell::FormatNumberText(saidas ? total : 0, 2), shell::FormatNumberText(shares, 2)};
     table_ = std::move(table);
-    spec.series << qMakePair(saidas ? u"Saída"_s : u"Entrada"_s, pie);
-    spec.title = f.title;
-    spec.subtitle = u"(Total "_s + money(total) + u")"_s;
+    plan.series << qMakePair(saidas ? u"Saída"_s : u"Entrada"_s, pie);
+    plan.title = f.title;
+    plan.subtitle = u"(Total "_s + money(total) + u")"_s;
     view_->setToolTip(u"Click no Pedaço da Pizza para Extratificar"_s);
-    showFinanceChart(spec, true);
+    showFinanceChart(plan, true);
 }
 
 void TGraficos::Especifico(const FinanceChartFilter& f)
@@ -247,8 +247,8 @@ void TGraficos::Especifico(const FinanceChartFilter& f)
     const MonthLine line = monthLine(sums);
     hub_.sql().ClearWorkTable(u"Grafico"_s, u"Tmp"_s);
     QStringList rows;
-    ChartSpec spec;
-    spec.kind = ChartSpec::Lines;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Lines;
     QList<double> values, averages;
     auto table = std::make_unique<ChartTable>();
     table->columns = {{u"Mês / Ano"_s, 18}, {u"Custo Principal"_s, 44}, {u"Custo Secundário"_s, 44},
@@ -263,7 +263,7 @@ void TGraficos::Especifico(const FinanceChartFilter& f)
         rows << u"("_s + n + u","_s + db::quote(p.label) + u","_s + n + u","_s + sqlNum(saidas ? 0 : p.value) + u","_s
                     + sqlNum(saidas ? p.value : 0) + u","_s + sqlNum(saidas ? 0 : line.average) + u","_s
                     + sqlNum(saidas ? line.average : 0) + u")"_s;
-        spec.labels << p.label;
+        plan.labels << p.label;
         values << p.value;
         averages << line.average;
         const QString v = shell::FormatNumberText(p.value, 2);
@@ -275,13 +275,13 @@ void TGraficos::Especifico(const FinanceChartFilter& f)
     table->totals = {{}, {}, {}, shell::FormatNumberText(saidas ? 0 : line.total, 2),
                      shell::FormatNumberText(saidas ? line.total : 0, 2), {}};
     table_ = std::move(table);
-    spec.series << qMakePair(saidas ? u"Saídas"_s : u"Entrada"_s, values) << qMakePair(u"Média"_s, averages);
-    spec.title = f.title;
+    plan.series << qMakePair(saidas ? u"Saídas"_s : u"Entrada"_s, values) << qMakePair(u"Média"_s, averages);
+    plan.title = f.title;
     if (line.total > 0)
-        spec.subtitle = (saidas ? u"(Saída - Total "_s : u"(Entrada - Total "_s) + money(line.total) + u" Média "_s
+        plan.subtitle = (saidas ? u"(Saída - Total "_s : u"(Entrada - Total "_s) + money(line.total) + u" Média "_s
                         + money(line.average) + u")"_s;
     view_->setToolTip(QString());
-    showFinanceChart(spec, false);
+    showFinanceChart(plan, false);
 }
 
 namespace {
@@ -313,11 +313,11 @@ ChartTable balanceTable(const QString& first, const QList<BalanceRow>& rows, con
     return t;
 }
 
-ChartSpec balanceSpec(const QList<BalanceRow>& rows, const QStringList& labels, const QString& netName)
+ChartPlan balancePlan(const QList<BalanceRow>& rows, const QStringList& labels, const QString& netName)
 {
-    ChartSpec spec;
-    spec.kind = ChartSpec::Bars;
-    spec.labels = labels;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Bars;
+    plan.labels = labels;
     QList<double> bruta, despesas, comissoes, liquida;
     for (const BalanceRow& r : rows) {
         bruta << r.bruta;
@@ -325,9 +325,9 @@ ChartSpec balanceSpec(const QList<BalanceRow>& rows, const QStringList& labels, 
         comissoes << r.comissoes;
         liquida << r.liquida();
     }
-    spec.series << qMakePair(u"Receita Bruta"_s, bruta) << qMakePair(u"Despesas"_s, despesas)
+    plan.series << qMakePair(u"Receita Bruta"_s, bruta) << qMakePair(u"Despesas"_s, despesas)
                 << qMakePair(u"Comissões Pagas"_s, comissoes) << qMakePair(netName, liquida);
-    return spec;
+    return plan;
 }
 
 } // namespace
@@ -368,13 +368,13 @@ void TGraficos::balanceChart(const FinanceChartFilter& f, BalanceKey key)
                               + values.join(u","_s));
     table_ = std::make_unique<ChartTable>(
         balanceTable(key == BalanceKey::Month ? u"Mês / Ano"_s : u"Empresa"_s, rows, labels));
-    ChartSpec spec = balanceSpec(rows, labels, u"Saldo Líquido"_s);
-    spec.title = f.title;
+    ChartPlan plan = balancePlan(rows, labels, u"Saldo Líquido"_s);
+    plan.title = f.title;
     if (!rows.isEmpty())
-        spec.subtitle = u"( Média Bruta "_s + money(bruta / double(rows.size())) + u") ( Média Líquida "_s
+        plan.subtitle = u"( Média Bruta "_s + money(bruta / double(rows.size())) + u") ( Média Líquida "_s
                         + money(liquida / double(rows.size())) + u" )"_s;
     view_->setToolTip(QString());
-    showFinanceChart(spec, false);
+    showFinanceChart(plan, false);
 }
 
 void TGraficos::GraficoAnual(const FinanceChartFilter& f)
@@ -424,12 +424,12 @@ void TGraficos::GraficoAnual(const FinanceChartFilter& f)
         sumGrowth += g;
     table->totals[5] = shell::FormatNumberText(sumGrowth, 2);
     table_ = std::move(table);
-    ChartSpec spec = balanceSpec(plain, labels, u"Receita Líquida"_s);
-    spec.title = f.title;
+    ChartPlan plan = balancePlan(plain, labels, u"Receita Líquida"_s);
+    plan.title = f.title;
     if (!rows.isEmpty())
-        spec.subtitle = u"( Total Bruto "_s + money(bruta) + u") ( Líquido "_s + money(liquida) + u" )"_s;
+        plan.subtitle = u"( Total Bruto "_s + money(bruta) + u") ( Líquido "_s + money(liquida) + u" )"_s;
     view_->setToolTip(QString());
-    showFinanceChart(spec, false);
+    showFinanceChart(plan, false);
 }
 
 void TGraficos::connectFinanceTargets()
@@ -539,19 +539,19 @@ void TGraficos::GeraHistorico()
         hub_.sql().ExecTmpSql(u"insert into extrate (recno,CustoSecundario,Registro,Saldo) values "_s + rows.join(u","_s));
     stratifiedTotal_ = total;
 
-    ChartSpec spec;
-    spec.kind = ChartSpec::Pie;
+    ChartPlan plan;
+    plan.kind = ChartPlan::Pie;
     QList<double> values;
     for (const auto& [label, value] : extrate_) {
-        spec.labels << label;
+        plan.labels << label;
         values << value;
     }
-    spec.series << qMakePair(QString(), values);
-    spec.title = u"Extratificação de "_s + historyLabel_ + u" "_s + money(total);
-    const ChartSpec first = first_;
+    plan.series << qMakePair(QString(), values);
+    plan.title = u"Extratificação de "_s + historyLabel_ + u" "_s + money(total);
+    const ChartPlan first = first_;
     const bool drill = drillDown_;
     const QString label = historyLabel_;
-    showFinanceChart(spec, false);
+    showFinanceChart(plan, false);
     first_ = first;
     drillDown_ = drill;
     historyLabel_ = label;

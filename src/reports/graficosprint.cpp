@@ -17,34 +17,34 @@ constexpr double kLayoutWidth = 960;
 
 QString pointText(double v) { return shell::FormatNumberText(v, 2); }
 
-FormLine chartLine(const ChartSpec& spec, bool marks, double height)
+FormLine chartLine(const ChartPlan& plan, bool marks, double height)
 {
     FormLine line;
     line.height = height;
     report::BandField f = LineForm::text({}, 0, 190, 0);
     f.height = height - 2;
-    f.drawing = chartDrawing(spec, marks);
+    f.drawing = chartDrawing(plan, marks);
     line.fields.push_back(f);
     return line;
 }
 
 } // namespace
 
-std::shared_ptr<const report::BandDrawing> chartDrawing(const ChartSpec& spec, bool marks)
+std::shared_ptr<const report::BandDrawing> chartDrawing(const ChartPlan& plan, bool marks)
 {
     auto d = std::make_shared<report::BandDrawing>();
-    d->dump << u"Gráfico: "_s + spec.title + (spec.subtitle.isEmpty() ? QString() : u" "_s + spec.subtitle);
-    for (const auto& [name, values] : spec.series) {
+    d->dump << u"Gráfico: "_s + plan.title + (plan.subtitle.isEmpty() ? QString() : u" "_s + plan.subtitle);
+    for (const auto& [name, values] : plan.series) {
         QStringList points;
         for (qsizetype i = 0; i < values.size(); ++i)
-            points << spec.labels.value(i) + u"="_s + pointText(values[i]);
+            points << plan.labels.value(i) + u"="_s + pointText(values[i]);
         d->dump << u"Série "_s + (name.isEmpty() ? u"1"_s : name) + u": "_s + points.join(u"; "_s);
     }
-    d->paint = [spec, marks](QPainter& painter, const QRectF& box) {
+    d->paint = [plan, marks](QPainter& painter, const QRectF& box) {
         if (box.width() <= 0 || box.height() <= 0)
             return;
         QGraphicsScene scene;
-        QChart* chart = buildChart(spec, marks);
+        QChart* chart = buildChart(plan, marks);
         scene.addItem(chart);
         const QRectF layout(0, 0, kLayoutWidth, kLayoutWidth * box.height() / box.width());
         chart->setGeometry(layout);
@@ -55,12 +55,12 @@ std::shared_ptr<const report::BandDrawing> chartDrawing(const ChartSpec& spec, b
     return d;
 }
 
-LineForm grafico01(const ChartSpec& spec, bool marks, const ChartTable& table)
+LineForm grafico01(const ChartPlan& plan, bool marks, const ChartTable& table)
 {
     LineForm f;
-    f.title = spec.title;
-    f.subtitle = spec.subtitle;
-    f.add(chartLine(spec, marks, 130));
+    f.title = plan.title;
+    f.subtitle = plan.subtitle;
+    f.add(chartLine(plan, marks, 130));
     std::vector<double> lefts;
     double left = 0;
     for (const ChartTable::Col& c : table.columns) {
@@ -92,7 +92,7 @@ LineForm grafico01(const ChartSpec& spec, bool marks, const ChartTable& table)
     return f;
 }
 
-LineForm grafico02(const ChartSpec& pie, bool marks, const QString& title, const QString& heading,
+LineForm grafico02(const ChartPlan& pie, bool marks, const QString& title, const QString& heading,
                    const QList<QPair<QString, double>>& rows)
 {
     LineForm f;
@@ -102,7 +102,7 @@ LineForm grafico02(const ChartSpec& pie, bool marks, const QString& title, const
     f.title = title.left(emission);
     if (emission >= 0)
         f.subtitle = title.mid(emission + 3);
-    ChartSpec shown = pie;
+    ChartPlan shown = pie;
     shown.title = title;
     shown.subtitle.clear();
     f.add(chartLine(shown, marks, 130));

@@ -11,9 +11,9 @@
 
 namespace reports::internal {
 
-// The chart of a spec as a drawing of a band, its dump naming the titles
+// The chart of a plan as a drawing of a band, its dump naming the titles
 // and each series with its points.
-std::shared_ptr<const report::BandDrawing> chartDrawing(const ChartSpec& spec, bool marks);
+std::shared_ptr<const report::BandDrawing> chartDrawing(const ChartPlan& plan, bool marks);
 
 // The table printed under the chart: its columns, rows and totals (a total
 // per column, empty where none prints).
@@ -32,10 +32,10 @@ struct ChartTable {
 inline const QColor kChartRowYellow(0xFF, 0xFF, 0xDF);
 inline const QColor kChartTotals(0xD2, 0xFF, 0xFF);
 
-LineForm grafico01(const ChartSpec& spec, bool marks, const ChartTable& table);
+LineForm grafico01(const ChartPlan& plan, bool marks, const ChartTable& table);
 // `heading` is "Custo Secundário" at the first level, "Histórico" at the
 // second; the rows are (label, value).
-LineForm grafico02(const ChartSpec& pie, bool marks, const QString& title, const QString& heading,
+LineForm grafico02(const ChartPlan& pie, bool marks, const QString& title, const QString& heading,
                    const QList<QPair<QString, double>>& rows);
 
 } // namespace reports::internal

@@ -159,14 +159,14 @@ TEST(ChartFigures, FilterQuotesAndMarksTheCompanies)
     EXPECT_TRUE(chartFilter(in).title.endsWith(u"(Emp:Todas)"_s));
 }
 
-TEST(ChartDrawing, LinesAndMarksFollowTheSpec)
+TEST(ChartDrawing, LinesAndMarksFollowThePlan)
 {
-    ChartSpec spec;
-    spec.kind = ChartSpec::Lines;
-    spec.title = u"Saídas"_s;
-    spec.labels = {u"01/2026"_s, u"02/2026"_s, u"03/2026"_s};
-    spec.series << qMakePair(u"Saídas"_s, QList<double>{10, 30, 20}) << qMakePair(u"Média"_s, QList<double>{20, 20, 20});
-    std::unique_ptr<QChart> chart(buildChart(spec, false));
+    ChartPlan plan;
+    plan.kind = ChartPlan::Lines;
+    plan.title = u"Saídas"_s;
+    plan.labels = {u"01/2026"_s, u"02/2026"_s, u"03/2026"_s};
+    plan.series << qMakePair(u"Saídas"_s, QList<double>{10, 30, 20}) << qMakePair(u"Média"_s, QList<double>{20, 20, 20});
+    std::unique_ptr<QChart> chart(buildChart(plan, false));
     const QList<QAbstractSeries*> series = chart->series();
     ASSERT_EQ(series.size(), 2);
     auto* line = qobject_cast<QLineSeries*>(series[0]);
@@ -182,7 +182,7 @@ TEST(ChartDrawing, LinesAndMarksFollowTheSpec)
     }
 
     // Without marks a pie's slices carry their label alone.
-    ChartSpec pie;
+    ChartPlan pie;
     pie.labels = {u"A"_s, u"B"_s};
     pie.series << qMakePair(QString(), QList<double>{1, 3});
     std::unique_ptr<QChart> plain(buildChart(pie, false));
@@ -259,11 +259,11 @@ TEST_F(ChartScreen, PieDrillsDownTwiceAndComesBack)
                            "('2','NORMAL','VENDAS','ENTREGA',0,12),('2','NORMAL','COMPRAS','BALCAO',0,7)"_s.arg(base())));
     open();
     choose(u"CbTipo"_s, u"Distribuíção de Entradas"_s);
-    ChartSpec spec;
-    spec.title = u"Distribuição"_s;
-    spec.labels = {u"VENDAS"_s, u"COMPRAS"_s, u"Aglutinados"_s};
-    spec.series << qMakePair(QString(), QList<double>{50, 30, 20});
-    screen_->showChart(spec, true);
+    ChartPlan plan;
+    plan.title = u"Distribuição"_s;
+    plan.labels = {u"VENDAS"_s, u"COMPRAS"_s, u"Aglutinados"_s};
+    plan.series << qMakePair(QString(), QList<double>{50, 30, 20});
+    screen_->showChart(plan, true);
     ASSERT_TRUE(pie());
     ASSERT_EQ(pie()->count(), 3);
     EXPECT_DOUBLE_EQ(pie()->slices()[0]->value(), 50);
