@@ -13,6 +13,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -151,6 +152,17 @@ void capturePrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cen
     showOutcome(tab, centre, fiscal::exports::capturePrices(hub, table, origin, parts));
 }
 
+// Whether two connections reach one database of one server.
+bool sameDatabase(const db::Connection& a, const db::Connection& b)
+{
+    const auto local = [](const QString& host) {
+        return host.isEmpty() || host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || host == u"127.0.0.1"_s
+                   ? u"localhost"_s
+                   : host.toLower();
+    };
+    return local(a.host) == local(b.host) && a.port == b.port && a.database.compare(b.database, Qt::CaseInsensitive) == 0;
+}
+
 // The products changed in the period, in table `precos` and packed in
 // `precos.zip` for the branches.
 void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre)
@@ -163,14 +175,36 @@ void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cent
     tab.FiltroEspecial();
     const QDate start = typedDate(tab, u"InicioEspecial"_s), end = typedDate(tab, u"FimEspecial"_s);
     const auto sqlDate = [](const QDate& d) { return d.isValid() ? db::sqlDate(d) : u"null"_s; };
+    const QString create = u"create table precos select * from estoque where estoque.atualizado>="_s +
+                           sqlDate(start) + u" and estoque.atualizado<="_s + sqlDate(end);
+    // A workstation keeps its own copy of the table, filled from the
+    // network's below; when both connections reach one database there is
+    // only the network's.
+    const QString machine = shell::cfg::get(hub.settings, shell::cfg::TipoMicro).trimmed().toUpper();
+    const bool ownCopy = machine != u"SERVIDOR"_s && machine != u"UNICO"_s && !sameDatabase(hub.ZivaraLocal, hub.ZivaraRede);
+    if (ownCopy) {
+        hub.sql().ExecLocalSqlQuietly(u"drop table if exists precos"_s);
+        hub.sql().ExecLocalSql(create);
+    }
     hub.sql().ExecNetworkSqlQuietly(u"drop table if exists precos"_s);
-    hub.sql().ExecNetworkSql(u"create table precos select * from estoque where estoque.atualizado>="_s +
-                             sqlDate(start) + u" and estoque.atualizado<="_s + sqlDate(end));
+    hub.sql().ExecNetworkSql(create);
     QString count = u"0"_s;
     {
         db::Query q(&hub.ZivaraRede);
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select count(*) as n from precos"_s, false))
             count = q.textOf(u"n"_s);
+    }
+    if (ownCopy) {
+        hub.sql().ClearWorkTable(u"precos"_s, u"local"_s);
+        db::Query rows(&hub.ZivaraRede);
+        try {
+            if (hub.sql().OpenQueryRetrying(rows, hub.ZivaraRede, u"select * from precos"_s, false))
+                hub.lists().CopyRecordsToTable(rows, hub.ZivaraLocal, u"precos"_s, {}, {}, {}, {}, u"0"_s);
+        } catch (const db::Error& e) {
+            // The archive is made from the network's table all the same.
+            hub.auditLog().WriteAuditLog(u"Geração Preço Filial"_s,
+                                         u"Cópia local de precos falhou: "_s + QString::fromStdString(e.what()));
+        }
     }
     const QString typedStart = textOf(tab, u"InicioEspecial"_s), typedEnd = textOf(tab, u"FimEspecial"_s);
     hub.auditLog().WriteAuditLog(u"Geração Preço Filial"_s,

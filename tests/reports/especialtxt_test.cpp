@@ -279,6 +279,66 @@ TEST_F(EspecialTxtTest, BranchPriceFilePacksTheProductsChangedInThePeriod)
     EXPECT_TRUE(dump.contains("INSERT INTO")) << dump.left(400).toStdString();
 }
 
+// On a workstation the table is made on its own database too and holds the
+// network's rows, not what its own product table would give.
+TEST_F(EspecialTxtTest, BranchPriceFileOnAWorkstationCopiesTheNetworkRowsToItsOwnTable)
+{
+    admin::registerScreens();
+    const QString ws = base() + u"ws"_s;
+    for (const QString& sql : {u"drop database if exists %2"_s, u"create database %2"_s,
+                               u"create table %2.estoque like %1.estoque"_s,
+                               u"insert into %2.estoque (Codigo,Descricao,Atualizado) values ('99','SO DA ESTACAO','2007-03-15')"_s,
+                               u"update %1.estoque set Atualizado=if(Codigo in ('45','47'),'2007-03-10','2007-01-10')"_s})
+        ASSERT_TRUE(serverExec(QString(sql).replace(u"%1"_s, base()).replace(u"%2"_s, ws))) << sql.toStdString();
+    db::Connection& local = hub().ZivaraLocal;
+    const QString machine = shell::cfg::get(hub().settings, shell::cfg::TipoMicro);
+    const QString ownBase = local.database;
+    struct Restore {
+        db::Connection& local;
+        QString base, machine;
+        ~Restore()
+        {
+            local.disconnect();
+            local.database = base;
+            local.connect();
+            shell::cfg::set(hub().settings, shell::cfg::TipoMicro, machine);
+        }
+    } restore{local, ownBase, machine};
+    shell::cfg::set(hub().settings, shell::cfg::TipoMicro, u"ESTACAO"_s);
+    const auto codes = [](db::Connection& c) {
+        QStringList list;
+        db::Query q(&c);
+        if (q.open(u"select Codigo from precos order by Codigo"_s))
+            for (q.first(); !q.eof(); q.next())
+                list << q.textOf(u"Codigo"_s);
+        return list;
+    };
+    const QStringList changed{u"45"_s, u"47"_s};
+    const auto make = [&] {
+        open();
+        choose(u"Gerar Arquivo com Alterações Cadastrais de Estoque para Filiais"_s);
+        typeInto(u"InicioEspecial"_s, u"01032007"_s);
+        typeInto(u"FimEspecial"_s, u"31032007"_s);
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{u"Gerado com Sucesso Arquivo de Preços, Quantidade de Registros = 2 !!!"_s});
+        delete centre_;
+        centre_ = nullptr;
+    };
+    // A workstation whose own database is the network's: the one table
+    // keeps its rows.
+    make();
+    EXPECT_EQ(codes(hub().ZivaraRede), changed);
+
+    local.disconnect();
+    local.database = ws;
+    ASSERT_TRUE(local.connect()) << local.lastErrorText().toStdString();
+    make();
+    EXPECT_EQ(codes(hub().ZivaraRede), changed);
+    EXPECT_EQ(codes(local), changed);
+}
+
 // The page's "Preços" button opens the queue `precos` in the lookup-table
 // editor.
 TEST_F(EspecialTxtTest, PricesButtonOpensTheQueueInTheLookupEditor)
