@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -111,10 +112,24 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The filter, its summary and the order of the list.
+    struct ListState {
+        QString condition;
+        QString description;
+        QString sortField = QStringLiteral("Inclusao");
+        int sortColumn = 0;
+    };
+    static ListState& listState();
+
     shell::VerbBar* verbs_ = nullptr;
     void buildToolbar();
+    void buildList();
     void buildPages();
     void buildPanels();
+    // The events of the data page's fields and captions; true when taken.
+    bool pageEvent(QObject* watched, QEvent* event);
+    // The keys of the panels; true when taken.
+    bool panelKey(QObject* watched, QKeyEvent* key);
     void MontaPrincipal();
     void showRow();
     void showVisits();
