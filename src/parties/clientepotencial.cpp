@@ -5,7 +5,6 @@
 // panels, the keys and the moves out of the register have files of their
 // own (prospect*.cpp).
 #include "parties/clientepotencial.h"
-#include "parties/detached.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
@@ -148,20 +147,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
     StandBy->setEnabled(origin != u"Movimento"_s);
     DbgCliente->setColumnHidden(2, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
 
-    // The salespeople still working and the resellers; the countries; the states.
-    auto fill = [this](const char* field, const QString& sql) {
-        auto* c = qobject_cast<QComboBox*>(edits.value(QString::fromLatin1(field)));
-        c->clear();
-        db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
-            return;
-        for (q.first(); !q.eof(); q.next())
-            c->addItem(q.field(0).asString());
-    };
-    fill("Vendedor", u"select distinct Nome from vendedor where tipo='VENDEDOR' and (Demissao='' or Demissao is null) union "
-                     u"select distinct Fantasia from revenda where (Demissao='' or Demissao is null) order by 1"_s);
-    fill("Pais", u"select distinct pais from pais order by pais"_s);
-    fill("Estado", u"select Descricao from estado order by Codigo"_s);
+    fillLists();
 
     ListState& s = listState();
     const QString wanted = shell::TrimText(name);

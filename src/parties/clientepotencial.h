@@ -125,6 +125,8 @@ private:
     void buildToolbar();
     void buildList();
     void buildPages();
+    // The drop-down lists of the data page read anew.
+    void fillLists();
     void buildPanels();
     // The events of the data page's fields and captions; true when taken.
     bool pageEvent(QObject* watched, QEvent* event);

@@ -304,6 +304,24 @@ QWidget* TClientePotencial::nextField(const QString& field) const
 }
 
 
+void TClientePotencial::fillLists()
+{
+    // The salespeople still working and the resellers; the countries; the states.
+    auto fill = [this](const char* field, const QString& sql) {
+        auto* c = qobject_cast<QComboBox*>(edits.value(QString::fromLatin1(field)));
+        c->clear();
+        db::Query q(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+            return;
+        for (q.first(); !q.eof(); q.next())
+            c->addItem(q.field(0).asString());
+    };
+    fill("Vendedor", u"select distinct Nome from vendedor where tipo='VENDEDOR' and (Demissao='' or Demissao is null) union "
+                     u"select distinct Fantasia from revenda where (Demissao='' or Demissao is null) order by 1"_s);
+    fill("Pais", u"select distinct pais from pais order by pais"_s);
+    fill("Estado", u"select Descricao from estado order by Codigo"_s);
+}
+
 bool TClientePotencial::pageEvent(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
