@@ -1,5 +1,5 @@
 // The keys of the prospect register's grids, before the pages and the
-// panels take theirs: Insert opens a new row, F3 picks the company of a
+// panels take theirs: Insert includes a new row, F3 picks the company of a
 // prospect or the salesperson of a visit, Enter goes on from column to
 // column and from the last into the data page.
 #include "parties/clientepotencial.h"
@@ -33,12 +33,9 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    // Insert runs the verb, as a click does: only for whom may include.
     if (watched == DbgCliente && key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
-        ui::runGuarded([this] {
-            guardOpen_ = true;
-            IncluirClick();
-            guardOpen_ = false;
-        });
+        ui::runGuarded([this] { verbs_->trigger(u"Incluir"_s); });
         return true;
     }
     if (watched == DbgCliente && key->key() == Qt::Key_F3 && DbgCliente->currentIndex().column() == 2) {

@@ -240,6 +240,22 @@ TEST_F(Prospects, ATypedFieldFillsItsCompanionsOrSaysWhyNot)
     EXPECT_EQ(texts(), QStringList{u"JOAO os Campos em Cinza não podem ser Alterados !!!"_s});
 }
 
+TEST_F(Prospects, InsertOnTheListIncludesOnlyWithTheRightToInclude)
+{
+    prospect(u"ANA"_s);
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may);
+        if (!may)
+            hub().ListaDireitos.removeAll(u"clientepotencialincluir"_s);
+        TClientePotencial s(hub());
+        s.prepare({}, {});
+        s.show();
+        s.DbgCliente->setFocus();
+        QTest::keyClick(s.DbgCliente, Qt::Key_Insert);
+        EXPECT_EQ(s.CliPot.state() == db::DatasetState::Insert, may);
+    }
+}
+
 TEST_F(Prospects, ARenameCarriesIntoTheVisitsAndTheDocumentsInOneWrite)
 {
     prospect(u"ANA"_s);
