@@ -123,33 +123,39 @@ private:
 
     shell::VerbBar* verbs_ = nullptr;
     void buildToolbar();
+    void MontaPrincipal();
+    void setCount(int delta);
+    bool beginEdit();
+    void refuse(const Refusal& r);
+    bool postPending();
+    bool editing() const;
+    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
+    bool goToRow(int row);
+
+    // The list and the pages (prospectpages.cpp).
     void buildList();
     void buildPages();
     // The drop-down lists of the data page read anew.
     void fillLists();
-    void buildPanels();
-    // The events of the data page's fields and captions; true when taken.
-    bool pageEvent(QObject* watched, QEvent* event);
-    // The keys of the panels; true when taken.
-    bool panelKey(QObject* watched, QKeyEvent* key);
-    void MontaPrincipal();
     void showRow();
     void showVisits();
-    bool beginEdit();
-    void refuse(const Refusal& r);
-    void showPanel(QFrame* panel, QWidget* focus);
-    void hidePanels();
-    void setCount(int delta);
-    bool postPending();
-    // The checks and the question before a prospect leaves the register.
-    bool askToMove(QPushButton* button, const QString& question);
-    bool editing() const;
-    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
-    bool goToRow(int row);
     // Double click on the notes: over the whole screen, or back in place.
     void toggleMemoPage();
     // The field after one on the data page.
     QWidget* nextField(const QString& field) const;
+    // The events of the data page's fields and captions; true when taken.
+    bool pageEvent(QObject* watched, QEvent* event);
+
+    // The panels (prospectpanels.cpp).
+    void buildPanels();
+    void showPanel(QFrame* panel, QWidget* focus);
+    void hidePanels();
+    // The keys of the panels; true when taken.
+    bool panelKey(QObject* watched, QKeyEvent* key);
+
+    // The checks and the question before a prospect leaves the register
+    // (prospectmoves.cpp).
+    bool askToMove(QPushButton* button, const QString& question);
 
     shell::HubContext& hub_;
     ProspectRules rules_;

@@ -67,7 +67,7 @@ const std::tuple<const char*, const char*, bool> kCaptionTables[] = {
     {"Situacao", "TTabelasAdmin.EditarSituacao", false},
 };
 
-
+// Shows a value in a field of the page, leaving a field that holds it as it is.
 void setFieldWidgetText(QWidget* w, const QString& text)
 {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
