@@ -11,6 +11,7 @@
 
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -111,28 +112,50 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The filter, its summary and the order of the list.
+    struct ListState {
+        QString condition;
+        QString description;
+        QString sortField = QStringLiteral("Inclusao");
+        int sortColumn = 0;
+    };
+    static ListState& listState();
+
     shell::VerbBar* verbs_ = nullptr;
     void buildToolbar();
-    void buildPages();
-    void buildPanels();
     void MontaPrincipal();
-    void showRow();
-    void showVisits();
+    void setCount(int delta);
     bool beginEdit();
     void refuse(const Refusal& r);
-    void showPanel(QFrame* panel, QWidget* focus);
-    void hidePanels();
-    void setCount(int delta);
     bool postPending();
-    // The checks and the question before a prospect leaves the register.
-    bool askToMove(QPushButton* button, const QString& question);
     bool editing() const;
     // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
     bool goToRow(int row);
+
+    // The list and the pages (prospectpages.cpp).
+    void buildList();
+    void buildPages();
+    // The drop-down lists of the data page read anew.
+    void fillLists();
+    void showRow();
+    void showVisits();
     // Double click on the notes: over the whole screen, or back in place.
     void toggleMemoPage();
     // The field after one on the data page.
     QWidget* nextField(const QString& field) const;
+    // The events of the data page's fields and captions; true when taken.
+    bool pageEvent(QObject* watched, QEvent* event);
+
+    // The panels (prospectpanels.cpp).
+    void buildPanels();
+    void showPanel(QFrame* panel, QWidget* focus);
+    void hidePanels();
+    // The keys of the panels; true when taken.
+    bool panelKey(QObject* watched, QKeyEvent* key);
+
+    // The checks and the question before a prospect leaves the register
+    // (prospectmoves.cpp).
+    bool askToMove(QPushButton* button, const QString& question);
 
     shell::HubContext& hub_;
     ProspectRules rules_;

@@ -34,6 +34,13 @@ bool typed(const QString& number)
     return false;
 }
 
+// The names stored upper-case without quotes.
+bool upperCaseName(const QString& field)
+{
+    static const QStringList fields = {u"empresa"_s, u"fantasia"_s, u"nome"_s, u"apelido"_s, u"atividade"_s};
+    return fields.contains(field.toLower());
+}
+
 } // namespace
 
 QString ProspectRules::nick() const { return shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario); }
@@ -115,6 +122,68 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     const QString cgc = text(row, "CGC");
     if (typed(cgc) && !shell::IsValidCnpj(cgc))
         return refuse(n + u", Dígito Verificador do CNPJ Incorreto. Verifique !!!"_s, "CGC", data);
+    return std::nullopt;
+}
+
+std::optional<Refusal> ProspectRules::checkTypable(const QString& field) const
+{
+    const QString key = field.toLower();
+    if (key == u"inclusao"_s || key == u"contato"_s)
+        return Refusal{nick() + u" os Campos em Cinza não podem ser Alterados !!!"_s};
+    return std::nullopt;
+}
+
+std::optional<Refusal> ProspectRules::writeTyped(db::Query& row, const QString& field, const QString& typed) const
+{
+    const QString key = field.toLower();
+    const db::Field f = row.fieldByName(field);
+    if (upperCaseName(key)) {
+        const QString cleaned = shell::UpperCaseNoQuotes(typed).trimmed();
+        f.setAsString(cleaned);
+        // A new row takes its trade name as legal name until it has one.
+        if (key == u"fantasia"_s && row.state() == db::DatasetState::Insert && blank(row, "Nome"))
+            row.fieldByName(u"Nome"_s).setAsString(cleaned);
+        return std::nullopt;
+    }
+    if (key == u"nascimento"_s) {
+        const QString date = typed.trimmed();
+        if (typed.startsWith(u' ') || date.isEmpty() || date == u"//"_s) {
+            f.setNull();
+            return std::nullopt;
+        }
+        const QDate d = QDate::fromString(date, u"dd/MM/yyyy"_s);
+        if (d.isValid()) {
+            f.setAsDate(d);
+            return std::nullopt;
+        }
+        f.setNull();
+        return Refusal{u"Data Invalida !!!"_s};
+    }
+    f.setAsString(typed);
+    if (key == u"estado"_s || key == u"uf"_s) {
+        // The state's name and its code go together.
+        const bool byName = key == u"estado"_s;
+        const QString counterpart = CustomerRules(hub_).stateCounterpart(typed, byName);
+        if (!counterpart.isEmpty())
+            row.fieldByName(byName ? u"UF"_s : u"Estado"_s).setAsString(counterpart);
+        return std::nullopt;
+    }
+    if (key != u"cep"_s)
+        return std::nullopt;
+    const QString cep = shell::TrimText(typed);
+    if (cep.isEmpty() || cep == u"-"_s)
+        return std::nullopt;
+    auto notice = [&](const QString& text) { return Refusal{nick() + text, u"OK"_s, ui::clYellow}; };
+    if (hub_.sql().IsNetworkTableEmpty(u"cep"_s, u"cep"_s, {}))
+        return notice(u", a Tabela de CEP está vazia, você pode fazer o download dela no site da Zivara e facilitar "_s
+                      + u" o cadastramento de seus clientes, não existe custo para o download desta Tabela !!!"_s);
+    const std::optional<CepAddress> a = CustomerRules(hub_).findCep(cep);
+    if (!a)
+        return notice(u", não encontrei o CEP ["_s + typed + u"] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!"_s);
+    row.fieldByName(u"Endereco"_s).setAsString(a->logradouro);
+    row.fieldByName(u"Bairro"_s).setAsString(a->bairro);
+    row.fieldByName(u"UF"_s).setAsString(a->uf);
+    row.fieldByName(u"Cidade"_s).setAsString(a->cidade);
     return std::nullopt;
 }
 

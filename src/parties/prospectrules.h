@@ -1,6 +1,6 @@
 #pragma once
-// The rules of a prospect row (table `clipot`): the checks before a save,
-// the list and its caption, the filter, the rename carried into the visits
+// The rules of a prospect row (table `clipot`): the fields as they are
+// typed, the checks before a save, the list and its caption, the filter, the rename carried into the visits
 // and the documents, the e-mail list, and the moves out of the register:
 // into the customers or into the stand-by list, each in one write.
 #include "parties/cascade.h"
@@ -30,6 +30,16 @@ Filter buildProspectFilter(const ProspectFilterFields& fields);
 class ProspectRules {
 public:
     explicit ProspectRules(shell::HubContext& hub) : hub_(hub) {}
+
+    // The inclusion and the contact (silver in the list) are never typed into.
+    std::optional<Refusal> checkTypable(const QString& field) const;
+    // Writes a typed value into the row's field by the field's rule: the
+    // names upper-cased without quotes (a new row's trade name fills its
+    // empty legal name), the birth date parsed, the state's name and code
+    // together, a postal code's address filled in from table `cep`. The
+    // value is written in every case; the notice to show when a date was
+    // not one or a postal code was not found.
+    std::optional<Refusal> writeTyped(db::Query& row, const QString& field, const QString& typed) const;
 
     // The checks before a save in their order; the first refusal (already
     // shown when a hub check spoke).

@@ -810,4 +810,26 @@ TEST_F(Account, ScreenRegistersACustomerNotFound)
     delete screen;
 }
 
+// In the prospects' account a name not found opens the prospect register
+// modal on that name, from the account, and the registered prospect goes back.
+TEST_F(Account, ScreenRegistersAProspectNotFound)
+{
+    QStringList opened;
+    shell::ScopedOpener prospects(parties::screens::ClientePotencialEditarCliente, [&](const shell::ScreenRequest& r) {
+        opened = r.args;
+        run(QStringLiteral("insert into clipot (fantasia,nome) values ('D''OURO','D''OURO')"));
+    });
+    hub().ListaDireitos = {QStringLiteral("AeiIncluirCliente")};
+    auto* screen = new TVidaCliente(hub());
+    screen->VidaMostrar({QString(), QStringLiteral("LOJA"), QStringLiteral("CAIXA"), QString(), QString(), QStringLiteral("SIM")});
+    screen->show();
+    BoxAnswers answers{"SIM"};
+    screen->NomePesquisaCliente->setFocus();
+    QTest::keyClicks(screen->NomePesquisaCliente, QStringLiteral("d'ouro"));
+    QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("Modal"), QStringLiteral("D'OURO"), QStringLiteral("VidaCliente")}));
+    EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'OURO"));
+    delete screen;
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "parties/clientepotencial.h"
 #include "parties/prospectrules.h"
 #include "shell/menu/screens.h"
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -180,6 +181,79 @@ TEST_F(Prospects, ASaveRefusesWhatTheRulesRefuseAndStoresTheRest)
     EXPECT_EQ(texts(), QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s});
     EXPECT_EQ(s.CliPot.state(), db::DatasetState::Browse);
     EXPECT_EQ(s.CliPot.textOf(u"Apelido"_s), QString());
+}
+
+TEST_F(Prospects, ATypedFieldFillsItsCompanionsOrSaysWhyNot)
+{
+    TClientePotencial s(hub());
+    s.prepare({}, {});
+    s.show();
+    s.IncluirClick();
+    auto type = [&](const char* field, const QString& text) {
+        QWidget* w = s.edits.value(QString::fromLatin1(field));
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            e = c->lineEdit();
+        ASSERT_TRUE(e) << field;
+        s.Pagina->setCurrentIndex(0);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    type("Cep", u"03003-000"_s);
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].startsWith(u"JOAO, a Tabela de CEP está vazia"_s)) << texts()[0].toStdString();
+    EXPECT_EQ(s.CliPot.textOf(u"Cep"_s), u"03003-000"_s);
+
+    exec(u"insert into `%1`.cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values "
+         "('01001-000','SÉ','PRAÇA','DA SÉ','SP','SÃO PAULO')"_s);
+    exec(u"insert into `%1`.estado (codigo,descricao) values ('SP','SÃO PAULO'),('RJ','RIO DE JANEIRO')"_s);
+    struct Case {
+        const char* field;
+        const char16_t* typed;
+        const char16_t* message;  // empty: none
+        const char* filled;
+        const char16_t* value;
+    } cases[] = {
+        {"Cep", u"01001-000", u"", "Endereco", u"DA SÉ|SÉ|SP|SÃO PAULO"},
+        {"Cep", u"02002-000", u"JOAO, não encontrei o CEP [02002-000] na tabela de CEP assim que puder faça o cadastro desse novo CEP !!!",
+         "Endereco", u"DA SÉ|SÉ|SP|SÃO PAULO"},
+        {"Estado", u"RIO DE JANEIRO", u"", "UF", u"RJ"},
+        {"UF", u"SP", u"", "Estado", u"SÃO PAULO"},
+        {"Nascimento", u"31/02/1990", u"Data Invalida !!!", "Nascimento", u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        ui::MessageBoxScript::clear();
+        type(c.field, QString::fromUtf16(c.typed));
+        EXPECT_EQ(texts().join(u"\n"_s), QString::fromUtf16(c.message));
+        QStringList filled;
+        for (const char* f : std::string_view(c.filled) == "Endereco" ? std::vector<const char*>{"Endereco", "Bairro", "UF", "Cidade"}
+                                                                       : std::vector<const char*>{c.filled})
+            filled << s.CliPot.textOf(QString::fromLatin1(f));
+        EXPECT_EQ(filled.join(u'|'), QString::fromUtf16(c.value));
+    }
+    // The inclusion is never typed into.
+    ui::MessageBoxScript::clear();
+    typeCell(s, u"Inclusao"_s, u"01/01/20 10:00"_s);
+    EXPECT_EQ(texts(), QStringList{u"JOAO os Campos em Cinza não podem ser Alterados !!!"_s});
+}
+
+TEST_F(Prospects, InsertOnTheListIncludesOnlyWithTheRightToInclude)
+{
+    prospect(u"ANA"_s);
+    for (const bool may : {true, false}) {
+        SCOPED_TRACE(may);
+        if (!may)
+            hub().ListaDireitos.removeAll(u"clientepotencialincluir"_s);
+        TClientePotencial s(hub());
+        s.prepare({}, {});
+        s.show();
+        s.DbgCliente->setFocus();
+        QTest::keyClick(s.DbgCliente, Qt::Key_Insert);
+        EXPECT_EQ(s.CliPot.state() == db::DatasetState::Insert, may);
+    }
 }
 
 TEST_F(Prospects, ARenameCarriesIntoTheVisitsAndTheDocumentsInOneWrite)

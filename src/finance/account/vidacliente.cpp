@@ -509,7 +509,7 @@ void TVidaCliente::AcessoCompletoClick()
 {
     const QString name = NomePesquisaCliente->text().trimmed();
     if (tabelaCliente_ == u"clipot"_s) {
-        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {u"Modal"_s, name, u"VidaCliente"_s}, this);
     } else if (name.isEmpty()) {
         shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {QString(), empresaConta_, CpfCliente->text(), QString()},
                              this);
@@ -561,7 +561,7 @@ bool TVidaCliente::registerNotFound(const QString& name)
                != u"SIM"_s)
         return false;
     if (tabelaCliente_ == u"clipot"_s)
-        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {name, u"Modal"_s}, this);
+        shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {u"Modal"_s, name, u"VidaCliente"_s}, this);
     else
         shell::Screens::open(hub_, parties::screens::GerClienteEditarCliente, {name, empresaConta_, CpfCliente->text(), QString()},
                              this);
