@@ -4,6 +4,7 @@
 // and the pages of the current row), with its search and filter panels. A
 // save runs the record rules of the mode, and the row with its rename
 // cascade is written in one transaction.
+#include "parties/cadastrorules.h"
 #include "parties/logviewer.h"
 #include "parties/staffrules.h"
 #include "parties/supplierrules.h"
@@ -262,7 +263,9 @@ private:
     void rememberMarked();
     void setCaption();
     int highlighted();
-    bool setStaffField(const QString& key, const db::Field& field, const QString& typed);
+    // A reseller's postal code: the address it stands for, asked before
+    // replacing a street already there.
+    void storeResellerCep(const QString& typed);
     // Entering some edits opens their drop-down list; some captions open
     // the table behind the list.
     void entryList(QLineEdit* edit);
@@ -273,6 +276,7 @@ private:
     StaffRules staffRules_;
     StaffRules resellerRules_;
     CustomerRules customerRules_;
+    RegisterFieldRules fieldRules_;
     Register suppliers_, staff_, log_, resellers_;
     bool askFilterOnShow_ = false;
     Mode mode_ = Mode::None;
@@ -282,15 +286,6 @@ private:
     QString oldName_;
     // The person whose activities and routines are shown (0: none).
     qint64 listsOwner_ = -1;
-};
-
-// The reseller register ("Revendedores"): the staff register's frame over
-// table `revenda`.
-class TZivaraRevenda : public TCadastroCliente {
-    Q_OBJECT
-public:
-    explicit TZivaraRevenda(shell::HubContext& hub, QWidget* parent = nullptr);
-    static void EditarRevenda(shell::HubContext& hub, const QString& name, QWidget* parent = nullptr);
 };
 
 } // namespace parties::internal
