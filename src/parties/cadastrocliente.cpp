@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include <QTableView>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
@@ -34,7 +35,6 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 #include "shell/cfg.h"
 
@@ -168,8 +168,11 @@ void TCadastroCliente::buildToolbar()
     setEscapeButton(Saida);
 }
 
-void TCadastroCliente::bindGrid(Register& r, QFrame* panel, const QString& gridName)
+void TCadastroCliente::addRegisterPanel(Register& r, const QString& panelName, const QString& gridName,
+                                        std::vector<ui::GridColumn> columns, std::initializer_list<int> widths,
+                                        const QString& pagesName)
 {
+    QFrame* panel = ui::panel(this, panelName);
     r.panel = panel;
     r.model = new ui::QueryGridModel(this);
     r.model->setCellEditor([this](int row, const QString& field, const QString& text) {
@@ -195,13 +198,16 @@ void TCadastroCliente::bindGrid(Register& r, QFrame* panel, const QString& gridN
     shell::followRows(r.grid, showingRow_, [data = r.data] { return data->recNo() - 1; }, [this](int row) { return goToRow(row); });
     connect(r.grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { ui::runGuarded([&] { TituloClick(section); }); });
-}
-
-QTabWidget* TCadastroCliente::addPages(Register& r, const QString& name)
-{
-    r.pages = new QTabWidget(r.panel);
-    r.pages->setObjectName(name);
-    return r.pages;
+    r.model->bind(*r.data, std::move(columns));
+    int column = 0;
+    for (int width : widths)
+        r.grid->setColumnWidth(column++, width);
+    if (pagesName.isEmpty())
+        return;
+    r.pages = new QTabWidget(panel);
+    r.pages->setObjectName(pagesName);
+    using namespace ui::layout;
+    Column{Margins{0, 0, 0, 0}, r.grid, r.pages}.attachTo(panel);
 }
 
 void TCadastroCliente::addPage(Register& r, const char* name, const QString& caption, const Fields& fields, int columns)
@@ -240,27 +246,23 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
 
 void TCadastroCliente::buildSupplierPanel()
 {
-    PNFornecedor = ui::panel(this, u"PNFornecedor"_s);
-    bindGrid(suppliers_, PNFornecedor, u"DbgFornecedor"_s);
+    addRegisterPanel(suppliers_, u"PNFornecedor"_s, u"DbgFornecedor"_s,
+                     {{.field = u"Empresa"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                      {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                      {.field = u"Nome"_s, .title = u"Razão Social"_s, .editable = true},
+                      {.field = u"Contato"_s, .title = u"Nome do Contato"_s, .editable = true},
+                      moneyColumn(u"Desconto"_s, u"Desconto"_s),
+                      {.field = u"Atividade"_s, .title = u"Atividade"_s, .editable = true}},
+                     {100, 240, 250, 130, 70, 130}, u"PaginasFornecedor"_s);
+    PNFornecedor = suppliers_.panel;
     DbgFornecedor = suppliers_.grid;
     fornecModel = suppliers_.model;
-    fornecModel->bind(Fornec, {{.field = u"Empresa"_s, .title = u"Empresa (F3)"_s, .editable = true},
-                               {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
-                               {.field = u"Nome"_s, .title = u"Razão Social"_s, .editable = true},
-                               {.field = u"Contato"_s, .title = u"Nome do Contato"_s, .editable = true},
-                               moneyColumn(u"Desconto"_s, u"Desconto"_s),
-                               {.field = u"Atividade"_s, .title = u"Atividade"_s, .editable = true}});
-    const int widths[] = {100, 240, 250, 130, 70, 130};
-    for (int c = 0; c < 6; ++c)
-        DbgFornecedor->setColumnWidth(c, widths[c]);
-    PaginasFornecedor = addPages(suppliers_, u"PaginasFornecedor"_s);
+    PaginasFornecedor = suppliers_.pages;
     addPage(suppliers_, "Complemento", u"Complemento"_s, kSupplierComplemento, 3);
     addPage(suppliers_, "CondicoesComerciais", u"Condições Comerciais"_s, kSupplierCondicoes, 2);
     // Every position may stay blank, so a field can be emptied.
     edits.value(u"cgc"_s)->setInputMask(u"00000000/0000-00;_"_s);
     edits.value(u"cpf"_s)->setInputMask(u"000.000.000-00;_"_s);
-    using namespace ui::layout;
-    Column{Margins{0, 0, 0, 0}, DbgFornecedor, PaginasFornecedor}.attachTo(PNFornecedor);
 }
 
 // ------------------------------------------------------------------ opening
@@ -299,15 +301,44 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
-void TCadastroCliente::offerVerbs(const ModeRights& held, bool mailLabels)
+void TCadastroCliente::enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption)
 {
-    verbs_->setOffered(u"Excluir"_s, held.excluir);
-    verbs_->setOffered(u"Incluir"_s, held.incluir);
-    verbs_->setOffered(u"Imprimir"_s, held.imprimir);
-    Alterar->setEnabled(held.alterar);
+    resetMode();
+    mode_ = mode;
+    const auto& held = hub_.rights();
+    verbs_->setOffered(u"Excluir"_s, held.UserHasRight(rights.excluir));
+    verbs_->setOffered(u"Incluir"_s, held.UserHasRight(rights.incluir));
+    verbs_->setOffered(u"Imprimir"_s, held.UserHasRight(rights.imprimir));
+    Alterar->setEnabled(held.UserHasRight(rights.alterar));
     verbs_->setOffered(u"FiltroOff"_s, true);
     verbs_->setOffered(u"FiltroOn"_s, false);
     verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
+    LbPesquisar->setText(searchCaption);
+}
+
+void TCadastroCliente::openNamed(const QString& wanted, const QString& newName)
+{
+    Register& r = cur();
+    if (!r.data->locate(r.nameField, {wanted}, true, false)) {
+        guardOpen_ = true;
+        r.data->append();
+        guardOpen_ = false;
+        r.data->fieldByName(r.nameField).setAsString(newName);
+        r.marked.push_back(false);
+        r.model->reload();
+    } else {
+        r.data->edit();
+        oldName_ = r.data->textOf(r.nameField);
+    }
+    showRow();
+}
+
+void TCadastroCliente::showRegister()
+{
+    enableIcons();
+    drawTitles();
+    cur().panel->show();
+    cur().grid->setFocus();
 }
 
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
@@ -317,13 +348,8 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
         close();
         return false;
     }
-    resetMode();
-    mode_ = Mode::Suppliers;
-    const auto& rights = hub_.rights();
-    offerVerbs({rights.UserHasRight(u"AeiExcluirFornec"_s), rights.UserHasRight(u"AeiIncluirFornec"_s),
-                rights.UserHasRight(u"AeiImprimirFornec"_s), rights.UserHasRight(u"AeiAlterarFornec"_s)},
-               true);
-    LbPesquisar->setText(u"Nome Fantasia"_s);
+    enterMode(Mode::Suppliers, {u"AeiExcluirFornec"_s, u"AeiIncluirFornec"_s, u"AeiImprimirFornec"_s, u"AeiAlterarFornec"_s}, true,
+              u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
     if (wanted.isEmpty()) {
@@ -352,10 +378,7 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
             showRow();
         }
     }
-    enableIcons();
-    drawTitles();
-    PNFornecedor->show();
-    DbgFornecedor->setFocus();
+    showRegister();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ class PageReport;
 }
 namespace ui {
 class QueryGridModel;
+struct GridColumn;
 }
 namespace shell {
 class HubContext;
@@ -239,8 +241,10 @@ private:
     void buildLogFilterPanel();
     void buildPrintPanels();
     void runLogFilter();
-    void bindGrid(Register& r, QFrame* panel, const QString& gridName);
-    QTabWidget* addPages(Register& r, const QString& name);
+    // A register's panel: its grid over the columns (of the widths) and,
+    // when named, its pages under the grid.
+    void addRegisterPanel(Register& r, const QString& panelName, const QString& gridName, std::vector<ui::GridColumn> columns,
+                          std::initializer_list<int> widths, const QString& pagesName = {});
     void addPage(Register& r, const char* name, const QString& caption, const std::vector<std::pair<QString, QString>>& fields,
                  int columns);
     void showPanel(QFrame* panel, QWidget* focus);
@@ -248,12 +252,18 @@ private:
     void disableIcons();
     void enableIcons();
     void resetMode();
-    // The verbs a mode offers by the rights the user holds (delete, insert,
-    // print; alter enabled), the filter's verb off, and the mail labels or not.
+    // Enters a mode: its verbs offered by the rights the user holds
+    // (delete, insert, print; alter enabled), the filter's verb off, the
+    // mail labels or not, and the caption of its search.
     struct ModeRights {
-        bool excluir, incluir, imprimir, alterar;
+        QString excluir, incluir, imprimir, alterar;
     };
-    void offerVerbs(const ModeRights& held, bool mailLabels);
+    void enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption);
+    // Opens the row of the name for editing, or a new row named so when
+    // the list has none.
+    void openNamed(const QString& wanted, const QString& newName);
+    // Shows the mode's panel with its grid focused.
+    void showRegister();
     void load(const QString& sql);
     void drawTitles();
     void showRow();

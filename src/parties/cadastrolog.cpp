@@ -7,6 +7,7 @@
 #include "platform/ui/form.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include <QTableView>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCursor>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableView>
 #include "shell/cfg.h"
 
 namespace parties::internal {
@@ -24,21 +24,19 @@ using namespace Qt::StringLiterals;
 
 void TCadastroCliente::buildLogPanel()
 {
-    PnLog = ui::panel(this, u"PnLog"_s);
-    bindGrid(log_, PnLog, u"DbgLog"_s);
+    addRegisterPanel(log_, u"PnLog"_s, u"DbgLog"_s,
+                     {{.field = u"Empresa"_s, .title = u"Empresa"_s},
+                      {.field = u"Sistema"_s, .title = u"Sistema"_s},
+                      {.field = u"Data"_s,
+                       .title = u"Data"_s,
+                       .alignment = int(Qt::AlignCenter),
+                       .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy HH:mm"_s); }},
+                      {.field = u"Operacao"_s, .title = u"Operação"_s},
+                      {.field = u"Usuario"_s, .title = u"Usuário"_s}},
+                     {100, 140, 135, 260, 180});
+    PnLog = log_.panel;
     DbgLog = log_.grid;
     logModel = log_.model;
-    logModel->bind(Log, {{.field = u"Empresa"_s, .title = u"Empresa"_s},
-                         {.field = u"Sistema"_s, .title = u"Sistema"_s},
-                         {.field = u"Data"_s,
-                          .title = u"Data"_s,
-                          .alignment = int(Qt::AlignCenter),
-                          .text = [](const db::Field& f) { return f.isNull() ? QString() : f.asDateTime().toString(u"dd/MM/yy HH:mm"_s); }},
-                         {.field = u"Operacao"_s, .title = u"Operação"_s},
-                         {.field = u"Usuario"_s, .title = u"Usuário"_s}});
-    const int widths[] = {100, 140, 135, 260, 180};
-    for (int c = 0; c < 5; ++c)
-        DbgLog->setColumnWidth(c, widths[c]);
     // Error rows stay maroon when selected.
     logModel->setCellRule([this](int row, int, int role) -> QVariant {
         const bool error = row >= 0 && row < int(log_.marked.size()) && log_.marked[size_t(row)];

@@ -4,11 +4,8 @@
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "parties/photofile.h"
-#include "platform/ui/filedialog.h"
 #include "platform/ui/form.h"
-#include "shell/hub/context.h"
 #include "platform/db/query.h"
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -51,17 +48,10 @@ void TCadastroCliente::PegarFotoClick()
         return;
     if (!editing(q))
         return;
-    const QString file = ui::OpenFileName(
-        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, hub_.programFolder() + u"/bmp"_s);
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
     // A picture that cannot be read changes nothing.
-    QString error;
-    const QByteArray bytes = photoFileBytes(file, &error);
-    if (bytes.isEmpty()) {
-        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
+    const QByteArray bytes = pickPhotoFile(hub_, this);
+    if (bytes.isEmpty())
         return;
-    }
     q.fieldByName(u"foto"_s).setAsBytes(bytes);
     showPhotoOfRow();
     GravarClick();

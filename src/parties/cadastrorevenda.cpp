@@ -4,14 +4,13 @@
 #include "parties/cadastroparts.h"
 #include "parties/cadastrorevenda.h"
 #include "shell/components/registerframe.h"
-#include "platform/ui/form.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/rights.h"
 #include "shell/routines/text.h"
-#include <QLineEdit>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
+#include <QLineEdit>
 
 namespace parties::internal {
 
@@ -44,19 +43,17 @@ const Fields kResellerSite = {
 
 void TCadastroCliente::buildResellerPanel()
 {
-    PnRevenda = ui::panel(this, u"PnRevenda"_s);
-    bindGrid(resellers_, PnRevenda, u"DbgRevenda"_s);
+    addRegisterPanel(resellers_, u"PnRevenda"_s, u"DbgRevenda"_s,
+                     {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
+                      {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
+                      {.field = u"RazaoSocial"_s, .title = u"Razão Social"_s, .editable = true},
+                      {.field = u"contato"_s, .title = u"Contato"_s, .editable = true},
+                      moneyColumn(u"PERCENTUAL"_s, u"Comissão %"_s)},
+                     {100, 250, 250, 150, 90}, u"PaginasRevenda"_s);
+    PnRevenda = resellers_.panel;
     DbgRevenda = resellers_.grid;
     revendaModel = resellers_.model;
-    revendaModel->bind(Revenda, {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
-                                 {.field = u"Fantasia"_s, .title = u"Nome Fantasia"_s, .editable = true},
-                                 {.field = u"RazaoSocial"_s, .title = u"Razão Social"_s, .editable = true},
-                                 {.field = u"contato"_s, .title = u"Contato"_s, .editable = true},
-                                 moneyColumn(u"PERCENTUAL"_s, u"Comissão %"_s)});
-    const int widths[] = {100, 250, 250, 150, 90};
-    for (int c = 0; c < 5; ++c)
-        DbgRevenda->setColumnWidth(c, widths[c]);
-    PaginasRevenda = addPages(resellers_, u"PaginasRevenda"_s);
+    PaginasRevenda = resellers_.pages;
     addPage(resellers_, "Cadastro", u"Cadastro"_s, kResellerCadastro, 3);
     addPage(resellers_, "SiteAdicional", u"Site - Adicional"_s, kResellerSite, 2);
     FotoRevenda = addPhoto(PaginasRevenda->widget(1), u"Revenda"_s);
@@ -64,20 +61,13 @@ void TCadastroCliente::buildResellerPanel()
     resellerEdits.value(u"cgc"_s)->setInputMask(u"00000000/0000-00;_"_s);
     resellerEdits.value(u"senha"_s)->setEchoMode(QLineEdit::Password);
     resellerEdits.value(u"senha"_s)->setMaxLength(10);
-    using namespace ui::layout;
-    Column{Margins{0, 0, 0, 0}, DbgRevenda, PaginasRevenda}.attachTo(PnRevenda);
     PnRevenda->hide();
 }
 
 void TCadastroCliente::openResellers(const QString& name)
 {
-    resetMode();
-    mode_ = Mode::Resellers;
-    const auto& rights = hub_.rights();
-    offerVerbs({rights.UserHasRight(u"RevendaExcluir"_s), rights.UserHasRight(u"RevendaIncluir"_s),
-                rights.UserHasRight(u"RevendaImprimir"_s), rights.UserHasRight(u"RevendaAlterar"_s)},
-               false);
-    LbPesquisar->setText(u"Nome Fantasia da Revenda"_s);
+    enterMode(Mode::Resellers, {u"RevendaExcluir"_s, u"RevendaIncluir"_s, u"RevendaImprimir"_s, u"RevendaAlterar"_s}, false,
+              u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})
         for (const QString& name : {QString::fromUtf16(box), u"Lb"_s + QString::fromUtf16(box)})
@@ -87,24 +77,9 @@ void TCadastroCliente::openResellers(const QString& name)
     load(u"select * from revenda where(demissao is null or demissao=' ') order by Fantasia limit 0,500"_s);
     setCaption();
     const QString wanted = shell::TrimText(name);
-    if (!wanted.isEmpty()) {
-        if (!Revenda.locate(u"Fantasia"_s, {wanted}, true, false)) {
-            guardOpen_ = true;
-            Revenda.append();
-            guardOpen_ = false;
-            Revenda.fieldByName(u"Fantasia"_s).setAsString(wanted.toUpper());
-            resellers_.marked.push_back(false);
-            revendaModel->reload();
-        } else {
-            Revenda.edit();
-            oldName_ = Revenda.textOf(u"Fantasia"_s);
-        }
-        showRow();
-    }
-    enableIcons();
-    drawTitles();
-    PnRevenda->show();
-    DbgRevenda->setFocus();
+    if (!wanted.isEmpty())
+        openNamed(wanted, wanted.toUpper());
+    showRegister();
 }
 
 TZivaraRevenda::TZivaraRevenda(shell::HubContext& hub, QWidget* parent) : TCadastroCliente(hub, parent)

@@ -3,6 +3,7 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QStringList>
+#include <functional>
 
 namespace parties::internal {
 
@@ -17,8 +18,19 @@ const QStringList kRegisterDateFields = {u"clientedesde"_s, u"fundacao"_s,      
 // Numbers typed with a decimal comma (or point).
 const QStringList kRegisterMoneyFields = {u"desconto"_s, u"percentual"_s, u"valorfixo"_s, u"salario"_s};
 
-// A CPF typed blank (an untouched mask) empties the field.
-bool blankDocument(const QString& typed) { return typed.startsWith(u' ') || shell::KeepDigits(typed).isEmpty(); }
+// A CPF as typed: blank (an untouched mask) empties the field; any other
+// is stored trimmed unless the check refuses it.
+std::optional<Refusal> storeCpf(const db::Field& field, const QString& typed, const std::function<std::optional<Refusal>()>& check)
+{
+    if (typed.startsWith(u' ') || shell::KeepDigits(typed).isEmpty()) {
+        field.setAsString(QString());
+        return std::nullopt;
+    }
+    if (auto r = check())
+        return r;
+    field.setAsString(shell::TrimText(typed));
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -39,16 +51,8 @@ bool RegisterFieldRules::endsRow(const QString& table, const QString& field)
 std::optional<Refusal> RegisterFieldRules::storeStaff(db::Query& row, const db::Field& field, const QString& key,
                                                       const QString& typed) const
 {
-    if (key == u"cpf"_s) {
-        if (blankDocument(typed)) {
-            field.setAsString(QString());
-            return std::nullopt;
-        }
-        if (auto r = staff_.checkCpfTyped(typed, row.textOf(u"NOME"_s)))
-            return r;
-        field.setAsString(shell::TrimText(typed));
-        return std::nullopt;
-    }
+    if (key == u"cpf"_s)
+        return storeCpf(field, typed, [&] { return staff_.checkCpfTyped(typed, row.textOf(u"NOME"_s)); });
     if (key == u"codigo"_s) {
         QString code;
         if (auto r = staff_.checkCode(typed, &code))
@@ -81,16 +85,8 @@ std::optional<Refusal> RegisterFieldRules::store(db::Query& row, const QString& 
         field.setAsString(shell::TrimText(shell::UpperCaseNoQuotes(typed)));
         return std::nullopt;
     }
-    if (resellers && key == u"cpf"_s) {
-        if (blankDocument(typed)) {
-            field.setAsString(QString());
-            return std::nullopt;
-        }
-        if (auto r = reseller_.checkCpfTyped(typed, row.textOf(u"Fantasia"_s)))
-            return r;
-        field.setAsString(shell::TrimText(typed));
-        return std::nullopt;
-    }
+    if (resellers && key == u"cpf"_s)
+        return storeCpf(field, typed, [&] { return reseller_.checkCpfTyped(typed, row.textOf(u"Fantasia"_s)); });
     if (kCleanFields.contains(key)) {
         const QString value = shell::StripSqlChars(shell::TrimText(typed));
         field.setAsString(value);

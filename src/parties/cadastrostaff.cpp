@@ -66,12 +66,12 @@ Fields clockFields()
 
 void TCadastroCliente::buildStaffPanel()
 {
-    PnVendedor = ui::panel(this, u"PnVendedor"_s);
-    bindGrid(staff_, PnVendedor, u"DbgVendedor"_s);
+    // The grid's columns depend on the installation: set when it opens.
+    addRegisterPanel(staff_, u"PnVendedor"_s, u"DbgVendedor"_s, {}, {}, u"PaginasVendedor"_s);
+    PnVendedor = staff_.panel;
     DbgVendedor = staff_.grid;
     vendedorModel = staff_.model;
-    vendedorModel->bind(Vendedor, {});
-    PaginasVendedor = addPages(staff_, u"PaginasVendedor"_s);
+    PaginasVendedor = staff_.pages;
     addPage(staff_, "ComplementoVendedor", u"Complemento"_s, kStaffComplemento, 3);
     FotoVendedor = addPhoto(PaginasVendedor->widget(0), u"Vendedor"_s);
     addPage(staff_, "PontoEletronico", u"Ponto Eletrônico"_s, clockFields(), 4);
@@ -94,8 +94,6 @@ void TCadastroCliente::buildStaffPanel()
     staffEdits.value(u"senha"_s)->setMaxLength(10);
     for (const auto& [field, caption] : clockFields())
         staffEdits.value(field.toLower())->setInputMask(u"00:00;_"_s);
-    using namespace ui::layout;
-    Column{Margins{0, 0, 0, 0}, DbgVendedor, PaginasVendedor}.attachTo(PnVendedor);
     PnVendedor->hide();
 }
 
@@ -225,13 +223,8 @@ void TCadastroCliente::EditarFuncionario(shell::HubContext& hub, const QString& 
 
 void TCadastroCliente::openStaff(const QString& name)
 {
-    resetMode();
-    mode_ = Mode::Staff;
-    const auto& rights = hub_.rights();
-    offerVerbs({rights.UserHasRight(u"VendedorExcluir"_s), rights.UserHasRight(u"VendedorIncluir"_s),
-                rights.UserHasRight(u"VendedorImprimir"_s), rights.UserHasRight(u"VendedorAlterar"_s)},
-               false);
-    LbPesquisar->setText(u"Nome do Funcionário"_s);
+    enterMode(Mode::Staff, {u"VendedorExcluir"_s, u"VendedorIncluir"_s, u"VendedorImprimir"_s, u"VendedorAlterar"_s}, false,
+              u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                                            {.field = u"NOME"_s, .title = u"Nome do Funcionário"_s, .editable = true},
@@ -258,24 +251,9 @@ void TCadastroCliente::openStaff(const QString& name)
     staffEdits.value(u"salario"_s)->setVisible(supervisor);
     findChild<QLabel*>(u"Lbsalario"_s)->setVisible(supervisor);
     const QString wanted = shell::TrimText(name);
-    if (!wanted.isEmpty()) {
-        if (!Vendedor.locate(u"NOME"_s, {wanted}, true, false)) {
-            guardOpen_ = true;
-            Vendedor.append();
-            guardOpen_ = false;
-            Vendedor.fieldByName(u"NOME"_s).setAsString(wanted);
-            staff_.marked.push_back(false);
-            vendedorModel->reload();
-        } else {
-            Vendedor.edit();
-            oldName_ = Vendedor.textOf(u"NOME"_s);
-        }
-        showRow();
-    }
-    enableIcons();
-    drawTitles();
-    PnVendedor->show();
-    DbgVendedor->setFocus();
+    if (!wanted.isEmpty())
+        openNamed(wanted, wanted);
+    showRegister();
 }
 
 void TCadastroCliente::IncluirObsClick()
