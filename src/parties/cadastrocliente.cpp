@@ -582,13 +582,7 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
 
 bool TCadastroCliente::goToRow(int row)
 {
-    db::Query& q = *cur().data;
-    if (row == q.recNo() - 1)
-        return true;
-    if (editing(q) && !GravarClick())
-        return false;
-    q.moveTo(row + 1);
-    return true;
+    return shell::moveToRow(*cur().data, row, [this] { return GravarClick(); });
 }
 
 // ------------------------------------------------------------------ toolbar
