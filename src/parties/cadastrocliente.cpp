@@ -44,8 +44,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Fields = shell::PageFields;
-
 const Fields kSupplierComplemento = {
     {u"TipoCli"_s, u"Qualificação"_s},          {u"ClienteDesde"_s, u"Data Inicio"_s},
     {u"Fundacao"_s, u"Fundação"_s},             {u"inatividade"_s, u"Desativado"_s},
@@ -63,7 +61,6 @@ const Fields kSupplierCondicoes = {
 };
 
 } // namespace
-
 
 TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), Fornec(&hub.ZivaraRede), Vendedor(&hub.ZivaraRede), Log(&hub.ZivaraRede), Revenda(&hub.ZivaraRede),
@@ -301,15 +298,14 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
-void TCadastroCliente::enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption)
+void TCadastroCliente::enterMode(Mode mode, const ModeRights& held, bool mailLabels, const QString& searchCaption)
 {
     resetMode();
     mode_ = mode;
-    const auto& held = hub_.rights();
-    verbs_->setOffered(u"Excluir"_s, held.UserHasRight(rights.excluir));
-    verbs_->setOffered(u"Incluir"_s, held.UserHasRight(rights.incluir));
-    verbs_->setOffered(u"Imprimir"_s, held.UserHasRight(rights.imprimir));
-    Alterar->setEnabled(held.UserHasRight(rights.alterar));
+    verbs_->setOffered(u"Excluir"_s, held.excluir);
+    verbs_->setOffered(u"Incluir"_s, held.incluir);
+    verbs_->setOffered(u"Imprimir"_s, held.imprimir);
+    Alterar->setEnabled(held.alterar);
     verbs_->setOffered(u"FiltroOff"_s, true);
     verbs_->setOffered(u"FiltroOn"_s, false);
     verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
@@ -348,8 +344,11 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
         close();
         return false;
     }
-    enterMode(Mode::Suppliers, {u"AeiExcluirFornec"_s, u"AeiIncluirFornec"_s, u"AeiImprimirFornec"_s, u"AeiAlterarFornec"_s}, true,
-              u"Nome Fantasia"_s);
+    const auto& rights = hub_.rights();
+    enterMode(Mode::Suppliers,
+              {rights.UserHasRight(u"AeiExcluirFornec"_s), rights.UserHasRight(u"AeiIncluirFornec"_s),
+               rights.UserHasRight(u"AeiImprimirFornec"_s), rights.UserHasRight(u"AeiAlterarFornec"_s)},
+              true, u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
     if (wanted.isEmpty()) {

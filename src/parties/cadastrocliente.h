@@ -3,7 +3,15 @@
 // toolbar over the panel of the mode it was opened in (a grid of the list
 // and the pages of the current row), with its search and filter panels. A
 // save runs the record rules of the mode, and the row with its rename
-// cascade is written in one transaction.
+// cascade is written in one transaction. What is typed into a field goes
+// through RegisterFieldRules (cadastrorules.h).
+//
+// The screen's frame (its modes, verbs and rows) stands in cadastrocliente.cpp;
+// its parts in files of their own: the staff pages (cadastrostaff.cpp), the
+// photos (cadastrophotos.cpp), the search and filter panels
+// (cadastrofilters.cpp), the log viewer (cadastrolog.cpp), the keys and
+// drop-down lists (cadastrokeys.cpp), the printouts and e-mail list
+// (cadastroprintouts.cpp) and the resellers (cadastrorevenda.h).
 #include "parties/cadastrorules.h"
 #include "parties/logviewer.h"
 #include "parties/staffrules.h"
@@ -256,7 +264,7 @@ private:
     // (delete, insert, print; alter enabled), the filter's verb off, the
     // mail labels or not, and the caption of its search.
     struct ModeRights {
-        QString excluir, incluir, imprimir, alterar;
+        bool excluir, incluir, imprimir, alterar;
     };
     void enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption);
     // Opens the row of the name for editing, or a new row named so when

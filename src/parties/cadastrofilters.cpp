@@ -34,20 +34,6 @@ const std::vector<shell::PanelEdit> kStaffFilter = {
     {u"AdmissaoInicio"_s, u"Admissão Início"_s, u"00/00/0000"_s}, {u"AdmissaoFim"_s, u"Admissão Fim"_s, u"00/00/0000"_s},
 };
 
-} // namespace
-
-void TCadastroCliente::buildSearchPanel()
-{
-    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
-    LbPesquisar = ui::label(PnPesquisar, u"LbPesquisar"_s, u"Nome Fantasia"_s);
-    EdPesquisar = ui::edit(PnPesquisar, u"EdPesquisar"_s, 260);
-    EdPesquisar->installEventFilter(this);
-    using namespace ui::layout;
-    Column{LbPesquisar, EdPesquisar}.attachTo(PnPesquisar);
-}
-
-namespace {
-
 // A floating filter panel: its title and its boxes two to a row.
 QGridLayout* filterPanel(QFrame* panel, const QString& title, const std::vector<shell::PanelEdit>& boxes,
                          QHash<QString, QLineEdit*>& edits, QObject* filter)
@@ -59,6 +45,16 @@ QGridLayout* filterPanel(QFrame* panel, const QString& title, const std::vector<
 }
 
 } // namespace
+
+void TCadastroCliente::buildSearchPanel()
+{
+    PnPesquisar = shell::popupPanel(this, u"PnPesquisar"_s);
+    LbPesquisar = ui::label(PnPesquisar, u"LbPesquisar"_s, u"Nome Fantasia"_s);
+    EdPesquisar = ui::edit(PnPesquisar, u"EdPesquisar"_s, 260);
+    EdPesquisar->installEventFilter(this);
+    using namespace ui::layout;
+    Column{LbPesquisar, EdPesquisar}.attachTo(PnPesquisar);
+}
 
 // The run, Esc and Cancelar buttons of a filter panel (named with the
 // suffix), in a row under its boxes.

@@ -38,7 +38,6 @@ const Fields kResellerSite = {
     {u"faturarevenda"_s, u"Fatura Revenda ?"_s},
 };
 
-
 } // namespace
 
 void TCadastroCliente::buildResellerPanel()
@@ -66,8 +65,11 @@ void TCadastroCliente::buildResellerPanel()
 
 void TCadastroCliente::openResellers(const QString& name)
 {
-    enterMode(Mode::Resellers, {u"RevendaExcluir"_s, u"RevendaIncluir"_s, u"RevendaImprimir"_s, u"RevendaAlterar"_s}, false,
-              u"Nome Fantasia da Revenda"_s);
+    const auto& rights = hub_.rights();
+    enterMode(Mode::Resellers,
+              {rights.UserHasRight(u"RevendaExcluir"_s), rights.UserHasRight(u"RevendaIncluir"_s),
+               rights.UserHasRight(u"RevendaImprimir"_s), rights.UserHasRight(u"RevendaAlterar"_s)},
+              false, u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})
         for (const QString& name : {QString::fromUtf16(box), u"Lb"_s + QString::fromUtf16(box)})

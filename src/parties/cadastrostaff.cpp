@@ -223,8 +223,11 @@ void TCadastroCliente::EditarFuncionario(shell::HubContext& hub, const QString& 
 
 void TCadastroCliente::openStaff(const QString& name)
 {
-    enterMode(Mode::Staff, {u"VendedorExcluir"_s, u"VendedorIncluir"_s, u"VendedorImprimir"_s, u"VendedorAlterar"_s}, false,
-              u"Nome do Funcionário"_s);
+    const auto& rights = hub_.rights();
+    enterMode(Mode::Staff,
+              {rights.UserHasRight(u"VendedorExcluir"_s), rights.UserHasRight(u"VendedorIncluir"_s),
+               rights.UserHasRight(u"VendedorImprimir"_s), rights.UserHasRight(u"VendedorAlterar"_s)},
+              false, u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                                            {.field = u"NOME"_s, .title = u"Nome do Funcionário"_s, .editable = true},
