@@ -238,7 +238,9 @@ void TCadastroCliente::TituloClick(int column)
     if (mode_ == Mode::Log)
         load(u"select * from "_s + scratchTable + u" order by "_s + field + u" limit 0,500"_s);
     else if (mode_ == Mode::Resellers)
-        load(u"select * from revenda order by "_s + field + u" limit 0,500"_s);
+        load(u"select * from revenda "_s
+             + (resellerFilter.condition.isEmpty() ? QString() : u"where "_s + resellerFilter.condition + u" "_s) + u"order by "_s + field
+             + u" limit 0,500"_s);
     else if (mode_ == Mode::Staff && !staffFilter.condition.isEmpty())
         load(u"select * from vendedor where "_s + staffFilter.condition + u" order by "_s + field);
     else if (mode_ == Mode::Staff)

@@ -130,6 +130,23 @@ TEST_F(Resellers, AnUnknownPostalCodeIsToldButAnEmptiedOneLooksNothingUp)
     EXPECT_EQ(s.Revenda.textOf(u"ENDERECO"_s), u"RUA A"_s);
 }
 
+TEST_F(Resellers, AFilteredListKeepsItsFilterWhenSortedByAColumn)
+{
+    exec(u"insert into `%1`.revenda (fantasia,razaosocial) values ('NORTE','B'),('NOROESTE','A'),('SUL','C')"_s);
+    TZivaraRevenda s(hub());
+    s.openResellers({});
+    s.show();
+    s.FiltroOff->click();
+    s.staffFilterEdits.value(u"EdFtNome"_s)->setText(u"NOR"_s);
+    s.findChild<QPushButton*>(u"BtFiltrarVendedor"_s)->click();
+    ASSERT_TRUE(s.FiltroOn->isVisible());
+    ASSERT_EQ(s.Revenda.recordCount(), 2);
+    s.TituloClick(s.revendaModel->columnOf(u"RazaoSocial"_s));
+    EXPECT_EQ(s.Revenda.recordCount(), 2);
+    EXPECT_EQ(s.Revenda.textOf(u"Fantasia"_s), u"NOROESTE"_s);
+    EXPECT_TRUE(s.FiltroOn->isVisible());
+}
+
 TEST_F(Resellers, ARenameReachesDocumentsAndCommissionsAndASoldResellerStays)
 {
     exec(u"insert into `%1`.revenda (fantasia) values ('NORTE')"_s);
