@@ -3,13 +3,23 @@
 // toolbar over the panel of the mode it was opened in (a grid of the list
 // and the pages of the current row), with its search and filter panels. A
 // save runs the record rules of the mode, and the row with its rename
-// cascade is written in one transaction.
+// cascade is written in one transaction. What is typed into a field goes
+// through RegisterFieldRules (cadastrorules.h).
+//
+// The screen's frame (its modes, verbs and rows) stands in cadastrocliente.cpp;
+// its parts in files of their own: the staff pages (cadastrostaff.cpp), the
+// photos (cadastrophotos.cpp), the search and filter panels
+// (cadastrofilters.cpp), the log viewer (cadastrolog.cpp), the keys and
+// drop-down lists (cadastrokeys.cpp), the printouts and e-mail list
+// (cadastroprintouts.cpp) and the resellers (cadastrorevenda.h).
+#include "parties/cadastrorules.h"
 #include "parties/logviewer.h"
 #include "parties/staffrules.h"
 #include "parties/supplierrules.h"
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,6 +41,7 @@ class PageReport;
 }
 namespace ui {
 class QueryGridModel;
+struct GridColumn;
 }
 namespace shell {
 class HubContext;
@@ -238,8 +249,10 @@ private:
     void buildLogFilterPanel();
     void buildPrintPanels();
     void runLogFilter();
-    void bindGrid(Register& r, QFrame* panel, const QString& gridName);
-    QTabWidget* addPages(Register& r, const QString& name);
+    // A register's panel: its grid over the columns (of the widths) and,
+    // when named, its pages under the grid.
+    void addRegisterPanel(Register& r, const QString& panelName, const QString& gridName, std::vector<ui::GridColumn> columns,
+                          std::initializer_list<int> widths, const QString& pagesName = {});
     void addPage(Register& r, const char* name, const QString& caption, const std::vector<std::pair<QString, QString>>& fields,
                  int columns);
     void showPanel(QFrame* panel, QWidget* focus);
@@ -247,12 +260,18 @@ private:
     void disableIcons();
     void enableIcons();
     void resetMode();
-    // The verbs a mode offers by the rights the user holds (delete, insert,
-    // print; alter enabled), the filter's verb off, and the mail labels or not.
+    // Enters a mode: its verbs offered by the rights the user holds
+    // (delete, insert, print; alter enabled), the filter's verb off, the
+    // mail labels or not, and the caption of its search.
     struct ModeRights {
         bool excluir, incluir, imprimir, alterar;
     };
-    void offerVerbs(const ModeRights& held, bool mailLabels);
+    void enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption);
+    // Opens the row of the name for editing, or a new row named so when
+    // the list has none.
+    void openNamed(const QString& wanted, const QString& newName);
+    // Shows the mode's panel with its grid focused.
+    void showRegister();
     void load(const QString& sql);
     void drawTitles();
     void showRow();
@@ -262,7 +281,9 @@ private:
     void rememberMarked();
     void setCaption();
     int highlighted();
-    bool setStaffField(const QString& key, const db::Field& field, const QString& typed);
+    // A reseller's postal code: the address it stands for, asked before
+    // replacing a street already there.
+    void storeResellerCep(const QString& typed);
     // Entering some edits opens their drop-down list; some captions open
     // the table behind the list.
     void entryList(QLineEdit* edit);
@@ -273,6 +294,7 @@ private:
     StaffRules staffRules_;
     StaffRules resellerRules_;
     CustomerRules customerRules_;
+    RegisterFieldRules fieldRules_;
     Register suppliers_, staff_, log_, resellers_;
     bool askFilterOnShow_ = false;
     Mode mode_ = Mode::None;
@@ -282,15 +304,6 @@ private:
     QString oldName_;
     // The person whose activities and routines are shown (0: none).
     qint64 listsOwner_ = -1;
-};
-
-// The reseller register ("Revendedores"): the staff register's frame over
-// table `revenda`.
-class TZivaraRevenda : public TCadastroCliente {
-    Q_OBJECT
-public:
-    explicit TZivaraRevenda(shell::HubContext& hub, QWidget* parent = nullptr);
-    static void EditarRevenda(shell::HubContext& hub, const QString& name, QWidget* parent = nullptr);
 };
 
 } // namespace parties::internal

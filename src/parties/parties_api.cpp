@@ -1,6 +1,6 @@
 #include "parties/parties_api.h"
 #include "parties/agendavisita.h"
-#include "parties/cadastrocliente.h"
+#include "parties/cadastrorevenda.h"
 #include "parties/clientepotencial.h"
 #include "parties/gercliente.h"
 #include "parties/tabeladentista.h"

@@ -1,12 +1,16 @@
 #include "parties/photofile.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "shell/components/registerframe.h"
+#include "shell/hub/context.h"
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -83,6 +87,20 @@ PhotoControls photoControls(QWidget* parent, const QString& name, const QString&
     c.take = button("Pegar", QStringLiteral("Pegar Foto de Arquivo"), std::move(actions.take));
     c.clear = button("Apagar", QStringLiteral("Apagar Foto"), std::move(actions.clear));
     return c;
+}
+
+QByteArray pickPhotoFile(shell::HubContext& hub, QWidget* parent)
+{
+    const QString file = ui::OpenFileName(
+        parent, QStringLiteral("JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"),
+        hub.programFolder() + QStringLiteral("/bmp"));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return {};
+    QString error;
+    const QByteArray bytes = photoFileBytes(file, &error);
+    if (bytes.isEmpty())
+        shell::tellUser(QStringLiteral(", não foi possível ler a imagem [") + file + QStringLiteral("]: ") + error, ui::clRed);
+    return bytes;
 }
 
 } // namespace parties::internal

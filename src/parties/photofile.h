@@ -10,6 +10,9 @@ class QImage;
 class QLabel;
 class QPushButton;
 class QWidget;
+namespace shell {
+class HubContext;
+}
 
 namespace parties::internal {
 
@@ -41,5 +44,10 @@ struct PhotoActions {
 };
 PhotoControls photoControls(QWidget* parent, const QString& name, const QString& tip, QSize size, const QString& buttons,
                             PhotoActions actions);
+
+// A picture file the user picks (from the program's bmp folder) as a photo
+// field keeps it; empty when none was picked, or when it cannot be read
+// (the user is told why).
+QByteArray pickPhotoFile(shell::HubContext& hub, QWidget* parent);
 
 } // namespace parties::internal

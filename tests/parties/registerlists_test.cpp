@@ -3,7 +3,7 @@
 // photos, the right-click help and the filter's calendars, driven as a user
 // would.
 #include "parties_fixture.h"
-#include "parties/cadastrocliente.h"
+#include "parties/cadastrorevenda.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/calendario.h"

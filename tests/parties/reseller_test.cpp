@@ -3,7 +3,7 @@
 // commissions and the deletion guard.
 #include "parties_fixture.h"
 #include "parties/api/mailing.h"
-#include "parties/cadastrocliente.h"
+#include "parties/cadastrorevenda.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
 #include <QDialog>
@@ -104,6 +104,47 @@ TEST_F(Resellers, AKnownPostalCodeFillsTheAddressAskingBeforeReplacingOne)
     ui::MessageBoxScript::clear();
     typeField(s, u"CPF"_s, u"11144477735"_s);
     EXPECT_EQ(texts().value(0), u"JOAO, CPF de Número [ 111.444.777-35 ] já existe para o Vendedor [ NORTE ] impossível duplicar !!!"_s);
+}
+
+TEST_F(Resellers, AnUnknownPostalCodeIsToldButAnEmptiedOneLooksNothingUp)
+{
+    exec(u"insert into `%1`.revenda (fantasia,endereco) values ('NORTE','RUA A')"_s);
+    TZivaraRevenda s(hub());
+    s.openResellers({});
+    s.show();
+    ASSERT_TRUE(s.Revenda.locate(u"Fantasia"_s, {u"NORTE"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    typeField(s, u"CEP"_s, u"12345-678"_s);
+    ASSERT_EQ(texts().size(), 2);
+    EXPECT_TRUE(texts().value(1).contains(u"não encontrei o CEP [12345-678]"_s)) << texts().value(1).toStdString();
+    EXPECT_EQ(s.Revenda.textOf(u"CEP"_s), u"12345-678"_s);
+    // Emptied: no look-up, no word, the address as it was.
+    ui::MessageBoxScript::clear();
+    QLineEdit* cep = s.resellerEdits.value(u"cep"_s);
+    cep->setFocus();
+    cep->selectAll();
+    QTest::keyClick(cep, Qt::Key_Delete);
+    QTest::keyClick(cep, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList());
+    EXPECT_EQ(s.Revenda.textOf(u"CEP"_s), QString());
+    EXPECT_EQ(s.Revenda.textOf(u"ENDERECO"_s), u"RUA A"_s);
+}
+
+TEST_F(Resellers, AFilteredListKeepsItsFilterWhenSortedByAColumn)
+{
+    exec(u"insert into `%1`.revenda (fantasia,razaosocial) values ('NORTE','B'),('NOROESTE','A'),('SUL','C')"_s);
+    TZivaraRevenda s(hub());
+    s.openResellers({});
+    s.show();
+    s.FiltroOff->click();
+    s.staffFilterEdits.value(u"EdFtNome"_s)->setText(u"NOR"_s);
+    s.findChild<QPushButton*>(u"BtFiltrarVendedor"_s)->click();
+    ASSERT_TRUE(s.FiltroOn->isVisible());
+    ASSERT_EQ(s.Revenda.recordCount(), 2);
+    s.TituloClick(s.revendaModel->columnOf(u"RazaoSocial"_s));
+    EXPECT_EQ(s.Revenda.recordCount(), 2);
+    EXPECT_EQ(s.Revenda.textOf(u"Fantasia"_s), u"NOROESTE"_s);
+    EXPECT_TRUE(s.FiltroOn->isVisible());
 }
 
 TEST_F(Resellers, ARenameReachesDocumentsAndCommissionsAndASoldResellerStays)

@@ -4,6 +4,7 @@
 // and the observation history.
 #include "parties_fixture.h"
 #include "parties/cadastrocliente.h"
+#include "parties/cadastrorules.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
 #include <QApplication>
@@ -147,6 +148,42 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     testing_support::keepPicture(s.grab(), u"funcionarios.png"_s);
     s.PaginasVendedor->setCurrentIndex(1);
     testing_support::keepPicture(s.grab(), u"funcionarios-ponto.png"_s);
+}
+
+TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied)
+{
+    const parties::internal::RegisterFieldRules rules(hub());
+    db::Query row(&hub().ZivaraRede);
+    ASSERT_TRUE(row.open(u"select * from vendedor limit 0,0"_s));
+    row.append();
+    // Each field holds a value before the typing, which a bad one empties.
+    struct Case {
+        const char16_t* field;
+        const char16_t* before;
+        const char16_t* typed;
+        const char16_t* stored;
+        const char16_t* told;
+    };
+    const Case cases[] = {
+        {u"ADMISSAO", u"01/01/2001", u"05/06/2015", u"05/06/15", u""},
+        {u"ADMISSAO", u"01/01/2001", u"00/00/0000", u"", u""},  // the empty mask
+        {u"ADMISSAO", u"01/01/2001", u"31/02/2020", u"", u"Data Invalida !!!"},
+        {u"salario", u"9", u"1250,5", u"1250,5", u""},
+        {u"salario", u"9", u"12a", u"", u""},
+        {u"segentradaturnoum", u"07:00", u"08:30", u"08:30:00", u""},
+        {u"segentradaturnoum", u"07:00", u"25:61", u"", u"Horário Invalido !!!"},
+        {u"NOME", u"X", u"  ANA  ", u"ANA", u""},
+    };
+    for (const Case& c : cases) {
+        const QString field = QString::fromUtf16(c.field);
+        row.fieldByName(field).setAsString(QString::fromUtf16(c.before));
+        const auto told = rules.store(row, u"vendedor"_s, field, QString::fromUtf16(c.typed));
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        EXPECT_EQ(row.textOf(field), QString::fromUtf16(c.stored));
+        EXPECT_EQ(told ? told->text : QString(), QString::fromUtf16(c.told));
+        // What is told is shown and the typing goes on.
+        EXPECT_TRUE(!told || told->notice);
+    }
 }
 
 TEST_F(Staff, ObservationsGoAboveTheEarlierHistory)

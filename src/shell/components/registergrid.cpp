@@ -1,4 +1,5 @@
 #include "shell/components/registergrid.h"
+#include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include <QHeaderView>
@@ -61,6 +62,16 @@ void followRows(QTableView* grid, const bool& quiet, std::function<int()> datase
                                  },
                                  Qt::QueuedConnection);
                      });
+}
+
+bool moveToRow(db::Query& data, int row, const std::function<bool()>& save)
+{
+    if (row == data.recNo() - 1)
+        return true;
+    if (db::editing(data) && !save())
+        return false;
+    data.moveTo(row + 1);
+    return true;
 }
 
 } // namespace shell

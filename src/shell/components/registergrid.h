@@ -12,6 +12,9 @@ class QAbstractItemModel;
 class QObject;
 class QTableView;
 class QWidget;
+namespace db {
+class Query;
+}
 
 namespace shell {
 
@@ -34,5 +37,10 @@ bool toNextColumn(QTableView* grid);
 // screen showing a row) or when the row is the dataset's own (`datasetRow`,
 // from 0).
 void followRows(QTableView* grid, const bool& quiet, std::function<int()> datasetRow, std::function<bool(int)> moveTo);
+
+// Moves a register's dataset to a grid row (from 0), saving a pending
+// change first by `save`, whose false keeps the dataset where it is; true
+// when the dataset stands on the row.
+bool moveToRow(db::Query& data, int row, const std::function<bool()>& save);
 
 } // namespace shell
