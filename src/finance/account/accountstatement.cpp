@@ -7,6 +7,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "shell/components/popuppanel.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "platform/db/sqltext.h"
@@ -76,14 +77,6 @@ bool TVidaCliente::requireAccount(bool yellowLook)
                        yellowLook ? ui::clYellow : ui::clRed);
     DbgCliente->setFocus();
     return false;
-}
-
-void TVidaCliente::showCentred(QFrame* panel)
-{
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->show();
-    panel->raise();
 }
 
 void TVidaCliente::BtExtratoClick()
@@ -392,29 +385,25 @@ QFrame* TVidaCliente::historyPanel()
 {
     if (PnHistorico)
         return PnHistorico;
-    PnHistorico = ui::panel(this, u"PnHistorico"_s);
-    PnHistorico->setAutoFillBackground(true);
-    PnHistorico->setFrameShape(QFrame::Box);
+    PnHistorico = shell::popupPanel(this, u"PnHistorico"_s);
     QLineEdit* inicio = ui::edit(PnHistorico, u"EdInicioHistorico"_s, 100);
     QLineEdit* fim = ui::edit(PnHistorico, u"EdFimHistorico"_s, 100);
     for (QLineEdit* e : {inicio, fim})
         e->setInputMask(u"99/99/9999"_s);
-    QPushButton* siga = ui::button(PnHistorico, u"SigaHistorico"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* esc = ui::button(PnHistorico, u"SaidaHistorico"_s, u"Esc"_s, Qt::NoFocus);
     const auto run = [this] { SigaRelatorioClick(); };
     const auto close = [this] {
         PnHistorico->hide();
         DbgCliente->setFocus();
     };
-    connect(siga, &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
-    connect(esc, &QPushButton::clicked, this, [close] { ui::runGuarded(close); });
+    const auto buttons = shell::panelButtons(PnHistorico, {{u"SigaHistorico"_s, u"Enter"_s, {}, run, Qt::NoFocus},
+                                                           {u"SaidaHistorico"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
     auto* keys = new HistoryKeys(PnHistorico, inicio, fim, run, close);
     inicio->installEventFilter(keys);
     fim->installEventFilter(keys);
     using namespace ui::layout;
     Column{ui::label(PnHistorico, u"LbHistoricoTitulo"_s, u"Histórico de Compras do Cliente"_s),
            Form{ui::label(PnHistorico, QString(), u"  Início :"_s), inicio, br, ui::label(PnHistorico, QString(), u"  Fim :"_s), fim},
-           Row{Stretch{}, siga, esc}}
+           Row{Stretch{}, buttons[0], buttons[1]}}
         .attachTo(PnHistorico);
     return PnHistorico;
 }
@@ -427,8 +416,7 @@ void TVidaCliente::RelatorioClick()
     const QDate working = today();
     panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setText(QDate(working.year(), working.month(), 1).toString(u"dd/MM/yyyy"_s));
     panel->findChild<QLineEdit*>(u"EdFimHistorico"_s)->setText(working.toString(u"dd/MM/yyyy"_s));
-    showCentred(panel);
-    panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setFocus();
+    shell::showCentred(this, panel, panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s));
 }
 
 void TVidaCliente::SigaRelatorioClick()

@@ -12,6 +12,7 @@
 #include "platform/ui/quietabort.h"
 #include "printing/api/carne.h"
 #include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -131,9 +132,7 @@ QFrame* TVidaCliente::bookletPanel()
 {
     if (PnCarne)
         return PnCarne;
-    PnCarne = ui::panel(this, u"PnCarne"_s);
-    PnCarne->setAutoFillBackground(true);
-    PnCarne->setFrameShape(QFrame::Box);
+    PnCarne = shell::popupPanel(this, u"PnCarne"_s);
     auto* padrao = new QRadioButton(u"Carnê Formulário Pré-Impresso Padrão Zivara"_s, PnCarne);
     padrao->setObjectName(u"CarnePadrao"_s);
     auto* completo = new QRadioButton(u"Carnê Impressão Completa"_s, PnCarne);
@@ -147,15 +146,13 @@ QFrame* TVidaCliente::bookletPanel()
     QComboBox* printer = ui::combo(PnCarne, u"CbImpressora"_s);
     QLineEdit* emissao = ui::edit(PnCarne, u"EdEmissaoCarne"_s, 100);
     emissao->setInputMask(u"99/99/9999"_s);
-    QPushButton* siga = ui::button(PnCarne, u"SigaImprimeCarne"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* esc = ui::button(PnCarne, u"SaidaCarne"_s, u"Esc"_s, Qt::NoFocus);
     const auto print = [this] { SigaImprimeCarneClick(); };
     const auto close = [this] {
         PnCarne->hide();
         DbgCliente->setFocus();
     };
-    connect(siga, &QPushButton::clicked, this, [print] { ui::runGuarded(print); });
-    connect(esc, &QPushButton::clicked, this, [close] { ui::runGuarded(close); });
+    const auto buttons = shell::panelButtons(PnCarne, {{u"SigaImprimeCarne"_s, u"Enter"_s, {}, print, Qt::NoFocus},
+                                                       {u"SaidaCarne"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
     auto* keys = new BookletKeys(PnCarne, print, close, printer);
     for (QWidget* w : std::initializer_list<QWidget*>{padrao, completo, configuravel, printer, emissao})
         w->installEventFilter(keys);
@@ -163,7 +160,7 @@ QFrame* TVidaCliente::bookletPanel()
     Column{ui::label(PnCarne, u"LbCarneTitulo"_s, u"Escolha o Tipo do Carnê"_s), padrao, completo, configuravel,
            Form{ui::label(PnCarne, QString(), u"Escolha a Impressora"_s), printer, br, ui::label(PnCarne, QString(), u"  Emissão :"_s),
                 emissao},
-           Row{Stretch{}, siga, esc}}
+           Row{Stretch{}, buttons[0], buttons[1]}}
         .attachTo(PnCarne);
     return PnCarne;
 }
@@ -179,8 +176,7 @@ void TVidaCliente::BtCarneClick()
     const int current = printer->findText(print::currentPrinter());
     printer->setCurrentIndex(std::max(0, current));
     panel->findChild<QLineEdit*>(u"EdEmissaoCarne"_s)->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
-    showCentred(panel);
-    panel->findChild<QRadioButton*>(u"CarnePadrao"_s)->setFocus();
+    shell::showCentred(this, panel, panel->findChild<QRadioButton*>(u"CarnePadrao"_s));
 }
 
 void TVidaCliente::SigaImprimeCarneClick()

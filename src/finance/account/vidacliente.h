@@ -158,7 +158,6 @@ private:
     // The printouts start from a customer's account: false, after saying so,
     // while none is shown.
     bool requireAccount(bool yellowLook = false);
-    void showCentred(QFrame* panel);
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();

@@ -54,7 +54,7 @@ std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> 
     std::vector<QPushButton*> made;
     made.reserve(buttons.size());
     for (PanelButton& b : buttons) {
-        QPushButton* button = ui::button(panel, b.name, b.caption);
+        QPushButton* button = ui::button(panel, b.name, b.caption, b.focus);
         if (!b.tip.isEmpty())
             button->setToolTip(b.tip);
         QObject::connect(button, &QPushButton::clicked, panel, [action = std::move(b.action)] {

@@ -10,6 +10,7 @@
 //   const auto buttons = shell::panelButtons(PnFiltro, {{u"SigaFiltro"_s, u"Siga"_s, {}, [this] { SigaFiltroClick(); }}});
 //   shell::showCentred(this, PnFiltro, filterEdits.value(u"FtNome"_s));
 #include <QHash>
+#include <qnamespace.h>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -50,6 +51,7 @@ struct PanelButton {
     QString caption;
     QString tip;
     std::function<void()> action;
+    Qt::FocusPolicy focus = Qt::StrongFocus;  // Qt::NoFocus: a button only clicked or keyed through the panel
 };
 // The panel's buttons in order, each click running its action guarded.
 std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> buttons);
