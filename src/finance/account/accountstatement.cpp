@@ -7,6 +7,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "shell/components/popuppanel.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
@@ -344,43 +345,6 @@ std::shared_ptr<report::BandedReport> historyReport(const PurchaseHistory& histo
     return r;
 }
 
-namespace {
-
-// The keys of the period panel: Enter from the start to the end and from
-// the end to the report, Esc closes it.
-class HistoryKeys : public QObject {
-public:
-    HistoryKeys(QObject* parent, QWidget* start, QWidget* end, std::function<void()> run, std::function<void()> close)
-        : QObject(parent), start_(start), end_(end), run_(std::move(run)), close_(std::move(close))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(close_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (watched == start_)
-            end_->setFocus();
-        else
-            ui::runGuarded(run_);
-        return true;
-    }
-
-private:
-    QWidget *start_, *end_;
-    std::function<void()> run_, close_;
-};
-
-} // namespace
-
 QFrame* TVidaCliente::historyPanel()
 {
     if (PnHistorico)
@@ -397,9 +361,16 @@ QFrame* TVidaCliente::historyPanel()
     };
     const auto buttons = shell::panelButtons(PnHistorico, {{u"SigaHistorico"_s, u"Enter"_s, {}, run, Qt::NoFocus},
                                                            {u"SaidaHistorico"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
-    auto* keys = new HistoryKeys(PnHistorico, inicio, fim, run, close);
-    inicio->installEventFilter(keys);
-    fim->installEventFilter(keys);
+    // Enter goes from the start to the end and from the end to the report.
+    shell::panelKeys(PnHistorico, {inicio, fim}, close, [inicio, fim, run](QObject* control, const QKeyEvent& key) {
+        if (!ui::isEnterKey(&key))
+            return false;
+        if (control == inicio)
+            fim->setFocus();
+        else
+            run();
+        return true;
+    });
     using namespace ui::layout;
     Column{ui::label(PnHistorico, u"LbHistoricoTitulo"_s, u"Histórico de Compras do Cliente"_s),
            Form{ui::label(PnHistorico, QString(), u"  Início :"_s), inicio, br, ui::label(PnHistorico, QString(), u"  Fim :"_s), fim},

@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "printing/api/carne.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
@@ -85,49 +86,6 @@ bool writeBookletRows(shell::HubContext& hub, const std::vector<BookletDebt>& de
     return true;
 }
 
-namespace {
-
-// The keys of the booklet panel: Enter from a choice to the printer box and
-// from the printer box to the print, Esc closes; other keys on them are
-// swallowed but the arrows that move between the choices.
-class BookletKeys : public QObject {
-public:
-    BookletKeys(QObject* parent, std::function<void()> print, std::function<void()> close, QWidget* printer)
-        : QObject(parent), print_(std::move(print)), close_(std::move(close)), printer_(printer)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(close_);
-            return true;
-        }
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == printer_) {
-            if (enter)
-                ui::runGuarded(print_);
-            return enter || (key != Qt::Key_Up && key != Qt::Key_Down);
-        }
-        if (qobject_cast<QRadioButton*>(watched)) {
-            if (enter)
-                printer_->setFocus();
-            return key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> print_, close_;
-    QWidget* printer_;
-};
-
-} // namespace
-
 QFrame* TVidaCliente::bookletPanel()
 {
     if (PnCarne)
@@ -153,9 +111,25 @@ QFrame* TVidaCliente::bookletPanel()
     };
     const auto buttons = shell::panelButtons(PnCarne, {{u"SigaImprimeCarne"_s, u"Enter"_s, {}, print, Qt::NoFocus},
                                                        {u"SaidaCarne"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
-    auto* keys = new BookletKeys(PnCarne, print, close, printer);
-    for (QWidget* w : std::initializer_list<QWidget*>{padrao, completo, configuravel, printer, emissao})
-        w->installEventFilter(keys);
+    // Enter goes from a choice to the printer box and from the printer box to
+    // the print; other keys on them are swallowed but the arrows that move
+    // between the choices.
+    shell::panelKeys(PnCarne, {padrao, completo, configuravel, printer, emissao}, close,
+                     [printer, print](QObject* control, const QKeyEvent& key) {
+                         const bool enter = ui::isEnterKey(&key);
+                         const bool upDown = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
+                         if (control == printer) {
+                             if (enter)
+                                 print();
+                             return enter || !upDown;
+                         }
+                         if (qobject_cast<QRadioButton*>(control)) {
+                             if (enter)
+                                 printer->setFocus();
+                             return !upDown && key.key() != Qt::Key_Left && key.key() != Qt::Key_Right;
+                         }
+                         return false;
+                     });
     using namespace ui::layout;
     Column{ui::label(PnCarne, u"LbCarneTitulo"_s, u"Escolha o Tipo do Carnê"_s), padrao, completo, configuravel,
            Form{ui::label(PnCarne, QString(), u"Escolha a Impressora"_s), printer, br, ui::label(PnCarne, QString(), u"  Emissão :"_s),
