@@ -80,6 +80,19 @@ bool TVidaCliente::requireAccount(bool yellowLook)
     return false;
 }
 
+std::vector<QPushButton*> TVidaCliente::enterEscButtons(QFrame* panel, const QString& enter, const QString& esc,
+                                                       std::function<void()> run, const std::vector<QWidget*>& controls,
+                                                       std::function<bool(QObject*, const QKeyEvent&)> key)
+{
+    const auto close = [this, panel] {
+        panel->hide();
+        DbgCliente->setFocus();
+    };
+    shell::panelKeys(panel, controls, close, std::move(key));
+    return shell::panelButtons(panel, {{enter, u"Enter"_s, {}, std::move(run), Qt::NoFocus},
+                                       {esc, u"Esc"_s, {}, close, Qt::NoFocus}});
+}
+
 void TVidaCliente::BtExtratoClick()
 {
     if (!requireAccount())
@@ -354,23 +367,17 @@ QFrame* TVidaCliente::historyPanel()
     QLineEdit* fim = ui::edit(PnHistorico, u"EdFimHistorico"_s, 100);
     for (QLineEdit* e : {inicio, fim})
         e->setInputMask(u"99/99/9999"_s);
-    const auto run = [this] { SigaRelatorioClick(); };
-    const auto close = [this] {
-        PnHistorico->hide();
-        DbgCliente->setFocus();
-    };
-    const auto buttons = shell::panelButtons(PnHistorico, {{u"SigaHistorico"_s, u"Enter"_s, {}, run, Qt::NoFocus},
-                                                           {u"SaidaHistorico"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
     // Enter goes from the start to the end and from the end to the report.
-    shell::panelKeys(PnHistorico, {inicio, fim}, close, [inicio, fim, run](QObject* control, const QKeyEvent& key) {
-        if (!ui::isEnterKey(&key))
-            return false;
-        if (control == inicio)
-            fim->setFocus();
-        else
-            run();
-        return true;
-    });
+    const auto buttons = enterEscButtons(PnHistorico, u"SigaHistorico"_s, u"SaidaHistorico"_s, [this] { SigaRelatorioClick(); },
+                                         {inicio, fim}, [this, inicio, fim](QObject* control, const QKeyEvent& key) {
+                                             if (!ui::isEnterKey(&key))
+                                                 return false;
+                                             if (control == inicio)
+                                                 fim->setFocus();
+                                             else
+                                                 SigaRelatorioClick();
+                                             return true;
+                                         });
     using namespace ui::layout;
     Column{ui::label(PnHistorico, u"LbHistoricoTitulo"_s, u"Histórico de Compras do Cliente"_s),
            Form{ui::label(PnHistorico, QString(), u"  Início :"_s), inicio, br, ui::label(PnHistorico, QString(), u"  Fim :"_s), fim},

@@ -104,32 +104,26 @@ QFrame* TVidaCliente::bookletPanel()
     QComboBox* printer = ui::combo(PnCarne, u"CbImpressora"_s);
     QLineEdit* emissao = ui::edit(PnCarne, u"EdEmissaoCarne"_s, 100);
     emissao->setInputMask(u"99/99/9999"_s);
-    const auto print = [this] { SigaImprimeCarneClick(); };
-    const auto close = [this] {
-        PnCarne->hide();
-        DbgCliente->setFocus();
-    };
-    const auto buttons = shell::panelButtons(PnCarne, {{u"SigaImprimeCarne"_s, u"Enter"_s, {}, print, Qt::NoFocus},
-                                                       {u"SaidaCarne"_s, u"Esc"_s, {}, close, Qt::NoFocus}});
     // Enter goes from a choice to the printer box and from the printer box to
     // the print; other keys on them are swallowed but the arrows that move
     // between the choices.
-    shell::panelKeys(PnCarne, {padrao, completo, configuravel, printer, emissao}, close,
-                     [printer, print](QObject* control, const QKeyEvent& key) {
-                         const bool enter = ui::isEnterKey(&key);
-                         const bool upDown = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
-                         if (control == printer) {
-                             if (enter)
-                                 print();
-                             return enter || !upDown;
-                         }
-                         if (qobject_cast<QRadioButton*>(control)) {
-                             if (enter)
-                                 printer->setFocus();
-                             return !upDown && key.key() != Qt::Key_Left && key.key() != Qt::Key_Right;
-                         }
-                         return false;
-                     });
+    const auto buttons = enterEscButtons(
+        PnCarne, u"SigaImprimeCarne"_s, u"SaidaCarne"_s, [this] { SigaImprimeCarneClick(); },
+        {padrao, completo, configuravel, printer, emissao}, [this, printer](QObject* control, const QKeyEvent& key) {
+            const bool enter = ui::isEnterKey(&key);
+            const bool upDown = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
+            if (control == printer) {
+                if (enter)
+                    SigaImprimeCarneClick();
+                return enter || !upDown;
+            }
+            if (qobject_cast<QRadioButton*>(control)) {
+                if (enter)
+                    printer->setFocus();
+                return !upDown && key.key() != Qt::Key_Left && key.key() != Qt::Key_Right;
+            }
+            return false;
+        });
     using namespace ui::layout;
     Column{ui::label(PnCarne, u"LbCarneTitulo"_s, u"Escolha o Tipo do Carnê"_s), padrao, completo, configuravel,
            Form{ui::label(PnCarne, QString(), u"Escolha a Impressora"_s), printer, br, ui::label(PnCarne, QString(), u"  Emissão :"_s),
