@@ -26,7 +26,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* e = static_cast<const QKeyEvent*>(event);
-        if (e->key() == Qt::Key_Escape) {
+        if (e->key() == Qt::Key_Escape && close_) {
             ui::runGuarded(close_);
             return true;
         }

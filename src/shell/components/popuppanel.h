@@ -57,9 +57,10 @@ struct PanelButton {
 // The panel's buttons in order, each click running its action guarded.
 std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> buttons);
 
-// The keys of a panel's controls: Esc runs `close`; any other key pressed in
-// one of `controls` goes to `key` (the control, the key), which answers
-// whether it took it. Both run guarded: a refused action still takes its key.
+// The keys of a panel's controls: Esc runs `close` (when given); any other
+// key pressed in one of `controls` goes to `key` (the control, the key),
+// which answers whether it took it. Both run guarded: a refused action still
+// takes its key.
 void panelKeys(QWidget* panel, const std::vector<QWidget*>& controls, std::function<void()> close,
                std::function<bool(QObject* control, const QKeyEvent& key)> key);
 
