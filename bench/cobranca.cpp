@@ -3,12 +3,9 @@
 // list of the default filter (returns due today), beside the list statement
 // alone sent straight through the client library.
 //   build/bench/bench_cobranca
-#include "fixtures.h"
-#include "testserver.h"
+#include "benchfixture.h"
 #include "data/genericodb.h"
 #include "finance/collection/cobranca.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -28,32 +25,30 @@ MYSQL* rawConnection()
 
 void fill()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    for (const char* table : {"recpag", "ocorreu", "ocorreuhst", "cliente", "configgr", "contador", "taboco", "ccustop",
-                              "ccustos", "formapag"})
-        hub->dataModule()->runBuilder(QLatin1String(table), false);
-    hub->dataModule()->runBuilder(QStringLiteral("tmp\\marca"), true);
-    (*hub)->setSetting(QStringLiteral("DataDisplay"), kBenchToday.toString(QStringLiteral("dd/MM/yyyy")));
-    (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
-    (*hub)->ExecNetworkSql(QStringLiteral("delete from ocorreu"));
-    (*hub)->ExecNetworkSql(QStringLiteral("set max_recursive_iterations=1000000"));
-    // 200,000 rows of 4,000 customers: half open receivables due over a year.
-    (*hub)->ExecNetworkSql(QStringLiteral(
-        "insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,tipolancamento,"
-        "conciliado,cliente,operador) "
-        "with recursive s(n) as (select 1 union all select n+1 from s where n<200000) "
-        "select 'LOJA', if(n%2=0,'2','4'), concat('VN-',lpad(n,8,'0'),'/24-F01'), '2023-06-01', "
-        "date_add('2023-06-01', interval n%365 day), 10+n%500, 0, 'NORMAL', 'NÃO', "
-        "concat('CLI',lpad(n%4000,4,'0')), 'ana' from s"));
-    // 50,000 contacts, one in twenty with a return today.
-    (*hub)->ExecNetworkSql(QStringLiteral(
-        "insert into ocorreu (empresa,documento,datahoracontato,datahoraretornar,cliente,ocorrencia,operador) "
-        "with recursive s(n) as (select 1 union all select n+1 from s where n<50000) "
-        "select 'LOJA', concat('VN-',lpad(n*4,8,'0'),'/24-F01'), '2024-05-01 10:00:00', "
-        "if(n%20=0,'2024-06-01 10:00:00','2024-07-01 10:00:00'), concat('CLI',lpad((n*4)%4000,4,'0')), 'LIGOU', 'ana' from s"));
+    bench::fillOnce([] {
+        for (const char* table : {"recpag", "ocorreu", "ocorreuhst", "cliente", "configgr", "contador", "taboco", "ccustop",
+                                  "ccustos", "formapag"})
+            hub->dataModule()->runBuilder(QLatin1String(table), false);
+        hub->dataModule()->runBuilder(QStringLiteral("tmp\\marca"), true);
+        (*hub)->setSetting(QStringLiteral("DataDisplay"), kBenchToday.toString(QStringLiteral("dd/MM/yyyy")));
+        (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
+        (*hub)->ExecNetworkSql(QStringLiteral("delete from ocorreu"));
+        // 200,000 rows of 4,000 customers: half open receivables due over a year.
+        bench::insertGenerated((*hub)->ZivaraRede,
+                               QStringLiteral("recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,"
+                                              "valorreal,tipolancamento,conciliado,cliente,operador)"),
+                               200000,
+                               QStringLiteral("'LOJA', if(n%2=0,'2','4'), concat('VN-',lpad(n,8,'0'),'/24-F01'), '2023-06-01', "
+                                              "date_add('2023-06-01', interval n%365 day), 10+n%500, 0, 'NORMAL', 'NÃO', "
+                                              "concat('CLI',lpad(n%4000,4,'0')), 'ana'"));
+        // 50,000 contacts, one in twenty with a return today.
+        bench::insertGenerated((*hub)->ZivaraRede,
+                               QStringLiteral("ocorreu (empresa,documento,datahoracontato,datahoraretornar,cliente,ocorrencia,operador)"),
+                               50000,
+                               QStringLiteral("'LOJA', concat('VN-',lpad(n*4,8,'0'),'/24-F01'), '2024-05-01 10:00:00', "
+                                              "if(n%20=0,'2024-06-01 10:00:00','2024-07-01 10:00:00'), "
+                                              "concat('CLI',lpad((n*4)%4000,4,'0')), 'LIGOU', 'ana'"));
+    });
 }
 
 void ScreenOpensWithTheDefaultFilter(benchmark::State& state)
@@ -112,17 +107,4 @@ BENCHMARK(CountAndBandSums)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchcob"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete hub;
-    stopTestServer();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, QStringLiteral("benchcob"), hub); }

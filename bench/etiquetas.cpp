@@ -2,10 +2,7 @@
 // each packed into sheet rows of three and written into `codbarra`, and the
 // packing alone.
 //   build/bench/bench_etiquetas
-#include "fixtures.h"
-#include "testserver.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
+#include "benchfixture.h"
 #include "shell/hub/dazivid.h"
 #include "stock/labels/etiquetas.h"
 #include <benchmark/benchmark.h>
@@ -18,14 +15,12 @@ TestHub* hub = nullptr;
 
 void fillList()
 {
-    static bool filled = false;
-    if (filled)
-        return;
-    filled = true;
-    (*hub)->ClearWorkTable(QStringLiteral("detalhe"), QStringLiteral("tmp"));
-    (*hub)->Tmp.execute(QStringLiteral(
-        "insert into detalhe (numero,codigo,codigofornecedor,descricao,precovenda,qtde) select lpad(seq,6,'0'),"
-        "concat('P',seq),concat('F',seq),concat('PRODUTO ',seq),seq/10,10 from seq_1_to_2000"));
+    bench::fillOnce([] {
+        (*hub)->ClearWorkTable(QStringLiteral("detalhe"), QStringLiteral("tmp"));
+        bench::insertGenerated((*hub)->Tmp, QStringLiteral("detalhe (numero,codigo,codigofornecedor,descricao,precovenda,qtde)"),
+                               2000,
+                               QStringLiteral("lpad(n,6,'0'),concat('P',n),concat('F',n),concat('PRODUTO ',n),n/10,10"));
+    });
 }
 
 void PackLabels(benchmark::State& state)
@@ -52,17 +47,4 @@ BENCHMARK(PackLabelsInMemory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchetiquetas"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete hub;
-    stopTestServer();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::run(argc, argv, QStringLiteral("benchetiquetas"), hub); }

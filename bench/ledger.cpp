@@ -3,12 +3,9 @@
 // customer's prefix, beside the same statements sent straight through the
 // client library.
 //   build/bench/bench_ledger
-#include "fixtures.h"
-#include "testserver.h"
+#include "benchfixture.h"
 #include "data/genericodb.h"
 #include "finance/ledger/cprcontas.h"
-#include "platform/ui/application.h"
-#include "platform/ui/messagebox.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/dazivid.h"
 #include <QCheckBox>
@@ -31,25 +28,22 @@ MYSQL* rawConnection()
 
 void fill()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    hub->dataModule()->runBuilder(QStringLiteral("recpag"), false);
-    (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
-    (*hub)->ExecNetworkSql(QStringLiteral("set max_recursive_iterations=1000000"));
-    // 300,000 rows: half receivables, of 3,000 customers, due over two years.
-    (*hub)->ExecNetworkSql(QStringLiteral(
-        "insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,tipolancamento,"
-        "conciliado,cliente,operador) "
-        "with recursive s(n) as (select 1 union all select n+1 from s where n<300000) "
-        "select 'LOJA', if(n%2=0,'2','4'), concat('VN-',lpad(n,8,'0'),'/24-F01'), '2024-01-01', "
-        "date_add('2024-01-01', interval n%730 day), 10+n%500, if(n%2=0,0,10+n%500), 'NORMAL', 'NÃO', "
-        "concat('CLI',lpad(n%3000,4,'0')), 'ana' from s"));
-    db::Query q(&(*hub)->ZivaraRede);
-    q.open(QStringLiteral("select count(*) from recpag"));
-    std::printf("ledger rows: %lld\n", q.isEmpty() ? 0LL : q.field(0).asInteger());
-    (*hub)->ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverusuariologado")};
+    bench::fillOnce([] {
+        hub->dataModule()->runBuilder(QStringLiteral("recpag"), false);
+        (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
+        // 300,000 rows: half receivables, of 3,000 customers, due over two years.
+        bench::insertGenerated((*hub)->ZivaraRede,
+                               QStringLiteral("recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,"
+                                              "valorreal,tipolancamento,conciliado,cliente,operador)"),
+                               300000,
+                               QStringLiteral("'LOJA', if(n%2=0,'2','4'), concat('VN-',lpad(n,8,'0'),'/24-F01'), '2024-01-01', "
+                                              "date_add('2024-01-01', interval n%730 day), 10+n%500, if(n%2=0,0,10+n%500), "
+                                              "'NORMAL', 'NÃO', concat('CLI',lpad(n%3000,4,'0')), 'ana'"));
+        db::Query q(&(*hub)->ZivaraRede);
+        q.open(QStringLiteral("select count(*) from recpag"));
+        std::printf("ledger rows: %lld\n", q.isEmpty() ? 0LL : q.field(0).asInteger());
+        (*hub)->ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverusuariologado")};
+    });
 }
 
 finance::internal::TCprContas& ledgerScreen()
@@ -116,12 +110,10 @@ BENCHMARK(RawCustomerPrefix)->Unit(benchmark::kMillisecond);
 // The same after an index on the party and one on the type with the due date.
 void indexed()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    (*hub)->ExecNetworkSql(QStringLiteral("create index cliente on recpag (Cliente)"));
-    (*hub)->ExecNetworkSql(QStringLiteral("create index tipovencimento on recpag (Tipo, DataVencimento)"));
+    bench::fillOnce([] {
+        (*hub)->ExecNetworkSql(QStringLiteral("create index cliente on recpag (Cliente)"));
+        (*hub)->ExecNetworkSql(QStringLiteral("create index tipovencimento on recpag (Tipo, DataVencimento)"));
+    });
 }
 
 void ScreenOpensReceivablesIndexed(benchmark::State& state)
@@ -151,16 +143,5 @@ BENCHMARK(RawCustomerPrefixIndexed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::Application app(argc, argv);
-    ui::MessageBoxScript::setActive(true);
-    if (!startBenchServer())
-        return 2;
-    hub = new TestHub(QStringLiteral("benchcpr"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    delete screen;
-    delete hub;
-    stopTestServer();
-    return 0;
+    return bench::run(argc, argv, QStringLiteral("benchcpr"), hub, [] { delete screen; });
 }

@@ -2,6 +2,7 @@
 #include "platform/os/files.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -328,6 +329,9 @@ QImage wordmark(const QSize& size, const QString& text, const QString& line, boo
     QFont title(QStringLiteral("DejaVu Sans"));
     title.setBold(true);
     title.setPixelSize(std::max(6, int(area.height() * (line.isEmpty() ? 0.42 : 0.36))));
+    // A longer name ("Zivara ®") takes a smaller size rather than losing its end.
+    while (title.pixelSize() > 6 && QFontMetricsF(title).horizontalAdvance(text) > textRect.width())
+        title.setPixelSize(title.pixelSize() - 1);
     p.setFont(title);
     const QRectF titleRect = line.isEmpty() ? textRect : QRectF(textRect.left(), 0, textRect.width(), area.height() * 0.62);
     p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, text);

@@ -136,7 +136,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("VersaoZivaraFi"));
     };
     splash->setStep(QStringLiteral("Abrindo o menu..."));
-    menu->showMaximized();
+    menu->showOverScreen();
     code = app.run();
 
     delete dataModule;

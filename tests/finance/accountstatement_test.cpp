@@ -195,3 +195,16 @@ TEST_F(AccountStatement, HistoryPanelRunsByKeysAndPreviews)
     EXPECT_EQ(screen->lastHistory()->subtitle, u"(Cliente=MARIA)(Venda)(O.S.)(Ped.Cli.)(Data>=01/03/2024)(Data<=10/03/2024)"_s);
     delete screen;
 }
+
+TEST_F(AccountStatement, EscLeavesThePeriodPanelForTheList)
+{
+    debt(u"MARIA"_s, u"VN-9/24-F01"_s, 100, u"2024-03-02"_s, u"2024-04-02"_s);
+    TVidaCliente* screen = shownAccount(u"MARIA"_s);
+    screen->findChild<QPushButton*>(u"Relatorio"_s)->click();
+    ASSERT_TRUE(screen->PnHistorico && screen->PnHistorico->isVisible());
+    QTest::keyClick(screen->findChild<QLineEdit*>(u"EdFimHistorico"_s), Qt::Key_Escape);
+    EXPECT_FALSE(screen->PnHistorico->isVisible());
+    EXPECT_EQ(screen->focusWidget(), screen->DbgCliente);
+    EXPECT_FALSE(screen->lastHistory()) << "Esc runs no report";
+    delete screen;
+}

@@ -578,4 +578,54 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     s->close();
 }
 
+TEST_F(Collection, APlanThatCannotBeWrittenIsNotMade)
+{
+    // The workstation's plan table gone: "Siga" says so, shows no plan and
+    // "Efetivar" has nothing to write.
+    run(QStringLiteral("insert into cliente (fantasia,nome,juros,multa) values ('ANA','Ana Souza',0,0)"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 30);
+    struct TableAway {
+        TableAway() { EXPECT_TRUE(db::Query(&hub().Tmp).exec(QStringLiteral("rename table parcela to parcela_fora"))); }
+        ~TableAway() { db::Query(&hub().Tmp).exec(QStringLiteral("rename table parcela_fora to parcela")); }
+    };
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("BtPagamento")), Qt::Key_Space);
+    QTest::keyClicks(s->findChild<QLineEdit*>(QStringLiteral("PagamentoParcelas")), QStringLiteral("2"));
+    auto* first = s->findChild<QLineEdit*>(QStringLiteral("PrimeiraParcela"));
+    first->clear();
+    QTest::keyClicks(first, QStringLiteral("15/04/2024"));
+    const qsizetype logged = audit(QStringLiteral("Parcelamento")).size();
+    {
+        TableAway away;
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", não foi possível gravar as Parcelas, o Parcelamento não foi feito !!!")))
+            << qPrintable(boxes.texts[0]);
+    }
+    EXPECT_TRUE(s->plano().empty());
+    EXPECT_TRUE(s->findChild<QLabel*>(QStringLiteral("TotalParcelamento"))->text().isEmpty());
+    EXPECT_EQ(s->findChild<QTableView*>(QStringLiteral("DbgParcelamento"))->model()->rowCount(), 0);
+    EXPECT_EQ(audit(QStringLiteral("Parcelamento")).size(), logged + 1);
+    for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
+        QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
+    QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!")));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select documento from recpag")), QStringList{QStringLiteral("A1")});
+    // With the table back the same keys make the plan.
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_EQ(s->plano().size(), 2u);
+    s->close();
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // "Movimentação de Produtos": the lines the six sources give, one row per
 // line (super-synthetic) or per product with its kind columns (synthetic).
-#include "hubtest.h"
+#include "stockdocs.h"
 #include "printing/api/preview.h"
 #include "reportshots.h"
 #include "reports/financeforms.h"
@@ -61,21 +61,17 @@ TEST(SyntheticColumns, TheFirstTenTickedKindsByPriority)
         EXPECT_EQ(descriptionWidth(shown), width) << shown;
 }
 
-class ProductMovement : public HubTest {
+class ProductMovement : public StockDocs {
 protected:
     static void SetUpTestSuite()
     {
-        createHub(u"prodmov"_s);
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "empresa", "producao", "produtos", "matprima"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+        createStockHub(u"prodmov"_s, {u"estoque"_s, u"venda"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"producao"_s,
+                                      u"produtos"_s, u"matprima"_s});
+        hub().RebuildTable(u"empresa"_s, false);
     }
     void SetUp() override
     {
-        shell::cfg::set(hub().settings, shell::cfg::IpLocal, u"10.0.0.8"_s);
-        shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
-        hub().ListaDireitos = {u"relatorioestoquever"_s};
-        for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "producao", "produtos", "matprima"})
-            ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t))));
+        StockDocs::SetUp();
         // The register: A1 in both companies, b2 in LOJ only.
         for (auto [code, company, saldo] : {std::tuple{"A1", "LOJ", 40}, {"A1", "FIL", 7}, {"B2", "LOJ", 3}})
             ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto,Ativo) values "
@@ -119,32 +115,12 @@ protected:
     // the purchase, and presses Alt+S.
     static void runByKeys(TMenuRelatorio& centre, const QString& model)
     {
-        centre.setAttribute(Qt::WA_DeleteOnClose, false);
-        centre.show();
-        centre.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
-        centre.findChild<QTabWidget*>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
-        auto* titles = centre.findChild<QListWidget*>(u"TipoRelatorioEstoque"_s);
-        titles->setFocus();
-        const int row = titles->row(titles->findItems(u"Movimentação de Produtos"_s, Qt::MatchExactly).first());
-        QTest::keyClick(titles, Qt::Key_Home);
-        for (int i = 0; i < row; ++i)
-            QTest::keyClick(titles, Qt::Key_Down);
-        centre.findChild<QRadioButton*>(model)->setChecked(true);
+        choose(centre, u"Movimentação de Produtos"_s, model);
         auto* kinds = centre.findChild<QListWidget*>(u"CbEstoque"_s);
-        for (int i = 0; i < kinds->count(); ++i) {
-            const QString item = kinds->item(i)->text();
-            const bool tick = item.compare(u"venda"_s, Qt::CaseInsensitive) == 0 || item == u"Compra"_s;
-            kinds->item(i)->setCheckState(tick ? Qt::Checked : Qt::Unchecked);
-        }
-        QSignalSpy clicked(centre.findChild<QPushButton*>(u"SigaRelatorio"_s), &QPushButton::clicked);
-        QTest::keyClick(titles, Qt::Key_S, Qt::AltModifier);
-        ASSERT_TRUE(clicked.wait());
-    }
-    static void closePreviews()
-    {
-        for (QDialog* preview : printing::openPreviews())
-            preview->close();
+        for (int i = 0; i < kinds->count(); ++i)
+            if (kinds->item(i)->text() == u"Compra"_s)
+                kinds->item(i)->setCheckState(Qt::Checked);
+        siga(centre);
     }
     static MovementSelection selection(const QString& baixa = {})
     {

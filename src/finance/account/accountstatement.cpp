@@ -7,6 +7,8 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
+#include "shell/components/popuppanel.h"
 #include "shell/hub/prices.h"
 #include "shell/routines/conversions.h"
 #include "platform/db/sqltext.h"
@@ -78,12 +80,17 @@ bool TVidaCliente::requireAccount(bool yellowLook)
     return false;
 }
 
-void TVidaCliente::showCentred(QFrame* panel)
+std::vector<QPushButton*> TVidaCliente::enterEscButtons(QFrame* panel, const QString& enter, const QString& esc,
+                                                       std::function<void()> run, const std::vector<QWidget*>& controls,
+                                                       std::function<bool(QObject*, const QKeyEvent&)> key)
 {
-    panel->adjustSize();
-    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
-    panel->show();
-    panel->raise();
+    const auto close = [this, panel] {
+        panel->hide();
+        DbgCliente->setFocus();
+    };
+    shell::panelKeys(panel, controls, close, std::move(key));
+    return shell::panelButtons(panel, {{enter, u"Enter"_s, {}, std::move(run), Qt::NoFocus},
+                                       {esc, u"Esc"_s, {}, close, Qt::NoFocus}});
 }
 
 void TVidaCliente::BtExtratoClick()
@@ -351,70 +358,30 @@ std::shared_ptr<report::BandedReport> historyReport(const PurchaseHistory& histo
     return r;
 }
 
-namespace {
-
-// The keys of the period panel: Enter from the start to the end and from
-// the end to the report, Esc closes it.
-class HistoryKeys : public QObject {
-public:
-    HistoryKeys(QObject* parent, QWidget* start, QWidget* end, std::function<void()> run, std::function<void()> close)
-        : QObject(parent), start_(start), end_(end), run_(std::move(run)), close_(std::move(close))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(close_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (watched == start_)
-            end_->setFocus();
-        else
-            ui::runGuarded(run_);
-        return true;
-    }
-
-private:
-    QWidget *start_, *end_;
-    std::function<void()> run_, close_;
-};
-
-} // namespace
-
 QFrame* TVidaCliente::historyPanel()
 {
     if (PnHistorico)
         return PnHistorico;
-    PnHistorico = ui::panel(this, u"PnHistorico"_s);
-    PnHistorico->setAutoFillBackground(true);
-    PnHistorico->setFrameShape(QFrame::Box);
+    PnHistorico = shell::popupPanel(this, u"PnHistorico"_s);
     QLineEdit* inicio = ui::edit(PnHistorico, u"EdInicioHistorico"_s, 100);
     QLineEdit* fim = ui::edit(PnHistorico, u"EdFimHistorico"_s, 100);
     for (QLineEdit* e : {inicio, fim})
         e->setInputMask(u"99/99/9999"_s);
-    QPushButton* siga = ui::button(PnHistorico, u"SigaHistorico"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* esc = ui::button(PnHistorico, u"SaidaHistorico"_s, u"Esc"_s, Qt::NoFocus);
-    const auto run = [this] { SigaRelatorioClick(); };
-    const auto close = [this] {
-        PnHistorico->hide();
-        DbgCliente->setFocus();
-    };
-    connect(siga, &QPushButton::clicked, this, [run] { ui::runGuarded(run); });
-    connect(esc, &QPushButton::clicked, this, [close] { ui::runGuarded(close); });
-    auto* keys = new HistoryKeys(PnHistorico, inicio, fim, run, close);
-    inicio->installEventFilter(keys);
-    fim->installEventFilter(keys);
+    // Enter goes from the start to the end and from the end to the report.
+    const auto buttons = enterEscButtons(PnHistorico, u"SigaHistorico"_s, u"SaidaHistorico"_s, [this] { SigaRelatorioClick(); },
+                                         {inicio, fim}, [this, inicio, fim](QObject* control, const QKeyEvent& key) {
+                                             if (!ui::isEnterKey(&key))
+                                                 return false;
+                                             if (control == inicio)
+                                                 fim->setFocus();
+                                             else
+                                                 SigaRelatorioClick();
+                                             return true;
+                                         });
     using namespace ui::layout;
     Column{ui::label(PnHistorico, u"LbHistoricoTitulo"_s, u"Histórico de Compras do Cliente"_s),
            Form{ui::label(PnHistorico, QString(), u"  Início :"_s), inicio, br, ui::label(PnHistorico, QString(), u"  Fim :"_s), fim},
-           Row{Stretch{}, siga, esc}}
+           Row{Stretch{}, buttons[0], buttons[1]}}
         .attachTo(PnHistorico);
     return PnHistorico;
 }
@@ -427,8 +394,7 @@ void TVidaCliente::RelatorioClick()
     const QDate working = today();
     panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setText(QDate(working.year(), working.month(), 1).toString(u"dd/MM/yyyy"_s));
     panel->findChild<QLineEdit*>(u"EdFimHistorico"_s)->setText(working.toString(u"dd/MM/yyyy"_s));
-    showCentred(panel);
-    panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s)->setFocus();
+    shell::showCentred(this, panel, panel->findChild<QLineEdit*>(u"EdInicioHistorico"_s));
 }
 
 void TVidaCliente::SigaRelatorioClick()

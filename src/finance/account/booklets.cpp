@@ -10,8 +10,10 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/screenfit.h"
 #include "printing/api/carne.h"
 #include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
@@ -84,56 +86,11 @@ bool writeBookletRows(shell::HubContext& hub, const std::vector<BookletDebt>& de
     return true;
 }
 
-namespace {
-
-// The keys of the booklet panel: Enter from a choice to the printer box and
-// from the printer box to the print, Esc closes; other keys on them are
-// swallowed but the arrows that move between the choices.
-class BookletKeys : public QObject {
-public:
-    BookletKeys(QObject* parent, std::function<void()> print, std::function<void()> close, QWidget* printer)
-        : QObject(parent), print_(std::move(print)), close_(std::move(close)), printer_(printer)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(close_);
-            return true;
-        }
-        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (watched == printer_) {
-            if (enter)
-                ui::runGuarded(print_);
-            return enter || (key != Qt::Key_Up && key != Qt::Key_Down);
-        }
-        if (qobject_cast<QRadioButton*>(watched)) {
-            if (enter)
-                printer_->setFocus();
-            return key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> print_, close_;
-    QWidget* printer_;
-};
-
-} // namespace
-
 QFrame* TVidaCliente::bookletPanel()
 {
     if (PnCarne)
         return PnCarne;
-    PnCarne = ui::panel(this, u"PnCarne"_s);
-    PnCarne->setAutoFillBackground(true);
-    PnCarne->setFrameShape(QFrame::Box);
+    PnCarne = shell::popupPanel(this, u"PnCarne"_s);
     auto* padrao = new QRadioButton(u"Carnê Formulário Pré-Impresso Padrão Zivara"_s, PnCarne);
     padrao->setObjectName(u"CarnePadrao"_s);
     auto* completo = new QRadioButton(u"Carnê Impressão Completa"_s, PnCarne);
@@ -147,23 +104,31 @@ QFrame* TVidaCliente::bookletPanel()
     QComboBox* printer = ui::combo(PnCarne, u"CbImpressora"_s);
     QLineEdit* emissao = ui::edit(PnCarne, u"EdEmissaoCarne"_s, 100);
     emissao->setInputMask(u"99/99/9999"_s);
-    QPushButton* siga = ui::button(PnCarne, u"SigaImprimeCarne"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* esc = ui::button(PnCarne, u"SaidaCarne"_s, u"Esc"_s, Qt::NoFocus);
-    const auto print = [this] { SigaImprimeCarneClick(); };
-    const auto close = [this] {
-        PnCarne->hide();
-        DbgCliente->setFocus();
-    };
-    connect(siga, &QPushButton::clicked, this, [print] { ui::runGuarded(print); });
-    connect(esc, &QPushButton::clicked, this, [close] { ui::runGuarded(close); });
-    auto* keys = new BookletKeys(PnCarne, print, close, printer);
-    for (QWidget* w : std::initializer_list<QWidget*>{padrao, completo, configuravel, printer, emissao})
-        w->installEventFilter(keys);
+    // Enter goes from a choice to the printer box and from the printer box to
+    // the print; other keys on them are swallowed but the arrows that move
+    // between the choices.
+    const auto buttons = enterEscButtons(
+        PnCarne, u"SigaImprimeCarne"_s, u"SaidaCarne"_s, [this] { SigaImprimeCarneClick(); },
+        {padrao, completo, configuravel, printer, emissao}, [this, printer](QObject* control, const QKeyEvent& key) {
+            const bool enter = ui::isEnterKey(&key);
+            const bool upDown = key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
+            if (control == printer) {
+                if (enter)
+                    SigaImprimeCarneClick();
+                return enter || !upDown;
+            }
+            if (qobject_cast<QRadioButton*>(control)) {
+                if (enter)
+                    printer->setFocus();
+                return !upDown && key.key() != Qt::Key_Left && key.key() != Qt::Key_Right;
+            }
+            return false;
+        });
     using namespace ui::layout;
     Column{ui::label(PnCarne, u"LbCarneTitulo"_s, u"Escolha o Tipo do Carnê"_s), padrao, completo, configuravel,
            Form{ui::label(PnCarne, QString(), u"Escolha a Impressora"_s), printer, br, ui::label(PnCarne, QString(), u"  Emissão :"_s),
                 emissao},
-           Row{Stretch{}, siga, esc}}
+           Row{Stretch{}, buttons[0], buttons[1]}}
         .attachTo(PnCarne);
     return PnCarne;
 }
@@ -179,8 +144,7 @@ void TVidaCliente::BtCarneClick()
     const int current = printer->findText(print::currentPrinter());
     printer->setCurrentIndex(std::max(0, current));
     panel->findChild<QLineEdit*>(u"EdEmissaoCarne"_s)->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
-    showCentred(panel);
-    panel->findChild<QRadioButton*>(u"CarnePadrao"_s)->setFocus();
+    shell::showCentred(this, panel, panel->findChild<QRadioButton*>(u"CarnePadrao"_s));
 }
 
 void TVidaCliente::SigaImprimeCarneClick()

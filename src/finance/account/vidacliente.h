@@ -4,8 +4,10 @@
 #include "finance/account/accountrules.h"
 #include "platform/db/query.h"
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -16,6 +18,8 @@ class QTableView;
 class QTabWidget;
 class QCheckBox;
 class QFrame;
+class QKeyEvent;
+class QObject;
 
 namespace ui {
 class QueryGridModel;
@@ -158,7 +162,12 @@ private:
     // The printouts start from a customer's account: false, after saying so,
     // while none is shown.
     bool requireAccount(bool yellowLook = false);
-    void showCentred(QFrame* panel);
+    // A pop-up panel's "Enter" button, running `run`, and its "Esc", which
+    // (as Esc on its `controls` does) hides the panel back to the customer
+    // list; the controls' other keys go to `key`.
+    std::vector<QPushButton*> enterEscButtons(QFrame* panel, const QString& enter, const QString& esc, std::function<void()> run,
+                                              const std::vector<QWidget*>& controls,
+                                              std::function<bool(QObject*, const QKeyEvent&)> key);
     QWidget* buildSearch();
     QWidget* buildAccount();
     QWidget* buildSettlement();

@@ -800,13 +800,15 @@ void TCobranca::PagamentoSigaClick()
     in.today = rules_.today();
     in.places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     plan_ = composePlan(in);
-    db::Query q(&hub_.Tmp);
-    q.exec(u"delete from parcela"_s);
-    for (const PlanRow& r : plan_)
-        q.exec(u"insert into parcela (Documento,Vencimento,Valor,ValorSemEncargos) values ("_s + db::quote(r.documento) + u','
-               + db::quote(r.vencimento.toString(u"yyyy-MM-dd"_s)) + u',' + db::sqlNumber(r.valor) + u','
-               + db::sqlNumber(r.semEncargos) + u')');
-    planRows_.open(u"select Recno,Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s);
+    if (!rules_.writePlan(plan_)
+        || !planRows_.open(u"select Recno,Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s)) {
+        // No plan stands: nothing shown, nothing for "Efetivar" to write.
+        plan_.clear();
+        planRows_.close();
+        planModel_->reload();
+        total_->clear();
+        refuse(u", não foi possível gravar as Parcelas, o Parcelamento não foi feito !!!"_s, field(u"PagamentoParcelas"_s));
+    }
     planModel_->reload();
     total_->setText(collDisplay(planTotal(plan_)));
 }

@@ -11,6 +11,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -354,6 +355,26 @@ QString CollectionRules::drawAgreementNumber()
             w.fail(u"contador sem linha"_s);
     });
     return number;
+}
+
+bool CollectionRules::writePlan(const std::vector<PlanRow>& plan)
+{
+    db::Query q(&hub_.Tmp);
+    auto failed = [&](const QString& sql) {
+        hub_.auditLog().WriteAuditLog(u"Parcelamento"_s, sql + shell::crlf() + q.lastErrorText());
+        return false;
+    };
+    const QString clear = u"delete from parcela"_s;
+    if (!q.exec(clear))
+        return failed(clear);
+    for (const PlanRow& r : plan) {
+        const QString insert = u"insert into parcela (Documento,Vencimento,Valor,ValorSemEncargos) values ("_s
+                               + db::quote(r.documento) + u',' + db::quote(r.vencimento.toString(u"yyyy-MM-dd"_s)) + u','
+                               + db::sqlNumber(r.valor) + u',' + db::sqlNumber(r.semEncargos) + u')';
+        if (!q.exec(insert))
+            return failed(insert);
+    }
+    return true;
 }
 
 AgreementOutcome CollectionRules::writeAgreement(const Agreement& a)

@@ -164,6 +164,12 @@ public:
     QStringList marks() const;
     void clearMarks();
 
+    // Lays the plan into this workstation's `parcela`, where the grid lets
+    // the user type cheques, accounts and dates before "Efetivar". False,
+    // with the failure in the audit log, when a statement failed (a missing
+    // table among them): the plan is then not made.
+    bool writePlan(const std::vector<PlanRow>& plan);
+
     // Draws the next agreement number ("007/24") in one statement.
     QString drawAgreementNumber();
     // The checks of "Efetivar", then the old debts to `hstcobra`, their

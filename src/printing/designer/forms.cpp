@@ -257,17 +257,36 @@ void billTest(FormDesigner& d, bool)
 
 // ------------------------------------------------------------ service invoice
 
-const std::vector<FieldText> kServiceTexts = {
+// The boxes the service invoice and the service invoice-bill share, each
+// form's own texts joined after them (a box finds its text by its group).
+const std::vector<FieldText> kServiceSharedTexts = {
     {"Num", "Número da Nota Fiscal", "12345678"},
-    {"Ven", "Nome do Vendedor", "Vendedor", "vendedor"},
-    {"Emt", "Data de Emisssão", "01/03/2006", "emissao"},
-    {"FPF1", "Forma de Pagamento", "Forma", "formapagamento"},
-    {"Cli", "Nome do CLiente", "CLIENTE DE TESTE LTDA", "cliente"},
     {"End", "Endereço", "RUA DAS FLORES, 100", "endereco"},
     {"Bai", "Bairro", "CENTRO", "bairro"},
     {"UF", "UF - Estado", "SP", "uf"},
     {"Mun", "Cidade do Cliente", "SÃO PAULO", "municipio"},
     {"CEP", "CEP", "01001-000", "cep"},
+    {"CUN", "Unidade", "TON"},
+    {"CQT", "Quantidade", "100"},
+    {"CUT", "Valor Unitário", "92,91"},
+    {"CVT", "Valor Total", "9291,12"},
+    {"Iss", "Valor do ISS", "1579,49", "iss"},
+    {"VLS", "Valor Total Serviços", "9291,12", "totalservicos"},
+    {"VLT", "Valor Total da Nota", "9891,12", "totalnota"},
+};
+
+std::vector<FieldText> withExtras(const std::vector<FieldText>& shared, std::initializer_list<FieldText> extras)
+{
+    std::vector<FieldText> texts = shared;
+    texts.insert(texts.end(), extras);
+    return texts;
+}
+
+const std::vector<FieldText> kServiceTexts = withExtras(kServiceSharedTexts, {
+    {"Ven", "Nome do Vendedor", "Vendedor", "vendedor"},
+    {"Emt", "Data de Emisssão", "01/03/2006", "emissao"},
+    {"FPF1", "Forma de Pagamento", "Forma", "formapagamento"},
+    {"Cli", "Nome do CLiente", "CLIENTE DE TESTE LTDA", "cliente"},
     {"CPF", "CPF / CGC", "12.345.678/0001-90", "cpfcgc"},
     {"Ins", "Inscrição Estadual", "123.456.789.110", "inscricaoestadual"},
     {"Inm", "Inscrição Municipal", "9.876.543-2", "inscricaomunicipal"},
@@ -287,20 +306,13 @@ const std::vector<FieldText> kServiceTexts = {
     {"PF3", "Vencimento Fatura 3", "01/03/2006", "vencimentofatura3"},
     {"PF4", "Vencimento Fatura 4", "01/03/2006", "vencimentofatura4"},
     {"Cod", "Código do Produto", "0001"},
-    {"CUN", "Unidade", "TON"},
-    {"CQT", "Quantidade", "100"},
     {"CDE", "Descrição do Produto", "Serviço de manutenção de teste"},
-    {"CUT", "Valor Unitário", "92,91"},
-    {"CVT", "Valor Total", "9291,12"},
     {"Issbase", "Base de Cálculo ISS", "11,00", "baseiss"},
     {"Irrfal", "Aliquota do Imposto de Renda", "11,00", "irrfaliquota"},
     {"issal", "Aliquota ISS", "11,00", "issaliquota"},
-    {"Iss", "Valor do ISS", "1579,49", "iss"},
     {"IrrfNome", "Nome Imposto Renda Retido na Fonte", "IRRF"},
     {"Irrf", "Imposto de Renda ", "150,00", "irrf"},
-    {"VLS", "Valor Total Serviços", "9291,12", "totalservicos"},
     {"Desc", "Desconto Total", "10,00", "descontototal"},
-    {"VLT", "Valor Total da Nota", "9891,12", "totalnota"},
     {"inssal", "Aliquota Inss", "11,00", "inssaliquota"},
     {"inssvl", "Valor Inss", "1,10", "inssvalor"},
     {"Pisal", "Aliquota Pis", "0,65", "pisaliquota"},
@@ -325,7 +337,7 @@ const std::vector<FieldText> kServiceTexts = {
     {"PD2", "Vencimento Duplicata 2", "01/03/2006"},
     {"PD3", "Vencimento Duplicata 3", "01/03/2006"},
     {"PD4", "Vencimento Duplicata 4", "01/03/2006"},
-};
+});
 
 const QStringList kServiceFooter = {u"Iss"_s,     u"IrrfNome"_s, u"Irrf"_s,    u"VLS"_s,      u"Desc"_s,    u"VLT"_s,
                                     u"Num1"_s,    u"DP"_s,       u"VD"_s,      u"FPD"_s,      u"PD1"_s,     u"PD2"_s,     u"PD3"_s,     u"PD4"_s,      u"Obs"_s,
@@ -359,7 +371,7 @@ void serviceTest(FormDesigner& d, bool preview)
 
 // ------------------------------------------------------------ service invoice-bill
 
-const std::vector<FieldText> kServiceBillTexts = {
+const std::vector<FieldText> kServiceBillTexts = withExtras(kServiceSharedTexts, {
     {"CFO", "CFOP", "5933"},
     {"Nom", "Nome do Serviço", "Prestação de Serviço"},
     {"Obs1Cab", "Observação 1", "Obs1"},
@@ -368,20 +380,10 @@ const std::vector<FieldText> kServiceBillTexts = {
     {"Obs4Cab", "Observação 4", "Obs4"},
     {"Obs5Cab", "Observação 5", "Obs5"},
     {"Obs6Cab", "Observação 6", "Obs6"},
-    {"Num", "Número da Nota Fiscal", "12345678"},
     {"Cli", "Nome do Cliente", "CLIENTE DE TESTE LTDA", "cliente"},
     {"Emt", "Data de Emissão", "01/03/2006", "emissao"},
-    {"End", "Endereço", "RUA DAS FLORES, 100", "endereco"},
-    {"Bai", "Bairro", "CENTRO", "bairro"},
-    {"CEP", "CEP", "01001-000", "cep"},
-    {"Mun", "Cidade do Cliente", "SÃO PAULO", "municipio"},
-    {"UF", "UF - Estado", "SP", "uf"},
     {"Cod", "Código do Serviço", "0001"},
-    {"CUN", "Unidade", "TON"},
-    {"CQT", "Quantidade", "100"},
     {"CDE", "Descrição do Serviço", "Serviço de manutenção de teste"},
-    {"CUT", "Valor Unitário", "92,91"},
-    {"CVT", "Valor Total", "9291,12"},
     {"Ali", "Alíquota ISS", "5,00"},
     {"Jur", "Juros de Atraso", "0,33"},
     {"NumRod", "Número da Nota no Rodapé", "12345678"},
@@ -398,11 +400,8 @@ const std::vector<FieldText> kServiceBillTexts = {
     {"BaiFat", "Bairro", "CENTRO"},
     {"EndFat", "Endereço de Cobrança", "RUA DAS FLORES, 100"},
     {"CliFat", "Razão Social", "CLIENTE DE TESTE LTDA"},
-    {"Iss", "Valor do ISS", "1579,49", "iss"},
     {"Irrf", "Imposto de Renda", "150,00", "irrf"},
-    {"VLS", "Valor Total Serviços", "9291,12", "totalservicos"},
-    {"VLT", "Valor Total da Nota", "9891,12", "totalnota"},
-};
+});
 
 const QStringList kServiceBillFooter = {u"Ali"_s,    u"Jur"_s,    u"NumRod"_s, u"FTN"_s,    u"DPV"_s,    u"DPN"_s,
                                         u"FTD"_s,    u"ExtFat"_s, u"InsFat"_s, u"CPFFat"_s, u"CEPFat"_s, u"MunFat"_s,

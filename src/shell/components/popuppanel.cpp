@@ -3,12 +3,46 @@
 #include "platform/ui/quietabort.h"
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
 namespace shell {
+
+namespace {
+
+class PanelKeys : public QObject {
+public:
+    PanelKeys(QObject* parent, std::function<void()> close, std::function<bool(QObject*, const QKeyEvent&)> key)
+        : QObject(parent), close_(std::move(close)), key_(std::move(key))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* e = static_cast<const QKeyEvent*>(event);
+        if (e->key() == Qt::Key_Escape && close_) {
+            ui::runGuarded(close_);
+            return true;
+        }
+        if (!key_)
+            return false;
+        bool taken = true;
+        ui::runGuarded([&] { taken = key_(watched, *e); });
+        return taken;
+    }
+
+private:
+    std::function<void()> close_;
+    std::function<bool(QObject*, const QKeyEvent&)> key_;
+};
+
+} // namespace
 
 QFrame* popupPanel(QWidget* parent, const QString& name)
 {
@@ -54,7 +88,7 @@ std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> 
     std::vector<QPushButton*> made;
     made.reserve(buttons.size());
     for (PanelButton& b : buttons) {
-        QPushButton* button = ui::button(panel, b.name, b.caption);
+        QPushButton* button = ui::button(panel, b.name, b.caption, b.focus);
         if (!b.tip.isEmpty())
             button->setToolTip(b.tip);
         QObject::connect(button, &QPushButton::clicked, panel, [action = std::move(b.action)] {
@@ -64,6 +98,14 @@ std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> 
         made.push_back(button);
     }
     return made;
+}
+
+void panelKeys(QWidget* panel, const std::vector<QWidget*>& controls, std::function<void()> close,
+               std::function<bool(QObject* control, const QKeyEvent& key)> key)
+{
+    auto* keys = new PanelKeys(panel, std::move(close), std::move(key));
+    for (QWidget* control : controls)
+        control->installEventFilter(keys);
 }
 
 } // namespace shell

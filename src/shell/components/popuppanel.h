@@ -10,12 +10,14 @@
 //   const auto buttons = shell::panelButtons(PnFiltro, {{u"SigaFiltro"_s, u"Siga"_s, {}, [this] { SigaFiltroClick(); }}});
 //   shell::showCentred(this, PnFiltro, filterEdits.value(u"FtNome"_s));
 #include <QHash>
+#include <qnamespace.h>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class QFrame;
 class QGridLayout;
+class QKeyEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
@@ -50,8 +52,16 @@ struct PanelButton {
     QString caption;
     QString tip;
     std::function<void()> action;
+    Qt::FocusPolicy focus = Qt::StrongFocus;  // Qt::NoFocus: a button only clicked or keyed through the panel
 };
 // The panel's buttons in order, each click running its action guarded.
 std::vector<QPushButton*> panelButtons(QWidget* panel, std::vector<PanelButton> buttons);
+
+// The keys of a panel's controls: Esc runs `close` (when given); any other
+// key pressed in one of `controls` goes to `key` (the control, the key),
+// which answers whether it took it. Both run guarded: a refused action still
+// takes its key.
+void panelKeys(QWidget* panel, const std::vector<QWidget*>& controls, std::function<void()> close,
+               std::function<bool(QObject* control, const QKeyEvent& key)> key);
 
 } // namespace shell

@@ -333,10 +333,17 @@ QWidget* TMenuPrincipal::page(const QString& name) const
     return nullptr;
 }
 
+void TMenuPrincipal::showOverScreen()
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
 void TMenuPrincipal::bringToFront()
 {
     if (isMinimized())
-        showMaximized();
+        showOverScreen();
     show();
     raise();
     activateWindow();

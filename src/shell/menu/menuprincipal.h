@@ -39,6 +39,9 @@ public:
     explicit TMenuPrincipal(TFormDazivid& hub, QWidget* parent = nullptr);
     ~TMenuPrincipal() override;
 
+    // Shown maximized: over the screen's free area, also where no window
+    // manager maximizes it (a bare X display).
+    void showOverScreen();
     // Brings the window to the front (a second copy of the program asked).
     void bringToFront();
 

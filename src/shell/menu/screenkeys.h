@@ -39,11 +39,6 @@ inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};
 inline constexpr QLatin1String TestaBoleto{"TDefineBoleto.TestaBoleto"};
 inline constexpr QLatin1String VidaMostrar{"TVidaCliente.VidaMostrar"};
 inline constexpr QLatin1String EditarCobranca{"TCobranca.EditarCobranca"};
-// The customer account's printed papers, stand-ins until they are built.
-inline constexpr QLatin1String VidaExtrato{"TVidaCliente.ExtratoClick"};
-inline constexpr QLatin1String VidaRelatorio{"TVidaCliente.RelatorioClick"};
-inline constexpr QLatin1String VidaCarne{"TVidaCliente.CarneClick"};
-inline constexpr QLatin1String VidaBoleto{"TVidaCliente.BoletoClick"};
 // The bank statement and the transfer between accounts.
 inline constexpr QLatin1String GeraExtrato{"TExtratoBancario.GeraExtrato"};
 inline constexpr QLatin1String Doc{"TExtratoBancario.Doc"};

@@ -1,0 +1,73 @@
+#pragma once
+// What the benches share: a table's fixture rows generated on the server in
+// one statement, made once for all the measures of a run, and the run itself
+// (the bench's own server, a hub, the measures, the server stopped).
+//
+//   void fill() { bench::fillOnce([] {
+//       bench::insertGenerated((*hub)->ZivaraRede, "recpag (empresa,tipo)", 300000, "'LOJA', if(n%2=0,'2','4')");
+//   }); }
+//   int main(int argc, char** argv) { return bench::run(argc, argv, "benchcpr", hub); }
+#include "fixtures.h"
+#include "testserver.h"
+#include "platform/db/connection.h"
+#include "platform/ui/application.h"
+#include "platform/ui/messagebox.h"
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace bench {
+
+// Runs `fill` the first time this call is reached (each lambda is a type of
+// its own, so each call site fills once); the later measures of the run
+// find its rows in place.
+template <class Fill>
+void fillOnce(Fill&& fill)
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    fill();
+}
+
+// Inserts the rows n = 1 .. count into `into` ("table (columns)"), each row
+// the `values` expressions of n, in one statement over the server's
+// sequence of numbers. Says on standard error when the server refused it.
+inline bool insertGenerated(db::Connection& connection, const QString& into, int count, const QString& values)
+{
+    // Joined, not formatted: the expressions hold "%" of their own (n%2).
+    const QString sql = QStringLiteral("insert into ") + into + QStringLiteral(" select ") + values
+                        + QStringLiteral(" from (select seq as n from seq_1_to_") + QString::number(count) + QStringLiteral(") s");
+    const bool ok = connection.execute(sql).ok;
+    if (!ok)
+        std::fprintf(stderr, "fixture rows not written: %s\n%s\n", qPrintable(sql.left(120)),
+                     qPrintable(connection.lastErrorText()));
+    return ok;
+}
+
+// A bench's main: the bench's own server, a hub of `prefix` in `hub`, the
+// measures asked for on the command line, then `done` (what the bench made
+// beside the hub) and the server stopped.
+inline int run(int argc, char** argv, const QString& prefix, testing_support::TestHub*& hub,
+               const std::function<void()>& done = {})
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::Application app(argc, argv);
+    ui::MessageBoxScript::setActive(true);
+    if (!testing_support::startBenchServer())
+        return 2;
+    hub = new testing_support::TestHub(prefix);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (done)
+        done();
+    delete hub;
+    hub = nullptr;
+    testing_support::stopTestServer();
+    return 0;
+}
+
+} // namespace bench
