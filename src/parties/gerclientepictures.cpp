@@ -3,9 +3,7 @@
 #include "parties/gercliente.h"
 #include "parties/photofile.h"
 #include "shell/components/registerframe.h"
-#include "platform/ui/filedialog.h"
 #include "shell/hub/context.h"
-#include <QFileInfo>
 #include <QImage>
 
 namespace parties::internal {
@@ -34,18 +32,11 @@ void TGerCliente::PegarFotoClick(const QString& field)
         IncluirClick();
     else if (!beginEdit())
         return;
-    const QString file = ui::OpenFileName(
-        this, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, hub_.programFolder() + u"/bmp"_s);
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return;
     // A picture that cannot be read changes nothing; a bitmap is kept as a
     // JPEG, a JPEG as it came.
-    QString error;
-    const QByteArray bytes = photoFileBytes(file, &error);
-    if (bytes.isEmpty()) {
-        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
+    const QByteArray bytes = pickPhotoFile(this, hub_.programFolder() + u"/bmp"_s);
+    if (bytes.isEmpty())
         return;
-    }
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
     SalvarClick();

@@ -1,5 +1,7 @@
 #include "parties/photofile.h"
+#include "platform/ui/filedialog.h"
 #include "platform/ui/form.h"
+#include "shell/components/registerframe.h"
 #include "platform/ui/quietabort.h"
 #include <QBuffer>
 #include <QClipboard>
@@ -7,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -83,6 +86,20 @@ PhotoControls photoControls(QWidget* parent, const QString& name, const QString&
     c.take = button("Pegar", QStringLiteral("Pegar Foto de Arquivo"), std::move(actions.take));
     c.clear = button("Apagar", QStringLiteral("Apagar Foto"), std::move(actions.clear));
     return c;
+}
+
+QByteArray pickPhotoFile(QWidget* parent, const QString& folder)
+{
+    using namespace Qt::StringLiterals;
+    const QString file = ui::OpenFileName(
+        parent, u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmap (*.Bmp)|*.bmp"_s, folder);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return {};
+    QString error;
+    const QByteArray bytes = photoFileBytes(file, &error);
+    if (bytes.isEmpty())
+        shell::tellUser(u", não foi possível ler a imagem ["_s + file + u"]: "_s + error, ui::clRed);
+    return bytes;
 }
 
 } // namespace parties::internal

@@ -42,4 +42,9 @@ struct PhotoActions {
 PhotoControls photoControls(QWidget* parent, const QString& name, const QString& tip, QSize size, const QString& buttons,
                             PhotoActions actions);
 
+// A picture file the user picks (a JPEG or a bitmap) in `folder`, as a photo
+// field keeps it. Empty when none is picked, or when the file is no picture
+// (the user is told, and nothing changes).
+QByteArray pickPhotoFile(QWidget* parent, const QString& folder);
+
 } // namespace parties::internal
