@@ -605,7 +605,7 @@ void TGerCliente::afterSave(bool isNew)
         if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
                                          false)
             && found.isEmpty()) {
-            refuse({shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", Empresa Matriz não existe !!!"_s, u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
+            refuse({shell::withNickname(u"Empresa Matriz não existe !!!"_s), u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
             Status->clear();
             return;
         }

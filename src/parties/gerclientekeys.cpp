@@ -5,6 +5,7 @@
 #include "parties/customerfields.h"
 #include "parties/entrylist.h"
 #include "shell/menu/screenkeys.h"
+#include "shell/components/registerframe.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/windowhelpers.h"
 #include "platform/ui/controltext.h"
@@ -116,9 +117,8 @@ void TGerCliente::lookupLabelClick(const QString& field)
     if (!l->table) {
         // The dentists have their own register.
         if (!hub_.rights().UserHasRight(u"dentistaver"_s)) {
-            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s,
-                               u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
-            throw ui::QuietAbort();
+            shell::tellUser(u", Você não tem Direito a Ver a Tabela de Dentista !!!"_s, ui::clRed, u"Erro"_s);
+            ui::quietAbort();
         }
         shell::Screens::open({hub_, u"TTabelaDentista.EditarDentista"_s, {}, this});
     } else {
