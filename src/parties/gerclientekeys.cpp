@@ -37,33 +37,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The drop-down list an edit opens when it is entered: table, column,
-// condition and the edit that takes the focus after a choice.
-struct CustomerEntryList {
-    const char* field;
-    const char* table;
-    const char* column;
-    const char* condition;
-    const char* next;
-};
-const CustomerEntryList kCustomerEntryLists[] = {
+// The drop-down list an edit opens when it is entered, and the edit that
+// takes the focus after a choice.
+const EntryList kCustomerEntryLists[] = {
     // Each active salesperson once.
-    {"vendedor",
-     "(select distinct nome from vendedor where tipo='VENDEDOR' and (demissao='' or demissao is null)) ativos", "nome",
-     "", "foneresidencial"},
-    {"tipocli", "tipocli", "tipo", "", "vendedor"},
-    {"ciente", "ciente", "descricao", "", "pai"},
-    {"logradouro", "logradouro", "logradouro", "", "bairro"},
-    {"bairro", "bairro", "bairro", "", "cidade"},
-    {"cidade", "cidade", "cidade", "", "uf"},
-    {"uf", "estado", "codigo", "", "estado"},
-    {"estado", "estado", "descricao", "", "referencia"},
-    {"ufcob", "estado", "codigo", "", "cepcob"},
-    {"civil", "civil", "descricao", "", "indicacao"},
-    {"indicacao", "indica", "Indicacao", "", "agencia"},
-    {"formapagamento", "formapag", "descricao", "", "salariobruto"},
-    {"dentista", "dentista", "nome", "", "planosaude"},
-    {"planosaude", "convenio", "planosaude", "", "carteiraplano"},
+    {"vendedor", "(select distinct nome from vendedor where tipo='VENDEDOR' and (demissao='' or demissao is null)) ativos",
+     "nome", "foneresidencial"},
+    {"tipocli", "tipocli", "tipo", "vendedor"},
+    {"ciente", "ciente", "descricao", "pai"},
+    {"logradouro", "logradouro", "logradouro", "bairro"},
+    {"bairro", "bairro", "bairro", "cidade"},
+    {"cidade", "cidade", "cidade", "uf"},
+    {"uf", "estado", "codigo", "estado"},
+    {"estado", "estado", "descricao", "referencia"},
+    {"ufcob", "estado", "codigo", "cepcob"},
+    {"civil", "civil", "descricao", "indicacao"},
+    {"indicacao", "indica", "Indicacao", "agencia"},
+    {"formapagamento", "formapag", "descricao", "salariobruto"},
+    {"dentista", "dentista", "nome", "planosaude"},
+    {"planosaude", "convenio", "planosaude", "carteiraplano"},
 };
 
 // The lookup table a caption opens, by field: editor table and title.
@@ -98,14 +90,8 @@ void TGerCliente::entryList(QLineEdit* edit)
     const QString field = edits.key(edit);
     if (field.isEmpty() || edit->isReadOnly() || !Cliente.isOpen() || !Cliente.currentRow())
         return;
-    for (const CustomerEntryList& l : kCustomerEntryLists) {
-        if (field != QLatin1String(l.field))
-            continue;
-        const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
-        shell::OpenComboLookup(hub_, QString::fromLatin1(l.table), u"zivararede"_s, QString::fromLatin1(l.column),
-                               QString::fromLatin1(l.condition), edit->width(), below.x(), below.y(), edit->height() * 8, edit,
-                               true, shell::FieldTarget{}, edits.value(QString::fromLatin1(l.next)));
-    }
+    if (const EntryList* l = entryListOf(kCustomerEntryLists, field))
+        openEntryList(hub_, *l, edit, edits.value(QString::fromLatin1(l->next)));
 }
 
 void TGerCliente::lookupLabelClick(const QString& field)
