@@ -1,3 +1,8 @@
+// The customer register: its toolbar and list, its opening on one named
+// customer, and the edit, save, cancel and deletion of a row. Its pages,
+// panels, pictures, clone, e-mail list and keys stand beside it in files of
+// their own (gercliente*.cpp), the rules of a typed column in
+// customerfields.cpp.
 #include "parties/gercliente.h"
 #include "parties/customerfields.h"
 #include "shell/components/registerframe.h"
