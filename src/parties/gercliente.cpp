@@ -4,11 +4,11 @@
 // their own (gercliente*.cpp), the rules of a typed column in
 // customerfields.cpp.
 #include "parties/gercliente.h"
+#include "parties/cascade.h"
 #include "parties/customerfields.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/registergrid.h"
 #include "data/genericodb.h"
-#include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
@@ -493,23 +493,10 @@ bool TGerCliente::SalvarClick()
     Cliente.fieldByName(u"FANTASIA"_s).setAsString(newName);
 
     // The row and its rename cascade are one write: a failure takes both back.
-    QString failure;
-    {
-        db::WriteTransaction tx(hub_.ZivaraRede);
-        if (!tx.active()) {
-            failure = tx.error();
-        } else {
-            try {
-                Cliente.post();
-                if (!isNew && remembered_)
-                    rules_.runRename(tx.statements(), oldName_, newName);
-                if (!tx.commit())
-                    failure = tx.statements().ok() ? tx.error() : tx.statements().error();
-            } catch (const db::Error& e) {
-                failure = QString::fromStdString(e.what());
-            }
-        }
-    }
+    const QString failure = postWithCascade(hub_, Cliente, [&](db::WriteStatements& w) {
+        if (!isNew && remembered_)
+            rules_.runRename(w, oldName_, newName);
+    });
     if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
         hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
