@@ -36,6 +36,18 @@ const std::vector<shell::PanelEdit> kFilter = {
     {u"FtPlanoSaude"_s, u"Plano Saúde"_s},
 };
 
+// The filter's typed values: each edit and the field of the filter it
+// fills (in capitals, trimmed).
+const std::pair<const char*, QString FilterFields::*> kFilterValues[] = {
+    {"FtFantasia", &FilterFields::fantasia}, {"FtNome", &FilterFields::nome}, {"FtEmpresa", &FilterFields::empresa},
+    {"FtCidade", &FilterFields::cidade}, {"FtTipoCli", &FilterFields::tipoCli}, {"FtCpf", &FilterFields::cpf},
+    {"FtUf", &FilterFields::uf}, {"FtVendedor", &FilterFields::vendedor}, {"FtCgc", &FilterFields::cgc},
+    {"FtAtividade", &FilterFields::atividade}, {"FtBairro", &FilterFields::bairro}, {"FtExtra1", &FilterFields::extra1},
+    {"FtExtra2", &FilterFields::extra2}, {"FtEmail", &FilterFields::email}, {"FtCodigo", &FilterFields::codigo},
+    {"FtIndicador", &FilterFields::indicacao}, {"FtZona", &FilterFields::zona}, {"FtTelefones", &FilterFields::telefones},
+    {"FtPlanoSaude", &FilterFields::planoSaude},
+};
+
 } // namespace
 
 void TGerCliente::buildFilterPanel()
@@ -148,27 +160,9 @@ void TGerCliente::FiltrarClick()
         PessoaFisica->setChecked(false);
         PessoaJuridica->setChecked(false);
     }
-    auto v = [this](const char* name) { return shell::TrimText(filterEdits.value(QString::fromLatin1(name))->text()).toUpper(); };
     FilterFields in;
-    in.fantasia = v("FtFantasia");
-    in.nome = v("FtNome");
-    in.empresa = v("FtEmpresa");
-    in.cidade = v("FtCidade");
-    in.tipoCli = v("FtTipoCli");
-    in.cpf = v("FtCpf");
-    in.uf = v("FtUf");
-    in.vendedor = v("FtVendedor");
-    in.cgc = v("FtCgc");
-    in.atividade = v("FtAtividade");
-    in.bairro = v("FtBairro");
-    in.extra1 = v("FtExtra1");
-    in.extra2 = v("FtExtra2");
-    in.email = v("FtEmail");
-    in.codigo = v("FtCodigo");
-    in.indicacao = v("FtIndicador");
-    in.zona = v("FtZona");
-    in.telefones = v("FtTelefones");
-    in.planoSaude = v("FtPlanoSaude");
+    for (const auto& [name, value] : kFilterValues)
+        in.*value = shell::TrimText(filterEdits.value(QString::fromLatin1(name))->text()).toUpper();
     in.extra1Label = findChild<QLabel*>(u"LbEXTRA1"_s)->text();
     in.extra2Label = findChild<QLabel*>(u"LbEXTRA2"_s)->text();
     in.birthdayFrom = filterEdits.value(u"FtAniversarioInicio"_s)->text();
