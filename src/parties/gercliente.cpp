@@ -1,7 +1,7 @@
 // The customer register: its toolbar and list, its opening on one named
 // customer, and the edit, save, cancel and deletion of a row. Its pages,
-// panels, pictures, clone, e-mail list and keys stand beside it in files of
-// their own (gercliente*.cpp), the rules of a typed column in
+// contacts, panels, pictures, clone, e-mail list and keys stand beside it in
+// files of their own (gercliente*.cpp), the rules of a typed column in
 // customerfields.cpp.
 #include "parties/gercliente.h"
 #include "parties/cascade.h"
@@ -302,16 +302,6 @@ void TGerCliente::ClienteAfterScroll()
     showRow();
 }
 
-void TGerCliente::loadContacts()
-{
-    const QString name = Cliente.isOpen() && Cliente.currentRow() ? Cliente.textOf(u"FANTASIA"_s) : QString();
-    hub_.sql().OpenQueryRetrying(Contat, hub_.ZivaraRede,
-                                 u"select * from contat where Fantasia="_s + db::quote(name) + u" order by contato"_s, false);
-    contatModel->reload();
-    if (Paginas->currentWidget() == PgFuncionario)
-        loadEmployees();
-}
-
 void TGerCliente::showRow()
 {
     showingRow_ = true;
@@ -438,16 +428,7 @@ bool TGerCliente::goToRow(int row)
 void TGerCliente::IncluirClick()
 {
     if (contactsActive) {
-        if (Cliente.isEmpty() || editing(Cliente))
-            return;
-        if (editing(Contat))
-            Contat.post();
-        Contat.append();
-        Contat.fieldByName(u"FANTASIA"_s).setAsString(Cliente.textOf(u"FANTASIA"_s));
-        Contat.fieldByName(u"msg"_s).setAsString(u"N"_s);
-        contatModel->reload();
-        DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 0));
-        DbgContato->setFocus();
+        insertContact();
         return;
     }
     if (editing(Cliente) && !SalvarClick())
@@ -466,16 +447,8 @@ bool TGerCliente::SalvarClick()
 {
     // What is being typed is taken first: the toolbar takes no focus.
     ui::takeTypedText(this);
-    if (contactsActive && editing(Contat)) {
-        if (auto r = rules_.checkContactAnswer(Contat.textOf(u"msg"_s))) {
-            DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
-            ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
-            return false;
-        }
-        Contat.post();
-        contatModel->reload();
-        return true;
-    }
+    if (contactsActive && editing(Contat))
+        return saveContact();
     storeFocused();
     if (!editing(Cliente))
         return true;
@@ -577,8 +550,7 @@ void TGerCliente::CancelarClick()
 {
     clearOld();
     if (contactsActive) {
-        Contat.cancel();
-        contatModel->reload();
+        cancelContact();
         return;
     }
     Cliente.cancel();
@@ -597,15 +569,7 @@ void TGerCliente::RefreshClick()
 void TGerCliente::ExcluirClick()
 {
     if (contactsActive) {
-        if (Contat.isEmpty())
-            return;
-        if (shell::askYes(u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s)) {
-            if (Contat.state() == db::DatasetState::Insert)
-                Contat.cancel();
-            else
-                Contat.remove();
-            contatModel->reload();
-        }
+        deleteContact();
         return;
     }
     if (auto r = rules_.checkDeletable(Cliente.isEmpty(), !Contat.isEmpty())) {

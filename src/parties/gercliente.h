@@ -208,7 +208,14 @@ private:
     void refuse(const Refusal& r);
     void showRow();
     void showPictures();
+    // The commercial contacts: their page, the rows of the current customer,
+    // and the toolbar's verbs while their grid is the one it acts on.
+    void buildContactsPage();
     void loadContacts();
+    void insertContact();
+    bool saveContact();
+    void cancelContact();
+    void deleteContact();
     void afterSave(bool isNew);
     void reopenAt(const QString& fantasia);
     void dropNamelessRows();

@@ -130,38 +130,7 @@ void TGerCliente::buildPages()
                         grid->rowCount(), 0, 1, 6);
     }
 
-    auto* contacts = new QWidget(Paginas);
-    contacts->setObjectName(u"PgContato"_s);
-    DbgContato = new QTableView(contacts);
-    DbgContato->setObjectName(u"DbgContato"_s);
-    contatModel = new ui::QueryGridModel(this);
-    contatModel->bind(Contat, {{.field = u"setor"_s, .title = u"Setor [F3]"_s, .editable = true},
-                               {.field = u"msg"_s, .title = u"Devezi Conexão"_s, .editable = true},
-                               {.field = u"CONTATO"_s, .title = u"Nome do Contato"_s, .editable = true},
-                               {.field = u"CARGO"_s, .title = u"Cargo"_s, .editable = true},
-                               {.field = u"ANIVERSARIO"_s, .title = u"Aniversário"_s, .editable = true},
-                               {.field = u"TELEFONE"_s, .title = u"Telefones"_s, .editable = true},
-                               {.field = u"EMAIL"_s, .title = u"Email"_s, .editable = true},
-                               {.field = u"ENDERECO"_s, .title = u"Endereço"_s, .editable = true},
-                               {.field = u"BAIRRO"_s, .title = u"Bairro"_s, .editable = true},
-                               {.field = u"CEP"_s, .title = u"Cep"_s, .editable = true}});
-    contatModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (row != Contat.recNo() - 1 && !editing(Contat))
-            Contat.moveTo(row + 1);
-        if (!editing(Contat))
-            Contat.edit();
-        const bool upper = QStringList{u"msg"_s, u"CONTATO"_s, u"ENDERECO"_s, u"BAIRRO"_s}.contains(field);
-        Contat.fieldByName(field).setAsString(upper ? shell::TrimText(shell::UpperCaseNoQuotes(text)) : text);
-        contatModel->refreshCurrent();
-        return true;
-    });
-    DbgContato->setModel(contatModel);
-    DbgContato->installEventFilter(this);
-    ListaEmailContato = ui::button(contacts, u"ListaEmailContato"_s, u"Lista Email"_s);
-    connect(ListaEmailContato, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ListaEmailClick(true); }); });
-    using namespace ui::layout;
-    Column{DbgContato, Row{Stretch{}, ListaEmailContato}}.attachTo(contacts);
-    Paginas->addTab(contacts, u"Contatos Comerciais"_s);
+    buildContactsPage();
     QWidget* clinic = page("PgDental", u"Clínica"_s, kClinica);
     QWidget* analysis = page("PgAnalise", u"Análise de Crédito"_s, kAnalise);
     const PhotoControls signature =
