@@ -4,7 +4,7 @@
 // and the filter panel over the list. A save runs the record rules, and the
 // row with its rename cascade is written in one transaction.
 #include "parties/photofile.h"
-#include "parties/rules.h"
+#include "parties/customerfields.h"
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
@@ -203,10 +203,19 @@ private:
     // the table behind them.
     void entryList(QLineEdit* edit);
     void lookupLabelClick(const QString& field);
+    // Whether the caption of the field (lower case) opens a table.
+    static bool captionOpensTable(const QString& field);
     void refuse(const Refusal& r);
     void showRow();
     void showPictures();
+    // The commercial contacts: their page, the rows of the current customer,
+    // and the toolbar's verbs while their grid is the one it acts on.
+    void buildContactsPage();
     void loadContacts();
+    void insertContact();
+    bool saveContact();
+    void cancelContact();
+    void deleteContact();
     void afterSave(bool isNew);
     void reopenAt(const QString& fantasia);
     void dropNamelessRows();
@@ -214,6 +223,7 @@ private:
 
     shell::HubContext& hub_;
     CustomerRules rules_;
+    CustomerFieldRules fieldRules_;
     bool mayAlter_ = false;
     bool mayAlterKeys_ = false;
     bool createMode_ = false;

@@ -1,6 +1,7 @@
 // The customer record rules on their own: tax numbers, due day, the checks
 // before a save, the deletion guard and the filter's where clause.
 #include "parties_fixture.h"
+#include "parties/customerfields.h"
 #include "platform/db/query.h"
 #include "shell/hub/prices.h"
 
@@ -256,6 +257,56 @@ TEST_F(Rules, TheFilterQuotesWhatIsTypedAndFindsCodesByTheirEnd)
     customer(parties::internal::kCloneName);
     EXPECT_EQ(names(code), (QStringList{u"ANA"_s, parties::internal::kCloneName}));
     EXPECT_TRUE(buildFilter({}).condition.isEmpty());
+}
+
+// A value typed into a column goes through that column's rule: the row holds
+// what the rule writes, there and in the columns it fills besides.
+TEST_F(Rules, ATypedValueIsWrittenByItsColumnsRule)
+{
+    using parties::internal::CustomerFieldRules;
+    exec(u"insert into `%1`.estado (codigo,descricao) values ('SP','SAO PAULO'),('RJ','RIO DE JANEIRO')"_s);
+    const CustomerFieldRules fields(hub());
+    db::Query q(&hub().ZivaraRede);
+    ASSERT_TRUE(q.open(u"select * from cliente limit 0,0"_s));
+    q.append();
+    const struct {
+        const char* column;
+        QString typed;
+        const char* written;  // a column the rule writes
+        QString holds;        // what it holds then
+        bool refused;
+    } cases[] = {
+        // A new row's company name follows its trade name.
+        {"FANTASIA", u" loja d'ana "_s, "NOME", u"LOJA DANA"_s, false},
+        {"ESTADO", u"SAO PAULO"_s, "UF", u"SP"_s, false},
+        {"uf", u"RJ"_s, "ESTADO", u"RIO DE JANEIRO"_s, false},
+        {"codigo", u"42"_s, "codigo", u"0000000042"_s, false},
+        {"VENCIMENTO", u" 10 "_s, "VENCIMENTO", u"10"_s, false},
+        {"VENCIMENTO", u"32"_s, "VENCIMENTO", u"10"_s, true},
+        {"NASCIMENTO", u"03/04/90"_s, "NASCIMENTO", u"03/04/90"_s, false},
+        // A date refused leaves the column empty.
+        {"NASCIMENTO", u"31/02/2020"_s, "NASCIMENTO", QString(), true},
+        // A refused tax number stays as typed, for the user to mend.
+        {"CPF", u"111.444.777-34"_s, "CPF", u"111.444.777-34"_s, true},
+    };
+    for (const auto& c : cases) {
+        const CustomerFieldRules::Typed t = fields.apply(q, QLatin1String(c.column), c.typed, false);
+        EXPECT_EQ(bool(t.refusal), c.refused) << c.column << " " << qPrintable(c.typed);
+        EXPECT_EQ(q.textOf(QLatin1String(c.written)), c.holds) << c.column << " " << qPrintable(c.typed);
+    }
+    EXPECT_FALSE(fields.apply(q, u"CPF"_s, u"111.444.777-34"_s, false).showRow);
+    EXPECT_TRUE(fields.apply(q, u"CPF"_s, u"111.444.777-35"_s, false).showRow);
+
+    // A stored customer's names change only with the right, and the
+    // company name no longer follows.
+    customer(u"ANA"_s);
+    ASSERT_TRUE(q.open(u"select * from cliente where fantasia='ANA'"_s));
+    q.edit();
+    EXPECT_TRUE(fields.apply(q, u"FANTASIA"_s, u"BIA"_s, false).refusal);
+    EXPECT_EQ(q.textOf(u"FANTASIA"_s), u"ANA"_s);
+    EXPECT_FALSE(fields.apply(q, u"FANTASIA"_s, u"bia"_s, true).refusal);
+    EXPECT_EQ(q.textOf(u"FANTASIA"_s), u"BIA"_s);
+    EXPECT_EQ(q.textOf(u"NOME"_s), u"ANA"_s);
 }
 
 } // namespace parties_test
