@@ -9,6 +9,7 @@
 #include "platform/ui/screen.h"
 #include <QHash>
 #include <QSize>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -184,6 +185,10 @@ private:
     // installation uses it, else "Dados Complementares".
     QWidget* firstPage() const;
     void storeShort(QWidget* control);
+    // A short-record field's store when the field is left: once per change
+    // of its text, though its question's box takes the focus from it.
+    void storeShortOnce(QWidget* control);
+    QHash<QWidget*, std::function<void()>> shortStores_;
     void storeFocused();
     // Saves a customer being edited and returns to the list.
     void saveToList();

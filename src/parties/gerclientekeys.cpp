@@ -255,7 +255,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     if (enter && shortControl && !qobject_cast<QPlainTextEdit*>(watched)) {
         // Enter stores the field and goes on; the last one saves the
         // customer and returns to the list.
-        storeShort(static_cast<QWidget*>(watched));
+        storeShortOnce(static_cast<QWidget*>(watched));
         if (watched == ClienteDesdeRuzavir) {
             ui::runGuarded([this] { saveToList(); });
         } else {

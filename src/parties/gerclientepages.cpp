@@ -243,12 +243,15 @@ void TGerCliente::buildShortRecord()
         QWidget* control = f.control;
         if (!control) {
             auto* e = ui::edit(PgRuzavir, field + u"Ruzavir"_s);
-            connect(e, &QLineEdit::editingFinished, this, [this, e] { storeShort(e); });
+            shortStores_.insert(e, ui::oncePerChange(e, [this, e] { storeShort(e); }));
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { storeShortOnce(e); });
             control = e;
         } else if (auto* c = qobject_cast<QComboBox*>(control)) {
-            connect(c, &QComboBox::activated, this, [this, c] { storeShort(c); });
-            if (c->lineEdit())
-                connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { storeShort(c); });
+            if (c->lineEdit()) {
+                shortStores_.insert(c, ui::oncePerChange(c->lineEdit(), [this, c] { storeShort(c); }));
+                connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { storeShortOnce(c); });
+            }
+            connect(c, &QComboBox::activated, this, [this, c] { storeShortOnce(c); });
         }
         QLabel* l = ui::label(PgRuzavir, u"LbRuzavir"_s + field, QString::fromUtf8(f.caption));
         l->setBuddy(control);
@@ -319,6 +322,14 @@ void TGerCliente::storeShort(QWidget* control)
     if (field.isEmpty() || QString(text).remove(u'\r') == Cliente.textOf(field).remove(u'\r'))
         return;
     ui::runGuarded([&] { setFieldText(field, text); });
+}
+
+void TGerCliente::storeShortOnce(QWidget* control)
+{
+    if (const auto store = shortStores_.value(control))
+        store();
+    else
+        storeShort(control);
 }
 
 // The toolbar's buttons take no focus, so the field being typed in has not

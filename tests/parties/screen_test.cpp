@@ -875,6 +875,34 @@ TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
     EXPECT_EQ(s.TipoClienteRuzavir->currentText(), u"BOM"_s);
 }
 
+// A field of the short record typed over and left by Enter asks its
+// question once, though the question's box takes the focus from the field.
+TEST_F(Register, TheShortRecordAsksOncePerFieldTypedOver)
+{
+    hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s;
+    customer(u"ANA"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    s.show();
+    QApplication::setActiveWindow(&s);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    for (const char* field : {"foneresidencial", "tipocli"}) {
+        QWidget* control = s.boundControls.value(QString::fromLatin1(field));
+        ASSERT_TRUE(control) << field;
+        auto* combo = qobject_cast<QComboBox*>(control);
+        QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(control);
+        ASSERT_TRUE(edit) << field;
+        control->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, u"9999"_s);
+        testing_support::BoxAnswers boxes{"SIM"};
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja Realmente alterar este Arquivo ?"_s}) << field;
+        EXPECT_EQ(s.Cliente.textOf(QString::fromLatin1(field)), u"9999"_s) << field;
+        s.Salvar->click();
+    }
+}
+
 TEST_F(Register, TheHealthModuleListsTheFirmsEmployeesOnTheThirdPage)
 {
     exec(u"insert into `%1`.vendedor (codigo,nome,cliente,tipo,situacaosaude) values ('0001','ZECA','ANA','OPERADOR','APTO'),"
