@@ -81,7 +81,7 @@ void ProductCodeFilter(benchmark::State& state)
     s.FormShow();
     for (auto _ : state) {
         s.FiltroOffClick();
-        s.filterEdits.value(QStringLiteral("CodigoProduto"))->setText(QStringLiteral("P4321"));
+        s.findChild<QLineEdit*>(QStringLiteral("CodigoProduto"))->setText(QStringLiteral("P4321"));
         ui::runGuarded([&] { s.FiltroSigaClick(); });
         benchmark::DoNotOptimize(s.module->Venda().recordCount());
     }

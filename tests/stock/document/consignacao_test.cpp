@@ -400,7 +400,7 @@ TEST_F(ConsignmentReturn, F3OnTheObjectChoosesTheConsignment)
     });
     poll->start();
     selectListColumn(u"PLACA"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_F3);
+    QTest::keyClick(listGrid(s), Qt::Key_F3);
     EXPECT_EQ(value(u"select placa from venda where numero='CD-2'"_s), u"VC-1"_s) << qPrintable(lastMessage());
     EXPECT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
 }
@@ -422,12 +422,12 @@ TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
         ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
     });
     poll->start();
-    s.DbgVendaDetalhe->setFocus();
-    const ui::QueryGridModel* items = s.itemModel;
+    linesGrid(s)->setFocus();
+    const ui::QueryGridModel* items = linesModel(s);
     if (items->rowCount() == 0)
         s.IncluirClick();
-    s.DbgVendaDetalhe->setCurrentIndex(items->index(0, items->columnOf(u"CODIGO"_s)));
-    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_F3);
+    linesGrid(s)->setCurrentIndex(items->index(0, items->columnOf(u"CODIGO"_s)));
+    QTest::keyClick(linesGrid(s), Qt::Key_F3);
     db::Query& d = s.module->Detalhe();
     EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
     EXPECT_EQ(d.textOf(u"CLASSIFICACAOFISCAL"_s), recnoOf(u"VC-1"_s, u"P1"_s));

@@ -225,7 +225,7 @@ TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)
     line(u"VN-1"_s, u"P1"_s);
     exec(u"insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('VN-1-F01','CLIENTE A','LOJA',2,10)"_s);
     TEstoqueSaida& s = open();
-    s.DbgVendaDetalhe->setFocus();
+    linesGrid(s)->setFocus();
     ASSERT_EQ(s.module->state.TabelaAtiva, &s.module->Detalhe());
     click(u"Excluir"_s);
     EXPECT_EQ(lastMessage(), u"JOAO não é possível excluir itens pois já existem pagamentos associados a esta Nota, para tal é "
@@ -234,7 +234,7 @@ TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)
 
     // The confirmation answered "NAO" deletes nothing.
     hub().ListaConfigRede << u"confirmaexclusao"_s;
-    s.DbgVenda->setFocus();
+    listGrid(s)->setFocus();
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"NAO"_s);
     click(u"Excluir"_s);

@@ -79,9 +79,9 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
         EXPECT_EQ(s.TabelaDetalhe, QLatin1String(c.items));
         EXPECT_EQ(s.findChild<QLabel*>(u"Memo3"_s)->text(), vertical(c.side));
         EXPECT_EQ(s.windowTitle(), QString::fromUtf8(c.title) + u"0)"_s);
-        const int customer = s.vendaModel->columnOf(u"CLIENTE"_s);
+        const int customer = listModel(s)->columnOf(u"CLIENTE"_s);
         ASSERT_GE(customer, 0);
-        EXPECT_EQ(s.vendaModel->headerData(customer, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(c.customer));
+        EXPECT_EQ(listModel(s)->headerData(customer, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(c.customer));
         EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), QLatin1String(c.validation));
         EXPECT_EQ(s.DireitoExcluir, QLatin1String(c.deleteKey));
         if (*c.cancelKey) {
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
         hub().ListaDireitos << u"vendaretroativo"_s;
         TEstoqueSaida& s = open();
         EXPECT_EQ(s.kind(), c.kind);
-        EXPECT_EQ(s.kindButtons[Kind::Venda]->isEnabled(), c.saleEnabled);
+        EXPECT_EQ(kindButton(s, Kind::Venda)->isEnabled(), c.saleEnabled);
         if (c.kind == Kind::Venda && c.saleEnabled) {
             EXPECT_EQ(s.windowTitle(), u"Venda de Produtos (Qtde Itens=2)"_s);
         }
@@ -177,10 +177,10 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
     // A fiscal workstation never consigns.
     hub().ListaDireitos = {u"vendaver"_s, u"consignacaover"_s};
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
-    EXPECT_FALSE(open().kindButtons[Kind::VendaConsignada]->isEnabled());
+    EXPECT_FALSE(kindButton(open(), Kind::VendaConsignada)->isEnabled());
     screen.reset();
     hub().setSetting(u"ImpressoraFiscal"_s, QString());
-    EXPECT_TRUE(open().kindButtons[Kind::VendaConsignada]->isEnabled());
+    EXPECT_TRUE(kindButton(open(), Kind::VendaConsignada)->isEnabled());
 }
 
 TEST_F(DocumentTest, EveryRightTheKindsCheckHasItsCatalogueLine)

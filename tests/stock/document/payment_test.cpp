@@ -81,7 +81,7 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
     EXPECT_EQ(value(u"select total from venda where numero='VN-1'"_s).toDouble(), 45);
     EXPECT_EQ(value(u"select coalesce(descontototal,'null') from venda where numero='VN-1'"_s), u"null"_s);
     EXPECT_EQ(v.textOf(u"NUMERO"_s), u"VN-1"_s);
-    EXPECT_EQ(s.totals.value(u"DescontoTotal"_s)->text(), QString());
+    EXPECT_EQ(totalEdit(s, u"DescontoTotal"_s)->text(), QString());
     // Nothing left to spread.
     click(u"RatiarDesconto"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, Não existe Desconto no Total Geral para ser Ratiado !!!"_s);
@@ -165,10 +165,10 @@ TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
     document(u"PF-1"_s, u"9"_s, u"2026-12-14"_s, {u"total=30"_s});
     hub().ListaDireitos << u"pedidofornver"_s;
     TEstoqueSaida& s = open();
-    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    QLineEdit* discount = totalEdit(s, u"DescontoTotal"_s);
     const auto leave = [&] {
         discount->setFocus();
-        s.DbgVenda->setFocus(Qt::TabFocusReason);
+        listGrid(s)->setFocus(Qt::TabFocusReason);
         QCoreApplication::sendPostedEvents(&s, QEvent::MetaCall);
     };
     ui::MessageBoxScript::queue(u"NAO"_s);

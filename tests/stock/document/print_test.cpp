@@ -84,7 +84,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
     EXPECT_EQ(attention(u"CP-2"_s), QString());
     s.findChild<QPushButton*>(u"SaidaImprimir"_s)->click();
     EXPECT_FALSE(shown(u"PnImprimir"_s));
-    EXPECT_EQ(QApplication::focusWidget(), s.DbgVenda);
+    EXPECT_EQ(QApplication::focusWidget(), listGrid(s));
 }
 
 TEST_F(DocumentPrint, EachKindOffersItsLayouts)

@@ -300,7 +300,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), u"Emitir Boleto Bancário"_s);
     testing_support::keepPicture(shell::Screens::lastStandIn()->grab(), u"boleto-bancario.png"_s);
     EXPECT_EQ(slips(), QStringList{u"VN-1-F02|CLIENTE A|10|12/01/27|55|CONTA 1|ND12|"_s + payerA});
-    EXPECT_EQ(QApplication::focusWidget(), screen->DbgRecPag);
+    EXPECT_EQ(QApplication::focusWidget(), ledgerGrid(*screen));
 
     // None marked: every row; a name that differs from the trade name is
     // followed by the trade name's first ten characters.

@@ -231,7 +231,7 @@ TEST_F(DocumentTransfer, TheFreightBecomesAPaidOrAPayableRow)
     open();
     choose(Kind::Compra);
     // Saving a freight on the document offers the panel.
-    QLineEdit* freight = screen->totals.value(u"DbFrete"_s);
+    QLineEdit* freight = totalEdit(*screen, u"DbFrete"_s);
     freight->setFocus();
     freight->selectAll();
     QTest::keyClicks(freight, u"30"_s);

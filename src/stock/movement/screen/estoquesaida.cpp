@@ -727,13 +727,19 @@ TEstoqueSaida* TEstoqueSaida::Mostrar(shell::HubContext& hub, QWidget* parent, c
         return screen;
     screen->FormShow();
     if (args.contains(u"SemOrcamento"_s))
-        screen->kindButtons[Kind::Orcamento]->setEnabled(false);
+        screen->withholdKind(Kind::Orcamento);
     // The whole display even where no window manager maximises it.
     if (QScreen* display = screen->screen())
         screen->setGeometry(display->availableGeometry());
     screen->showMaximized();
     return screen;
 }
+
+bool TEstoqueSaida::kindOffered(Kind kind) const { return kindButtons.at(kind)->isEnabled(); }
+
+void TEstoqueSaida::withholdKind(Kind kind) { kindButtons.at(kind)->setEnabled(false); }
+
+void TEstoqueSaida::setRecordFilter(const QString& recno) { filterEdits.value(u"RecnoFiltro"_s)->setText(recno); }
 
 void TEstoqueSaida::FormShow()
 {

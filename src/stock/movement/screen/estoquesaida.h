@@ -257,21 +257,14 @@ public:
     void NotaDav();
     void NotaA4UnidadeRelacionada();
 
+    // Whether the option of a kind is offered (enabled by the user's
+    // rights); an opening that leaves a kind out turns its option off.
+    bool kindOffered(Kind kind) const;
+    void withholdKind(Kind kind);
+    // The filter's "Registro" field, as a user types it.
+    void setRecordFilter(const QString& recno);
+
     std::unique_ptr<TEstoqueArq> module;
-    QTableView* DbgVenda = nullptr;
-    QTableView* DbgVendaDetalhe = nullptr;
-    QTableView* DbgRecPag = nullptr;
-    ui::QueryGridModel* vendaModel = nullptr;
-    ui::QueryGridModel* itemModel = nullptr;
-    ui::QueryGridModel* ledgerModel = nullptr;
-    QHash<QString, QPushButton*> buttons;  // by object name
-    std::map<Kind, QRadioButton*> kindButtons;
-    QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
-    QFrame* PnFiltro = nullptr;
-    QHash<QString, QLineEdit*> filterEdits;  // by object name
-    QComboBox* CbOrdem = nullptr;
-    QRadioButton* CkCrescente = nullptr;
-    QCheckBox* Ck50 = nullptr;
     // "P" prints at once, "V" previews.
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
@@ -371,9 +364,25 @@ private:
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
     shell::HubContext& hub_;
-    // Controls no one outside the screen reaches: the status panels, the
-    // document's memo, the captions by name, the ledger rows' buttons, the
-    // filter's employee and company lists and its descending order.
+    // The controls, which no one outside the screen reaches (a test finds
+    // them by their object names): the document list, its lines and its
+    // ledger rows with their models, the buttons of the bars and panels by
+    // object name, the kinds' options, the totals strip, the filter panel,
+    // the status panels, the document's memo and the captions by name.
+    QTableView* DbgVenda = nullptr;
+    QTableView* DbgVendaDetalhe = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    ui::QueryGridModel* vendaModel = nullptr;
+    ui::QueryGridModel* itemModel = nullptr;
+    ui::QueryGridModel* ledgerModel = nullptr;
+    QHash<QString, QPushButton*> buttons;  // by object name
+    std::map<Kind, QRadioButton*> kindButtons;
+    QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
+    QFrame* PnFiltro = nullptr;
+    QHash<QString, QLineEdit*> filterEdits;  // by object name
+    QComboBox* CbOrdem = nullptr;
+    QRadioButton* CkCrescente = nullptr;
+    QCheckBox* Ck50 = nullptr;
     QLabel* Status[4] = {};
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
