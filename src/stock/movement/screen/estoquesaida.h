@@ -45,6 +45,7 @@ struct GridColumn;
 
 namespace stock::internal {
 
+class DocumentFilter;
 class PrintChoice;
 
 // Whether a ledger row of `rowKind` goes on the note of a document of
@@ -157,6 +158,9 @@ public:
     QString cancelRight() const override { return DireitoCancelar; }
     void reloadDocument(const QString& recno) override;
     void leavePanels() override { SaidaObjetosClick(); }
+    void filterChosen() override { FiltroSigaClick(); }
+    void filterCancelled() override { CancelaFiltroClick(true); }
+    void focusNext() override { focusNextChild(); }
     void leaveConversion() override { SaidaConverterClick(); }
     void printChosen(bool toPrinter) override { SigaImprimirClick(toPrinter); }
     void choosePrinter() override;
@@ -319,13 +323,13 @@ private:
     QWidget* buildKinds();
     QWidget* buildToolbar();
     QWidget* buildGrids();
-    void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
-    // The print panel (a feature of the screen).
+    // The print panel and the filter panel (features of the screen).
     PrintChoice& printChoice() const;
+    DocumentFilter& filter() const;
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The A5 notes' payment lines: the document's own ledger rows, up to
@@ -367,8 +371,7 @@ private:
     // The controls, which no one outside the screen reaches (a test finds
     // them by their object names): the document list, its lines and its
     // ledger rows with their models, the buttons of the bars and panels by
-    // object name, the kinds' options, the totals strip, the filter panel,
-    // the status panels, the document's memo and the captions by name.
+    // object name, the kinds' options, the totals strip, the status panels, the document's memo and the captions by name.
     QTableView* DbgVenda = nullptr;
     QTableView* DbgVendaDetalhe = nullptr;
     QTableView* DbgRecPag = nullptr;
@@ -378,11 +381,6 @@ private:
     QHash<QString, QPushButton*> buttons;  // by object name
     std::map<Kind, QRadioButton*> kindButtons;
     QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
-    QFrame* PnFiltro = nullptr;
-    QHash<QString, QLineEdit*> filterEdits;  // by object name
-    QComboBox* CbOrdem = nullptr;
-    QRadioButton* CkCrescente = nullptr;
-    QCheckBox* Ck50 = nullptr;
     QLabel* Status[4] = {};
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
@@ -391,9 +389,6 @@ private:
     QPlainTextEdit* MemoVenda = nullptr;
     QHash<QString, QLabel*> labels;
     QFrame* PnRecibo = nullptr;
-    QComboBox* FuncionarioFiltro = nullptr;
-    QComboBox* EmpresaFiltro = nullptr;
-    QRadioButton* CkDecrescente = nullptr;
     Kind kind_ = Kind::Venda;
     // Fields hidden and captions, by upper-case name, of the header and item grids.
     QSet<QString> headerHidden_, itemHidden_;
