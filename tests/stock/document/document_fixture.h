@@ -14,7 +14,6 @@
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/kinds.h"
-#include "stock/movement/screen/printchoice.h"
 #include "stock/movement/screen/serials.h"
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,7 +36,6 @@ using testing_support::messages;
 
 // The batch, serial and conversion panels of a screen.
 inline stock::internal::BatchPanel& batchPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::BatchPanel>(s); }
-inline stock::internal::PrintChoice& printPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::PrintChoice>(s); }
 inline stock::internal::SerialPanel& serialPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::SerialPanel>(s); }
 inline stock::internal::DocumentConversion& conversionOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::DocumentConversion>(s); }
 

@@ -50,9 +50,9 @@ protected:
     void print(const QString& layout)
     {
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"Print"_s)->click();
     }
     static QStringList tmpRows(const QString& sql)
@@ -289,7 +289,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
     // Esc typed in the print panel's listing leaves the letter.
     print(u"Carta de Correção de Nota Fiscal ( Errata )"_s);
     ASSERT_TRUE(shown(u"PnErrata"_s));
-    QTest::keyClick(printPanelOf(s).CbTipoListagem, Qt::Key_Escape);
+    QTest::keyClick(named<QComboBox>(s, u"CbTipoListagem"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnErrata"_s));
 }
 

@@ -124,7 +124,7 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
 {
     TEstoqueSaida& s = open();
     // Nothing configured: every layout of the kind in the catalogue.
-    const int all = printPanelOf(s).CbTipoListagem->count();
+    const int all = named<QComboBox>(s, u"CbTipoListagem"_s)->count();
     EXPECT_GT(all, 1);
     EXPECT_GT(conversionOf(s).choices().count(), 0);
     for (int i = 0; i < conversionOf(s).choices().count(); ++i)
@@ -132,8 +132,8 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     exec(u"update configgr set TipoImpressao='[Venda] Nota Simples A4\n[Compra] Nota Simples A4', "
          "TipoConversao='[Venda] Venda -> Simples Remessa'"_s);
     choose(Kind::Venda);
-    EXPECT_EQ(printPanelOf(s).CbTipoListagem->count(), 1);
-    EXPECT_EQ(printPanelOf(s).CbTipoListagem->itemText(0), u"Nota Simples A4"_s);
+    EXPECT_EQ(named<QComboBox>(s, u"CbTipoListagem"_s)->count(), 1);
+    EXPECT_EQ(named<QComboBox>(s, u"CbTipoListagem"_s)->itemText(0), u"Nota Simples A4"_s);
     EXPECT_EQ(conversionOf(s).choices().count(), 1);
     EXPECT_EQ(conversionOf(s).choices().itemText(0), u"Venda -> Simples Remessa"_s);
     // A fiscal workstation's sale offers of the catalogue only the fiscal layouts.
@@ -141,10 +141,10 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     screen.reset();
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
     TEstoqueSaida& f = open();
-    ASSERT_GT(printPanelOf(f).CbTipoListagem->count(), 0);
-    EXPECT_LT(printPanelOf(f).CbTipoListagem->count(), all);
-    for (int i = 0; i < printPanelOf(f).CbTipoListagem->count(); ++i)
-        EXPECT_TRUE(printPanelOf(f).CbTipoListagem->itemText(i).contains(u"Fiscal"_s)) << qPrintable(printPanelOf(f).CbTipoListagem->itemText(i));
+    ASSERT_GT(named<QComboBox>(f, u"CbTipoListagem"_s)->count(), 0);
+    EXPECT_LT(named<QComboBox>(f, u"CbTipoListagem"_s)->count(), all);
+    for (int i = 0; i < named<QComboBox>(f, u"CbTipoListagem"_s)->count(); ++i)
+        EXPECT_TRUE(named<QComboBox>(f, u"CbTipoListagem"_s)->itemText(i).contains(u"Fiscal"_s)) << qPrintable(named<QComboBox>(f, u"CbTipoListagem"_s)->itemText(i));
 }
 
 TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)

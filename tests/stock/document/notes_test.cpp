@@ -38,9 +38,9 @@ protected:
     void print(const QString& layout)
     {
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
         ASSERT_TRUE(screen->lastNote) << qPrintable(layout);
     }

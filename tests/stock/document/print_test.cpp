@@ -38,9 +38,9 @@ protected:
     {
         click(u"PreviewGeral"_s);
         ASSERT_TRUE(shown(u"PnImprimir"_s));
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(toPrinter ? u"Print"_s : u"SigaImprimir"_s)->click();
     }
     QString note() const { return screen->lastNote ? screen->lastNote->text() : QString(); }
@@ -73,8 +73,8 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
         EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {number}));
         click(u"PreviewGeral"_s);
         EXPECT_TRUE(shown(u"PnImprimir"_s));
-        EXPECT_EQ(printPanelOf(s).EdPis->text(), u"0,65"_s);
-        return printPanelOf(s).Att->text();
+        EXPECT_EQ(named<QLineEdit>(s, u"EdPis"_s)->text(), u"0,65"_s);
+        return named<QLineEdit>(s, u"Att"_s)->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
     testing_support::keepPicture(s.grab(), u"estoquesaida-imprimir.png"_s);
@@ -93,8 +93,8 @@ TEST_F(DocumentPrint, EachKindOffersItsLayouts)
     TEstoqueSaida& s = open();
     const auto offered = [&] {
         QStringList out;
-        for (int i = 0; i < printPanelOf(s).CbTipoListagem->count(); ++i)
-            out << printPanelOf(s).CbTipoListagem->itemText(i);
+        for (int i = 0; i < named<QComboBox>(s, u"CbTipoListagem"_s)->count(); ++i)
+            out << named<QComboBox>(s, u"CbTipoListagem"_s)->itemText(i);
         return out;
     };
     const struct {

@@ -49,9 +49,9 @@ protected:
     {
         click(u"PreviewGeral"_s);
         ASSERT_TRUE(shown(u"PnImprimir"_s));
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         QPushButton* button = screen->findChild<QPushButton*>(toPrinter ? u"Print"_s : u"SigaImprimir"_s);
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Space);

@@ -43,9 +43,9 @@ protected:
     {
         screen->lastNote.reset();
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(button)->click();
     }
     QString note() const { return screen->lastNote ? screen->lastNote->text() : QString(); }
@@ -282,7 +282,7 @@ TEST_F(SimpleNotes, TheDavNoteIdentifiesIssuerAndAddressee)
     exec(u"update osdet set qtde=2,precovenda=12.5,total=25 where numero='OR-5'"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(printPanelOf(*screen).CbTipoListagem->count(), 1);
+    ASSERT_EQ(named<QComboBox>(*screen, u"CbTipoListagem"_s)->count(), 1);
     print(u"Modelo único PAF"_s);
     ASSERT_TRUE(screen->lastNote);
     const QString text = note();
