@@ -159,7 +159,7 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     const QStringList header = titles(listModel(s));
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Cliente Cedente [ F3 ]"_s));
-    EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
+    EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
     testing_support::keepPicture(s.grab(), u"estoquesaida-morvekhaus.png"_s);
 }
 
@@ -184,15 +184,15 @@ TEST_F(AppearanceTest, TheFiscalEditionsSaleLocksWhatTheCouponPrinted)
     TEstoqueSaida& s = open();
     for (const char* hidden : {"BtNfe", "Historico", "BtMenuCliente", "VerFornecedor", "BtMenuEstoque", "BtValidade", "PnRecibo"})
         EXPECT_FALSE(shown(QString::fromLatin1(hidden))) << hidden;
-    db::Query& items = s.module->dataset(u"VendaDet"_s);
-    EXPECT_EQ(s.module->onSetText(items, u"DESCRICAO"_s), u"ReadOnly"_s);
-    EXPECT_EQ(s.module->onSetText(s.module->Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
+    db::Query& items = s.documentModule().dataset(u"VendaDet"_s);
+    EXPECT_EQ(s.documentModule().onSetText(items, u"DESCRICAO"_s), u"ReadOnly"_s);
+    EXPECT_EQ(s.documentModule().onSetText(s.documentModule().Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
     EXPECT_FALSE(titles(listModel(s)).contains(u"Objeto"_s));
     EXPECT_TRUE(titles(linesModel(s)).contains(u"CFOP"_s));
     // Another kind gets its fields and buttons back.
     choose(Kind::Compra);
-    EXPECT_EQ(s.module->onSetText(items, u"DESCRICAO"_s), u"VendaDetDESCRICAOSetText"_s);
-    EXPECT_NE(s.module->onSetText(s.module->Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
+    EXPECT_EQ(s.documentModule().onSetText(items, u"DESCRICAO"_s), u"VendaDetDESCRICAOSetText"_s);
+    EXPECT_NE(s.documentModule().onSetText(s.documentModule().Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
     EXPECT_TRUE(shown(u"Historico"_s));
     EXPECT_FALSE(titles(linesModel(s)).contains(u"CFOP"_s));
 }
@@ -246,7 +246,7 @@ TEST_F(AppearanceTest, AmountsShowTheirDecimals)
     exec(u"delete from recpag"_s);
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (1,'VN-1-F1','CLIENTE A','LOJA','2',30.4)"_s);
     TEstoqueSaida& s = open();
-    s.module->Venda().first();
+    s.documentModule().Venda().first();
     s.ScrollVenda();
     EXPECT_EQ(totalEdit(s, u"TotalGeral"_s)->text(), u"199,00"_s);
     const int valor = ledgerModel(s)->columnOf(u"VALORPREVISTO"_s);
@@ -262,7 +262,7 @@ TEST_F(AppearanceTest, AmountsShowTheirDecimals)
     QLineEdit* freight = totalEdit(s, u"DescontoTotal"_s);
     freight->setText(u"0,00"_s);
     emit freight->editingFinished();
-    EXPECT_EQ(s.module->Venda().state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.documentModule().Venda().state(), db::DatasetState::Browse);
 }
 
 TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
@@ -307,10 +307,10 @@ TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
     hub().ListaDireitos << u"vendamudavendapaga"_s;
     linesGrid(s)->setFocus();
     s.IncluirClick();
-    ASSERT_EQ(s.module->Detalhe().state(), db::DatasetState::Insert);
+    ASSERT_EQ(s.documentModule().Detalhe().state(), db::DatasetState::Insert);
     leaveAndComeBack();
-    EXPECT_EQ(s.module->Detalhe().state(), db::DatasetState::Insert);
-    s.module->Detalhe().cancel();
+    EXPECT_EQ(s.documentModule().Detalhe().state(), db::DatasetState::Insert);
+    s.documentModule().Detalhe().cancel();
     // Once the register opened from here, activation leaves the rows alone;
     // a repaint of the whole window still reloads them.
     hub().ListaDireitos << u"estverestoque"_s;

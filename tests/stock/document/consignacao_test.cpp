@@ -91,7 +91,7 @@ protected:
     }
     void goTo(const QString& number)
     {
-        db::Query& v = screen->module->Venda();
+        db::Query& v = screen->documentModule().Venda();
         ASSERT_TRUE(v.locate(u"NUMERO"_s, {number})) << qPrintable(number);
         screen->ScrollVenda();
     }
@@ -402,7 +402,7 @@ TEST_F(ConsignmentReturn, F3OnTheObjectChoosesTheConsignment)
     selectListColumn(u"PLACA"_s);
     QTest::keyClick(listGrid(s), Qt::Key_F3);
     EXPECT_EQ(value(u"select placa from venda where numero='CD-2'"_s), u"VC-1"_s) << qPrintable(lastMessage());
-    EXPECT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
+    EXPECT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
 }
 
 TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
@@ -428,7 +428,7 @@ TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
         s.IncluirClick();
     linesGrid(s)->setCurrentIndex(items->index(0, items->columnOf(u"CODIGO"_s)));
     QTest::keyClick(linesGrid(s), Qt::Key_F3);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
     EXPECT_EQ(d.textOf(u"CLASSIFICACAOFISCAL"_s), recnoOf(u"VC-1"_s, u"P1"_s));
     EXPECT_EQ(d.fieldByName(u"QTDE"_s).asFloat(), 3);

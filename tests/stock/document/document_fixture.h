@@ -175,7 +175,7 @@ protected:
     QStringList listed() const
     {
         QStringList out;
-        db::Query& v = screen->module->Venda();
+        db::Query& v = screen->documentModule().Venda();
         for (int r = 1; r <= v.recordCount(); ++r) {
             v.moveTo(r);
             out << v.textOf(u"NUMERO"_s);
@@ -214,7 +214,7 @@ protected:
         QTableView* grid = listGrid(*screen);
         const ui::QueryGridModel* model = modelOf(grid);
         grid->setFocus();
-        grid->setCurrentIndex(model->index(std::max(0, screen->module->Venda().recNo() - 1), model->columnOf(field)));
+        grid->setCurrentIndex(model->index(std::max(0, screen->documentModule().Venda().recNo() - 1), model->columnOf(field)));
     }
 
     std::unique_ptr<TEstoqueSaida> screen;

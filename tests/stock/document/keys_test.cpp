@@ -14,7 +14,7 @@ TEST_F(DocumentTest, KeysOfTheListAndTheItems)
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s});
     line(u"VN-1"_s, u"P1"_s);
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // Ctrl+Delete deletes nothing.
     selectListColumn(u"CLIENTE"_s);
     QTest::keyClick(listGrid(s), Qt::Key_Delete, Qt::ControlModifier);
@@ -29,9 +29,9 @@ TEST_F(DocumentTest, KeysOfTheListAndTheItems)
     selectListColumn(u"TOTAL"_s);
     QTest::keyClick(listGrid(s), Qt::Key_A);
     EXPECT_EQ(QApplication::focusWidget(), linesGrid(s));
-    EXPECT_EQ(s.module->state.TabelaAtiva, &s.module->Detalhe());
+    EXPECT_EQ(s.documentModule().state.TabelaAtiva, &s.documentModule().Detalhe());
     // Enter on the last item column adds a line while there are no ledger rows.
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     const int last = linesModel(s)->columnCount() - 1;
     linesGrid(s)->setCurrentIndex(linesModel(s)->index(0, last));
     QTest::keyClick(linesGrid(s), Qt::Key_Return);
@@ -60,7 +60,7 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // F3 on the customer: the account screen leaves the chosen name.
     exec(u"insert into cliente (fantasia,nome,empresa) values ('BRUNO','BRUNO','LOJA')"_s);
     QStringList asked;
@@ -84,7 +84,7 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
     ui::MessageBoxScript::clear();
     QTest::keyClick(listGrid(m), Qt::Key_F3);
     EXPECT_EQ(lastMessage(), u"JOAO defina primeiro a Empresa !!!"_s);
-    EXPECT_EQ(m.module->Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
+    EXPECT_EQ(m.documentModule().Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
 }
 
 // The staff, reseller and batch look-ups open on what their conditions
@@ -135,7 +135,7 @@ TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
         QTableView* grid = c.header ? listGrid(s) : linesGrid(s);
         const ui::QueryGridModel* model = c.header ? listModel(s) : linesModel(s);
         EXPECT_EQ(lookUp(grid, model, column, c.key), QStringList{QString::fromUtf16(c.listed)});
-        db::Query& row = c.header ? s.module->Venda() : s.module->Detalhe();
+        db::Query& row = c.header ? s.documentModule().Venda() : s.documentModule().Detalhe();
         EXPECT_EQ(row.textOf(column), QString::fromUtf16(c.listed));
         // A batch is chosen by its balance and its validity.
         if (column == u"LOTE"_s) {
@@ -200,7 +200,7 @@ TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
     click(u"VerProdutos"_s);
     EXPECT_EQ(search.value(0), u"LOJA"_s);
     EXPECT_EQ(search.value(2), u"tipoproduto<>'Consumo'"_s);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_EQ(d.state(), db::DatasetState::Insert);
     EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P9"_s);
     EXPECT_EQ(d.textOf(u"DESCRICAO"_s), u"PARAFUSO"_s);
@@ -247,7 +247,7 @@ TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
     s = shell::Screens::openOf<TEstoqueSaida>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->kind(), Kind::Orcamento);
-    db::Query& v = s->module->Venda();
+    db::Query& v = s->documentModule().Venda();
     ASSERT_EQ(v.recordCount(), 1);
     EXPECT_EQ(v.textOf(u"NUMERO"_s), u"OR-2"_s);
     EXPECT_TRUE(!buttonOf(*s, u"FiltroOn"_s)->isHidden());
@@ -294,7 +294,7 @@ TEST_F(DocumentTest, ADoubleClickMarksAQuoteLineForConversionAndUnmarksIt)
     hub().ListaDireitos << u"orcamentover"_s << u"orcamentoalterar"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(s.module->Detalhe().recordCount(), 1);
+    ASSERT_EQ(s.documentModule().Detalhe().recordCount(), 1);
     const QModelIndex cell = linesModel(s)->index(0, 0);
     linesGrid(s)->setCurrentIndex(cell);
     emit linesGrid(s)->doubleClicked(cell);
@@ -315,7 +315,7 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
          "('P7','LOJA','PRODUTO SETE',5,'S','UN',10,'Produto')"_s);
     hub().ListaConfigRede << u"converterdolar"_s;  // prices in the local currency
     TEstoqueSaida& s = open();
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     QTableView* g = linesGrid(s);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Insert);
@@ -353,7 +353,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     hub().ListaDireitos << u"consignacaover"_s << u"consignacaoincluir"_s << u"consignacaoalterar"_s << u"consignacaoalteravalor"_s;
     TEstoqueSaida& s = open();
     choose(Kind::VendaConsignada);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_TRUE(d.hasField(u"QTDEDEV"_s)) << qPrintable(d.sql);
     const auto cell = [&](const char* column) {
         return linesModel(s)->data(linesModel(s)->index(0, linesModel(s)->columnOf(QLatin1String(column))), Qt::DisplayRole).toString();
@@ -363,7 +363,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     EXPECT_EQ(cell("TOTALATUAL"), u"18"_s);
     // They are read, never typed.
     for (const char* column : {"QTDEDEV", "QTDEATUAL", "TOTALATUAL"})
-        EXPECT_EQ(s.module->onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
+        EXPECT_EQ(s.documentModule().onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
     // A line typed on the consignment posts beside them.
     db::Query q;
     ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
@@ -397,7 +397,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
 
     // Another kind's lines have none of them.
     choose(Kind::Venda);
-    EXPECT_FALSE(s.module->Detalhe().hasField(u"QTDEDEV"_s));
+    EXPECT_FALSE(s.documentModule().Detalhe().hasField(u"QTDEDEV"_s));
 }
 
 TEST_F(DocumentTest, ARightClickShowsTheControlsHelp)

@@ -82,7 +82,7 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
         const int customer = listModel(s)->columnOf(u"CLIENTE"_s);
         ASSERT_GE(customer, 0);
         EXPECT_EQ(listModel(s)->headerData(customer, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(c.customer));
-        EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), QLatin1String(c.validation));
+        EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), QLatin1String(c.validation));
         EXPECT_EQ(s.DireitoExcluir, QLatin1String(c.deleteKey));
         if (*c.cancelKey) {
             EXPECT_EQ(s.DireitoCancelar, QLatin1String(c.cancelKey));
@@ -92,8 +92,8 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
             EXPECT_TRUE(shown(b)) << qPrintable(b);
         for (const QString& b : QString::fromLatin1(c.hidden).split(u';', Qt::SkipEmptyParts))
             EXPECT_FALSE(shown(b)) << qPrintable(b);
-        EXPECT_EQ(s.module->state.DetalheAtual,
-                  &s.module->dataset(QLatin1String(c.items) == u"osdet"_s ? u"OsDet"_s : u"VendaDet"_s));
+        EXPECT_EQ(s.documentModule().state.DetalheAtual,
+                  &s.documentModule().dataset(QLatin1String(c.items) == u"osdet"_s ? u"OsDet"_s : u"VendaDet"_s));
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(DocumentTest, FlagsAKindLeavesUnsetCarryOverButExpeditionChecksNoCustomer
     // Expedição after Compra: no supplier check left on the customer.
     choose(Kind::Compra);
     choose(Kind::Expedicao);
-    EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), QString());
+    EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), QString());
 }
 
 TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalogue)

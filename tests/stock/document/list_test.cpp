@@ -110,7 +110,7 @@ TEST_F(DocumentTest, AnEmptyFilterStaysOffAndABadDateKeepsTheFocus)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    const QString sql = s.module->Venda().sql;
+    const QString sql = s.documentModule().Venda().sql;
     click(u"FiltroOff"_s);
     click(u"FiltroSiga"_s);
     EXPECT_TRUE(shown(u"FiltroOff"_s));
@@ -123,7 +123,7 @@ TEST_F(DocumentTest, AnEmptyFilterStaysOffAndABadDateKeepsTheFocus)
     EXPECT_EQ(lastMessage(), u"JOAO a data Inicial está Incorreta, por favor Verifique."_s);
     EXPECT_TRUE(filterPanel(s)->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), filterEdit(s, u"InicioFiltro"_s));
-    EXPECT_EQ(s.module->Venda().sql, sql);
+    EXPECT_EQ(s.documentModule().Venda().sql, sql);
     // Esc closes the panel.
     QTest::keyClick(filterEdit(s, u"InicioFiltro"_s), Qt::Key_Escape);
     EXPECT_FALSE(filterPanel(s)->isVisible());
@@ -190,7 +190,7 @@ TEST_F(DocumentTest, ATitleClickOrdersByItsColumnAndKeepsTheDocument)
     document(u"VN-2"_s, u"1"_s, u"2026-12-14"_s, {u"cliente='ANA'"_s});
     document(u"VN-3"_s, u"1"_s, u"2026-12-14"_s, {u"cliente='BETO'"_s});
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-3"_s}));
     const int column = listModel(s)->columnOf(u"CLIENTE"_s);
     listGrid(s)->horizontalHeader()->sectionClicked(column);
@@ -255,7 +255,7 @@ TEST_F(DocumentTest, EveryUndeliveredDispatchIsDrawnBlueOnWhite)
     // Whichever row is current, each keeps its own colours.
     for (int current = 0; current < 4; ++current) {
         listGrid(s)->setCurrentIndex(m->index(current, client));
-        ASSERT_EQ(s.module->Venda().recNo(), current + 1);
+        ASSERT_EQ(s.documentModule().Venda().recNo(), current + 1);
         for (int row = 0; row < 4; ++row) {
             SCOPED_TRACE(qPrintable(numbers[row] + u" with current "_s + numbers[current]));
             const bool open = numbers[row] == u"EX-2"_s || numbers[row] == u"EX-4"_s;
@@ -289,10 +289,10 @@ TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
     ASSERT_EQ(ledgerModel(s)->rowCount(), 1);
-    EXPECT_EQ(s.module->dataset(u"RecPag"_s).textOf(u"TIPO"_s), u"1"_s);
+    EXPECT_EQ(s.documentModule().dataset(u"RecPag"_s).textOf(u"TIPO"_s), u"1"_s);
     // A quote lists every ledger kind: only the receivable is marked.
     choose(Kind::Orcamento);
-    db::Query& r = s.module->dataset(u"RecPag"_s);
+    db::Query& r = s.documentModule().dataset(u"RecPag"_s);
     ASSERT_EQ(r.recordCount(), 2);
     for (int row = 1; row <= 2; ++row) {
         r.moveTo(row);

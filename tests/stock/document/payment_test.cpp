@@ -67,7 +67,7 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
         product(QString::fromLatin1(p));
     }
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-1"_s}));
     // Asked first; "NAO" changes nothing.
     ui::MessageBoxScript::queue(u"NAO"_s);
@@ -121,7 +121,7 @@ TEST_F(DocumentPayment, ThePaymentOpensReceivableOrPayableOnceTheChecksPass)
     line(u"VN-1"_s, u"P1"_s);
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"total=30"_s});
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // Nothing to pay.
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-0"_s}));
     s.ScrollVenda();
@@ -177,7 +177,7 @@ TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
     // A supplier order is never asked.
     choose(Kind::PedidoFornecedor);
     ASSERT_EQ(s.kind(), Kind::PedidoFornecedor);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"PF-1"_s);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"PF-1"_s);
     ui::MessageBoxScript::clear();
     leave();
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'|'));

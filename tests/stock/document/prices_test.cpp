@@ -33,8 +33,8 @@ protected:
         g->setCurrentIndex(at);
         ui::runGuarded([this, g] { screen->DuploClick(g); });
     }
-    double linePrice() const { return screen->module->Detalhe().fieldByName(u"PRECOVENDA"_s).asFloat(); }
-    double lineTotal() const { return screen->module->Detalhe().fieldByName(u"TOTAL"_s).asFloat(); }
+    double linePrice() const { return screen->documentModule().Detalhe().fieldByName(u"PRECOVENDA"_s).asFloat(); }
+    double lineTotal() const { return screen->documentModule().Detalhe().fieldByName(u"TOTAL"_s).asFloat(); }
 };
 
 TEST_F(DocumentPrices, TheCustomerListOrTheOnlyPriceOfferedIsTakenAtOnce)
@@ -171,12 +171,12 @@ TEST_F(DocumentPrices, APostedPurchaseLinePricesItsProductWhenTheShopSaysSo)
     hub().ListaDireitos << u"compraalterar"_s << u"compravalor"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
     const auto post = [&] {
         ui::runGuarded([&] {
             d.edit();
-            s.module->setFieldText(d, u"QTDE"_s, u"2"_s);
+            s.documentModule().setFieldText(d, u"QTDE"_s, u"2"_s);
             d.post();
         });
     };

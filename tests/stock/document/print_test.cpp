@@ -70,7 +70,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
     exec(u"insert into fornec (fantasia,contato) values ('ATACADO','ANA')"_s);
     TEstoqueSaida& s = open();
     const auto attention = [&](const QString& number) {
-        EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {number}));
+        EXPECT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {number}));
         click(u"PreviewGeral"_s);
         EXPECT_TRUE(shown(u"PnImprimir"_s));
         EXPECT_EQ(named<QLineEdit>(s, u"EdPis"_s)->text(), u"0,65"_s);
@@ -127,7 +127,7 @@ TEST_F(DocumentPrint, DispatchAndCustodyNotesNeedTheirDeliveries)
     hub().ListaDireitos << u"expedicaover"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Expedicao);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"EX-1"_s);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"EX-1"_s);
     print(u"Nota Expedição"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, não existem itens Entregues, impossível Imprimir nota de Expedição !!!"_s);
     EXPECT_FALSE(s.lastNote);

@@ -20,7 +20,7 @@ TEST_F(DocumentTest, TheLedgerAndTheItemsFollowTheCursor)
     hub().setSetting(u"ClienteLiberado"_s, u"T"_s);
     selectListColumn(u"CLIENTE"_s);
     QTest::keyClick(listGrid(s), Qt::Key_Down);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"VN-1"_s);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"VN-1"_s);
     EXPECT_EQ(ledgerModel(s)->rowCount(), 2);
     EXPECT_EQ(linesModel(s)->rowCount(), 2);
     EXPECT_TRUE(s.windowTitle().endsWith(u"(Qtde Itens=2)"_s)) << qPrintable(s.windowTitle());

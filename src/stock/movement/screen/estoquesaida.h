@@ -268,7 +268,6 @@ public:
     // The filter's "Registro" field, as a user types it.
     void setRecordFilter(const QString& recno);
 
-    std::unique_ptr<TEstoqueArq> module;
     // "P" prints at once, "V" previews.
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
@@ -368,6 +367,9 @@ private:
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
     shell::HubContext& hub_;
+    // The movement data module (the features and tests reach it through
+    // documentModule()).
+    std::unique_ptr<TEstoqueArq> module;
     // The controls, which no one outside the screen reaches (a test finds
     // them by their object names): the document list, its lines and its
     // ledger rows with their models, the buttons of the bars and panels by
