@@ -5,7 +5,7 @@
 #include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
-#include "stock/movement/screen/filterpanel.h"
+#include "stock/movement/screen/documentfilter.h"
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/pricechoice.h"

@@ -1,6 +1,6 @@
 // The document screen's filter panel: its fields, the order of the list and
 // its keys.
-#include "stock/movement/screen/filterpanel.h"
+#include "stock/movement/screen/documentfilter.h"
 #include "stock/movement/screen/panelkeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
