@@ -255,6 +255,25 @@ TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DocumentTest, TheWorkshopsHistoryOpensOnTheServiceOrdersWithTheOtherKindsOff)
+{
+    hub().ListaDireitos << u"osver"_s << u"pedidover"_s << u"pedidofornver"_s << u"internoentver"_s << u"internosaiver"_s
+                        << u"devfornecedorver"_s;
+    stock::registerScreens();
+    shell::Screens::open(hub(), u"TEstoqueSaida.HistoricoClick"_s, {});
+    auto* s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind(), Kind::OS);
+    EXPECT_TRUE(s->historyShown());
+    for (Kind off : {Kind::Pedido, Kind::PedidoFornecedor, Kind::EntradaInterno, Kind::SaidaInterno, Kind::DevolucaoFornecedor}) {
+        EXPECT_FALSE(s->kindOffered(off)) << qPrintable(kindButton(*s, off)->objectName());
+        EXPECT_FALSE(kindButton(*s, off)->isEnabled());
+    }
+    EXPECT_TRUE(s->kindOffered(Kind::Venda));
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(DocumentTest, EnteringTheLinesEnablesDeletingThemByTheKindsRight)
 {
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s);
