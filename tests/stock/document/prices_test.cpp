@@ -31,7 +31,7 @@ protected:
         const QModelIndex at = linesModel(*screen)->index(0, linesModel(*screen)->columnOf(u"PRECOVENDA"_s));
         g->setFocus();
         g->setCurrentIndex(at);
-        ui::runGuarded([this, g] { screen->DuploClick(g); });
+        emit g->doubleClicked(at);
     }
     double linePrice() const { return screen->documentModule().Detalhe().fieldByName(u"PRECOVENDA"_s).asFloat(); }
     double lineTotal() const { return screen->documentModule().Detalhe().fieldByName(u"TOTAL"_s).asFloat(); }

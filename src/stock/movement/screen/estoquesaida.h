@@ -12,10 +12,7 @@
 #include <map>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -99,15 +96,10 @@ public:
     // The print panel's "Recibo": the document's receipt on the A4 note.
     void ReciboSigaClick();
     std::shared_ptr<print::PageReport> lastMailing;
-    // A double click on the document list or its lines.
-    void DuploClick(QTableView* grid);
     void BtMenuEstoqueClick();
     void BtMenuClienteClick();
     void VerProdutosClick();
     void VerFornecedorClick();
-    // The key handler of the grids, totals fields and memos; true when the
-    // key was consumed.
-    bool keyDown(QWidget* sender, QKeyEvent* event);
 
     // MovementScreen
     Kind kind() const override { return kind_; }
@@ -318,6 +310,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A double click on the document list or its lines.
+    void DuploClick(QTableView* grid);
+    // The key handler of the grids, totals fields and memos; true when the
+    // key was consumed.
+    bool keyDown(QWidget* sender, QKeyEvent* event);
     void buildScreen();
     QWidget* buildKinds();
     QWidget* buildToolbar();
