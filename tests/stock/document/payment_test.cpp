@@ -159,6 +159,29 @@ TEST_F(DocumentPayment, ThePaymentOpensReceivableOrPayableOnceTheChecksPass)
     EXPECT_EQ(purchase.costCentre, u"COMPRAS"_s);
 }
 
+TEST_F(DocumentPayment, TheTotalsShowTheNewTotalOnceADiscountOrSurchargeIsTyped)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"update vendadet set qtde=3, total=30"_s);
+    TEstoqueSaida& s = open();
+    const struct {
+        const char* edit;
+        const char* typed;
+        double total;
+        const char* shown;
+    } cases[] = {{"DescontoTotal", "2,00", 28, "28,00"}, {"DbAcrescimo", "5", 33, "33,00"}, {"DescontoTotal", "0", 35, "35,00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit + std::string(" ") + c.typed);
+        QLineEdit* e = totalEdit(s, QLatin1String(c.edit));
+        e->setText(QString::fromUtf8(c.typed));
+        emit e->editingFinished();
+        EXPECT_DOUBLE_EQ(s.documentModule().Venda().fieldByName(u"TOTAL"_s).asFloat(), c.total);
+        EXPECT_EQ(totalEdit(s, u"TotalGeral"_s)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.typed)) << "what was typed stays as typed";
+    }
+}
+
 TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});

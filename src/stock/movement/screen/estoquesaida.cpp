@@ -515,6 +515,8 @@ QWidget* TEstoqueSaida::buildGrids()
                 if (!editing(v))
                     v.edit();
                 module->setFieldText(v, field, e->text());
+                // The document's total follows what was typed at once.
+                showTotals(e);
             });
         });
     }
@@ -1253,9 +1255,16 @@ void TEstoqueSaida::ScrollVenda()
     db::Query& v = module->Venda();
     module->ScrollVenda(v);
     MemoVenda->setPlainText(v.isOpen() && !v.isEmpty() ? v.textOf(u"OBSERVACAO"_s) : QString());
+    showTotals(nullptr);
+}
+
+void TEstoqueSaida::showTotals(const QLineEdit* typed)
+{
+    const db::Query& v = module->Venda();
     for (QLineEdit* e : std::as_const(totals))
-        e->setText(v.isOpen() && !v.isEmpty() ? documentAmountText(v.fieldByName(e->property("field").toString()), amountDecimals())
-                                              : QString());
+        if (e != typed)
+            e->setText(v.isOpen() && !v.isEmpty() ? documentAmountText(v.fieldByName(e->property("field").toString()), amountDecimals())
+                                                  : QString());
 }
 
 void TEstoqueSaida::ledgerOpened()

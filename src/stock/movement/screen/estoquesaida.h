@@ -346,6 +346,9 @@ private:
     QVariant listCell(int row, int column, int role) const;
     QVariant itemCell(int row, int column, int role) const;
     QVariant ledgerCell(int row, int column, int role) const;
+    // The totals strip filled from the document, but for the field just
+    // typed in (none: every field).
+    void showTotals(const QLineEdit* typed);
     // The decimals of the amounts shown (`Decimais`).
     int amountDecimals() const;
     bool typeCell(db::Query& dataset, ui::QueryGridModel* model, int row, const QString& field, const QString& text);
