@@ -56,7 +56,7 @@ void OpenSaleList(benchmark::State& state)
     for (auto _ : state) {
         stock::internal::TEstoqueSaida s(**hub);
         s.FormShow();
-        benchmark::DoNotOptimize(s.module->Venda().recordCount());
+        benchmark::DoNotOptimize(s.documentModule().Venda().recordCount());
     }
 }
 BENCHMARK(OpenSaleList)->Unit(benchmark::kMillisecond);
@@ -81,9 +81,9 @@ void ProductCodeFilter(benchmark::State& state)
     s.FormShow();
     for (auto _ : state) {
         s.FiltroOffClick();
-        s.filterEdits.value(QStringLiteral("CodigoProduto"))->setText(QStringLiteral("P4321"));
+        s.findChild<QLineEdit*>(QStringLiteral("CodigoProduto"))->setText(QStringLiteral("P4321"));
         ui::runGuarded([&] { s.FiltroSigaClick(); });
-        benchmark::DoNotOptimize(s.module->Venda().recordCount());
+        benchmark::DoNotOptimize(s.documentModule().Venda().recordCount());
     }
 }
 BENCHMARK(ProductCodeFilter)->Unit(benchmark::kMillisecond);

@@ -9,8 +9,6 @@
 #include "stock/product/screen/listaprodutoscaixa.h"
 #include "stock/rules/stockrecount.h"
 #include "stock/tools/tools.h"
-#include <QLineEdit>
-#include <QRadioButton>
 
 namespace stock {
 
@@ -38,7 +36,7 @@ namespace {
 internal::TEstoqueSaida* movementScreen(const shell::ScreenRequest& r, const QString& option = {})
 {
     internal::TEstoqueSaida* s = internal::TEstoqueSaida::Mostrar(r.hub, r.parent, r.args);
-    if (const auto kind = internal::kindOfButton(option); kind && s->kindButtons[*kind]->isEnabled())
+    if (const auto kind = internal::kindOfButton(option); kind && s->kindOffered(*kind))
         ui::runGuarded([&] { s->DefineNota(*kind); });
     return s;
 }
@@ -56,14 +54,14 @@ void registerScreens()
     // {record number, option names}: the one document of that record.
     shell::Screens::registerOpener(stock::screens::FiltroSigaClick, [](const shell::ScreenRequest& r) {
         internal::TEstoqueSaida* s = movementScreen(r, r.args.value(r.args.size() - 1));
-        s->filterEdits.value(QStringLiteral("RecnoFiltro"))->setText(r.args.value(0));
+        s->setRecordFilter(r.args.value(0));
         ui::runGuarded([&] { s->FiltroSigaClick(); });
     });
     // The workshop's history: the service orders of the history tables.
     shell::Screens::registerOpener(stock::screens::HistoricoClick, [](const shell::ScreenRequest& r) {
         internal::TEstoqueSaida* s = movementScreen(r, QStringLiteral("CkOS"));
         for (const char* option : {"CkPedido", "CkPedidoFornecedor", "CkEntradaInterno", "CkSaidaInterno", "CkDevolucaoFornecedor"})
-            s->kindButtons[*internal::kindOfButton(QLatin1String(option))]->setEnabled(false);
+            s->withholdKind(*internal::kindOfButton(QLatin1String(option)));
         ui::runGuarded([&] { s->HistoricoClick(); });
     });
     // The counters hand the company, the module, the condition and "S" when

@@ -221,9 +221,13 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
 
 // ------------------------------------------------------------ slips of ledger rows
 
-QString slipPayerBlock(const db::Query& c)
+} // namespace finance::internal
+
+QString finance::slipPayerBlock(const db::Query& c, SlipPayerForm form)
 {
+    using namespace Qt::StringLiterals;
     const auto f = [&](const char* name) { return c.textOf(QString::fromLatin1(name)).trimmed(); };
+    const bool document = form == SlipPayerForm::Document;
     QString first;
     const QString cnpj = f("cgc");
     if (!cnpj.isEmpty()) {
@@ -231,15 +235,18 @@ QString slipPayerBlock(const db::Query& c)
         first = f("nome") != f("fantasia") ? f("nome") + u" ("_s + f("fantasia").left(10) + u")   CNPJ:"_s + shown
                                            : f("nome") + u"  CNPJ:"_s + shown;
     } else {
-        first = f("nome") + u"   CPF:"_s + f("cpf");
+        first = f("nome") + u"   CPF:"_s + (document ? shell::FormatCpf(f("cpf")) : f("cpf"));
     }
+    const QString street = document ? f("logradouro") + u' ' + f("endereco") + u' ' + f("numero") : f("endereco");
     const QString second = !f("enderecocob").isEmpty()
                                ? f("enderecocob") + u' ' + f("bairrocob") + u"\r\n"_s + f("cidadecob") + u" - "_s + f("ufcob")
                                      + u" - Cep:"_s + f("cepcob")
-                               : f("endereco") + u' ' + f("bairro") + u"\r\n"_s + f("cidade") + u" - "_s + f("uf")
+                               : street + u' ' + f("bairro") + u"\r\n"_s + f("cidade") + u" - "_s + f("uf")
                                      + u" - Cep:"_s + f("cep");
     return first + u"\r\n"_s + second;
 }
+
+namespace finance::internal {
 
 QStringList markedRecnos(shell::HubContext& hub)
 {

@@ -3,6 +3,7 @@
 // file settles the open receivable whose bank number it carries, with a row
 // for the bank's fee and one for the interest the customer paid; and the
 // hand-over of ledger rows to the bank-slip screen through `boleto`.
+#include "finance/api/slippayer.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -61,10 +62,6 @@ private:
 
     shell::HubContext& hub_;
 };
-
-// The payer block of a bank slip from a customer row: name and CNPJ or CPF,
-// then the billing address, or the main address when there is none.
-QString slipPayerBlock(const db::Query& customer);
 
 // Fills `boleto` with one row per ledger row of `ledger` (their columns
 // DATADOCUMENTO, NUMERODOCUMENTO, DATAVENCIMENTO, NF, VALORPREVISTO,

@@ -91,7 +91,7 @@ TEST_F(AppearanceTest, ButtonsTakeTheirPicturesFromTheProgramFolderWhenThere)
     // A missing or unreadable file leaves the button as it was.
     EXPECT_FALSE(icon(u"Excluir"_s));
     EXPECT_FALSE(icon(u"Gravar"_s));
-    EXPECT_EQ(s.buttons.value(u"Gravar"_s)->text(), u"&Salvar"_s);
+    EXPECT_EQ(buttonOf(s, u"Gravar"_s)->text(), u"&Salvar"_s);
 }
 
 TEST_F(AppearanceTest, TheNoteTitleFollowsTheKind)
@@ -134,7 +134,7 @@ TEST_F(AppearanceTest, EditionsAndModulesRenameTheKinds)
         SetUp();
         hub().setSetting(QString::fromLatin1(c.setting), QString::fromLatin1(c.value));
         TEstoqueSaida& s = open();
-        EXPECT_EQ(s.kindButtons[c.kind]->text(), QString::fromUtf8(c.caption)) << c.value;
+        EXPECT_EQ(kindButton(s, c.kind)->text(), QString::fromUtf8(c.caption)) << c.value;
         TearDown();
     }
     // The rental shop's service order is a rental: its dates are returns,
@@ -142,7 +142,7 @@ TEST_F(AppearanceTest, EditionsAndModulesRenameTheKinds)
     hub().setSetting(u"NomeModulo"_s, u"CINELAR"_s);
     TEstoqueSaida& s = open();
     choose(Kind::OS);
-    const QStringList items = titles(s.itemModel);
+    const QStringList items = titles(linesModel(s));
     EXPECT_TRUE(items.contains(u"Devolução Prevista"_s)) << qPrintable(items.join(u'|'));
     EXPECT_TRUE(items.contains(u"Devolução Real"_s));
     EXPECT_FALSE(items.contains(u"Class Fisc"_s));
@@ -153,13 +153,13 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     hub().setSetting(u"NomeModulo"_s, u"MORVEKHAUS"_s);
     TEstoqueSaida& s = open();
     choose(Kind::EntradaInterno);
-    EXPECT_TRUE(s.kindButtons[Kind::Venda]->styleSheet().contains(u"#000080"_s));
+    EXPECT_TRUE(kindButton(s, Kind::Venda)->styleSheet().contains(u"#000080"_s));
     EXPECT_TRUE(s.findChild<QLabel*>(u"NomeUsuario"_s)->styleSheet().contains(u"#000080"_s));
     // Its internal entry comes from a customer, the one ceding the goods.
-    const QStringList header = titles(s.vendaModel);
+    const QStringList header = titles(listModel(s));
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Cliente Cedente [ F3 ]"_s));
-    EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
+    EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
     testing_support::keepPicture(s.grab(), u"estoquesaida-morvekhaus.png"_s);
 }
 
@@ -167,11 +167,11 @@ TEST_F(AppearanceTest, ARestaurantSaleCountsGuestsAndMinutes)
 {
     hub().setSetting(u"NomeModulo"_s, u"RUZAVIR"_s);
     TEstoqueSaida& s = open();
-    QStringList header = titles(s.vendaModel);
+    QStringList header = titles(listModel(s));
     EXPECT_TRUE(header.contains(u"Pessoas"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Dura(min)"_s));
     choose(Kind::Compra);
-    header = titles(s.vendaModel);
+    header = titles(listModel(s));
     EXPECT_FALSE(header.contains(u"Pessoas"_s));
     EXPECT_FALSE(header.contains(u"Dura(min)"_s));
 }
@@ -184,28 +184,28 @@ TEST_F(AppearanceTest, TheFiscalEditionsSaleLocksWhatTheCouponPrinted)
     TEstoqueSaida& s = open();
     for (const char* hidden : {"BtNfe", "Historico", "BtMenuCliente", "VerFornecedor", "BtMenuEstoque", "BtValidade", "PnRecibo"})
         EXPECT_FALSE(shown(QString::fromLatin1(hidden))) << hidden;
-    db::Query& items = s.module->dataset(u"VendaDet"_s);
-    EXPECT_EQ(s.module->onSetText(items, u"DESCRICAO"_s), u"ReadOnly"_s);
-    EXPECT_EQ(s.module->onSetText(s.module->Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
-    EXPECT_FALSE(titles(s.vendaModel).contains(u"Objeto"_s));
-    EXPECT_TRUE(titles(s.itemModel).contains(u"CFOP"_s));
+    db::Query& items = s.documentModule().dataset(u"VendaDet"_s);
+    EXPECT_EQ(s.documentModule().onSetText(items, u"DESCRICAO"_s), u"ReadOnly"_s);
+    EXPECT_EQ(s.documentModule().onSetText(s.documentModule().Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
+    EXPECT_FALSE(titles(listModel(s)).contains(u"Objeto"_s));
+    EXPECT_TRUE(titles(linesModel(s)).contains(u"CFOP"_s));
     // Another kind gets its fields and buttons back.
     choose(Kind::Compra);
-    EXPECT_EQ(s.module->onSetText(items, u"DESCRICAO"_s), u"VendaDetDESCRICAOSetText"_s);
-    EXPECT_NE(s.module->onSetText(s.module->Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
+    EXPECT_EQ(s.documentModule().onSetText(items, u"DESCRICAO"_s), u"VendaDetDESCRICAOSetText"_s);
+    EXPECT_NE(s.documentModule().onSetText(s.documentModule().Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
     EXPECT_TRUE(shown(u"Historico"_s));
-    EXPECT_FALSE(titles(s.itemModel).contains(u"CFOP"_s));
+    EXPECT_FALSE(titles(linesModel(s)).contains(u"CFOP"_s));
 }
 
 TEST_F(AppearanceTest, SmallFontsOnNarrowDisplays)
 {
     TEstoqueSaida& s = open();
-    const QFont items = s.DbgVendaDetalhe->horizontalHeader()->font();
+    const QFont items = linesGrid(s)->horizontalHeader()->font();
     EXPECT_EQ(items.family(), u"Sans Serif"_s);
     EXPECT_EQ(items.pointSize(), 7);
-    EXPECT_NE(s.DbgVenda->font().pointSize(), 7);  // the test display is 1024 wide
+    EXPECT_NE(listGrid(s)->font().pointSize(), 7);  // the test display is 1024 wide
     s.applySmallFonts(800);
-    EXPECT_EQ(s.DbgVenda->horizontalHeader()->font().pointSize(), 7);
+    EXPECT_EQ(listGrid(s)->horizontalHeader()->font().pointSize(), 7);
     EXPECT_NE(s.findChild<QWidget*>(u"PnProdutos"_s)->height(), 98);
     s.applySmallFonts(640);
     EXPECT_EQ(s.font().pointSize(), 7);
@@ -220,7 +220,7 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
     document(u"VN-4"_s, u"1"_s, u"2026-12-14"_s, {u"nf='125'"_s});
     exec(u"insert into danfe (recno,empresa,numero,notafiscal) values (1,'LOJA','VN-1','000123'),(2,'LOJA','VN-2','000999')"_s);
     TEstoqueSaida& s = open();
-    const int nf = s.vendaModel->columnOf(u"NF"_s);
+    const int nf = listModel(s)->columnOf(u"NF"_s);
     ASSERT_GE(nf, 0);
     // number: white cell, mark
     const std::tuple<const char*, bool, bool> cases[] = {
@@ -229,9 +229,9 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
     for (const auto& [number, white, mark] : cases) {
         const int row = int(numbers.indexOf(QString::fromLatin1(number)));
         ASSERT_GE(row, 0) << number;
-        const QModelIndex cell = s.vendaModel->index(row, nf);
-        EXPECT_EQ(s.vendaModel->data(cell, Qt::BackgroundRole).value<QColor>() == QColor(Qt::white), white) << number;
-        EXPECT_EQ(!s.vendaModel->data(cell, Qt::DecorationRole).value<QPixmap>().isNull(), mark) << number;
+        const QModelIndex cell = listModel(s)->index(row, nf);
+        EXPECT_EQ(listModel(s)->data(cell, Qt::BackgroundRole).value<QColor>() == QColor(Qt::white), white) << number;
+        EXPECT_EQ(!listModel(s)->data(cell, Qt::DecorationRole).value<QPixmap>().isNull(), mark) << number;
     }
     testing_support::keepPicture(s.grab(), u"estoquesaida-nfe.png"_s);
 }
@@ -246,23 +246,23 @@ TEST_F(AppearanceTest, AmountsShowTheirDecimals)
     exec(u"delete from recpag"_s);
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (1,'VN-1-F1','CLIENTE A','LOJA','2',30.4)"_s);
     TEstoqueSaida& s = open();
-    s.module->Venda().first();
+    s.documentModule().Venda().first();
     s.ScrollVenda();
-    EXPECT_EQ(s.totals.value(u"TotalGeral"_s)->text(), u"199,00"_s);
-    const int valor = s.ledgerModel->columnOf(u"VALORPREVISTO"_s);
-    ASSERT_EQ(s.ledgerModel->rowCount(), 1);
-    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, valor), Qt::DisplayRole).toString(), u"30,40"_s);
-    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, valor), Qt::TextAlignmentRole).toInt(),
+    EXPECT_EQ(totalEdit(s, u"TotalGeral"_s)->text(), u"199,00"_s);
+    const int valor = ledgerModel(s)->columnOf(u"VALORPREVISTO"_s);
+    ASSERT_EQ(ledgerModel(s)->rowCount(), 1);
+    EXPECT_EQ(ledgerModel(s)->data(ledgerModel(s)->index(0, valor), Qt::DisplayRole).toString(), u"30,40"_s);
+    EXPECT_EQ(ledgerModel(s)->data(ledgerModel(s)->index(0, valor), Qt::TextAlignmentRole).toInt(),
               int(Qt::AlignRight | Qt::AlignVCenter));
-    const int price = s.itemModel->columnOf(u"PRECOVENDA"_s);
+    const int price = linesModel(s)->columnOf(u"PRECOVENDA"_s);
     ASSERT_GE(price, 0);
-    ASSERT_GE(s.itemModel->rowCount(), 1);
-    EXPECT_EQ(s.itemModel->data(s.itemModel->index(0, price), Qt::DisplayRole).toString(), u"10,00"_s);
+    ASSERT_GE(linesModel(s)->rowCount(), 1);
+    EXPECT_EQ(linesModel(s)->data(linesModel(s)->index(0, price), Qt::DisplayRole).toString(), u"10,00"_s);
     // Leaving a total that shows its stored amount edits nothing.
-    QLineEdit* freight = s.totals.value(u"DescontoTotal"_s);
+    QLineEdit* freight = totalEdit(s, u"DescontoTotal"_s);
     freight->setText(u"0,00"_s);
     emit freight->editingFinished();
-    EXPECT_EQ(s.module->Venda().state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.documentModule().Venda().state(), db::DatasetState::Browse);
 }
 
 TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
@@ -285,7 +285,7 @@ TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    ASSERT_EQ(s.ledgerModel->rowCount(), 0);
+    ASSERT_EQ(ledgerModel(s)->rowCount(), 0);
     const auto addLedgerRow = [](int recno) {
         exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (%1,'VN-1-F%1','CLIENTE A','LOJA','2',10)"_s
                  .arg(recno));
@@ -301,16 +301,16 @@ TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
     // A row written elsewhere shows when the user comes back.
     addLedgerRow(1);
     leaveAndComeBack();
-    EXPECT_EQ(s.ledgerModel->rowCount(), 1);
+    EXPECT_EQ(ledgerModel(s)->rowCount(), 1);
     EXPECT_TRUE(s.windowState() & Qt::WindowMaximized);
     // A line being typed is not dropped by the reload.
     hub().ListaDireitos << u"vendamudavendapaga"_s;
-    s.DbgVendaDetalhe->setFocus();
+    linesGrid(s)->setFocus();
     s.IncluirClick();
-    ASSERT_EQ(s.module->Detalhe().state(), db::DatasetState::Insert);
+    ASSERT_EQ(s.documentModule().Detalhe().state(), db::DatasetState::Insert);
     leaveAndComeBack();
-    EXPECT_EQ(s.module->Detalhe().state(), db::DatasetState::Insert);
-    s.module->Detalhe().cancel();
+    EXPECT_EQ(s.documentModule().Detalhe().state(), db::DatasetState::Insert);
+    s.documentModule().Detalhe().cancel();
     // Once the register opened from here, activation leaves the rows alone;
     // a repaint of the whole window still reloads them.
     hub().ListaDireitos << u"estverestoque"_s;
@@ -319,30 +319,30 @@ TEST_F(AppearanceTest, ActivationReloadsTheLedgerUntilTheProductRegisterOpened)
     click(u"BtMenuEstoque"_s);
     addLedgerRow(2);
     leaveAndComeBack();
-    EXPECT_EQ(s.ledgerModel->rowCount(), 1);
+    EXPECT_EQ(ledgerModel(s)->rowCount(), 1);
     s.repaint();
-    EXPECT_TRUE(processUntil([&] { return s.ledgerModel->rowCount() == 2; }));
+    EXPECT_TRUE(processUntil([&] { return ledgerModel(s)->rowCount() == 2; }));
 }
 
 TEST_F(AppearanceTest, TheFilterAndSerialPanelsAreDraggedByTheirTitles)
 {
     TEstoqueSaida& s = open();
     click(u"FiltroOff"_s);
-    ASSERT_TRUE(s.PnFiltro->isVisible());
-    QWidget* title = s.PnFiltro->findChild<QWidget*>(u"LbFiltro"_s);
+    ASSERT_TRUE(filterPanel(s)->isVisible());
+    QWidget* title = filterPanel(s)->findChild<QWidget*>(u"LbFiltro"_s);
     ASSERT_TRUE(title);
-    const QPoint at = s.PnFiltro->pos();
+    const QPoint at = filterPanel(s)->pos();
     const QPoint grip = title->mapToGlobal(QPoint(5, 5));
     sendMouse(title, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
     sendMouse(title, QEvent::MouseMove, grip + QPoint(40, 30), Qt::NoButton, Qt::LeftButton);
-    EXPECT_EQ(s.PnFiltro->pos(), at);  // only the rectangle follows the mouse
+    EXPECT_EQ(filterPanel(s)->pos(), at);  // only the rectangle follows the mouse
     sendMouse(title, QEvent::MouseButtonRelease, grip + QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(s.PnFiltro->pos(), at + QPoint(40, 30));
+    EXPECT_EQ(filterPanel(s)->pos(), at + QPoint(40, 30));
     // Dragged far away, the panel stays inside the window.
     const QPoint from = title->mapToGlobal(QPoint(5, 5));
     sendMouse(title, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     sendMouse(title, QEvent::MouseButtonRelease, from - QPoint(5000, 5000), Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(s.PnFiltro->pos(), QPoint(0, 0));
+    EXPECT_EQ(filterPanel(s)->pos(), QPoint(0, 0));
     // The serial panel moves by its title too; a right button does nothing.
     QWidget* serialTitle = serialPanelOf(s).panel().findChild<QWidget*>(u"LbSerie"_s);
     ASSERT_TRUE(serialTitle);

@@ -91,7 +91,7 @@ protected:
     }
     void goTo(const QString& number)
     {
-        db::Query& v = screen->module->Venda();
+        db::Query& v = screen->documentModule().Venda();
         ASSERT_TRUE(v.locate(u"NUMERO"_s, {number})) << qPrintable(number);
         screen->ScrollVenda();
     }
@@ -400,9 +400,9 @@ TEST_F(ConsignmentReturn, F3OnTheObjectChoosesTheConsignment)
     });
     poll->start();
     selectListColumn(u"PLACA"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_F3);
+    QTest::keyClick(listGrid(s), Qt::Key_F3);
     EXPECT_EQ(value(u"select placa from venda where numero='CD-2'"_s), u"VC-1"_s) << qPrintable(lastMessage());
-    EXPECT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
+    EXPECT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"CD-2"_s);
 }
 
 TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
@@ -422,13 +422,13 @@ TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
         ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
     });
     poll->start();
-    s.DbgVendaDetalhe->setFocus();
-    const ui::QueryGridModel* items = s.itemModel;
+    linesGrid(s)->setFocus();
+    const ui::QueryGridModel* items = linesModel(s);
     if (items->rowCount() == 0)
         s.IncluirClick();
-    s.DbgVendaDetalhe->setCurrentIndex(items->index(0, items->columnOf(u"CODIGO"_s)));
-    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_F3);
-    db::Query& d = s.module->Detalhe();
+    linesGrid(s)->setCurrentIndex(items->index(0, items->columnOf(u"CODIGO"_s)));
+    QTest::keyClick(linesGrid(s), Qt::Key_F3);
+    db::Query& d = s.documentModule().Detalhe();
     EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
     EXPECT_EQ(d.textOf(u"CLASSIFICACAOFISCAL"_s), recnoOf(u"VC-1"_s, u"P1"_s));
     EXPECT_EQ(d.fieldByName(u"QTDE"_s).asFloat(), 3);
@@ -443,8 +443,8 @@ TEST_F(Consignment, BillsComeFromTheLedgerRows)
     TEstoqueSaida& s = open();
     // Without ledger rows neither bill prints.
     for (const QString& layout : {u"Fatura Completa"_s, u"Fatura Pré Impressa"_s}) {
-        printPanelOf(s).CbTipoListagem->addItem(layout);
-        printPanelOf(s).CbTipoListagem->setCurrentText(layout);
+        named<QComboBox>(s, u"CbTipoListagem"_s)->addItem(layout);
+        named<QComboBox>(s, u"CbTipoListagem"_s)->setCurrentText(layout);
         ui::MessageBoxScript::clear();
         ui::runGuarded([&] { s.SigaImprimirClick(false); });
         EXPECT_EQ(lastMessage(), u"JOAO, Não existe Pagamentos Associados Impossível Imprimir Fatura."_s) << qPrintable(layout);
@@ -454,7 +454,7 @@ TEST_F(Consignment, BillsComeFromTheLedgerRows)
          "('VN-00000001/26-F01','CLIENTE A','LOJA','2',50,'2026-12-14','2027-01-14'),"
          "('VN-00000001/26','CLIENTE A','LOJA','2',50,'2026-12-14','2027-02-14')"_s);
     s.ScrollVenda();
-    printPanelOf(s).CbTipoListagem->setCurrentText(u"Fatura Pré Impressa"_s);
+    named<QComboBox>(s, u"CbTipoListagem"_s)->setCurrentText(u"Fatura Pré Impressa"_s);
     ui::runGuarded([&] { s.SigaImprimirClick(false); });
     const std::shared_ptr<print::PageReport> preprinted = s.lastBill;
     auto* dup = dynamic_cast<printing::TQrNotaFatura*>(preprinted.get());
@@ -472,10 +472,10 @@ TEST_F(Consignment, BillsComeFromTheLedgerRows)
     EXPECT_EQ(dup->rows[0].CPFCGC, u"11.222.333/0001-81"_s);
     EXPECT_FALSE(dup->rows[0].Extenso.isEmpty());
 
-    printPanelOf(s).CbTipoListagem->setCurrentText(u"Fatura Completa"_s);
-    printPanelOf(s).EdCsll->setText(u"1,00"_s);
-    printPanelOf(s).EdPis->setText(u"0,65"_s);
-    printPanelOf(s).EdCofins->setText(u"3,00"_s);
+    named<QComboBox>(s, u"CbTipoListagem"_s)->setCurrentText(u"Fatura Completa"_s);
+    named<QLineEdit>(s, u"EdCsll"_s)->setText(u"1,00"_s);
+    named<QLineEdit>(s, u"EdPis"_s)->setText(u"0,65"_s);
+    named<QLineEdit>(s, u"EdCofins"_s)->setText(u"3,00"_s);
     ui::runGuarded([&] { s.SigaImprimirClick(false); });
     auto* full = dynamic_cast<printing::TFaturaEspecial*>(s.lastBill.get());
     ASSERT_TRUE(full) << qPrintable(lastMessage());

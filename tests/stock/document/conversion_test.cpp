@@ -233,14 +233,14 @@ TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
          "(1,'OR-2-F01','CLIENTE A','LOJA','2',10,'"_s + today() + u"','"_s + today() + u"')"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-1"_s}));
+    ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"OR-1"_s}));
     convert(u"Orçamento -> Venda"_s);
     const QString first = value(u"select numero from venda"_s);
     EXPECT_EQ(rows(u"select documento,tipo,valorprevisto+0,formapagamento,custoprincipal,custosecundario from recpag "
                    "where documento like 'VN-%'"_s),
               QStringList{first + u"-F0 2 20 DINHEIRO VENDAS BALCAO"_s});
     // Its instalment moved along: no second receivable, nothing owed twice.
-    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"OR-2"_s}));
+    ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"OR-2"_s}));
     convert(u"Orçamento -> Venda"_s);
     EXPECT_EQ(value(u"select count(*) from recpag where documento like '%-F0'"_s), u"1"_s);
     EXPECT_EQ(value(u"select count(*) from recpag where documento like 'VN-%-F01'"_s), u"1"_s);
@@ -258,7 +258,7 @@ TEST_F(DocumentConversion, PreOrdersMergeIntoOneSaleOnce)
     hub().ListaDireitos << u"prepedidover"_s << u"prepedidoconverter"_s;
     open();
     choose(Kind::PrePedido);
-    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
     convert(u"Pré-Pedido -> Venda Única"_s);
     const QString sale = value(u"select numero from venda where tipo='1'"_s);
     ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
@@ -268,7 +268,7 @@ TEST_F(DocumentConversion, PreOrdersMergeIntoOneSaleOnce)
     EXPECT_EQ(rows(u"select total+0,descontototal+0 from venda where tipo='1'"_s), QStringList{u"20 2"_s});
     EXPECT_EQ(balance(u"P1"_s), u"8"_s);
     // Merged once: the pre-order refuses a second merge.
-    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
+    ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"PP-1"_s}));
     convert(u"Pré-Pedido -> Venda Única"_s);
     EXPECT_EQ(lastMessage(), u"Este Pré-Pedido ja foi convertido !!!"_s);
     EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);

@@ -13,10 +13,11 @@
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/estoquesaida.h"
-#include "stock/movement/screen/printchoice.h"
+#include "stock/movement/screen/kinds.h"
 #include "stock/movement/screen/serials.h"
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,9 +36,40 @@ using testing_support::messages;
 
 // The batch, serial and conversion panels of a screen.
 inline stock::internal::BatchPanel& batchPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::BatchPanel>(s); }
-inline stock::internal::PrintChoice& printPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::PrintChoice>(s); }
 inline stock::internal::SerialPanel& serialPanelOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::SerialPanel>(s); }
 inline stock::internal::DocumentConversion& conversionOf(TEstoqueSaida& s) { return *stock::internal::featureOf<stock::internal::DocumentConversion>(s); }
+
+// The screen's controls, reached by their object names as a user's test
+// does; a name that more than one control carries fails the test.
+template <typename T = QWidget>
+T* named(const TEstoqueSaida& s, const QString& name)
+{
+    const QList<T*> found = s.findChildren<T*>(name);
+    if (found.size() > 1)
+        ADD_FAILURE() << found.size() << " controls are called " << qPrintable(name);
+    return found.value(0);
+}
+inline QTableView* listGrid(const TEstoqueSaida& s) { return named<QTableView>(s, u"DbgVenda"_s); }
+inline QTableView* linesGrid(const TEstoqueSaida& s) { return named<QTableView>(s, u"DbgVendaDetalhe"_s); }
+inline QTableView* ledgerGrid(const TEstoqueSaida& s) { return named<QTableView>(s, u"DbgRecPag"_s); }
+inline ui::QueryGridModel* modelOf(const QTableView* grid) { return qobject_cast<ui::QueryGridModel*>(grid->model()); }
+inline ui::QueryGridModel* listModel(const TEstoqueSaida& s) { return modelOf(listGrid(s)); }
+inline ui::QueryGridModel* linesModel(const TEstoqueSaida& s) { return modelOf(linesGrid(s)); }
+inline ui::QueryGridModel* ledgerModel(const TEstoqueSaida& s) { return modelOf(ledgerGrid(s)); }
+inline QPushButton* buttonOf(const TEstoqueSaida& s, const QString& name) { return named<QPushButton>(s, name); }
+inline QRadioButton* kindButton(const TEstoqueSaida& s, Kind kind)
+{
+    return named<QRadioButton>(s, QString::fromLatin1(stock::internal::kindRow(kind).button));
+}
+// The totals strip's fields (DbFrete, DescontoTotal, TotalGeral ...) and the
+// filter panel with its fields.
+inline QLineEdit* totalEdit(const TEstoqueSaida& s, const QString& name) { return named<QLineEdit>(s, name); }
+inline QFrame* filterPanel(const TEstoqueSaida& s) { return named<QFrame>(s, u"PnFiltro"_s); }
+inline QLineEdit* filterEdit(const TEstoqueSaida& s, const QString& name)
+{
+    QLineEdit* e = named<QLineEdit>(s, name);
+    return e && filterPanel(s)->isAncestorOf(e) ? e : nullptr;
+}
 
 inline const QStringList kTables = {u"venda"_s,   u"vendadet"_s, u"os"_s,       u"osdet"_s,   u"movihst"_s, u"dethst"_s,
                                     u"oshst"_s,   u"osdethst"_s, u"recpag"_s,   u"hstconta"_s, u"seriecp"_s, u"clipot"_s,
@@ -143,7 +175,7 @@ protected:
     QStringList listed() const
     {
         QStringList out;
-        db::Query& v = screen->module->Venda();
+        db::Query& v = screen->documentModule().Venda();
         for (int r = 1; r <= v.recordCount(); ++r) {
             v.moveTo(r);
             out << v.textOf(u"NUMERO"_s);
@@ -156,25 +188,21 @@ protected:
     // show it on the display: the screen's own choice counts).
     bool shown(const QString& name) const
     {
-        QWidget* w = screen->buttons.value(name);
-        if (!w)
-            w = screen->findChild<QWidget*>(name);
+        QWidget* w = named(*screen, name);
         return w && !w->isHidden();
     }
     // Clicks a button of the screen's bars or of a feature's panel.
     void click(const QString& button)
     {
-        QPushButton* b = screen->buttons.value(button);
-        if (!b)
-            b = screen->findChild<QPushButton*>(button);
+        QPushButton* b = buttonOf(*screen, button);
         ASSERT_TRUE(b) << qPrintable(button);
         b->click();
     }
-    void choose(Kind kind) { screen->kindButtons[kind]->click(); }
+    void choose(Kind kind) { kindButton(*screen, kind)->click(); }
     // Types into a filter field.
     void filter(const QString& field, const QString& text)
     {
-        QLineEdit* e = screen->filterEdits.value(field);
+        QLineEdit* e = filterEdit(*screen, field);
         ASSERT_TRUE(e) << qPrintable(field);
         e->setFocus();
         e->selectAll();
@@ -183,9 +211,10 @@ protected:
     // The list's current cell on a column.
     void selectListColumn(const QString& field)
     {
-        screen->DbgVenda->setFocus();
-        screen->DbgVenda->setCurrentIndex(
-            screen->vendaModel->index(std::max(0, screen->module->Venda().recNo() - 1), screen->vendaModel->columnOf(field)));
+        QTableView* grid = listGrid(*screen);
+        const ui::QueryGridModel* model = modelOf(grid);
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(std::max(0, screen->documentModule().Venda().recNo() - 1), model->columnOf(field)));
     }
 
     std::unique_ptr<TEstoqueSaida> screen;

@@ -50,9 +50,9 @@ protected:
     void print(const QString& layout)
     {
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"Print"_s)->click();
     }
     static QStringList tmpRows(const QString& sql)
@@ -165,11 +165,11 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     click(u"BtCancelaVenda"_s);
     ASSERT_TRUE(shown(u"PnCancelarNota"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar a Nota Fiscal Número [123]"_s);
-    EXPECT_TRUE(s.module->state.CancelamentoEmCurso);
+    EXPECT_TRUE(s.documentModule().state.CancelamentoEmCurso);
     testing_support::keepPicture(s.grab(), u"estoquesaida-cancelamento.png"_s);
     QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
-    EXPECT_FALSE(s.module->state.CancelamentoEmCurso);
+    EXPECT_FALSE(s.documentModule().state.CancelamentoEmCurso);
 
     // Kept: the list shows the copy and the cancelled record has the note.
     releases.queue({true});
@@ -179,7 +179,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Space);
     QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Return);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
-    EXPECT_FALSE(s.module->state.CancelamentoEmCurso);
+    EXPECT_FALSE(s.documentModule().state.CancelamentoEmCurso);
     const QString kept = value(u"select numero from venda where tipo='1'"_s);
     EXPECT_TRUE(kept.startsWith(u"VN"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(value(u"select concat_ws('|',nf,placa) from venda where tipo='C'"_s), u"123|VN-1"_s);
@@ -187,7 +187,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     EXPECT_TRUE(listed().contains(kept));
 
     // Dropped: the stock comes back and the ledger rows go.
-    EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {kept}));
+    EXPECT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {kept}));
     releases.queue({true});
     click(u"BtCancelaVenda"_s);
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar Número ["_s + kept + u"]"_s);
@@ -225,8 +225,8 @@ TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)
     line(u"VN-1"_s, u"P1"_s);
     exec(u"insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('VN-1-F01','CLIENTE A','LOJA',2,10)"_s);
     TEstoqueSaida& s = open();
-    s.DbgVendaDetalhe->setFocus();
-    ASSERT_EQ(s.module->state.TabelaAtiva, &s.module->Detalhe());
+    linesGrid(s)->setFocus();
+    ASSERT_EQ(s.documentModule().state.TabelaAtiva, &s.documentModule().Detalhe());
     click(u"Excluir"_s);
     EXPECT_EQ(lastMessage(), u"JOAO não é possível excluir itens pois já existem pagamentos associados a esta Nota, para tal é "
                              u"necessário excluir todos os pagamentos referentes a [VN-1] no Módulo Financeiro."_s);
@@ -234,7 +234,7 @@ TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)
 
     // The confirmation answered "NAO" deletes nothing.
     hub().ListaConfigRede << u"confirmaexclusao"_s;
-    s.DbgVenda->setFocus();
+    listGrid(s)->setFocus();
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"NAO"_s);
     click(u"Excluir"_s);
@@ -255,7 +255,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
     TEstoqueSaida& s = open();
     stock::internal::ErrataLetterPanel& errata = *stock::internal::featureOf<stock::internal::ErrataLetterPanel>(s);
     const auto letter = [&](const QString& number, const QString& corrections) {
-        EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {number}));
+        EXPECT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {number}));
         print(u"Carta de Correção de Nota Fiscal ( Errata )"_s);
         EXPECT_TRUE(shown(u"PnErrata"_s));
         EXPECT_FALSE(shown(u"PnImprimir"_s));
@@ -289,7 +289,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
     // Esc typed in the print panel's listing leaves the letter.
     print(u"Carta de Correção de Nota Fiscal ( Errata )"_s);
     ASSERT_TRUE(shown(u"PnErrata"_s));
-    QTest::keyClick(printPanelOf(s).CbTipoListagem, Qt::Key_Escape);
+    QTest::keyClick(named<QComboBox>(s, u"CbTipoListagem"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnErrata"_s));
 }
 

@@ -14,42 +14,42 @@ TEST_F(DocumentTest, KeysOfTheListAndTheItems)
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s});
     line(u"VN-1"_s, u"P1"_s);
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // Ctrl+Delete deletes nothing.
     selectListColumn(u"CLIENTE"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(listGrid(s), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
     // Insert adds a row while Incluir shows; Up arrow on it cancels it.
-    QTest::keyClick(s.DbgVenda, Qt::Key_Insert);
+    QTest::keyClick(listGrid(s), Qt::Key_Insert);
     ASSERT_EQ(v.state(), db::DatasetState::Insert);
-    QTest::keyClick(s.DbgVenda, Qt::Key_Up);
+    QTest::keyClick(listGrid(s), Qt::Key_Up);
     EXPECT_EQ(v.state(), db::DatasetState::Browse);
     EXPECT_EQ(v.recordCount(), 1);
     // Any key on the total goes to the items.
     selectListColumn(u"TOTAL"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_A);
-    EXPECT_EQ(QApplication::focusWidget(), s.DbgVendaDetalhe);
-    EXPECT_EQ(s.module->state.TabelaAtiva, &s.module->Detalhe());
+    QTest::keyClick(listGrid(s), Qt::Key_A);
+    EXPECT_EQ(QApplication::focusWidget(), linesGrid(s));
+    EXPECT_EQ(s.documentModule().state.TabelaAtiva, &s.documentModule().Detalhe());
     // Enter on the last item column adds a line while there are no ledger rows.
-    db::Query& d = s.module->Detalhe();
-    const int last = s.itemModel->columnCount() - 1;
-    s.DbgVendaDetalhe->setCurrentIndex(s.itemModel->index(0, last));
-    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    db::Query& d = s.documentModule().Detalhe();
+    const int last = linesModel(s)->columnCount() - 1;
+    linesGrid(s)->setCurrentIndex(linesModel(s)->index(0, last));
+    QTest::keyClick(linesGrid(s), Qt::Key_Return);
     EXPECT_EQ(d.state(), db::DatasetState::Insert);
     d.cancel();
-    s.itemModel->reload();
+    linesModel(s)->reload();
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto) values (1,'VN-1-F1','CLIENTE A','LOJA','2',10)"_s);
     s.ScrollVenda();
-    s.DbgVendaDetalhe->setFocus();
-    s.DbgVendaDetalhe->setCurrentIndex(s.itemModel->index(0, last));
-    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    linesGrid(s)->setFocus();
+    linesGrid(s)->setCurrentIndex(linesModel(s)->index(0, last));
+    QTest::keyClick(linesGrid(s), Qt::Key_Return);
     EXPECT_EQ(d.state(), db::DatasetState::Browse);
     hub().ListaDireitos << u"vendamudavendapaga"_s;
-    QTest::keyClick(s.DbgVendaDetalhe, Qt::Key_Return);
+    QTest::keyClick(linesGrid(s), Qt::Key_Return);
     EXPECT_EQ(d.state(), db::DatasetState::Insert);
     d.cancel();
     // A full stop in a money field is the decimal comma.
-    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    QLineEdit* discount = totalEdit(s, u"DescontoTotal"_s);
     discount->setFocus();
     discount->clear();
     QTest::keyClicks(discount, u"1.5"_s);
@@ -60,7 +60,7 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // F3 on the customer: the account screen leaves the chosen name.
     exec(u"insert into cliente (fantasia,nome,empresa) values ('BRUNO','BRUNO','LOJA')"_s);
     QStringList asked;
@@ -69,7 +69,7 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
         hub().setSetting(u"VidaCliente"_s, u"BRUNO"_s);
     });
     selectListColumn(u"CLIENTE"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_F3);
+    QTest::keyClick(listGrid(s), Qt::Key_F3);
     EXPECT_EQ(v.textOf(u"CLIENTE"_s), u"BRUNO"_s);
     EXPECT_EQ(asked.value(0), u"CLIENTE A"_s);
     EXPECT_EQ(asked.value(5), u"NAO"_s);
@@ -82,9 +82,9 @@ TEST_F(DocumentTest, LookupsWriteIntoTheDocument)
     TEstoqueSaida& m = open();
     selectListColumn(u"CLIENTE"_s);
     ui::MessageBoxScript::clear();
-    QTest::keyClick(m.DbgVenda, Qt::Key_F3);
+    QTest::keyClick(listGrid(m), Qt::Key_F3);
     EXPECT_EQ(lastMessage(), u"JOAO defina primeiro a Empresa !!!"_s);
-    EXPECT_EQ(m.module->Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
+    EXPECT_EQ(m.documentModule().Venda().textOf(u"CLIENTE"_s), u"CLIENTE A"_s);
 }
 
 // The staff, reseller and batch look-ups open on what their conditions
@@ -132,10 +132,10 @@ TEST_F(DocumentTest, StaffResellerAndBatchLookupsFilterTheirLists)
     for (const auto& c : cases) {
         const QString column = QString::fromUtf16(c.column);
         SCOPED_TRACE(qPrintable(column + (c.header ? u" header"_s : u" item"_s)));
-        QTableView* grid = c.header ? s.DbgVenda : s.DbgVendaDetalhe;
-        const ui::QueryGridModel* model = c.header ? s.vendaModel : s.itemModel;
+        QTableView* grid = c.header ? listGrid(s) : linesGrid(s);
+        const ui::QueryGridModel* model = c.header ? listModel(s) : linesModel(s);
         EXPECT_EQ(lookUp(grid, model, column, c.key), QStringList{QString::fromUtf16(c.listed)});
-        db::Query& row = c.header ? s.module->Venda() : s.module->Detalhe();
+        db::Query& row = c.header ? s.documentModule().Venda() : s.documentModule().Detalhe();
         EXPECT_EQ(row.textOf(column), QString::fromUtf16(c.listed));
         // A batch is chosen by its balance and its validity.
         if (column == u"LOTE"_s) {
@@ -152,7 +152,7 @@ TEST_F(DocumentTest, F11OnTheDiscountWorksOutTheMargins)
     exec(u"insert into estoque (recno,codigo,empresa,descricao,precocusto,precovenda,precorevenda,margemlucro) values "
          "(1,'P1','LOJA','A',8,10,9,0),(2,'P2','LOJA','B',0,10,9,33)"_s);
     TEstoqueSaida& s = open();
-    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    QLineEdit* discount = totalEdit(s, u"DescontoTotal"_s);
     discount->setFocus();
     QTest::keyClick(discount, Qt::Key_F11);
     EXPECT_EQ(value(u"select margemlucro from estoque where codigo='P1'"_s), u"25"_s);
@@ -164,8 +164,8 @@ TEST_F(DocumentTest, LeavingAsksFirst)
 {
     TEstoqueSaida& s = open();
     ui::MessageBoxScript::queue(u"NAO"_s);
-    s.DbgVenda->setFocus();
-    QTest::keyClick(s.DbgVenda, Qt::Key_Escape);
+    listGrid(s)->setFocus();
+    QTest::keyClick(listGrid(s), Qt::Key_Escape);
     EXPECT_EQ(lastMessage(), u"JOAO, Deseja Sair do Módulo de Movimentação de Estoque ?"_s);
     EXPECT_TRUE(s.isVisible());
     ui::MessageBoxScript::queue(u"NAO"_s);
@@ -193,14 +193,14 @@ TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
         hub().setSetting(u"Produto"_s, u"P9"_s);
     });
     // From the item grid: the line's product with its company.
-    s.DbgVendaDetalhe->setFocus();
+    linesGrid(s)->setFocus();
     click(u"BtMenuEstoque"_s);
     EXPECT_EQ(register_, (QStringList{u"LOJA"_s, u"P1"_s}));
     // The search list fills a new line with the chosen product.
     click(u"VerProdutos"_s);
     EXPECT_EQ(search.value(0), u"LOJA"_s);
     EXPECT_EQ(search.value(2), u"tipoproduto<>'Consumo'"_s);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_EQ(d.state(), db::DatasetState::Insert);
     EXPECT_EQ(d.textOf(u"CODIGO"_s), u"P9"_s);
     EXPECT_EQ(d.textOf(u"DESCRICAO"_s), u"PARAFUSO"_s);
@@ -225,8 +225,8 @@ TEST_F(DocumentTest, TheScreenIsDrawnWhole)
     testing_support::keepPicture(s.grab(), u"estoquesaida.png"_s);
     click(u"FiltroOff"_s);
     testing_support::keepPicture(s.grab(), u"estoquesaida-filtro.png"_s);
-    EXPECT_LE(s.PnFiltro->width(), s.width());
-    EXPECT_LE(s.PnFiltro->height(), s.height());
+    EXPECT_LE(filterPanel(s)->width(), s.width());
+    EXPECT_LE(filterPanel(s)->height(), s.height());
 }
 
 TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
@@ -239,7 +239,7 @@ TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
     auto* s = shell::Screens::openOf<TEstoqueSaida>();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->isVisible());
-    EXPECT_FALSE(s->kindButtons[Kind::Orcamento]->isEnabled());
+    EXPECT_FALSE(kindButton(*s, Kind::Orcamento)->isEnabled());
     s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString recno = value(u"select recno from os where numero='OR-2'"_s);
@@ -247,10 +247,29 @@ TEST_F(DocumentTest, TheMenuOpensOneScreenAndFindsADocumentByItsRecord)
     s = shell::Screens::openOf<TEstoqueSaida>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->kind(), Kind::Orcamento);
-    db::Query& v = s->module->Venda();
+    db::Query& v = s->documentModule().Venda();
     ASSERT_EQ(v.recordCount(), 1);
     EXPECT_EQ(v.textOf(u"NUMERO"_s), u"OR-2"_s);
-    EXPECT_TRUE(!s->buttons.value(u"FiltroOn"_s)->isHidden());
+    EXPECT_TRUE(!buttonOf(*s, u"FiltroOn"_s)->isHidden());
+    s->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DocumentTest, TheWorkshopsHistoryOpensOnTheServiceOrdersWithTheOtherKindsOff)
+{
+    hub().ListaDireitos << u"osver"_s << u"pedidover"_s << u"pedidofornver"_s << u"internoentver"_s << u"internosaiver"_s
+                        << u"devfornecedorver"_s;
+    stock::registerScreens();
+    shell::Screens::open(hub(), u"TEstoqueSaida.HistoricoClick"_s, {});
+    auto* s = shell::Screens::openOf<TEstoqueSaida>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind(), Kind::OS);
+    EXPECT_TRUE(s->historyShown());
+    for (Kind off : {Kind::Pedido, Kind::PedidoFornecedor, Kind::EntradaInterno, Kind::SaidaInterno, Kind::DevolucaoFornecedor}) {
+        EXPECT_FALSE(s->kindOffered(off)) << qPrintable(kindButton(*s, off)->objectName());
+        EXPECT_FALSE(kindButton(*s, off)->isEnabled());
+    }
+    EXPECT_TRUE(s->kindOffered(Kind::Venda));
     s->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -261,11 +280,11 @@ TEST_F(DocumentTest, EnteringTheLinesEnablesDeletingThemByTheKindsRight)
     line(u"CP-1"_s, u"P1"_s);
     hub().ListaDireitos << u"compraver"_s << u"consumover"_s;
     TEstoqueSaida& s = open();
-    QPushButton* excluir = s.buttons.value(u"Excluir"_s);
+    QPushButton* excluir = buttonOf(s, u"Excluir"_s);
     const auto enterLines = [&](Kind kind) {
         choose(kind);
-        s.DbgVenda->setFocus();
-        s.DbgVendaDetalhe->setFocus();
+        listGrid(s)->setFocus();
+        linesGrid(s)->setFocus();
         return excluir->isEnabled();
     };
     EXPECT_FALSE(enterLines(Kind::Compra));
@@ -282,9 +301,9 @@ TEST_F(DocumentTest, EnteringTheLinesEnablesDeletingThemByTheKindsRight)
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
     TEstoqueSaida& f = open();
     choose(Kind::Venda);
-    f.DbgVenda->setFocus();
-    f.DbgVendaDetalhe->setFocus();
-    EXPECT_FALSE(f.buttons.value(u"Excluir"_s)->isEnabled());
+    listGrid(f)->setFocus();
+    linesGrid(f)->setFocus();
+    EXPECT_FALSE(buttonOf(f, u"Excluir"_s)->isEnabled());
 }
 
 TEST_F(DocumentTest, ADoubleClickMarksAQuoteLineForConversionAndUnmarksIt)
@@ -294,12 +313,12 @@ TEST_F(DocumentTest, ADoubleClickMarksAQuoteLineForConversionAndUnmarksIt)
     hub().ListaDireitos << u"orcamentover"_s << u"orcamentoalterar"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(s.module->Detalhe().recordCount(), 1);
-    const QModelIndex cell = s.itemModel->index(0, 0);
-    s.DbgVendaDetalhe->setCurrentIndex(cell);
-    emit s.DbgVendaDetalhe->doubleClicked(cell);
+    ASSERT_EQ(s.documentModule().Detalhe().recordCount(), 1);
+    const QModelIndex cell = linesModel(s)->index(0, 0);
+    linesGrid(s)->setCurrentIndex(cell);
+    emit linesGrid(s)->doubleClicked(cell);
     EXPECT_EQ(value(u"select converte from osdet"_s), u"*"_s);
-    emit s.DbgVendaDetalhe->doubleClicked(cell);
+    emit linesGrid(s)->doubleClicked(cell);
     EXPECT_EQ(value(u"select converte from osdet"_s), u" "_s);
 }
 
@@ -315,14 +334,14 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
          "('P7','LOJA','PRODUTO SETE',5,'S','UN',10,'Produto')"_s);
     hub().ListaConfigRede << u"converterdolar"_s;  // prices in the local currency
     TEstoqueSaida& s = open();
-    db::Query& d = s.module->Detalhe();
-    QTableView* g = s.DbgVendaDetalhe;
+    db::Query& d = s.documentModule().Detalhe();
+    QTableView* g = linesGrid(s);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Insert);
     ASSERT_EQ(d.state(), db::DatasetState::Insert) << qPrintable(lastMessage());
     // Typed into a cell as the user types: the first key opens the editor.
     const auto typeInto = [&](const QString& column, const QString& text) {
-        g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnOf(column)));
+        g->setCurrentIndex(linesModel(s)->index(g->currentIndex().row(), linesModel(s)->columnOf(column)));
         for (const QChar c : text)
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -333,7 +352,7 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
     typeInto(u"QTDE"_s, u"3"_s);
     // Enter on the last column posts the line and opens the next one.
     g->setFocus();
-    g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnCount() - 1));
+    g->setCurrentIndex(linesModel(s)->index(g->currentIndex().row(), linesModel(s)->columnCount() - 1));
     QTest::keyClick(g, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(value(u"select concat(codigo,'|',cast(qtde as double),'|',cast(total as double)) from vendadet where numero='VN-1'"_s), u"P7|3|15"_s);
@@ -353,17 +372,17 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     hub().ListaDireitos << u"consignacaover"_s << u"consignacaoincluir"_s << u"consignacaoalterar"_s << u"consignacaoalteravalor"_s;
     TEstoqueSaida& s = open();
     choose(Kind::VendaConsignada);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_TRUE(d.hasField(u"QTDEDEV"_s)) << qPrintable(d.sql);
     const auto cell = [&](const char* column) {
-        return s.itemModel->data(s.itemModel->index(0, s.itemModel->columnOf(QLatin1String(column))), Qt::DisplayRole).toString();
+        return linesModel(s)->data(linesModel(s)->index(0, linesModel(s)->columnOf(QLatin1String(column))), Qt::DisplayRole).toString();
     };
     EXPECT_EQ(cell("QTDEDEV"), u"3"_s);
     EXPECT_EQ(cell("QTDEATUAL"), u"2"_s);
     EXPECT_EQ(cell("TOTALATUAL"), u"18"_s);
     // They are read, never typed.
     for (const char* column : {"QTDEDEV", "QTDEATUAL", "TOTALATUAL"})
-        EXPECT_EQ(s.module->onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
+        EXPECT_EQ(s.documentModule().onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
     // A line typed on the consignment posts beside them.
     db::Query q;
     ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
@@ -373,13 +392,13 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) values "
          "('P7','LOJA','PRODUTO SETE',5,'S','UN',10,'Produto')"_s);
     hub().ListaConfigRede << u"converterdolar"_s;
-    QTableView* g = s.DbgVendaDetalhe;
+    QTableView* g = linesGrid(s);
     g->setFocus();
-    g->setCurrentIndex(s.itemModel->index(0, s.itemModel->columnOf(u"CODIGO"_s)));
+    g->setCurrentIndex(linesModel(s)->index(0, linesModel(s)->columnOf(u"CODIGO"_s)));
     QTest::keyClick(g, Qt::Key_Insert);
     ASSERT_EQ(d.state(), db::DatasetState::Insert) << qPrintable(lastMessage());
     const auto typeInto = [&](const QString& column, const QString& text) {
-        g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnOf(column)));
+        g->setCurrentIndex(linesModel(s)->index(g->currentIndex().row(), linesModel(s)->columnOf(column)));
         for (const QChar c : text)
             QTest::keyClicks(QApplication::focusWidget(), QString(c));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -388,7 +407,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
     typeInto(u"CODIGO"_s, u"P7"_s);
     typeInto(u"QTDE"_s, u"2"_s);
     g->setFocus();
-    g->setCurrentIndex(s.itemModel->index(g->currentIndex().row(), s.itemModel->columnCount() - 1));
+    g->setCurrentIndex(linesModel(s)->index(g->currentIndex().row(), linesModel(s)->columnCount() - 1));
     QTest::keyClick(g, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(value(u"select cast(qtde as double) from vendadet where numero='VC-1' and codigo='P7'"_s), u"2"_s)
@@ -397,7 +416,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
 
     // Another kind's lines have none of them.
     choose(Kind::Venda);
-    EXPECT_FALSE(s.module->Detalhe().hasField(u"QTDEDEV"_s));
+    EXPECT_FALSE(s.documentModule().Detalhe().hasField(u"QTDEDEV"_s));
 }
 
 TEST_F(DocumentTest, ARightClickShowsTheControlsHelp)
@@ -405,7 +424,7 @@ TEST_F(DocumentTest, ARightClickShowsTheControlsHelp)
     QStringList topics;
     shell::ScopedOpener help(u"THelpZivara.MontaHelp"_s, [&](const shell::ScreenRequest& r) { topics << r.args.join(u","_s); });
     TEstoqueSaida& s = open();
-    for (QWidget* w : {s.DbgVenda->viewport(), static_cast<QWidget*>(s.buttons.value(u"Converter"_s))}) {
+    for (QWidget* w : {listGrid(s)->viewport(), static_cast<QWidget*>(buttonOf(s, u"Converter"_s))}) {
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), w->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(w, &click);
     }

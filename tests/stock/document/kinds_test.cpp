@@ -79,10 +79,10 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
         EXPECT_EQ(s.TabelaDetalhe, QLatin1String(c.items));
         EXPECT_EQ(s.findChild<QLabel*>(u"Memo3"_s)->text(), vertical(c.side));
         EXPECT_EQ(s.windowTitle(), QString::fromUtf8(c.title) + u"0)"_s);
-        const int customer = s.vendaModel->columnOf(u"CLIENTE"_s);
+        const int customer = listModel(s)->columnOf(u"CLIENTE"_s);
         ASSERT_GE(customer, 0);
-        EXPECT_EQ(s.vendaModel->headerData(customer, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(c.customer));
-        EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), QLatin1String(c.validation));
+        EXPECT_EQ(listModel(s)->headerData(customer, Qt::Horizontal, Qt::DisplayRole).toString(), QString::fromUtf8(c.customer));
+        EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), QLatin1String(c.validation));
         EXPECT_EQ(s.DireitoExcluir, QLatin1String(c.deleteKey));
         if (*c.cancelKey) {
             EXPECT_EQ(s.DireitoCancelar, QLatin1String(c.cancelKey));
@@ -92,8 +92,8 @@ TEST_F(DocumentTest, EachKindSetsItsCodeTablesLabelsRulesAndButtons)
             EXPECT_TRUE(shown(b)) << qPrintable(b);
         for (const QString& b : QString::fromLatin1(c.hidden).split(u';', Qt::SkipEmptyParts))
             EXPECT_FALSE(shown(b)) << qPrintable(b);
-        EXPECT_EQ(s.module->state.DetalheAtual,
-                  &s.module->dataset(QLatin1String(c.items) == u"osdet"_s ? u"OsDet"_s : u"VendaDet"_s));
+        EXPECT_EQ(s.documentModule().state.DetalheAtual,
+                  &s.documentModule().dataset(QLatin1String(c.items) == u"osdet"_s ? u"OsDet"_s : u"VendaDet"_s));
     }
 }
 
@@ -117,14 +117,14 @@ TEST_F(DocumentTest, FlagsAKindLeavesUnsetCarryOverButExpeditionChecksNoCustomer
     // Expedição after Compra: no supplier check left on the customer.
     choose(Kind::Compra);
     choose(Kind::Expedicao);
-    EXPECT_EQ(s.module->onValidate(s.module->Venda(), u"CLIENTE"_s), QString());
+    EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), QString());
 }
 
 TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalogue)
 {
     TEstoqueSaida& s = open();
     // Nothing configured: every layout of the kind in the catalogue.
-    const int all = printPanelOf(s).CbTipoListagem->count();
+    const int all = named<QComboBox>(s, u"CbTipoListagem"_s)->count();
     EXPECT_GT(all, 1);
     EXPECT_GT(conversionOf(s).choices().count(), 0);
     for (int i = 0; i < conversionOf(s).choices().count(); ++i)
@@ -132,8 +132,8 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     exec(u"update configgr set TipoImpressao='[Venda] Nota Simples A4\n[Compra] Nota Simples A4', "
          "TipoConversao='[Venda] Venda -> Simples Remessa'"_s);
     choose(Kind::Venda);
-    EXPECT_EQ(printPanelOf(s).CbTipoListagem->count(), 1);
-    EXPECT_EQ(printPanelOf(s).CbTipoListagem->itemText(0), u"Nota Simples A4"_s);
+    EXPECT_EQ(named<QComboBox>(s, u"CbTipoListagem"_s)->count(), 1);
+    EXPECT_EQ(named<QComboBox>(s, u"CbTipoListagem"_s)->itemText(0), u"Nota Simples A4"_s);
     EXPECT_EQ(conversionOf(s).choices().count(), 1);
     EXPECT_EQ(conversionOf(s).choices().itemText(0), u"Venda -> Simples Remessa"_s);
     // A fiscal workstation's sale offers of the catalogue only the fiscal layouts.
@@ -141,10 +141,10 @@ TEST_F(DocumentTest, LayoutsAndConversionsComeFromTheConfigurationElseTheCatalog
     screen.reset();
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
     TEstoqueSaida& f = open();
-    ASSERT_GT(printPanelOf(f).CbTipoListagem->count(), 0);
-    EXPECT_LT(printPanelOf(f).CbTipoListagem->count(), all);
-    for (int i = 0; i < printPanelOf(f).CbTipoListagem->count(); ++i)
-        EXPECT_TRUE(printPanelOf(f).CbTipoListagem->itemText(i).contains(u"Fiscal"_s)) << qPrintable(printPanelOf(f).CbTipoListagem->itemText(i));
+    ASSERT_GT(named<QComboBox>(f, u"CbTipoListagem"_s)->count(), 0);
+    EXPECT_LT(named<QComboBox>(f, u"CbTipoListagem"_s)->count(), all);
+    for (int i = 0; i < named<QComboBox>(f, u"CbTipoListagem"_s)->count(); ++i)
+        EXPECT_TRUE(named<QComboBox>(f, u"CbTipoListagem"_s)->itemText(i).contains(u"Fiscal"_s)) << qPrintable(named<QComboBox>(f, u"CbTipoListagem"_s)->itemText(i));
 }
 
 TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
         hub().ListaDireitos << u"vendaretroativo"_s;
         TEstoqueSaida& s = open();
         EXPECT_EQ(s.kind(), c.kind);
-        EXPECT_EQ(s.kindButtons[Kind::Venda]->isEnabled(), c.saleEnabled);
+        EXPECT_EQ(kindButton(s, Kind::Venda)->isEnabled(), c.saleEnabled);
         if (c.kind == Kind::Venda && c.saleEnabled) {
             EXPECT_EQ(s.windowTitle(), u"Venda de Produtos (Qtde Itens=2)"_s);
         }
@@ -177,10 +177,10 @@ TEST_F(DocumentTest, TheFirstKindFollowsTheViewRights)
     // A fiscal workstation never consigns.
     hub().ListaDireitos = {u"vendaver"_s, u"consignacaover"_s};
     hub().setSetting(u"ImpressoraFiscal"_s, u"SIMULADA"_s);
-    EXPECT_FALSE(open().kindButtons[Kind::VendaConsignada]->isEnabled());
+    EXPECT_FALSE(kindButton(open(), Kind::VendaConsignada)->isEnabled());
     screen.reset();
     hub().setSetting(u"ImpressoraFiscal"_s, QString());
-    EXPECT_TRUE(open().kindButtons[Kind::VendaConsignada]->isEnabled());
+    EXPECT_TRUE(kindButton(open(), Kind::VendaConsignada)->isEnabled());
 }
 
 TEST_F(DocumentTest, EveryRightTheKindsCheckHasItsCatalogueLine)

@@ -96,7 +96,7 @@ TEST_F(DocumentKit, AChosenKitBecomesOneLinePerComponentOnceTheStockHoldsIt)
     EXPECT_EQ(lines(), (QStringList{u"A|2|10"_s, u"B|1|5"_s})) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(value(u"select group_concat(cast(saldo as double) order by codigo) from estoque"_s), u"8,-1"_s);
     EXPECT_EQ(value(u"select total+0 from venda where numero='VN-1'"_s), u"25"_s);
-    EXPECT_EQ(s.module->Detalhe().recordCount(), 2);
+    EXPECT_EQ(s.documentModule().Detalhe().recordCount(), 2);
 }
 
 }  // namespace

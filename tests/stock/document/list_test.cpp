@@ -30,18 +30,18 @@ TEST_F(DocumentTest, FiftyRowsUntilTheFilterOpensAndAgainWhenAKindIsChosen)
     for (int i = 1; i <= 60; ++i)
         document(u"VN-%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    EXPECT_TRUE(s.Ck50->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(s, u"Ck50"_s)->isChecked());
     EXPECT_EQ(listed().size(), 50);
     EXPECT_EQ(listed().first(), u"VN-060"_s);
     click(u"FiltroOff"_s);
-    EXPECT_FALSE(s.Ck50->isChecked());
-    EXPECT_TRUE(s.PnFiltro->isVisible());
+    EXPECT_FALSE(named<QCheckBox>(s, u"Ck50"_s)->isChecked());
+    EXPECT_TRUE(filterPanel(s)->isVisible());
     filter(u"DocumentoFiltro"_s, u"VN-0"_s);
     click(u"FiltroSiga"_s);
     EXPECT_EQ(listed().size(), 60);
     EXPECT_TRUE(shown(u"FiltroOn"_s));
     choose(Kind::Venda);
-    EXPECT_TRUE(s.Ck50->isChecked());
+    EXPECT_TRUE(named<QCheckBox>(s, u"Ck50"_s)->isChecked());
     EXPECT_EQ(listed().size(), 50);
     EXPECT_TRUE(shown(u"FiltroOff"_s));
 }
@@ -57,7 +57,7 @@ TEST_F(DocumentTest, TheFilterCombinesItsFieldsQuotedAndEscaped)
         click(u"FiltroOff"_s);
         click(u"LimpaCampos"_s);
         for (const char* f : {"CupomFiscalFiltro", "ObsFiltro", "CodigoProduto", "CodigoFabrica", "SerialCompra"})
-            s.filterEdits.value(QLatin1String(f))->clear();
+            filterEdit(s, QLatin1String(f))->clear();
         for (const auto& [field, text] : fields)
             filter(field, text);
         click(u"FiltroSiga"_s);
@@ -96,7 +96,7 @@ TEST_F(DocumentTest, AProductCodeListsTheDocumentsHoldingItWithinTheListLimits)
     const auto run = [&](const QString& field, const QString& text) {
         click(u"FiltroOff"_s);
         for (const char* f : {"CodigoProduto", "CodigoFabrica", "SerialCompra"})
-            s.filterEdits.value(QLatin1String(f))->clear();
+            filterEdit(s, QLatin1String(f))->clear();
         filter(field, text);
         click(u"FiltroSiga"_s);
         return listed();
@@ -110,23 +110,23 @@ TEST_F(DocumentTest, AnEmptyFilterStaysOffAndABadDateKeepsTheFocus)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
     TEstoqueSaida& s = open();
-    const QString sql = s.module->Venda().sql;
+    const QString sql = s.documentModule().Venda().sql;
     click(u"FiltroOff"_s);
     click(u"FiltroSiga"_s);
     EXPECT_TRUE(shown(u"FiltroOff"_s));
     EXPECT_FALSE(shown(u"FiltroOn"_s));
     EXPECT_TRUE(s.FiltroWhere.isEmpty());
-    EXPECT_FALSE(s.PnFiltro->isVisible());
+    EXPECT_FALSE(filterPanel(s)->isVisible());
     click(u"FiltroOff"_s);
     filter(u"InicioFiltro"_s, u"32012025"_s);
     click(u"FiltroSiga"_s);
     EXPECT_EQ(lastMessage(), u"JOAO a data Inicial está Incorreta, por favor Verifique."_s);
-    EXPECT_TRUE(s.PnFiltro->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), s.filterEdits.value(u"InicioFiltro"_s));
-    EXPECT_EQ(s.module->Venda().sql, sql);
+    EXPECT_TRUE(filterPanel(s)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), filterEdit(s, u"InicioFiltro"_s));
+    EXPECT_EQ(s.documentModule().Venda().sql, sql);
     // Esc closes the panel.
-    QTest::keyClick(s.filterEdits.value(u"InicioFiltro"_s), Qt::Key_Escape);
-    EXPECT_FALSE(s.PnFiltro->isVisible());
+    QTest::keyClick(filterEdit(s, u"InicioFiltro"_s), Qt::Key_Escape);
+    EXPECT_FALSE(filterPanel(s)->isVisible());
 }
 
 TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
@@ -143,19 +143,19 @@ TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
     EXPECT_EQ(lastMessage(), u"JOAO não é possível existir Histórico de Orçamento ou Pré-Pedido !!!"_s);
     EXPECT_FALSE(s.historyShown());
     choose(Kind::Venda);
-    ASSERT_TRUE(s.buttons.value(u"Incluir"_s)->isEnabled());
+    ASSERT_TRUE(buttonOf(s, u"Incluir"_s)->isEnabled());
     click(u"Historico"_s);
     EXPECT_TRUE(s.historyShown());
     EXPECT_EQ(s.TabelaMovimento, u"movihst"_s);
     EXPECT_EQ(listed(), QStringList{u"VN-9"_s});
     EXPECT_TRUE(s.windowTitle().endsWith(u"(Qtde Itens=1) [ Histórico ]"_s)) << qPrintable(s.windowTitle());
     for (const char* b : {"Excluir", "Incluir", "Cancelar", "Gravar", "ComoPagar"})
-        EXPECT_FALSE(s.buttons.value(QLatin1String(b))->isEnabled()) << b;
-    for (int c = 0; c < s.vendaModel->columnCount(); ++c)
-        EXPECT_EQ(s.vendaModel->data(s.vendaModel->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+        EXPECT_FALSE(buttonOf(s, QLatin1String(b))->isEnabled()) << b;
+    for (int c = 0; c < listModel(s)->columnCount(); ++c)
+        EXPECT_EQ(listModel(s)->data(listModel(s)->index(0, c), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
     // Its archived ledger rows are drawn read-only too.
-    ASSERT_EQ(s.ledgerModel->rowCount(), 1);
-    EXPECT_EQ(s.ledgerModel->data(s.ledgerModel->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
+    ASSERT_EQ(ledgerModel(s)->rowCount(), 1);
+    EXPECT_EQ(ledgerModel(s)->data(ledgerModel(s)->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 192));
     // A filter set goes on to the history tables with it.
     click(u"Ativo"_s);
     click(u"FiltroOff"_s);
@@ -167,7 +167,7 @@ TEST_F(DocumentTest, HistoryListsTheArchivedDocumentsReadOnly)
     click(u"Ativo"_s);
     EXPECT_FALSE(s.historyShown());
     EXPECT_EQ(listed(), QStringList{u"VN-1"_s});
-    EXPECT_TRUE(s.buttons.value(u"Incluir"_s)->isEnabled());
+    EXPECT_TRUE(buttonOf(s, u"Incluir"_s)->isEnabled());
 }
 
 TEST_F(DocumentTest, TheDefaultOrderOnAHiddenColumnFallsBackToTheNumber)
@@ -177,11 +177,11 @@ TEST_F(DocumentTest, TheDefaultOrderOnAHiddenColumnFallsBackToTheNumber)
     document(u"PF-1"_s, u"9"_s, u"2026-12-14"_s, {u"placa='B'"_s});
     hub().ListaDireitos << u"pedidofornver"_s;
     TEstoqueSaida& s = open();
-    EXPECT_EQ(s.CbOrdem->currentText(), u"Objeto"_s);  // a sale shows the object
+    EXPECT_EQ(named<QComboBox>(s, u"CbOrdem"_s)->currentText(), u"Objeto"_s);  // a sale shows the object
     choose(Kind::PedidoFornecedor);  // hides PLACA
-    EXPECT_EQ(s.CbOrdem->currentIndex(), -1);
+    EXPECT_EQ(named<QComboBox>(s, u"CbOrdem"_s)->currentIndex(), -1);
     EXPECT_EQ(listed(), (QStringList{u"PF-1"_s, u"PF-2"_s}));
-    EXPECT_TRUE(s.CkCrescente->isChecked());
+    EXPECT_TRUE(named<QRadioButton>(s, u"CkCrescente"_s)->isChecked());
 }
 
 TEST_F(DocumentTest, ATitleClickOrdersByItsColumnAndKeepsTheDocument)
@@ -190,14 +190,14 @@ TEST_F(DocumentTest, ATitleClickOrdersByItsColumnAndKeepsTheDocument)
     document(u"VN-2"_s, u"1"_s, u"2026-12-14"_s, {u"cliente='ANA'"_s});
     document(u"VN-3"_s, u"1"_s, u"2026-12-14"_s, {u"cliente='BETO'"_s});
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-3"_s}));
-    const int column = s.vendaModel->columnOf(u"CLIENTE"_s);
-    s.DbgVenda->horizontalHeader()->sectionClicked(column);
-    EXPECT_EQ(s.CbOrdem->currentText(), u"Cliente"_s);
+    const int column = listModel(s)->columnOf(u"CLIENTE"_s);
+    listGrid(s)->horizontalHeader()->sectionClicked(column);
+    EXPECT_EQ(named<QComboBox>(s, u"CbOrdem"_s)->currentText(), u"Cliente"_s);
     EXPECT_EQ(v.textOf(u"NUMERO"_s), u"VN-3"_s);
     EXPECT_EQ(listed(), (QStringList{u"VN-1"_s, u"VN-3"_s, u"VN-2"_s}));  // descending
-    EXPECT_EQ(s.vendaModel->headerData(column, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
+    EXPECT_EQ(listModel(s)->headerData(column, Qt::Horizontal, Qt::BackgroundRole).value<QColor>(), QColor(0, 128, 0));
 }
 
 TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
@@ -211,7 +211,7 @@ TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
                   "(3,'VN-1-F3','CLIENTE A','LOJA','8','2026-12-30',10)"_s);
     exec(ledger + u"(4,'VN-1-F4','CLIENTE A','LOJA','1','2026-12-30',10)"_s);  // payable: not a sale's row
     TEstoqueSaida& s = open();
-    ui::QueryGridModel* items = s.itemModel;
+    ui::QueryGridModel* items = linesModel(s);
     ASSERT_EQ(items->rowCount(), 3);
     const int code = items->columnOf(u"CODIGO"_s);
     const auto colour = [](ui::QueryGridModel* m, int row, int column, int role) {
@@ -221,14 +221,14 @@ TEST_F(DocumentTest, LinesAndLedgerRowsTakeTheirColours)
     EXPECT_TRUE(items->data(items->index(0, code), Qt::FontRole).value<QFont>().strikeOut());
     EXPECT_EQ(colour(items, 1, code, Qt::BackgroundRole), QColor(0, 255, 255));
     EXPECT_EQ(colour(items, 2, code, Qt::BackgroundRole), QColor(255, 255, 255));
-    ui::QueryGridModel* l = s.ledgerModel;
+    ui::QueryGridModel* l = ledgerModel(s);
     ASSERT_EQ(l->rowCount(), 3);
     EXPECT_EQ(colour(l, 0, 0, Qt::ForegroundRole), QColor(255, 0, 0));    // past due
     EXPECT_EQ(colour(l, 1, 0, Qt::ForegroundRole), QColor(0, 128, 0));    // to come
     EXPECT_EQ(colour(l, 2, 0, Qt::BackgroundRole), QColor(0, 0, 0));      // lost funds
     EXPECT_EQ(colour(l, 2, 0, Qt::ForegroundRole), QColor(255, 255, 255));
     // A double click marks a receivable row.
-    s.DbgRecPag->setCurrentIndex(l->index(1, 0));
+    ledgerGrid(s)->setCurrentIndex(l->index(1, 0));
     s.DbgRecPagDblClick();
     EXPECT_EQ(colour(l, 1, 0, Qt::BackgroundRole), QColor(255, 255, 0));
     db::Query marks(&hub().Tmp);
@@ -249,13 +249,13 @@ TEST_F(DocumentTest, EveryUndeliveredDispatchIsDrawnBlueOnWhite)
     choose(Kind::Expedicao);
     const QStringList numbers = listed();
     ASSERT_EQ(numbers.size(), 4);
-    ui::QueryGridModel* m = s.vendaModel;
+    ui::QueryGridModel* m = listModel(s);
     const int client = m->columnOf(u"CLIENTE"_s);
     ASSERT_GE(client, 0);
     // Whichever row is current, each keeps its own colours.
     for (int current = 0; current < 4; ++current) {
-        s.DbgVenda->setCurrentIndex(m->index(current, client));
-        ASSERT_EQ(s.module->Venda().recNo(), current + 1);
+        listGrid(s)->setCurrentIndex(m->index(current, client));
+        ASSERT_EQ(s.documentModule().Venda().recNo(), current + 1);
         for (int row = 0; row < 4; ++row) {
             SCOPED_TRACE(qPrintable(numbers[row] + u" with current "_s + numbers[current]));
             const bool open = numbers[row] == u"EX-2"_s || numbers[row] == u"EX-4"_s;
@@ -288,11 +288,11 @@ TEST_F(DocumentTest, APurchaseShowsOnlyItsPayableRowsAndAPayableRowIsNeverMarked
     ASSERT_TRUE(hub().Tmp.execute(u"create table marca (recno int)"_s).ok);
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
-    ASSERT_EQ(s.ledgerModel->rowCount(), 1);
-    EXPECT_EQ(s.module->dataset(u"RecPag"_s).textOf(u"TIPO"_s), u"1"_s);
+    ASSERT_EQ(ledgerModel(s)->rowCount(), 1);
+    EXPECT_EQ(s.documentModule().dataset(u"RecPag"_s).textOf(u"TIPO"_s), u"1"_s);
     // A quote lists every ledger kind: only the receivable is marked.
     choose(Kind::Orcamento);
-    db::Query& r = s.module->dataset(u"RecPag"_s);
+    db::Query& r = s.documentModule().dataset(u"RecPag"_s);
     ASSERT_EQ(r.recordCount(), 2);
     for (int row = 1; row <= 2; ++row) {
         r.moveTo(row);

@@ -38,9 +38,9 @@ protected:
     void print(const QString& layout)
     {
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(u"SigaImprimir"_s)->click();
         ASSERT_TRUE(screen->lastNote) << qPrintable(layout);
     }
@@ -68,7 +68,7 @@ TEST_F(DocumentNotes, AServiceOrdersNoteListsTheOrdersOwnItems)
          "('P9','LOJA','X','Produto')"_s);
     open();
     choose(Kind::OS);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"OS-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OS-1"_s);
     print(u"Nota Simples A4"_s);
     const QString text = note();
     EXPECT_TRUE(text.contains(u"TROCA DE OLEO"_s)) << qPrintable(text);
@@ -172,7 +172,7 @@ TEST_F(DocumentNotes, TheRemainingSaleNoteTotalsWhatCameBack)
              + QLatin1String(qtde) + u",10,"_s + db::quote(consigned) + u")"_s);
     open();
     choose(Kind::VendaConsignada);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"CS-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"CS-1"_s);
     print(u"Nota Simples A4 Restante da Venda"_s);
     ASSERT_TRUE(screen->lastNote);
     report::BandedReport& r = *screen->lastNote;

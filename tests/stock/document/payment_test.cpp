@@ -67,7 +67,7 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
         product(QString::fromLatin1(p));
     }
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-1"_s}));
     // Asked first; "NAO" changes nothing.
     ui::MessageBoxScript::queue(u"NAO"_s);
@@ -81,7 +81,7 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
     EXPECT_EQ(value(u"select total from venda where numero='VN-1'"_s).toDouble(), 45);
     EXPECT_EQ(value(u"select coalesce(descontototal,'null') from venda where numero='VN-1'"_s), u"null"_s);
     EXPECT_EQ(v.textOf(u"NUMERO"_s), u"VN-1"_s);
-    EXPECT_EQ(s.totals.value(u"DescontoTotal"_s)->text(), QString());
+    EXPECT_EQ(totalEdit(s, u"DescontoTotal"_s)->text(), QString());
     // Nothing left to spread.
     click(u"RatiarDesconto"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, Não existe Desconto no Total Geral para ser Ratiado !!!"_s);
@@ -121,7 +121,7 @@ TEST_F(DocumentPayment, ThePaymentOpensReceivableOrPayableOnceTheChecksPass)
     line(u"VN-1"_s, u"P1"_s);
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"total=30"_s});
     TEstoqueSaida& s = open();
-    db::Query& v = s.module->Venda();
+    db::Query& v = s.documentModule().Venda();
     // Nothing to pay.
     ASSERT_TRUE(v.locate(u"NUMERO"_s, {u"VN-0"_s}));
     s.ScrollVenda();
@@ -159,16 +159,39 @@ TEST_F(DocumentPayment, ThePaymentOpensReceivableOrPayableOnceTheChecksPass)
     EXPECT_EQ(purchase.costCentre, u"COMPRAS"_s);
 }
 
+TEST_F(DocumentPayment, TheTotalsShowTheNewTotalOnceADiscountOrSurchargeIsTyped)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"update vendadet set qtde=3, total=30"_s);
+    TEstoqueSaida& s = open();
+    const struct {
+        const char* edit;
+        const char* typed;
+        double total;
+        const char* shown;
+    } cases[] = {{"DescontoTotal", "2,00", 28, "28,00"}, {"DbAcrescimo", "5", 33, "33,00"}, {"DescontoTotal", "0", 35, "35,00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit + std::string(" ") + c.typed);
+        QLineEdit* e = totalEdit(s, QLatin1String(c.edit));
+        e->setText(QString::fromUtf8(c.typed));
+        emit e->editingFinished();
+        EXPECT_DOUBLE_EQ(s.documentModule().Venda().fieldByName(u"TOTAL"_s).asFloat(), c.total);
+        EXPECT_EQ(totalEdit(s, u"TotalGeral"_s)->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.typed)) << "what was typed stays as typed";
+    }
+}
+
 TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});
     document(u"PF-1"_s, u"9"_s, u"2026-12-14"_s, {u"total=30"_s});
     hub().ListaDireitos << u"pedidofornver"_s;
     TEstoqueSaida& s = open();
-    QLineEdit* discount = s.totals.value(u"DescontoTotal"_s);
+    QLineEdit* discount = totalEdit(s, u"DescontoTotal"_s);
     const auto leave = [&] {
         discount->setFocus();
-        s.DbgVenda->setFocus(Qt::TabFocusReason);
+        listGrid(s)->setFocus(Qt::TabFocusReason);
         QCoreApplication::sendPostedEvents(&s, QEvent::MetaCall);
     };
     ui::MessageBoxScript::queue(u"NAO"_s);
@@ -177,7 +200,7 @@ TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
     // A supplier order is never asked.
     choose(Kind::PedidoFornecedor);
     ASSERT_EQ(s.kind(), Kind::PedidoFornecedor);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"PF-1"_s);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"PF-1"_s);
     ui::MessageBoxScript::clear();
     leave();
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'|'));

@@ -27,14 +27,14 @@ protected:
     // The double click on the price of the first line.
     void doubleClickPrice()
     {
-        QTableView* g = screen->DbgVendaDetalhe;
-        const QModelIndex at = screen->itemModel->index(0, screen->itemModel->columnOf(u"PRECOVENDA"_s));
+        QTableView* g = linesGrid(*screen);
+        const QModelIndex at = linesModel(*screen)->index(0, linesModel(*screen)->columnOf(u"PRECOVENDA"_s));
         g->setFocus();
         g->setCurrentIndex(at);
-        ui::runGuarded([this, g] { screen->DuploClick(g); });
+        emit g->doubleClicked(at);
     }
-    double linePrice() const { return screen->module->Detalhe().fieldByName(u"PRECOVENDA"_s).asFloat(); }
-    double lineTotal() const { return screen->module->Detalhe().fieldByName(u"TOTAL"_s).asFloat(); }
+    double linePrice() const { return screen->documentModule().Detalhe().fieldByName(u"PRECOVENDA"_s).asFloat(); }
+    double lineTotal() const { return screen->documentModule().Detalhe().fieldByName(u"TOTAL"_s).asFloat(); }
 };
 
 TEST_F(DocumentPrices, TheCustomerListOrTheOnlyPriceOfferedIsTakenAtOnce)
@@ -46,7 +46,7 @@ TEST_F(DocumentPrices, TheCustomerListOrTheOnlyPriceOfferedIsTakenAtOnce)
     hub().ListaConfigRede = {u"converterdolar"_s, u"visivelprecovenda"_s, u"visivelprecorevenda"_s};
     TEstoqueSaida& s = open();
     // The module clears the customer's list when the list moves.
-    s.DbgVendaDetalhe->setFocus();
+    linesGrid(s)->setFocus();
     struct Case {
         const char* list;
         double price;
@@ -86,7 +86,7 @@ TEST_F(DocumentPrices, ThePanelOffersTheVisiblePricesByTheirKeys)
     QTest::keyClick(&choice.choiceField(), Qt::Key_2);
     EXPECT_DOUBLE_EQ(linePrice(), 8);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));
-    EXPECT_EQ(QApplication::focusWidget(), s.DbgVendaDetalhe);
+    EXPECT_EQ(QApplication::focusWidget(), linesGrid(s));
     // The key of a price not offered gives the line no price; Esc keeps it.
     doubleClickPrice();
     QTest::keyClick(&choice.choiceField(), Qt::Key_3);
@@ -171,12 +171,12 @@ TEST_F(DocumentPrices, APostedPurchaseLinePricesItsProductWhenTheShopSaysSo)
     hub().ListaDireitos << u"compraalterar"_s << u"compravalor"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Compra);
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     ASSERT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
     const auto post = [&] {
         ui::runGuarded([&] {
             d.edit();
-            s.module->setFieldText(d, u"QTDE"_s, u"2"_s);
+            s.documentModule().setFieldText(d, u"QTDE"_s, u"2"_s);
             d.post();
         });
     };

@@ -38,9 +38,9 @@ protected:
     {
         click(u"PreviewGeral"_s);
         ASSERT_TRUE(shown(u"PnImprimir"_s));
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(toPrinter ? u"Print"_s : u"SigaImprimir"_s)->click();
     }
     QString note() const { return screen->lastNote ? screen->lastNote->text() : QString(); }
@@ -70,11 +70,11 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
     exec(u"insert into fornec (fantasia,contato) values ('ATACADO','ANA')"_s);
     TEstoqueSaida& s = open();
     const auto attention = [&](const QString& number) {
-        EXPECT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {number}));
+        EXPECT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {number}));
         click(u"PreviewGeral"_s);
         EXPECT_TRUE(shown(u"PnImprimir"_s));
-        EXPECT_EQ(printPanelOf(s).EdPis->text(), u"0,65"_s);
-        return printPanelOf(s).Att->text();
+        EXPECT_EQ(named<QLineEdit>(s, u"EdPis"_s)->text(), u"0,65"_s);
+        return named<QLineEdit>(s, u"Att"_s)->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
     testing_support::keepPicture(s.grab(), u"estoquesaida-imprimir.png"_s);
@@ -84,7 +84,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
     EXPECT_EQ(attention(u"CP-2"_s), QString());
     s.findChild<QPushButton*>(u"SaidaImprimir"_s)->click();
     EXPECT_FALSE(shown(u"PnImprimir"_s));
-    EXPECT_EQ(QApplication::focusWidget(), s.DbgVenda);
+    EXPECT_EQ(QApplication::focusWidget(), listGrid(s));
 }
 
 TEST_F(DocumentPrint, EachKindOffersItsLayouts)
@@ -93,8 +93,8 @@ TEST_F(DocumentPrint, EachKindOffersItsLayouts)
     TEstoqueSaida& s = open();
     const auto offered = [&] {
         QStringList out;
-        for (int i = 0; i < printPanelOf(s).CbTipoListagem->count(); ++i)
-            out << printPanelOf(s).CbTipoListagem->itemText(i);
+        for (int i = 0; i < named<QComboBox>(s, u"CbTipoListagem"_s)->count(); ++i)
+            out << named<QComboBox>(s, u"CbTipoListagem"_s)->itemText(i);
         return out;
     };
     const struct {
@@ -127,7 +127,7 @@ TEST_F(DocumentPrint, DispatchAndCustodyNotesNeedTheirDeliveries)
     hub().ListaDireitos << u"expedicaover"_s;
     TEstoqueSaida& s = open();
     choose(Kind::Expedicao);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"EX-1"_s);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"EX-1"_s);
     print(u"Nota Expedição"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, não existem itens Entregues, impossível Imprimir nota de Expedição !!!"_s);
     EXPECT_FALSE(s.lastNote);

@@ -49,9 +49,9 @@ protected:
     {
         click(u"PreviewGeral"_s);
         ASSERT_TRUE(shown(u"PnImprimir"_s));
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         QPushButton* button = screen->findChild<QPushButton*>(toPrinter ? u"Print"_s : u"SigaImprimir"_s);
         button->setFocus();
         QTest::keyClick(button, Qt::Key_Space);
@@ -197,7 +197,7 @@ TEST_F(DocumentRawPrints, TheQuickLetterTotalsAndPaymentsOfItsCustomer)
     ledger(2, u"OR-1-F02"_s, u"OUTRO"_s, 99, 0, u"DINHEIRO"_s, u"2027-01-14"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
     print(u"Carta Rapido"_s);
     testing_support::keepPicture(screen->grab(), u"estoquesaida-carta-rapido.png"_s);
     QStringList got = lines(printed());
@@ -239,7 +239,7 @@ TEST_F(DocumentRawPrints, TheCondensedLetterUsesItsCompanyTextsAndLeavesTheHubsA
     ledger(2, u"DV-1-F02"_s, u"AVULSO"_s, 20, 0, u"CHEQUE"_s, u"2027-01-14"_s);
     open();
     choose(Kind::DevolucaoCliente);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"DV-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"DV-1"_s);
     print(u"Carta Rápida Comprimida"_s);
     const QStringList got = lines(printed());
     ASSERT_GT(got.size(), 30);
@@ -289,7 +289,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     };
     const QString payerA = u"CLIENTE A  CNPJ:11.222.333/0001-81\r\nRUA DAS FLORES 100 CENTRO\r\nSANTOS - SP - Cep:11000-000"_s;
     open();
-    ASSERT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
+    ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
 
     // One row of three marked: one slip; the bank-slip form then opens.
     hub().ExecTmpSql(u"insert into marca values ('12')"_s);
@@ -300,7 +300,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), u"Emitir Boleto Bancário"_s);
     testing_support::keepPicture(shell::Screens::lastStandIn()->grab(), u"boleto-bancario.png"_s);
     EXPECT_EQ(slips(), QStringList{u"VN-1-F02|CLIENTE A|10|12/01/27|55|CONTA 1|ND12|"_s + payerA});
-    EXPECT_EQ(QApplication::focusWidget(), screen->DbgRecPag);
+    EXPECT_EQ(QApplication::focusWidget(), ledgerGrid(*screen));
 
     // None marked: every row; a name that differs from the trade name is
     // followed by the trade name's first ten characters.
@@ -316,7 +316,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
         << qPrintable(got[0]);
 
     // A customer without CNPJ: name and CPF, then the collection address.
-    EXPECT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"VN-2"_s}));
+    EXPECT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"VN-2"_s}));
     print(u"Boleto Bancário"_s);
     EXPECT_EQ(slips(), QStringList{u"VN-2-F01|BRUNO|10|20/01/27|55|CONTA 1|ND21|BRUNO SOUZA   CPF:123.456.789-09\r\n"
                                    "RUA DA COBRANCA 5 MOOCA\r\nSAO PAULO - SP - Cep:03100-000"_s});
@@ -326,7 +326,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     exec(u"delete from cliente where fantasia='BRUNO'"_s);
     print(u"Boleto Bancário"_s);
     EXPECT_EQ(slips(), QStringList{});
-    EXPECT_TRUE(screen->module->Venda().locate(u"NUMERO"_s, {u"VN-3"_s}));
+    EXPECT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"VN-3"_s}));
     shell::Screens::standInsShown().clear();
     print(u"Boleto Bancário"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, Não existe Pagamentos Associados Impossível emitir Boleto."_s);

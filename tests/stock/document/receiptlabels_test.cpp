@@ -55,7 +55,7 @@ TEST_F(DocumentLabels, MailingLabelsFillTheirColumnsAndLeaveTheRestEmpty)
             customer(name, i == 2 ? u"enderecocob='AV COBRANCA'"_s : QString());
     }
     TEstoqueSaida& s = open();
-    ASSERT_EQ(s.module->Venda().recordCount(), 6);
+    ASSERT_EQ(s.documentModule().Venda().recordCount(), 6);
     const auto labelRows = [&](const QString& columns) {
         hub().ZivaraLocal.execute(u"update configgrl set EtqColuna="_s + columns);
         s.MontaEtiqueta();
@@ -116,14 +116,14 @@ TEST_F(DocumentLabels, TheDocumentReceiptNamesItsPartyAndAmount)
     exec(u"insert into fornec (fantasia,nome,cgc,endereco) values ('ATACADO','ATACADO LTDA','11.222.333/0001-81','RUA B')"_s);
     customer(u"ATACADO"_s, u"cpf='123.456.789-09'"_s);
     TEstoqueSaida& s = open();
-    ASSERT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
+    ASSERT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
     ui::runGuarded([&] { s.ReciboSigaClick(); });
     EXPECT_EQ(lastMessage(), u"JOAO, Cliente não Cadastrado, use F3 para Pesquisar Clientes. É necessário que o Cliente Esteja "
                              "Cadastrado para emissão do Recibo."_s);
     EXPECT_FALSE(s.lastNote);
 
     choose(Kind::CompraConsignada);
-    ASSERT_TRUE(s.module->Venda().locate(u"NUMERO"_s, {u"CC-1"_s}));
+    ASSERT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {u"CC-1"_s}));
     ui::runGuarded([&] { s.ReciboSigaClick(); });
     ASSERT_TRUE(s.lastNote);
     const QString text = s.lastNote->text();

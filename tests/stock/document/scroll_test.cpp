@@ -15,19 +15,19 @@ TEST_F(DocumentTest, TheLedgerAndTheItemsFollowTheCursor)
          "(2,'VN-1-F2','CLIENTE A','LOJA','2',10)"_s);
     TEstoqueSaida& s = open();
     ASSERT_EQ(listed(), (QStringList{u"VN-2"_s, u"VN-1"_s}));
-    EXPECT_EQ(s.ledgerModel->rowCount(), 0);
+    EXPECT_EQ(ledgerModel(s)->rowCount(), 0);
     EXPECT_TRUE(s.windowTitle().endsWith(u"(Qtde Itens=1)"_s)) << qPrintable(s.windowTitle());
     hub().setSetting(u"ClienteLiberado"_s, u"T"_s);
     selectListColumn(u"CLIENTE"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_Down);
-    ASSERT_EQ(s.module->Venda().textOf(u"NUMERO"_s), u"VN-1"_s);
-    EXPECT_EQ(s.ledgerModel->rowCount(), 2);
-    EXPECT_EQ(s.itemModel->rowCount(), 2);
+    QTest::keyClick(listGrid(s), Qt::Key_Down);
+    ASSERT_EQ(s.documentModule().Venda().textOf(u"NUMERO"_s), u"VN-1"_s);
+    EXPECT_EQ(ledgerModel(s)->rowCount(), 2);
+    EXPECT_EQ(linesModel(s)->rowCount(), 2);
     EXPECT_TRUE(s.windowTitle().endsWith(u"(Qtde Itens=2)"_s)) << qPrintable(s.windowTitle());
     EXPECT_EQ(hub().setting(u"ClienteLiberado"_s), u"F"_s);
-    QTest::keyClick(s.DbgVenda, Qt::Key_Up);
-    EXPECT_EQ(s.ledgerModel->rowCount(), 0);
-    EXPECT_EQ(s.itemModel->rowCount(), 1);
+    QTest::keyClick(listGrid(s), Qt::Key_Up);
+    EXPECT_EQ(ledgerModel(s)->rowCount(), 0);
+    EXPECT_EQ(linesModel(s)->rowCount(), 1);
 }
 
 }  // namespace document_test

@@ -30,7 +30,7 @@ protected:
         exec(u"update vendadet set qtde="_s + QString::number(quantity));
         TEstoqueSaida& s = open();
         choose(Kind::Compra);
-        EXPECT_EQ(s.module->Detalhe().recordCount(), 1);
+        EXPECT_EQ(s.documentModule().Detalhe().recordCount(), 1);
         return s;
     }
     QString text(const char* name) const { return screen->findChild<QLineEdit*>(QLatin1String(name))->text(); }
@@ -89,7 +89,7 @@ TEST_F(DocumentSerials, ThePanelCountsTheLinesSerialsAndRefusesOneBeyondItsQuant
 
     QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Escape);
     EXPECT_FALSE(serialPanelOf(s).panel().isVisible());
-    EXPECT_EQ(s.module->Detalhe().textOf(u"CODIGO"_s), u"P1"_s);
+    EXPECT_EQ(s.documentModule().Detalhe().textOf(u"CODIGO"_s), u"P1"_s);
 }
 
 TEST_F(DocumentSerials, TheSuggestionFollowsTheHighestNumberAndARunMakesPaddedSerials)
@@ -150,7 +150,7 @@ TEST_F(DocumentSerials, ASalesSerialsComeFromTheSerialStockAndGoBackWhenDeleted)
     EXPECT_EQ(value(u"select count(*) from serie"_s), u"0"_s);
 
     // Deleting it asks first and puts it back in stock.
-    db::Query& rows = s.module->dataset(u"SerieCp"_s);
+    db::Query& rows = s.documentModule().dataset(u"SerieCp"_s);
     if (db::editing(rows))
         rows.cancel();
     ASSERT_TRUE(rows.locate(u"CODIGOBARRA"_s, {u"S7"_s}));
@@ -175,7 +175,7 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     choose(Kind::Compra);
     click(u"BtValidade"_s);
     ASSERT_TRUE(batchPanelOf(p).panel().isVisible());
-    db::Query& v = p.module->dataset(u"Validade"_s);
+    db::Query& v = p.documentModule().dataset(u"Validade"_s);
     ASSERT_EQ(v.state(), db::DatasetState::Insert);
     EXPECT_EQ(v.textOf(u"EMPRESA"_s) + u'|' + v.textOf(u"CODIGO"_s) + u'|' + v.textOf(u"LOTE"_s), u"LOJA|P1|L1"_s);
     // The date typed into the focused cell; Enter on the balance saves.
@@ -201,8 +201,8 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     choose(Kind::Venda);
     click(u"BtValidade"_s);
     ASSERT_TRUE(batchPanelOf(sale).panel().isVisible());
-    EXPECT_EQ(sale.module->dataset(u"Validade"_s).state(), db::DatasetState::Browse);
-    EXPECT_EQ(sale.module->dataset(u"Validade"_s).recordCount(), 1);
+    EXPECT_EQ(sale.documentModule().dataset(u"Validade"_s).state(), db::DatasetState::Browse);
+    EXPECT_EQ(sale.documentModule().dataset(u"Validade"_s).recordCount(), 1);
 }
 
 TEST_F(DocumentSerials, ALinePostedWithABatchWithoutDateOpensTheBatchPanelEachTime)
@@ -214,7 +214,7 @@ TEST_F(DocumentSerials, ALinePostedWithABatchWithoutDateOpensTheBatchPanelEachTi
     exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) values "
          "('P1','LOJA','PRODUTO P1',5,'S','UN',10,'Produto')"_s);
     TEstoqueSaida& s = purchaseLine(1, {u"unidade='UN'"_s});
-    db::Query& d = s.module->Detalhe();
+    db::Query& d = s.documentModule().Detalhe();
     const struct {
         const char16_t* batch;
         bool opens;
@@ -223,14 +223,14 @@ TEST_F(DocumentSerials, ALinePostedWithABatchWithoutDateOpensTheBatchPanelEachTi
         const QString batch = QString::fromUtf16(c.batch);
         SCOPED_TRACE(qPrintable(batch));
         ASSERT_TRUE(testing_support::runs([&] { d.edit(); })) << qPrintable(lastMessage());
-        ASSERT_TRUE(testing_support::runs([&] { s.module->setFieldText(d, u"LOTE"_s, batch); })) << qPrintable(lastMessage());
+        ASSERT_TRUE(testing_support::runs([&] { s.documentModule().setFieldText(d, u"LOTE"_s, batch); })) << qPrintable(lastMessage());
         ASSERT_TRUE(testing_support::runs([&] { d.post(); })) << qPrintable(lastMessage());
         ASSERT_EQ(d.state(), db::DatasetState::Browse) << qPrintable(lastMessage());
         EXPECT_EQ(batchPanelOf(s).panel().isVisible(), c.opens);
         if (!c.opens)
             continue;
         // The batch's row (written by the purchase itself) waits for its date.
-        db::Query& v = s.module->dataset(u"Validade"_s);
+        db::Query& v = s.documentModule().dataset(u"Validade"_s);
         EXPECT_TRUE(editing(v));
         EXPECT_EQ(v.textOf(u"LOTE"_s), batch);
         QTest::keyClick(&batchPanelOf(s).grid(), Qt::Key_Escape);
@@ -254,7 +254,7 @@ TEST_F(DocumentSerials, TheBatchSearchMatchesTheStartOfEachFieldLiterally)
         QTest::keyClicks(&batchPanelOf(s).batchField(), batch);
         QTest::keyClick(&batchPanelOf(s).batchField(), Qt::Key_Return);
         QStringList codes;
-        db::Query& v = s.module->dataset(u"Validade"_s);
+        db::Query& v = s.documentModule().dataset(u"Validade"_s);
         for (v.first(); !v.eof(); v.next())
             codes << v.textOf(u"CODIGO"_s);
         return codes.join(u',');
@@ -266,7 +266,7 @@ TEST_F(DocumentSerials, TheBatchSearchMatchesTheStartOfEachFieldLiterally)
     // A title orders by its column under the same condition.
     search(u"LOJA"_s, u"L"_s);
     batchPanelOf(s).orderBy(batchPanelOf(s).model().columnOf(u"NUMEROSERIE"_s));
-    db::Query& v = s.module->dataset(u"Validade"_s);
+    db::Query& v = s.documentModule().dataset(u"Validade"_s);
     QStringList order;
     for (v.first(); !v.eof(); v.next())
         order << v.textOf(u"NUMEROSERIE"_s);

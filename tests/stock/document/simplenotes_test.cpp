@@ -43,9 +43,9 @@ protected:
     {
         screen->lastNote.reset();
         click(u"PreviewGeral"_s);
-        const int at = printPanelOf(*screen).CbTipoListagem->findText(layout);
+        const int at = named<QComboBox>(*screen, u"CbTipoListagem"_s)->findText(layout);
         ASSERT_GE(at, 0) << qPrintable(layout);
-        printPanelOf(*screen).CbTipoListagem->setCurrentIndex(at);
+        named<QComboBox>(*screen, u"CbTipoListagem"_s)->setCurrentIndex(at);
         screen->findChild<QPushButton*>(button)->click();
     }
     QString note() const { return screen->lastNote ? screen->lastNote->text() : QString(); }
@@ -159,7 +159,7 @@ TEST_F(SimpleNotes, TheNoteWithoutPricesLeavesColumnsToWriteIn)
     exec(u"update vendadet set numero='PP-1',precovenda=20,total=100"_s);
     open();
     choose(Kind::PrePedido);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"PP-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"PP-1"_s);
     print(u"Nota Simples A5 sem Preço"_s);
     ASSERT_TRUE(screen->lastNote);
     const QString text = note();
@@ -215,7 +215,7 @@ TEST_F(SimpleNotes, TheQuoteModelPrintsTextLinesProspectsAndQuotesWithoutPrices)
          "('PROSPECTO C','11.222.333/0001-81','123.456.789-09','RUA D, 4','VILA')"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
     print(u"Modelo Novo"_s);
     ASSERT_TRUE(screen->lastNote);
     QString text = note();
@@ -252,7 +252,7 @@ TEST_F(SimpleNotes, TheQuoteModelBindsTheRegisteredCustomer)
     line(u"OR-2"_s, u"P1"_s, {u"detalhada='PARAFUSO'"_s}, u"osdet"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"OR-2"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-2"_s);
     print(u"Modelo Novo"_s);
     const QString text = note();
     for (const QString& shown : {u"OR-2"_s, u"RUA B, 2"_s, u"CENTRO"_s, u"1133334444"_s, u"11.222.333/0001-81"_s})
@@ -264,7 +264,7 @@ TEST_F(SimpleNotes, TheQuoteModelBindsTheRegisteredCustomer)
     exec(u"update osdet set numero='OR-3'"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(screen->module->Venda().textOf(u"NUMERO"_s), u"OR-3"_s);
+    ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-3"_s);
     print(u"Modelo Novo"_s);
     EXPECT_EQ(lastMessage(), u"JOAO, Cliente não Cadastrado !!!"_s);
     EXPECT_TRUE(note().contains(u"NINGUEM"_s)) << qPrintable(note());
@@ -282,7 +282,7 @@ TEST_F(SimpleNotes, TheDavNoteIdentifiesIssuerAndAddressee)
     exec(u"update osdet set qtde=2,precovenda=12.5,total=25 where numero='OR-5'"_s);
     open();
     choose(Kind::Orcamento);
-    ASSERT_EQ(printPanelOf(*screen).CbTipoListagem->count(), 1);
+    ASSERT_EQ(named<QComboBox>(*screen, u"CbTipoListagem"_s)->count(), 1);
     print(u"Modelo único PAF"_s);
     ASSERT_TRUE(screen->lastNote);
     const QString text = note();

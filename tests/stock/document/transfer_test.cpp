@@ -215,7 +215,7 @@ TEST_F(DocumentTransfer, AClonedQuoteKeepsItsLinesWholeAndItsTotal)
     // A surcharge stays in the copy's total; "NAO" copies nothing.
     exec(u"update os set acrescimototal=10 where numero='OR-1'"_s);
     screen->AbrirSql(screen->listOrder);
-    screen->module->Venda().locate(u"NUMERO"_s, {u"OR-1"_s});
+    screen->documentModule().Venda().locate(u"NUMERO"_s, {u"OR-1"_s});
     ui::MessageBoxScript::queue(u"SIM"_s);
     click(u"BtClonar"_s);
     EXPECT_EQ(value(u"select max(total+0) from os"_s), u"145"_s);
@@ -231,7 +231,7 @@ TEST_F(DocumentTransfer, TheFreightBecomesAPaidOrAPayableRow)
     open();
     choose(Kind::Compra);
     // Saving a freight on the document offers the panel.
-    QLineEdit* freight = screen->totals.value(u"DbFrete"_s);
+    QLineEdit* freight = totalEdit(*screen, u"DbFrete"_s);
     freight->setFocus();
     freight->selectAll();
     QTest::keyClicks(freight, u"30"_s);

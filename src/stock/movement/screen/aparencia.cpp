@@ -355,7 +355,7 @@ void TEstoqueSaida::applySmallFonts(int displayWidth)
 void TEstoqueSaida::enablePanelDragging()
 {
     const std::pair<QWidget*, const char*> handles[] = {
-        {PnFiltro, "LbFiltro"},
+        {findChild<QWidget*>(u"PnFiltro"_s), "LbFiltro"},
         {findChild<QWidget*>(u"PnSerie"_s), "LbSerie"},
     };
     for (const auto& [panel, title] : handles) {

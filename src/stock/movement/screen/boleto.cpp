@@ -2,6 +2,7 @@
 // `boleto` per ledger row (only the marked ones when the user marked any),
 // each with its payer block, for the bank-slip form.
 #include "stock/movement/internal.h"
+#include "finance/api/slippayer.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/printchoice.h"
 #include "platform/db/query.h"
@@ -11,7 +12,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
-#include "shell/routines/text.h"
 #include <QDate>
 #include <QFrame>
 #include <QSet>
@@ -20,34 +20,6 @@
 namespace stock::internal {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The payer lines of a slip: name and CNPJ or CPF, then the collection
-// address, or the main address when there is none.
-QString payerBlock(const db::Query& c)
-{
-    const auto f = [&](const char* name) { return txt(c, QString::fromLatin1(name)); };
-    QString first;
-    const QString cnpj = f("cgc");
-    if (!cnpj.isEmpty()) {
-        const QString shown = shell::FormatCnpj(cnpj);
-        if (f("nome") != f("fantasia"))
-            first = f("nome") + u" ("_s + f("fantasia").left(10) + u")   CNPJ:"_s + shown;
-        else
-            first = f("nome") + u"  CNPJ:"_s + shown;
-    } else {
-        first = f("nome") + u"   CPF:"_s + shell::FormatCpf(f("cpf"));
-    }
-    const QString second = !f("enderecocob").isEmpty()
-                               ? f("enderecocob") + u' ' + f("bairrocob") + u"\r\n"_s + f("cidadecob") + u" - "_s + f("ufcob")
-                                     + u" - Cep:"_s + f("cepcob")
-                               : f("logradouro") + u' ' + f("endereco") + u' ' + f("numero") + u' ' + f("bairro") + u"\r\n"_s
-                                     + f("cidade") + u" - "_s + f("uf") + u" - Cep:"_s + f("cep");
-    return first + u"\r\n"_s + second;
-}
-
-} // namespace
 
 void TEstoqueSaida::BtBoletoClick()
 {
@@ -83,7 +55,7 @@ void TEstoqueSaida::BtBoletoClick()
                         + QStringList{date(u"DATADOCUMENTO"_s), db::quote(txt(ledger, u"NUMERODOCUMENTO"_s)), date(u"DATAVENCIMENTO"_s),
                                       db::sqlNumber(num(ledger, u"VALORPREVISTO"_s)), db::quote(txt(ledger, u"DOCUMENTO"_s)),
                                       db::quote(txt(ledger, u"NF"_s)), db::quote(txt(ledger, u"CLIENTE"_s)),
-                                      db::quote(txt(ledger, u"CLIENTECONTA"_s)), db::quote(payerBlock(customer))}
+                                      db::quote(txt(ledger, u"CLIENTECONTA"_s)), db::quote(finance::slipPayerBlock(customer, finance::SlipPayerForm::Document))}
                               .join(u',')
                         + u')';
         }

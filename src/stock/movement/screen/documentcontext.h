@@ -60,6 +60,12 @@ public:
     // panel left.
     virtual void leavePanels() = 0;
     virtual void leaveConversion() = 0;
+    // The filter panel's "&Filtrar" and "&Anular Filtro": the list opened
+    // again with what was typed, or without any filter.
+    virtual void filterChosen() = 0;
+    virtual void filterCancelled() = 0;
+    // The focus on the window's next field (the panels' "Enter").
+    virtual void focusNext() = 0;
     // A conversion the screen runs itself (consignments, the simple
     // remittance); false when `chosen` is none of them.
     virtual bool runOtherConversion(const QString& chosen) = 0;

@@ -4,6 +4,7 @@
 #include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
+#include "stock/movement/screen/documentfilter.h"
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/invoicing.h"
@@ -28,7 +29,9 @@ struct ListedDocumentFeature {
 };
 
 const ListedDocumentFeature kDocumentFeatures[] = {
-    // First: the errata letter's keys take in the print panel's fields.
+    // The filter panel stands first among the panels in the focus order;
+    // the errata letter's keys take in the print panel's fields.
+    {DocumentFilter::kName, &makeDocumentFeature<DocumentFilter>},
     {PrintChoice::kName, &makeDocumentFeature<PrintChoice>},
     {DocumentConversion::kName, &makeDocumentFeature<DocumentConversion>},
     {PriceChoice::kName, &makeDocumentFeature<PriceChoice>},

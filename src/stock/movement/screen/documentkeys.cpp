@@ -80,21 +80,6 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
 {
     const int key = k->key();
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    if (PnFiltro->isVisible() && PnFiltro->isAncestorOf(sender)) {
-        if (key == Qt::Key_Escape) {
-            SaidaObjetosClick();
-            return true;
-        }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            focusNextChild();
-            return true;
-        }
-        if (k->text() == u"&"_s && (sender == FuncionarioFiltro || sender == EmpresaFiltro)) {
-            static_cast<QComboBox*>(sender)->setCurrentIndex(0);
-            return true;
-        }
-        return false;
-    }
     if (mods == Qt::ControlModifier && key == Qt::Key_Delete)
         return true;
     if (key == Qt::Key_F1) {

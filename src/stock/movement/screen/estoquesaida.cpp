@@ -5,6 +5,7 @@
 #include "stock/movement/screen/cancellation.h"
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/errata.h"
+#include "stock/movement/screen/documentfilter.h"
 #include "stock/movement/screen/freight.h"
 #include "stock/movement/screen/payment.h"
 #include "stock/movement/screen/pricechoice.h"
@@ -86,12 +87,6 @@ const std::pair<const char*, const char*> kLedgerColumns[] = {
     {"DOCUMENTO", "Documento"}, {"DATAVENCIMENTO", "Vencimento"}, {"VALORPREVISTO", "Valor"},
     {"DATAPAGAMENTO", "Pagou"}, {"VALORREAL", "Pago"},           {"FORMAPAGAMENTO", "Forma"},
     {"TIPO", "Tipo"},
-};
-
-// The order entries of the filter panel and the header field of each.
-const std::pair<const char*, const char*> kOrderEntries[] = {
-    {"Documento", "numero"}, {"Data", "data"},  {"Usuário", "operador"}, {"Funcionário", "vendedor"},
-    {"Cliente", "cliente"},  {"N. Fiscal", "nf"}, {"Cupom", "cupomfiscal"}, {"Objeto", "placa"}, {"Total", "total"},
 };
 
 const char* const kMoneyFields[] = {"PRECOVENDA", "DESCONTO", "ACRESCIMO", "TOTAL", "QTDE", "ICMS", "IPI", "VLIPI",
@@ -244,7 +239,6 @@ void TEstoqueSaida::buildScreen()
     }
     bar->addStretch();
     box->addLayout(bar);
-    buildFilterPanel();
     buildHiddenPanels();
 }
 
@@ -521,6 +515,8 @@ QWidget* TEstoqueSaida::buildGrids()
                 if (!editing(v))
                     v.edit();
                 module->setFieldText(v, field, e->text());
+                // The document's total follows what was typed at once.
+                showTotals(e);
             });
         });
     }
@@ -543,100 +539,16 @@ QWidget* TEstoqueSaida::buildGrids()
     return pn;
 }
 
-void TEstoqueSaida::buildFilterPanel()
-{
-    PnFiltro = ui::panel(this, u"PnFiltro"_s);
-    PnFiltro->setFrameShape(QFrame::Box);
-    PnFiltro->setAutoFillBackground(true);
-    auto* grid = new QGridLayout(PnFiltro);
-    grid->addWidget(ui::label(PnFiltro, u"LbFiltro"_s, u"  Filtrar"_s), 0, 0, 1, 3);
-    const char* const fields[][2] = {
-        {"DocumentoFiltro", "Documento"}, {"RecnoFiltro", "Registro"}, {"NotaFiscalFiltro", "Nota Fiscal"},
-        {"InicioFiltro", "Data Início"}, {"FimFiltro", "Data Fim"}, {"CliForFiltro", "Nome do Cliente / Fornecedor"},
-        {"PlacaFiltro", "Objeto"}, {"CupomFiscalFiltro", "Cupom Fiscal"}, {"ObsFiltro", "Descrição Livre"},
-        {"OperadorFiltro", "Nome do Usuário"}, {"AtividadePotencial", "Atividade Cliente Potencial"},
-        {"CodigoProduto", "Código Interno Produto"}, {"CodigoFabrica", "Código Fábrica Produto"},
-        {"SerialCompra", "Sérial da Compra"}};
-    int i = 0;
-    for (const auto& f : fields) {
-        const QString name = QString::fromLatin1(f[0]);
-        QLineEdit* e = ui::edit(PnFiltro, name);
-        QLabel* l = ui::label(PnFiltro, name == u"PlacaFiltro"_s ? u"LbPlaca"_s
-                                        : name == u"AtividadePotencial"_s ? u"LbAtividadePotencial"_s : u"Lb"_s + name,
-                              QString::fromUtf8(f[1]));
-        l->setBuddy(e);
-        labels.insert(l->objectName(), l);
-        grid->addWidget(l, 1 + i / 3 * 2, i % 3);
-        grid->addWidget(e, 2 + i / 3 * 2, i % 3);
-        filterEdits.insert(name, e);
-        ++i;
-    }
-    for (const char* date : {"InicioFiltro", "FimFiltro"})
-        filterEdits.value(QString::fromLatin1(date))->setInputMask(u"99/99/9999"_s);
-    const auto combo = [&](const char* name, const char* caption) {
-        QComboBox* c = ui::combo(PnFiltro, QString::fromLatin1(name));
-        QLabel* l = ui::label(PnFiltro, u"Lb"_s + QString::fromLatin1(name), QString::fromUtf8(caption));
-        l->setBuddy(c);
-        grid->addWidget(l, 1 + i / 3 * 2, i % 3);
-        grid->addWidget(c, 2 + i / 3 * 2, i % 3);
-        c->installEventFilter(this);
-        ++i;
-        return c;
-    };
-    FuncionarioFiltro = combo("FuncionarioFiltro", "Funcionário");
-    EmpresaFiltro = combo("EmpresaFiltro", "Empresa");
-    hub_.lists().FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"vendedor"_s, u"Nome"_s,
-                                    u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), true, true);
-    hub_.lists().FillComboFromTable(FuncionarioFiltro, hub_.ZivaraRede, u"revenda"_s, u"fantasia"_s,
-                                    u"Demissao<'1867-10-01' or Demissao is null"_s, QString(), false, false);
-    hub_.lists().FillComboFromTable(EmpresaFiltro, hub_.Tmp, u"empresav"_s, u"Descricao"_s, QString(), QString(), true, true);
-    auto* orderBox = new QGroupBox(u" Ordem de Exibição "_s, PnFiltro);
-    orderBox->setObjectName(u"GbOrdem"_s);
-    CbOrdem = ui::combo(orderBox, u"CbOrdem"_s);
-    for (const auto& [entry, field] : kOrderEntries)
-        CbOrdem->addItem(QString::fromUtf8(entry));
-    CbOrdem->setToolTip(u"Campo que deve ser Ordenado"_s);
-    CkDecrescente = new QRadioButton(u"Decrescente"_s, orderBox);
-    CkDecrescente->setObjectName(u"CkDecrescente"_s);
-    CkCrescente = new QRadioButton(u"Crescente"_s, orderBox);
-    CkCrescente->setObjectName(u"CkCrescente"_s);
-    CkDecrescente->setChecked(true);
-    Ck50 = new QCheckBox(u"Mostrar 50 Registros"_s, orderBox);
-    Ck50->setObjectName(u"Ck50"_s);
-    Ck50->setChecked(true);
-    using namespace ui::layout;
-    Row{CbOrdem, CkDecrescente, CkCrescente, Ck50}.attachTo(orderBox);
-    const int below = 1 + (i + 2) / 3 * 2;
-    grid->addWidget(orderBox, below, 0, 1, 3);
-    QPushButton* run = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
-    run->setToolTip(u"Filtrar Agora"_s);
-    QPushButton* cancel = ui::button(PnFiltro, u"CancelaFiltro"_s, u"&Anular Filtro"_s);
-    cancel->setToolTip(u"Cancela Filtro"_s);
-    QPushButton* clear = ui::button(PnFiltro, u"LimpaCampos"_s, u"&Limpar Campos"_s);
-    clear->setToolTip(u"Limpar Campos do Filtro"_s);
-    QPushButton* exit = ui::button(PnFiltro, u"SaidaObjetos"_s, u"Esc"_s);
-    for (QPushButton* b : {run, cancel, clear, exit}) {
-        b->setAutoDefault(false);
-        buttons.insert(b->objectName(), b);
-    }
-    grid->addLayout(Row{Stretch{}, run, cancel, clear, exit}.create(), below + 1, 0, 1, 3);
-    connect(run, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { FiltroSigaClick(); }); });
-    connect(cancel, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { CancelaFiltroClick(true); }); });
-    connect(clear, &QPushButton::clicked, this, [this] { LimpaCamposClick(); });
-    connect(exit, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetosClick(); }); });
-    for (QLineEdit* e : std::as_const(filterEdits))
-        e->installEventFilter(this);
-    PnFiltro->hide();
-}
-
 void TEstoqueSaida::buildHiddenPanels()
 {
-    // The print and conversion panels come with their own operations; the
-    // kind fills their lists already.
+    // The filter, print and conversion panels come with their own
+    // operations; the kind fills their lists already.
     features_ = installDocumentFeatures(*this);
 }
 
 PrintChoice& TEstoqueSaida::printChoice() const { return *featureOf<PrintChoice>(*this); }
+
+DocumentFilter& TEstoqueSaida::filter() const { return *featureOf<DocumentFilter>(*this); }
 
 DocumentFeature* TEstoqueSaida::feature(const QString& name) const
 {
@@ -727,13 +639,19 @@ TEstoqueSaida* TEstoqueSaida::Mostrar(shell::HubContext& hub, QWidget* parent, c
         return screen;
     screen->FormShow();
     if (args.contains(u"SemOrcamento"_s))
-        screen->kindButtons[Kind::Orcamento]->setEnabled(false);
+        screen->withholdKind(Kind::Orcamento);
     // The whole display even where no window manager maximises it.
     if (QScreen* display = screen->screen())
         screen->setGeometry(display->availableGeometry());
     screen->showMaximized();
     return screen;
 }
+
+bool TEstoqueSaida::kindOffered(Kind kind) const { return kindButtons.at(kind)->isEnabled(); }
+
+void TEstoqueSaida::withholdKind(Kind kind) { kindButtons.at(kind)->setEnabled(false); }
+
+void TEstoqueSaida::setRecordFilter(const QString& recno) { filter().setRecord(recno); }
 
 void TEstoqueSaida::FormShow()
 {
@@ -846,10 +764,8 @@ void TEstoqueSaida::applyButtonList(const QString& list)
             b->setVisible(shown);
             if (shown)
                 b->setEnabled(true);
-        } else if (QWidget* w = PnFiltro->findChild<QWidget*>(entry)) {
-            w->setVisible(shown);
-            if (QLabel* l = labels.value(u"Lb"_s + entry))
-                l->setVisible(shown);
+        } else {
+            filter().showControl(entry, shown);
         }
     }
 }
@@ -873,16 +789,14 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     totals.value(u"DbIcmsFrete"_s)->setReadOnly(false);
     if (!fromModule)
         CancelaFiltroClick(false);
-    Ck50->setChecked(true);
+    filter().setFirstFiftyOnly(true);
     ColunaOrdemLista = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s ? 1 : 0;
     if (buttons.value(u"Ativo"_s)->isHidden() && buttons.value(u"Historico"_s)->isHidden() && kind != Kind::Orcamento)
         buttons.value(u"Historico"_s)->show();
     for (const char* b : {"BtEtiqueta", "BtClientePotencial", "CalcularPreco"})
         buttons.value(QString::fromLatin1(b))->hide();
     buttons.value(u"BtClientePotencial"_s)->setEnabled(false);
-    for (const char* w : {"AtividadePotencial"})
-        filterEdits.value(QString::fromLatin1(w))->hide();
-    labels.value(u"LbAtividadePotencial"_s)->hide();
+    filter().showControl(u"AtividadePotencial"_s, false);
     showField(true, u"FRETE"_s, false);
     showField(true, u"ICMSFRETE"_s, false);
     showField(true, u"DESTINATARIO"_s, shell::cfg::isOn(hub_, shell::cfg::networkOption::visiveldestinatario), u"Destinatário [F3]"_s);
@@ -938,9 +852,9 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
                                                  where.fiscalWorkstation && kind != Kind::Compra));
         featureOf<DocumentConversion>(*this)->setChoices(kindEntries(convertLines, admin::conversionCatalogue(), kindName, false));
         // The configured default order.
-        CbOrdem->setCurrentIndex(CbOrdem->findText(OrdemPadraoCampo, Qt::MatchFixedString));
+        filter().chooseOrder(OrdemPadraoCampo);
         const bool ascending = OrdemPadraoDirecao == u"Crescente"_s;
-        (ascending ? CkCrescente : CkDecrescente)->setChecked(true);
+        filter().setDescending(!ascending);
         DirecaoOrdem = ascending ? QString() : u"desc"_s;
     }
     // 3. common defaults
@@ -1022,8 +936,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     applyButtonList(QString::fromUtf8(row.buttons));
     if (kind == Kind::Orcamento) {
         setButton(u"BtClientePotencial"_s, true, true);
-        filterEdits.value(u"AtividadePotencial"_s)->show();
-        labels.value(u"LbAtividadePotencial"_s)->show();
+        filter().showControl(u"AtividadePotencial"_s, true);
     }
     if (kind == Kind::OS) {
         labels.value(u"LbFrete"_s)->setText(u"    % IRRF "_s);
@@ -1045,7 +958,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     // 5. end
     const QString defaultField = orderFieldOf(OrdemPadraoCampo);
     if (!defaultField.isEmpty() && headerHidden_.contains(defaultField.toUpper()))
-        CbOrdem->setCurrentIndex(-1);
+        filter().chooseOrder(QString());
     ExcluirPermitido = buttons.value(u"Excluir"_s)->isEnabled();
     printChoice().chooseFirst();
     buttons.value(u"Converter"_s)->setVisible(buttons.value(u"Converter"_s)->isEnabled());
@@ -1063,13 +976,7 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     ScrollVenda();
 }
 
-QString TEstoqueSaida::orderFieldOf(const QString& entry) const
-{
-    for (const auto& [e, field] : kOrderEntries)
-        if (entry.compare(QString::fromUtf8(e), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(field);
-    return {};
-}
+QString TEstoqueSaida::orderFieldOf(const QString& entry) const { return orderFieldOfEntry(entry); }
 
 // ------------------------------------------------------------------ the list
 
@@ -1101,7 +1008,7 @@ void TEstoqueSaida::AbrirSql(const QString& orderField)
         const QScopedValueRollback<bool> quiet(scrolling_, true);
         v.events.beforeInsert = module->bound(&TEstoqueArq::AborteInclusao);
         hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                     listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, Ck50->isChecked()), true);
+                                     listSql(scope, FiltroJuncao, FiltroWhere, orderField, DirecaoOrdem, filter().firstFiftyOnly()), true);
     }
     afterListOpened();
 }
@@ -1117,8 +1024,7 @@ void TEstoqueSaida::afterListOpened()
         if (!PodeAlterarValor)
             module->setOnSetText(module->dataset(QString::fromLatin1(items)), u"PRECOVENDA"_s, u"ReadOnly"_s);
     const bool placa = !headerHidden_.contains(u"PLACA"_s);
-    labels.value(u"LbPlaca"_s)->setVisible(placa);
-    filterEdits.value(u"PlacaFiltro"_s)->setVisible(placa);
+    filter().showControl(u"PlacaFiltro"_s, placa);
     db::Query& v = module->Venda();
     const int first = vendaModel->columnOf(headerHidden_.contains(u"EMPRESA"_s) ? u"CLIENTE"_s : u"EMPRESA"_s);
     if (!v.isEmpty())
@@ -1130,7 +1036,7 @@ void TEstoqueSaida::afterListOpened()
 void TEstoqueSaida::paintListTitles()
 {
     int green = -1;
-    const QString chosen = CbOrdem->currentText();
+    const QString chosen = filter().orderEntry();
     for (int c = 0; c < vendaModel->columnCount(); ++c) {
         const QString title = vendaModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         if (!chosen.isEmpty() && title.section(u'[', 0, 0).trimmed().compare(chosen, Qt::CaseInsensitive) == 0)
@@ -1217,7 +1123,7 @@ void TEstoqueSaida::DbgVendaTitleClick(int column)
     const QString title = shell::CapitalizeWords(vendaModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
                               .section(u'[', 0, 0)
                               .trimmed();
-    CbOrdem->setCurrentIndex(CbOrdem->findText(title, Qt::MatchFixedString));
+    filter().chooseOrder(title);
     {
         const QScopedValueRollback<bool> quiet(scrolling_, true);
         ListScope scope;
@@ -1229,7 +1135,7 @@ void TEstoqueSaida::DbgVendaTitleClick(int column)
         scope.nickname = nick();
         listOrder = field;
         hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
-                                     listSql(scope, FiltroJuncao, FiltroWhere, field, DirecaoOrdem, Ck50->isChecked()), true);
+                                     listSql(scope, FiltroJuncao, FiltroWhere, field, DirecaoOrdem, filter().firstFiftyOnly()), true);
         if (!v.isEmpty() && !recno.isEmpty())
             v.locate(u"RECNO"_s, {recno});
     }
@@ -1244,61 +1150,23 @@ void TEstoqueSaida::DbgVendaTitleClick(int column)
 
 void TEstoqueSaida::FiltroOffClick()
 {
-    Ck50->setChecked(false);
     for (const char* b : {"Cancelar", "BtMenuCliente", "FiltroOn", "FiltroOff"})
         setButton(QString::fromLatin1(b), false);
-    for (const char* b : {"FiltroSiga", "CancelaFiltro", "LimpaCampos"})
-        setButton(QString::fromLatin1(b), true);
     db::Query& v = module->Venda();
     if (editing(v))
         v.cancel();
-    PnFiltro->adjustSize();
-    PnFiltro->move((width() - PnFiltro->width()) / 2, (height() - PnFiltro->height()) / 2);
-    PnFiltro->show();
-    PnFiltro->raise();
-    filterEdits.value(u"DocumentoFiltro"_s)->setFocus();
+    filter().open();
 }
 
 void TEstoqueSaida::FiltroSigaClick()
 {
-    DirecaoOrdem = CkDecrescente->isChecked() ? u"desc"_s : QString();
-    FilterFields f;
-    const auto text = [this](const char* name) { return filterEdits.value(QString::fromLatin1(name))->text(); };
-    const auto date = [&](const char* name, const QString& which, QDate& out) {
-        QLineEdit* e = filterEdits.value(QString::fromLatin1(name));
-        QString t = e->text();
-        if (t.isEmpty() || t.front().isSpace() || t.remove(u'/').trimmed().isEmpty())
-            return;
-        if (!shell::TryTextToDate(e->text(), out)) {
-            ui::ShowMessageBox(nick() + u" a data "_s + which + u" está Incorreta, por favor Verifique."_s, u"Atenção"_s,
-                               u"OK"_s, 0, ui::clRed);
-            e->setFocus();
-            ui::quietAbort();
-        }
-    };
-    date("InicioFiltro", u"Inicial"_s, f.inicio);
-    date("FimFiltro", u"Final"_s, f.fim);
-    f.documento = text("DocumentoFiltro");
-    f.recno = text("RecnoFiltro");
-    f.notaFiscal = text("NotaFiscalFiltro");
-    f.cliFor = text("CliForFiltro");
-    f.funcionario = FuncionarioFiltro->currentText().trimmed();
-    f.empresa = EmpresaFiltro->currentText().trimmed();
-    f.placa = text("PlacaFiltro");
-    f.placaShown = !headerHidden_.contains(u"PLACA"_s);
-    f.cupomFiscal = text("CupomFiscalFiltro");
-    f.observacao = text("ObsFiltro");
-    f.operador = text("OperadorFiltro");
-    if (kind_ == Kind::Orcamento)
-        f.atividadePotencial = text("AtividadePotencial");
-    f.codigoProduto = text("CodigoProduto");
-    f.codigoFabrica = text("CodigoFabrica");
-    f.serialCompra = text("SerialCompra");
+    DirecaoOrdem = filter().descending() ? u"desc"_s : QString();
+    const FilterFields f = filter().fields(!headerHidden_.contains(u"PLACA"_s));
     chooseTables();
     const FilterConditions c = filterConditions(f, TabelaMovimento, TabelaDetalhe);
     FiltroWhere = c.where;
     FiltroJuncao = c.join;
-    PnFiltro->hide();
+    filter().hide();
     for (const char* b : {"Cancelar", "BtMenuCliente"})
         setButton(QString::fromLatin1(b), true);
     const bool active = !c.empty();
@@ -1315,12 +1183,11 @@ void TEstoqueSaida::FiltroSigaClick()
 
 void TEstoqueSaida::CancelaFiltroClick(bool reopen)
 {
-    DirecaoOrdem = CkDecrescente->isChecked() ? u"desc"_s : QString();
-    PnFiltro->hide();
+    DirecaoOrdem = filter().descending() ? u"desc"_s : QString();
+    filter().hide();
     setButton(u"FiltroOff"_s, true, true);
     setButton(u"FiltroOn"_s, false, false);
-    filterEdits.value(u"CodigoProduto"_s)->clear();
-    filterEdits.value(u"CodigoFabrica"_s)->clear();
+    filter().clearProductCodes();
     FiltroWhere.clear();
     FiltroJuncao.clear();
     for (const char* b : {"Cancelar", "BtMenuCliente"})
@@ -1331,22 +1198,14 @@ void TEstoqueSaida::CancelaFiltroClick(bool reopen)
     }
 }
 
-void TEstoqueSaida::LimpaCamposClick()
-{
-    for (const char* f : {"DocumentoFiltro", "NotaFiscalFiltro", "RecnoFiltro", "InicioFiltro", "FimFiltro", "OperadorFiltro",
-                          "CliForFiltro", "PlacaFiltro", "AtividadePotencial"})
-        filterEdits.value(QString::fromLatin1(f))->clear();
-    FuncionarioFiltro->setCurrentIndex(-1);
-    EmpresaFiltro->setCurrentIndex(-1);
-}
+void TEstoqueSaida::LimpaCamposClick() { filter().clear(); }
 
 void TEstoqueSaida::SaidaObjetosClick()
 {
     setButton(u"Cancelar"_s, true);
     setButton(u"BtMenuCliente"_s, true);
-    for (const char* b : {"CancelaFiltro", "LimpaCampos", "FiltroSiga"})
-        setButton(QString::fromLatin1(b), false);
-    PnFiltro->hide();
+    filter().enableVerbs(false);
+    filter().hide();
     findChild<QWidget*>(u"PnTransfere"_s)->hide();
     for (const char* b : {"FiltroOn", "FiltroOff"})
         setButton(QString::fromLatin1(b), !buttons.value(QString::fromLatin1(b))->isHidden());
@@ -1396,9 +1255,16 @@ void TEstoqueSaida::ScrollVenda()
     db::Query& v = module->Venda();
     module->ScrollVenda(v);
     MemoVenda->setPlainText(v.isOpen() && !v.isEmpty() ? v.textOf(u"OBSERVACAO"_s) : QString());
+    showTotals(nullptr);
+}
+
+void TEstoqueSaida::showTotals(const QLineEdit* typed)
+{
+    const db::Query& v = module->Venda();
     for (QLineEdit* e : std::as_const(totals))
-        e->setText(v.isOpen() && !v.isEmpty() ? documentAmountText(v.fieldByName(e->property("field").toString()), amountDecimals())
-                                              : QString());
+        if (e != typed)
+            e->setText(v.isOpen() && !v.isEmpty() ? documentAmountText(v.fieldByName(e->property("field").toString()), amountDecimals())
+                                                  : QString());
 }
 
 void TEstoqueSaida::ledgerOpened()

@@ -12,10 +12,7 @@
 #include <map>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -45,6 +42,7 @@ struct GridColumn;
 
 namespace stock::internal {
 
+class DocumentFilter;
 class PrintChoice;
 
 // Whether a ledger row of `rowKind` goes on the note of a document of
@@ -98,15 +96,10 @@ public:
     // The print panel's "Recibo": the document's receipt on the A4 note.
     void ReciboSigaClick();
     std::shared_ptr<print::PageReport> lastMailing;
-    // A double click on the document list or its lines.
-    void DuploClick(QTableView* grid);
     void BtMenuEstoqueClick();
     void BtMenuClienteClick();
     void VerProdutosClick();
     void VerFornecedorClick();
-    // The key handler of the grids, totals fields and memos; true when the
-    // key was consumed.
-    bool keyDown(QWidget* sender, QKeyEvent* event);
 
     // MovementScreen
     Kind kind() const override { return kind_; }
@@ -157,6 +150,9 @@ public:
     QString cancelRight() const override { return DireitoCancelar; }
     void reloadDocument(const QString& recno) override;
     void leavePanels() override { SaidaObjetosClick(); }
+    void filterChosen() override { FiltroSigaClick(); }
+    void filterCancelled() override { CancelaFiltroClick(true); }
+    void focusNext() override { focusNextChild(); }
     void leaveConversion() override { SaidaConverterClick(); }
     void printChosen(bool toPrinter) override { SigaImprimirClick(toPrinter); }
     void choosePrinter() override;
@@ -257,21 +253,13 @@ public:
     void NotaDav();
     void NotaA4UnidadeRelacionada();
 
-    std::unique_ptr<TEstoqueArq> module;
-    QTableView* DbgVenda = nullptr;
-    QTableView* DbgVendaDetalhe = nullptr;
-    QTableView* DbgRecPag = nullptr;
-    ui::QueryGridModel* vendaModel = nullptr;
-    ui::QueryGridModel* itemModel = nullptr;
-    ui::QueryGridModel* ledgerModel = nullptr;
-    QHash<QString, QPushButton*> buttons;  // by object name
-    std::map<Kind, QRadioButton*> kindButtons;
-    QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
-    QFrame* PnFiltro = nullptr;
-    QHash<QString, QLineEdit*> filterEdits;  // by object name
-    QComboBox* CbOrdem = nullptr;
-    QRadioButton* CkCrescente = nullptr;
-    QCheckBox* Ck50 = nullptr;
+    // Whether the option of a kind is offered (enabled by the user's
+    // rights); an opening that leaves a kind out turns its option off.
+    bool kindOffered(Kind kind) const;
+    void withholdKind(Kind kind);
+    // The filter's "Registro" field, as a user types it.
+    void setRecordFilter(const QString& recno);
+
     // "P" prints at once, "V" previews.
     QString ModoImpressao = QStringLiteral("V");
     // The last note built (what was printed or previewed).
@@ -322,17 +310,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A double click on the document list or its lines.
+    void DuploClick(QTableView* grid);
+    // The key handler of the grids, totals fields and memos; true when the
+    // key was consumed.
+    bool keyDown(QWidget* sender, QKeyEvent* event);
     void buildScreen();
     QWidget* buildKinds();
     QWidget* buildToolbar();
     QWidget* buildGrids();
-    void buildFilterPanel();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
-    // The print panel (a feature of the screen).
+    // The print panel and the filter panel (features of the screen).
     PrintChoice& printChoice() const;
+    DocumentFilter& filter() const;
     // The payment lines of the note from the document's ledger rows.
     QStringList paymentLines();
     // The A5 notes' payment lines: the document's own ledger rows, up to
@@ -353,6 +346,9 @@ private:
     QVariant listCell(int row, int column, int role) const;
     QVariant itemCell(int row, int column, int role) const;
     QVariant ledgerCell(int row, int column, int role) const;
+    // The totals strip filled from the document, but for the field just
+    // typed in (none: every field).
+    void showTotals(const QLineEdit* typed);
     // The decimals of the amounts shown (`Decimais`).
     int amountDecimals() const;
     bool typeCell(db::Query& dataset, ui::QueryGridModel* model, int row, const QString& field, const QString& text);
@@ -371,9 +367,22 @@ private:
     std::vector<QStringList> rowValues(db::Query& q, const QStringList& fields);
 
     shell::HubContext& hub_;
-    // Controls no one outside the screen reaches: the status panels, the
-    // document's memo, the captions by name, the ledger rows' buttons, the
-    // filter's employee and company lists and its descending order.
+    // The movement data module (the features and tests reach it through
+    // documentModule()).
+    std::unique_ptr<TEstoqueArq> module;
+    // The controls, which no one outside the screen reaches (a test finds
+    // them by their object names): the document list, its lines and its
+    // ledger rows with their models, the buttons of the bars and panels by
+    // object name, the kinds' options, the totals strip, the status panels, the document's memo and the captions by name.
+    QTableView* DbgVenda = nullptr;
+    QTableView* DbgVendaDetalhe = nullptr;
+    QTableView* DbgRecPag = nullptr;
+    ui::QueryGridModel* vendaModel = nullptr;
+    ui::QueryGridModel* itemModel = nullptr;
+    ui::QueryGridModel* ledgerModel = nullptr;
+    QHash<QString, QPushButton*> buttons;  // by object name
+    std::map<Kind, QRadioButton*> kindButtons;
+    QHash<QString, QLineEdit*> totals;  // DbFrete, DbIcmsFrete, DescontoTotal, TotalGeral, DbAcrescimo
     QLabel* Status[4] = {};
     QLabel* Memo3 = nullptr;  // the side label of the list
     QLabel* NomeUsuario = nullptr;
@@ -382,9 +391,6 @@ private:
     QPlainTextEdit* MemoVenda = nullptr;
     QHash<QString, QLabel*> labels;
     QFrame* PnRecibo = nullptr;
-    QComboBox* FuncionarioFiltro = nullptr;
-    QComboBox* EmpresaFiltro = nullptr;
-    QRadioButton* CkDecrescente = nullptr;
     Kind kind_ = Kind::Venda;
     // Fields hidden and captions, by upper-case name, of the header and item grids.
     QSet<QString> headerHidden_, itemHidden_;

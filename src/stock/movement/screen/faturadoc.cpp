@@ -92,8 +92,8 @@ void TEstoqueSaida::FaturaCompleta()
         const double total = num(v, u"TOTAL"_s), withheld = num(v, u"ICMSFRETE"_s);
         const double scale = std::pow(10.0, decimals);
         const auto rounded = [scale](double x) { return std::round(x * scale) / scale; };
-        const auto tax = [&](QLineEdit* rate) { return rounded(total * shell::ParseFloatText(rate->text()) / 100); };
-        const double csll = tax(printChoice().EdCsll), pis = tax(printChoice().EdPis), cofins = tax(printChoice().EdCofins);
+        const auto tax = [&](double rate) { return rounded(total * rate / 100); };
+        const double csll = tax(printChoice().csllRate()), pis = tax(printChoice().pisRate()), cofins = tax(printChoice().cofinsRate());
         form->QrImposto = money(withheld);
         form->QrNatureza = v.textOf(u"NATUREZA"_s);
         form->QrCSLL = money(csll);

@@ -2,6 +2,7 @@
 #include "stock/movement/screen/printchoice.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,5 +72,11 @@ void PrintChoice::hide() { PnImprimir->hide(); }
 QString PrintChoice::layout() const { return CbTipoListagem->currentText(); }
 
 QString PrintChoice::attention() const { return Att->text(); }
+
+double PrintChoice::csllRate() const { return shell::ParseFloatText(EdCsll->text()); }
+
+double PrintChoice::pisRate() const { return shell::ParseFloatText(EdPis->text()); }
+
+double PrintChoice::cofinsRate() const { return shell::ParseFloatText(EdCofins->text()); }
 
 } // namespace stock::internal

@@ -26,16 +26,19 @@ public:
     // The layout chosen and the attention name.
     QString layout() const;
     QString attention() const;
+    // The rates (%) a bill withholds, as typed: CSLL, PIS and Cofins.
+    double csllRate() const;
+    double pisRate() const;
+    double cofinsRate() const;
 
+private:
+    DocumentContext& screen_;
     QFrame* PnImprimir = nullptr;
     QComboBox* CbTipoListagem = nullptr;
     QLineEdit* Att = nullptr;
     QLineEdit* EdCsll = nullptr;
     QLineEdit* EdPis = nullptr;
     QLineEdit* EdCofins = nullptr;
-
-private:
-    DocumentContext& screen_;
 };
 
 } // namespace stock::internal
