@@ -61,6 +61,40 @@ std::shared_ptr<report::BandedReport> notaCabecalho(const QString& empresa, cons
     return r;
 }
 
+std::shared_ptr<report::BandedReport> notaCabecalhoJunto(const QString& empresa, const QString& primeiro, const QString& segundo,
+                                                         const QString& terceiro, const QImage& imagem, int decimals)
+{
+    auto r = notaCabecalho(empresa, QStringList{primeiro, segundo}.join(u"  "_s), terceiro, imagem, decimals);
+    r->thirdTitle = terceiro;
+    return r;
+}
+
+void notaTotal(std::vector<report::BandField>& foot, double& top, double line, const QString& name, const QString& label,
+               const QString& value, double left, double labelWidth, double valueWidth)
+{
+    foot.push_back(notaTexto(u"Lb"_s + name, label, left, top, labelWidth));
+    report::BandField v = notaTexto(name, value, left + labelWidth, top, valueWidth);
+    v.align = report::Align::Right;
+    foot.push_back(v);
+    top += line;
+}
+
+void notaVistoAceite(std::vector<report::BandField>& foot, double& top, double line)
+{
+    foot.push_back(notaTexto(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
+    foot.push_back(notaTexto(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
+    top += line;
+}
+
+void notaMemo(std::vector<report::BandField>& foot, double& top, double line, const QString& prefix, const QStringList& lines,
+              double width)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        foot.push_back(notaTexto(prefix + QString::number(i), lines[i], 0, top, width));
+        top += line;
+    }
+}
+
 void notaLinhas(report::BandedReport& r, db::Query* rows)
 {
     if (rows)

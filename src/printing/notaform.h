@@ -1,6 +1,7 @@
 #pragma once
 // What the simple notes build their reports with.
 #include "printing/api/notacoluna.h"
+#include <QStringList>
 #include <memory>
 
 namespace db {
@@ -18,6 +19,19 @@ void notaColunas(report::BandedReport& r, const std::vector<NotaColuna>& colunas
 // of its own, the logo and the decimals of money.
 std::shared_ptr<report::BandedReport> notaCabecalho(const QString& empresa, const QString& mensagem, const QString& dados,
                                                     const QImage& imagem, int decimals);
+// A note's heading with the company's two texts on one line under its name
+// and the note's own title (`terceiro`) under them.
+std::shared_ptr<report::BandedReport> notaCabecalhoJunto(const QString& empresa, const QString& primeiro, const QString& segundo,
+                                                         const QString& terceiro, const QImage& imagem, int decimals);
+// A footer line of its own at `top` (which moves on by `line`): the caption
+// at `left`, its amount right-aligned beside it.
+void notaTotal(std::vector<report::BandField>& foot, double& top, double line, const QString& name, const QString& label,
+               const QString& value, double left = 110, double labelWidth = 50, double valueWidth = 30);
+// The footer line of the receipt date and the customer's acceptance.
+void notaVistoAceite(std::vector<report::BandField>& foot, double& top, double line);
+// The memo lines, each on a line of its own named `prefix` and its index.
+void notaMemo(std::vector<report::BandField>& foot, double& top, double line, const QString& prefix, const QStringList& lines,
+              double width);
 // Reads the item rows (none when not bound).
 void notaLinhas(report::BandedReport& r, db::Query* rows);
 

@@ -180,25 +180,15 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     const auto total = [&](const QString& name, const Control& label, const QString& value) {
         if (!label.visible)
             return;
-        foot.push_back(text(u"Lb"_s + name, label.caption, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
+        internal::notaTotal(foot, top, line, name, label.caption, value);
     };
     total(u"Soma"_s, LbTotalNota, Soma);
     total(u"Desconto"_s, LbOutrosDescontos, Desconto);
     total(u"Ipi"_s, LbTotIpi, Ipi);
     total(u"Liquido"_s, LbTotalPagar, Liquido);
-    if (QrVisto) {
-        foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-        foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-        top += line;
-    }
-    for (int i = 0; i < QrMemo1.size(); ++i) {
-        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
-        top += line;
-    }
+    if (QrVisto)
+        internal::notaVistoAceite(foot, top, line);
+    internal::notaMemo(foot, top, line, u"QrMemo1_"_s, QrMemo1, 190);
     r->summary.height = top + 1;
     internal::notaLinhas(*r, rows_);
     return r;

@@ -111,12 +111,8 @@ void TNotaSimplesDav::Monta(const QString& currency)
 std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
 {
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = u"DOCUMENTO AUXILIAR DE VENDA - ORÇAMENTO"_s;
-    r->picture = Imagem;
-    r->decimals = decimals;
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrMensagem, QrDados, u"DOCUMENTO AUXILIAR DE VENDA - ORÇAMENTO"_s, Imagem,
+                                          decimals);
 
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
@@ -146,11 +142,7 @@ std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
     foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
     foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
     const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        foot.push_back(text(u"Lb"_s + name, label, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
+        internal::notaTotal(foot, top, line, name, label, value);
     };
     amount(u"Soma"_s, u"Total  da Nota R$ :"_s, Soma);
     amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
@@ -160,13 +152,8 @@ std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
     foot.push_back(text(u"QrVendedor"_s, u"Responsável / Vendedor : "_s + QrVendedor, 0, top, 95));
     foot.push_back(text(u"QrClienteCiente"_s, QrClienteCiente, 100, top, 90));
     top += line;
-    foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-    top += line;
-    for (int i = 0; i < QrMemo1.size(); ++i) {
-        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
-        top += line;
-    }
+    internal::notaVistoAceite(foot, top, line);
+    internal::notaMemo(foot, top, line, u"QrMemo1_"_s, QrMemo1, 190);
     foot.push_back(text(QString(), u"è vedada a autenticação deste documento"_s, 0, top, 190));
     r->summary.height = top + line + 1;
     internal::notaLinhas(*r, OsDet.isOpen() ? &OsDet : nullptr);
