@@ -116,26 +116,19 @@ std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaDocumento() const
     internal::notaColunas(*r, colunas, 1, 6 * line + 1, line);
     r->pageChild.height = 7 * line + 2;
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
-    foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        internal::notaTotal(foot, top, line, name, label, value);
-    };
-    amount(u"Soma"_s, LbTotalNota, Soma);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.itensVolumes(QtdeItens);
+    foot.total(u"Soma"_s, LbTotalNota, Soma);
     if (DescontoVisivel)
-        amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
-    amount(u"Liquido"_s, LbTotalPagar, Liquido);
+        foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    foot.total(u"Liquido"_s, LbTotalPagar, Liquido);
     if (DolarVisivel)
-        amount(u"QrDolar"_s, u"Valor em US$:"_s, QrDolar);
-    foot.push_back(text(u"QrNomeVendedor"_s, u"Responsável / Vendedor : "_s + QrNomeVendedor, 0, top, 95));
-    foot.push_back(text(u"QrCliente"_s, QrCliente, 100, top, 90));
-    top += line;
-    internal::notaVistoAceite(foot, top, line);
-    internal::notaMemo(foot, top, line, u"QrMemo1_"_s, QrMemo1, 190);
-    foot.push_back(text(u"Vedada"_s, u"É vedada a autenticação deste documento"_s, 0, top, 190));
-    r->summary.height = top + line + 1;
+        foot.total(u"QrDolar"_s, u"Valor em US$:"_s, QrDolar);
+    foot.responsavel(u"QrNomeVendedor"_s, QrNomeVendedor, u"QrCliente"_s, QrCliente);
+    foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    foot.texto(u"Vedada"_s, u"É vedada a autenticação deste documento"_s, 0, 190);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, VendaDetX.get());
     return r;
 }

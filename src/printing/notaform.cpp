@@ -69,29 +69,46 @@ std::shared_ptr<report::BandedReport> notaCabecalhoJunto(const QString& empresa,
     return r;
 }
 
-void notaTotal(std::vector<report::BandField>& foot, double& top, double line, const QString& name, const QString& label,
-               const QString& value, double left, double labelWidth, double valueWidth)
+void NotaRodape::texto(const QString& name, const QString& value, double left, double width)
 {
-    foot.push_back(notaTexto(u"Lb"_s + name, label, left, top, labelWidth));
-    report::BandField v = notaTexto(name, value, left + labelWidth, top, valueWidth);
-    v.align = report::Align::Right;
-    foot.push_back(v);
-    top += line;
+    fields.push_back(notaTexto(name, value, left, top, width));
 }
 
-void notaVistoAceite(std::vector<report::BandField>& foot, double& top, double line)
+void NotaRodape::total(const QString& name, const QString& label, const QString& value, double left, double labelWidth,
+                       double valueWidth)
 {
-    foot.push_back(notaTexto(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-    foot.push_back(notaTexto(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-    top += line;
+    texto(u"Lb"_s + name, label, left, labelWidth);
+    texto(name, value, left + labelWidth, valueWidth);
+    fields.back().align = report::Align::Right;
+    proxima();
 }
 
-void notaMemo(std::vector<report::BandField>& foot, double& top, double line, const QString& prefix, const QStringList& lines,
-              double width)
+void NotaRodape::itensVolumes(const QString& quantity)
+{
+    texto(u"QtdeItens"_s, u"Qtde Itens "_s + quantity, 0, 40);
+    texto(u"Volumes"_s, u"Volumes ______"_s, 45, 40);
+}
+
+void NotaRodape::responsavel(const QString& sellerName, const QString& seller, const QString& customerName,
+                             const QString& customer)
+{
+    texto(sellerName, u"Responsável / Vendedor : "_s + seller, 0, 95);
+    texto(customerName, customer, 100, 90);
+    proxima();
+}
+
+void NotaRodape::vistoAceite()
+{
+    texto(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, 80);
+    texto(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, 100);
+    proxima();
+}
+
+void NotaRodape::memo(const QString& prefix, const QStringList& lines, double width)
 {
     for (int i = 0; i < lines.size(); ++i) {
-        foot.push_back(notaTexto(prefix + QString::number(i), lines[i], 0, top, width));
-        top += line;
+        texto(prefix + QString::number(i), lines[i], 0, width);
+        proxima();
     }
 }
 

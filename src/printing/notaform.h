@@ -23,15 +23,29 @@ std::shared_ptr<report::BandedReport> notaCabecalho(const QString& empresa, cons
 // and the note's own title (`terceiro`) under them.
 std::shared_ptr<report::BandedReport> notaCabecalhoJunto(const QString& empresa, const QString& primeiro, const QString& segundo,
                                                          const QString& terceiro, const QImage& imagem, int decimals);
-// A footer line of its own at `top` (which moves on by `line`): the caption
-// at `left`, its amount right-aligned beside it.
-void notaTotal(std::vector<report::BandField>& foot, double& top, double line, const QString& name, const QString& label,
-               const QString& value, double left = 110, double labelWidth = 50, double valueWidth = 30);
-// The footer line of the receipt date and the customer's acceptance.
-void notaVistoAceite(std::vector<report::BandField>& foot, double& top, double line);
-// The memo lines, each on a line of its own named `prefix` and its index.
-void notaMemo(std::vector<report::BandField>& foot, double& top, double line, const QString& prefix, const QStringList& lines,
-              double width);
+
+// A note's footer (the summary band), filled line under line from the top.
+struct NotaRodape {
+    std::vector<report::BandField>& fields;
+    double line;
+    double top = 1;
+
+    // A text on the current line.
+    void texto(const QString& name, const QString& value, double left, double width);
+    void proxima() { top += line; }
+    // A line of its own: the caption at `left`, its amount right-aligned
+    // beside it.
+    void total(const QString& name, const QString& label, const QString& value, double left = 110, double labelWidth = 50,
+               double valueWidth = 30);
+    // The item count and the blank for the volumes of a document's note.
+    void itensVolumes(const QString& quantity);
+    // Who answers for the document (the salesman) and the customer.
+    void responsavel(const QString& sellerName, const QString& seller, const QString& customerName, const QString& customer);
+    // The line of the receipt date and the customer's acceptance.
+    void vistoAceite();
+    // The memo lines, each on a line of its own named `prefix` and its index.
+    void memo(const QString& prefix, const QStringList& lines, double width);
+};
 // Reads the item rows (none when not bound).
 void notaLinhas(report::BandedReport& r, db::Query* rows);
 

@@ -174,22 +174,21 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     head.push_back(under);
 
     // The totals, then the payment lines and notes.
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 45));
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.texto(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, 45);
     const auto total = [&](const QString& name, const Control& label, const QString& value) {
         if (!label.visible)
             return;
-        internal::notaTotal(foot, top, line, name, label.caption, value);
+        foot.total(name, label.caption, value);
     };
     total(u"Soma"_s, LbTotalNota, Soma);
     total(u"Desconto"_s, LbOutrosDescontos, Desconto);
     total(u"Ipi"_s, LbTotIpi, Ipi);
     total(u"Liquido"_s, LbTotalPagar, Liquido);
     if (QrVisto)
-        internal::notaVistoAceite(foot, top, line);
-    internal::notaMemo(foot, top, line, u"QrMemo1_"_s, QrMemo1, 190);
-    r->summary.height = top + 1;
+        foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    r->summary.height = foot.top + 1;
     internal::notaLinhas(*r, rows_);
     return r;
 }

@@ -97,21 +97,20 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
 
     internal::notaColunas(*r, colunas, 1, 4 * line + 1, line);
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
+    internal::NotaRodape foot{r->summary.fields, line};
     for (const auto& [name, label, value] : {std::tuple{u"Soma"_s, LbTotalNota, Soma},
                                              std::tuple{u"Desconto"_s, LbOutrosDescontos, Desconto},
                                              std::tuple{u"Liquido"_s, LbTotalPagar, Liquido}}) {
         if (!TotaisVisiveis || (name == u"Desconto"_s && !DescontoVisivel))
             continue;
-        internal::notaTotal(foot, top, line, name, label, value, 100, 45, 28);
+        foot.total(name, label, value, 100, 45, 28);
     }
-    foot.push_back(text(u"QrVisto"_s, QrVisto + u" ______________________  Data ___/____/_____"_s, 0, top, 100));
-    foot.push_back(text(u"Vendedor"_s, u"Vendedor: "_s + Vendedor, 105, top, 68));
-    top += line;
-    internal::notaMemo(foot, top, line, u"QrMemo_"_s, QrMemo, 173);
+    foot.texto(u"QrVisto"_s, QrVisto + u" ______________________  Data ___/____/_____"_s, 0, 100);
+    foot.texto(u"Vendedor"_s, u"Vendedor: "_s + Vendedor, 105, 68);
+    foot.proxima();
+    foot.memo(u"QrMemo_"_s, QrMemo, 173);
     // The footer is never lower than the memo sized for its lines wants.
-    r->summary.height = std::max(top + 1, RodapeAltura * kUnit);
+    r->summary.height = std::max(foot.top + 1, RodapeAltura * kUnit);
     internal::notaLinhas(*r, rows_);
     return r;
 }

@@ -137,25 +137,18 @@ std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
     r->pageChild.height = top + line + 2;
     internal::notaColunas(*r, colunas, 1, top + 1, line);
 
-    std::vector<BandField>& foot = r->summary.fields;
-    top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
-    foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        internal::notaTotal(foot, top, line, name, label, value);
-    };
-    amount(u"Soma"_s, u"Total  da Nota R$ :"_s, Soma);
-    amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.itensVolumes(QtdeItens);
+    foot.total(u"Soma"_s, u"Total  da Nota R$ :"_s, Soma);
+    foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
     if (IpiVisivel)
-        amount(u"Ipi"_s, LbTotIpi, Ipi);
-    amount(u"Liquido"_s, u"Total  a Pagar R$ :"_s, Liquido);
-    foot.push_back(text(u"QrVendedor"_s, u"Responsável / Vendedor : "_s + QrVendedor, 0, top, 95));
-    foot.push_back(text(u"QrClienteCiente"_s, QrClienteCiente, 100, top, 90));
-    top += line;
-    internal::notaVistoAceite(foot, top, line);
-    internal::notaMemo(foot, top, line, u"QrMemo1_"_s, QrMemo1, 190);
-    foot.push_back(text(QString(), u"è vedada a autenticação deste documento"_s, 0, top, 190));
-    r->summary.height = top + line + 1;
+        foot.total(u"Ipi"_s, LbTotIpi, Ipi);
+    foot.total(u"Liquido"_s, u"Total  a Pagar R$ :"_s, Liquido);
+    foot.responsavel(u"QrVendedor"_s, QrVendedor, u"QrClienteCiente"_s, QrClienteCiente);
+    foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    foot.texto(QString(), u"è vedada a autenticação deste documento"_s, 0, 190);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, OsDet.isOpen() ? &OsDet : nullptr);
     return r;
 }

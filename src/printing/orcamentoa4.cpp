@@ -68,20 +68,16 @@ std::shared_ptr<report::BandedReport> TOrcamentoA4::OrcamentoA4() const
                 f->visible = shown;
     };
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        internal::notaTotal(foot, top, line, name, label, value);
-    };
-    amount(u"Soma"_s, LbTotalNota, Soma);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.total(u"Soma"_s, LbTotalNota, Soma);
     if (DescontoVisivel)
-        amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
-    amount(u"Liquido"_s, LbTotalPagar, Liquido);
-    internal::notaMemo(foot, top, line, u"QRMemo1_"_s, QRMemo1, 190);
-    top += line;
-    foot.push_back(text(u"QrVendedor"_s, u" Vendedor : "_s + QrVendedor, 0, top, 95));
-    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 100, top, 90));
-    r->summary.height = top + line + 1;
+        foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    foot.total(u"Liquido"_s, LbTotalPagar, Liquido);
+    foot.memo(u"QRMemo1_"_s, QRMemo1, 190);
+    foot.proxima();
+    foot.texto(u"QrVendedor"_s, u" Vendedor : "_s + QrVendedor, 0, 95);
+    foot.texto(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 100, 90);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, rows_);
     return r;
 }
