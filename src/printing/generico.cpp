@@ -300,20 +300,6 @@ std::shared_ptr<report::BandedReport> TPapelTimbrado::PrPapelTimbrado() const
     return r;
 }
 
-int TPapelTimbrado::pageCount() const
-{
-    // Built again: the caller may have changed the texts since.
-    built_ = PrPapelTimbrado();
-    return built_->pageCount();
-}
-
-void TPapelTimbrado::paintPage(int page, QPainter& painter, const QRectF& area)
-{
-    if (!built_ || page == 0)
-        built_ = PrPapelTimbrado();
-    built_->paintPage(page, painter, area);
-}
-
 // --------------------------------------------------------- intervention
 
 TImpressaoIntervencao::TImpressaoIntervencao()
