@@ -100,6 +100,25 @@ void placeMasked(FormBand& band, const QString& name, const QString& mark, doubl
     m.visible = false;
 }
 
+// A control placed where the layout's <prefix>Left, Top and Width say,
+// showing the invoice's column (none: empty).
+struct Spot {
+    const char* control;
+    const char* prefix;
+    const char* column;
+};
+
+template <size_t N>
+void placeSpots(FormBand& band, const InvoiceRow& layout, const InvoiceRow& invoice, const Spot (&spots)[N])
+{
+    for (const Spot& s : spots) {
+        const QString prefix = QLatin1String(s.prefix);
+        placeField(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
+                   layout.px(prefix + QStringLiteral("Width")))
+            .text = invoice.text(QLatin1String(s.column));
+    }
+}
+
 QString invoiceDateText(const QString& value)
 {
     const QDate d = QDate::fromString(value.left(10), Qt::ISODate);
@@ -119,11 +138,6 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
         f.text = invoice.text(obs);
         f.visible = !f.text.trimmed().isEmpty();
     }
-    struct Spot {
-        const char* control;
-        const char* prefix;
-        const char* column;
-    };
     static const Spot spots[] = {
         {"QrNumeroNota", "Num", ""},       {"QrSaida", "Sai", "Saida"},         {"QrEntrada", "Ent", "Entrada"},
         {"QrNatureza", "Nat", "Natureza"}, {"QrCFOP", "CFO", "CFOP"},           {"QrCliente", "Cli", "Cliente"},
@@ -132,12 +146,7 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
         {"QrCep", "CEP", "CEP"},           {"QrMunicipio", "Mun", "Municipio"}, {"QrFoneFax", "Fax", "FoneFax"},
         {"QrUF", "UF", "UF"},              {"QrInscricaoEstadual", "Ins", "InscricaoEstadual"},
     };
-    for (const Spot& s : spots) {
-        const QString prefix = QLatin1String(s.prefix);
-        FormField& f = placeField(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")),
-                             layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")));
-        f.text = invoice.text(QLatin1String(s.column));
-    }
+    placeSpots(band, layout, invoice, spots);
     band.field(QStringLiteral("QrEmissao"))->text = invoiceDateText(invoice.text(QStringLiteral("Emissao")));
     band.field(QStringLiteral("QrDtSE"))->text = c.dataES;
     band.field(QStringLiteral("QrDtSE"))->autoWidth = true;
@@ -173,12 +182,7 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
     band.name = QStringLiteral("QrRodape");
     band.height = layout.px(QStringLiteral("RodapeTam"));
     band.atBottom = true;
-    struct Total {
-        const char* control;
-        const char* prefix;
-        const char* column;
-    };
-    static const Total totals[] = {
+    static const Spot totals[] = {
         {"QrBaseIcms", "BIc", "BaseIcms"},         {"QrValorIcms", "Icm", "ValorIcms"},
         {"QrBaseIcmsSubs", "BIS", "BaseIcmsSubs"}, {"QrValorIcmsSubs", "VIS", "ValorIcmsSubs"},
         {"QrValorProdutos", "VLP", "ValorProdutos"}, {"QrValorFrete", "VLF", "ValorFrete"},
@@ -186,14 +190,14 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
         {"QrValorIpi", "IPI", "ValorIPI"},         {"QrValorTotal", "VLT", "ValorTotal"},
     };
     int i = 0;
-    for (const Total& t : totals) {
+    for (const Spot& t : totals) {
         const QString prefix = QLatin1String(t.prefix);
         const QString v = invoice.text(QLatin1String(t.column));
         placeMasked(band, QLatin1String(t.control), QStringLiteral("Ast%1").arg(++i), layout.px(prefix + QStringLiteral("Left")),
                     layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")),
                     invoiceMoney(v.toDouble(), decimals));
     }
-    static const Total carrier[] = {
+    static const Spot carrier[] = {
         {"QrTransNome", "TNM", "TransNome"},   {"QrFrete", "TEM", "Frete"},         {"QrPlaca", "TPL", "Placa"},
         {"QrUF1", "TUA", "UF1"},               {"QrTRansCgc", "TCG", "TransCGC"},   {"QrTransEnd", "TEN", "TransEnd"},
         {"QrTransMun", "TMN", "TransMun"},     {"QrUF2", "TUB", "UF2"},             {"QrTransInsc", "TIN", "TransInsc"},
@@ -201,12 +205,7 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
         {"QrNumero", "TNU", "TransNumero"},    {"QrPesoBruto", "TPB", "TransPesoBruto"},
         {"QrPesoLiquido", "TPS", "TransPesoLiquido"}, {"QrNumeroNota2", "NNB", ""},
     };
-    for (const Total& t : carrier) {
-        const QString prefix = QLatin1String(t.prefix);
-        placeField(band, QLatin1String(t.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
-              layout.px(prefix + QStringLiteral("Width")))
-            .text = invoice.text(QLatin1String(t.column));
-    }
+    placeSpots(band, layout, invoice, carrier);
     for (int n = 1; n <= 6; ++n)
         placeField(band, QStringLiteral("QrObs%1").arg(n), layout.px(QStringLiteral("Ob%1Left").arg(n)),
               layout.px(QStringLiteral("Ob%1Top").arg(n)), layout.px(QStringLiteral("Ob1Width")))
