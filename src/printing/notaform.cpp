@@ -1,6 +1,8 @@
 // What the simple notes build their reports with.
 #include "printing/notaform.h"
 #include "platform/db/query.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
 
 namespace printing {
 
@@ -110,6 +112,16 @@ void NotaRodape::memo(const QString& prefix, const QStringList& lines, double wi
         texto(prefix + QString::number(i), lines[i], 0, width);
         proxima();
     }
+}
+
+void notaEmpresa(shell::HubContext& hub, QImage& logo, QString& name, QString& message, QString& data)
+{
+    const QString file = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
+    if (!file.isEmpty())
+        logo = QImage(file);
+    name = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
+    message = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
+    data = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
 }
 
 void notaLinhas(report::BandedReport& r, db::Query* rows)

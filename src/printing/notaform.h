@@ -7,6 +7,9 @@
 namespace db {
 class Query;
 }
+namespace shell {
+class HubContext;
+}
 
 namespace printing::internal {
 
@@ -46,6 +49,9 @@ struct NotaRodape {
     // The memo lines, each on a line of its own named `prefix` and its index.
     void memo(const QString& prefix, const QStringList& lines, double width);
 };
+// The shop's logo (kept when none is set), name and two address lines from
+// the settings.
+void notaEmpresa(shell::HubContext& hub, QImage& logo, QString& name, QString& message, QString& data);
 // Reads the item rows (none when not bound).
 void notaLinhas(report::BandedReport& r, db::Query* rows);
 

@@ -88,12 +88,7 @@ void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QS
 
 void TNotaSimplesA4::cabecalhoRecibo(shell::HubContext& hub, const db::Query& party, bool supplier)
 {
-    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
-    if (!logo.isEmpty())
-        Imagem = QImage(logo);
-    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
-    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
-    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    internal::notaEmpresa(hub, Imagem, EmpresaVenda, QrMensagem, QrDados);
     QrTipoNota = u"RECIBO"_s;
     QrTipoNotaFonte = 20;
     QrTipoNotaAltura = 40;

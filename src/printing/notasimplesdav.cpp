@@ -42,11 +42,7 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
         OsDet.close();
     decimals = std::max(0, shell::MoneyDecimals());
-    if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
-        Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
-    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
-    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
-    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    internal::notaEmpresa(hub, Imagem, EmpresaVenda, QrMensagem, QrDados);
     QrNomeEmitente = EmpresaVenda;
     QrEmitenteCnpj = shell::cfg::text(hub.settings, shell::cfg::CnpjEmpresa);
     if (!quote || Venda.isEmpty())
