@@ -49,6 +49,7 @@ struct NotaRodape {
     // The memo lines, each on a line of its own named `prefix` and its index.
     void memo(const QString& prefix, const QStringList& lines, double width);
 };
+
 // The shop's logo (kept when none is set), name and two address lines from
 // the settings.
 void notaEmpresa(shell::HubContext& hub, QImage& logo, QString& name, QString& message, QString& data);
