@@ -83,12 +83,8 @@ std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaDocumento() const
     using report::BandField;
     using report::Format;
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = (QrTipoNota + u"  Nº "_s + QrNumero).trimmed();
-    r->picture = Imagem;
-    r->decimals = decimals;
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrMensagem, QrDados, (QrTipoNota + u"  Nº "_s + QrNumero).trimmed(), Imagem,
+                                          decimals);
 
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
@@ -120,35 +116,19 @@ std::shared_ptr<report::BandedReport> TCaixaSimplesA4::notaDocumento() const
     internal::notaColunas(*r, colunas, 1, 6 * line + 1, line);
     r->pageChild.height = 7 * line + 2;
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
-    foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        foot.push_back(text(u"Lb"_s + name, label, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
-    };
-    amount(u"Soma"_s, LbTotalNota, Soma);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.itensVolumes(QtdeItens);
+    foot.total(u"Soma"_s, LbTotalNota, Soma);
     if (DescontoVisivel)
-        amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
-    amount(u"Liquido"_s, LbTotalPagar, Liquido);
+        foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    foot.total(u"Liquido"_s, LbTotalPagar, Liquido);
     if (DolarVisivel)
-        amount(u"QrDolar"_s, u"Valor em US$:"_s, QrDolar);
-    foot.push_back(text(u"QrNomeVendedor"_s, u"Responsável / Vendedor : "_s + QrNomeVendedor, 0, top, 95));
-    foot.push_back(text(u"QrCliente"_s, QrCliente, 100, top, 90));
-    top += line;
-    foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-    top += line;
-    for (int i = 0; i < QrMemo1.size(); ++i) {
-        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
-        top += line;
-    }
-    foot.push_back(text(u"Vedada"_s, u"É vedada a autenticação deste documento"_s, 0, top, 190));
-    r->summary.height = top + line + 1;
+        foot.total(u"QrDolar"_s, u"Valor em US$:"_s, QrDolar);
+    foot.responsavel(u"QrNomeVendedor"_s, QrNomeVendedor, u"QrCliente"_s, QrCliente);
+    foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    foot.texto(u"Vedada"_s, u"É vedada a autenticação deste documento"_s, 0, 190);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, VendaDetX.get());
     return r;
 }
@@ -188,17 +168,13 @@ std::shared_ptr<report::BandedReport> TCaixaSimplesA4::PrCaixaSimplesA4() const
         return notaExpedicao();
     if (Documento)
         return notaDocumento();
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrDados, QrMensagem}.join(u"  "_s).trimmed();
     QString third = QrTipoNota + u"  Nº "_s + QrNumero + u"  Data: "_s + DataVenda;
     if (QrNomeVisivel && !QrNome.isEmpty())
         third += u"  Cliente: "_s + QrNome;
     if (!CpfCnpj.isEmpty())
         third += u"  CPF/CNPJ: "_s + CpfCnpj;
-    r->thirdTitle = third;
-    r->picture = Imagem;
-    r->decimals = decimals;
+    // The data line before the message here.
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrDados, QrMensagem, third, Imagem, decimals);
     using report::Align;
     using report::Format;
     r->columns = {{u"Código"_s, {}, {}, 0, 22, Align::Left, Format::Text},

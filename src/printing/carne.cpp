@@ -37,9 +37,6 @@ const SlotField kSlotFields[] = {
     {"Val", "val", Align::Right, {{220, 152, 133}, {586, 152, 133}, {220, 316, 133}, {586, 316, 133}}},
 };
 
-QString carneDate(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
-
-
 } // namespace
 
 // ------------------------------------------------------------ TQrCarne
@@ -109,8 +106,8 @@ void TQrCarne::Monta()
             const std::map<QString, QString> texts{
                 {u"cli"_s, s.cliente},
                 {u"End"_s, s.endereco},
-                {u"Emi"_s, carneDate(s.emissao)},
-                {u"Ven"_s, carneDate(s.vencimento)},
+                {u"Emi"_s, internal::printedDate(s.emissao)},
+                {u"Ven"_s, internal::printedDate(s.vencimento)},
                 {u"Doc"_s, s.documento},
                 {u"Tot"_s, s.total ? shell::FormatNumberText(*s.total, 2) : QString()},
                 {u"Val"_s, s.filled ? shell::FormatNumberText(s.valor, 2) : QString()},
@@ -190,7 +187,7 @@ void TCarneConfigurado::Monta()
             {"Cidade", d.cidade, {24, 370}, 89},
             {"Cep", d.cep, {254, 582}, 89, Align::Left, 80},
             {"Documento", d.documento, {14, 354}, 119, Align::Left, 130},
-            {"Vencimento", carneDate(d.vencimento), {148, 482}, 119, Align::Left, 100},
+            {"Vencimento", internal::printedDate(d.vencimento), {148, 482}, 119, Align::Left, 100},
             {"Valor", value, {254, 594}, 119, Align::Left, 90},
             {"JurosDia", perDay, {100, 436}, 149, Align::Right, 53},
         };
@@ -239,7 +236,7 @@ void TCarneImpressao::Monta()
                 put(u"Cidade:"_s, d.cidade, 88);
                 put(u"Cep:"_s, d.cep, 106);
                 put(u"Doc:"_s, d.documento, 132);
-                put(u"Vencimento:"_s, carneDate(d.vencimento), 150);
+                put(u"Vencimento:"_s, internal::printedDate(d.vencimento), 150);
                 put(u"R$:"_s, shell::FormatNumberText(d.valor, 2), 168);
                 for (const auto& [caption, top] : {std::pair{u"Dias Atraso:"_s, 192}, std::pair{u"Valor Corrigido:"_s, 210}}) {
                     FormField& c = internal::placeText(band, caption + h, caption, x, top, 0);

@@ -131,18 +131,4 @@ std::shared_ptr<report::BandedReport> TContratoGeral::PrContrato01() const
     return r;
 }
 
-int TContratoGeral::pageCount() const
-{
-    // Built again: the caller may have changed the texts since.
-    built_ = PrContrato01();
-    return built_->pageCount();
-}
-
-void TContratoGeral::paintPage(int page, QPainter& painter, const QRectF& area)
-{
-    if (!built_ || page == 0)
-        built_ = PrContrato01();
-    built_->paintPage(page, painter, area);
-}
-
 } // namespace printing

@@ -34,8 +34,6 @@ void billCaption(FormBand& band, const QString& text, double left, double top, d
     f.autoWidth = width <= 0;
 }
 
-QString billDate(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
-
 // The shop's logo stretched into a box given in layout pixels.
 void paintBillLogo(QPainter& painter, const QImage& image, const QRectF& pixels)
 {
@@ -156,8 +154,8 @@ void TQrNotaFatura::Monta()
                 {u"FTV"_s, shell::FormatNumberText(d.ValorFatura, 2)},
                 {u"DPN"_s, d.Duplicata},
                 {u"DPV"_s, shell::FormatNumberText(d.ValorDuplicata, 2)},
-                {u"FTD"_s, billDate(d.VencimentoFatura)},
-                {u"Emt"_s, billDate(d.Emissao)},
+                {u"FTD"_s, internal::printedDate(d.VencimentoFatura)},
+                {u"Emt"_s, internal::printedDate(d.Emissao)},
                 {u"Cli"_s, d.Cliente},
                 {u"End"_s, d.Endereco},
                 {u"Bai"_s, d.Bairro},
@@ -219,7 +217,7 @@ void TFaturaCompleta::fill(shell::HubContext& hub, const db::Query& receivable)
     QrDuplicata = QrDocumento;
     QrValor = shell::FormatNumberText(value, 2);
     const int due = receivable.fieldIndex(u"DATAVENCIMENTO"_s);
-    QrVencimento = due < 0 ? QString() : billDate(receivable.field(due).asDate());
+    QrVencimento = due < 0 ? QString() : internal::printedDate(receivable.field(due).asDate());
     QrValorExtenso = shell::SpellAmount(value);
     QrPagarei = u"acima que pagarei(emos) à "_s + EmpresaVenda;
     db::Query c(&hub.ZivaraRede);

@@ -1,5 +1,6 @@
 #include "printing/printing_api.h"
 #include "printing/api/registerforms.h"
+#include "printing/notafiscalvenda.h"
 #include "printing/reportheader.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
@@ -300,20 +301,6 @@ std::shared_ptr<report::BandedReport> TPapelTimbrado::PrPapelTimbrado() const
     return r;
 }
 
-int TPapelTimbrado::pageCount() const
-{
-    // Built again: the caller may have changed the texts since.
-    built_ = PrPapelTimbrado();
-    return built_->pageCount();
-}
-
-void TPapelTimbrado::paintPage(int page, QPainter& painter, const QRectF& area)
-{
-    if (!built_ || page == 0)
-        built_ = PrPapelTimbrado();
-    built_->paintPage(page, painter, area);
-}
-
 // --------------------------------------------------------- intervention
 
 TImpressaoIntervencao::TImpressaoIntervencao()
@@ -356,13 +343,7 @@ report::FormSheet TImpressaoIntervencao::sheet() const
     };
     int n = 0;
     const auto put = [&](const QString& text, double left, double top, double width) {
-        report::FormField f;
-        f.name = QStringLiteral("T%1").arg(++n);
-        f.text = text;
-        f.left = left;
-        f.top = top;
-        f.width = width;
-        band.fields.push_back(f);
+        internal::placeText(band, QStringLiteral("T%1").arg(++n), text, left, top, width);
     };
     constexpr double kLine = 17, kWidth = 740;
     // the shop, beside its logo

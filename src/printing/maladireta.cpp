@@ -129,23 +129,4 @@ std::shared_ptr<report::BandedReport> TMalaDireta::PrMalaDireta() const
     return r;
 }
 
-int TMalaDireta::pageCount() const
-{
-    // No label rows, no sheet. Built again: the preview may have given the
-    // report the printer's paper since.
-    if (rows_.empty())
-        return 0;
-    built_ = PrMalaDireta();
-    return built_->pageCount();
-}
-
-void TMalaDireta::paintPage(int page, QPainter& painter, const QRectF& area)
-{
-    if (rows_.empty())
-        return;
-    if (!built_ || page == 0)
-        built_ = PrMalaDireta();
-    built_->paintPage(page, painter, area);
-}
-
 } // namespace printing

@@ -8,6 +8,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -68,10 +69,15 @@ struct InvoiceRow {
         db::Query q(&connection);
         if (!q.open(sql) || q.isEmpty())
             return false;
+        take(q);
+        return true;
+    }
+    // The query's current row.
+    void take(const db::Query& q)
+    {
         for (int i = 0; i < q.fieldCount(); ++i)
             values.insert(q.fieldDef(i).name.toLower(), columnText(q, i));
         found = true;
-        return true;
     }
     QString text(const QString& name) const { return values.value(name.toLower()); }
     int px(const QString& name) const
@@ -94,6 +100,25 @@ void placeMasked(FormBand& band, const QString& name, const QString& mark, doubl
     m.visible = false;
 }
 
+// A control placed where the layout's <prefix>Left, Top and Width say,
+// showing the invoice's column (none: empty).
+struct Spot {
+    const char* control;
+    const char* prefix;
+    const char* column;
+};
+
+template <size_t N>
+void placeSpots(FormBand& band, const InvoiceRow& layout, const InvoiceRow& invoice, const Spot (&spots)[N])
+{
+    for (const Spot& s : spots) {
+        const QString prefix = QLatin1String(s.prefix);
+        placeField(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
+                   layout.px(prefix + QStringLiteral("Width")))
+            .text = invoice.text(QLatin1String(s.column));
+    }
+}
+
 QString invoiceDateText(const QString& value)
 {
     const QDate d = QDate::fromString(value.left(10), Qt::ISODate);
@@ -113,11 +138,6 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
         f.text = invoice.text(obs);
         f.visible = !f.text.trimmed().isEmpty();
     }
-    struct Spot {
-        const char* control;
-        const char* prefix;
-        const char* column;
-    };
     static const Spot spots[] = {
         {"QrNumeroNota", "Num", ""},       {"QrSaida", "Sai", "Saida"},         {"QrEntrada", "Ent", "Entrada"},
         {"QrNatureza", "Nat", "Natureza"}, {"QrCFOP", "CFO", "CFOP"},           {"QrCliente", "Cli", "Cliente"},
@@ -126,12 +146,7 @@ FormBand headerBand(const InvoiceRow& layout, const InvoiceRow& invoice, const I
         {"QrCep", "CEP", "CEP"},           {"QrMunicipio", "Mun", "Municipio"}, {"QrFoneFax", "Fax", "FoneFax"},
         {"QrUF", "UF", "UF"},              {"QrInscricaoEstadual", "Ins", "InscricaoEstadual"},
     };
-    for (const Spot& s : spots) {
-        const QString prefix = QLatin1String(s.prefix);
-        FormField& f = placeField(band, QLatin1String(s.control), layout.px(prefix + QStringLiteral("Left")),
-                             layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")));
-        f.text = invoice.text(QLatin1String(s.column));
-    }
+    placeSpots(band, layout, invoice, spots);
     band.field(QStringLiteral("QrEmissao"))->text = invoiceDateText(invoice.text(QStringLiteral("Emissao")));
     band.field(QStringLiteral("QrDtSE"))->text = c.dataES;
     band.field(QStringLiteral("QrDtSE"))->autoWidth = true;
@@ -167,12 +182,7 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
     band.name = QStringLiteral("QrRodape");
     band.height = layout.px(QStringLiteral("RodapeTam"));
     band.atBottom = true;
-    struct Total {
-        const char* control;
-        const char* prefix;
-        const char* column;
-    };
-    static const Total totals[] = {
+    static const Spot totals[] = {
         {"QrBaseIcms", "BIc", "BaseIcms"},         {"QrValorIcms", "Icm", "ValorIcms"},
         {"QrBaseIcmsSubs", "BIS", "BaseIcmsSubs"}, {"QrValorIcmsSubs", "VIS", "ValorIcmsSubs"},
         {"QrValorProdutos", "VLP", "ValorProdutos"}, {"QrValorFrete", "VLF", "ValorFrete"},
@@ -180,14 +190,14 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
         {"QrValorIpi", "IPI", "ValorIPI"},         {"QrValorTotal", "VLT", "ValorTotal"},
     };
     int i = 0;
-    for (const Total& t : totals) {
+    for (const Spot& t : totals) {
         const QString prefix = QLatin1String(t.prefix);
         const QString v = invoice.text(QLatin1String(t.column));
         placeMasked(band, QLatin1String(t.control), QStringLiteral("Ast%1").arg(++i), layout.px(prefix + QStringLiteral("Left")),
                     layout.px(prefix + QStringLiteral("Top")), layout.px(prefix + QStringLiteral("Width")),
                     invoiceMoney(v.toDouble(), decimals));
     }
-    static const Total carrier[] = {
+    static const Spot carrier[] = {
         {"QrTransNome", "TNM", "TransNome"},   {"QrFrete", "TEM", "Frete"},         {"QrPlaca", "TPL", "Placa"},
         {"QrUF1", "TUA", "UF1"},               {"QrTRansCgc", "TCG", "TransCGC"},   {"QrTransEnd", "TEN", "TransEnd"},
         {"QrTransMun", "TMN", "TransMun"},     {"QrUF2", "TUB", "UF2"},             {"QrTransInsc", "TIN", "TransInsc"},
@@ -195,12 +205,7 @@ FormBand footerBand(const InvoiceRow& layout, const InvoiceRow& invoice, int dec
         {"QrNumero", "TNU", "TransNumero"},    {"QrPesoBruto", "TPB", "TransPesoBruto"},
         {"QrPesoLiquido", "TPS", "TransPesoLiquido"}, {"QrNumeroNota2", "NNB", ""},
     };
-    for (const Total& t : carrier) {
-        const QString prefix = QLatin1String(t.prefix);
-        placeField(band, QLatin1String(t.control), layout.px(prefix + QStringLiteral("Left")), layout.px(prefix + QStringLiteral("Top")),
-              layout.px(prefix + QStringLiteral("Width")))
-            .text = invoice.text(QLatin1String(t.column));
-    }
+    placeSpots(band, layout, invoice, carrier);
     for (int n = 1; n <= 6; ++n)
         placeField(band, QStringLiteral("QrObs%1").arg(n), layout.px(QStringLiteral("Ob%1Left").arg(n)),
               layout.px(QStringLiteral("Ob%1Top").arg(n)), layout.px(QStringLiteral("Ob1Width")))
@@ -286,8 +291,11 @@ void fillServices(FormBand& band, const std::vector<InvoiceRow>& services, size_
 
 // The ISS figures: base the services with ISS, the tax at the rate, and all
 // services; cleared when there are none.
-void setServiceTotals(FormBand& band, const QString& rate, double withIss, double withoutIss, int decimals)
+void setServiceTotals(FormBand& band, const QString& rate, const std::vector<InvoiceRow>& services, int decimals)
 {
+    double withIss = 0, withoutIss = 0;
+    for (const InvoiceRow& s : services)
+        (s.number(QStringLiteral("iss")) > 0 ? withIss : withoutIss) += s.number(QStringLiteral("Total"));
     const bool any = withIss + withoutIss > 0;
     const double r = shell::ParseFloatText(rate);
     band.field(QStringLiteral("QrAliqIss"))->text = any ? invoiceMoney(r, decimals) : QString();
@@ -324,12 +332,48 @@ std::vector<InvoiceRow> readInvoiceRows(db::Connection& connection, const QStrin
         return rows;
     for (q.first(); !q.eof(); q.next()) {
         InvoiceRow r;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            r.values.insert(q.fieldDef(i).name.toLower(), columnText(q, i));
-        r.found = true;
+        r.take(q);
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+// What both layouts print: the layout row, the invoice row, the items and
+// the services.
+struct InvoiceSources {
+    InvoiceRow layout, invoice;
+    std::vector<InvoiceRow> items, services;
+    // False when the workstation has no layout row.
+    bool read(shell::HubContext& hub)
+    {
+        if (!layout.read(hub.ZivaraLocal, QStringLiteral("select * from confignf limit 1")))
+            return false;
+        invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
+        items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
+        services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
+        return true;
+    }
+};
+
+// A page before its items: the header, the empty body, the services band
+// given and the footer.
+FormSheet invoiceSheet(const InvoiceSources& in, const InvoiceCaptions& c, FormBand services)
+{
+    FormSheet sheet;
+    sheet.bands.push_back(headerBand(in.layout, in.invoice, c));
+    FormBand body;
+    body.name = QStringLiteral("QrCorpo");
+    sheet.bands.push_back(body);
+    sheet.bands.push_back(std::move(services));
+    sheet.bands.push_back(footerBand(in.layout, in.invoice, c.decimals));
+    return sheet;
+}
+
+// The page's number (and count) in the header and the footer.
+void numberPage(FormSheet& sheet, const QString& text)
+{
+    sheet.band(QStringLiteral("QrCabecalho"))->field(QStringLiteral("QrNumeroNota"))->text = text;
+    sheet.band(QStringLiteral("QrRodape"))->field(QStringLiteral("QrNumeroNota2"))->text = text;
 }
 
 std::unique_ptr<report::FormPages> newForm(const InvoiceRow& layout)
@@ -358,36 +402,52 @@ const ItemColumn kItemColumns[] = {
 
 QString positiveGeneral(double v) { return v > 0 ? shell::FormatGeneral(v) : QString(); }
 
+// An item's value in its column (by its control), placed from the layout,
+// named `name`, on the body line at `top`.
+FormField& putItem(FormBand& body, const InvoiceRow& layout, const char* control, const QString& name, double top,
+                   const QString& text)
+{
+    const ItemColumn* col = std::find_if(std::begin(kItemColumns), std::end(kItemColumns),
+                                         [control](const ItemColumn& c) { return qstrcmp(c.control, control) == 0; });
+    Q_ASSERT(col != std::end(kItemColumns));
+    FormField f;
+    f.name = name;
+    f.left = layout.px(QLatin1String(col->prefix) + QStringLiteral("Left"));
+    f.width = layout.px(QLatin1String(col->prefix) + QStringLiteral("Width"));
+    f.top = top;
+    f.align = col->align;
+    f.text = text;
+    body.fields.push_back(f);
+    return body.fields.back();
+}
+
+// A Simples Nacional company prints no ICMS rate: a mark over its cell.
+void markIcms(FormBand& body, const InvoiceRow& layout, const QString& name, double top)
+{
+    FormField& mark = putItem(body, layout, "QrIcms", name, top, kMark);
+    mark.opaque = true;
+    mark.align = report::Align::Left;
+}
+
 } // namespace
 
 std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const InvoiceCaptions& c)
 {
-    InvoiceRow layout, invoice;
-    if (!layout.read(hub.ZivaraLocal, QStringLiteral("select * from confignf limit 1")))
+    InvoiceSources in;
+    if (!in.read(hub))
         return nullptr;
-    invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
-    const std::vector<InvoiceRow> items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
-    const std::vector<InvoiceRow> services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
+    const InvoiceRow& layout = in.layout;
     auto form = newForm(layout);
     const bool withServices = layout.text(QStringLiteral("ImprimeServico")) == QStringLiteral("T");
 
-    FormSheet sheet;
-    sheet.bands.push_back(headerBand(layout, invoice, c));
-    FormBand body;
-    body.name = QStringLiteral("QrCorpo");
-    sheet.bands.push_back(body);
     FormBand servicesBand = serviceBand(layout, true);
     servicesBand.visible = withServices;
     if (withServices) {
         size_t next = 0;
-        fillServices(servicesBand, services, next, c.decimals);
-        double withIss = 0, withoutIss = 0;
-        for (const InvoiceRow& s : services)
-            (s.number(QStringLiteral("iss")) > 0 ? withIss : withoutIss) += s.number(QStringLiteral("Total"));
-        setServiceTotals(servicesBand, c.aliqIss, withIss, withoutIss, c.decimals);
+        fillServices(servicesBand, in.services, next, c.decimals);
+        setServiceTotals(servicesBand, c.aliqIss, in.services, c.decimals);
     }
-    sheet.bands.push_back(servicesBand);
-    sheet.bands.push_back(footerBand(layout, invoice, c.decimals));
+    const FormSheet sheet = invoiceSheet(in, c, std::move(servicesBand));
 
     // The body takes what the header, services and footer leave; items go
     // on while their wrapped lines fit, and no further than the lines a
@@ -404,7 +464,7 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
     FormSheet page = sheet;
     int used = 0;
     auto bodyOf = [](FormSheet& s) { return s.band(QStringLiteral("QrCorpo")); };
-    for (const InvoiceRow& item : items) {
+    for (const InvoiceRow& item : in.items) {
         const QStringList description = wrapDescription(item.text(QStringLiteral("Detalhada")), layout.text(QStringLiteral("FonteLetra")),
                                                         layout.px(QStringLiteral("FonteSize")), layout.px(QStringLiteral("CDEWidth")));
         const int lines = int(description.size());
@@ -415,24 +475,12 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
         }
         FormBand& b = *bodyOf(page);
         const double top = used * kItemLine;
-        auto put = [&](const char* control, const QString& text) {
-            for (const ItemColumn& col : kItemColumns)
-                if (qstrcmp(col.control, control) == 0) {
-                    FormField f;
-                    f.name = QLatin1String(control);
-                    f.left = layout.px(QLatin1String(col.prefix) + QStringLiteral("Left"));
-                    f.width = layout.px(QLatin1String(col.prefix) + QStringLiteral("Width"));
-                    f.top = top;
-                    f.align = col.align;
-                    f.text = text;
-                    b.fields.push_back(f);
-                    return &b.fields.back();
-                }
-            return static_cast<FormField*>(nullptr);
+        auto put = [&](const char* control, const QString& text) -> FormField& {
+            return putItem(b, layout, control, QLatin1String(control), top, text);
         };
         put("QrCodigo", item.text(QStringLiteral("Codigo")));
         for (int i = 0; i < lines; ++i)
-            put("QrDescricao", description[i])->top = top + i * kItemLine;
+            put("QrDescricao", description[i]).top = top + i * kItemLine;
         put("QrTributaria", item.text(QStringLiteral("SitTrib")));
         put("QrUnidade", item.text(QStringLiteral("Unidade")));
         put("QrQtde", shell::FormatGeneral(item.number(QStringLiteral("Qtde"))));
@@ -442,12 +490,8 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
         put("QrIpiValor", invoiceMoney(item.number(QStringLiteral("VLIPI")), 2));
         put("QrPrecoVenda", invoiceMoney(printedUnitPrice(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo"))), c.decimals));
         put("QrPrecoTotal", invoiceMoney(item.number(QStringLiteral("Total")), c.decimals));
-        if (c.simplesNacional) {
-            FormField* mark = put("QrIcms", kMark);
-            mark->name = QStringLiteral("AstIcms");
-            mark->opaque = true;
-            mark->align = report::Align::Left;
-        }
+        if (c.simplesNacional)
+            markIcms(b, layout, QStringLiteral("AstIcms"), top);
         used += lines;
     }
     pages.push_back(page);
@@ -455,8 +499,7 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
     const int count = int(pages.size());
     for (int p = 0; p < count; ++p) {
         FormSheet& s = pages[size_t(p)];
-        s.band(QStringLiteral("QrCabecalho"))->field(QStringLiteral("QrNumeroNota"))->text = pageText(c.number, p + 1, count);
-        s.band(QStringLiteral("QrRodape"))->field(QStringLiteral("QrNumeroNota2"))->text = pageText(c.number, p + 1, count);
+        numberPage(s, pageText(c.number, p + 1, count));
         markPage(s, p == count - 1, true, c.simplesNacional);
         form->addPage(std::move(s));
     }
@@ -465,30 +508,21 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
 
 std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, const InvoiceCaptions& c)
 {
-    InvoiceRow layout, invoice;
-    if (!layout.read(hub.ZivaraLocal, QStringLiteral("select * from confignf limit 0,1")))
+    InvoiceSources in;
+    if (!in.read(hub))
         return nullptr;
-    invoice.read(hub.ZivaraLocal, QStringLiteral("select * from impnf limit 1"));
-    const std::vector<InvoiceRow> items = readInvoiceRows(hub.Tmp, QStringLiteral("select * from detalhe"));
-    const std::vector<InvoiceRow> services = readInvoiceRows(hub.Tmp, QStringLiteral("select * from servico"));
+    const InvoiceRow& layout = in.layout;
+    const std::vector<InvoiceRow>& items = in.items;
+    const std::vector<InvoiceRow>& services = in.services;
     auto form = newForm(layout);
     const int lines = itemLinesPerPage(c.linesPerForm);
     const int count = goodsAndServicesPages(int(items.size()), int(services.size()), lines);
     const int servicePages = (int(services.size()) + 3) / 4;
     const bool placed = layout.text(QStringLiteral("ImprimeServico")) == QStringLiteral("T");
 
-    FormSheet sheet;
-    sheet.bands.push_back(headerBand(layout, invoice, c));
-    FormBand body;
-    body.name = QStringLiteral("QrCorpo");
-    sheet.bands.push_back(body);
     FormBand servicesBand = serviceBand(layout, placed);
-    double withIss = 0, withoutIss = 0;
-    for (const InvoiceRow& s : services)
-        (s.number(QStringLiteral("iss")) > 0 ? withIss : withoutIss) += s.number(QStringLiteral("Total"));
-    setServiceTotals(servicesBand, c.aliqIss, withIss, withoutIss, c.decimals);
-    sheet.bands.push_back(servicesBand);
-    sheet.bands.push_back(footerBand(layout, invoice, c.decimals));
+    setServiceTotals(servicesBand, c.aliqIss, services, c.decimals);
+    const FormSheet sheet = invoiceSheet(in, c, std::move(servicesBand));
 
     size_t nextItem = 0, nextService = 0;
     for (int p = 0; p < count; ++p) {
@@ -497,20 +531,9 @@ std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, 
         for (int k = 1; k <= lines && nextItem < items.size(); ++k, ++nextItem) {
             const InvoiceRow& item = items[nextItem];
             const double top = 2 + 18 * (k - 1);
+            const QString line = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
             auto put = [&](const char* control, const QString& text) -> FormField& {
-                for (const ItemColumn& col : kItemColumns)
-                    if (qstrcmp(col.control, control) == 0) {
-                        FormField f;
-                        f.name = QLatin1String(control) + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
-                        f.left = layout.px(QLatin1String(col.prefix) + QStringLiteral("Left"));
-                        f.width = layout.px(QLatin1String(col.prefix) + QStringLiteral("Width"));
-                        f.top = top;
-                        f.align = col.align;
-                        f.text = text;
-                        b.fields.push_back(f);
-                        return b.fields.back();
-                    }
-                Q_UNREACHABLE();
+                return putItem(b, layout, control, QLatin1String(control) + line, top, text);
             };
             const double unit = printedUnitPrice(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo")));
             put("QrCodigo", item.text(QStringLiteral("Codigo")));
@@ -528,17 +551,11 @@ std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, 
             put("QrPrecoTotal", invoiceMoney(serviceFormLineTotal(item.number(QStringLiteral("PrecoVenda")), item.number(QStringLiteral("Acrescimo")),
                                                            item.number(QStringLiteral("Desconto")), item.number(QStringLiteral("Qtde")), c.decimals),
                                       c.decimals));
-            if (c.simplesNacional) {
-                FormField& mark = put("QrIcms", kMark);
-                mark.name = QStringLiteral("AstIcms%1").arg(k, 2, 10, QLatin1Char('0'));
-                mark.opaque = true;
-                mark.align = report::Align::Left;
-            }
+            if (c.simplesNacional)
+                markIcms(b, layout, QStringLiteral("AstIcms") + line, top);
         }
         fillServices(*page.band(QStringLiteral("QrServico")), services, nextService, c.decimals);
-        const QString text = pageText(c.number, p + 1, count);
-        page.band(QStringLiteral("QrCabecalho"))->field(QStringLiteral("QrNumeroNota"))->text = text;
-        page.band(QStringLiteral("QrRodape"))->field(QStringLiteral("QrNumeroNota2"))->text = text;
+        numberPage(page, pageText(c.number, p + 1, count));
         // A single page keeps its totals readable.
         markPage(page, count == 1 || p == count - 1, servicePages > 0, c.simplesNacional);
         form->addPage(std::move(page));

@@ -209,4 +209,9 @@ QString invoiceMoney(double value, int decimals)
     return shell::FormatNumberText(rounded, decimals);
 }
 
+QString printedDate(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
 } // namespace printing::internal

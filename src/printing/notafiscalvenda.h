@@ -4,6 +4,7 @@
 // pre-printed form (goods only, TQrNotaFiscal; goods and services,
 // TQrNotaFiscalServico), laid out as positioned-form pages.
 #include "platform/report/formpage.h"
+#include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -127,6 +128,8 @@ QString customerName(const QString& name, const QString& fantasia, bool withFant
 QString taxNumberRefusal(const QString& cgc, const QString& cpf);
 // "invoiceMoney(d)": thousands points, d decimals, rounded to 10 significant digits.
 QString invoiceMoney(double value, int decimals);
+// A day as the bills and booklets print it: "dd/MM/yyyy", empty when unset.
+QString printedDate(const QDate& date);
 
 // ------------------------------------------------------------ the layouts
 

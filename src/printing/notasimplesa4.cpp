@@ -88,12 +88,7 @@ void PreencheCabecalhoEmpresa(shell::HubContext& hub, const QString& company, QS
 
 void TNotaSimplesA4::cabecalhoRecibo(shell::HubContext& hub, const db::Query& party, bool supplier)
 {
-    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
-    if (!logo.isEmpty())
-        Imagem = QImage(logo);
-    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
-    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
-    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    internal::notaEmpresa(hub, Imagem, EmpresaVenda, QrMensagem, QrDados);
     QrTipoNota = u"RECIBO"_s;
     QrTipoNotaFonte = 20;
     QrTipoNotaAltura = 40;
@@ -174,32 +169,21 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA4::PrNotaSimplesA4() const
     head.push_back(under);
 
     // The totals, then the payment lines and notes.
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 45));
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.texto(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, 45);
     const auto total = [&](const QString& name, const Control& label, const QString& value) {
         if (!label.visible)
             return;
-        foot.push_back(text(u"Lb"_s + name, label.caption, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
+        foot.total(name, label.caption, value);
     };
     total(u"Soma"_s, LbTotalNota, Soma);
     total(u"Desconto"_s, LbOutrosDescontos, Desconto);
     total(u"Ipi"_s, LbTotIpi, Ipi);
     total(u"Liquido"_s, LbTotalPagar, Liquido);
-    if (QrVisto) {
-        foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-        foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-        top += line;
-    }
-    for (int i = 0; i < QrMemo1.size(); ++i) {
-        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
-        top += line;
-    }
-    r->summary.height = top + 1;
+    if (QrVisto)
+        foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    r->summary.height = foot.top + 1;
     internal::notaLinhas(*r, rows_);
     return r;
 }

@@ -75,14 +75,9 @@ void TNotaSimplesA5::NomePrint(const db::Query& party, bool supplier)
 std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
 {
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrMensagem, QrDados, QrTipoNota.trimmed(), Imagem, decimals);
     r->orientation = QPageLayout::Landscape;
     r->pageSize = pagina_;
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = QrTipoNota.trimmed();
-    r->picture = Imagem;
-    r->decimals = decimals;
 
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
@@ -102,28 +97,20 @@ std::shared_ptr<report::BandedReport> TNotaSimplesA5::NotaSimplesA5() const
 
     internal::notaColunas(*r, colunas, 1, 4 * line + 1, line);
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
+    internal::NotaRodape foot{r->summary.fields, line};
     for (const auto& [name, label, value] : {std::tuple{u"Soma"_s, LbTotalNota, Soma},
                                              std::tuple{u"Desconto"_s, LbOutrosDescontos, Desconto},
                                              std::tuple{u"Liquido"_s, LbTotalPagar, Liquido}}) {
         if (!TotaisVisiveis || (name == u"Desconto"_s && !DescontoVisivel))
             continue;
-        foot.push_back(text(u"Lb"_s + name, label, 100, top, 45));
-        BandField v = text(name, value, 145, top, 28);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
+        foot.total(name, label, value, 100, 45, 28);
     }
-    foot.push_back(text(u"QrVisto"_s, QrVisto + u" ______________________  Data ___/____/_____"_s, 0, top, 100));
-    foot.push_back(text(u"Vendedor"_s, u"Vendedor: "_s + Vendedor, 105, top, 68));
-    top += line;
-    for (int i = 0; i < QrMemo.size(); ++i) {
-        foot.push_back(text(u"QrMemo_"_s + QString::number(i), QrMemo[i], 0, top, 173));
-        top += line;
-    }
+    foot.texto(u"QrVisto"_s, QrVisto + u" ______________________  Data ___/____/_____"_s, 0, 100);
+    foot.texto(u"Vendedor"_s, u"Vendedor: "_s + Vendedor, 105, 68);
+    foot.proxima();
+    foot.memo(u"QrMemo_"_s, QrMemo, 173);
     // The footer is never lower than the memo sized for its lines wants.
-    r->summary.height = std::max(top + 1, RodapeAltura * kUnit);
+    r->summary.height = std::max(foot.top + 1, RodapeAltura * kUnit);
     internal::notaLinhas(*r, rows_);
     return r;
 }

@@ -42,11 +42,7 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
         OsDet.close();
     decimals = std::max(0, shell::MoneyDecimals());
-    if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
-        Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
-    EmpresaVenda = shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa);
-    QrMensagem = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa1);
-    QrDados = shell::cfg::text(hub.settings, shell::cfg::EnderecoEmpresa2);
+    internal::notaEmpresa(hub, Imagem, EmpresaVenda, QrMensagem, QrDados);
     QrNomeEmitente = EmpresaVenda;
     QrEmitenteCnpj = shell::cfg::text(hub.settings, shell::cfg::CnpjEmpresa);
     if (!quote || Venda.isEmpty())
@@ -111,12 +107,8 @@ void TNotaSimplesDav::Monta(const QString& currency)
 std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
 {
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = u"DOCUMENTO AUXILIAR DE VENDA - ORÇAMENTO"_s;
-    r->picture = Imagem;
-    r->decimals = decimals;
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrMensagem, QrDados, u"DOCUMENTO AUXILIAR DE VENDA - ORÇAMENTO"_s, Imagem,
+                                          decimals);
 
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
@@ -141,34 +133,18 @@ std::shared_ptr<report::BandedReport> TNotaSimplesDav::PrNotaSimplesDav()
     r->pageChild.height = top + line + 2;
     internal::notaColunas(*r, colunas, 1, top + 1, line);
 
-    std::vector<BandField>& foot = r->summary.fields;
-    top = 1;
-    foot.push_back(text(u"QtdeItens"_s, u"Qtde Itens "_s + QtdeItens, 0, top, 40));
-    foot.push_back(text(u"Volumes"_s, u"Volumes ______"_s, 45, top, 40));
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        foot.push_back(text(u"Lb"_s + name, label, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
-    };
-    amount(u"Soma"_s, u"Total  da Nota R$ :"_s, Soma);
-    amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.itensVolumes(QtdeItens);
+    foot.total(u"Soma"_s, u"Total  da Nota R$ :"_s, Soma);
+    foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
     if (IpiVisivel)
-        amount(u"Ipi"_s, LbTotIpi, Ipi);
-    amount(u"Liquido"_s, u"Total  a Pagar R$ :"_s, Liquido);
-    foot.push_back(text(u"QrVendedor"_s, u"Responsável / Vendedor : "_s + QrVendedor, 0, top, 95));
-    foot.push_back(text(u"QrClienteCiente"_s, QrClienteCiente, 100, top, 90));
-    top += line;
-    foot.push_back(text(u"QrVisto"_s, u"Data Recebimento: ____/____/______"_s, 0, top, 80));
-    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 90, top, 100));
-    top += line;
-    for (int i = 0; i < QrMemo1.size(); ++i) {
-        foot.push_back(text(u"QrMemo1_"_s + QString::number(i), QrMemo1[i], 0, top, 190));
-        top += line;
-    }
-    foot.push_back(text(QString(), u"è vedada a autenticação deste documento"_s, 0, top, 190));
-    r->summary.height = top + line + 1;
+        foot.total(u"Ipi"_s, LbTotIpi, Ipi);
+    foot.total(u"Liquido"_s, u"Total  a Pagar R$ :"_s, Liquido);
+    foot.responsavel(u"QrVendedor"_s, QrVendedor, u"QrClienteCiente"_s, QrClienteCiente);
+    foot.vistoAceite();
+    foot.memo(u"QrMemo1_"_s, QrMemo1, 190);
+    foot.texto(QString(), u"è vedada a autenticação deste documento"_s, 0, 190);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, OsDet.isOpen() ? &OsDet : nullptr);
     return r;
 }

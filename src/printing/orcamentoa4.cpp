@@ -41,12 +41,7 @@ void TOrcamentoA4::SemPreco()
 std::shared_ptr<report::BandedReport> TOrcamentoA4::OrcamentoA4() const
 {
     constexpr double line = 4.5;
-    auto r = std::make_shared<report::BandedReport>();
-    r->title = EmpresaVenda;
-    r->subtitle = QStringList{QrMensagem, QrDados}.join(u"  "_s).trimmed();
-    r->thirdTitle = QrTipoNota.trimmed();
-    r->picture = Imagem;
-    r->decimals = decimals;
+    auto r = internal::notaCabecalhoJunto(EmpresaVenda, QrMensagem, QrDados, QrTipoNota.trimmed(), Imagem, decimals);
 
     const auto text = internal::notaTexto;
     std::vector<BandField>& head = r->pageChild.fields;
@@ -73,27 +68,16 @@ std::shared_ptr<report::BandedReport> TOrcamentoA4::OrcamentoA4() const
                 f->visible = shown;
     };
 
-    std::vector<BandField>& foot = r->summary.fields;
-    double top = 1;
-    const auto amount = [&](const QString& name, const QString& label, const QString& value) {
-        foot.push_back(text(u"Lb"_s + name, label, 110, top, 50));
-        BandField v = text(name, value, 160, top, 30);
-        v.align = Align::Right;
-        foot.push_back(v);
-        top += line;
-    };
-    amount(u"Soma"_s, LbTotalNota, Soma);
+    internal::NotaRodape foot{r->summary.fields, line};
+    foot.total(u"Soma"_s, LbTotalNota, Soma);
     if (DescontoVisivel)
-        amount(u"Desconto"_s, LbOutrosDescontos, Desconto);
-    amount(u"Liquido"_s, LbTotalPagar, Liquido);
-    for (int i = 0; i < QRMemo1.size(); ++i) {
-        foot.push_back(text(u"QRMemo1_"_s + QString::number(i), QRMemo1[i], 0, top, 190));
-        top += line;
-    }
-    top += line;
-    foot.push_back(text(u"QrVendedor"_s, u" Vendedor : "_s + QrVendedor, 0, top, 95));
-    foot.push_back(text(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 100, top, 90));
-    r->summary.height = top + line + 1;
+        foot.total(u"Desconto"_s, LbOutrosDescontos, Desconto);
+    foot.total(u"Liquido"_s, LbTotalPagar, Liquido);
+    foot.memo(u"QRMemo1_"_s, QRMemo1, 190);
+    foot.proxima();
+    foot.texto(u"QrVendedor"_s, u" Vendedor : "_s + QrVendedor, 0, 95);
+    foot.texto(u"QrAceiteCliente"_s, u"Aceite do Cliente: ______________________"_s, 100, 90);
+    r->summary.height = foot.top + line + 1;
     internal::notaLinhas(*r, rows_);
     return r;
 }

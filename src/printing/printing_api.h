@@ -9,6 +9,7 @@
 #include "platform/report/formpage.h"
 #include "printing/api/caixasimplesa4.h"
 #include "printing/api/preview.h"
+#include "printing/api/rebuiltreport.h"
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -101,7 +102,7 @@ report::BandField pictureField(const QString& name, const QImage& image, double 
 
 // The letterhead: the row's text between the two pictures, one band of the
 // report engine on a sheet of its own.
-class TPapelTimbrado : public print::PageReport {
+class TPapelTimbrado : public RebuiltReport {
 public:
     TPapelTimbrado();
     QString RlTexto;  // rich text (HTML) or plain text
@@ -109,11 +110,9 @@ public:
     QImage QrRodape;
 
     std::shared_ptr<report::BandedReport> PrPapelTimbrado() const;
-    int pageCount() const override;
-    void paintPage(int page, QPainter& painter, const QRectF& area) override;
 
-private:
-    mutable std::shared_ptr<report::BandedReport> built_;
+protected:
+    std::shared_ptr<report::BandedReport> rebuild() const override { return PrPapelTimbrado(); }
 };
 
 // The fiscal-printer intervention certificate ("Atestado de Intervenção

@@ -1,4 +1,5 @@
 #include "printing/api/recibo.h"
+#include "printing/notafiscalvenda.h"
 #include <QPainter>
 #include <QPen>
 
@@ -7,7 +8,6 @@ namespace printing {
 using namespace Qt::StringLiterals;
 using report::Align;
 using report::FormBand;
-using report::FormField;
 
 namespace {
 
@@ -15,18 +15,6 @@ namespace {
 constexpr double kReciboWidth = 210 * report::kFormPixelsPerMm;
 constexpr double kReciboHeight = 150 * report::kFormPixelsPerMm;
 constexpr double kReciboLine = 16;
-
-void reciboPut(FormBand& band, const QString& name, const QString& text, double left, double top, double width,
-         Align align = Align::Left)
-{
-    FormField& f = band.at(name);
-    f.text = text;
-    f.left = left;
-    f.top = top;
-    f.width = width;
-    f.align = align;
-    f.visible = true;
-}
 
 } // namespace
 
@@ -59,18 +47,18 @@ void TQrRecibo::Monta()
     FormBand title;
     title.name = u"Titulo"_s;
     title.height = kReciboHeight;
-    reciboPut(title, u"LbTitulo"_s, u"R E C I B O"_s, 250, 20, 300, Align::Center);
-    reciboPut(title, u"LbNumero"_s, u"N.:"_s, 560, 20, 30);
-    reciboPut(title, u"RcNumero"_s, RcNumero, 590, 20, 180);
-    reciboPut(title, u"LbNotaFiscal"_s, u"Nota Fiscal:"_s, 560, 38, 70);
-    reciboPut(title, u"RcNotaFiscal"_s, RcNotaFiscal, 630, 38, 140);
-    reciboPut(title, u"QrDataPagamento"_s, QrDataPagamento, 560, 56, 210);
-    reciboPut(title, u"RcValor"_s, RcValor, 250, 50, 300, Align::Center);
+    internal::placeText(title, u"LbTitulo"_s, u"R E C I B O"_s, 250, 20, 300, Align::Center);
+    internal::placeText(title, u"LbNumero"_s, u"N.:"_s, 560, 20, 30);
+    internal::placeText(title, u"RcNumero"_s, RcNumero, 590, 20, 180);
+    internal::placeText(title, u"LbNotaFiscal"_s, u"Nota Fiscal:"_s, 560, 38, 70);
+    internal::placeText(title, u"RcNotaFiscal"_s, RcNotaFiscal, 630, 38, 140);
+    internal::placeText(title, u"QrDataPagamento"_s, QrDataPagamento, 560, 56, 210);
+    internal::placeText(title, u"RcValor"_s, RcValor, 250, 50, 300, Align::Center);
     // The body under the heading, the amounts to its right.
     const QStringList body = bodyLines(RcCorpo, 80);
     double top = 110;
     for (int i = 0; i < body.size() && top < 400; ++i, top += kReciboLine)
-        reciboPut(title, u"RcCorpo"_s + QString::number(i + 1), body.at(i), 30, top, 500);
+        internal::placeText(title, u"RcCorpo"_s + QString::number(i + 1), body.at(i), 30, top, 500);
     const std::pair<const char16_t*, const QString*> amounts[] = {
         {u"Principal", &RcPrincipal}, {u"Multa", &RcMulta},   {u"Juros", &RcJuros},
         {u"Tx de Serviços", &RcTaxas}, {u"Outros", &RcOutros}, {u"Protesto / Custas", &RcProtesto},
@@ -78,22 +66,22 @@ void TQrRecibo::Monta()
     const char16_t* names[] = {u"RcPrincipal", u"RcMulta", u"RcJuros", u"RcTaxas", u"RcOutros", u"RcProtesto", u"RcTotal"};
     top = 110;
     for (int i = 0; i < 7; ++i, top += kReciboLine + 2) {
-        reciboPut(title, u"LbValor"_s + QString::number(i + 1), QString::fromUtf16(amounts[i].first), 550, top, 100);
-        reciboPut(title, u"Qr"_s + QString::number(i + 1), Moeda, 650, top, 30);
-        reciboPut(title, QString::fromUtf16(names[i]), *amounts[i].second, 680, top, 90, Align::Right);
+        internal::placeText(title, u"LbValor"_s + QString::number(i + 1), QString::fromUtf16(amounts[i].first), 550, top, 100);
+        internal::placeText(title, u"Qr"_s + QString::number(i + 1), Moeda, 650, top, 30);
+        internal::placeText(title, QString::fromUtf16(names[i]), *amounts[i].second, 680, top, 90, Align::Right);
     }
     // The cheque box, its three lines.
     const QStringList cheque = QString(RcCheque).replace(u'\r', u'\n').split(u'\n');
     top = 420;
     for (int i = 0; i < cheque.size() && i < 3; ++i, top += kReciboLine)
-        reciboPut(title, u"RcCheque"_s + QString::number(i + 1), cheque.at(i), 30, top, 300);
-    reciboPut(title, u"LbAssinatura"_s, u"_______________________"_s, 480, 440, 250, Align::Center);
-    reciboPut(title, u"QrVisto"_s, QrVisto, 480, 458, 250, Align::Center);
-    reciboPut(title, u"RcData"_s, RcData, 30, 480, 500);
+        internal::placeText(title, u"RcCheque"_s + QString::number(i + 1), cheque.at(i), 30, top, 300);
+    internal::placeText(title, u"LbAssinatura"_s, u"_______________________"_s, 480, 440, 250, Align::Center);
+    internal::placeText(title, u"QrVisto"_s, QrVisto, 480, 458, 250, Align::Center);
+    internal::placeText(title, u"RcData"_s, RcData, 30, 480, 500);
     const QStringList foot = QString(RcRodape).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts);
     top = 510;
     for (int i = 0; i < foot.size() && i < 2; ++i, top += kReciboLine)
-        reciboPut(title, u"RcRodape"_s + QString::number(i + 1), foot.at(i), 30, top, 730, Align::Center);
+        internal::placeText(title, u"RcRodape"_s + QString::number(i + 1), foot.at(i), 30, top, 730, Align::Center);
     sheet.bands.push_back(std::move(title));
     addPage(std::move(sheet));
 }

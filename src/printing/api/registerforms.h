@@ -5,6 +5,7 @@
 // label geometry, and the contract with its picture, header and text.
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
+#include "printing/api/rebuiltreport.h"
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -117,7 +118,7 @@ struct LabelLayout {
 // label's height, the gap between rows a band of its own, left out under a
 // page's last row; the top and left margins of the geometry are the page's.
 // No label rows, no sheet.
-class TMalaDireta : public print::PageReport {
+class TMalaDireta : public RebuiltReport {
 public:
     TMalaDireta();
 
@@ -137,14 +138,15 @@ public:
     // has now.
     std::shared_ptr<report::BandedReport> PrMalaDireta() const;
 
-    int pageCount() const override;
-    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+protected:
+    std::shared_ptr<report::BandedReport> rebuild() const override { return PrMalaDireta(); }
+    // No label rows, no sheet.
+    bool nothingToPrint() const override { return rows_.empty(); }
 
 private:
     LabelLayout layout_;
     bool ownPaper_ = false;
     std::vector<std::array<QString, 6>> rows_;
-    mutable std::shared_ptr<report::BandedReport> built_;
 };
 
 // ------------------------------------------------------------- TContratoGeral
@@ -153,7 +155,7 @@ private:
 // customer's data, and the contract's text (rich or plain, printed with its
 // formatting) flowing over as many pages as it needs, a page ending between
 // two paragraphs.
-class TContratoGeral : public print::PageReport {
+class TContratoGeral : public RebuiltReport {
 public:
     TContratoGeral();
 
@@ -176,11 +178,8 @@ public:
     // The contract on the report engine.
     std::shared_ptr<report::BandedReport> PrContrato01() const;
 
-    int pageCount() const override;
-    void paintPage(int page, QPainter& painter, const QRectF& area) override;
-
-private:
-    mutable std::shared_ptr<report::BandedReport> built_;
+protected:
+    std::shared_ptr<report::BandedReport> rebuild() const override { return PrContrato01(); }
 };
 
 } // namespace printing
