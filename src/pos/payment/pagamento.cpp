@@ -65,30 +65,13 @@ QList<QWidget*> paymentTabOrder(const PaymentPanel& p)
     return order;
 }
 
-void focusNext(const PaymentPanel& p, QWidget* from)
-{
-    const QList<QWidget*> order = paymentTabOrder(p);
-    const int at = order.indexOf(from);
-    for (int i = 1; i <= order.size(); ++i) {
-        QWidget* w = order.at((at + i) % order.size());
-        if (w->isVisibleTo(p.PnForma) && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
+void focusNext(const PaymentPanel& p, QWidget* from) { focusNextShown(paymentTabOrder(p), from, p.PnForma); }
 
 // The typed text of an amount field goes into the payment block.
 void storePaymentAmount(CounterContext& b, QLineEdit* field)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    QString column;
-    if (field == p->DbDesconto)
-        column = u"Desconto"_s;
-    for (int slot = 1; slot <= 4; ++slot)
-        if (field == p->valor(slot))
-            column = u"Pagamento"_s + QString::number(slot);
-    storeBlockAmount(b, field, column);
+    storePanelAmount(b, field, p->DbDesconto, {p->Valor1, p->Valor2, p->Valor3, p->Valor4});
 }
 
 void restartIdleTimer(CounterContext& b) { b.hub().clock().restartIdleTimer(); }
@@ -159,6 +142,30 @@ bool typeDecimalComma(QWidget* field)
         return false;
     line->insert(u","_s);
     return true;
+}
+
+void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel)
+{
+    const int at = order.indexOf(from);
+    for (int i = 1; i <= order.size(); ++i) {
+        QWidget* w = order.at((at + i) % order.size());
+        if (w->isVisibleTo(panel) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void storePanelAmount(CounterContext& b, const QLineEdit* field, const QLineEdit* discount,
+                      const std::array<QLineEdit*, 4>& amounts)
+{
+    QString column;
+    if (field == discount)
+        column = u"Desconto"_s;
+    for (int slot = 1; slot <= 4; ++slot)
+        if (field == amounts[size_t(slot - 1)])
+            column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
 }
 
 void storeBlockAmount(CounterContext& b, const QLineEdit* field, const QString& column)
@@ -728,6 +735,10 @@ bool profitAndPrinterChecked(CounterContext& b)
     return true;
 }
 
+void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(combo->findText(name)); }
+
+} // namespace
+
 QString configgrl(CounterContext& b, const QString& column)
 {
     db::Query q;
@@ -737,9 +748,33 @@ QString configgrl(CounterContext& b, const QString& column)
     return q.field(0).asString();
 }
 
-void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(combo->findText(name)); }
+void openPaymentBlock(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty()) {
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty()) {
+            cf.append();
+            cf.post();
+        }
+    }
+}
 
-} // namespace
+std::optional<QString> deliveryReference(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    if (!shell::cfg::isOn(hub, shell::cfg::localOption::Delivery))
+        return std::nullopt;
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select Referencia from cliente where Fantasia="_s
+                                         + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
+                                     false)
+        || q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
 
 void ComoPagarClick(CounterContext& b)
 {
@@ -774,13 +809,7 @@ void ComoPagarProdutos(CounterContext& b)
     PaymentPanel* p = PaymentPanel::of(b);
     shell::HubContext& hub = b.hub();
     db::Query& cf = block(b);
-    if (!cf.isOpen() || cf.isEmpty()) {
-        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
-        if (cf.isEmpty()) {
-            cf.append();
-            cf.post();
-        }
-    }
+    openPaymentBlock(b);
     // 1.
     if (dayFieldsApply(b))
         for (int i = 0; i < 10; ++i) {
@@ -790,15 +819,8 @@ void ComoPagarProdutos(CounterContext& b)
     // 2.
     paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
-    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select Referencia from cliente where Fantasia="_s
-                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                        false)
-            && !q.isEmpty())
-            paymentPanel(b).ObservacaoCupom->setText(q.field(0).asString());
-    }
+    if (const std::optional<QString> reference = deliveryReference(b))
+        paymentPanel(b).ObservacaoCupom->setText(*reference);
     // 3.
     for (QLineEdit* e : p->Parcelas)
         e->setText(u"1"_s);

@@ -168,8 +168,21 @@ void storeTypedAmounts(CounterContext& counter);
 // The amount typed in `field` written to the payment block's `column`
 // (nothing when it holds that amount already).
 void storeBlockAmount(CounterContext& counter, const QLineEdit* field, const QString& column);
+// The amount typed in a payment panel's field written to the block: its
+// discount field to "Desconto", its slot amounts (slots 1 to 4) to
+// "Pagamento1" to "Pagamento4"; any other field writes nothing.
+void storePanelAmount(CounterContext& counter, const QLineEdit* field, const QLineEdit* discount,
+                      const std::array<QLineEdit*, 4>& amounts);
 // The payment block's value of a field (0 without a block row).
 double blockValue(CounterContext& counter, const QString& field);
+// The payment block opened when it is not, with a blank row when the table
+// has none.
+void openPaymentBlock(CounterContext& counter);
+// The customer's reference for the sale's note when the shop delivers;
+// none when it does not or the customer is not found.
+std::optional<QString> deliveryReference(CounterContext& counter);
+// The value of `column` in the general configuration (empty without one).
+QString configgrl(CounterContext& counter, const QString& column);
 // The bold caption of the payment panels.
 QLabel* panelCaption(QWidget* parent, const QString& text);
 // The building blocks the payment panel and the preview panel share.
@@ -206,6 +219,9 @@ ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::arra
 // A full stop typed into an amount field is its decimal comma; true when
 // the field took it.
 bool typeDecimalComma(QWidget* field);
+// Enter in a payment panel: the focus goes to the next field of `order`
+// after `from` that is shown on `panel` and enabled, round to the start.
+void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel);
 
 // ------------------------------------------------------------ discounts
 void DescontoPercentualChange(CounterContext& counter);

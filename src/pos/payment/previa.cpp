@@ -167,13 +167,7 @@ QLabel* display(QWidget* parent, const QString& name)
 void storePreviewAmount(CounterContext& b, QLineEdit* field)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    QString column;
-    if (field == p->PreviaDescontoReal)
-        column = u"Desconto"_s;
-    for (int slot = 1; slot <= 4; ++slot)
-        if (field == p->valor(slot))
-            column = u"Pagamento"_s + QString::number(slot);
-    storeBlockAmount(b, field, column);
+    storePanelAmount(b, field, p->PreviaDescontoReal, {p->PreviaValor1, p->PreviaValor2, p->PreviaValor3, p->PreviaValor4});
 }
 
 void storeAll(CounterContext& b)
@@ -454,15 +448,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
                     button->click();
                 return true;
             }
-            const QList<QWidget*> order = tabOrder();
-            const int at = order.indexOf(w);
-            for (int i = 1; i <= order.size(); ++i) {
-                QWidget* next = order.at((at + i) % order.size());
-                if (next->isVisibleTo(PnPrevia) && next->isEnabled()) {
-                    next->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
+            focusNextShown(tabOrder(), w, PnPrevia);
             return true;
         }
         case Qt::Key_Period:
@@ -501,30 +487,16 @@ void PreviaClick(CounterContext& b)
                                             shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     // 4.
     db::Query& cf = block(b);
-    if (!cf.isOpen() || cf.isEmpty()) {
-        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
-        if (cf.isEmpty()) {
-            cf.append();
-            cf.post();
-        }
-    }
+    openPaymentBlock(b);
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
     for (const QString& f : {u"Pagamento2"_s, u"Pagamento3"_s, u"Pagamento4"_s, u"Desconto"_s})
         cf.fieldByName(f).setAsFloat(0);
     cf.post();
     // 5.
-    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select Referencia from cliente where Fantasia="_s
-                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                        false)
-            && !q.isEmpty()) {
-            const QString reference = q.field(0).asString();
-            previewPanel(b).EdObsBalcao->setText(previewPanel(b).EdObsBalcao->text().trimmed().isEmpty() ? reference
-                                                                             : previewPanel(b).EdObsBalcao->text() + u" "_s + reference);
-        }
+    if (const std::optional<QString> reference = deliveryReference(b)) {
+        QLineEdit* note = previewPanel(b).EdObsBalcao;
+        note->setText(note->text().trimmed().isEmpty() ? *reference : note->text() + u" "_s + *reference);
     }
     // 6.
     const QString today = shell::FormatDateText(serverDate(hub));
@@ -534,15 +506,8 @@ void PreviaClick(CounterContext& b)
     p->PreviaTotal->setText(b.displayedTotal());
     p->PreviaLiquido->setText(b.displayedTotal());
     // 7.
-    for (int slot = 2; slot <= 4; ++slot) {
-        db::Query q;
-        QString name;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
-                                        u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
-            && !q.isEmpty())
-            name = q.field(0).asString();
-        p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(name));
-    }
+    for (int slot = 2; slot <= 4; ++slot)
+        p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(configgrl(b, u"CaixaForma"_s + QString::number(slot))));
     // 8.
     p->PreviaPagamento->clear();
     cf.edit();
