@@ -91,6 +91,27 @@ QLabel* panelCaption(QWidget* parent, const QString& text)
     return l;
 }
 
+void addDiscountRow(QGridLayout& grid, int row, QWidget* parent, QLineEdit* amount, QLineEdit* percent, QLabel* items)
+{
+    percent->setText(u"0,00"_s);
+    items->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    grid.addWidget(panelCaption(parent, u"Desconto"_s), row, 0);
+    grid.addWidget(amount, row, 1);
+    grid.addWidget(panelCaption(parent, u"Desconto %"_s), row, 2);
+    grid.addWidget(percent, row, 3);
+    grid.addWidget(panelCaption(parent, u"Desc. Itens %"_s), row, 4);
+    grid.addWidget(items, row, 5);
+}
+
+QLabel* addCashRow(QGridLayout& grid, int row, QWidget* parent, const QString& name, QLineEdit* amount)
+{
+    QLabel* cash = ui::label(parent, name, u"Dinheiro"_s);
+    cash->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
+    grid.addWidget(cash, row, 0);
+    grid.addWidget(amount, row, 1);
+    return cash;
+}
+
 SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
                    const SlotDateField& date, const SlotCountField& count)
 {
@@ -212,21 +233,9 @@ int PaymentPanel::slotOf(const QComboBox* combo) const
     return 0;
 }
 
-QComboBox* PaymentPanel::formaCombo(int slot) const
-{
-    return slot == 2 ? Forma2 : slot == 3 ? Forma3 : slot == 4 ? Forma4 : nullptr;
-}
+QComboBox* PaymentPanel::formaCombo(int slot) const { return slotWidget(slot, 2, {Forma2, Forma3, Forma4}); }
 
-QLineEdit* PaymentPanel::valor(int slot) const
-{
-    switch (slot) {
-    case 1: return Valor1;
-    case 2: return Valor2;
-    case 3: return Valor3;
-    case 4: return Valor4;
-    default: return nullptr;
-    }
-}
+QLineEdit* PaymentPanel::valor(int slot) const { return slotWidget(slot, 1, {Valor1, Valor2, Valor3, Valor4}); }
 
 void PaymentPanel::build()
 {
@@ -276,24 +285,13 @@ void PaymentPanel::build()
     grid->setVerticalSpacing(3);
     DbDesconto = ui::edit(pn, u"DbDesconto"_s, 110);
     DescontoPercentual = ui::edit(pn, u"DescontoPercentual"_s, 80);
-    DescontoPercentual->setText(u"0,00"_s);
     DescontoConcedido->setText(DescontoConcedido->text().isEmpty() ? u"0,00"_s : DescontoConcedido->text());
-    DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
-    grid->addWidget(panelCaption(pn, u"Desconto"_s), 0, 0);
-    grid->addWidget(DbDesconto, 0, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 0, 2);
-    grid->addWidget(DescontoPercentual, 0, 3);
-    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 0, 4);
-    grid->addWidget(DescontoConcedido, 0, 5);
+    addDiscountRow(*grid, 0, pn, DbDesconto, DescontoPercentual, DescontoConcedido);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 1, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 1, 1);
     grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 1, 2);
     grid->addWidget(panelCaption(pn, u"Parcelas"_s), 1, 3);
-    Forma1 = new QLabel(u"Dinheiro"_s, pn);
-    Forma1->setObjectName(u"Forma1"_s);
-    Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
-    grid->addWidget(Forma1, 2, 0);
-    grid->addWidget(Valor1, 2, 1);
+    Forma1 = addCashRow(*grid, 2, pn, u"Forma1"_s, Valor1);
     Valor4 = ui::edit(pn, u"Valor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
         const SlotRow row = addSlotRow(*grid, slot + 1, slot, formaCombo(slot), valor(slot),

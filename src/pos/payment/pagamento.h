@@ -204,6 +204,11 @@ struct SlotRow {
 };
 SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
                    const SlotDateField& date, const SlotCountField& count);
+// A payment grid's discount row at `row`: the amount, the percentage (at
+// "0,00") and the items' discount, greyed, each after its caption.
+void addDiscountRow(QGridLayout& grid, int row, QWidget* parent, QLineEdit* amount, QLineEdit* percent, QLabel* items);
+// The cash slot's row: "Dinheiro" in a label named `name`, then the amount.
+QLabel* addCashRow(QGridLayout& grid, int row, QWidget* parent, const QString& name, QLineEdit* amount);
 // The amount fields at their width, right aligned; the discount fields
 // right aligned.
 void alignAmounts(std::initializer_list<QLineEdit*> amounts, std::initializer_list<QLineEdit*> discounts);
@@ -216,6 +221,14 @@ struct ChequeFields {
     QLineEdit* cartao = nullptr;
 };
 ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::array<QString, 4>& names);
+// The widget of `slot` among `widgets`, the fields of slots `first` on;
+// none for a slot outside them.
+template <class W>
+W* slotWidget(int slot, int first, std::initializer_list<W*> widgets)
+{
+    const int at = slot - first;
+    return at >= 0 && at < int(widgets.size()) ? widgets.begin()[at] : nullptr;
+}
 // A full stop typed into an amount field is its decimal comma; true when
 // the field took it.
 bool typeDecimalComma(QWidget* field);

@@ -229,18 +229,12 @@ PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel
 
 QComboBox* PreviewPanel::forma(int slot) const
 {
-    return slot == 2 ? PreviaForma2 : slot == 3 ? PreviaForma3 : slot == 4 ? PreviaForma4 : nullptr;
+    return slotWidget(slot, 2, {PreviaForma2, PreviaForma3, PreviaForma4});
 }
 
 QLineEdit* PreviewPanel::valor(int slot) const
 {
-    switch (slot) {
-    case 1: return PreviaValor1;
-    case 2: return PreviaValor2;
-    case 3: return PreviaValor3;
-    case 4: return PreviaValor4;
-    default: return nullptr;
-    }
+    return slotWidget(slot, 1, {PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4});
 }
 
 QList<QWidget*> PreviewPanel::tabOrder() const
@@ -296,25 +290,15 @@ void PreviewPanel::build()
     });
     PreviaDescontoReal = ui::edit(pn, u"PreviaDescontoReal"_s, 110);
     PreviaDescontoPercentual = ui::edit(pn, u"PreviaDescontoPercentual"_s, 80);
-    PreviaDescontoPercentual->setText(u"0,00"_s);
     DescontoBalcaoConcedido->setText(u"0,00"_s);
-    DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
     grid->addWidget(panelCaption(pn, u"Número"_s), 0, 0);
     grid->addWidget(NumeroBalcao, 0, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto"_s), 1, 0);
-    grid->addWidget(PreviaDescontoReal, 1, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 1, 2);
-    grid->addWidget(PreviaDescontoPercentual, 1, 3);
-    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 1, 4);
-    grid->addWidget(DescontoBalcaoConcedido, 1, 5);
+    addDiscountRow(*grid, 1, pn, PreviaDescontoReal, PreviaDescontoPercentual, DescontoBalcaoConcedido);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 2, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 2, 1);
     grid->addWidget(panelCaption(pn, u"Parcelas"_s), 2, 2);
     grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 2, 3);
-    PreviaForma1 = ui::label(pn, u"PreviaForma1"_s, u"Dinheiro"_s);
-    PreviaForma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
-    grid->addWidget(PreviaForma1, 3, 0);
-    grid->addWidget(PreviaValor1, 3, 1);
+    PreviaForma1 = addCashRow(*grid, 3, pn, u"PreviaForma1"_s, PreviaValor1);
     PreviaValor4 = ui::edit(pn, u"PreviaValor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
         const SlotRow row = addSlotRow(*grid, slot + 2, slot, forma(slot), valor(slot),
