@@ -528,6 +528,18 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
 
 // ------------------------------------------------------------ the runs
 
+namespace {
+// A document's lines read by `sql` (none when they could not be read).
+std::vector<ComLine> readLines(shell::HubContext& hub, db::Query& lines, const QString& sql)
+{
+    std::vector<ComLine> read;
+    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, sql, false))
+        for (lines.first(); !lines.eof(); lines.next())
+            read.push_back(comLineOf(lines));
+    return read;
+}
+} // namespace
+
 void ComissaoTab::RelGerarComissaoVendas()
 {
     ran = u"RelGerarComissaoVendas"_s;
@@ -604,13 +616,9 @@ void ComissaoTab::RelGerarComissaoVendas()
             if (h.tipo == u"Z"_s && ticked(u"CkProducaoConcluida"_s) && heads.hasField(u"conclusao"_s)
                 && heads.textOf(u"conclusao"_s).trimmed().isEmpty())
                 continue;
-            std::vector<ComLine> ls;
-            if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                             u"select * from "_s + line + u" Where Empresa="_s + db::quote(h.empresa)
-                                                 + u" and Numero="_s + db::quote(h.numero),
-                                             false))
-                for (lines.first(); !lines.eof(); lines.next())
-                    ls.push_back(comLineOf(lines));
+            const std::vector<ComLine> ls = readLines(hub_, lines,
+                                                      u"select * from "_s + line + u" Where Empresa="_s
+                                                          + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero));
             salesDocumentRows(h, ls, o, products, people, rows);
         }
     }
@@ -673,14 +681,10 @@ void ComissaoTab::RelGerarComissaoRuzavir()
             continue;
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
-            std::vector<ComLine> ls;
-            if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                             u"Select * from "_s + QString::fromLatin1(lineTable) + u" Where Empresa="_s
-                                                 + db::quote(h.empresa) + u" and codigo='txservico' and Numero="_s
-                                                 + db::quote(h.numero),
-                                             false))
-                for (lines.first(); !lines.eof(); lines.next())
-                    ls.push_back(comLineOf(lines));
+            const std::vector<ComLine> ls = readLines(hub_, lines,
+                                                      u"Select * from "_s + QString::fromLatin1(lineTable) + u" Where Empresa="_s
+                                                          + db::quote(h.empresa) + u" and codigo='txservico' and Numero="_s
+                                                          + db::quote(h.numero));
             serviceChargeRows(h, ls, employee, people, rows);
         }
     }
@@ -707,6 +711,18 @@ void ComissaoTab::RelGerarComissaoRuzavir()
     if (!postedOk)
         ui::quietAbort();
 }
+
+namespace {
+// A run's document heads (`sql`, narrowed to the employee when one is
+// typed) opened; false when they could not be read.
+bool openHeads(shell::HubContext& hub, db::Query& heads, QString sql, const QString& employee)
+{
+    if (!employee.isEmpty())
+        sql += u" and Vendedor="_s + db::quote(employee);
+    return hub.sql().OpenQueryRetrying(heads, hub.ZivaraRede, sql, true);
+}
+
+} // namespace
 
 void ComissaoTab::RelComissaoLucro()
 {
@@ -735,9 +751,7 @@ void ComissaoTab::RelComissaoLucro()
         centre_.setSteps(++step, 7);
         QString sql = u"select * from "_s + headTable + u" where tipo='1' and Comissao>0 and Data>="_s + comSqlDate(inicio)
                       + u" and Data<="_s + comSqlDate(fim);
-        if (!employee.isEmpty())
-            sql += u" and Vendedor="_s + db::quote(employee);
-        if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, true))
+        if (!openHeads(hub_, heads, sql, employee))
             continue;
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
@@ -793,6 +807,24 @@ ComissaoTab::Boxes ComissaoTab::boxes() const
             text(u"InicioGerarFinanceiro"_s),     text(u"FimGerarFinanceiro"_s)};
 }
 
+ComissaoTab::Boxes ComissaoTab::openMarginRun(bool salesDatesOptional)
+{
+    openingChecks(true, salesDatesOptional, true, u"O Centro de Custo Principal não pode Ficar em branco !!!"_s,
+                  u"O Centro de Custo Secundário não pode Ficar em branco !!!"_s);
+    Boxes typed = boxes();
+    centre_.MudaTitulo(u"Gerando Comissões"_s);
+    requirePayments(typed.empresa, typed.pInicio, typed.pFim);
+    return typed;
+}
+
+double ComissaoTab::networkSum(const QString& sql)
+{
+    db::Query sum(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede, sql, false) && !sum.eof())
+        return sum.numberOf(u"v"_s);
+    return 0;
+}
+
 void ComissaoTab::requirePayments(const QString& empresa, const QString& inicio, const QString& fim)
 {
     db::Query pays(&hub_.ZivaraRede);
@@ -833,14 +865,9 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
 void ComissaoTab::RelComissaoLucroRecPag()
 {
     ran = u"RelComissaoLucroRecPag"_s;
-    openingChecks(true, false, true, u"O Centro de Custo Principal não pode Ficar em branco !!!"_s,
-                  u"O Centro de Custo Secundário não pode Ficar em branco !!!"_s);
-    const auto [employee, empresa, inicio, fim, pInicio, pFim] = boxes();
-    centre_.MudaTitulo(u"Gerando Comissões"_s);
-    requirePayments(empresa, pInicio, pFim);
+    const auto [employee, empresa, inicio, fim, pInicio, pFim] = openMarginRun(false);
     std::vector<ComRow> rows;
     db::Query heads(&hub_.ZivaraRede);
-    db::Query aux(&hub_.ZivaraRede);
     int step = 0;
     for (const auto& [title, headTable, lineTable] :
          {std::tuple{u"Gerando Comissão Histórico de Venda"_s, u"movihst"_s, u"dethst"_s},
@@ -851,9 +878,7 @@ void ComissaoTab::RelComissaoLucroRecPag()
         // The kinds are compared as texts: a letter kind is never a sale.
         QString sql = u"select * from "_s + headTable + u" where (tipo='1' or tipo='0' or tipo='6') and Comissao>0 and Data>="_s
                       + comSqlDate(inicio) + u" and Data<="_s + comSqlDate(fim);
-        if (!employee.isEmpty())
-            sql += u" and Vendedor="_s + db::quote(employee);
-        if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, true))
+        if (!openHeads(hub_, heads, sql, employee))
             continue;
         const QString priceField = headTable == u"os"_s ? u"precocusto"_s : u"precocompra"_s;
         for (heads.first(); !heads.eof(); heads.next()) {
@@ -862,20 +887,12 @@ void ComissaoTab::RelComissaoLucroRecPag()
                 continue;
             // The cost: its payables and its goods at their price.
             double cost = 0;
-            if (hub_.sql().OpenQueryRetrying(aux, hub_.ZivaraRede,
-                                             u"select sum(ValorPrevisto) as v from recpag where Tipo='1' and Empresa="_s
-                                                 + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero),
-                                             false)
-                && !aux.eof())
-                cost += aux.numberOf(u"v"_s);
-            if (hub_.sql().OpenQueryRetrying(aux, hub_.ZivaraRede,
-                                             u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
-                                                 + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
-                                                   u" where l.Empresa="_s
-                                                 + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero),
-                                             false)
-                && !aux.eof())
-                cost += aux.numberOf(u"v"_s);
+            cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where Tipo='1' and Empresa="_s
+                                   + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero));
+            cost += networkSum(u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
+                                   + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
+                                     u" where l.Empresa="_s
+                                   + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero));
             marginRows(h, cost, 0, empresa, pInicio, pFim, rows);
         }
     }
@@ -886,14 +903,9 @@ void ComissaoTab::RelComissaoLucroRecPag()
 void ComissaoTab::RelGerarComissaoProducaoLucro()
 {
     ran = u"RelGerarComissaoProducaoLucro"_s;
-    openingChecks(true, true, true, u"O Centro de Custo Principal não pode Ficar em branco !!!"_s,
-                  u"O Centro de Custo Secundário não pode Ficar em branco !!!"_s);
-    const auto [employee, empresa, inicio, fim, pInicio, pFim] = boxes();
-    centre_.MudaTitulo(u"Gerando Comissões"_s);
-    requirePayments(empresa, pInicio, pFim);
+    const auto [employee, empresa, inicio, fim, pInicio, pFim] = openMarginRun(true);
     std::vector<ComRow> rows;
     db::Query heads(&hub_.ZivaraRede);
-    db::Query aux(&hub_.ZivaraRede);
     int step = 0;
     for (const auto& [title, headTable] : {std::pair{u"Gerando Comissão Histórico de Produção"_s, u"prodhst"_s},
                                            std::pair{u"Gerando Comissão Ativo de Produção"_s, u"producao"_s}}) {
@@ -904,32 +916,18 @@ void ComissaoTab::RelGerarComissaoProducaoLucro()
             sql += u" and Data>="_s + comSqlDate(inicio);
         if (comFilled(fim))
             sql += u" and Data<="_s + comSqlDate(fim);
-        if (!employee.isEmpty())
-            sql += u" and Vendedor="_s + db::quote(employee);
-        if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, true))
+        if (!openHeads(hub_, heads, sql, employee))
             continue;
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
             double cost = 0, ipi = 0;
-            if (hub_.sql().OpenQueryRetrying(aux, hub_.ZivaraRede,
-                                             u"select sum(ValorPrevisto) as v from recpag where (Tipo='1' or Tipo='3') and Empresa="_s
-                                                 + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero),
-                                             false)
-                && !aux.eof())
-                cost += aux.numberOf(u"v"_s);
-            if (hub_.sql().OpenQueryRetrying(aux, hub_.ZivaraRede,
-                                             u"select sum(Total) as v from matprima where Empresa="_s + db::quote(h.empresa)
-                                                 + u" and Numero="_s + db::quote(h.numero),
-                                             false)
-                && !aux.eof())
-                cost += aux.numberOf(u"v"_s);
-            if (hub_.sql().OpenQueryRetrying(aux, hub_.ZivaraRede,
-                                             u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
-                                             u" and Empresa="_s
-                                                 + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero),
-                                             false)
-                && !aux.eof())
-                ipi = aux.numberOf(u"v"_s);
+            cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where (Tipo='1' or Tipo='3') and Empresa="_s
+                                   + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero));
+            cost += networkSum(u"select sum(Total) as v from matprima where Empresa="_s + db::quote(h.empresa)
+                                   + u" and Numero="_s + db::quote(h.numero));
+            ipi = networkSum(u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
+                             u" and Empresa="_s
+                             + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero));
             marginRows(h, cost, ipi, empresa, pInicio, pFim, rows);
         }
     }

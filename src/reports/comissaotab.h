@@ -78,6 +78,12 @@ private:
         QString employee, empresa, inicio, fim, pInicio, pFim;
     };
     Boxes boxes() const;
+    // The opening of the margin runs: the checks, the boxes as typed, and the
+    // end of the run when the payment period has no payment.
+    Boxes openMarginRun(bool salesDatesOptional);
+    // The column "v" of a sum read from the network database; 0 when it
+    // could not be read.
+    double networkSum(const QString& sql);
     // Ends the run with a message when the period has no payment at all.
     void requirePayments(const QString& empresa, const QString& inicio, const QString& fim);
     // One row per payment of a document, at its margin.

@@ -560,11 +560,10 @@ bool treatmentsTicked(QListWidget* list)
 
 void TArquivamento::ArquivarDental()
 {
-    if (!dentalTicked())
-        return;
-    const bool treatments = treatmentsTicked(ListaDental);
-    if (ticked(ListaDental, QStringLiteral("Agenda Concluída"))) {
-        FiltroHistorico = agendaCondition();
+    Run texts{QStringLiteral("Começo do Arquivamento de Agendamento."), QStringLiteral("Fim do Arquivamento de Agendamento."),
+              QStringLiteral("Arquivamento de Agendamento Concluído com Sucesso!!!")};
+    texts.closes = false;
+    dental(false, texts, [this] {
         std::vector<Move> moves;
         for (const char* day : kWeekdays) {
             const QString table = QString::fromLatin1(day);
@@ -573,40 +572,40 @@ void TArquivamento::ArquivarDental()
             const QString status = QStringLiteral("Arquivando Agenda - ") + table + kKeep;
             moves.push_back({status, status, table, QStringLiteral("agnhst"), {}});
         }
-        Run texts{QStringLiteral("Começo do Arquivamento de Agendamento."), QStringLiteral("Fim do Arquivamento de Agendamento."),
-                  QStringLiteral("Arquivamento de Agendamento Concluído com Sucesso!!!")};
-        texts.closes = false;
-        if (!run(texts, moves))
-            return;
-    }
-    FiltroHistorico.clear();
-    if (treatments)
-        tratamentos(false);
+        return moves;
+    });
 }
 
 void TArquivamento::AtivarDental()
 {
-    if (!dentalTicked())
-        return;
-    const bool treatments = treatmentsTicked(ListaDental);
-    if (ticked(ListaDental, QStringLiteral("Agenda Concluída"))) {
-        FiltroHistorico = agendaCondition();
+    Run texts{QStringLiteral("Começo do Ativamento de Agendamento."), {},
+              QStringLiteral("Ativamento de Agendamento Concluído com Sucesso!!!")};
+    texts.endLine = false;
+    texts.closes = false;
+    dental(true, texts, [this] {
         std::vector<Move> moves;
         for (int d = 1; d <= 7; ++d) {
             const QString status = QStringLiteral("Ativando Agenda - %1/7").arg(d) + kKeep;
             moves.push_back({status, status, QStringLiteral("agnhst"), QString::fromLatin1(kByDayOfWeek[d - 1]),
                              FiltroHistorico + QStringLiteral(" and dayofweek(data)=") + QString::number(d)});
         }
-        Run texts{QStringLiteral("Começo do Ativamento de Agendamento."), {},
-                  QStringLiteral("Ativamento de Agendamento Concluído com Sucesso!!!")};
-        texts.endLine = false;
-        texts.closes = false;
-        if (!run(texts, moves))
+        return moves;
+    });
+}
+
+void TArquivamento::dental(bool back, const Run& texts, const std::function<std::vector<Move>()>& agendaMoves)
+{
+    if (!dentalTicked())
+        return;
+    const bool treatments = treatmentsTicked(ListaDental);
+    if (ticked(ListaDental, QStringLiteral("Agenda Concluída"))) {
+        FiltroHistorico = agendaCondition();
+        if (!run(texts, agendaMoves()))
             return;
     }
     FiltroHistorico.clear();
     if (treatments)
-        tratamentos(true);
+        tratamentos(back);
 }
 
 void TArquivamento::tratamentos(bool back)

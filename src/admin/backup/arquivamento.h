@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -98,6 +99,10 @@ private:
     // The production page in either direction, and the dental records.
     void producao(bool back);
     void tratamentos(bool back);
+    // The dental page sent (or brought back with `back`): the finished
+    // agenda by the moves `agendaMoves` makes once the filter is set, then
+    // the ticked treatments.
+    void dental(bool back, const Run& texts, const std::function<std::vector<Move>()>& agendaMoves);
     void EnviarProducao();
     void TrazerProducao();
     void ArquivarDental();

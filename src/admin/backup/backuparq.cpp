@@ -63,6 +63,13 @@ QString entryTable(const QString& entry)
     return entry.mid(entry.indexOf(QLatin1Char('#')) + 1, 30).trimmed().toLower();
 }
 
+// The catalogue line of a month's activity log ("lg" + month + year).
+CatalogueLine logCatalogueLine(const QString& log)
+{
+    return parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2) + QLatin1Char('/') + log.mid(4)
+                              + QStringLiteral(")   [") + log.toUpper() + QStringLiteral("]      @R  <C>"));
+}
+
 // The day folders (yyyymmdd) under `folder` that hold archives, newest first.
 QStringList backupFolders(const QString& folder)
 {
@@ -295,9 +302,7 @@ void TBackupArq::MontaBackup()
     std::vector<CatalogueLine> lines = tableCatalogue();
     for (const QString& log : monthlyLogTables(QDate::currentDate()))
         if (networkTables.contains(log))
-            lines.push_back(parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2)
-                                               + QLatin1Char('/') + log.mid(4) + QStringLiteral(")   [")
-                                               + log.toUpper() + QStringLiteral("]      @R  <C>")));
+            lines.push_back(logCatalogueLine(log));
     for (const CatalogueLine& line : lines) {
         const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L'))
@@ -326,9 +331,7 @@ void TBackupArq::MontaRestaura()
     std::vector<CatalogueLine> lines = tableCatalogue();
     for (const QString& log : monthlyLogTables(shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay))))
         if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
-            lines.push_back(parseCatalogueLine(QStringLiteral("(Ger - Log de Atividades Mês/Ano ") + log.mid(2, 2)
-                                               + QLatin1Char('/') + log.mid(4) + QStringLiteral(")   [")
-                                               + log.toUpper() + QStringLiteral("]      @R  <C>")));
+            lines.push_back(logCatalogueLine(log));
     for (const CatalogueLine& line : lines) {
         const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L') || !QFile::exists(chosen_ + line.table + QStringLiteral(".zip")))
@@ -421,6 +424,19 @@ void TBackupArq::ExecutaBackupClick()
     }
 }
 
+std::vector<TBackupArq::TickedEntry> TBackupArq::tickedEntries() const
+{
+    std::vector<TickedEntry> ticked;
+    for (int i = 0; i < Box->count(); ++i) {
+        if (Box->item(i)->checkState() != Qt::Checked)
+            continue;
+        const QString entry = entries_.value(i);
+        const QString table = entryTable(entry);
+        ticked.push_back({i, entryDatabase(entry), table, table + QStringLiteral(".zip")});
+    }
+    return ticked;
+}
+
 bool TBackupArq::CopiarGenerico()
 {
     const ui::WaitCursor wait;
@@ -429,10 +445,8 @@ bool TBackupArq::CopiarGenerico()
     // before the first is read.
     std::map<db::Connection*, std::unique_ptr<db::Snapshot>> snapshots;
     std::map<db::Connection*, QString> snapshotErrors;
-    for (int i = 0; i < Box->count(); ++i) {
-        if (Box->item(i)->checkState() != Qt::Checked)
-            continue;
-        db::Connection* source = &connectionOf(entryDatabase(entries_.value(i)));
+    for (const TickedEntry& ticked : tickedEntries()) {
+        db::Connection* source = &connectionOf(ticked.database);
         if (snapshots.count(source))
             continue;
         auto snapshot = std::make_unique<db::Snapshot>(*source, QString());
@@ -444,13 +458,7 @@ bool TBackupArq::CopiarGenerico()
     }
     bool all = true;
     int archived = 0;
-    for (int i = 0; i < Box->count(); ++i) {
-        if (Box->item(i)->checkState() != Qt::Checked)
-            continue;
-        const QString entry = entries_.value(i);
-        const QString database = entryDatabase(entry);
-        const QString table = entryTable(entry);
-        const QString archive = table + QStringLiteral(".zip");
+    for (const auto& [row, database, table, archive] : tickedEntries()) {
         db::Connection* source = &connectionOf(database);
         Atuando->setText(QStringLiteral("Copiando ") + database + QLatin1Char('.') + table);
         Atuando1->setText(QStringLiteral("Para: ") + chosen_ + archive);
@@ -476,7 +484,7 @@ bool TBackupArq::CopiarGenerico()
                     + QStringLiteral("é necessário  que o Trevamo abra o arquivo de Forma Exclusiva."),
                 QStringLiteral("Atenção"));
         }
-        Gauge->setValue(i + 1);
+        Gauge->setValue(row + 1);
     }
     snapshots.clear();
     MostraArquivosZip();
@@ -584,11 +592,9 @@ void TBackupArq::RestaurarGenerico()
     // Every ticked archive must hold a table dump and nothing else before
     // any of them is loaded; a damaged one is said in the run.
     std::set<QString> damaged;
-    for (int i = 0; i < Box->count(); ++i) {
-        if (Box->item(i)->checkState() != Qt::Checked)
-            continue;
-        const QString table = entryTable(entries_.value(i));
-        const QString archive = chosen_ + table + QStringLiteral(".zip");
+    for (const TickedEntry& ticked : tickedEntries()) {
+        const QString& table = ticked.table;
+        const QString archive = chosen_ + ticked.archive;
         if (!QFile::exists(archive))
             continue;
         QString error;
@@ -610,13 +616,7 @@ void TBackupArq::RestaurarGenerico()
     {
         const ui::WaitCursor wait;
         Gauge->setMaximum(qMax(1, Box->count()));
-        for (int i = 0; i < Box->count(); ++i) {
-            if (Box->item(i)->checkState() != Qt::Checked)
-                continue;
-            const QString entry = entries_.value(i);
-            const QString database = entryDatabase(entry);
-            const QString table = entryTable(entry);
-            const QString archive = table + QStringLiteral(".zip");
+        for (const auto& [row, database, table, archive] : tickedEntries()) {
             if (!QFile::exists(chosen_ + archive)) {
                 ui::ShowMessageBox(QStringLiteral("Atenção: ") + chosen_ + archive + QStringLiteral(" não encontrado, não Restaurado."),
                                    QStringLiteral("Atenção"), QStringLiteral("OK"));
@@ -639,7 +639,7 @@ void TBackupArq::RestaurarGenerico()
                                        + QStringLiteral(" não Restaurado, a tabela ficou como estava: ") + error,
                                    QStringLiteral("Atenção"), QStringLiteral("OK"));
             }
-            Gauge->setValue(i + 1);
+            Gauge->setValue(row + 1);
         }
         clearLists();
     }

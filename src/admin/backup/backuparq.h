@@ -99,6 +99,13 @@ private:
     db::Connection& connectionOf(const QString& database);
     bool holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
+    // The ticked lines of the list: the row, its database and table, and the
+    // name of its archive.
+    struct TickedEntry {
+        int row = 0;
+        QString database, table, archive;
+    };
+    std::vector<TickedEntry> tickedEntries() const;
 
     shell::HubContext& hub_;
     int mode_ = 0;

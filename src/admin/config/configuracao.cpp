@@ -1208,10 +1208,8 @@ bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::ContextMenu:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->objectName().isEmpty()) {
-            shell::ShowHelpTopic(hub_, w->objectName());
+        if (shell::ShowHelpTopicOf(hub_, watched))
             return true;
-        }
         break;
     default:
         break;

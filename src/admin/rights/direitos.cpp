@@ -1066,10 +1066,8 @@ bool TDireitos::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::ContextMenu:
-        if (auto* w = qobject_cast<QWidget*>(watched); w && !w->objectName().isEmpty()) {
-            shell::ShowHelpTopic(hub_, w->objectName());
+        if (shell::ShowHelpTopicOf(hub_, watched))
             return true;
-        }
         break;
     default:
         break;

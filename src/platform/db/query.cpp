@@ -299,14 +299,7 @@ void Field::setAsFloat(double value) const
         store(Value{QByteArray::number(value, 'g', 17), false});
 }
 
-void Field::setAsDate(const QDate& value) const
-{
-    if (!value.isValid()) {
-        setNull();
-        return;
-    }
-    store(Value{value.toString(QStringLiteral("yyyy-MM-dd")).toLatin1(), false});
-}
+void Field::setAsDate(const QDate& value) const { storeOrNull(value.isValid(), value.toString(QStringLiteral("yyyy-MM-dd"))); }
 
 void Field::setAsDateTime(const QDateTime& value) const
 {
@@ -322,13 +315,15 @@ void Field::setAsDateTime(const QDateTime& value) const
         store(Value{value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(), false});
 }
 
-void Field::setAsTime(const QTime& value) const
+void Field::setAsTime(const QTime& value) const { storeOrNull(value.isValid(), value.toString(QStringLiteral("HH:mm:ss"))); }
+
+void Field::storeOrNull(bool valid, const QString& text) const
 {
-    if (!value.isValid()) {
+    if (!valid) {
         setNull();
         return;
     }
-    store(Value{value.toString(QStringLiteral("HH:mm:ss")).toLatin1(), false});
+    store(Value{text.toLatin1(), false});
 }
 
 void Field::setAsString(const QString& text) const
@@ -666,37 +661,26 @@ void Query::last()
     bof_ = view_.empty();
 }
 
-void Query::next()
-{
-    if (view_.empty()) {
-        eof_ = true;
-        return;
-    }
-    if (size_t(current_) + 1 < view_.size()) {
-        moveInView(current_ + 1);
-        bof_ = false;
-        eof_ = false;
-    } else {
-        if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
-            post();
-        eof_ = true;
-    }
-}
+void Query::next() { step(+1); }
 
-void Query::prior()
+void Query::prior() { step(-1); }
+
+void Query::step(int by)
 {
+    bool& edge = by > 0 ? eof_ : bof_;
     if (view_.empty()) {
-        bof_ = true;
+        edge = true;
         return;
     }
-    if (current_ > 0) {
-        moveInView(current_ - 1);
+    const int to = current_ + by;
+    if (to >= 0 && size_t(to) < view_.size()) {
+        moveInView(to);
         bof_ = false;
         eof_ = false;
     } else {
         if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
             post();
-        bof_ = true;
+        edge = true;
     }
 }
 
@@ -814,15 +798,25 @@ void Query::edit()
 
 void Query::append()
 {
+    beginInsert();
+    beforeInsert_ = view_.empty() ? -1 : view_[size_t(current_)];
+    rows_.push_back(Row(fields_.size()));
+    view_.push_back(int(rows_.size()) - 1);
+    current_ = int(view_.size()) - 1;
+    enterNewRow();
+}
+
+void Query::beginInsert()
+{
     if (!open_)
         throw Error("Dataset not open");
     if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
         post();
     fire(events.beforeInsert);
-    beforeInsert_ = view_.empty() ? -1 : view_[size_t(current_)];
-    rows_.push_back(Row(fields_.size()));
-    view_.push_back(int(rows_.size()) - 1);
-    current_ = int(view_.size()) - 1;
+}
+
+void Query::enterNewRow()
+{
     changed_.assign(fields_.size(), false);
     original_.clear();
     enterState(DatasetState::Insert);
@@ -833,11 +827,7 @@ void Query::append()
 
 void Query::insert()
 {
-    if (!open_)
-        throw Error("Dataset not open");
-    if (state_ == DatasetState::Edit || state_ == DatasetState::Insert)
-        post();
-    fire(events.beforeInsert);
+    beginInsert();
     const int at = view_.empty() ? int(rows_.size()) : view_[size_t(current_)];
     beforeInsert_ = view_.empty() ? -1 : at + 1;
     rows_.insert(rows_.begin() + at, Row(fields_.size()));
@@ -847,12 +837,7 @@ void Query::insert()
     const int position = view_.empty() ? 0 : current_;
     view_.insert(view_.begin() + position, at);
     current_ = position;
-    changed_.assign(fields_.size(), false);
-    original_.clear();
-    enterState(DatasetState::Insert);
-    eof_ = bof_ = false;
-    fire(events.onNewRecord);
-    fire(events.afterInsert);
+    enterNewRow();
 }
 
 void Query::post()

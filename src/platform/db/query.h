@@ -84,6 +84,8 @@ public:
 private:
     const Value& value() const;
     void store(Value v) const;
+    // A date or time in its server text; an invalid one is stored as null.
+    void storeOrNull(bool valid, const QString& text) const;
     const Query* query_;
     int index_;
 };
@@ -200,6 +202,13 @@ private:
     void rebuildView(int keepRow);
     Row* editableRow();
     void moveInView(int position);
+    // One row on (+1) or back (-1); past the end or the start the pending
+    // edit is posted and eof (bof) is set.
+    void step(int by);
+    // The opening and the close of append and insert: pending edits posted
+    // before the new row, its insert state and events after.
+    void beginInsert();
+    void enterNewRow();
     QString writeTable() const;
     QString keyCondition(const Row& original) const;
     QString sqlValue(int column, const Value& v) const;

@@ -65,30 +65,13 @@ QList<QWidget*> paymentTabOrder(const PaymentPanel& p)
     return order;
 }
 
-void focusNext(const PaymentPanel& p, QWidget* from)
-{
-    const QList<QWidget*> order = paymentTabOrder(p);
-    const int at = order.indexOf(from);
-    for (int i = 1; i <= order.size(); ++i) {
-        QWidget* w = order.at((at + i) % order.size());
-        if (w->isVisibleTo(p.PnForma) && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
+void focusNext(const PaymentPanel& p, QWidget* from) { focusNextShown(paymentTabOrder(p), from, p.PnForma); }
 
 // The typed text of an amount field goes into the payment block.
 void storePaymentAmount(CounterContext& b, QLineEdit* field)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    QString column;
-    if (field == p->DbDesconto)
-        column = u"Desconto"_s;
-    for (int slot = 1; slot <= 4; ++slot)
-        if (field == p->valor(slot))
-            column = u"Pagamento"_s + QString::number(slot);
-    storeBlockAmount(b, field, column);
+    storePanelAmount(b, field, p->DbDesconto, {p->Valor1, p->Valor2, p->Valor3, p->Valor4});
 }
 
 void restartIdleTimer(CounterContext& b) { b.hub().clock().restartIdleTimer(); }
@@ -106,6 +89,27 @@ QLabel* panelCaption(QWidget* parent, const QString& text)
     QLabel* l = ui::label(parent, {}, text);
     l->setStyleSheet(u"font-weight:bold;color:#1f4e8c"_s);
     return l;
+}
+
+void addDiscountRow(QGridLayout& grid, int row, QWidget* parent, QLineEdit* amount, QLineEdit* percent, QLabel* items)
+{
+    percent->setText(u"0,00"_s);
+    items->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
+    grid.addWidget(panelCaption(parent, u"Desconto"_s), row, 0);
+    grid.addWidget(amount, row, 1);
+    grid.addWidget(panelCaption(parent, u"Desconto %"_s), row, 2);
+    grid.addWidget(percent, row, 3);
+    grid.addWidget(panelCaption(parent, u"Desc. Itens %"_s), row, 4);
+    grid.addWidget(items, row, 5);
+}
+
+QLabel* addCashRow(QGridLayout& grid, int row, QWidget* parent, const QString& name, QLineEdit* amount)
+{
+    QLabel* cash = ui::label(parent, name, u"Dinheiro"_s);
+    cash->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
+    grid.addWidget(cash, row, 0);
+    grid.addWidget(amount, row, 1);
+    return cash;
 }
 
 SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
@@ -161,6 +165,30 @@ bool typeDecimalComma(QWidget* field)
     return true;
 }
 
+void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel)
+{
+    const int at = order.indexOf(from);
+    for (int i = 1; i <= order.size(); ++i) {
+        QWidget* w = order.at((at + i) % order.size());
+        if (w->isVisibleTo(panel) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void storePanelAmount(CounterContext& b, const QLineEdit* field, const QLineEdit* discount,
+                      const std::array<QLineEdit*, 4>& amounts)
+{
+    QString column;
+    if (field == discount)
+        column = u"Desconto"_s;
+    for (int slot = 1; slot <= 4; ++slot)
+        if (field == amounts[size_t(slot - 1)])
+            column = u"Pagamento"_s + QString::number(slot);
+    storeBlockAmount(b, field, column);
+}
+
 void storeBlockAmount(CounterContext& b, const QLineEdit* field, const QString& column)
 {
     db::Query& cf = block(b);
@@ -205,21 +233,9 @@ int PaymentPanel::slotOf(const QComboBox* combo) const
     return 0;
 }
 
-QComboBox* PaymentPanel::formaCombo(int slot) const
-{
-    return slot == 2 ? Forma2 : slot == 3 ? Forma3 : slot == 4 ? Forma4 : nullptr;
-}
+QComboBox* PaymentPanel::formaCombo(int slot) const { return slotWidget(slot, 2, {Forma2, Forma3, Forma4}); }
 
-QLineEdit* PaymentPanel::valor(int slot) const
-{
-    switch (slot) {
-    case 1: return Valor1;
-    case 2: return Valor2;
-    case 3: return Valor3;
-    case 4: return Valor4;
-    default: return nullptr;
-    }
-}
+QLineEdit* PaymentPanel::valor(int slot) const { return slotWidget(slot, 1, {Valor1, Valor2, Valor3, Valor4}); }
 
 void PaymentPanel::build()
 {
@@ -269,24 +285,13 @@ void PaymentPanel::build()
     grid->setVerticalSpacing(3);
     DbDesconto = ui::edit(pn, u"DbDesconto"_s, 110);
     DescontoPercentual = ui::edit(pn, u"DescontoPercentual"_s, 80);
-    DescontoPercentual->setText(u"0,00"_s);
     DescontoConcedido->setText(DescontoConcedido->text().isEmpty() ? u"0,00"_s : DescontoConcedido->text());
-    DescontoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
-    grid->addWidget(panelCaption(pn, u"Desconto"_s), 0, 0);
-    grid->addWidget(DbDesconto, 0, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 0, 2);
-    grid->addWidget(DescontoPercentual, 0, 3);
-    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 0, 4);
-    grid->addWidget(DescontoConcedido, 0, 5);
+    addDiscountRow(*grid, 0, pn, DbDesconto, DescontoPercentual, DescontoConcedido);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 1, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 1, 1);
     grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 1, 2);
     grid->addWidget(panelCaption(pn, u"Parcelas"_s), 1, 3);
-    Forma1 = new QLabel(u"Dinheiro"_s, pn);
-    Forma1->setObjectName(u"Forma1"_s);
-    Forma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
-    grid->addWidget(Forma1, 2, 0);
-    grid->addWidget(Valor1, 2, 1);
+    Forma1 = addCashRow(*grid, 2, pn, u"Forma1"_s, Valor1);
     Valor4 = ui::edit(pn, u"Valor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
         const SlotRow row = addSlotRow(*grid, slot + 1, slot, formaCombo(slot), valor(slot),
@@ -728,6 +733,10 @@ bool profitAndPrinterChecked(CounterContext& b)
     return true;
 }
 
+void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(combo->findText(name)); }
+
+} // namespace
+
 QString configgrl(CounterContext& b, const QString& column)
 {
     db::Query q;
@@ -737,9 +746,33 @@ QString configgrl(CounterContext& b, const QString& column)
     return q.field(0).asString();
 }
 
-void selectForm(QComboBox* combo, const QString& name) { combo->setCurrentIndex(combo->findText(name)); }
+void openPaymentBlock(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    db::Query& cf = block(b);
+    if (!cf.isOpen() || cf.isEmpty()) {
+        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        if (cf.isEmpty()) {
+            cf.append();
+            cf.post();
+        }
+    }
+}
 
-} // namespace
+std::optional<QString> deliveryReference(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    if (!shell::cfg::isOn(hub, shell::cfg::localOption::Delivery))
+        return std::nullopt;
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select Referencia from cliente where Fantasia="_s
+                                         + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
+                                     false)
+        || q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
 
 void ComoPagarClick(CounterContext& b)
 {
@@ -774,13 +807,7 @@ void ComoPagarProdutos(CounterContext& b)
     PaymentPanel* p = PaymentPanel::of(b);
     shell::HubContext& hub = b.hub();
     db::Query& cf = block(b);
-    if (!cf.isOpen() || cf.isEmpty()) {
-        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
-        if (cf.isEmpty()) {
-            cf.append();
-            cf.post();
-        }
-    }
+    openPaymentBlock(b);
     // 1.
     if (dayFieldsApply(b))
         for (int i = 0; i < 10; ++i) {
@@ -790,15 +817,8 @@ void ComoPagarProdutos(CounterContext& b)
     // 2.
     paymentPanel(b).ObservacaoCupom->clear();
     p->ObservaBalcao->clear();
-    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select Referencia from cliente where Fantasia="_s
-                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                        false)
-            && !q.isEmpty())
-            paymentPanel(b).ObservacaoCupom->setText(q.field(0).asString());
-    }
+    if (const std::optional<QString> reference = deliveryReference(b))
+        paymentPanel(b).ObservacaoCupom->setText(*reference);
     // 3.
     for (QLineEdit* e : p->Parcelas)
         e->setText(u"1"_s);

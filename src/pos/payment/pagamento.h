@@ -168,8 +168,21 @@ void storeTypedAmounts(CounterContext& counter);
 // The amount typed in `field` written to the payment block's `column`
 // (nothing when it holds that amount already).
 void storeBlockAmount(CounterContext& counter, const QLineEdit* field, const QString& column);
+// The amount typed in a payment panel's field written to the block: its
+// discount field to "Desconto", its slot amounts (slots 1 to 4) to
+// "Pagamento1" to "Pagamento4"; any other field writes nothing.
+void storePanelAmount(CounterContext& counter, const QLineEdit* field, const QLineEdit* discount,
+                      const std::array<QLineEdit*, 4>& amounts);
 // The payment block's value of a field (0 without a block row).
 double blockValue(CounterContext& counter, const QString& field);
+// The payment block opened when it is not, with a blank row when the table
+// has none.
+void openPaymentBlock(CounterContext& counter);
+// The customer's reference for the sale's note when the shop delivers;
+// none when it does not or the customer is not found.
+std::optional<QString> deliveryReference(CounterContext& counter);
+// The value of `column` in the general configuration (empty without one).
+QString configgrl(CounterContext& counter, const QString& column);
 // The bold caption of the payment panels.
 QLabel* panelCaption(QWidget* parent, const QString& text);
 // The building blocks the payment panel and the preview panel share.
@@ -191,6 +204,11 @@ struct SlotRow {
 };
 SlotRow addSlotRow(QGridLayout& grid, int row, int slot, QComboBox* combo, QLineEdit* amount,
                    const SlotDateField& date, const SlotCountField& count);
+// A payment grid's discount row at `row`: the amount, the percentage (at
+// "0,00") and the items' discount, greyed, each after its caption.
+void addDiscountRow(QGridLayout& grid, int row, QWidget* parent, QLineEdit* amount, QLineEdit* percent, QLabel* items);
+// The cash slot's row: "Dinheiro" in a label named `name`, then the amount.
+QLabel* addCashRow(QGridLayout& grid, int row, QWidget* parent, const QString& name, QLineEdit* amount);
 // The amount fields at their width, right aligned; the discount fields
 // right aligned.
 void alignAmounts(std::initializer_list<QLineEdit*> amounts, std::initializer_list<QLineEdit*> discounts);
@@ -203,9 +221,20 @@ struct ChequeFields {
     QLineEdit* cartao = nullptr;
 };
 ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::array<QString, 4>& names);
+// The widget of `slot` among `widgets`, the fields of slots `first` on;
+// none for a slot outside them.
+template <class W>
+W* slotWidget(int slot, int first, std::initializer_list<W*> widgets)
+{
+    const int at = slot - first;
+    return at >= 0 && at < int(widgets.size()) ? widgets.begin()[at] : nullptr;
+}
 // A full stop typed into an amount field is its decimal comma; true when
 // the field took it.
 bool typeDecimalComma(QWidget* field);
+// Enter in a payment panel: the focus goes to the next field of `order`
+// after `from` that is shown on `panel` and enabled, round to the start.
+void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel);
 
 // ------------------------------------------------------------ discounts
 void DescontoPercentualChange(CounterContext& counter);

@@ -167,13 +167,7 @@ QLabel* display(QWidget* parent, const QString& name)
 void storePreviewAmount(CounterContext& b, QLineEdit* field)
 {
     PreviewPanel* p = PreviewPanel::of(b);
-    QString column;
-    if (field == p->PreviaDescontoReal)
-        column = u"Desconto"_s;
-    for (int slot = 1; slot <= 4; ++slot)
-        if (field == p->valor(slot))
-            column = u"Pagamento"_s + QString::number(slot);
-    storeBlockAmount(b, field, column);
+    storePanelAmount(b, field, p->PreviaDescontoReal, {p->PreviaValor1, p->PreviaValor2, p->PreviaValor3, p->PreviaValor4});
 }
 
 void storeAll(CounterContext& b)
@@ -235,18 +229,12 @@ PreviewPanel& previewPanel(const CounterContext& counter) { return *PreviewPanel
 
 QComboBox* PreviewPanel::forma(int slot) const
 {
-    return slot == 2 ? PreviaForma2 : slot == 3 ? PreviaForma3 : slot == 4 ? PreviaForma4 : nullptr;
+    return slotWidget(slot, 2, {PreviaForma2, PreviaForma3, PreviaForma4});
 }
 
 QLineEdit* PreviewPanel::valor(int slot) const
 {
-    switch (slot) {
-    case 1: return PreviaValor1;
-    case 2: return PreviaValor2;
-    case 3: return PreviaValor3;
-    case 4: return PreviaValor4;
-    default: return nullptr;
-    }
+    return slotWidget(slot, 1, {PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4});
 }
 
 QList<QWidget*> PreviewPanel::tabOrder() const
@@ -302,25 +290,15 @@ void PreviewPanel::build()
     });
     PreviaDescontoReal = ui::edit(pn, u"PreviaDescontoReal"_s, 110);
     PreviaDescontoPercentual = ui::edit(pn, u"PreviaDescontoPercentual"_s, 80);
-    PreviaDescontoPercentual->setText(u"0,00"_s);
     DescontoBalcaoConcedido->setText(u"0,00"_s);
-    DescontoBalcaoConcedido->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
     grid->addWidget(panelCaption(pn, u"Número"_s), 0, 0);
     grid->addWidget(NumeroBalcao, 0, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto"_s), 1, 0);
-    grid->addWidget(PreviaDescontoReal, 1, 1);
-    grid->addWidget(panelCaption(pn, u"Desconto %"_s), 1, 2);
-    grid->addWidget(PreviaDescontoPercentual, 1, 3);
-    grid->addWidget(panelCaption(pn, u"Desc. Itens %"_s), 1, 4);
-    grid->addWidget(DescontoBalcaoConcedido, 1, 5);
+    addDiscountRow(*grid, 1, pn, PreviaDescontoReal, PreviaDescontoPercentual, DescontoBalcaoConcedido);
     grid->addWidget(panelCaption(pn, u"Forma de Pagamento"_s), 2, 0);
     grid->addWidget(panelCaption(pn, u"Valor"_s), 2, 1);
     grid->addWidget(panelCaption(pn, u"Parcelas"_s), 2, 2);
     grid->addWidget(panelCaption(pn, u"Data Inicial"_s), 2, 3);
-    PreviaForma1 = ui::label(pn, u"PreviaForma1"_s, u"Dinheiro"_s);
-    PreviaForma1->setStyleSheet(u"background:white;border:1px solid #8a9bb0;padding:2px 4px;font-weight:bold"_s);
-    grid->addWidget(PreviaForma1, 3, 0);
-    grid->addWidget(PreviaValor1, 3, 1);
+    PreviaForma1 = addCashRow(*grid, 3, pn, u"PreviaForma1"_s, PreviaValor1);
     PreviaValor4 = ui::edit(pn, u"PreviaValor4"_s);
     for (int slot = 2; slot <= 4; ++slot) {
         const SlotRow row = addSlotRow(*grid, slot + 2, slot, forma(slot), valor(slot),
@@ -454,15 +432,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
                     button->click();
                 return true;
             }
-            const QList<QWidget*> order = tabOrder();
-            const int at = order.indexOf(w);
-            for (int i = 1; i <= order.size(); ++i) {
-                QWidget* next = order.at((at + i) % order.size());
-                if (next->isVisibleTo(PnPrevia) && next->isEnabled()) {
-                    next->setFocus(Qt::TabFocusReason);
-                    break;
-                }
-            }
+            focusNextShown(tabOrder(), w, PnPrevia);
             return true;
         }
         case Qt::Key_Period:
@@ -501,30 +471,16 @@ void PreviaClick(CounterContext& b)
                                             shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
     // 4.
     db::Query& cf = block(b);
-    if (!cf.isOpen() || cf.isEmpty()) {
-        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
-        if (cf.isEmpty()) {
-            cf.append();
-            cf.post();
-        }
-    }
+    openPaymentBlock(b);
     cf.edit();
     cf.fieldByName(u"Pagamento1"_s).setAsFloat(b.saleTotal());
     for (const QString& f : {u"Pagamento2"_s, u"Pagamento3"_s, u"Pagamento4"_s, u"Desconto"_s})
         cf.fieldByName(f).setAsFloat(0);
     cf.post();
     // 5.
-    if (shell::cfg::isOn(hub, shell::cfg::localOption::Delivery)) {
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select Referencia from cliente where Fantasia="_s
-                                            + db::quote(b.customerName().trimmed()) + u" limit 1"_s,
-                                        false)
-            && !q.isEmpty()) {
-            const QString reference = q.field(0).asString();
-            previewPanel(b).EdObsBalcao->setText(previewPanel(b).EdObsBalcao->text().trimmed().isEmpty() ? reference
-                                                                             : previewPanel(b).EdObsBalcao->text() + u" "_s + reference);
-        }
+    if (const std::optional<QString> reference = deliveryReference(b)) {
+        QLineEdit* note = previewPanel(b).EdObsBalcao;
+        note->setText(note->text().trimmed().isEmpty() ? *reference : note->text() + u" "_s + *reference);
     }
     // 6.
     const QString today = shell::FormatDateText(serverDate(hub));
@@ -534,15 +490,8 @@ void PreviaClick(CounterContext& b)
     p->PreviaTotal->setText(b.displayedTotal());
     p->PreviaLiquido->setText(b.displayedTotal());
     // 7.
-    for (int slot = 2; slot <= 4; ++slot) {
-        db::Query q;
-        QString name;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
-                                        u"select CaixaForma"_s + QString::number(slot) + u" from configgrl limit 0,1"_s, false)
-            && !q.isEmpty())
-            name = q.field(0).asString();
-        p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(name));
-    }
+    for (int slot = 2; slot <= 4; ++slot)
+        p->forma(slot)->setCurrentIndex(p->forma(slot)->findText(configgrl(b, u"CaixaForma"_s + QString::number(slot))));
     // 8.
     p->PreviaPagamento->clear();
     cf.edit();

@@ -109,6 +109,15 @@ void ShowHelpTopic(HubContext& hub, const QString& topic)
     Screens::open(hub, QStringLiteral("THelpZivara.MontaHelp"), {topic}, QApplication::activeWindow(), QStringLiteral("F1 - Help"));
 }
 
+bool ShowHelpTopicOf(HubContext& hub, QObject* watched)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->objectName().isEmpty())
+        return false;
+    ShowHelpTopic(hub, w->objectName());
+    return true;
+}
+
 void ColorGridTitles(QTableView* grid, ui::TColor titleColour, ui::TColor titleFontColour, int highlighted)
 {
     if (!grid)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class QWidget;
 class QTableView;
 class QStatusBar;
@@ -26,6 +27,9 @@ bool ActivateFormByCaption(const QString& caption, Qt::WindowState state, bool c
 // Opens the help window on a topic ("THelpZivara.MontaHelp" in the screen
 // table; its stand-in while the help is not part of the program).
 void ShowHelpTopic(HubContext& hub, const QString& topic);
+// A context menu asked on a named widget shows the help topic named after
+// it; true when it did.
+bool ShowHelpTopicOf(HubContext& hub, QObject* watched);
 // A right click on the form or on any of its named controls shows the help
 // topic named after the control. Controls made later are not included.
 void ConnectHelpTopics(QWidget* form, HubContext& hub);

@@ -22,6 +22,23 @@ bool isMissingTable(const db::Query& q)
     return q.lastErrorNumber() == 1146 || saysMissing(q.lastErrorText());
 }
 
+// One try of a retrying open: opened, or closed again with the error it gave
+// and whether that named a missing table.
+struct OpenAttempt {
+    bool opened = false;
+    QString message;
+    bool missing = false;
+};
+
+OpenAttempt attemptOpen(db::Query& query, const QString& sql)
+{
+    if (query.open(sql))
+        return {true, {}, false};
+    OpenAttempt failed{false, query.lastErrorText(), isMissingTable(query)};
+    query.close();
+    return failed;
+}
+
 
 // "key=value" for the locate routines; the value quoted by the db layer.
 QString condition(const QString& key, const QString& value) { return key + QLatin1Char('=') + db::quote(value); }
@@ -110,6 +127,34 @@ db::Connection& SqlHelpers::connectionFor(const QString& database)
 
 // ------------------------------------------------------------------ opens
 
+void SqlHelpers::repairTable(db::Connection& connection, const QString& table, bool quietly)
+{
+    const QString repair = QStringLiteral("repair Table ") + table;
+    if (&connection == &hub_.ZivaraRede) {
+        if (quietly)
+            ExecNetworkSqlQuietly(repair);
+        else
+            ExecNetworkSql(repair);
+    } else if (&connection == &hub_.ZivaraLocal) {
+        if (quietly)
+            ExecLocalSqlQuietly(repair);
+        else
+            ExecLocalSql(repair);
+    } else if (&connection == &hub_.Tmp) {
+        if (quietly)
+            ExecTmpSqlQuietly(repair);
+        else
+            ExecTmpSql(repair);
+    }
+}
+
+void SqlHelpers::showWrongFile(const QString& sql, const QString& error)
+{
+    ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf() + error
+                           + QStringLiteral(", por favor Verifique."),
+                       QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+}
+
 bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError)
 {
     query.close();
@@ -138,24 +183,16 @@ bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection,
 
     bool repaired = false;
     for (int attempt = 1; attempt <= 5; ++attempt) {
-        if (query.open(sql))
+        const auto [opened, message, missing] = attemptOpen(query, sql);
+        if (opened)
             return true;
-        const QString message = query.lastErrorText();
-        const bool missing = isMissingTable(query);
-        query.close();
         if (hub_.serverAway())
             return false;
         if (table.isEmpty()) {
             table = TableNameFromSql(sql);
             if (!missing && !repaired) {
                 repaired = true;
-                const QString repair = QStringLiteral("repair Table ") + table;
-                if (&connection == &hub_.ZivaraRede)
-                    ExecNetworkSql(repair);
-                else if (&connection == &hub_.ZivaraLocal)
-                    ExecLocalSql(repair);
-                else if (&connection == &hub_.Tmp)
-                    ExecTmpSql(repair);
+                repairTable(connection, table, false);
             }
         }
         if ((attempt == 2 || attempt == 3) && (hub_.rebuildGateHolds() || missing)) {
@@ -176,9 +213,7 @@ bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection,
         }
         if (attempt == 5) {
             if (showError)
-                ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf() + message
-                                       + QStringLiteral(", por favor Verifique."),
-                                   QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+                showWrongFile(sql, message);
             hub_.WriteAuditLog(QStringLiteral("system open 2"), sql + crlf() + message);
         }
         query.close();
@@ -210,22 +245,13 @@ bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, cons
             return false;
     }
     for (int attempt = 1; attempt <= 5; ++attempt) {
-        if (query.open(sql))
+        const auto [opened, message, missing] = attemptOpen(query, sql);
+        if (opened)
             return true;
-        const QString message = query.lastErrorText();
-        const bool missing = isMissingTable(query);
-        query.close();
         if (hub_.serverAway())
             return false;
-        if (attempt == 1) {
-            const QString repair = QStringLiteral("repair Table ") + table;
-            if (&connection == &hub_.ZivaraRede)
-                ExecNetworkSqlQuietly(repair);
-            else if (&connection == &hub_.ZivaraLocal)
-                ExecLocalSqlQuietly(repair);
-            else if (&connection == &hub_.Tmp)
-                ExecTmpSqlQuietly(repair);
-        }
+        if (attempt == 1)
+            repairTable(connection, table, true);
         if (attempt == 2 || attempt == 3) {
             if (&connection == &hub_.ZivaraRede) {
                 if (hub_.rebuildGateHolds() || missing)
@@ -237,9 +263,7 @@ bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, cons
             }
         }
         if (attempt == 5)
-            ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf() + message
-                                   + QStringLiteral(", por favor Verifique."),
-                               QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+            showWrongFile(sql, message);
         ExecNetworkSqlQuietly(QStringLiteral("flush hosts"));
         if (query.open(sql))
             return true;
@@ -257,9 +281,7 @@ bool SqlHelpers::OpenQueryOnce(db::Query& query, db::Connection& connection, con
     if (query.open(sql))
         return true;
     if (showError && !hub_.serverAway()) {
-        ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QLatin1Char(' ') + sql + crlf()
-                               + query.lastErrorText() + QStringLiteral(", por favor Verifique."),
-                           QStringLiteral("Arquivo Incorreto !!!"), QStringLiteral("OK"), 0, ui::clRed);
+        showWrongFile(sql, query.lastErrorText());
         hub_.WriteAuditLog(QStringLiteral("system open 3"), sql + crlf() + query.lastErrorText());
     }
     return false;

@@ -70,6 +70,11 @@ private:
     QString addressDigits();
     // Opens a look-up of `table`: answers whether it found rows.
     bool openLocated(db::Query& query, const QString& sql, const QString& table, const QString& auditOperation);
+    // "repair Table" run on the connection's own executor (network, local or
+    // scratch; another connection is left alone), quietly or with its audit.
+    void repairTable(db::Connection& connection, const QString& table, bool quietly);
+    // The message of a query that could not be read, with its text and error.
+    void showWrongFile(const QString& sql, const QString& error);
     TFormDazivid& hub_;
 };
 
