@@ -8,33 +8,11 @@ namespace {
 // The Sweda dialect of the family.
 struct SwedaDialect {
     static constexpr const char* prefix = "ECF_";
-    static int code(const Outcome& o)
-    {
-        switch (o.refusal) {
-        case Refusal::None: return 1;
-        case Refusal::NoAnswer: return 0;
-        case Refusal::Injected: return o.code;
-        case Refusal::BadParameter: return -2;
-        case Refusal::BadRegister: return -3;
-        case Refusal::FormMissing: return -24;
-        default: return -1;
-        }
-    }
+    static int code(const Outcome& o) { return fitext::returnCode(o, -1); }
     // "F": thousandths ("250") or a decimal comma; "I": whole units.
     static bool quantity(const char* type, const char* text, qint64& thousandths)
     {
-        const QString t = fitext::in(type), q = fitext::in(text).trimmed();
-        bool ok = false;
-        if (t == QLatin1String("I")) {
-            thousandths = q.toLongLong(&ok) * 1000;
-            return ok;
-        }
-        if (t != QLatin1String("F"))
-            return false;
-        if (q.contains(QLatin1Char(',')))
-            return fitext::parseScaled(text, 3, thousandths);
-        thousandths = q.toLongLong(&ok);
-        return ok;
+        return fitext::quantityFI(type, text, thousandths);
     }
     // "I", "F" and "N" for the exempt, substituted and untaxed registers.
     static QString reg(const QString& text)
