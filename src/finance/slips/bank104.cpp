@@ -403,17 +403,10 @@ public:
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override
     {
         startReturn(r, lines);
-        const qsizetype width = lines.front().size();
-        if (width == 240) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        if (returnLayout(r, lines.front()) == TLayoutArquivo::laCNAB240)
             caixaLerRetorno240(r, lines);
-        } else if (width == 400) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        else
             caixaLerRetorno400(r, lines);
-        } else {
-            r.LayoutArquivo = TLayoutArquivo::laOutro;
-            throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(width));
-        }
         return true;
     }
 };

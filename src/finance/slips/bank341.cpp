@@ -316,16 +316,8 @@ public:
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override
     {
         startReturn(r, lines);
-        const qsizetype width = lines.front().size();
-        if (width == 240) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        if (returnLayout(r, lines.front()) == TLayoutArquivo::laCNAB240)
             return true;
-        }
-        if (width != 400) {
-            r.LayoutArquivo = TLayoutArquivo::laOutro;
-            throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(width));
-        }
-        r.LayoutArquivo = TLayoutArquivo::laCNAB400;
         return itau::LerRetornoCNAB400(r, lines);
     }
 };

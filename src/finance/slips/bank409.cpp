@@ -151,15 +151,8 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
 {
     startReturn(r, lines);
     const QString& head = lines.front();
-    if (head.size() == 240) {
-        r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    if (returnLayout(r, head) == TLayoutArquivo::laCNAB240)
         return true;
-    }
-    if (head.size() != 400) {
-        r.LayoutArquivo = TLayoutArquivo::laOutro;
-        throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
-    }
-    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
     checkReturnHeader400(r, head, u"409"_s, kUnibancoName, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(391, 3));

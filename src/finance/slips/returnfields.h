@@ -7,6 +7,9 @@ namespace finance::internal {
 
 // Clears the remittance's titles; refuses a return without lines.
 void startReturn(TRLBRemessa& remessa, const QStringList& lines);
+// The layout of a return by its first line's width, set on the remittance:
+// laCNAB240 or laCNAB400; any other width is laOutro, and refused.
+TLayoutArquivo returnLayout(TRLBRemessa& remessa, const QString& head);
 // The layout of a return whose first line must be 400 wide: laCNAB400, or
 // laOutro and the refusal.
 void requireWidth400(TRLBRemessa& remessa, const QString& head);
