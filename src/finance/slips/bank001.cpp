@@ -464,13 +464,9 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
     checkReturnHeader400(r, head, code, name, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(100, 7));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: nothing of the one before
         // carries into it.
-        TRLBTitulo t = returnTitle400(head, l);
         t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);
         t.Cedente.ContaBancaria.DigitoConta = l.mid(21, 1);
         t.SeuNumero = l.mid(37, 25);
@@ -497,9 +493,7 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
         t.ValorMoraJuros = returnAmount(l.mid(266, 13));
         t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
         t.Sacado.Nome = l.mid(346, 30);
-        // Kept whole: a list copy would drop the occurrence's description.
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

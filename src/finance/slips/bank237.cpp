@@ -135,13 +135,9 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
     checkReturnHeader400(r, head, u"237"_s, kBradescoName, u" não é um arquivo de retorno de cobrança"_s);
     r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(108, 5));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: a credit date or a
         // rejection of the one before never carries into it.
-        TRLBTitulo t = returnTitle400(head, l);
         t.NumeroDocumento = l.mid(37, 25);
         t.OcorrenciaOriginal = l.mid(108, 2);
         t.TipoOcorrencia = TTipoOcorrencia::toRetornoOutrasOcorrencias;
@@ -164,9 +160,7 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
         t.ValorOutrasDespesas = returnAmount(l.mid(188, 13));
         if (l.mid(295, 6) != u"000000"_s && !l.mid(295, 6).trimmed().isEmpty())
             t.DataCredito = fileDate(l.mid(295, 6));
-        // Kept whole: a list copy would drop the occurrence's description.
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

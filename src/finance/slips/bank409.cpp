@@ -156,12 +156,8 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
     checkReturnHeader400(r, head, u"409"_s, kUnibancoName, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(391, 3));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title.
-        TRLBTitulo t = returnTitle400(head, l);
         t.SeuNumero = l.mid(37, 25);
         t.NumeroDocumento = l.mid(116, 10);
         t.DataOcorrencia = fileDateOrNone(l.mid(110, 6));
@@ -185,8 +181,7 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
         t.Carteira = l.mid(107, 1);
         t.ValorDespesaCobranca = returnAmount(l.mid(175, 13));
         t.Sacado.Nome = l.mid(346, 30);
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 
