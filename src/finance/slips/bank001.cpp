@@ -39,7 +39,7 @@ QString bbOcorrencia240(const TRLBTitulo& t)
     case O::toRemessaAlterarNomeEnderecoSacado: return u"31"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 QString bbOcorrencia400(TTipoOcorrencia o)

@@ -33,7 +33,7 @@ QString itauMovement(const TRLBTitulo& t)
     case O::toRemessaDispensarJuros: return u"47"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 // The bank's kinds of document, both ways.

@@ -27,7 +27,7 @@ QString unibancoMovement(const TRLBTitulo& t)
     case O::toRemessaProtestar: return u"09"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 QString unibancoKindCode(TEspecieDocumento kind)
