@@ -37,7 +37,7 @@ QString libraryReturnText(int code)
     }
 }
 
-void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial)
+QString readPrinterIdentity(FiscalState& state, FiscalFront& front)
 {
     QString value;
     front.LeInformacaoFiscal(u"mfadicional"_s, value);
@@ -48,7 +48,26 @@ void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFron
     front.LeInformacaoFiscal(u"numerousuario"_s, state.EcfNumeroUsuario);
     QString gt;
     front.LeInformacaoFiscal(u"gt"_s, gt);
-    gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+    return shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+}
+
+void insertPrinterRow(shell::HubContext& hub, const FiscalState& state, const QString& serial, const QString& crz,
+                      const QString& gt)
+{
+    QStringList values;
+    for (const QString& v : {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), serial, serial, state.EcfMfAdicional, state.EcfModelo,
+                             state.EcfNumeroUsuario, crz, gt})
+        values << db::quote(v);
+    db::Query insert(&hub.ZivaraRede);
+    if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
+                     u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
+                     values.join(u","_s) + u")"_s))
+        hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+}
+
+void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial)
+{
+    const QString gt = readPrinterIdentity(state, front);
 
     db::Query config;
     if (hub.sql().OpenQueryRetrying(config, hub.ZivaraLocal,
@@ -79,15 +98,7 @@ void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFron
         return;
     QString crz;
     front.LeInformacaoFiscal(u"Crz"_s, crz);
-    QStringList values;
-    for (const QString& v : {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), serial, serial, state.EcfMfAdicional, state.EcfModelo,
-                             state.EcfNumeroUsuario, crz, gt})
-        values << db::quote(v);
-    db::Query insert(&hub.ZivaraRede);
-    if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
-                     u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
-                     values.join(u","_s) + u")"_s))
-        hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+    insertPrinterRow(hub, state, serial, crz, gt);
 }
 
 } // namespace fiscal::internal

@@ -19,5 +19,13 @@ QString libraryReturnText(int code);
 // not hold yet gets its row there, with the reduction counter and the grand
 // total.
 void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial);
+// Its parts: the identity read through the front into the state (the
+// additional memory, brand, model, type and user number), answering the
+// grand total as the program writes a number.
+QString readPrinterIdentity(FiscalState& state, FiscalFront& front);
+// The row of table impfiscal for a serial, with the reduction counter and
+// the grand total; a failed insert is written to the audit log.
+void insertPrinterRow(shell::HubContext& hub, const FiscalState& state, const QString& serial, const QString& crz,
+                      const QString& gt);
 
 } // namespace fiscal::internal

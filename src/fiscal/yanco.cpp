@@ -1,6 +1,7 @@
 #include "fiscal/yanco.h"
 #include "fiscal/drivertext.h"
 #include "fiscal/basicdriver.h"
+#include "fiscal/identity.h"
 #include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -182,16 +183,7 @@ bool TYancoImp::GravaNumeroSerie()
         return false;
     state_.SerieFiscal = shell::TrimText(serial.left(30));
 
-    QString value;
-    front_.LeInformacaoFiscal(u"mfadicional"_s, value);
-    state_.EcfMfAdicional = value.trimmed();
-    front_.LeInformacaoFiscal(u"marcaecf"_s, state_.EcfMarca);
-    front_.LeInformacaoFiscal(u"modeloecf"_s, state_.EcfModelo);
-    front_.LeInformacaoFiscal(u"tipoecf"_s, state_.EcfTipo);
-    front_.LeInformacaoFiscal(u"numerousuario"_s, state_.EcfNumeroUsuario);
-    QString gt;
-    front_.LeInformacaoFiscal(u"gt"_s, gt);
-    gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+    const QString gt = readPrinterIdentity(state_, front_);
 
     storeInConfiguration({{u"IdentificacaoFiscal"_s, state_.SerieFiscal},
                           {u"mf_adicional"_s, state_.EcfMfAdicional},
@@ -206,17 +198,8 @@ bool TYancoImp::GravaNumeroSerie()
     db::Query existing;
     hub_.sql().OpenQueryRetrying(existing, hub_.ZivaraRede,
                                  u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s, false);
-    if (existing.isOpen() && existing.isEmpty()) {
-        QStringList values;
-        for (const QString& v : {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), serial, serial, state_.EcfMfAdicional,
-                                 state_.EcfModelo, state_.EcfNumeroUsuario, crz, gt})
-            values << db::quote(v);
-        db::Query insert(&hub_.ZivaraRede);
-        if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
-                         u"Numero_Usuario,ContadorReinicio,GT) values ("_s +
-                         values.join(u","_s) + u")"_s))
-            hub_.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
-    }
+    if (existing.isOpen() && existing.isEmpty())
+        insertPrinterRow(hub_, state_, serial, crz, gt);
     return true;
 }
 
