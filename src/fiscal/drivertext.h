@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace fiscal::internal {
 
@@ -28,6 +29,22 @@ inline QStringList paymentFormNames(const QString& list)
         if (!n.trimmed().isEmpty())
             names << n.trimmed();
     return names;
+}
+// The payment forms programmed in the printer, read through a library call
+// that fills a buffer of 340 (room for twenty forms); nothing when the call
+// fails.
+inline std::optional<QStringList> programmedFormsVia(int (*call)(char*))
+{
+    QByteArray b(340, ' ');
+    if (call(b.data()) != 1)
+        return std::nullopt;
+    return paymentFormNames(fromBuffer(b));
+}
+// Programs a payment form (its first 16 characters, not linkable) through a
+// library call; whether the library took it.
+inline bool programFormVia(int (*call)(const char*, const char*), const QString& name)
+{
+    return call(cp(name.trimmed().left(16)).constData(), "0") == 1;
 }
 // An amount with two decimals, without blanks.
 inline QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }

@@ -563,15 +563,12 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
 
 std::optional<QStringList> TSwedaTermicaImp::programmedForms()
 {
-    QByteArray b(340, ' ');
-    if (lib_.ECF_VerificaFormasPagamento(b.data()) != 1)
-        return std::nullopt;
-    return paymentFormNames(fromBuffer(b));
+    return programmedFormsVia(lib_.ECF_VerificaFormasPagamento);
 }
 
 bool TSwedaTermicaImp::programPaymentForm(const QString& name)
 {
-    return lib_.ECF_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
+    return programFormVia(lib_.ECF_ProgramaFormaPagamentoMFD, name) && Retorno_Impressora();
 }
 
 } // namespace fiscal::internal

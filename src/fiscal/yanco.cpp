@@ -894,15 +894,12 @@ QString TYancoImp::otherModelsMessage(const CouponClose& close, const Customer& 
 
 std::optional<QStringList> TYancoImp::programmedForms()
 {
-    QByteArray b(340, ' ');
-    if (lib_.Bematech_FI_VerificaFormasPagamento(b.data()) != 1)
-        return std::nullopt;
-    return paymentFormNames(fromBuffer(b));
+    return programmedFormsVia(lib_.Bematech_FI_VerificaFormasPagamento);
 }
 
 bool TYancoImp::programPaymentForm(const QString& name)
 {
-    return lib_.Bematech_FI_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
+    return programFormVia(lib_.Bematech_FI_ProgramaFormaPagamentoMFD, name) && Retorno_Impressora();
 }
 
 } // namespace fiscal::internal
