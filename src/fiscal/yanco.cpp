@@ -81,29 +81,9 @@ QString TYancoImp::programFile(const QString& name) const { return hub_.inProgra
 
 bool TYancoImp::RetornoYanco(int code)
 {
-    QString text;
-    switch (code) {
-    case 0: text = u", Erro de Comunicação com a impressora fiscal !!!"_s; break;
-    case -1: text = u", Erro de Execução na Função. Verifique !!!"_s; break;
-    case -2: text = u", Parâmetro Inválido. Verifique !!!"_s; break;
-    case -3: text = u", Alíquota não programada. Verifique !!!"_s; break;
-    case -4: text = u", Arquivo BemaFI32.INI não encontrado, ele deve ficar no System do windows. Verifique !!!"_s; break;
-    case -5: text = u", Erro ao Abrir a Porta de Comunicação !!!"_s; break;
-    case -6: text = u", Impressora Desligada ou Desconectada !!!"_s; break;
-    case -7: text = u", Banco Não Cadastrado no Arquivo BemaFI32.ini !!!"_s; break;
-    case -8: text = u", Erro ao Criar ou Gravar no Arquivo Retorno.txt ou status.txt !!!"_s; break;
-    case -18: text = u", Não foi possível abrir arquivo intpos.001 !!!"_s; break;
-    case -19: text = u", Parâmetro diferente !!!"_s; break;
-    case -20: text = u", Transação cancelada pelo Operador !!!"_s; break;
-    case -21: text = u", A Transação não foi aprovada !!!"_s; break;
-    case -22:
-    case -23: text = u", Não foi possível terminal a Impressão !!!"_s; break;
-    case -24: text = u", Forma de pagamento não programada !!!"_s; break;
-    case -25: text = u", Totalizador não fiscal não programado !!!"_s; break;
-    case -26: text = u", Transação já Efetuada !!!"_s; break;
-    case -28: text = u", Não há Informações para serem Impressas !!!"_s; break;
-    default: break;
-    }
+    // The shared texts, but no communication is named in full.
+    const QString text =
+        code == 0 ? u", Erro de Comunicação com a impressora fiscal !!!"_s : libraryReturnText(code);
     if (!text.isEmpty())
         showMessage(nickname(text), u"Atenção"_s, u"OK"_s, ui::clRed);
     return code > 0;
