@@ -1,8 +1,10 @@
 #include "fiscal/identity.h"
+#include "fiscal/drivertext.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
@@ -35,6 +37,15 @@ QString libraryReturnText(int code)
     case -28: return u", Não há Informações para serem Impressas !!!"_s;
     default: return {};
     }
+}
+
+void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time))
+{
+    hub.clock().ReadServerDate();
+    QByteArray date(6, ' '), time(6, ' ');
+    call(date.data(), time.data());
+    state.DataImpressora = fromBuffer(date);
+    state.HoraImpressora = fromBuffer(time);
 }
 
 QString readPrinterIdentity(FiscalState& state, FiscalFront& front)

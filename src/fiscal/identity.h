@@ -14,6 +14,10 @@ namespace fiscal::internal {
 // Code 0 is no communication: ", Erro de Comunicação !!!".
 QString libraryReturnText(int code);
 
+// The server's date read, then the printer's date and time (ddmmyy and
+// hhmmss) through a library call into the state.
+void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time));
+
 // The printer's identity read through the front into the shared state and
 // the workstation's configuration row; a serial that table impfiscal does
 // not hold yet gets its row there, with the reduction counter and the grand

@@ -103,11 +103,7 @@ bool TSwedaTermicaImp::FechaPorta()
 
 void TSwedaTermicaImp::DataHora()
 {
-    hub_.clock().ReadServerDate();
-    QByteArray date(6, ' '), time(6, ' ');
-    lib_.ECF_DataHoraImpressora(date.data(), time.data());
-    state_.DataImpressora = fromBuffer(date);
-    state_.HoraImpressora = fromBuffer(time);
+    readPrinterClock(hub_, state_, lib_.ECF_DataHoraImpressora);
 }
 
 bool TSwedaTermicaImp::TesteDataHora()

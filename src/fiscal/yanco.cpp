@@ -113,11 +113,7 @@ void TYancoImp::FormClose() { FechaPorta(); }
 
 void TYancoImp::DataHora()
 {
-    hub_.clock().ReadServerDate();
-    QByteArray date(6, ' '), time(6, ' ');
-    lib_.Bematech_FI_DataHoraImpressora(date.data(), time.data());
-    state_.DataImpressora = fromBuffer(date);
-    state_.HoraImpressora = fromBuffer(time);
+    readPrinterClock(hub_, state_, lib_.Bematech_FI_DataHoraImpressora);
     ui::pause(900);
 }
 
