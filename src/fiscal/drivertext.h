@@ -20,6 +20,23 @@ inline QString fromBuffer(const QByteArray& buffer)
 {
     return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
 }
+// A text a library call fills into a buffer of blanks of that width; the
+// call's code goes to `code`.
+inline QString libraryText(int width, int (*call)(char*), int& code)
+{
+    QByteArray buffer(width, ' ');
+    code = call(buffer.data());
+    return fromBuffer(buffer);
+}
+// The printer's brand (15), model (20) or type (7) through a library call
+// that fills all three: "marcaecf" the brand, "modeloecf" the model, any
+// other name the type. The call's code goes to `code`.
+inline QString brandModelOrType(const QString& name, int (*call)(char*, char*, char*), int& code)
+{
+    QByteArray brand(15, ' '), model(20, ' '), type(7, ' ');
+    code = call(brand.data(), model.data(), type.data());
+    return fromBuffer(name == QLatin1String("marcaecf") ? brand : name == QLatin1String("modeloecf") ? model : type);
+}
 // The names of a list of payment forms the library gave, separated by
 // commas, blanks trimmed.
 inline QStringList paymentFormNames(const QString& list)

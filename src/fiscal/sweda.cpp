@@ -154,17 +154,11 @@ void TSwedaTermicaImp::SwedaRetornaInformacao(const QString& name, QString& valu
 {
     value.clear();
     int code = 1;
-    auto text = [&](int width, int (*call)(char*)) {
-        QByteArray buffer(width, ' ');
-        code = call(buffer.data());
-        return fromBuffer(buffer);
-    };
+    auto text = [&](int width, int (*call)(char*)) { return libraryText(width, call, code); };
     if (name == u"versaosb"_s) {
         value = text(4, lib_.ECF_VersaoFirmware);
     } else if (name == u"modeloecf"_s || name == u"marcaecf"_s || name == u"tipoecf"_s) {
-        QByteArray brand(15, ' '), model(20, ' '), type(7, ' ');
-        code = lib_.ECF_MarcaModeloTipoImpressoraMFD(brand.data(), model.data(), type.data());
-        value = fromBuffer(name == u"modeloecf"_s ? model : name == u"marcaecf"_s ? brand : type);
+        value = brandModelOrType(name, lib_.ECF_MarcaModeloTipoImpressoraMFD, code);
     } else if (name == u"cro"_s) {
         value = text(4, lib_.ECF_NumeroIntervencoes);
     } else if (name == u"crz"_s) {

@@ -214,9 +214,7 @@ void TYancoImp::BematechRetornaInformacao(const QString& name, QString& value)
     if (n == u"numeroserie"_s || n == u"numfab"_s) {
         value = readText(20, lib_.Bematech_FI_NumeroSerieMFD);
     } else if (n == u"marcaecf"_s || n == u"modeloecf"_s || n == u"tipoecf"_s) {
-        QByteArray brand(15, ' '), modelName(20, ' '), type(7, ' ');
-        state_.RetornoFiscal = lib_.Bematech_FI_MarcaModeloTipoImpressoraMFD(brand.data(), modelName.data(), type.data());
-        value = fromBuffer(n == u"marcaecf"_s ? brand : n == u"modeloecf"_s ? modelName : type);
+        value = brandModelOrType(n, lib_.Bematech_FI_MarcaModeloTipoImpressoraMFD, state_.RetornoFiscal);
     } else if (n == u"cnpjusuario"_s) {
         value = readText(20, lib_.Bematech_FI_CNPJMFD);
     } else if (n == u"ieusuario"_s) {
@@ -249,9 +247,7 @@ void TYancoImp::BematechRetornaInformacao(const QString& name, QString& value)
 
 QString TYancoImp::readText(int width, int (*call)(char*))
 {
-    QByteArray buffer(width, ' ');
-    state_.RetornoFiscal = call(buffer.data());
-    return fromBuffer(buffer);
+    return libraryText(width, call, state_.RetornoFiscal);
 }
 
 QString TYancoImp::information(const QString& name)
