@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -182,6 +183,26 @@ TEST_F(Sweda, TheExtendedCodeTellsTheStatus)
     f.paperOut = true;
     ecf::simulator().setFaults(f);
     EXPECT_FALSE(d.VerificaStatusImpressora());  // 11: no paper
+}
+
+TEST_F(Sweda, TheFiscalMemoryGoesToTheReturnFileBelowTheDriveRootWithItsFlag)
+{
+    TSwedaTermicaImp& d = printer();
+    const QString file = hub->folder().path() + QStringLiteral("/drive/RETORNO.TXT");
+    const QString first = QStringLiteral("0001"), last = QStringLiteral("0002"), flag = QStringLiteral("1");
+    const std::vector<std::pair<const char*, std::function<bool()>>> readings{
+        {"ECF_LeituraMemoriaFiscalSerialReducaoMFD", [&] { return d.MemoriaFiscalSerial(first, last, flag); }},
+        {"ECF_LeituraMemoriaFiscalSerialDataMFD", [&] { return d.MemoriaFiscalSerialData(first, last, flag); }},
+    };
+    for (const auto& [fn, read] : readings) {
+        SCOPED_TRACE(fn);
+        QFile::remove(file);
+        EXPECT_TRUE(read());
+        EXPECT_EQ(argsOf(QLatin1String(fn)).back(), (QStringList{first, last, flag}));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("DE 0001 A 0002")));
+    }
 }
 
 TEST_F(Sweda, DataByName)

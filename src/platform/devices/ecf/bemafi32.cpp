@@ -164,16 +164,6 @@ int GeraRegistrosCAT52MFD(const char* file, const char* date)
     });
 }
 
-int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
-int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
 
 // The day's summaries are printed as a management report.
 int summary(const char* role, const QString& title)
@@ -285,8 +275,8 @@ const Bemafi32& bemafi32()
         &Fi::AberturaDoDia,
         &Fi::LeituraMemoriaFiscalData,
         &Fi::LeituraMemoriaFiscalReducao,
-        &LeituraMemoriaFiscalSerialDataMFD,
-        &LeituraMemoriaFiscalSerialReducaoMFD,
+        &Fi::LeituraMemoriaFiscalSerialDataMFD,
+        &Fi::LeituraMemoriaFiscalSerialReducaoMFD,
         &RelatorioTipo60Analitico,
         &RelatorioTipo60Mestre,
         &MapaResumoMFD,

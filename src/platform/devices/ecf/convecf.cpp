@@ -57,16 +57,6 @@ int RetornoImpressoraMFD(int& ack, int& st1, int& st2, int& extended)
     return ret;
 }
 int AcionaGaveta() { return Fi::AcionaGaveta(); }
-int memoryData(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
-int memoryReduction(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
 int Tipo60Analitico() { return Fi::summaryReport("RelatorioTipo60Analitico", "TIPO 60 ANALITICO"); }
 int Tipo60Mestre() { return Fi::summaryReport("RelatorioTipo60Mestre", "TIPO 60 MESTRE"); }
 int MapaResumo() { return Fi::summaryReport("MapaResumoMFD", "MAPA RESUMO"); }
@@ -159,8 +149,8 @@ const ConvEcf& convEcf()
         &Fi::AberturaDoDia,
         &Fi::LeituraMemoriaFiscalData,
         &Fi::LeituraMemoriaFiscalReducao,
-        &memoryData,
-        &memoryReduction,
+        &Fi::LeituraMemoriaFiscalSerialDataMFD,
+        &Fi::LeituraMemoriaFiscalSerialReducaoMFD,
         &Tipo60Analitico,
         &Tipo60Mestre,
         &MapaResumo,

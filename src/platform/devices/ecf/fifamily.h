@@ -424,6 +424,17 @@ struct FiFamily {
                                                                                   : Outcome{Refusal::NotAllowed};
         });
     }
+    // The MFD forms, with the flag the libraries take and log.
+    static int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
+    {
+        return memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
+    }
+    static int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
+    {
+        return memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
+    }
     static int LeituraMemoriaFiscalReducao(const char* first, const char* last)
     {
         return simple("LeituraMemoriaFiscalReducao", {fitext::in(first), fitext::in(last)}, [&] {
