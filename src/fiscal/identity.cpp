@@ -39,6 +39,25 @@ QString libraryReturnText(int code)
     }
 }
 
+CouponCustomer couponCustomer(shell::HubContext& hub, const QString& displayName)
+{
+    CouponCustomer c;
+    db::Query q;
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
+                                    db::quote(displayName) + u" limit 0,1"_s,
+                                false);
+    if (q.isOpen() && !q.isEmpty()) {
+        c.endereco = q.fieldByName(u"endereco"_s).asString();
+        c.bairro = q.fieldByName(u"bairro"_s).asString();
+        c.cidade = q.fieldByName(u"cidade"_s).asString();
+        c.cgc = q.fieldByName(u"cgc"_s).asString();
+        c.cpf = q.fieldByName(u"cpf"_s).asString();
+        c.uf = q.fieldByName(u"uf"_s).asString();
+    }
+    return c;
+}
+
 void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time))
 {
     hub.clock().ReadServerDate();

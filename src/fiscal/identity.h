@@ -18,6 +18,13 @@ QString libraryReturnText(int code);
 // hhmmss) through a library call into the state.
 void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time));
 
+// The customer a coupon names, by the display name (fantasia) as given; all
+// blank when no customer has it.
+struct CouponCustomer {
+    QString endereco, bairro, cidade, cgc, cpf, uf;
+};
+CouponCustomer couponCustomer(shell::HubContext& hub, const QString& displayName);
+
 // The printer's identity read through the front into the shared state and
 // the workstation's configuration row; a serial that table impfiscal does
 // not hold yet gets its row there, with the reduction counter and the grand

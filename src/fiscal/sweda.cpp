@@ -521,19 +521,7 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
         return line48(state_.Fiscal01) + line48(state_.Fiscal02) + line48(state_.Fiscal03) +
                line48(state_.MensagemCupom4) + kPromo + kVersionA;
 
-    QString endereco, bairro, cidade, cgc, cpf;
-    db::Query q;
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select endereco,bairro,cidade,cgc,cpf from cliente where Fantasia="_s +
-                                     db::quote(close.customer) + u" limit 0,1"_s,
-                                 false);
-    if (q.isOpen() && !q.isEmpty()) {
-        endereco = q.fieldByName(u"endereco"_s).asString();
-        bairro = q.fieldByName(u"bairro"_s).asString();
-        cidade = q.fieldByName(u"cidade"_s).asString();
-        cgc = q.fieldByName(u"cgc"_s).asString();
-        cpf = q.fieldByName(u"cpf"_s).asString();
-    }
+    const auto [endereco, bairro, cidade, cgc, cpf, uf] = couponCustomer(hub_, close.customer);
     const bool cnpj = !cgc.isEmpty() && cgc[0] != QLatin1Char(' ');
     const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
     const int docWidth = !cnpj && minas ? 29 : 28;

@@ -598,21 +598,7 @@ bool TYancoImp::CancelaCupom()
 
 TYancoImp::Customer TYancoImp::lookUpCustomer(const QString& displayName) const
 {
-    Customer c;
-    db::Query q;
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
-                                     db::quote(displayName.trimmed()) + u" limit 0,1"_s,
-                                 false);
-    if (q.isOpen() && !q.isEmpty()) {
-        c.endereco = q.fieldByName(u"endereco"_s).asString();
-        c.bairro = q.fieldByName(u"bairro"_s).asString();
-        c.cidade = q.fieldByName(u"cidade"_s).asString();
-        c.cgc = q.fieldByName(u"cgc"_s).asString();
-        c.cpf = q.fieldByName(u"cpf"_s).asString();
-        c.uf = q.fieldByName(u"uf"_s).asString();
-    }
-    return c;
+    return couponCustomer(hub_, displayName.trimmed());
 }
 
 // Pays what the printer has not taken yet of the payment in this coupon's

@@ -145,6 +145,40 @@ TEST_F(Sweda, TheExchangeLinePaysFirst)
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
+{
+    serverExec(QStringLiteral("delete from %1.cliente").arg(db));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP'),"
+                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233344','SP')")
+                               .arg(db)));
+    h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
+    h().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
+    const struct {
+        const char* customer;
+        QString document, address, district;
+    } cases[] = {
+        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000199"), QStringLiteral("End:RUA DAS FLORES 10"),
+         QStringLiteral("Bai:CENTRO")},
+        {"ANA", QStringLiteral("CPF:11122233344"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
+        {"NINGUEM", QStringLiteral("CPF:"), QStringLiteral("End:"), QStringLiteral("Bai:")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        TSwedaTermicaImp& d = printer();
+        couponOf(d, 3);
+        payments({3});
+        CouponClose close = closing({QStringLiteral("Dinheiro")});
+        close.customer = QLatin1String(c.customer);
+        d.FecharCupom(close);
+        const QString message = argsOf(QStringLiteral("ECF_TerminaFechamentoCupom")).back().value(0);
+        EXPECT_TRUE(message.contains(c.document + QLatin1Char(' '))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.address.leftJustified(48))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.district.leftJustified(48))) << message.toStdString();
+    }
+    h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("F"));
+}
+
 TEST_F(Sweda, AnUnendedCouponAbortsTheCaller)
 {
     TSwedaTermicaImp& d = printer();
