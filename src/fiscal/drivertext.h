@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace fiscal::internal {
 
@@ -19,6 +20,23 @@ inline QString fromBuffer(const QByteArray& buffer)
 {
     return os::fromCp1252(buffer.left(qsizetype(qstrnlen(buffer.constData(), size_t(buffer.size())))));
 }
+// A text a library call fills into a buffer of blanks of that width; the
+// call's code goes to `code`.
+inline QString libraryText(int width, int (*call)(char*), int& code)
+{
+    QByteArray buffer(width, ' ');
+    code = call(buffer.data());
+    return fromBuffer(buffer);
+}
+// The printer's brand (15), model (20) or type (7) through a library call
+// that fills all three: "marcaecf" the brand, "modeloecf" the model, any
+// other name the type. The call's code goes to `code`.
+inline QString brandModelOrType(const QString& name, int (*call)(char*, char*, char*), int& code)
+{
+    QByteArray brand(15, ' '), model(20, ' '), type(7, ' ');
+    code = call(brand.data(), model.data(), type.data());
+    return fromBuffer(name == QLatin1String("marcaecf") ? brand : name == QLatin1String("modeloecf") ? model : type);
+}
 // The names of a list of payment forms the library gave, separated by
 // commas, blanks trimmed.
 inline QStringList paymentFormNames(const QString& list)
@@ -28,6 +46,22 @@ inline QStringList paymentFormNames(const QString& list)
         if (!n.trimmed().isEmpty())
             names << n.trimmed();
     return names;
+}
+// The payment forms programmed in the printer, read through a library call
+// that fills a buffer of 340 (room for twenty forms); nothing when the call
+// fails.
+inline std::optional<QStringList> programmedFormsVia(int (*call)(char*))
+{
+    QByteArray b(340, ' ');
+    if (call(b.data()) != 1)
+        return std::nullopt;
+    return paymentFormNames(fromBuffer(b));
+}
+// Programs a payment form (its first 16 characters, not linkable) through a
+// library call; whether the library took it.
+inline bool programFormVia(int (*call)(const char*, const char*), const QString& name)
+{
+    return call(cp(name.trimmed().left(16)).constData(), "0") == 1;
 }
 // An amount with two decimals, without blanks.
 inline QString amount(double value) { return shell::FormatNumberText(value, 2).trimmed(); }

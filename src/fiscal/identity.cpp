@@ -1,8 +1,10 @@
 #include "fiscal/identity.h"
+#include "fiscal/drivertext.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
@@ -37,7 +39,35 @@ QString libraryReturnText(int code)
     }
 }
 
-void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial)
+CouponCustomer couponCustomer(shell::HubContext& hub, const QString& displayName)
+{
+    CouponCustomer c;
+    db::Query q;
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
+                                    db::quote(displayName) + u" limit 0,1"_s,
+                                false);
+    if (q.isOpen() && !q.isEmpty()) {
+        c.endereco = q.fieldByName(u"endereco"_s).asString();
+        c.bairro = q.fieldByName(u"bairro"_s).asString();
+        c.cidade = q.fieldByName(u"cidade"_s).asString();
+        c.cgc = q.fieldByName(u"cgc"_s).asString();
+        c.cpf = q.fieldByName(u"cpf"_s).asString();
+        c.uf = q.fieldByName(u"uf"_s).asString();
+    }
+    return c;
+}
+
+void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time))
+{
+    hub.clock().ReadServerDate();
+    QByteArray date(6, ' '), time(6, ' ');
+    call(date.data(), time.data());
+    state.DataImpressora = fromBuffer(date);
+    state.HoraImpressora = fromBuffer(time);
+}
+
+QString readPrinterIdentity(FiscalState& state, FiscalFront& front)
 {
     QString value;
     front.LeInformacaoFiscal(u"mfadicional"_s, value);
@@ -48,7 +78,26 @@ void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFron
     front.LeInformacaoFiscal(u"numerousuario"_s, state.EcfNumeroUsuario);
     QString gt;
     front.LeInformacaoFiscal(u"gt"_s, gt);
-    gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+    return shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+}
+
+void insertPrinterRow(shell::HubContext& hub, const FiscalState& state, const QString& serial, const QString& crz,
+                      const QString& gt)
+{
+    QStringList values;
+    for (const QString& v : {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), serial, serial, state.EcfMfAdicional, state.EcfModelo,
+                             state.EcfNumeroUsuario, crz, gt})
+        values << db::quote(v);
+    db::Query insert(&hub.ZivaraRede);
+    if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
+                     u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
+                     values.join(u","_s) + u")"_s))
+        hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+}
+
+void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial)
+{
+    const QString gt = readPrinterIdentity(state, front);
 
     db::Query config;
     if (hub.sql().OpenQueryRetrying(config, hub.ZivaraLocal,
@@ -79,15 +128,7 @@ void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFron
         return;
     QString crz;
     front.LeInformacaoFiscal(u"Crz"_s, crz);
-    QStringList values;
-    for (const QString& v : {shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), serial, serial, state.EcfMfAdicional, state.EcfModelo,
-                             state.EcfNumeroUsuario, crz, gt})
-        values << db::quote(v);
-    db::Query insert(&hub.ZivaraRede);
-    if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
-                     u"Numero_Usuario,ContadorReinicio,GT)  VALUES ("_s +
-                     values.join(u","_s) + u")"_s))
-        hub.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
+    insertPrinterRow(hub, state, serial, crz, gt);
 }
 
 } // namespace fiscal::internal

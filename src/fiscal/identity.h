@@ -14,10 +14,29 @@ namespace fiscal::internal {
 // Code 0 is no communication: ", Erro de Comunicação !!!".
 QString libraryReturnText(int code);
 
+// The server's date read, then the printer's date and time (ddmmyy and
+// hhmmss) through a library call into the state.
+void readPrinterClock(shell::HubContext& hub, FiscalState& state, int (*call)(char* date, char* time));
+
+// The customer a coupon names, by the display name (fantasia) as given; all
+// blank when no customer has it.
+struct CouponCustomer {
+    QString endereco, bairro, cidade, cgc, cpf, uf;
+};
+CouponCustomer couponCustomer(shell::HubContext& hub, const QString& displayName);
+
 // The printer's identity read through the front into the shared state and
 // the workstation's configuration row; a serial that table impfiscal does
 // not hold yet gets its row there, with the reduction counter and the grand
 // total.
 void storePrinterIdentity(shell::HubContext& hub, FiscalState& state, FiscalFront& front, const QString& serial);
+// Its parts: the identity read through the front into the state (the
+// additional memory, brand, model, type and user number), answering the
+// grand total as the program writes a number.
+QString readPrinterIdentity(FiscalState& state, FiscalFront& front);
+// The row of table impfiscal for a serial, with the reduction counter and
+// the grand total; a failed insert is written to the audit log.
+void insertPrinterRow(shell::HubContext& hub, const FiscalState& state, const QString& serial, const QString& crz,
+                      const QString& gt);
 
 } // namespace fiscal::internal

@@ -103,11 +103,7 @@ bool TSwedaTermicaImp::FechaPorta()
 
 void TSwedaTermicaImp::DataHora()
 {
-    hub_.clock().ReadServerDate();
-    QByteArray date(6, ' '), time(6, ' ');
-    lib_.ECF_DataHoraImpressora(date.data(), time.data());
-    state_.DataImpressora = fromBuffer(date);
-    state_.HoraImpressora = fromBuffer(time);
+    readPrinterClock(hub_, state_, lib_.ECF_DataHoraImpressora);
 }
 
 bool TSwedaTermicaImp::TesteDataHora()
@@ -158,17 +154,11 @@ void TSwedaTermicaImp::SwedaRetornaInformacao(const QString& name, QString& valu
 {
     value.clear();
     int code = 1;
-    auto text = [&](int width, int (*call)(char*)) {
-        QByteArray buffer(width, ' ');
-        code = call(buffer.data());
-        return fromBuffer(buffer);
-    };
+    auto text = [&](int width, int (*call)(char*)) { return libraryText(width, call, code); };
     if (name == u"versaosb"_s) {
         value = text(4, lib_.ECF_VersaoFirmware);
     } else if (name == u"modeloecf"_s || name == u"marcaecf"_s || name == u"tipoecf"_s) {
-        QByteArray brand(15, ' '), model(20, ' '), type(7, ' ');
-        code = lib_.ECF_MarcaModeloTipoImpressoraMFD(brand.data(), model.data(), type.data());
-        value = fromBuffer(name == u"modeloecf"_s ? model : name == u"marcaecf"_s ? brand : type);
+        value = brandModelOrType(name, lib_.ECF_MarcaModeloTipoImpressoraMFD, code);
     } else if (name == u"cro"_s) {
         value = text(4, lib_.ECF_NumeroIntervencoes);
     } else if (name == u"crz"_s) {
@@ -531,19 +521,7 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
         return line48(state_.Fiscal01) + line48(state_.Fiscal02) + line48(state_.Fiscal03) +
                line48(state_.MensagemCupom4) + kPromo + kVersionA;
 
-    QString endereco, bairro, cidade, cgc, cpf;
-    db::Query q;
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select endereco,bairro,cidade,cgc,cpf from cliente where Fantasia="_s +
-                                     db::quote(close.customer) + u" limit 0,1"_s,
-                                 false);
-    if (q.isOpen() && !q.isEmpty()) {
-        endereco = q.fieldByName(u"endereco"_s).asString();
-        bairro = q.fieldByName(u"bairro"_s).asString();
-        cidade = q.fieldByName(u"cidade"_s).asString();
-        cgc = q.fieldByName(u"cgc"_s).asString();
-        cpf = q.fieldByName(u"cpf"_s).asString();
-    }
+    const auto [endereco, bairro, cidade, cgc, cpf, uf] = couponCustomer(hub_, close.customer);
     const bool cnpj = !cgc.isEmpty() && cgc[0] != QLatin1Char(' ');
     const bool minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
     const int docWidth = !cnpj && minas ? 29 : 28;
@@ -563,15 +541,12 @@ QString TSwedaTermicaImp::closingMessage(const CouponClose& close)
 
 std::optional<QStringList> TSwedaTermicaImp::programmedForms()
 {
-    QByteArray b(340, ' ');
-    if (lib_.ECF_VerificaFormasPagamento(b.data()) != 1)
-        return std::nullopt;
-    return paymentFormNames(fromBuffer(b));
+    return programmedFormsVia(lib_.ECF_VerificaFormasPagamento);
 }
 
 bool TSwedaTermicaImp::programPaymentForm(const QString& name)
 {
-    return lib_.ECF_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
+    return programFormVia(lib_.ECF_ProgramaFormaPagamentoMFD, name) && Retorno_Impressora();
 }
 
 } // namespace fiscal::internal

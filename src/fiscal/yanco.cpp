@@ -1,6 +1,7 @@
 #include "fiscal/yanco.h"
 #include "fiscal/drivertext.h"
 #include "fiscal/basicdriver.h"
+#include "fiscal/identity.h"
 #include "platform/ui/pacing.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -80,29 +81,9 @@ QString TYancoImp::programFile(const QString& name) const { return hub_.inProgra
 
 bool TYancoImp::RetornoYanco(int code)
 {
-    QString text;
-    switch (code) {
-    case 0: text = u", Erro de Comunicação com a impressora fiscal !!!"_s; break;
-    case -1: text = u", Erro de Execução na Função. Verifique !!!"_s; break;
-    case -2: text = u", Parâmetro Inválido. Verifique !!!"_s; break;
-    case -3: text = u", Alíquota não programada. Verifique !!!"_s; break;
-    case -4: text = u", Arquivo BemaFI32.INI não encontrado, ele deve ficar no System do windows. Verifique !!!"_s; break;
-    case -5: text = u", Erro ao Abrir a Porta de Comunicação !!!"_s; break;
-    case -6: text = u", Impressora Desligada ou Desconectada !!!"_s; break;
-    case -7: text = u", Banco Não Cadastrado no Arquivo BemaFI32.ini !!!"_s; break;
-    case -8: text = u", Erro ao Criar ou Gravar no Arquivo Retorno.txt ou status.txt !!!"_s; break;
-    case -18: text = u", Não foi possível abrir arquivo intpos.001 !!!"_s; break;
-    case -19: text = u", Parâmetro diferente !!!"_s; break;
-    case -20: text = u", Transação cancelada pelo Operador !!!"_s; break;
-    case -21: text = u", A Transação não foi aprovada !!!"_s; break;
-    case -22:
-    case -23: text = u", Não foi possível terminal a Impressão !!!"_s; break;
-    case -24: text = u", Forma de pagamento não programada !!!"_s; break;
-    case -25: text = u", Totalizador não fiscal não programado !!!"_s; break;
-    case -26: text = u", Transação já Efetuada !!!"_s; break;
-    case -28: text = u", Não há Informações para serem Impressas !!!"_s; break;
-    default: break;
-    }
+    // The shared texts, but no communication is named in full.
+    const QString text =
+        code == 0 ? u", Erro de Comunicação com a impressora fiscal !!!"_s : libraryReturnText(code);
     if (!text.isEmpty())
         showMessage(nickname(text), u"Atenção"_s, u"OK"_s, ui::clRed);
     return code > 0;
@@ -132,11 +113,7 @@ void TYancoImp::FormClose() { FechaPorta(); }
 
 void TYancoImp::DataHora()
 {
-    hub_.clock().ReadServerDate();
-    QByteArray date(6, ' '), time(6, ' ');
-    lib_.Bematech_FI_DataHoraImpressora(date.data(), time.data());
-    state_.DataImpressora = fromBuffer(date);
-    state_.HoraImpressora = fromBuffer(time);
+    readPrinterClock(hub_, state_, lib_.Bematech_FI_DataHoraImpressora);
     ui::pause(900);
 }
 
@@ -182,16 +159,7 @@ bool TYancoImp::GravaNumeroSerie()
         return false;
     state_.SerieFiscal = shell::TrimText(serial.left(30));
 
-    QString value;
-    front_.LeInformacaoFiscal(u"mfadicional"_s, value);
-    state_.EcfMfAdicional = value.trimmed();
-    front_.LeInformacaoFiscal(u"marcaecf"_s, state_.EcfMarca);
-    front_.LeInformacaoFiscal(u"modeloecf"_s, state_.EcfModelo);
-    front_.LeInformacaoFiscal(u"tipoecf"_s, state_.EcfTipo);
-    front_.LeInformacaoFiscal(u"numerousuario"_s, state_.EcfNumeroUsuario);
-    QString gt;
-    front_.LeInformacaoFiscal(u"gt"_s, gt);
-    gt = shell::FormatGeneral(shell::ParseFloatText(gt.trimmed()));
+    const QString gt = readPrinterIdentity(state_, front_);
 
     storeInConfiguration({{u"IdentificacaoFiscal"_s, state_.SerieFiscal},
                           {u"mf_adicional"_s, state_.EcfMfAdicional},
@@ -206,17 +174,8 @@ bool TYancoImp::GravaNumeroSerie()
     db::Query existing;
     hub_.sql().OpenQueryRetrying(existing, hub_.ZivaraRede,
                                  u"select recno from impfiscal where numeroserie="_s + db::quote(serial) + u" limit 1"_s, false);
-    if (existing.isOpen() && existing.isEmpty()) {
-        QStringList values;
-        for (const QString& v : {shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), serial, serial, state_.EcfMfAdicional,
-                                 state_.EcfModelo, state_.EcfNumeroUsuario, crz, gt})
-            values << db::quote(v);
-        db::Query insert(&hub_.ZivaraRede);
-        if (!insert.exec(u"insert into impfiscal (empresa,NumeroSerie,NumeroFabricacao,mf_adicional,Modelo_Ecf,"
-                         u"Numero_Usuario,ContadorReinicio,GT) values ("_s +
-                         values.join(u","_s) + u")"_s))
-            hub_.auditLog().WriteAuditLog(u"Executa Sql Rede"_s, insert.lastErrorText());
-    }
+    if (existing.isOpen() && existing.isEmpty())
+        insertPrinterRow(hub_, state_, serial, crz, gt);
     return true;
 }
 
@@ -255,9 +214,7 @@ void TYancoImp::BematechRetornaInformacao(const QString& name, QString& value)
     if (n == u"numeroserie"_s || n == u"numfab"_s) {
         value = readText(20, lib_.Bematech_FI_NumeroSerieMFD);
     } else if (n == u"marcaecf"_s || n == u"modeloecf"_s || n == u"tipoecf"_s) {
-        QByteArray brand(15, ' '), modelName(20, ' '), type(7, ' ');
-        state_.RetornoFiscal = lib_.Bematech_FI_MarcaModeloTipoImpressoraMFD(brand.data(), modelName.data(), type.data());
-        value = fromBuffer(n == u"marcaecf"_s ? brand : n == u"modeloecf"_s ? modelName : type);
+        value = brandModelOrType(n, lib_.Bematech_FI_MarcaModeloTipoImpressoraMFD, state_.RetornoFiscal);
     } else if (n == u"cnpjusuario"_s) {
         value = readText(20, lib_.Bematech_FI_CNPJMFD);
     } else if (n == u"ieusuario"_s) {
@@ -290,9 +247,7 @@ void TYancoImp::BematechRetornaInformacao(const QString& name, QString& value)
 
 QString TYancoImp::readText(int width, int (*call)(char*))
 {
-    QByteArray buffer(width, ' ');
-    state_.RetornoFiscal = call(buffer.data());
-    return fromBuffer(buffer);
+    return libraryText(width, call, state_.RetornoFiscal);
 }
 
 QString TYancoImp::information(const QString& name)
@@ -643,21 +598,7 @@ bool TYancoImp::CancelaCupom()
 
 TYancoImp::Customer TYancoImp::lookUpCustomer(const QString& displayName) const
 {
-    Customer c;
-    db::Query q;
-    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select endereco,bairro,cidade,cgc,cpf,uf from cliente where fantasia="_s +
-                                     db::quote(displayName.trimmed()) + u" limit 0,1"_s,
-                                 false);
-    if (q.isOpen() && !q.isEmpty()) {
-        c.endereco = q.fieldByName(u"endereco"_s).asString();
-        c.bairro = q.fieldByName(u"bairro"_s).asString();
-        c.cidade = q.fieldByName(u"cidade"_s).asString();
-        c.cgc = q.fieldByName(u"cgc"_s).asString();
-        c.cpf = q.fieldByName(u"cpf"_s).asString();
-        c.uf = q.fieldByName(u"uf"_s).asString();
-    }
-    return c;
+    return couponCustomer(hub_, displayName.trimmed());
 }
 
 // Pays what the printer has not taken yet of the payment in this coupon's
@@ -911,15 +852,12 @@ QString TYancoImp::otherModelsMessage(const CouponClose& close, const Customer& 
 
 std::optional<QStringList> TYancoImp::programmedForms()
 {
-    QByteArray b(340, ' ');
-    if (lib_.Bematech_FI_VerificaFormasPagamento(b.data()) != 1)
-        return std::nullopt;
-    return paymentFormNames(fromBuffer(b));
+    return programmedFormsVia(lib_.Bematech_FI_VerificaFormasPagamento);
 }
 
 bool TYancoImp::programPaymentForm(const QString& name)
 {
-    return lib_.Bematech_FI_ProgramaFormaPagamentoMFD(cp(name.trimmed().left(16)).constData(), "0") == 1 && Retorno_Impressora();
+    return programFormVia(lib_.Bematech_FI_ProgramaFormaPagamentoMFD, name) && Retorno_Impressora();
 }
 
 } // namespace fiscal::internal

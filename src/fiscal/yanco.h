@@ -2,6 +2,7 @@
 // The driver of the printers reached through the Bematech library.
 #include "fiscal/closeprogress.h"
 #include "fiscal/fiscal_api.h"
+#include "fiscal/identity.h"
 #include "platform/devices/ecf/bemafi32.h"
 #include <utility>
 #include <vector>
@@ -164,9 +165,7 @@ protected:
 
 private:
     CouponCloseProgress closing_;
-    struct Customer {
-        QString endereco, bairro, cidade, cgc, cpf, uf;
-    };
+    using Customer = CouponCustomer;
     Customer lookUpCustomer(const QString& displayName) const;
     QString registerFor(const QString& taxCode, const QString& forced) const;
     bool pay(const QString& form, double amount);

@@ -6,6 +6,8 @@
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
+#include <algorithm>
+#include <initializer_list>
 
 namespace tef {
 
@@ -34,6 +36,18 @@ Target target(shell::HubContext& hub)
 }
 
 QString nick(shell::HubContext& hub, const QString& text) { return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + text; }
+
+// Whether a document of the printer is open: 0 without a printer, 1 for the
+// models that keep no record of it, else the driver's flag.
+int openAnswer(shell::HubContext& hub, std::initializer_list<Doc> unrecorded, bool fiscal::FiscalDriver::*flag)
+{
+    const Target t = target(hub);
+    if (t.doc == Doc::None)
+        return 0;
+    if (std::find(unrecorded.begin(), unrecorded.end(), t.doc) != unrecorded.end())
+        return 1;
+    return (t.driver->*flag) ? 1 : 0;
+}
 
 // Sweda prints a blank line as ten blanks.
 QString swedaLine(const QString& linha) { return linha.trimmed().isEmpty() ? QString(10, u' ') : linha; }
@@ -183,35 +197,13 @@ void FechaGerencial(shell::HubContext& hub)
 
 int IsLinkedVoucherOpen(shell::HubContext& hub)
 {
-    const Target t = target(hub);
-    switch (t.doc) {
-    case Doc::None:
-        return 0;
-    case Doc::ElginFit:
-    case Doc::Mp20:
-    case Doc::Mp25:
-    case Doc::Bema2:
-    case Doc::UranoFit:
-        return 1;
-    default:
-        return t.driver->VinculadoAberto ? 1 : 0;
-    }
+    return openAnswer(hub, {Doc::ElginFit, Doc::Mp20, Doc::Mp25, Doc::Bema2, Doc::UranoFit},
+                      &fiscal::FiscalDriver::VinculadoAberto);
 }
 
 int IsManagementReportOpen(shell::HubContext& hub)
 {
-    const Target t = target(hub);
-    switch (t.doc) {
-    case Doc::None:
-        return 0;
-    case Doc::Mp20:
-    case Doc::Mp25:
-    case Doc::Bema2:
-    case Doc::UranoFit:
-        return 1;
-    default:
-        return t.driver->GerencialAberto ? 1 : 0;
-    }
+    return openAnswer(hub, {Doc::Mp20, Doc::Mp25, Doc::Bema2, Doc::UranoFit}, &fiscal::FiscalDriver::GerencialAberto);
 }
 
 } // namespace tef

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -144,6 +145,40 @@ TEST_F(Sweda, TheExchangeLinePaysFirst)
     EXPECT_TRUE(shown().isEmpty()) << shown().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
+{
+    serverExec(QStringLiteral("delete from %1.cliente").arg(db));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP'),"
+                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233344','SP')")
+                               .arg(db)));
+    h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
+    h().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
+    const struct {
+        const char* customer;
+        QString document, address, district;
+    } cases[] = {
+        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000199"), QStringLiteral("End:RUA DAS FLORES 10"),
+         QStringLiteral("Bai:CENTRO")},
+        {"ANA", QStringLiteral("CPF:11122233344"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
+        {"NINGUEM", QStringLiteral("CPF:"), QStringLiteral("End:"), QStringLiteral("Bai:")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.customer);
+        TSwedaTermicaImp& d = printer();
+        couponOf(d, 3);
+        payments({3});
+        CouponClose close = closing({QStringLiteral("Dinheiro")});
+        close.customer = QLatin1String(c.customer);
+        d.FecharCupom(close);
+        const QString message = argsOf(QStringLiteral("ECF_TerminaFechamentoCupom")).back().value(0);
+        EXPECT_TRUE(message.contains(c.document + QLatin1Char(' '))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.address.leftJustified(48))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.district.leftJustified(48))) << message.toStdString();
+    }
+    h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("F"));
+}
+
 TEST_F(Sweda, AnUnendedCouponAbortsTheCaller)
 {
     TSwedaTermicaImp& d = printer();
@@ -182,6 +217,26 @@ TEST_F(Sweda, TheExtendedCodeTellsTheStatus)
     f.paperOut = true;
     ecf::simulator().setFaults(f);
     EXPECT_FALSE(d.VerificaStatusImpressora());  // 11: no paper
+}
+
+TEST_F(Sweda, TheFiscalMemoryGoesToTheReturnFileBelowTheDriveRootWithItsFlag)
+{
+    TSwedaTermicaImp& d = printer();
+    const QString file = hub->folder().path() + QStringLiteral("/drive/RETORNO.TXT");
+    const QString first = QStringLiteral("0001"), last = QStringLiteral("0002"), flag = QStringLiteral("1");
+    const std::vector<std::pair<const char*, std::function<bool()>>> readings{
+        {"ECF_LeituraMemoriaFiscalSerialReducaoMFD", [&] { return d.MemoriaFiscalSerial(first, last, flag); }},
+        {"ECF_LeituraMemoriaFiscalSerialDataMFD", [&] { return d.MemoriaFiscalSerialData(first, last, flag); }},
+    };
+    for (const auto& [fn, read] : readings) {
+        SCOPED_TRACE(fn);
+        QFile::remove(file);
+        EXPECT_TRUE(read());
+        EXPECT_EQ(argsOf(QLatin1String(fn)).back(), (QStringList{first, last, flag}));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(QStringLiteral("DE 0001 A 0002")));
+    }
 }
 
 TEST_F(Sweda, DataByName)

@@ -64,6 +64,30 @@ TEST_F(Vouchers, UranoFitReportFollowsAnXReading)
     EXPECT_GT(report, reading) << after.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(Vouchers, AnOpenDocumentIsTheDriversFlagOrTakenAsOpenWhereTheModelKeepsNone)
+{
+    const struct {
+        const char* model;
+        int voucherUnflagged, reportUnflagged;
+    } cases[] = {
+        {"Sweda IF ST200", 0, 0},
+        {"Elgin FIT", 1, 0},
+        {"Urano FIT", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        login(u(c.model));
+        fiscal::FiscalDriver* d = fiscal::currentSession()->driver();
+        ASSERT_NE(d, nullptr);
+        d->VinculadoAberto = d->GerencialAberto = false;
+        EXPECT_EQ(tef::IsLinkedVoucherOpen(h()), c.voucherUnflagged);
+        EXPECT_EQ(tef::IsManagementReportOpen(h()), c.reportUnflagged);
+        d->VinculadoAberto = d->GerencialAberto = true;
+        EXPECT_EQ(tef::IsLinkedVoucherOpen(h()), 1);
+        EXPECT_EQ(tef::IsManagementReportOpen(h()), 1);
+    }
+}
+
 TEST_F(Vouchers, DarumaFs600CutsThePaperBetweenCopies)
 {
     login(u("Daruma FS600"));

@@ -2,6 +2,7 @@
 // remittances and the CNAB 400 return. Bank 453 shares most of it
 // (slips/bank001.h).
 #include "finance/slips/bank001.h"
+#include "finance/slips/returnfields.h"
 #include <QLocale>
 #include <map>
 
@@ -38,7 +39,7 @@ QString bbOcorrencia240(const TRLBTitulo& t)
     case O::toRemessaAlterarNomeEnderecoSacado: return u"31"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 QString bbOcorrencia400(TTipoOcorrencia o)
@@ -456,37 +457,16 @@ double returnAmount(const QString& text)
 
 bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code, const QString& name)
 {
-    r.Titulos.clear();
-    if (lines.isEmpty())
-        throw SlipError(u"O retorno está vazio. Não há dados para processar"_s);
+    startReturn(r, lines);
     const QString& head = lines.front();
-    if (head.size() == 240) {
-        r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    if (returnLayout(r, head) == TLayoutArquivo::laCNAB240)
         return true;
-    }
-    if (head.size() != 400) {
-        r.LayoutArquivo = TLayoutArquivo::laOutro;
-        throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
-    }
-    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    if (head.left(19) != u"02RETORNO01COBRANCA"_s)
-        throw SlipError(r.NomeArquivo + u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
-    if (head.mid(76, 3) != code)
-        throw SlipError(u"Este não é um retorno de cobrança do banco %1 - %2"_s.arg(code, name));
-    const QString assignor = head.mid(46, 30).trimmed();
+    checkReturnHeader400(r, head, code, name, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(100, 7));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: nothing of the one before
         // carries into it.
-        TRLBTitulo t;
-        t.Cedente.TipoInscricao = inscricaoFrom2(l.mid(1, 2));
-        t.Cedente.NumeroCPFCGC = l.mid(3, 14);
-        t.Cedente.ContaBancaria.Banco.setCodigo(code);
-        t.Cedente.Nome = assignor;
         t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);
         t.Cedente.ContaBancaria.DigitoConta = l.mid(21, 1);
         t.SeuNumero = l.mid(37, 25);
@@ -513,9 +493,7 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
         t.ValorMoraJuros = returnAmount(l.mid(266, 13));
         t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
         t.Sacado.Nome = l.mid(346, 30);
-        // Kept whole: a list copy would drop the occurrence's description.
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

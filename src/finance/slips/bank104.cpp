@@ -346,13 +346,9 @@ void caixaLerRetorno400(TRLBRemessa& r, const QStringList& lines)
     checkReturnHeader400(r, head, u"104"_s, kCaixaName, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(389, 5));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: a rejection never carries
         // into the title after it.
-        TRLBTitulo t = returnTitle400(head, l);
         t.NumeroDocumento = l.mid(37, 25);
         t.DataOcorrencia = fileDateOrNone(l.mid(110, 6));
         readReturnAmounts400(l, t);
@@ -367,8 +363,7 @@ void caixaLerRetorno400(TRLBRemessa& r, const QStringList& lines)
         t.Carteira = l.mid(106, 2);
         t.ValorDespesaCobranca = returnAmount(l.mid(175, 13));
         t.DataCredito = fileDateOrNone(l.mid(293, 6));
-        r.Titulos.push_back(t);
-    }
+    });
 }
 
 class Bank104Rules : public BankRules {
@@ -403,17 +398,10 @@ public:
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override
     {
         startReturn(r, lines);
-        const qsizetype width = lines.front().size();
-        if (width == 240) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        if (returnLayout(r, lines.front()) == TLayoutArquivo::laCNAB240)
             caixaLerRetorno240(r, lines);
-        } else if (width == 400) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+        else
             caixaLerRetorno400(r, lines);
-        } else {
-            r.LayoutArquivo = TLayoutArquivo::laOutro;
-            throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(width));
-        }
         return true;
     }
 };

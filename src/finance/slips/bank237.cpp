@@ -1,6 +1,7 @@
 // Bradesco (237): the nosso número's digit (possibly "P"), the free field,
 // the printed numbers, the CNAB 400 remittance and return.
 #include "finance/slips/bank001.h"
+#include "finance/slips/returnfields.h"
 #include <map>
 
 namespace finance::internal {
@@ -122,9 +123,7 @@ QString bradescoRejection(const QString& code)
 
 bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
 {
-    r.Titulos.clear();
-    if (lines.isEmpty())
-        throw SlipError(u"O retorno está vazio. Não há dados para processar"_s);
+    startReturn(r, lines);
     const QString& head = lines.front();
     if (head.size() == 240)
         throw SlipError(u"A leitura de arquivo de retorno para o %1 não está está disponível para o layout laCNAB240"_s.arg(kBradescoName));
@@ -133,24 +132,12 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
         throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
     }
     r.LayoutArquivo = TLayoutArquivo::laCNAB400;
-    if (head.left(19) != u"02RETORNO01COBRANCA"_s)
-        throw SlipError(r.NomeArquivo + u" não é um arquivo de retorno de cobrança"_s);
-    if (head.mid(76, 3) != u"237"_s)
-        throw SlipError(u"Este não é um retorno de cobrança do banco %1 - %2"_s.arg(u"237"_s, kBradescoName));
-    const QString assignor = head.mid(46, 30).trimmed();
+    checkReturnHeader400(r, head, u"237"_s, kBradescoName, u" não é um arquivo de retorno de cobrança"_s);
     r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(108, 5));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: a credit date or a
         // rejection of the one before never carries into it.
-        TRLBTitulo t;
-        t.Cedente.TipoInscricao = inscricaoFrom2(l.mid(1, 2));
-        t.Cedente.NumeroCPFCGC = l.mid(3, 14);
-        t.Cedente.ContaBancaria.Banco.setCodigo(u"237"_s);
-        t.Cedente.Nome = assignor;
         t.NumeroDocumento = l.mid(37, 25);
         t.OcorrenciaOriginal = l.mid(108, 2);
         t.TipoOcorrencia = TTipoOcorrencia::toRetornoOutrasOcorrencias;
@@ -163,12 +150,7 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
             || t.TipoOcorrencia == TTipoOcorrencia::toRetornoComandoRecusado)
             t.MotivoRejeicaoComando = bradescoRejection(l.mid(318, 2));
         t.DataOcorrencia = fileDate(l.mid(110, 6));
-        t.ValorDocumento = returnAmount(l.mid(152, 13));
-        t.ValorIOF = returnAmount(l.mid(214, 13));
-        t.ValorAbatimento = returnAmount(l.mid(227, 13));
-        t.ValorDesconto = returnAmount(l.mid(240, 13));
-        t.ValorMoraJuros = returnAmount(l.mid(266, 13));
-        t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
+        readReturnAmounts400(l, t);
         t.NossoNumero = l.mid(70, 11);
         t.Carteira = l.mid(21, 3);
         t.Cedente.ContaBancaria.CodigoAgencia = l.mid(24, 5);
@@ -178,9 +160,7 @@ bool bradescoRetorno(TRLBRemessa& r, const QStringList& lines)
         t.ValorOutrasDespesas = returnAmount(l.mid(188, 13));
         if (l.mid(295, 6) != u"000000"_s && !l.mid(295, 6).trimmed().isEmpty())
             t.DataCredito = fileDate(l.mid(295, 6));
-        // Kept whole: a list copy would drop the occurrence's description.
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

@@ -152,13 +152,9 @@ std::optional<bool> RealRules::LerRetorno(TRLBRemessa& r, const QStringList& lin
     checkReturnHeader400(r, head, code_, name_, u" não é um arquivo de retorno de cobrança"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(108, 8));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // The bank's occurrence is not read: every title stays a
         // registration. Each detail starts from an empty title.
-        TRLBTitulo t = returnTitle400(head, l);
         t.DataOcorrencia = fileDateOrNone(l.mid(110, 6));
         readReturnAmounts400(l, t);
         t.NossoNumero = l.mid(44, 15);
@@ -167,8 +163,7 @@ std::optional<bool> RealRules::LerRetorno(TRLBRemessa& r, const QStringList& lin
         t.Cedente.CodigoCedente = t.Cedente.ContaBancaria.NumeroConta;
         t.Carteira = l.mid(107, 1);
         t.DataCredito = fileDateOrNone(l.mid(295, 6));
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

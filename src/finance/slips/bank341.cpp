@@ -33,7 +33,7 @@ QString itauMovement(const TRLBTitulo& t)
     case O::toRemessaDispensarJuros: return u"47"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 // The bank's kinds of document, both ways.
@@ -246,12 +246,8 @@ bool LerRetornoCNAB400(TRLBRemessa& r, const QStringList& lines)
     checkReturnHeader400(r, head, u"341"_s, kItauName, u" não é um arquivo de retorno de cobrança"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(108, 5));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title.
-        TRLBTitulo t = returnTitle400(head, l);
         t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);
         t.Cedente.ContaBancaria.NumeroConta = l.mid(23, 5);
         t.Cedente.CodigoCedente = t.Cedente.ContaBancaria.NumeroConta;
@@ -276,8 +272,7 @@ bool LerRetornoCNAB400(TRLBRemessa& r, const QStringList& lines)
         t.DataCredito = credit.trimmed().isEmpty() ? t.DataOcorrencia : fileDateOrNone(credit);
         t.Sacado.TipoInscricao = TTipoInscricao::tiOutro;
         t.Sacado.Nome = l.mid(324, 30);
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 
@@ -316,16 +311,8 @@ public:
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override
     {
         startReturn(r, lines);
-        const qsizetype width = lines.front().size();
-        if (width == 240) {
-            r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+        if (returnLayout(r, lines.front()) == TLayoutArquivo::laCNAB240)
             return true;
-        }
-        if (width != 400) {
-            r.LayoutArquivo = TLayoutArquivo::laOutro;
-            throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(width));
-        }
-        r.LayoutArquivo = TLayoutArquivo::laCNAB400;
         return itau::LerRetornoCNAB400(r, lines);
     }
 };

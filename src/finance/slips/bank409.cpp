@@ -27,7 +27,7 @@ QString unibancoMovement(const TRLBTitulo& t)
     case O::toRemessaProtestar: return u"09"_s;
     default: break;
     }
-    throw SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+    throw invalidRemittanceOccurrence(t);
 }
 
 QString unibancoKindCode(TEspecieDocumento kind)
@@ -151,24 +151,13 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
 {
     startReturn(r, lines);
     const QString& head = lines.front();
-    if (head.size() == 240) {
-        r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    if (returnLayout(r, head) == TLayoutArquivo::laCNAB240)
         return true;
-    }
-    if (head.size() != 400) {
-        r.LayoutArquivo = TLayoutArquivo::laOutro;
-        throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
-    }
-    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
     checkReturnHeader400(r, head, u"409"_s, kUnibancoName, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDateOrNone(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(391, 3));
-    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
-        const QString& l = lines.at(k);
-        if (!l.startsWith(u'1'))
-            continue;
+    readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title.
-        TRLBTitulo t = returnTitle400(head, l);
         t.SeuNumero = l.mid(37, 25);
         t.NumeroDocumento = l.mid(116, 10);
         t.DataOcorrencia = fileDateOrNone(l.mid(110, 6));
@@ -192,8 +181,7 @@ bool unibancoRetorno(TRLBRemessa& r, const QStringList& lines)
         t.Carteira = l.mid(107, 1);
         t.ValorDespesaCobranca = returnAmount(l.mid(175, 13));
         t.Sacado.Nome = l.mid(346, 30);
-        r.Titulos.push_back(t);
-    }
+    });
     return true;
 }
 

@@ -48,6 +48,9 @@ const BankRules& bank399Rules();
 QString inscricao2(TTipoInscricao kind);  // "01", "02", "03"
 QString ddmmyy(const QDate& date);
 QString ddmmyyyy(const QDate& date);
+// The refusal of a title whose occurrence the bank's remittance has no code
+// for, naming the title.
+SlipError invalidRemittanceOccurrence(const TRLBTitulo& title);
 // A bank file's record must be exactly `width` wide; else the remittance
 // stops naming the title and the field that overflowed.
 void checkRecord(const QString& record, int width, const TRLBTitulo* title, const QString& what);

@@ -13,6 +13,19 @@ void startReturn(TRLBRemessa& r, const QStringList& lines)
         throw SlipError(u"O retorno está vazio. Não há dados para processar"_s);
 }
 
+TLayoutArquivo returnLayout(TRLBRemessa& r, const QString& head)
+{
+    if (head.size() == 240)
+        r.LayoutArquivo = TLayoutArquivo::laCNAB240;
+    else if (head.size() == 400)
+        r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    else {
+        r.LayoutArquivo = TLayoutArquivo::laOutro;
+        throw SlipError(u"Tamanho de registro inválido: %1"_s.arg(head.size()));
+    }
+    return r.LayoutArquivo;
+}
+
 void requireWidth400(TRLBRemessa& r, const QString& head)
 {
     if (head.size() != 400) {

@@ -7,6 +7,9 @@ namespace finance::internal {
 
 // Clears the remittance's titles; refuses a return without lines.
 void startReturn(TRLBRemessa& remessa, const QStringList& lines);
+// The layout of a return by its first line's width, set on the remittance:
+// laCNAB240 or laCNAB400; any other width is laOutro, and refused.
+TLayoutArquivo returnLayout(TRLBRemessa& remessa, const QString& head);
 // The layout of a return whose first line must be 400 wide: laCNAB400, or
 // laOutro and the refusal.
 void requireWidth400(TRLBRemessa& remessa, const QString& head);
@@ -18,6 +21,23 @@ void checkReturnHeader400(const TRLBRemessa& remessa, const QString& head, const
 // CPF/CNPJ (2-17), and the bank's code and the assignor's name from the
 // header.
 TRLBTitulo returnTitle400(const QString& head, const QString& detail);
+// Reads each detail of a CNAB 400 return (a line starting "1" between the
+// header and the trailer): `read(detail, title)` fills a title started by
+// returnTitle400, which the remittance then keeps whole (a list copy would
+// drop the occurrence's description).
+template <class Read>
+void readDetails400(TRLBRemessa& remessa, const QStringList& lines, Read read)
+{
+    const QString& head = lines.front();
+    for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
+        const QString& detail = lines.at(k);
+        if (!detail.startsWith(QLatin1Char('1')))
+            continue;
+        TRLBTitulo title = returnTitle400(head, detail);
+        read(detail, title);
+        remessa.Titulos.push_back(title);
+    }
+}
 // The amounts at 153 (document), 215 (IOF), 228 (rebate), 241 (discount),
 // 267 (interest) and 280 (other credits).
 void readReturnAmounts400(const QString& detail, TRLBTitulo& title);

@@ -135,6 +135,11 @@ QString ddmmyyyy(const QDate& date)
     return date.isValid() ? date.toString(u"ddMMyyyy"_s) : u"00000000"_s;
 }
 
+SlipError invalidRemittanceOccurrence(const TRLBTitulo& t)
+{
+    return SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
+}
+
 void checkRecord(const QString& record, int width, const TRLBTitulo* title, const QString& what)
 {
     if (record.size() == width)

@@ -193,17 +193,18 @@ QString CounterScale::PesoBalanca()
     return r.weight.left(9);
 }
 
-bool CounterScale::toledoReading(std::optional<QString>& weight)
+std::optional<QString> CounterScale::toledoWeight()
 {
-    weight.reset();
     if (!polled_ || !polled_->open(serialLine())) {
         attention(u"Falha na Abertura da Porta da Balança !!!"_s, false);
-        return false;
+        return std::nullopt;
     }
     const devices::ScaleReading r = polled_->read();
-    if (r.status == devices::ScaleReading::Status::Stable && !r.weight.isEmpty())
-        weight = r.weight;
-    return true;
+    if (r.status != devices::ScaleReading::Status::Stable || r.weight.isEmpty()) {
+        weight_->setText(u"Erro!"_s);
+        return std::nullopt;
+    }
+    return r.weight;
 }
 
 void CounterScale::CommBalancaLine(const QByteArray& bytes)
@@ -263,13 +264,9 @@ void CounterScale::TempoBalancaTimer()
         return;
     }
     case Model::Toledo: {
-        std::optional<QString> weight;
-        if (!toledoReading(weight))
+        const std::optional<QString> weight = toledoWeight();
+        if (!weight)
             return;
-        if (!weight) {
-            weight_->setText(u"Erro!"_s);
-            return;
-        }
         const bool fresh = weight_->text() != LastPostedWeight;
         weight_->setText(*weight);
         if (weightOf(*weight) > 0) {
@@ -302,13 +299,9 @@ void CounterScale::itemEntryStep()
             b_.setNextItemQuantity(typed);
         return;
     case Model::Toledo: {
-        std::optional<QString> weight;
-        if (!toledoReading(weight))
+        const std::optional<QString> weight = toledoWeight();
+        if (!weight)
             return;
-        if (!weight) {
-            weight_->setText(u"Erro!"_s);
-            return;
-        }
         if (weightOf(*weight) > 0) {
             b_.setNextItemQuantity(double(weightOf(*weight)) / 1000);
             // Shown as the automatic weighing shows it, so that its next tick

@@ -51,10 +51,10 @@ private:
     void CommBalancaLine(const QByteArray& line);
     void CommBalancaError(QSerialPort::SerialPortError error);
     devices::SerialLine serialLine() const;
-    // Toledo: AbrePorta then PegaPeso; the weight text, or nothing when the
-    // scale gave none (the label then shows "Erro!"); false when the port
-    // did not open (message shown).
-    bool toledoReading(std::optional<QString>& weight);
+    // Toledo: AbrePorta then PegaPeso; the steady weight's text, or nothing:
+    // the port did not open (message shown) or the scale gave no weight
+    // (the label then shows "Erro!").
+    std::optional<QString> toledoWeight();
     void attention(const QString& text, bool withNickname = true);
 
     CounterContext& b_;

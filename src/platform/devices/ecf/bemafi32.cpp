@@ -18,35 +18,13 @@ namespace {
 struct BematechDialect {
     static constexpr const char* prefix = "Bematech_FI_";
     static QString reg(const QString& text) { return text; }
-    static int code(const Outcome& o)
-    {
-        switch (o.refusal) {
-        case Refusal::None: return 1;
-        case Refusal::NoAnswer: return 0;
-        case Refusal::Injected: return o.code;
-        case Refusal::BadParameter: return -2;
-        case Refusal::BadRegister: return -3;
-        case Refusal::FormMissing: return -24;
-        default: return 1;  // executed by the library; the status values tell the refusal
-        }
-    }
+    // Not executed is still 1: the status values tell the refusal.
+    static int code(const Outcome& o) { return fitext::returnCode(o, 1); }
     // "F": the quantity in thousandths ("1500" is 1,5) or with a decimal
     // comma; "I": whole units.
     static bool quantity(const char* type, const char* text, qint64& thousandths)
     {
-        const QString t = fitext::in(type), q = fitext::in(text).trimmed();
-        if (t == QLatin1String("I")) {
-            bool ok = false;
-            thousandths = q.toLongLong(&ok) * 1000;
-            return ok;
-        }
-        if (t != QLatin1String("F"))
-            return false;
-        if (q.contains(QLatin1Char(',')))
-            return fitext::parseScaled(text, 3, thousandths);
-        bool ok = false;
-        thousandths = q.toLongLong(&ok);
-        return ok;
+        return fitext::quantityFI(type, text, thousandths);
     }
 };
 
@@ -186,16 +164,6 @@ int GeraRegistrosCAT52MFD(const char* file, const char* date)
     });
 }
 
-int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
-int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
 
 // The day's summaries are printed as a management report.
 int summary(const char* role, const QString& title)
@@ -307,8 +275,8 @@ const Bemafi32& bemafi32()
         &Fi::AberturaDoDia,
         &Fi::LeituraMemoriaFiscalData,
         &Fi::LeituraMemoriaFiscalReducao,
-        &LeituraMemoriaFiscalSerialDataMFD,
-        &LeituraMemoriaFiscalSerialReducaoMFD,
+        &Fi::LeituraMemoriaFiscalSerialDataMFD,
+        &Fi::LeituraMemoriaFiscalSerialReducaoMFD,
         &RelatorioTipo60Analitico,
         &RelatorioTipo60Mestre,
         &MapaResumoMFD,

@@ -8,33 +8,11 @@ namespace {
 // The Sweda dialect of the family.
 struct SwedaDialect {
     static constexpr const char* prefix = "ECF_";
-    static int code(const Outcome& o)
-    {
-        switch (o.refusal) {
-        case Refusal::None: return 1;
-        case Refusal::NoAnswer: return 0;
-        case Refusal::Injected: return o.code;
-        case Refusal::BadParameter: return -2;
-        case Refusal::BadRegister: return -3;
-        case Refusal::FormMissing: return -24;
-        default: return -1;
-        }
-    }
+    static int code(const Outcome& o) { return fitext::returnCode(o, -1); }
     // "F": thousandths ("250") or a decimal comma; "I": whole units.
     static bool quantity(const char* type, const char* text, qint64& thousandths)
     {
-        const QString t = fitext::in(type), q = fitext::in(text).trimmed();
-        bool ok = false;
-        if (t == QLatin1String("I")) {
-            thousandths = q.toLongLong(&ok) * 1000;
-            return ok;
-        }
-        if (t != QLatin1String("F"))
-            return false;
-        if (q.contains(QLatin1Char(',')))
-            return fitext::parseScaled(text, 3, thousandths);
-        thousandths = q.toLongLong(&ok);
-        return ok;
+        return fitext::quantityFI(type, text, thousandths);
     }
     // "I", "F" and "N" for the exempt, substituted and untaxed registers.
     static QString reg(const QString& text)
@@ -79,16 +57,6 @@ int RetornoImpressoraMFD(int& ack, int& st1, int& st2, int& extended)
     return ret;
 }
 int AcionaGaveta() { return Fi::AcionaGaveta(); }
-int memoryData(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
-int memoryReduction(const char* first, const char* last, const char* flag)
-{
-    return Fi::memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
-                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
-}
 int Tipo60Analitico() { return Fi::summaryReport("RelatorioTipo60Analitico", "TIPO 60 ANALITICO"); }
 int Tipo60Mestre() { return Fi::summaryReport("RelatorioTipo60Mestre", "TIPO 60 MESTRE"); }
 int MapaResumo() { return Fi::summaryReport("MapaResumoMFD", "MAPA RESUMO"); }
@@ -181,8 +149,8 @@ const ConvEcf& convEcf()
         &Fi::AberturaDoDia,
         &Fi::LeituraMemoriaFiscalData,
         &Fi::LeituraMemoriaFiscalReducao,
-        &memoryData,
-        &memoryReduction,
+        &Fi::LeituraMemoriaFiscalSerialDataMFD,
+        &Fi::LeituraMemoriaFiscalSerialReducaoMFD,
         &Tipo60Analitico,
         &Tipo60Mestre,
         &MapaResumo,

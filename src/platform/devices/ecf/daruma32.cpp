@@ -19,18 +19,8 @@ namespace {
 // The Daruma dialect of the family.
 struct DarumaDialect {
     static constexpr const char* prefix = "Daruma_FI_";
-    static int code(const Outcome& o)
-    {
-        switch (o.refusal) {
-        case Refusal::None: return 1;
-        case Refusal::NoAnswer: return 0;
-        case Refusal::Injected: return o.code;
-        case Refusal::BadParameter: return -2;
-        case Refusal::BadRegister: return -3;
-        case Refusal::FormMissing: return -24;
-        default: return -1;  // not executed; the status bytes tell why
-        }
-    }
+    // Not executed: -1; the status bytes tell why.
+    static int code(const Outcome& o) { return fitext::returnCode(o, -1); }
     // A decimal text ("1,500", "1.500,000") whatever the type ("F" or "I").
     static bool quantity(const char* type, const char* text, qint64& thousandths)
     {

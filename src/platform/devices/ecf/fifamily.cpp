@@ -53,6 +53,35 @@ bool writeDriveFile(const QString& windowsPath, const QStringList& lines)
     return os::writeLines(path, lines);
 }
 
+int returnCode(const Outcome& o, int notExecuted)
+{
+    switch (o.refusal) {
+    case Refusal::None: return 1;
+    case Refusal::NoAnswer: return 0;
+    case Refusal::Injected: return o.code;
+    case Refusal::BadParameter: return -2;
+    case Refusal::BadRegister: return -3;
+    case Refusal::FormMissing: return -24;
+    default: return notExecuted;
+    }
+}
+
+bool quantityFI(const char* type, const char* text, qint64& thousandths)
+{
+    const QString t = in(type), q = in(text).trimmed();
+    bool ok = false;
+    if (t == QLatin1String("I")) {
+        thousandths = q.toLongLong(&ok) * 1000;
+        return ok;
+    }
+    if (t != QLatin1String("F"))
+        return false;
+    if (q.contains(QLatin1Char(',')))
+        return parseScaled(text, 3, thousandths);
+    thousandths = q.toLongLong(&ok);
+    return ok;
+}
+
 QString in(const char* text) { return text ? os::fromCp1252(QByteArray(text)) : QString(); }
 
 } // namespace ecf::fitext

@@ -26,6 +26,12 @@ void fill(char* buffer, int width, const QString& text);
 QString in(const char* text);
 // Writes the lines into a file of the library named by its Windows path.
 bool writeDriveFile(const QString& windowsPath, const QStringList& lines);
+// The return code the family's libraries give an outcome; `notExecuted` for
+// a refusal without a code of its own, where the libraries part ways.
+int returnCode(const Outcome& o, int notExecuted);
+// A quantity by its type: "F" in thousandths ("1500" is 1,5) or with a
+// decimal comma, "I" in whole units; false for another type or no number.
+bool quantityFI(const char* type, const char* text, qint64& thousandths);
 } // namespace fitext
 
 template <class Dialect>
@@ -417,6 +423,17 @@ struct FiFamily {
             return fitext::writeDriveFile(QStringLiteral("C:\\RETORNO.TXT"), lines) ? Outcome{}
                                                                                   : Outcome{Refusal::NotAllowed};
         });
+    }
+    // The MFD forms, with the flag the libraries take and log.
+    static int LeituraMemoriaFiscalSerialDataMFD(const char* first, const char* last, const char* flag)
+    {
+        return memoryToFile("LeituraMemoriaFiscalSerialDataMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
+    }
+    static int LeituraMemoriaFiscalSerialReducaoMFD(const char* first, const char* last, const char* flag)
+    {
+        return memoryToFile("LeituraMemoriaFiscalSerialReducaoMFD", first, last,
+                            {fitext::in(first), fitext::in(last), fitext::in(flag)});
     }
     static int LeituraMemoriaFiscalReducao(const char* first, const char* last)
     {
