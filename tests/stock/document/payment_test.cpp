@@ -1,5 +1,6 @@
 // A document's total discount spread over its lines, and its payment.
 #include "document_fixture.h"
+#include "boxanswers.h"
 #include <QTabWidget>
 
 namespace document_test {
@@ -204,6 +205,25 @@ TEST_F(DocumentPayment, LeavingTheDiscountOfAnUnpaidSaleOffersThePayment)
     ui::MessageBoxScript::clear();
     leave();
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'|'));
+}
+
+// A discount the screen cannot read is told alone: leaving the field saves
+// nothing and asks nothing over the message, and the cashier is back on it.
+TEST_F(DocumentPayment, AnUnreadableDiscountIsToldAloneAndTheFieldKeepsTheCashier)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=30"_s});
+    TEstoqueSaida& s = open();
+    QLineEdit* discount = totalEdit(s, u"DescontoTotal"_s);
+    discount->setFocus();
+    discount->selectAll();
+    QTest::keyClicks(discount, u"1,2,3"_s);
+    testing_support::BoxAnswers boxes{"OK", "NAO"};
+    QTest::keyClick(discount, Qt::Key_Tab);
+    QCoreApplication::sendPostedEvents(&s, QEvent::MetaCall);
+    ASSERT_EQ(boxes.texts.size(), 1) << qPrintable(boxes.texts.join(u'|'));
+    EXPECT_TRUE(boxes.texts.first().contains(u"Valor Desconto está Incorreto"_s)) << qPrintable(boxes.texts.first());
+    EXPECT_EQ(boxes.mostOpen, 1);
+    EXPECT_EQ(s.focusWidget(), discount);
 }
 
 } // namespace document_test

@@ -66,7 +66,17 @@ bool TEstoqueSaida::eventFilter(QObject* watched, QEvent* event)
             // or another window takes the focus.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-                QMetaObject::invokeMethod(this, [this] { ui::runGuarded([this] { DescontoTotalExit(); }); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        // What was typed and refused is told alone and puts
+                        // the cashier back on the field: the exit waits for
+                        // the field to be left again.
+                        if (QApplication::activeModalWidget() || totals.value(u"DescontoTotal"_s)->hasFocus())
+                            return;
+                        ui::runGuarded([this] { DescontoTotalExit(); });
+                    },
+                    Qt::QueuedConnection);
         }
     }
     if (event->type() != QEvent::KeyPress || !w)
