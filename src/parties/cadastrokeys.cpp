@@ -28,37 +28,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The drop-down list an edit of a register opens when it is entered: the
-// register's table, the field, the table and column listed and the field
-// that takes the focus after a choice (none: the supplier's state, whose
-// choice saves the row).
+// The drop-down list an edit of a register opens when it is entered, by the
+// register's table (the supplier's state has no next field: its choice
+// saves the row).
 struct RegisterEntryList {
     const char* table;
-    const char* field;
-    const char* list;
-    const char* column;
-    const char* next;
+    EntryList list;
 };
 // (The list lowers the case of what it is given: fixed words are raised
 // again in the statement.)
 const RegisterEntryList kRegisterEntryLists[] = {
-    {"fornec", "tipocli",
+    {"fornec", {"tipocli",
      "(select upper('atrasa') as valor union all select upper('bom') union all select upper('otimo') union all select upper('regular')"
      " union all select upper('ruim')) qualificacoes",
-     "valor", "clientedesde"},
-    {"fornec", "uf", "estado", "codigo", "estado"},
-    {"fornec", "estado", "estado", "descricao", nullptr},
-    {"vendedor", "tipo", "(select distinct descricao from funcao) funcoes", "descricao", "setor"},
-    {"vendedor", "setor", "(select distinct descricao from setor) setores", "descricao", "identidade"},
-    {"vendedor", "estado", "estado", "descricao", "zona"},
-    {"vendedor", "situacaosaude",
+     "valor", "clientedesde", 7}},
+    {"fornec", {"uf", "estado", "codigo", "estado", 7}},
+    {"fornec", {"estado", "estado", "descricao", nullptr, 7}},
+    {"vendedor", {"tipo", "(select distinct descricao from funcao) funcoes", "descricao", "setor", 7}},
+    {"vendedor", {"setor", "(select distinct descricao from setor) setores", "descricao", "identidade", 7}},
+    {"vendedor", {"estado", "estado", "descricao", "zona", 7}},
+    {"vendedor", {"situacaosaude",
      "(select upper('normal') as valor union all select upper('auditivo') union all select upper('fisico') union all select upper('mental')"
      " union all select upper('multiplo') union all select upper('visual')) situacoes",
-     "valor", nullptr},
-    {"revenda", "atividade", "atividad", "atividade", "inscricaoestadual"},
-    {"revenda", "estado", "estado", "descricao", "exibiragendavisita"},
-    {"revenda", "bairro", "bairro", "bairro", "cidade"},
-    {"revenda", "setor", "(select distinct descricao from setor) setores", "descricao", "exibiragendavisita"},
+     "valor", nullptr, 7}},
+    {"revenda", {"atividade", "atividad", "atividade", "inscricaoestadual", 7}},
+    {"revenda", {"estado", "estado", "descricao", "exibiragendavisita", 7}},
+    {"revenda", {"bairro", "bairro", "bairro", "cidade", 7}},
+    {"revenda", {"setor", "(select distinct descricao from setor) setores", "descricao", "exibiragendavisita", 7}},
 };
 
 // The captions that open the table behind their field's list.
@@ -94,13 +90,13 @@ void TCadastroCliente::entryList(QLineEdit* edit)
 {
     Register& r = cur();
     const QString field = r.edits->key(edit);
-    const RegisterEntryList* l = findEntry(kRegisterEntryLists, r.table, field);
+    const EntryList* l = nullptr;
+    for (const RegisterEntryList& e : kRegisterEntryLists)
+        if (r.table == QLatin1String(e.table) && field == QLatin1String(e.list.field))
+            l = &e.list;
     if (!l || edit->isReadOnly() || !r.data->isOpen() || !r.data->currentRow())
         return;
-    const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
-    shell::OpenComboLookup(hub_, QString::fromLatin1(l->list), u"zivararede"_s, QString::fromLatin1(l->column), {}, edit->width(),
-                           below.x(), below.y(), edit->height() * 7, edit, true, shell::FieldTarget{},
-                           l->next ? r.edits->value(QString::fromLatin1(l->next)) : nullptr);
+    openEntryList(hub_, *l, edit, l->next ? r.edits->value(QString::fromLatin1(l->next)) : nullptr);
 }
 
 void TCadastroCliente::lookupCaptionClick(const QString& field)

@@ -21,6 +21,7 @@ struct EntryList {
     const char* table;  // a table of the network database, or a derived one
     const char* column;
     const char* next = nullptr;
+    int rows = 8;  // the list's height in rows
 };
 
 // The entry of `lists` for a field (case-insensitive), or null.
