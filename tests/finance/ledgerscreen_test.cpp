@@ -209,6 +209,55 @@ TEST_F(LedgerScreen, TheStatusBarHintsTheRowAndSaysWhenItIsWritten)
     s->close();
 }
 
+// A receivable's customer takes no plain key without the right to change it;
+// a supplier not registered is refused with the cursor on its column.
+TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Space);
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        EXPECT_FALSE(e->isVisible()) << "no editor opened";
+    EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Browse);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("BETA"));
+
+    for (const char* option : {"NumeroChequeObrigatorioP", "HistoricoObrigatorioP", "DocumentoObrigatorioP",
+                               "FormaObrigatorioP", "SecundarioObrigaP", "PrincipalObrigaP"})
+        hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+    hub().ListaDireitos << QStringLiteral("cprverpagar") << QStringLiteral("cpralterarpagar");
+    run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
+                       "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
+                       "('LOJA','1','P-1',curdate(),curdate(),70,0,'NORMAL','NÃO','ZE NINGUEM','luz','ana','CAIXA')"));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("P-1"));
+    grid->setCurrentIndex(grid->model()->index(0, 5));  // "Pagamento"
+    auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+    historico->setFocus();
+    historico->selectAll();
+    QTest::keyClicks(historico, QStringLiteral("luz de abril"));
+    QTest::keyClick(historico, Qt::Key_Return);
+    {
+        BoxAnswers boxes({"OK"});
+        auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+        lancamento->setFocus();
+        QTest::keyClick(lancamento, Qt::Key_Return);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar.")))
+            << qPrintable(boxes.texts[0]);
+    }
+    EXPECT_EQ(s->focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex().column(), 0) << "the cursor on the supplier's column";
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='P-1'")), QStringLiteral("luz"));
+    s->dados().RecPag.cancel();
+    s->close();
+}
+
 TEST_F(LedgerScreen, ATitleClickOrdersByItsColumnAndKeepsTheRow)
 {
     run(QStringLiteral("update recpag set documento='A-9' where documento='DOC-2'"));
