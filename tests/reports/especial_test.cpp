@@ -328,6 +328,7 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigura
                             u"2 ou 3 na Configuração/Tabela de Empresas"_s,
                             u"Linha 1 (registro 10): Código da Finalidade do Arquivo (posição 126) em branco; defina 1, "
                             u"2, 3 ou 5 na Configuração/Tabela de Empresas"_s}));
+        keepPicture(centre_->grab(), u"especial-sintegra-recusado.png"_s);
     }
     // The configuration completed, the same month is a success.
     ASSERT_TRUE(serverExec(u"insert into %1.configgr (CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,CodigoConvenio,"
