@@ -378,6 +378,15 @@ TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
          },
          u"(registro 54, nota 000100): o CNPJ/CPF 00012345678900 tem dígito verificador errado"_s,
          u"(54) carries 00012345678900"_s},
+        {"an invoice without its operation nature",
+         [](fs::Input& in) {
+             fs::Item i = item(u"A"_s, 1000, 18);
+             i.natureza.clear();
+             fs::Document d = doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {i});
+             d.natureza.clear();
+             in.documents << d;
+         },
+         u"Linha 3 (registro 50, nota 000100): o CFOP 0000 não é válido"_s, u"line 3 (50) CFOP 0000 is none"_s},
         {"a carrier's CNPJ with wrong digits",
          [](fs::Input& in) {
              in.suppliers.insert(u"TRANSP"_s, {u"44.555.666/0001-77"_s, {}, u"12345"_s, u"SC"_s});

@@ -89,6 +89,13 @@ bool sameDigit(const QString& s) { return s.count(s.at(0)) == s.size(); }
 bool validCnpj(const QString& d) { return d.size() == 14 && digitsOnly(d) && !sameDigit(d) && checkDigitsRight(d, 9); }
 bool validCpf(const QString& d) { return d.size() == 11 && digitsOnly(d) && !sameDigit(d) && checkDigitsRight(d, 11); }
 
+// Where each document record has its CFOP.
+const QHash<QString, int>& cfopFields()
+{
+    static const QHash<QString, int> f = {{"50", 52}, {"51", 50}, {"53", 52}, {"54", 28}, {"70", 52}};
+    return f;
+}
+
 // The fields of the informant's or a party's CNPJ (a CPF after "000";
 // zeros for a party abroad).
 const QHash<QString, int>& taxNumberFields()
@@ -188,6 +195,13 @@ QStringList faults(const QByteArray& file)
             const bool valid = validCnpj(n) || (n.startsWith(QLatin1String("000")) && validCpf(n.mid(3)));
             if (t == QLatin1String("10") ? !validCnpj(n) : !(zeros || valid))
                 out << at + QString(" carries %1, no valid CNPJ or CPF").arg(n);
+        }
+        if (cfopFields().contains(t)) {
+            // An operation code: its first digit says entry (1, 2, 3) or
+            // exit (5, 6, 7).
+            const int p = cfopFields().value(t);
+            if (!QStringLiteral("123567").contains(field(l, p, p)) || !digitsOnly(field(l, p, p + 3)))
+                out << at + QString(" CFOP %1 is none").arg(field(l, p, p + 3));
         }
         if (t == QLatin1String("10")) {
             // The agreement's version, the nature of the operations, the
