@@ -604,7 +604,7 @@ TEST_F(Account, ScreenMarksDebtsForOnePayment)
 TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
 {
     run(QStringLiteral("insert into cliente (fantasia,nome,codigo,identidade,cgc,limitecredito) values "
-                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000199',0),"
+                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000195',0),"
                        "('Bento','BENTO SILVA','0000000124','SP9','98765432000111',0),"
                        "('Bia','MARINA COSTA','0000000125','RJ7','11111111000100',0)"));
     auto* screen = new TVidaCliente(hub());

@@ -39,8 +39,8 @@ protected:
         hub().setSetting(QStringLiteral("MultaAtraso"), QStringLiteral("2"));
         hub().setSetting(QStringLiteral("Juros"), QStringLiteral("0,1"));
         run(QStringLiteral("insert into cliente (fantasia,nome,cpf,endereco,foneresidencial,bairro) values "
-                           "('JOAO','JOAO DA SILVA','123.456.789-00','RUA A 10','5555','CENTRO')"));
-        run(QStringLiteral("insert into fornec (fantasia,cgc) values ('ACME','11.222.333/0001-44')"));
+                           "('JOAO','JOAO DA SILVA','123.456.789-09','RUA A 10','5555','CENTRO')"));
+        run(QStringLiteral("insert into fornec (fantasia,cgc) values ('ACME','11.222.333/0001-81')"));
         run(QStringLiteral("insert into formapag (descricao,administracao) values ('CARTAO',4),('DINHEIRO',0)"));
     }
     void TearDown() override
@@ -91,7 +91,7 @@ TEST_F(Receipts, OverdueCardRowTakesFeeFineAndInterestAndSettlesWhenPrinted)
     EXPECT_EQ(dialog.RcJuros->text(), QStringLiteral("0,52"));
     EXPECT_EQ(dialog.RcTotal->text(), QStringLiteral("106,77"));
     EXPECT_EQ(dialog.RcValor->text(), QStringLiteral("R$ 106,77"));
-    EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CPF:123.456.789-00"));
+    EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CPF:123.456.789-09"));
     EXPECT_EQ(dialog.RcCorpo->toPlainText(), QStringLiteral("Recebemos de JOAO a importância de R$ 106,77 (")
                                                   + shell::SpellAmount(106.77) + QStringLiteral(") referente a venda 7."));
     EXPECT_EQ(dialog.RcNumero->text(), QStringLiteral("VN-7/24-F1"));
@@ -158,7 +158,7 @@ TEST_F(Receipts, PartyKindAndRegistration)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Emitir Recibo Para Fornecedor / Funcionário"));
         EXPECT_TRUE(dialog.CkBaixaAutomatica->isHidden());
         EXPECT_TRUE(dialog.CkDadosCliente->isHidden());
-        EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CNPJ:11.222.333/0001-44"));
+        EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CNPJ:11.222.333/0001-81"));
         EXPECT_TRUE(dialog.RcCorpo->toPlainText().startsWith(QStringLiteral("Eu ACME Recebí de ")));
         press(dialog.BtReciboPreview);
         ASSERT_TRUE(dialog.lastForm());
@@ -192,7 +192,7 @@ TEST_F(Receipts, CustomerAddressPrintsOnce)
     ASSERT_TRUE(dialog.lastForm());
     const QString body = dialog.lastForm()->RcCorpo;
     EXPECT_EQ(body.count(QStringLiteral("Endereço:RUA A 10")), 1) << qPrintable(body);
-    EXPECT_TRUE(body.endsWith(QStringLiteral("\nCPF:123.456.789-00")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\nCPF:123.456.789-09")));
     EXPECT_EQ(value(QStringLiteral("select tipo from recpag")), QStringLiteral("2")) << "not settled without the tick";
 }
 
