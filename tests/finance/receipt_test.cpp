@@ -6,6 +6,11 @@
 #include "finance/ledger/receipts.h"
 #include "printing/api/preview.h"
 #include "printing/api/recibo.h"
+#include "fixtures.h"
+#include "finance/finance_api.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QDialog>
@@ -178,6 +183,27 @@ TEST_F(Receipts, PartyKindAndRegistration)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts.at(0).startsWith(QStringLiteral("ana") + QString::fromUtf8(r.message)));
     }
+}
+
+// "&Preview" of the dialog opened over the ledger: the preview stays when
+// the dialog closes (it is nobody's child that goes with it).
+TEST_F(Receipts, ThePreviewOutlivesTheDialogThatAskedForIt)
+{
+    mark("4", "JOAO", "DINHEIRO", "2024-03-01", "40", "40", "2024-03-01");
+    finance::registerScreens();
+    QWidget ledger;
+    ledger.show();
+    whenShown([] {
+        auto* dialog = qobject_cast<TReciboNovo*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->BtReciboPreview->click();
+    });
+    shell::Screens::open(hub(), finance::screens::MontaRecibo, {QStringLiteral("JOAO"), QStringLiteral("4")}, &ledger);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int shown = 0;
+    for (QDialog* p : printing::openPreviews())
+        shown += p && p->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(Receipts, CustomerAddressPrintsOnce)
