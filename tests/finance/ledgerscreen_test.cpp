@@ -85,6 +85,8 @@ TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
     }
     EXPECT_EQ(rows(QStringLiteral("select tipo,valorreal,datapagamento from recpag where documento='DOC-1'")),
               QStringList{QStringLiteral("4|150|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+    // The caption follows the write: the received row no longer counts.
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 1 Eventos ( R$ 1.380,00 )"));
 
     // The reconciled row: the message is shown and answered; nothing is deleted.
     QTest::keyClick(grid, Qt::Key_Down);
