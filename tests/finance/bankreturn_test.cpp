@@ -1,7 +1,9 @@
 // The automatic write-off of the banks' return files.
 #include "routine_fixture.h"
 #include "finance/slips/bankreturn.h"
+#include "bankreturns.h"
 #include "boxanswers.h"
+#include "finance/slips/slipmodel.h"
 #include "finance/finance_api.h"
 #include "finance/ledger/cprcontas.h"
 #include "fixtures.h"
@@ -193,6 +195,95 @@ TEST_F(BankReturnTest, BradescoMatchesNumberAndValueFromTheCnabFile)
               (QStringList{u"1234|4|100"_s, u"0001234|2|"_s, u"777|2|"_s, u"4321|2|"_s}));
     EXPECT_EQ(rows(u"select tipo,valorprevisto,numerodocumento from recpag where documento like 'DC-%' order by tipo"_s),
               (QStringList{u"3|2,5|000001234"_s, u"4|1,5|000001234"_s}));
+}
+
+namespace {
+
+// Bank 001's CNAB 400 remittance of three slips numbered 101 to 103 on a
+// seven-digit agreement, as the program writes it.
+QStringList bbRemittance(TLayoutArquivo layout = TLayoutArquivo::laCNAB400)
+{
+    TRLBRemessa r;
+    r.LayoutArquivo = layout;
+    r.NumeroArquivo = 3;
+    r.DataArquivo = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    for (int i = 1; i <= 3; ++i) {
+        TRLBTitulo t;
+        TRLContaBancaria& a = t.Cedente.ContaBancaria;
+        a.Banco.setCodigo(u"001"_s);
+        a.CodigoAgencia = u"1234"_s;
+        a.NumeroConta = u"12345"_s;
+        a.DigitoConta = u"6"_s;
+        a.Convenio = u"1234567"_s;
+        t.Cedente.CodigoCedente = u"123456789012345678"_s;
+        t.Cedente.Nome = u"LOJA"_s;
+        t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+        t.Cedente.NumeroCPFCGC = u"12345678000195"_s;
+        t.Carteira = u"17"_s;
+        t.NossoNumero = QString::number(100 + i);
+        t.NumeroDocumento = t.SeuNumero = u"VN-%1"_s.arg(100 + i);
+        t.ValorDocumento = 100.0 * i;
+        t.DataDocumento = t.DataProcessamento = QDate(2024, 3, 1);
+        t.DataVencimento = QDate(2024, 3, 10);
+        t.Sacado.Nome = u"MARIA"_s;
+        t.Sacado.NumeroCPFCGC = u"12345678909"_s;
+        t.Sacado.Endereco = {u"Rua 1"_s, u"10"_s, {}, u"Centro"_s, u"Campinas"_s, u"SP"_s, u"13000000"_s, {}};
+        r.Add(t);
+    }
+    return r.linhasRemessa();
+}
+
+} // namespace
+
+// The write-off reads a bank's own return through the bank's rules: the
+// return of bank 001 for the program's remittance settles its titles once;
+// a file the choice does not read settles nothing and says why.
+TEST_F(BankReturnTest, ABanksOwnReturnSettlesItsTitlesOnceThroughTheBanksRules)
+{
+    EXPECT_EQ(returnBanks(), (QStringList{u"001 - BANCO DO BRASIL"_s, u"104 - Caixa Econ. Federal"_s, u"237 - BRADESCO"_s,
+                                          u"275 - Banco Real S.A."_s, u"341 - Banco Itaú S.A."_s,
+                                          u"356 - Banco Real ABN AMRO"_s, u"409 - UNIBANCO"_s, u"453 - BANCO RURAL"_s}))
+        << "bank 399 reads no return";
+    for (int i = 1; i <= 3; ++i)
+        receivable(QString::number(100 + i), 100.0 * i);
+    receivable(u"104"_s, 50);  // not in the file: stays open
+    QTemporaryDir dir;
+    const auto file = [&](const QString& name, const QStringList& lines) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(u"\r\n"_s).toLatin1() + "\r\n");
+        return f.fileName();
+    };
+    const QString paid = file(u"bb.ret"_s, bankreturns::bbReturnOf(bbRemittance(), {.on = QDate(2024, 3, 12), .feeCents = 250}));
+    const QString bb = u"001 - BANCO DO BRASIL"_s;
+    const ReturnRun run = BankReturn(hub()).writeOffFile(bb, paid, kAccounts);
+    EXPECT_TRUE(run.unread.isEmpty()) << qPrintable(run.unread);
+    for (const char* n : {"101", "102", "103"})
+        EXPECT_TRUE(run.memo.contains(u" Localizado "_s + QLatin1String(n))) << qPrintable(run.memo.join(u'\n'));
+    EXPECT_EQ(rows(u"select numerodocumento,tipo,datapagamento,valorreal from recpag where documento like 'VN-%' order by recno"_s),
+              (QStringList{u"101|4|12/03/24|100"_s, u"102|4|12/03/24|200"_s, u"103|4|12/03/24|300"_s, u"104|2||"_s}));
+    EXPECT_EQ(value(u"select count(*) from recpag where tipo='3' and valorprevisto=2.5"_s), u"3"_s) << "a fee row each";
+    const QStringList before = ledger();
+    const ReturnRun again = BankReturn(hub()).writeOffFile(bb, paid, kAccounts);
+    EXPECT_TRUE(again.memo.contains(u" ja baixado 102"_s)) << qPrintable(again.memo.join(u'\n'));
+    EXPECT_EQ(ledger(), before) << "settled once";
+
+    // Files the choice does not read: nothing written, the reason said.
+    const struct {
+        QString choice, file, says;
+    } unread[] = {
+        {bb, file(u"cbb.ret"_s, bbRemittance(TLayoutArquivo::laCNAB240)), u"está no layout CNAB 240"_s},
+        {u"Brasil"_s, paid, u"é um retorno CNAB 400 do banco 001: escolha [001 - BANCO DO BRASIL] em Banco"_s},
+        {u"237 - BRADESCO"_s, paid, u"Este não é um retorno de cobrança do banco 237 - BRADESCO"_s},
+        {u"Bradesco"_s, file(u"texto.txt"_s, {u"qualquer coisa"_s}), u"não está no layout [Bradesco]"_s},
+    };
+    for (const auto& u : unread) {
+        SCOPED_TRACE(u.choice.toStdString());
+        const ReturnRun r = BankReturn(hub()).writeOffFile(u.choice, u.file, kAccounts);
+        EXPECT_TRUE(r.unread.contains(u.says)) << qPrintable(r.unread);
+        EXPECT_TRUE(r.memo.isEmpty());
+    }
+    EXPECT_EQ(ledger(), before);
 }
 
 // ------------------------------------------------------------ the ledger screen

@@ -1,6 +1,7 @@
 // The slip engine: formatter and check digits, the code and line read back
 // by an independent decoder, the banks' numbers, their files checked by
 // their position tables, and the return files read from hand-typed lines.
+#include "bankreturns.h"
 #include "febraban.h"
 #include "finance/slips/bank001.h"
 #include "finance/slips/barcode.h"
@@ -478,6 +479,57 @@ TEST(SlipReturns, BancoDoBrasilCodesTakeTheStateTheirTextsName)
     EXPECT_EQ(r.Titulos[2].TipoOcorrencia, TTipoOcorrencia::toRetornoComandoRecusado);
     EXPECT_TRUE(r.Titulos[2].MotivoRejeicaoComando.isEmpty());  // 67 is not among the reasons
     EXPECT_EQ(r.NumeroArquivo, 7);
+}
+
+// The bank's return of the program's own remittance reads back the titles
+// sent: the seven-digit agreement's details "7" and the others' "1".
+TEST(SlipReturns, BancoDoBrasilReadsTheReturnOfItsOwnRemittance)
+{
+    const struct {
+        QString wallet, agreement;
+        QChar kind;
+        QStringList numbers;  // as the return carries them
+    } cases[] = {
+        {u"17"_s, u"1234567"_s, u'7', {u"12345670000000101"_s, u"12345670000000102"_s, u"12345670000000103"_s}},
+        {u"17"_s, u"123456"_s, u'1', {u"12345600101"_s, u"12345600102"_s, u"12345600103"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.agreement.toStdString());
+        std::vector<TRLBTitulo> titles = threeTitles(u"001"_s, c.wallet);
+        for (TRLBTitulo& t : titles)
+            t.Cedente.ContaBancaria.Convenio = c.agreement;
+        TRLBRemessa sent = remittance(titles, TLayoutArquivo::laCNAB400);
+        const QStringList remittanceLines = sent.linhasRemessa();
+        const QStringList back = bankreturns::bbReturnOf(remittanceLines, {.on = QDate(2026, 12, 14), .feeCents = 250,
+                                                                           .interestCents = 7});
+        ASSERT_EQ(back.at(1).front(), c.kind);
+        TRLBRemessa r;
+        ASSERT_TRUE(r.LerRetorno(u"001"_s, back));
+        EXPECT_EQ(r.LayoutArquivo, TLayoutArquivo::laCNAB400);
+        EXPECT_EQ(r.NumeroArquivo, 7);
+        ASSERT_EQ(r.Titulos.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const TRLBTitulo& t = r.Titulos[size_t(i)];
+            EXPECT_EQ(t.NossoNumero, c.numbers[i]);
+            EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, u"1234"_s);
+            EXPECT_EQ(t.Cedente.NumeroCPFCGC, u"12345678000195"_s);
+            EXPECT_EQ(t.Carteira, u"17"_s);
+            EXPECT_EQ(t.TipoOcorrencia, TTipoOcorrencia::toRetornoLiquidado);
+            EXPECT_EQ(t.DataOcorrencia, QDate(2026, 12, 14));
+            EXPECT_EQ(t.NumeroDocumento.trimmed(), titles[size_t(i)].NumeroDocumento.toUpper());
+            EXPECT_DOUBLE_EQ(t.ValorDocumento, titles[size_t(i)].ValorDocumento);
+            EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 2.5);
+            EXPECT_DOUBLE_EQ(t.ValorMoraJuros, 0.07);
+            EXPECT_TRUE(t.MotivoRejeicaoComando.isEmpty());
+        }
+        if (c.kind == u'7') {
+            // The seven-digit detail names the account whole and the agreement.
+            const TRLContaBancaria& a = r.Titulos[0].Cedente.ContaBancaria;
+            EXPECT_EQ(a.NumeroConta + u'-' + a.DigitoConta, u"00000567-8"_s);
+            EXPECT_EQ(a.Convenio, u"1234567"_s);
+        }
+    }
 }
 
 TEST(SlipPrint, InstructionsInOrderAndThreePagesInOneJob)

@@ -15,6 +15,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/text.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -37,8 +38,10 @@ void TCprContas::buildAutomaticWriteOff(QTabWidget* pages)
     QPushButton* localizar = ui::button(page, u"ImLocalRetornoBanco"_s, u"..."_s, Qt::NoFocus);
     localizar->setToolTip(u"Localizar Arquivo de Retorno do Banco"_s);
     connect(localizar, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { ImLocalRetornoBancoClick(); }); });
+    // The two layouts of the write-off's own, then every bank whose rules
+    // read its return files.
     QComboBox* banco = ui::combo(page, u"CbBancoBaixa"_s);
-    banco->addItems({u"Brasil"_s, u"Bradesco"_s});
+    banco->addItems(QStringList{u"Brasil"_s, u"Bradesco"_s} + returnBanks());
     QPushButton* siga = ui::button(page, u"SigaBaixaAutomatica"_s, u"Siga"_s);
     siga->setToolTip(u"Executar"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaBaixaAutomaticaClick(); }); });
@@ -104,9 +107,20 @@ void TCprContas::SigaBaixaAutomaticaClick()
     auto* memo = findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s);
     memo->clear();
     findChild<QTabWidget*>(u"PgBaixa"_s)->setCurrentWidget(findChild<QWidget*>(u"PgRelatorioBaixa"_s));
-    const ui::WaitCursor wait;
-    const ReturnLayout layout = returnLayoutOf(box(u"CbBancoBaixa"_s)->currentText()).value_or(ReturnLayout::Brasil);
-    memo->setPlainText(BankReturn(hub_).writeOff(layout, arquivo->text().trimmed(), accounts).join(u'\n'));
+    ReturnRun run;
+    {
+        const ui::WaitCursor wait;
+        run = BankReturn(hub_).writeOffFile(box(u"CbBancoBaixa"_s)->currentText(), arquivo->text().trimmed(), accounts);
+    }
+    if (!run.unread.isEmpty()) {
+        // Nothing was read: the report and a box say why.
+        memo->setPlainText(run.unread);
+        ui::ShowMessageBox(shell::withNickname(run.unread + u" !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        findChild<QTabWidget*>(u"PgBaixa"_s)->setCurrentWidget(findChild<QWidget*>(u"PgBaixaAutomatica"_s));
+        box(u"CbBancoBaixa"_s)->setFocus();
+        return;
+    }
+    memo->setPlainText(run.memo.join(u'\n'));
 }
 
 void TCprContas::BtBoletoClick()

@@ -515,11 +515,29 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
     readDetails400(r, lines, [&](const QString& l, TRLBTitulo& t) {
         // Each detail starts from an empty title: nothing of the one before
         // carries into it.
-        t.Cedente.ContaBancaria.CodigoAgencia = l.mid(17, 4);
-        t.Cedente.ContaBancaria.DigitoConta = l.mid(21, 1);
-        t.SeuNumero = l.mid(37, 25);
-        t.NossoNumero = l.mid(62, 11);
-        const QString rejection = l.mid(80, 2);
+        TRLContaBancaria& account = t.Cedente.ContaBancaria;
+        QString rejection;
+        if (l.front() == u'7') {
+            // The detail of a seven-digit agreement: the account with its
+            // digits, the agreement at 32-38, the participant's number at
+            // 39-63 and the seventeen digits of the number (the agreement
+            // and ten) at 64-80; a refused command's reason at 87-88.
+            account.CodigoAgencia = l.mid(17, 4);
+            account.DigitoAgencia = l.mid(21, 1);
+            account.NumeroConta = l.mid(22, 8);
+            account.DigitoConta = l.mid(30, 1);
+            account.Convenio = l.mid(31, 7);
+            t.SeuNumero = l.mid(38, 25);
+            t.NossoNumero = l.mid(63, 17);
+            if (l.mid(108, 2) == u"03"_s)
+                rejection = l.mid(86, 2);
+        } else {
+            account.CodigoAgencia = l.mid(17, 4);
+            account.DigitoConta = l.mid(21, 1);
+            t.SeuNumero = l.mid(37, 25);
+            t.NossoNumero = l.mid(62, 11);
+            rejection = l.mid(80, 2);
+        }
         t.MotivoRejeicaoComando = rejection.trimmed().isEmpty() ? QString() : bbRejection(returnNumber(rejection));
         t.Carteira = l.mid(106, 2);
         t.OcorrenciaOriginal = l.mid(108, 2);
@@ -541,7 +559,7 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
         t.ValorMoraJuros = returnAmount(l.mid(266, 13));
         t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
         t.Sacado.Nome = l.mid(346, 30);
-    });
+    }, u"17");
     return true;
 }
 

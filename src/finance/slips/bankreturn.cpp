@@ -1,4 +1,5 @@
 #include "finance/slips/bankreturn.h"
+#include "finance/slips/bankrules.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -12,6 +13,7 @@
 #include "shell/routines/text.h"
 #include <QFile>
 #include <QTime>
+#include <algorithm>
 
 namespace finance::internal {
 
@@ -62,6 +64,8 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
     QString line = text;
     line.remove(u'\r');
     ReturnLine r;
+    if (layout == ReturnLayout::Bank)
+        return std::nullopt;  // a bank's file is read by its rules
     if (layout == ReturnLayout::Brasil) {
         if (shell::ParseIntegerText(returnField(line, 1, 4)) <= 0)
             return std::nullopt;
@@ -106,13 +110,183 @@ QStringList BankReturn::writeOff(ReturnLayout layout, const QString& fileName, c
     return memo;
 }
 
+QStringList returnBanks()
+{
+    // A bank that reads returns refuses an empty file with the engine's own
+    // message; one that does not answers nothing, or refuses otherwise.
+    QStringList banks;
+    for (const QString& code : registeredBanks()) {
+        const BankRules* rules = bankRules(code);
+        if (!rules)
+            continue;
+        TRLBRemessa probe;
+        try {
+            if (!rules->LerRetorno(probe, {}))
+                continue;
+        } catch (const SlipError& e) {
+            if (e.message() != u"O retorno está vazio. Não há dados para processar"_s)
+                continue;
+        }
+        TRLBanco bank;
+        bank.setCodigo(code);
+        banks << code + u" - "_s + bank.Nome();
+    }
+    return banks;
+}
+
+QString returnBankOf(const QString& choice)
+{
+    const QString code = choice.section(u" - "_s, 0, 0).trimmed();
+    for (const QString& bank : returnBanks())
+        if (bank.section(u" - "_s, 0, 0) == code)
+            return code;
+    return {};
+}
+
+std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
+{
+    using O = TTipoOcorrencia;
+    std::vector<ReturnLine> paid;
+    for (const TRLBTitulo& t : remessa.Titulos) {
+        switch (t.TipoOcorrencia) {
+        case O::toRetornoLiquidado:
+        case O::toRetornoLiquidadoEmCartorio:
+        case O::toRetornoLiquidadoPorConta:
+        case O::toRetornoLiquidadoSemRegistro:
+        case O::toRetornoLiquidadoSaldoRestante: break;
+        default: continue;  // not a payment: registered, refused, written off ...
+        }
+        ReturnLine r;
+        // The number of the slip without the agreement some banks write
+        // before it (bank 001's seventeen digits).
+        QString number = digitsOf(t.NossoNumero);
+        const QString agreement = digitsOf(t.Cedente.ContaBancaria.Convenio);
+        if (!agreement.isEmpty() && number.size() > agreement.size() && number.startsWith(agreement))
+            number = number.mid(agreement.size());
+        r.bankNumber = withoutLeadingZeros(number);
+        r.numberField = t.NossoNumero.trimmed();
+        r.paid = t.DataOcorrencia.isValid() ? t.DataOcorrencia : t.DataCredito;
+        r.dateText = r.paid.toString(u"dd/MM/yyyy"_s);
+        r.slipValue = t.ValorDocumento;
+        r.fee = t.ValorDespesaCobranca;
+        r.interest = t.ValorMoraJuros;
+        r.feeText = QString::number(std::llround(r.fee * 100));
+        r.interestText = QString::number(std::llround(r.interest * 100));
+        paid.push_back(r);
+    }
+    return paid;
+}
+
+QString returnFileKind(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    const QString& head = lines.front();
+    if (head.size() == 400 && head.startsWith(u"02RETORNO"_s) && digitsOf(head.mid(76, 3)).size() == 3)
+        return u"CNAB 400 do banco "_s + head.mid(76, 3);
+    if (head.size() == 240 && head.mid(7, 1) == u"0"_s && digitsOf(head.left(3)).size() == 3)
+        return u"CNAB 240 do banco "_s + head.left(3);
+    return {};
+}
+
+namespace {
+
+// Whether a line is one of the layout's own details, paid or not.
+bool layoutLine(ReturnLayout layout, const QString& line)
+{
+    if (layout == ReturnLayout::Brasil)
+        return shell::ParseIntegerText(returnField(line, 1, 4)) > 0 && line.size() >= 185;
+    return line.size() == 400 && line.startsWith(u'1');
+}
+
+} // namespace
+
+ReturnRun BankReturn::writeOffFile(const QString& choice, const QString& fileName, const ReturnAccounts& accounts)
+{
+    ReturnRun run;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        run.unread = u"não foi possível ler o arquivo ["_s + fileName + u"]"_s;
+        return run;
+    }
+    QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
+    for (QString& l : lines)
+        l.remove(u'\r');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QString named = u"o arquivo ["_s + fileName + u"] "_s;
+    const QString bank = returnBankOf(choice);
+    ReturnLayout layout = ReturnLayout::Bank;
+    std::vector<ReturnLine> read;
+    if (!bank.isEmpty()) {
+        TRLBRemessa remessa;
+        remessa.NomeArquivo = fileName;
+        try {
+            remessa.LerRetorno(bank, lines);
+        } catch (const SlipError& e) {
+            run.unread = named + u"não é um retorno que o banco "_s + choice + u" lê: "_s + e.message();
+            return run;
+        }
+        if (remessa.Titulos.empty()) {
+            run.unread = remessa.LayoutArquivo == TLayoutArquivo::laCNAB240
+                             ? named + u"está no layout CNAB 240, que o retorno do banco "_s + choice
+                                   + u" não lê: nada foi baixado"_s
+                             : named + u"não tem nenhum título do banco "_s + choice + u": nada foi baixado"_s;
+            return run;
+        }
+        read = paidReturnLines(remessa);
+        if (read.empty()) {
+            run.memo << u" Nenhum título liquidado no retorno: "_s + QString::number(remessa.Titulos.size())
+                            + u" título(s) lido(s)"_s;
+            return run;
+        }
+    } else {
+        layout = returnLayoutOf(choice).value_or(ReturnLayout::Brasil);
+        // A bank's own file is read by the bank's rules, not by these
+        // layouts (but for Bradesco's, which its layout was made for).
+        const QString kind = returnFileKind(lines);
+        const bool own = std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return layoutLine(layout, l); });
+        if ((!kind.isEmpty() && !(layout == ReturnLayout::Bradesco && kind == u"CNAB 400 do banco 237"_s)) || !own) {
+            const QString code = kind.right(3);
+            QString offered;
+            for (const QString& b : returnBanks())
+                if (!kind.isEmpty() && b.startsWith(code + u" - "_s))
+                    offered = b;
+            run.unread = named + (kind.isEmpty() ? u"não está no layout ["_s + choice + u"]: nada foi baixado"_s
+                                  : offered.isEmpty()
+                                      ? u"é um retorno "_s + kind + u", que o programa não lê: nada foi baixado"_s
+                                      : u"é um retorno "_s + kind + u": escolha ["_s + offered
+                                            + u"] em Banco para lê-lo; nada foi baixado"_s);
+            return run;
+        }
+        for (const QString& text : lines)
+            if (const std::optional<ReturnLine> line = readReturnLine(layout, text))
+                read.push_back(*line);
+        if (read.empty()) {
+            run.memo << u" Nenhum título liquidado no retorno"_s;
+            return run;
+        }
+    }
+    run.memo = writeOffRead(layout, read, accounts);
+    if (!run.memo.isEmpty())
+        hub_.auditLog().WriteAuditLog(u"Baixa Banco Automática"_s, u"Arquivo:"_s + fileName + u"\r\n"_s + run.memo.join(u"\r\n"_s));
+    return run;
+}
+
 QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& lines, const ReturnAccounts& accounts)
 {
+    std::vector<ReturnLine> read;
+    for (const QString& text : lines)
+        if (const std::optional<ReturnLine> line = readReturnLine(layout, text))
+            read.push_back(*line);
+    return writeOffRead(layout, read, accounts);
+}
+
+QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<ReturnLine>& lines, const ReturnAccounts& accounts)
+{
     QStringList memo;
-    for (const QString& text : lines) {
-        const std::optional<ReturnLine> line = readReturnLine(layout, text);
-        if (!line)
-            continue;
+    for (const ReturnLine& paid : lines) {
+        const ReturnLine* line = &paid;
         memo << line->bankNumber + u"   "_s + line->dateText + u"    "_s
                     + (layout == ReturnLayout::Bradesco && line->feeText.trimmed().isEmpty() ? u"0"_s : line->feeText) + u"    "_s
                     + line->interestText;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace db {
 class Query;
@@ -18,9 +19,18 @@ class HubContext;
 
 namespace finance::internal {
 
-// The two return layouts the write-off reads ("Brasil", "Bradesco").
-enum class ReturnLayout { Brasil, Bradesco };
+class TRLBRemessa;
+
+// The two return layouts of the write-off's own ("Brasil", "Bradesco"), and
+// the titles a bank's rules read from its return file (`Bank`).
+enum class ReturnLayout { Brasil, Bradesco, Bank };
 std::optional<ReturnLayout> returnLayoutOf(const QString& name);
+
+// The banks whose rules read return files, as the write-off offers them
+// after its own two layouts ("237 - BRADESCO"), and the bank's code of such
+// a choice (empty for any other text).
+QStringList returnBanks();
+QString returnBankOf(const QString& choice);
 
 // One paid slip of a return file.
 struct ReturnLine {
@@ -39,14 +49,37 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& lin
 // A bank number without its leading zeros ("00001234" gives "1234").
 QString withoutLeadingZeros(const QString& number);
 
+// The titles of a return read by a bank's rules that the bank paid, as
+// lines of the write-off: the number without the agreement the bank puts
+// before it, the day of the occurrence as the payment date, the title's
+// value, the collection fee and the interest paid.
+std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa);
+// The bank's file a return is, by its header, for a layout the file was
+// not read in: "CNAB 400 do banco 237", "CNAB 240 do banco 001"; empty when
+// it is none.
+QString returnFileKind(const QStringList& lines);
+
 // Cost centre and plan of the fee rows and of the interest rows.
 struct ReturnAccounts {
     QString feeCentre, feePlan, interestCentre, interestPlan;
 };
 
+// What a write-off of a file made: the lines of its report, or why the
+// file was not read (nothing written then).
+struct ReturnRun {
+    QStringList memo;
+    QString unread;
+};
+
 class BankReturn {
 public:
     explicit BankReturn(shell::HubContext& hub) : hub_(hub) {}
+
+    // The write-off of the file in the layout or through the bank chosen
+    // ("Brasil", "Bradesco" or one of returnBanks()). A file the choice reads
+    // nothing of is not written off, and `unread` says so: the bank's own
+    // refusal, a layout the bank does not read, or the bank whose file it is.
+    ReturnRun writeOffFile(const QString& choice, const QString& fileName, const ReturnAccounts& accounts);
 
     // Reads the whole file and writes off what it finds; answers the lines
     // of the "Relatorio de Baixa" memo. Each settled row goes with its fee
@@ -54,6 +87,9 @@ public:
     // nothing. The memo is audited as "Baixa Banco Automática".
     QStringList writeOff(ReturnLayout layout, const QString& fileName, const ReturnAccounts& accounts);
     QStringList writeOffLines(ReturnLayout layout, const QStringList& lines, const ReturnAccounts& accounts);
+    // The lines already read: a bank's paid titles (`Bank`) are matched as
+    // Bradesco's lines are, by number and value.
+    QStringList writeOffRead(ReturnLayout layout, const std::vector<ReturnLine>& lines, const ReturnAccounts& accounts);
 
 private:
     // Settles one open row with its fee and interest rows; false when the

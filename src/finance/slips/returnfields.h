@@ -21,17 +21,18 @@ void checkReturnHeader400(const TRLBRemessa& remessa, const QString& head, const
 // CPF/CNPJ (2-17), and the bank's code and the assignor's name from the
 // header.
 TRLBTitulo returnTitle400(const QString& head, const QString& detail);
-// Reads each detail of a CNAB 400 return (a line starting "1" between the
-// header and the trailer): `read(detail, title)` fills a title started by
-// returnTitle400, which the remittance then keeps whole (a list copy would
-// drop the occurrence's description).
+// Reads each detail of a CNAB 400 return (a line starting with one of
+// `kinds`, "1" unless the bank has others, between the header and the
+// trailer): `read(detail, title)` fills a title started by returnTitle400,
+// which the remittance then keeps whole (a list copy would drop the
+// occurrence's description).
 template <class Read>
-void readDetails400(TRLBRemessa& remessa, const QStringList& lines, Read read)
+void readDetails400(TRLBRemessa& remessa, const QStringList& lines, Read read, QStringView kinds = u"1")
 {
     const QString& head = lines.front();
     for (qsizetype k = 1; k + 1 < lines.size(); ++k) {
         const QString& detail = lines.at(k);
-        if (!detail.startsWith(QLatin1Char('1')))
+        if (detail.isEmpty() || !kinds.contains(detail.front()))
             continue;
         TRLBTitulo title = returnTitle400(head, detail);
         read(detail, title);

@@ -1,0 +1,105 @@
+#pragma once
+// The return a bank sends for a CNAB 400 remittance the program wrote, laid
+// out from the banks' manuals: every title of the remittance comes back
+// with the same occurrence, paid on one day with its fee and interest.
+// Banco do Brasil keeps positions 1-80 of each detail (its "1" and "7"
+// kinds, the account, the agreement and the number) and Bradesco positions
+// 21-37 and 71-82; the rest is the return's own.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace bankreturns {
+
+struct Paid {
+    QDate on;
+    QString occurrence = QStringLiteral("06");
+    qint64 feeCents = 0, interestCents = 0;
+};
+
+inline void put(QString& line, int from, const QString& text) { line.replace(from - 1, text.size(), text); }
+
+inline QString cents13(qint64 cents) { return QString::number(cents).rightJustified(13, QLatin1Char('0')); }
+
+inline QString sequence(int n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); }
+
+// Banco do Brasil (CBR641 and CBR643).
+inline QStringList bbReturnOf(const QStringList& remittance, const Paid& paid)
+{
+    QStringList out;
+    QString head = remittance.front();
+    put(head, 1, QStringLiteral("02RETORNO01COBRANCA"));
+    put(head, 95, paid.on.toString(QStringLiteral("ddMMyy")));
+    out << head;
+    for (int i = 1; i + 1 < remittance.size(); ++i) {
+        const QString& sent = remittance.at(i);
+        QString d = sent.left(80) + QString(320, QLatin1Char(' '));
+        put(d, 107, sent.mid(106, 2));                        // wallet
+        put(d, 109, paid.occurrence);
+        put(d, 111, paid.on.toString(QStringLiteral("ddMMyy")));  // liquidation
+        put(d, 117, sent.mid(110, 10));                       // the shop's number
+        put(d, 147, sent.mid(120, 6));                        // due date
+        put(d, 153, sent.mid(126, 13));                       // value
+        put(d, 166, QStringLiteral("001"));
+        put(d, 176, paid.on.toString(QStringLiteral("ddMMyy")));  // credit
+        for (int at : {189, 202, 215, 228, 241, 254, 280, 293, 306})
+            put(d, at, cents13(0));
+        put(d, 189, cents13(paid.feeCents));
+        put(d, 267, cents13(paid.interestCents));
+        put(d, 395, sequence(i + 1));
+        out << d;
+    }
+    QString trailer(400, QLatin1Char(' '));
+    put(trailer, 1, QStringLiteral("9201001"));
+    put(trailer, 395, sequence(int(out.size()) + 1));
+    out << trailer;
+    return out;
+}
+
+// Bradesco.
+inline QStringList bradescoReturnOf(const QStringList& remittance, const Paid& paid)
+{
+    QStringList out;
+    QString head(400, QLatin1Char(' '));
+    put(head, 1, QStringLiteral("02RETORNO01COBRANCA"));
+    put(head, 27, remittance.front().mid(26, 20));  // the company's code
+    put(head, 47, remittance.front().mid(46, 30));
+    put(head, 77, QStringLiteral("237BRADESCO"));
+    put(head, 95, paid.on.toString(QStringLiteral("ddMMyy")));
+    put(head, 109, QStringLiteral("00001"));
+    put(head, 395, sequence(1));
+    out << head;
+    for (int i = 1; i + 1 < remittance.size(); ++i) {
+        const QString& sent = remittance.at(i);
+        QString d(400, QLatin1Char(' '));
+        put(d, 1, QStringLiteral("102"));
+        put(d, 4, QStringLiteral("12345678000195"));
+        put(d, 18, QStringLiteral("000"));
+        put(d, 21, sent.mid(20, 17));                         // wallet, agency, account
+        put(d, 63, QStringLiteral("00000000"));
+        put(d, 71, sent.mid(70, 12));                         // number and its digit
+        put(d, 108, sent.mid(23, 1));                         // the wallet's last digit
+        put(d, 109, paid.occurrence);
+        put(d, 111, paid.on.toString(QStringLiteral("ddMMyy")));
+        put(d, 117, sent.mid(110, 10));
+        put(d, 127, sent.mid(70, 12));
+        put(d, 147, sent.mid(120, 6));
+        put(d, 153, sent.mid(126, 13));
+        put(d, 166, QStringLiteral("237"));
+        for (int at : {176, 189, 202, 215, 228, 241, 254, 267, 280})
+            put(d, at, cents13(0));
+        put(d, 176, cents13(paid.feeCents));
+        put(d, 254, cents13(sent.mid(126, 13).toLongLong() + paid.interestCents));
+        put(d, 267, cents13(paid.interestCents));
+        put(d, 296, paid.on.toString(QStringLiteral("ddMMyy")));
+        put(d, 395, sequence(i + 1));
+        out << d;
+    }
+    QString trailer(400, QLatin1Char(' '));
+    put(trailer, 1, QStringLiteral("9201237"));
+    put(trailer, 395, sequence(int(out.size()) + 1));
+    out << trailer;
+    return out;
+}
+
+} // namespace bankreturns
