@@ -893,3 +893,102 @@ TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
 }
 
 } // namespace
+
+namespace {
+
+// The cashier's day by keys: the opening balance typed when the till opens,
+// a cash sale, a card sale, and the count of the closing.
+class ClosingDay : public Closing {
+protected:
+    static void typeInto(QWidget* field, const QString& text)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// The opening balance and a cash sale, counted exactly by keys: the
+// summary follows each count typed, the system's balance is the rows' sum
+// with the opening in it, and the close and the supervisor show no
+// difference.
+TEST_F(ClosingDay, AnExactCountShowsNoDifference)
+{
+    product(QStringLiteral("1"), QStringLiteral("ARROZ"), 50);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the opening balance is typed
+    TBalcao* b = open(QStringLiteral("CAIXA"));
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(w<QLineEdit>(b, "ValorReceber"), QStringLiteral("100"));
+    typeInto(w<QComboBox>(b, "FormaReceber"), QStringLiteral("DINHEIRO"));
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("1"));
+    w<QPushButton>(b, "ComoPagar")->click();
+    QApplication::processEvents();
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_EQ(value(QStringLiteral("select sum(Valor)+0 from caixa")), QStringLiteral("150"));
+
+    key(b, Qt::Key_F11);
+    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+    QApplication::processEvents();
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    }
+    ui::MessageBoxScript::clear();
+    QStringList followed;
+    onScreen([&](TFechandoCaixa& s) {
+        EXPECT_EQ(s.EdSaldoOperadora->text(), QString());
+        EXPECT_EQ(s.EdApuradoValor->text(), QStringLiteral("0,00"));
+        // An Enter on the empty balance takes the operator to the count and
+        // reports no balance of nothing.
+        s.EdSaldoOperadora->setFocus();
+        QTest::keyClick(s.EdSaldoOperadora, Qt::Key_Return);
+        ASSERT_EQ(s.focusWidget(), s.DbgApuradoDet);
+        // Quantity, value, next row: CAIXA INICIAL 1 100, DINHEIRO 1 50;
+        // each typed into its cell and kept by Enter, which goes on to the
+        // next cell of the count.
+        const int qty = 2, val = 5;
+        const std::pair<int, int> next[] = {{0, val}, {1, qty}, {1, val}, {1, qty}};
+        int k = 0;
+        for (const char* typed : {"1", "100", "1", "50"}) {
+            QTest::keyClicks(s.DbgApuradoDet, QLatin1String(typed).left(1));  // the cell's editor opens
+            QTest::keyClicks(s.focusWidget(), QLatin1String(typed).mid(1));
+            QTest::keyClick(s.focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            EXPECT_EQ(s.focusWidget(), s.DbgApuradoDet) << typed;
+            EXPECT_EQ(s.DbgApuradoDet->currentIndex().row(), next[k].first) << typed;
+            EXPECT_EQ(s.DbgApuradoDet->model()->headerData(s.DbgApuradoDet->currentIndex().column(), Qt::Horizontal).toString(),
+                      next[k].second == qty ? QStringLiteral("Qtde Operadora") : QStringLiteral("R$ Operadora"));
+            ++k;
+            followed << s.EdSaldoOperadora->text();
+        }
+        testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_contagem.png"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        s.BtFechar->click();
+    });
+    QTest::keyClick(w<QComboBox>(b, "FechamentoOperador"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(followed, (QStringList{QString(), QStringLiteral("100,00"), QStringLiteral("100,00"), QStringLiteral("150,00")}));
+    EXPECT_EQ(texts().value(1), u8("ANA, Caixa Fechado. Total Informado R$ 150,00, Diferença R$ 0,00."));
+    EXPECT_EQ(rows(QStringLiteral("select SaldoSistema+0, SaldoOperadora+0, DiferencaValor+0 from apurado")),
+              QStringList{QStringLiteral("150|150|0")});
+
+    // The supervisor sees the rows, their sum and no difference.
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    TFechandoCaixa s(h());
+    s.resize(1024, 768);
+    s.EditarCaixaGerente(QString());
+    s.show();
+    EXPECT_EQ(s.EdSaldoSistema->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(s.EdSaldoOperadora->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(s.EdDiferencaValor->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(s.EdApuradoValor->text(), QStringLiteral("0,00"));
+    testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_supervisor_exato.png"));
+}

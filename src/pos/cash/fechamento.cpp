@@ -18,6 +18,7 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "platform/ui/controltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "pos/receipts/rawreceipt.h"
@@ -71,6 +72,13 @@ QString closingKey(const QDate& day, const QString& operador, const QString& num
 }
 
 QString sqlNumber(double v) { return shell::FormatSqlFloat(v); }
+
+// The balance difference in money: an exact count is 0,00, never -0,00.
+double roundedDifference(double system, double reported)
+{
+    const double d = shell::RoundByPrecision(2, balanceDifference(system, reported));
+    return d == 0 ? 0.0 : d;
+}
 
 } // namespace
 
@@ -761,16 +769,71 @@ void TFechandoCaixa::loadDetail()
 void TFechandoCaixa::showSummary()
 {
     const bool any = Apurado.isOpen() && !Apurado.isEmpty();
-    auto show = [&](QLineEdit* e, const char* field) {
-        e->setText(any && !Apurado.fieldByName(QLatin1String(field)).isNull()
-                       ? money(Apurado.fieldByName(QLatin1String(field)).asFloat())
-                       : QString());
-    };
-    show(EdSaldoSistema, "SaldoSistema");
-    show(EdSaldoOperadora, "SaldoOperadora");
-    show(EdDiferencaValor, "DiferencaValor");
-    show(EdApuradoValor, "ApuradoValor");
-    DbObs->setPlainText(any ? Apurado.textOf(u"Observacao"_s) : QString());
+    if (!any) {
+        for (QLineEdit* e : {EdSaldoSistema, EdSaldoOperadora, EdDiferencaValor, EdApuradoValor})
+            e->clear();
+        shownBalance_.clear();
+        DbObs->setPlainText(QString());
+        return;
+    }
+    // The figures follow the rows listed and what is typed into them: the
+    // system's balance is the sum of the rows, the operator's the balance
+    // typed or else what the counts add up to, the safe's the count of the
+    // safe's group or else the system's, and the difference of a closing
+    // still open is taken from these as they stand.
+    const Counts c = counts();
+    const double system = systemBalance();
+    EdSaldoSistema->setText(money(system));
+    const std::optional<double> reported = reportedOrCounted();
+    shownBalance_ = reported ? money(*reported) : QString();
+    EdSaldoOperadora->setText(shownBalance_);
+    const db::Field stored = Apurado.fieldByName(u"DiferencaValor"_s);
+    const bool open = mother_ ? Apurado.fieldByName(u"Supervisao"_s).isNull() : Apurado.fieldByName(u"Fechamento"_s).isNull();
+    if (open && reported)
+        EdDiferencaValor->setText(money(roundedDifference(system, *reported)));
+    else
+        EdDiferencaValor->setText(stored.isNull() ? QString() : money(stored.asFloat()));
+    const db::Field safe = Apurado.fieldByName(u"ApuradoValor"_s);
+    EdApuradoValor->setText(money(c.safe ? std::fabs(*c.safe) : safe.isNull() ? 0.0 : safe.asFloat()));
+    DbObs->setPlainText(Apurado.textOf(u"Observacao"_s));
+}
+
+TFechandoCaixa::Counts TFechandoCaixa::counts()
+{
+    Counts c;
+    if (!ApuradoDet.isOpen())
+        return c;
+    const int at = ApuradoDet.recNo();
+    std::vector<std::pair<QString, double>> typed;
+    for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next()) {
+        c.system += ApuradoDet.fieldByName(u"ValorSistema"_s).asFloat();
+        const db::Field counted = ApuradoDet.fieldByName(u"ValorOperadora"_s);
+        if (counted.isNull())
+            continue;
+        const QString group = ApuradoDet.textOf(u"FormaPagamento"_s);
+        typed.emplace_back(group, counted.asFloat());
+        if (group == kSafeGroup)
+            c.safe = counted.asFloat();
+    }
+    if (!typed.empty())
+        c.counted = countedBalance(typed);
+    if (at > 0)
+        ApuradoDet.moveTo(at);
+    return c;
+}
+
+double TFechandoCaixa::systemBalance()
+{
+    // The rows listed are the system's figures: their sum is its balance.
+    return ApuradoDet.isOpen() && !ApuradoDet.isEmpty() ? shell::RoundByPrecision(4, counts().system)
+                                                        : Apurado.fieldByName(u"SaldoSistema"_s).asFloat();
+}
+
+std::optional<double> TFechandoCaixa::reportedOrCounted()
+{
+    if (!Apurado.fieldByName(u"SaldoOperadora"_s).isNull())
+        return Apurado.fieldByName(u"SaldoOperadora"_s).asFloat();
+    return counts().counted;
 }
 
 void TFechandoCaixa::colourDetail()
@@ -823,33 +886,48 @@ void TFechandoCaixa::typeDetail(int row, const QString& field, const QString& te
     }
     ApuradoDet.post();
     detailModel_->refreshCurrent();
+    showSummary();
+}
+
+void TFechandoCaixa::nextCountCell()
+{
+    // The count just kept is in the summary before the cell moves on.
+    ui::QueryGridModel::runAllPendingEdits();
+    const QModelIndex at = DbgApuradoDet->currentIndex();
+    const int qty = detailModel_->columnOf(u"QtdeOperadora"_s), value = detailModel_->columnOf(u"ValorOperadora"_s);
+    if (at.column() == value)
+        DbgApuradoDet->setCurrentIndex(detailModel_->index(std::min(at.row() + 1, detailModel_->rowCount() - 1), qty));
+    else
+        DbgApuradoDet->setCurrentIndex(detailModel_->index(std::max(at.row(), 0), value));
+    DbgApuradoDet->setFocus();
 }
 
 void TFechandoCaixa::typeReportedBalance(const QString& text)
 {
-    if (!editable())
+    // The balance shown as the counts add up, left as it is, stays theirs:
+    // a count typed later still moves it. An empty field is no balance.
+    const QString typed = text.trimmed();
+    const bool followsCounts = Apurado.fieldByName(u"SaldoOperadora"_s).isNull() && typed == shownBalance_;
+    if (followsCounts || !editable())
         return;
     Apurado.edit();
-    Apurado.fieldByName(u"SaldoOperadora"_s).setAsFloat(shell::ParseFloatText(text));
+    if (typed.isEmpty())
+        Apurado.fieldByName(u"SaldoOperadora"_s).setNull();
+    else
+        Apurado.fieldByName(u"SaldoOperadora"_s).setAsFloat(shell::ParseFloatText(typed));
     Apurado.post();
     showSummary();
 }
 
-double TFechandoCaixa::reportedBalance()
-{
-    if (!Apurado.fieldByName(u"SaldoOperadora"_s).isNull())
-        return Apurado.fieldByName(u"SaldoOperadora"_s).asFloat();
-    std::vector<std::pair<QString, double>> counts;
-    for (ApuradoDet.first(); !ApuradoDet.eof(); ApuradoDet.next())
-        if (!ApuradoDet.fieldByName(u"ValorOperadora"_s).isNull())
-            counts.emplace_back(ApuradoDet.textOf(u"FormaPagamento"_s), ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat());
-    return countedBalance(counts);
-}
+double TFechandoCaixa::reportedBalance() { return reportedOrCounted().value_or(0); }
 
 void TFechandoCaixa::BtFecharClick()
 {
     if (Apurado.isEmpty())
         return;
+    // A count still in its cell is kept before the close.
+    ui::takeTypedText(this);
+    ui::QueryGridModel::runAllPendingEdits();
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Realmente Fechar seu Caixa ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s) {
         EdSaldoOperadora->setFocus();
         return;
@@ -868,9 +946,10 @@ void TFechandoCaixa::BtFecharClick()
                                                        ApuradoDet.fieldByName(u"ValorOperadora"_s).asFloat()))
                           + u" where Recno="_s + ApuradoDet.textOf(u"Recno"_s));
     const double reported = reportedBalance();
-    const double difference = balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(), reported);
-    updates.push_back(u"update apurado set SaldoOperadora="_s + sqlNumber(reported) + u", DiferencaValor="_s
-                      + sqlNumber(difference) + u", Fechamento="_s
+    const double system = systemBalance();
+    const double difference = roundedDifference(system, reported);
+    updates.push_back(u"update apurado set SaldoSistema="_s + sqlNumber(system) + u", SaldoOperadora="_s
+                      + sqlNumber(reported) + u", DiferencaValor="_s + sqlNumber(difference) + u", Fechamento="_s
                       + db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)) + u" where Recno="_s
                       + recno);
     const bool written = data::run(data::moduleOf(hub_), u"Fechamento de Caixa"_s,
@@ -902,10 +981,11 @@ void TFechandoCaixa::closingDoubleClicked(const QString& field)
         if (!editable())
             return;
         const double reported = reportedBalance();
+        const double system = systemBalance();
         Apurado.edit();
+        Apurado.fieldByName(u"SaldoSistema"_s).setAsFloat(system);
         Apurado.fieldByName(u"SaldoOperadora"_s).setAsFloat(reported);
-        Apurado.fieldByName(u"DiferencaValor"_s)
-            .setAsFloat(balanceDifference(Apurado.fieldByName(u"SaldoSistema"_s).asFloat(), reported));
+        Apurado.fieldByName(u"DiferencaValor"_s).setAsFloat(roundedDifference(system, reported));
         Apurado.fieldByName(u"Fechamento"_s).setAsDateTime(QDateTime::currentDateTime());
         Apurado.post();
     } else if (field == u"Supervisao"_s && supervisor_) {
@@ -1483,13 +1563,16 @@ bool TFechandoCaixa::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (watched == DbgApuradoDet && enter) {
-            // Counting alternates quantity, value, next row.
-            const QModelIndex at = DbgApuradoDet->currentIndex();
-            const int qty = detailModel_->columnOf(u"QtdeOperadora"_s), value = detailModel_->columnOf(u"ValorOperadora"_s);
-            if (at.column() == value)
-                DbgApuradoDet->setCurrentIndex(detailModel_->index(std::min(at.row() + 1, detailModel_->rowCount() - 1), qty));
+            // Counting alternates quantity, value, next row. The Enter that
+            // keeps a count typed comes up from the cell's editor, which the
+            // grid closes once the key is done: the move waits for that, so
+            // that the focus stays in the grid and the next count is typed
+            // into it.
+            QWidget* focus = focusWidget();
+            if (focus && focus != DbgApuradoDet && DbgApuradoDet->isAncestorOf(focus))
+                QMetaObject::invokeMethod(this, [this] { nextCountCell(); }, Qt::QueuedConnection);
             else
-                DbgApuradoDet->setCurrentIndex(detailModel_->index(std::max(at.row(), 0), value));
+                nextCountCell();
             return true;
         }
     }

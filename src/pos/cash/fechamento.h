@@ -191,8 +191,11 @@ public:
     void typeDetail(int row, const QString& field, const QString& text);
     void typeReportedBalance(const QString& text);
     // The balance the operator reports for the current closing: the one
-    // typed, else what the counts of its detail add up to.
+    // typed, else what the counts of its detail add up to (0 without any).
     double reportedBalance();
+    // The system's balance of the current closing: the sum of the rows its
+    // detail lists.
+    double systemBalance();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -205,7 +208,19 @@ private:
     ClosingScope currentScope() const;
     void showPanelCentred(QWidget* panel, QWidget* focus);
     void loadDetail();
+    // The summary follows the rows and the counts typed.
     void showSummary();
+    struct Counts {
+        double system = 0;               // the rows' system figures
+        std::optional<double> counted;   // what the values counted add up to
+        std::optional<double> safe;      // the safe's group counted
+    };
+    Counts counts();
+    std::optional<double> reportedOrCounted();
+    QString shownBalance_;  // the balance the summary last showed
+    // Enter in the count: from a quantity to its value, from a value to the
+    // next row's quantity.
+    void nextCountCell();
     // Whether the current closing may change; shows why not.
     bool editable();
     void colourDetail();
