@@ -897,18 +897,8 @@ TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
 namespace {
 
 // The cashier's day by keys: the opening balance typed when the till opens,
-// a cash sale, a card sale, and the count of the closing.
-class ClosingDay : public Closing {
-protected:
-    static void typeInto(QWidget* field, const QString& text)
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(field))
-            edit->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QApplication::processEvents();
-    }
-};
+// a cash sale, and the count of the closing.
+class ClosingDay : public Closing {};
 
 } // namespace
 

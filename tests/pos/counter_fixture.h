@@ -171,6 +171,15 @@ protected:
                 return &b;
         return nullptr;
     }
+    // Typed into a field as the cashier types it (over what it held), then Enter.
+    static void typeInto(QWidget* field, const QString& text)
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(field))
+            line->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     // The texts of the message boxes shown, in order.
     static QStringList texts()
     {

@@ -23,13 +23,6 @@ protected:
         ui::MessageBoxScript::clear();
         return b;
     }
-    static void typeInto(QLineEdit* field, const QString& text)
-    {
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static double row(TBalcao* b, const char* column)
     {
         return b->CaixaDb()->ItBalcao.fieldByName(QLatin1String(column)).asFloat();

@@ -79,14 +79,6 @@ protected:
         q.open(QStringLiteral("select ") + QLatin1String(column) + QStringLiteral(" from cfbalcao"));
         return q.isEmpty() ? -1 : q.field(0).asFloat();
     }
-    static void typeInto(QWidget* field, const QString& text)
-    {
-        if (auto* line = qobject_cast<QLineEdit*>(field))
-            line->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QStringList texts()
     {
         QStringList list;

@@ -57,14 +57,6 @@ protected:
         w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QLatin1String(button))->click();
         QApplication::processEvents();
     }
-    static void typeInto(QWidget* field, const QString& text)
-    {
-        if (auto* edit = qobject_cast<QLineEdit*>(field))
-            edit->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-        QApplication::processEvents();
-    }
     static QLineEdit* numberField(TBalcao* b)
     {
         return w<QFrame>(b, "PnEstornar")->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
