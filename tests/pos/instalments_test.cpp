@@ -132,6 +132,42 @@ TEST_F(Instalments, RowsOfCashAndCountedInstalments)
     }
 }
 
+// "Data Inicial" after the sale's day is the first due date; on the sale's
+// day the instalments count from it. The form's own days space them.
+TEST_F(Instalments, TheFirstDateIsTheFirstDueDateAndTheFormsDaysSpaceThem)
+{
+    PaymentForm crediario = form("CREDIARIO", 0);
+    crediario.parcelaDias = {10, 40, 70, 0, 0, 0};
+    const struct {
+        const char* name;
+        PaymentForm form;
+        const char* first;
+        QStringList dues;
+    } cases[] = {
+        {"typed, the configured days", form("PRAZO", 0), "15/01/2027", {"15/01/2027", "14/02/2027", "16/03/2027"}},
+        {"the sale's day, the configured days", form("PRAZO", 0), "10/03/2025", {"09/04/2025", "09/05/2025", "08/06/2025"}},
+        {"typed, the form's days", crediario, "15/04/2025", {"15/04/2025", "15/05/2025", "14/06/2025"}},
+        {"the sale's day, the form's days", crediario, "10/03/2025", {"20/03/2025", "19/04/2025", "19/05/2025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InstalmentInput in = sale(90, 0);
+        slot(in, 2, c.form, 90, 3, c.first);
+        const InstalmentPlan plan = planInstalments(in);
+        QStringList dues;
+        for (const auto& r : plan.rows)
+            dues << r.vencimento.toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(dues, c.dues);
+        // What the slot proposes from the sale's day is where the plan counts from.
+        EXPECT_EQ(pos::internal::proposedFirstDue(c.form, {}, 3, d("10/03/2025")),
+                  planInstalments([&] {
+                      InstalmentInput at = in;
+                      at.paymentSlots[0].contagem = QStringLiteral("10/03/2025");
+                      return at;
+                  }()).rows.front().vencimento);
+    }
+}
+
 TEST_F(Instalments, OneInstalmentDatedTodayFallsDueByTheFormsDays)
 {
     for (int dias : {30, 0}) {

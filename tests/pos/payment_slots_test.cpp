@@ -58,6 +58,47 @@ TEST_F(PaymentSlots, AnInstalmentCountAbove99IsRefusedAtThePayKeyAndKept)
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
 }
 
+// Choosing a form proposes its instalments and the first due date; a date
+// typed over it is the first instalment's due date.
+TEST_F(PaymentSlots, TheFormsInstalmentsAreProposedAndTheFirstDateIsTheFirstDue)
+{
+    exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista,qtdediv,p1,p2,p3) values "
+                        "('CREDIARIO',0,0,'S',3,30,60,90)"));
+    h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};  // the sale's instalments go to the ledger
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    w<QPushButton>(b, "ComoPagar")->click();
+    QApplication::processEvents();
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    const QDate today = QDate::fromString(p.Contagem[0]->text(), QStringLiteral("dd/MM/yyyy"));
+    ASSERT_TRUE(today.isValid());
+    typeInto(w<QLineEdit>(b, "Valor1"), QStringLiteral("0"));
+    // The form chosen by its name, and left.
+    QComboBox* forma = w<QComboBox>(b, "Forma2");
+    forma->setFocus();
+    forma->setCurrentText(QStringLiteral("CREDIARIO"));
+    QTest::keyClick(forma, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(p.Parcelas[0]->text(), QStringLiteral("3"));
+    EXPECT_EQ(p.Contagem[0]->text(), today.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    testing_support::keepPicture(b->window()->grab(), QStringLiteral("pagamento_crediario.png"));
+    // The cashier types the first due date.
+    p.Contagem[0]->setFocus();
+    p.Contagem[0]->selectAll();
+    QTest::keyClicks(p.Contagem[0], QStringLiteral("15012027"));
+    w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("10,00"));
+    pos::internal::storeTypedAmounts(*b);
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(rows(QStringLiteral("select date_format(DataVencimento,'%d/%m/%Y'), ValorPrevisto+0 from recpag "
+                                  "order by DataVencimento")),
+              (QStringList{QStringLiteral("15/01/2027|3,33"), QStringLiteral("14/02/2027|3,33"),
+                           QStringLiteral("16/03/2027|3,34")}))
+        << qPrintable(texts().join(u'\n'));
+}
+
 TEST_F(PaymentSlots, TheInstalmentTableLaysOutNoCountAbove99)
 {
     InstalmentInput in;

@@ -50,6 +50,9 @@ PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao)
     f.promocao = text(u"Promocao"_s);
     f.revenda = text(u"Revenda"_s);
     f.promocaoRevenda = text(u"PromocaoRevenda"_s);
+    f.qtdediv = text(u"qtdediv"_s).trimmed().toInt();
+    for (int i = 0; i < 6; ++i)
+        f.parcelaDias[size_t(i)] = text(u"p"_s + QString::number(i + 1)).trimmed().toInt();
     return f;
 }
 

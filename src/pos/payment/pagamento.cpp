@@ -504,8 +504,13 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { DbDescontoExit(b); });
         else if (w == DescontoPercentual)
             ui::runGuarded([&] { DescontoPercentualExit(b); });
-        if (auto* combo = qobject_cast<QComboBox*>(w); combo && slotOf(combo) > 0)
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && slotOf(combo) > 0) {
             ui::runGuarded([&] { checkChosenForm(b, combo); });
+            ui::runGuarded([&] { proposeInstalments(b, slotOf(combo), true); });
+        }
+        for (int slot = 2; slot <= 4; ++slot)
+            if (w == Parcelas[size_t(slot - 2)])
+                ui::runGuarded([&] { proposeInstalments(b, slot, false); });
         if (w == Forma2)
             ui::runGuarded([&] { Forma2Saida(b); });
         return false;
@@ -883,6 +888,11 @@ void ComoPagarProdutos(CounterContext& b)
     const QString today = shell::FormatDateText(serverDate(hub));
     for (QLineEdit* e : p->Contagem)
         e->setText(today);
+    // Each slot's form proposes its instalments.
+    for (int slot = 2; slot <= 4; ++slot) {
+        p->formaCombo(slot)->setProperty("proposedForm", QVariant());
+        ui::runGuarded([&] { proposeInstalments(b, slot, true); });
+    }
     // 9. Exchanges.
     const double x = shell::TruncateToDecimals(netTotal(b));
     QString question;
@@ -918,6 +928,9 @@ void ComoPagarProdutos(CounterContext& b)
             const QDate d = cf.fieldByName(u"Data"_s + n).asDate();
             p->Contagem[slot - 2]->setText(d.isValid() ? shell::FormatDateText(d) : QString());
             p->Parcelas[slot - 2]->setText(QString::number(cf.fieldByName(u"Q"_s + n).asInteger()));
+            // The counter's choice stands as typed there.
+            p->formaCombo(slot)->setProperty("proposedForm", p->formaCombo(slot)->currentText().trimmed());
+            p->Contagem[slot - 2]->setModified(d.isValid());
         }
         for (int i = 0; i < 10; ++i) {
             const db::Field f = cf.fieldByName(u"P"_s + QString::number(i + 1));
@@ -1028,6 +1041,38 @@ void checkChosenForm(CounterContext& b, QComboBox* combo)
         return;
     ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     combo->setFocus(Qt::OtherFocusReason);
+}
+
+void proposeInstalments(CounterContext& b, int slot, bool formChosen)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    QComboBox* combo = p->formaCombo(slot);
+    const QString forma = combo->currentText().trimmed();
+    if (forma.isEmpty())
+        return;
+    QLineEdit* count = p->Parcelas[size_t(slot - 2)];
+    QLineEdit* first = p->Contagem[size_t(slot - 2)];
+    shell::HubContext& hub = b.hub();
+    const PaymentForm form = paymentForm(hub, forma);
+    if (!form.found)
+        return;
+    // The form's count once, when it is chosen: the cashier's own count
+    // typed after stays.
+    if (formChosen) {
+        if (combo->property("proposedForm").toString() == forma)
+            return;
+        combo->setProperty("proposedForm", forma);
+        if (form.qtdediv > 0)
+            count->setText(QString::number(form.qtdediv));
+    }
+    // The first due date, unless the cashier typed one.
+    if (first->isModified())
+        return;
+    std::array<QString, 6> configured;
+    for (int i = 0; i < 6; ++i)
+        configured[size_t(i)] = shell::cfg::text(hub.settings, InstallmentDays[i]);
+    const int n = std::max(1, count->text().trimmed().toInt());
+    first->setText(shell::FormatDateText(proposedFirstDue(form, configured, n, serverDate(hub))));
 }
 
 void Forma2Saida(CounterContext& b)

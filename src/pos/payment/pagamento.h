@@ -283,6 +283,8 @@ struct PaymentForm {
     int dias = 0, maxDias = 0;
     double administracao = 0;
     QString avista, promocao, revenda, promocaoRevenda;
+    int qtdediv = 0;                    // the form's number of instalments (0: the cashier's)
+    std::array<int, 6> parcelaDias{};   // p1..p6: the days of its instalments (0: none)
 };
 // The `formapag` row of a form, from the counter's database of forms.
 PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao);
@@ -328,7 +330,20 @@ inline constexpr int kMaxInstalments = 99;
 // empty when it is a whole number from 1 to kMaxInstalments.
 QString instalmentCountRefusal(const QString& text);
 // The rows of the instalment table for a payment (no database, no screen).
+// A slot's first date ("Data Inicial") after the working date is its first
+// instalment's due date; on the working date the instalments count from it.
 InstalmentPlan planInstalments(const InstalmentInput& in);
+// The days after the working date of `n` instalments of a form: the form's
+// own days, else the configured Parcela1..6 (`configured`), else 30 a month.
+QList<int> instalmentDays(const PaymentForm& form, const std::array<QString, 6>& configured, int n);
+// The first due date a slot proposes for `n` instalments of the form, from
+// the working date: the first instalment's days, or the form's days to
+// receive for one.
+QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& configured, int n, const QDate& workingDate);
+// A form chosen in a slot (2 to 4) proposes its instalments: its number
+// of them, and the first due date unless the cashier typed one. Leaving a
+// slot's count proposes the first due date again.
+void proposeInstalments(CounterContext& counter, int slot, bool formChosen);
 // The instalment table `pagartmp` emptied and filled with the rows; the
 // table's dataset stays open on them.
 void writeInstalmentTable(CounterContext& counter, const std::vector<InstalmentRow>& rows);

@@ -196,15 +196,15 @@ struct Builder {
             advanceCheque();
             return true;
         }
+        // A first date after the sale's day is the first instalment's due
+        // date, the others keep their distance from it; the sale's day
+        // itself is where the days count from.
+        const QList<int> days = instalmentDays(s.form, in.parcelaDias, n);
+        const bool firstIsDue = first > in.workingDate;
         for (int i = 1; i <= n; ++i) {
-            int days = 30 * i;
-            if (i <= 6) {
-                const int configured = wholeNumber(in.parcelaDias[i - 1]);
-                if (configured > 0)
-                    days = configured;
-            }
-            row(first.addDays(days), v + (i == n && remainder > 0 ? remainder : 0), false, s.forma, nextSuffix(),
-                account, document, u"Pag. Ref.:"_s, fee / n);
+            const QDate due = firstIsDue ? first.addDays(days.at(i - 1) - days.at(0)) : first.addDays(days.at(i - 1));
+            row(due, v + (i == n && remainder > 0 ? remainder : 0), false, s.forma, nextSuffix(), account, document,
+                u"Pag. Ref.:"_s, fee / n);
             advanceCheque();
         }
         return true;
@@ -212,6 +212,29 @@ struct Builder {
 };
 
 } // namespace
+
+QList<int> instalmentDays(const PaymentForm& form, const std::array<QString, 6>& configured, int n)
+{
+    QList<int> days;
+    for (int i = 1; i <= n; ++i) {
+        int d = 30 * i;
+        if (i <= 6) {
+            if (form.parcelaDias[size_t(i - 1)] > 0)
+                d = form.parcelaDias[size_t(i - 1)];
+            else if (wholeNumber(configured[size_t(i - 1)]) > 0)
+                d = wholeNumber(configured[size_t(i - 1)]);
+        }
+        days << d;
+    }
+    return days;
+}
+
+QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& configured, int n, const QDate& workingDate)
+{
+    if (n >= 2)
+        return workingDate.addDays(instalmentDays(form, configured, n).at(0));
+    return workingDate.addDays(std::max(0, form.dias));
+}
 
 QDate firstStoreCreditDue(const QDate& workingDate, int dueDay, int closingDays)
 {
