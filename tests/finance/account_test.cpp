@@ -171,7 +171,8 @@ protected:
         screen->show();
         screen->activateWindow();
         QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
-        QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        if (!screen->accountShown())  // at the counter the one customer found shows at once
+            QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
         return screen;
     }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
@@ -590,11 +591,6 @@ TEST_F(Account, ScreenMarksDebtsForOnePayment)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_TRUE(screen->PnDistribuir->isHidden());
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where tipo='2'")), QStringLiteral("2")) << "nothing written";
-    // Selecionar marks every debt and De&Selecionar clears them.
-    screen->SelecionarClick();
-    EXPECT_EQ(screen->marked().size(), 2u);
-    screen->SelecionarClick();
-    EXPECT_TRUE(screen->marked().empty());
     delete screen;
 }
 
@@ -750,6 +746,11 @@ TEST_F(Account, ScreenTabsMarksAndFineProjection)
     EXPECT_EQ(value(anexado), QStringLiteral("C"));
     QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
     EXPECT_EQ(value(anexado).trimmed(), QString());
+    EXPECT_TRUE(screen->marked().empty());
+    // Selecionar marks every debt and De&Selecionar clears them.
+    screen->SelecionarClick();
+    EXPECT_EQ(screen->marked().size(), 2u);
+    screen->SelecionarClick();
     EXPECT_TRUE(screen->marked().empty());
 
     BoxAnswers answers{"OK", "SIM", "SIM", "OK"};

@@ -1,7 +1,10 @@
 // F3 and F8 at the counter: the customer with his price type, tax rate and
 // credit, and the seller among the active salespeople of the company.
 #include "sale_fixture.h"
+#include "finance/finance_api.h"
 #include "shell/dialogs/f3sql.h"
+#include <QPushButton>
+#include <QTableView>
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -85,6 +88,75 @@ TEST_F(SaleParties, SellerListHoldsOnlyActiveSalespeopleOfTheCompany)
     whenShown([&] { QTest::keyClick(shell::F3AjudaSql->EditF2, Qt::Key_Escape); });
     key(b, Qt::Key_F8);
     EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" ZECA"));
+}
+
+// F3 with the customer account window: a name that finds one customer
+// shows the account at its Enter, and one more Enter, or "Selecionar",
+// takes the customer; leaving a customer looked at says the sale keeps its
+// customer.
+TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnceTheAccountShows)
+{
+    finance::registerScreens();
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,limitecredito) values ('BETA','Beta Ltda',0),"
+                        "('ALFA','Alfa Ltda',0),('BETO','Beto',0)"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    // The account window of F3, worked by keys once it shows.
+    const auto onAccount = [](const std::function<void(QDialog&, QLineEdit&)>& keys) {
+        whenShown([keys] {
+            auto* account = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(account, nullptr);
+            auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            name->selectAll();
+            keys(*account, *name);
+            if (account->isVisible())
+                account->reject();
+        });
+    };
+    const auto enter = [](QDialog& account) {
+        QTest::keyClick(account.focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    int enters = 0;
+    onAccount([&](QDialog& account, QLineEdit& name) {
+        QTest::keyClicks(&name, QStringLiteral("BETA"));
+        for (; account.isVisible() && enters < 5; ++enters)
+            enter(account);
+        testing_support::keepPicture(account.grab(), QStringLiteral("f3_conta.png"));
+    });
+    key(b, Qt::Key_F3);
+    EXPECT_EQ(enters, 2) << "the name's Enter shows the account, the next takes the customer";
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETA"));
+
+    // "Selecionar" once the account shows.
+    onAccount([&](QDialog& account, QLineEdit& name) {
+        QTest::keyClicks(&name, QStringLiteral("ALFA"));
+        enter(account);
+        ASSERT_TRUE(account.isVisible());
+        account.findChild<QPushButton*>(QStringLiteral("Selecionar"))->click();
+    });
+    key(b, Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" ALFA"));
+
+    // A name of two customers lists them; Esc after looking at one keeps
+    // the sale's customer, and says so.
+    ui::MessageBoxScript::clear();
+    onAccount([&](QDialog& account, QLineEdit& name) {
+        QTest::keyClicks(&name, QStringLiteral("BET"));
+        enter(account);  // BETA and BETO listed
+        auto* list = account.findChild<QTableView*>(QStringLiteral("DbgCliente"));
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        ASSERT_EQ(account.focusWidget(), list);
+        enter(account);  // on BETA: its account
+        ASSERT_TRUE(account.isVisible());
+        QTest::keyClick(account.focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+    });
+    key(b, Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" ALFA"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [ALFA].")});
 }
 
 } // namespace

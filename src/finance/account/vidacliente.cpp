@@ -270,6 +270,8 @@ void TVidaCliente::VidaMostrar(const QStringList& args)
     contaPadrao_ = args.value(2).isEmpty() ? shell::cfg::get(hub_.settings, shell::cfg::VendaContaCliente) : args.value(2);
     clienteAvulso_ = args.value(3);
     moduloChamador_ = args.value(4);
+    Selecionar->setToolTip(choosingForSale() ? u"Seleciona o Cliente para a Venda"_s
+                                             : u"Seleciona ou Deseleciona todos os registros para Baixa"_s);
     const bool prospect = args.value(5) == u"SIM"_s;
     tabelaCliente_ = prospect ? u"clipot"_s : u"cliente"_s;
     const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
@@ -424,6 +426,13 @@ void TVidaCliente::searchName()
     const QString tipo = shell::cfg::get(hub_.settings, shell::cfg::ExibirTipoCliente);
     if (!tipo.isEmpty() && Cliente.textOf(u"tipocli"_s) != tipo) {
         ui::ShowMessageBox(nick() + u", Cliente fora do perfil da configuração !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    // At the counter a name that finds one customer shows that customer's
+    // account at once: the next Enter takes the customer for the sale.
+    if (choosingForSale() && Cliente.recordCount() == 1) {
+        NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+        SigaClienteClick();
         return;
     }
     DbgCliente->setFocus();
@@ -707,8 +716,18 @@ void TVidaCliente::SigaClienteClick()
     accept();
 }
 
+bool TVidaCliente::choosingForSale() const { return moduloChamador_ == u"Caixa"_s; }
+
 void TVidaCliente::leave()
 {
+    // Leaving the counter's choice after looking at a customer: the sale
+    // keeps the customer it had, and the cashier is told.
+    if (choosingForSale() && accountShown() && !Cliente.isEmpty()
+        && Cliente.textOf(u"fantasia"_s).trimmed() != clienteInicial_.trimmed())
+        ui::ShowMessageBox(nick() + u", o Cliente ["_s + Cliente.textOf(u"fantasia"_s).trimmed()
+                               + u"] não foi escolhido: a venda continua com o Cliente ["_s
+                               + (clienteInicial_.trimmed().isEmpty() ? clienteAvulso_ : clienteInicial_.trimmed()) + u"]."_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     for (const shell::cfg::TextSetting s : {shell::cfg::VidaCliente, shell::cfg::Contato, shell::cfg::Telefone,
                                             shell::cfg::ClienteCodigo, shell::cfg::LimiteRestante})
         shell::cfg::setText(hub_.settings, s, QString());

@@ -234,6 +234,8 @@ private:
     Balance balance_;
     QString tabelaCliente_ = QStringLiteral("cliente");
     QString clienteInicial_, clienteAvulso_, contaPadrao_, empresaConta_, moduloChamador_;
+    // Opened by the counter to choose the sale's customer.
+    bool choosingForSale() const;
     double multaAnterior_ = 0, jurosAnterior_ = 0;
     // Why a rate field last lost its focus (to another window: ask later).
     Qt::FocusReason rateLeftFor_ = Qt::OtherFocusReason;

@@ -174,6 +174,12 @@ void TVidaCliente::SelecionarClick()
         DbgCliente->setFocus();
         return;
     }
+    // At the counter the account shown is a customer being chosen: the
+    // button takes the customer for the sale.
+    if (choosingForSale()) {
+        SigaClienteClick();
+        return;
+    }
     marked_.clear();
     if (Selecionar->text() == u"&Selecionar"_s) {
         for (const Debt& d : debts_)
