@@ -284,7 +284,6 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
     serverExec(QStringLiteral("create table if not exists `%1`.vendedor (Nome varchar(40), Email varchar(60))").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.cliente (Nome, Email, Vendedor) values ('JOSE', 'jose@loja.com.br', 'MARIA')").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.vendedor (Nome, Email) values ('MARIA', 'maria@loja.com.br')").arg(base()));
-    hub().setSetting(QStringLiteral("ClienteEmail"), QStringLiteral("JOSE"));
     const QDir program(folder_.path());
     program.mkpath(QStringLiteral("."));
     QFile stale(program.filePath(QStringLiteral("webrelt.htm")));
@@ -293,6 +292,8 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
     for (const bool withPdf : {false, true}) {
         if (withPdf)
             hub().ListaConfigRede << QStringLiteral("emailenviarpdf");
+        // The caller names the customer for its own report.
+        hub().setSetting(QStringLiteral("ClienteEmail"), QStringLiteral("JOSE"));
         printing::TPreImprimeNovo* w = open(10);
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->Email->isVisible());
@@ -317,7 +318,6 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
         delete w;
     }
     hub().ListaConfigRede.removeAll(QStringLiteral("emailenviarpdf"));
-    hub().setSetting(QStringLiteral("ClienteEmail"), QString());
 }
 
 // The first engine's preview runs while its caller waits: its printer
