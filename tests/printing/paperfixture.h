@@ -9,6 +9,7 @@
 #include "platform/print/pages.h"
 #include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
+#include "platform/report/prepared.h"
 #include "printing/api/preview.h"
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <zip.h>
 
 namespace testing_support {
 
@@ -83,19 +85,47 @@ struct PlacedWord {
     double left = 0;
     double top = 0;
 };
+// The words of the first page of prepared pages where they put them (the
+// left and top of each text's own place): the texts of one word, of three
+// characters at least, the first `count` of them.
+inline std::vector<PlacedWord> placesOf(const report::Prepared& p, int count = 1000)
+{
+    std::vector<PlacedWord> out;
+    for (const report::PreparedItem& i : p.items)
+        if (i.page == 0 && i.isText() && !i.text.contains(QLatin1Char(' ')) && i.text.size() >= 3 && int(out.size()) < count)
+            out.push_back({i.text, i.textRect.left() / 10.0, i.textRect.top() / 10.0});
+    return out;
+}
+
 inline void expectWordsAt(const std::vector<PdfWord>& words, const std::vector<PlacedWord>& expected, double tolerance = 1.0)
 {
     for (const PlacedWord& e : expected) {
-        const PdfWord* best = nullptr;
-        for (const PdfWord& w : words)
-            if (w.page == 1 && w.text == e.text
-                && (!best || std::hypot(w.box.left() - e.left, w.box.top() - e.top)
-                                 < std::hypot(best->box.left() - e.left, best->box.top() - e.top)))
-                best = &w;
+        const PdfWord* best = nearestPdfWord(words, e.text, e.left, e.top);
         ASSERT_TRUE(best) << qPrintable(e.text) << " is not on the paper: " << qPrintable(pdfPageText(words));
         EXPECT_NEAR(best->box.left(), e.left, tolerance) << qPrintable(e.text);
         EXPECT_NEAR(best->box.top(), e.top, tolerance) << qPrintable(e.text);
     }
+}
+
+// A file inside a zip archive (a spreadsheet's sheet), as text; empty when
+// missing.
+inline QString zippedText(const QString& archive, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray bytes;
+    zip_stat_t st;
+    if (zip_stat(z, name, 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            bytes.resize(qsizetype(st.size));
+            bytes.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(f, bytes.data(), st.size))));
+            zip_fclose(f);
+        }
+    }
+    zip_close(z);
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace testing_support

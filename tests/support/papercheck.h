@@ -76,6 +76,18 @@ inline const PdfWord* pdfWord(const std::vector<PdfWord>& words, const QString& 
     return nullptr;
 }
 
+// The word of `page` reading `text` nearest to a place (left and top in
+// millimetres): null when the page has no such word.
+inline const PdfWord* nearestPdfWord(const std::vector<PdfWord>& words, const QString& text, double left, double top, int page = 1)
+{
+    const PdfWord* best = nullptr;
+    auto distance = [&](const PdfWord& w) { return std::hypot(w.box.left() - left, w.box.top() - top); };
+    for (const PdfWord& w : words)
+        if (w.page == page && w.text == text && (!best || distance(w) < distance(*best)))
+            best = &w;
+    return best;
+}
+
 // Page `page` (from 1) of a PDF as pdftoppm draws it at `dpi`, in grey.
 inline QImage pdfRaster(const QString& pdf, int dpi, int page = 1)
 {
