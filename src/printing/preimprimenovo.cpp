@@ -529,10 +529,8 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
         return;
     if (mode == QLatin1String("P")) {
         print::PrintOrPreviewReport(owner, *report, mode, printed);
-        if (hub) {
+        if (hub)
             shell::cfg::set(hub->settings, shell::cfg::NotaFim, report->pageCount());
-            clearEmailRecipients(*hub);
-        }
         if (endFlag == QLatin1String("S"))
             ui::quietAbort();
         return;
@@ -564,15 +562,10 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> pr
             tellUser(outcome.told);
         if (outcome.printed && printed)
             printed();
-        if (hub)
-            clearEmailRecipients(*hub);
     } else {
         auto* window = new TPreImprimeNovo(owner, std::move(prepared), dataset, keepPosition != QLatin1String("N"));
         window->setHub(hub);
         window->setPrinted(std::move(printed));
-        // The addresses go with this report's window; the next report starts without them.
-        if (hub)
-            clearEmailRecipients(*hub);
         previews() << window;
         window->show();
     }
