@@ -198,7 +198,7 @@ TEST_F(Paper, FormsExportTheirTexts)
     bill->Monta();
 
     auto contract = std::make_shared<printing::TContratoGeral>();
-    contract->customer = {{u"Cliente:"_s, u"JOSE D'ÁVILA"_s}, {u"CPF:"_s, u"111.222.333-44"_s}};
+    contract->customer = {{u"Cliente:"_s, u"JOSE D'ÁVILA"_s}, {u"CPF:"_s, u"111.222.333-96"_s}};
     contract->body = u"CLÁUSULA PRIMEIRA: O CONTRATANTE PAGARÁ EM DOZE PARCELAS."_s;
 
     const struct {
@@ -208,8 +208,8 @@ TEST_F(Paper, FormsExportTheirTexts)
         QStringList plain;  // as the text file writes them
     } forms[] = {{bill, "fatura", {u"VN-7-F01"_s, u"1.250,50"_s, u"JOSE D'ÁVILA ME"_s, u"SANTOS"_s},
                   {u"VN-7-F01"_s, u"1.250,50"_s, u"JOSE D'AVILA ME"_s, u"SANTOS"_s}},
-                 {contract, "contrato", {u"CLÁUSULA PRIMEIRA"_s, u"JOSE D'ÁVILA"_s, u"111.222.333-44"_s},
-                  {u"CLAUSULA PRIMEIRA"_s, u"JOSE D'AVILA"_s, u"111.222.333-44"_s}}};
+                 {contract, "contrato", {u"CLÁUSULA PRIMEIRA"_s, u"JOSE D'ÁVILA"_s, u"111.222.333-96"_s},
+                  {u"CLAUSULA PRIMEIRA"_s, u"JOSE D'AVILA"_s, u"111.222.333-96"_s}}};
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);
         printing::PreVisualizaNovo(nullptr, f.form, u"V"_s, {}, {}, nullptr, &hub());
