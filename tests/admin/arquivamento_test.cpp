@@ -228,7 +228,7 @@ TEST_F(Arquivamento, RefusalsRunNothing)
     EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.endsWith(QStringLiteral("a data Fim está Incorreta, por favor Verifique.")));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QStringLiteral("1"));
     screen.show();
-    keepPicture(screen.grab(), QStringLiteral("arquivamento.png"));
+    keepPicture(&screen, QStringLiteral("arquivamento.png"));
 }
 
 TEST_F(Arquivamento, ProductionOrdersMoveWithTheirRawMaterialsFirstAndComeBackWhole)

@@ -147,7 +147,7 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     type(editor_->EditSenha, QStringLiteral("segredo"));
     click(editor_->GravarDireito);
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
-    keepPicture(editor_->grab(), QStringLiteral("direitos_complemento.png"));
+    keepPicture(editor_, QStringLiteral("direitos_complemento.png"));
 
     const QString stored = value(QStringLiteral("select senha from senhagr where apelido='BETO'"));
     EXPECT_TRUE(shell::IsPasswordHash(stored));
@@ -198,7 +198,7 @@ TEST_F(Direitos, ARightIsStoredAtOnceKeepingTheStoredOrder)
     y = tree->topLevelItem(0)->child(0)->child(0)->child(1);
     EXPECT_TRUE(shell::TOptionTree::isOn(y));
     QApplication::processEvents();
-    keepPicture(editor_->grab(), QStringLiteral("direitos_arvore.png"));
+    keepPicture(editor_, QStringLiteral("direitos_arvore.png"));
 }
 
 TEST_F(Direitos, RenamingRewritesTheUsersNameInOneTransaction)

@@ -90,7 +90,7 @@ TEST_F(Console, StatementsRunInOrderAndErrorsShowInRed)
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Atenção !!!"));
     EXPECT_TRUE(auditDetails().last().startsWith(QStringLiteral("You have an error")));
-    keepPicture(console->grab(), QStringLiteral("formsql.png"));
+    keepPicture(console, QStringLiteral("formsql.png"));
     console->close();
 }
 

@@ -192,11 +192,11 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
             drove = true;
             caption = login->windowTitle();
             menuBehind = menu.isVisible() && !menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled();
-            keepPicture(login->grab(), QStringLiteral("login.png"));
+            keepPicture(login, QStringLiteral("login.png"));
             QTest::keyClicks(login->ApelidoAcesso, QStringLiteral("GERENTE"));
             QTest::keyClick(login->ApelidoAcesso, Qt::Key_Return);
             QTest::keyClicks(login->SenhaAcesso, QStringLiteral("segredo"));
-            keepPicture(login->grab(), QStringLiteral("login-typed.png"));
+            keepPicture(login, QStringLiteral("login-typed.png"));
             QTest::keyClick(login->SenhaAcesso, Qt::Key_Return);
         });
         user.start();
@@ -219,7 +219,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         EXPECT_TRUE(menu.NomeUsuario->text().contains(QStringLiteral("GERENTE")));
         EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(shell::cfg::SenhaBase).size());
         EXPECT_FALSE(ui::programEndRequested());
-        keepPicture(menu.grab(), QStringLiteral("menu-after-login.png"));
+        keepPicture(&menu, QStringLiteral("menu-after-login.png"));
         hub->StopAllTimers();
     }
     ui::MessageBoxScript::clear();

@@ -257,7 +257,7 @@ TEST_F(TabelaEmpresa, ByKeysWithAddressesUpperCasedAndALogo)
     ui::FileDialogScript::queue(jpeg);
     s.LogoJPG->click();
     EXPECT_EQ(value(QStringLiteral("select left(logomarca, 2) from `%1`.empresa where descricao='LOJA2'")), QStringLiteral("BM"));
-    keepPicture(s.grab(), QStringLiteral("tabelaempresa.png"));
+    keepPicture(&s, QStringLiteral("tabelaempresa.png"));
     s.close();
 }
 

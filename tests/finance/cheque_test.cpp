@@ -136,7 +136,7 @@ TEST_F(Cheques, EditorStoresTheDefaultsOfABankWithoutLayoutAtOnce)
     EXPECT_EQ(layout("001"), QStringLiteral("14,516,48,74,0,0,98,26,126,200,126,406,126,470,126,602"))
         << "stored without a save; the second line of words is not";
     EXPECT_EQ(e->fieldLabel(ChequeField::Extenso2)->pos(), QPoint(74, 70)) << "but shown at its default";
-    keepPicture(e->grab(), QStringLiteral("define-cheque.png"));
+    keepPicture(e, QStringLiteral("define-cheque.png"));
     EXPECT_EQ(value(QStringLiteral("select atualizado from banco where codigo='001'")), QString());
 
     // Another bank: only its missing city is filled in.
@@ -205,7 +205,7 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     child<QLineEdit>(s, "ChequeCidade")->setText(QStringLiteral("CAMPINAS"));
     child<QCheckBox>(s, "CkCopia")->setChecked(false);
     child<QCheckBox>(s, "CkVerso")->setChecked(false);
-    keepPicture(s->openPanel()->grab(), QStringLiteral("emitir-cheque.png"));
+    keepPicture(s->openPanel(), QStringLiteral("emitir-cheque.png"));
     {
         PreviewCloser previews;
         press(child(s, "SigaImprimirCheque"));

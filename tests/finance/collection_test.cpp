@@ -450,7 +450,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
     }
-    keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    keepPicture(s, QStringLiteral("cobranca-list.png"));
     s->close();
 }
 

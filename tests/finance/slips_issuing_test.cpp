@@ -432,7 +432,7 @@ TEST_F(SlipScreen, LaserSlipsPrintAsOneJobAndARefusalClosesTheScreen)
         EXPECT_EQ(s->LbBanco->text(), u"BANCO DO BRASIL"_s);
         EXPECT_EQ(s->focusWidget(), static_cast<QWidget*>(s->CkBoletoLazer));
         EXPECT_TRUE(s->CkBoletoLazer->isChecked());
-        testing_support::keepPicture(s->grab(), u"boleto-screen.png"_s);
+        testing_support::keepPicture(s.get(), u"boleto-screen.png"_s);
         BoxAnswerer none({});
         siga(s.get());
         EXPECT_TRUE(none.texts.isEmpty()) << qPrintable(none.texts.join(u'\n'));

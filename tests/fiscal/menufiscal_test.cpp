@@ -201,7 +201,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
     EXPECT_EQ(captions[2], QStringLiteral(">>>     LX     <<<<"));
     EXPECT_EQ(captions.last(), QStringLiteral(">>>  Abastecimentos Pendentes   <<<"));
     QTest::qWait(20);
-    keepPicture(m.grab(), QStringLiteral("menufiscal_main.png"));
+    keepPicture(&m, QStringLiteral("menufiscal_main.png"));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
@@ -222,7 +222,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
                 EXPECT_EQ(e->text(), today());
             }
         if (c.panel == m.PnMemoriaFiscal)
-            keepPicture(m.grab(), QStringLiteral("menufiscal_memoria.png"));
+            keepPicture(&m, QStringLiteral("menufiscal_memoria.png"));
         QTest::keyClick(&m, Qt::Key_Escape);
         EXPECT_TRUE(m.PnCupom->isVisible());
         EXPECT_FALSE(c.panel->isVisible());

@@ -184,7 +184,7 @@ TEST_F(Dentists, ScheduleTimesAsTyped)
     s.Gravar->click();
     EXPECT_EQ(value(u"select concat(segmanini,'-',segmanfim) from `%1`.dentista"_s), u"09:30:00-11:00:00"_s);
     s.resize(1024, 768);
-    testing_support::keepPicture(s.grab(), u"tabeladentista-horario.png"_s);
+    testing_support::keepPicture(&s, u"tabeladentista-horario.png"_s);
 }
 
 TEST_F(Dentists, EnterWalksTheGridIntoThePagesAndTheListsOfferStatesAndIntervals)
@@ -273,7 +273,7 @@ TEST_F(Dentists, MontarAgendaGeneratesTheSlotsAndRegeneratesOnlyTheFreeOnes)
     s.Semana->setCurrentIndex(0);
     EXPECT_EQ(s.agendaModel->rowCount(), 36);
     s.resize(1024, 768);
-    testing_support::keepPicture(s.grab(), u"tabeladentista.png"_s);
+    testing_support::keepPicture(&s, u"tabeladentista.png"_s);
 }
 
 TEST_F(Dentists, AScheduleThatCannotProduceItsSlotsDeletesNothing)

@@ -463,7 +463,7 @@ TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), &s);
     EXPECT_EQ(notes->geometry(), s.rect());
-    testing_support::keepPicture(s.grab(), u"clientepotencial-obs.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-obs.png"_s);
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), s.Pagina->widget(0));
     EXPECT_LT(notes->height(), 100);
@@ -495,11 +495,11 @@ TEST_F(Prospects, TheScreenAtWorkstationSize)
     s.prepare({}, {});
     s.resize(1024, 768);
     s.show();
-    testing_support::keepPicture(s.grab(), u"clientepotencial.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial.png"_s);
     s.Pagina->setCurrentIndex(1);
-    testing_support::keepPicture(s.grab(), u"clientepotencial-visitas.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-visitas.png"_s);
     s.Filtro->click();
-    testing_support::keepPicture(s.grab(), u"clientepotencial-filtro.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-filtro.png"_s);
 }
 
 } // namespace parties_test

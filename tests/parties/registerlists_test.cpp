@@ -272,12 +272,12 @@ TEST_F(RegisterLists, PhotosOfPeopleAndResellersFromAFileOrTheClipboard)
         s.Gravar->click();
         EXPECT_EQ(value(stored), u"FFD8FF"_s) << qPrintable(suffix);
         if (suffix == u"Vendedor"_s) {
-            testing_support::keepPicture(s.grab(), u"funcionario-foto.png"_s);
+            testing_support::keepPicture(&s, u"funcionario-foto.png"_s);
             s.PaginasVendedor->setCurrentWidget(s.DbgAtividade->parentWidget());
-            testing_support::keepPicture(s.grab(), u"funcionario-atividades.png"_s);
+            testing_support::keepPicture(&s, u"funcionario-atividades.png"_s);
         } else {
             s.PaginasRevenda->setCurrentIndex(1);
-            testing_support::keepPicture(s.grab(), u"revenda-foto.png"_s);
+            testing_support::keepPicture(&s, u"revenda-foto.png"_s);
         }
     }
 }

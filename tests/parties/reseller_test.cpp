@@ -171,7 +171,7 @@ TEST_F(Resellers, ARenameReachesDocumentsAndCommissionsAndASoldResellerStays)
     EXPECT_TRUE(texts()[0].startsWith(u"Este Registro está sendo Utilizado em Movimento de Estoque [VN0007]"_s)) << texts()[0].toStdString();
     EXPECT_TRUE(texts()[0].endsWith(u"desativação da Revenda que ela não aparecerá mais em nenhuma parte do sistema !!!"_s));
     EXPECT_EQ(value(u"select count(*) from `%1`.revenda"_s), u"1"_s);
-    testing_support::keepPicture(s.grab(), u"revendas.png"_s);
+    testing_support::keepPicture(&s, u"revendas.png"_s);
 }
 
 TEST_F(Resellers, TheListingsAndTheEmailListOfTheListedResellers)

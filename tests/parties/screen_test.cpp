@@ -299,7 +299,7 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     s.findChild<QPushButton*>(u"BtFiltroCancelar"_s)->click();
     EXPECT_EQ(s.model->rowCount(), 150);
     EXPECT_EQ(s.windowTitle(), u"150 Cliente(s)"_s);
-    testing_support::keepPicture(s.grab(), u"gercliente.png"_s);
+    testing_support::keepPicture(&s, u"gercliente.png"_s);
 
     // Incluir leaves the keys to the new customer's name, and the customer
     // saved is counted at once.
@@ -346,7 +346,7 @@ TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
         EXPECT_EQ(code->isVisible(), c.right);
         EXPECT_EQ(s.findChild<QLabel*>(u"Lbcodigo"_s)->isVisible(), c.right);
         if (c.right && !c.restaurant)
-            testing_support::keepPicture(s.grab(), u"gercliente-codigo.png"_s);
+            testing_support::keepPicture(&s, u"gercliente-codigo.png"_s);
     }
     hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
 }
@@ -866,7 +866,7 @@ TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
                    "coalesce(endereco,'')) from `%1`.cliente"_s),
               QStringList{u"VIP|BETO|9999-0000|MESA 5/JANELA|2020-02-01|"_s});
     EXPECT_TRUE(s.DbgCliente->hasFocus());
-    testing_support::keepPicture(s.grab(), u"gercliente-ruzavir.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-ruzavir.png"_s);
 
     // A new customer starts on the same page.
     s.Paginas->setCurrentIndex(s.Paginas->indexOf(s.findChild<QWidget*>(u"Endereco"_s)));
@@ -924,7 +924,7 @@ TEST_F(Register, TheHealthModuleListsTheFirmsEmployeesOnTheThirdPage)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 2"_s);
     EXPECT_EQ(column(s->vendedorModel, u"NOME"_s), (QStringList{u"BETO"_s, u"ZECA"_s}));
-    testing_support::keepPicture(s->grab(), u"gercliente-funcionario.png"_s);
+    testing_support::keepPicture(s.get(), u"gercliente-funcionario.png"_s);
     s->DbgCliente->setCurrentIndex(s->model->index(1, 1));
     EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 1"_s);
     EXPECT_EQ(column(s->vendedorModel, u"SITUACAOSAUDE"_s), QStringList{u"INAPTO"_s});
@@ -996,7 +996,7 @@ TEST_F(Register, EnterOnASalespersonAddsItUnderTheAdditionalOnes)
     auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"vendedoradicional"_s));
     ASSERT_TRUE(memo);
     EXPECT_EQ(memo->toPlainText(), u"BETO\nRUI\n"_s);
-    testing_support::keepPicture(s.grab(), u"gercliente-condicoes.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-condicoes.png"_s);
     memo->setFocus();
     list->setFocus();
     s.Salvar->click();

@@ -145,9 +145,9 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
     s.openStaff({});
     EXPECT_TRUE(s.staffEdits.value(u"salario"_s)->isVisible());
-    testing_support::keepPicture(s.grab(), u"funcionarios.png"_s);
+    testing_support::keepPicture(&s, u"funcionarios.png"_s);
     s.PaginasVendedor->setCurrentIndex(1);
-    testing_support::keepPicture(s.grab(), u"funcionarios-ponto.png"_s);
+    testing_support::keepPicture(&s, u"funcionarios-ponto.png"_s);
 }
 
 TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied)

@@ -276,9 +276,9 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
     EXPECT_EQ(s.Fornec.recordCount(), 5);
     EXPECT_TRUE(s.FiltroOff->isVisible());
     EXPECT_EQ(s.windowTitle(), u"5 Fornecedores"_s);
-    testing_support::keepPicture(s.grab(), u"fornecedores.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores.png"_s);
     s.FiltroOff->click();
-    testing_support::keepPicture(s.grab(), u"fornecedores-filtro.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores-filtro.png"_s);
     QTest::keyClick(s.filterEdits.value(u"EdNomeCliente"_s), Qt::Key_Escape);
     EXPECT_FALSE(s.PnFiltro->isVisible());
 

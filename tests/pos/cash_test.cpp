@@ -317,11 +317,11 @@ TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
     EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Outros Recebimentos no Caixa"));
     EXPECT_FALSE(w<QLineEdit>(b, "FinalidadeReceber")->isHidden());
     EXPECT_TRUE(w<QLineEdit>(b, "FinalidadeReceber")->text().isEmpty());
-    testing_support::keepPicture(b->window()->grab(), QStringLiteral("entrada.png"));
+    testing_support::keepPicture(b->window(), QStringLiteral("entrada.png"));
     pos::internal::SaidaClick(*b);
     key(b, Qt::Key_F11);
     utilButton(b, "BtCaixaRetirada")->click();
-    testing_support::keepPicture(b->window()->grab(), QStringLiteral("retirada.png"));
+    testing_support::keepPicture(b->window(), QStringLiteral("retirada.png"));
 }
 
 // The receipts of a withdrawal and an entry on the roll printer, byte for

@@ -131,7 +131,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
         << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
-    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_balanca.png"));
+    testing_support::keepPicture(b, QStringLiteral("balcao_balanca.png"));
     tick(b);
     tick(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
@@ -292,7 +292,7 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     EXPECT_EQ(texts(), (QStringList{u8("ANA, Sérial já foi Lançado, Verifique !!!"),
                                     u8("ANA, Sérial não encontrado, Verifique !!!")}));
     EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
-    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_serie.png"));
+    testing_support::keepPicture(b, QStringLiteral("balcao_serie.png"));
 
     // Leaving asks; "Não" keeps the panel open.
     ui::MessageBoxScript::clear();

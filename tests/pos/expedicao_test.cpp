@@ -49,7 +49,7 @@ protected:
             TCapturar* w = nullptr;
             (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w) {
-                testing_support::keepPicture(w->grab(), QStringLiteral("capturar_caixa.png"));
+                testing_support::keepPicture(w, QStringLiteral("capturar_caixa.png"));
                 for (const QString& a : answers)
                     ui::MessageBoxScript::queue(a);
                 QTest::keyClicks(w->CaixaNumero, typed);
@@ -107,7 +107,7 @@ TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWh
                                     QStringLiteral("B|1|0|N|E")}));
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" JOAO"));
     EXPECT_TRUE(w<QPushButton>(b, "Check")->isVisible());
-    testing_support::keepPicture(b->grab(), QStringLiteral("expedicao.png"));
+    testing_support::keepPicture(b, QStringLiteral("expedicao.png"));
 
     const struct {
         const char* typed;

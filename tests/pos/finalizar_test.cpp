@@ -384,7 +384,7 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
         poll->start();
     };
     whenDialog([](QWidget* d) {
-        testing_support::keepPicture(d->grab(), QStringLiteral("pagamentovenda.png"));
+        testing_support::keepPicture(d, QStringLiteral("pagamentovenda.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     f2(b);

@@ -140,7 +140,7 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     b->resize(1024, 768);
     w<QListWidget>(b, "ListaBicos")->setCurrentItem(w<QListWidget>(b, "ListaBicos")->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
     QApplication::processEvents();
-    keepPicture(b->grab(), QStringLiteral("balcao_petrax_bicos.png"));
+    keepPicture(b, QStringLiteral("balcao_petrax_bicos.png"));
 }
 
 TEST_F(Forecourt, AnAmountWithoutLitresBuysTheLitresThatReachIt)

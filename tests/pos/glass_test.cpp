@@ -208,7 +208,7 @@ TEST_F(GlassCutting, PiecesTypedInTheGridAreMeasuredAndPosted)
     glassPanel(*b).VidroSaida->click();
     w<QPushButton>(b, "BtVidro")->click();
     QApplication::processEvents();
-    keepPicture(b->grab(), QStringLiteral("balcao_corte_vidro.png"));
+    keepPicture(b, QStringLiteral("balcao_corte_vidro.png"));
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(w<QFrame>(b, "PnVidro")->isVisible());
     EXPECT_TRUE(w<QPushButton>(b, "BtVidro")->isEnabled());

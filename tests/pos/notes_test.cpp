@@ -72,7 +72,7 @@ TEST_F(NotesTest, ConfirmationLooksRight)
     EXPECT_LE(d.width(), 1280);
     EXPECT_LE(d.height(), 800);
     EXPECT_EQ(d.PnEscolha->geometry(), d.rect()) << "the panel fills the window";
-    testing_support::keepPicture(d.grab(), QStringLiteral("confirmaproduto.png"));
+    testing_support::keepPicture(&d, QStringLiteral("confirmaproduto.png"));
 }
 
 TNSimplesA5 note(int items, const QString& memo)

@@ -112,7 +112,7 @@ TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
     EXPECT_EQ(QApplication::focusWidget(), list)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(centre.focusWidget(), list);
-    keepPicture(centre.grab(), u"centre-estoque.png"_s);
+    keepPicture(&centre, u"centre-estoque.png"_s);
     // A single-company installation shows no company list.
     EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
 }

@@ -207,7 +207,7 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 75 75 90 ");
     EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
     EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
-    keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
+    keepPicture(centre_, u"especial-sintegra.png"_s);
 }
 
 TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)

@@ -220,7 +220,7 @@ TEST_F(EspecialChecksScreen, LinesWithoutTheirDocumentAreListedAndDeletedWithThe
               u"Cod:C  Empresa:LOJA   Numero:V9\nCod:D  Empresa:LOJA   Numero:V9"_s);
     EXPECT_EQ(c<QLabel>(u"LbReporter"_s)->text(), u"Produto sem Movimento = 2"_s);
     EXPECT_EQ(rows(u"select count(*) x from %1.vendadet"_s), QStringList{u"0"_s});
-    keepPicture(centre_->grab(), u"especial-produto-sem-movimento.png"_s);
+    keepPicture(centre_, u"especial-produto-sem-movimento.png"_s);
 }
 
 TEST_F(EspecialChecksScreen, ZeroingAsksForTheCompanyAndOffersTheCountBeforeAndAfter)

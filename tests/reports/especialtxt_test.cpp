@@ -134,7 +134,7 @@ TEST_F(EspecialTxtTest, ScaleFileAsksForTheCompanyThenWritesTheGroupsProducts)
     const QByteArray file = txt(u"CADTXT.TXT"_s);
     EXPECT_EQ(file, QByteArray("000045PQUEIJO MINAS \xC7\xC3       0001290000\r\n"));
     EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"46 - PRESUNTO DE PARMA"_s));
-    keepPicture(centre_->grab(), u"especial-platina.png"_s);
+    keepPicture(centre_, u"especial-platina.png"_s);
 }
 
 TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTrailer)

@@ -440,10 +440,10 @@ TEST_F(MenuTabs, EveryShownTabCanBeClickedAndTheWindowFitsTheScreen)
     options(true);
     menu->resize(1024, 768);
     QCoreApplication::processEvents();
-    keepPicture(menu->grab(), QStringLiteral("menu-1024x768.png"));
+    keepPicture(menu.get(), QStringLiteral("menu-1024x768.png"));
     menu->resize(1280, 800);
     QCoreApplication::processEvents();
-    keepPicture(menu->grab(), QStringLiteral("menu-1280x800.png"));
+    keepPicture(menu.get(), QStringLiteral("menu-1280x800.png"));
 }
 
 TEST_F(MenuTabs, HiddenTabsAreOutOfReach)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -133,6 +134,11 @@ bool keepPicture(const QPixmap& picture, const QString& fileName)
 bool keepPicture(const QImage& picture, const QString& fileName)
 {
     return keptPicturesFolder().isEmpty() || picture.save(screenshotPath(fileName));
+}
+
+bool keepPicture(QWidget* widget, const QString& fileName)
+{
+    return keptPicturesFolder().isEmpty() || (widget && widget->grab().save(screenshotPath(fileName)));
 }
 
 bool runs(const std::function<void()>& action)

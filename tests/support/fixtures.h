@@ -10,6 +10,7 @@
 
 class QImage;
 class QPixmap;
+class QWidget;
 
 namespace testing_support {
 
@@ -90,6 +91,9 @@ QString screenshotPath(const QString& fileName);
 // saved.
 bool keepPicture(const QPixmap& picture, const QString& fileName);
 bool keepPicture(const QImage& picture, const QString& fileName);
+// A widget's picture, drawn only when it is kept: a run that keeps none draws
+// no window for nobody.
+bool keepPicture(QWidget* widget, const QString& fileName);
 
 // The page count pdfinfo reads from a PDF file (-1 when it reads none).
 int pdfPageCount(const QString& path);

@@ -307,7 +307,7 @@ TEST_F(Transaction, CardPanelRenders)
     EXPECT_TRUE(panel.EdNomeRede->isVisible());
     EXPECT_TRUE(panel.ValorVenda->isVisible());
     EXPECT_EQ(panel.ValorVenda->text(), u("12,34"));
-    testing_support::keepPicture(panel.grab(), u("PnVendaCartao.png"));
+    testing_support::keepPicture(&panel, u("PnVendaCartao.png"));
 }
 
 } // namespace

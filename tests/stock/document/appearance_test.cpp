@@ -160,7 +160,7 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Cliente Cedente [ F3 ]"_s));
     EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-morvekhaus.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-morvekhaus.png"_s);
 }
 
 TEST_F(AppearanceTest, ARestaurantSaleCountsGuestsAndMinutes)
@@ -233,7 +233,7 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
         EXPECT_EQ(listModel(s)->data(cell, Qt::BackgroundRole).value<QColor>() == QColor(Qt::white), white) << number;
         EXPECT_EQ(!listModel(s)->data(cell, Qt::DecorationRole).value<QPixmap>().isNull(), mark) << number;
     }
-    testing_support::keepPicture(s.grab(), u"estoquesaida-nfe.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-nfe.png"_s);
 }
 
 // Amounts read as money: the configured decimals, right-aligned, in the
@@ -277,7 +277,7 @@ TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
         EXPECT_EQ(caption->text(), u"Caixa"_s);
         EXPECT_EQ(s.findChild<QLabel*>(u"Caixa"_s)->text(), till);
         if (!till.isEmpty())
-            testing_support::keepPicture(s.grab(), u"document_till.png"_s);
+            testing_support::keepPicture(&s, u"document_till.png"_s);
     }
 }
 

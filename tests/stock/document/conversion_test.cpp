@@ -165,7 +165,7 @@ TEST_F(DocumentConversion, AnUnknownCustomerIsMadeFromItsProspectOrStopsTheConve
     ui::MessageBoxScript::queue(u"SIM"_s);
     click(u"Converter"_s);
     EXPECT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-    testing_support::keepPicture(screen->grab(), u"estoquesaida-converter.png"_s);
+    testing_support::keepPicture(screen.get(), u"estoquesaida-converter.png"_s);
     EXPECT_EQ(value(u"select count(*) from cliente where fantasia='NOVO'"_s), u"1"_s);
     EXPECT_EQ(value(u"select count(*) from clipot"_s), u"0"_s);
 }

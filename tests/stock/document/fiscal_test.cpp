@@ -166,7 +166,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     ASSERT_TRUE(shown(u"PnCancelarNota"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar a Nota Fiscal Número [123]"_s);
     EXPECT_TRUE(s.documentModule().state.CancelamentoEmCurso);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-cancelamento.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-cancelamento.png"_s);
     QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(s.documentModule().state.CancelamentoEmCurso);
@@ -262,7 +262,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
         errata.corrections().clear();
         QTest::keyClicks(&errata.corrections(), corrections);
         if (number == u"VN-1"_s)
-            testing_support::keepPicture(s.grab(), u"estoquesaida-errata.png"_s);
+            testing_support::keepPicture(&s, u"estoquesaida-errata.png"_s);
         errata.forgetLastLetter();
         panelButton(u"SigaErrata"_s)->click();
         EXPECT_FALSE(shown(u"PnErrata"_s));

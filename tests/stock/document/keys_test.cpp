@@ -222,9 +222,9 @@ TEST_F(DocumentTest, TheScreenIsDrawnWhole)
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
          "(1,'VN-8-F1','CLIENTE 8','LOJA','2','2026-12-30',80)"_s);
     TEstoqueSaida& s = open();
-    testing_support::keepPicture(s.grab(), u"estoquesaida.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida.png"_s);
     click(u"FiltroOff"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-filtro.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-filtro.png"_s);
     EXPECT_LE(filterPanel(s)->width(), s.width());
     EXPECT_LE(filterPanel(s)->height(), s.height());
 }

@@ -76,7 +76,7 @@ TEST_F(DocumentKit, AChosenKitBecomesOneLinePerComponentOnceTheStockHoldsIt)
         shown = listed();
         QTest::keyClick(kitGrid(), Qt::Key_Return);
         stayed = QApplication::activeModalWidget() != nullptr;
-        testing_support::keepPicture(QApplication::activeModalWidget()->grab(), u"document_kit_chooser.png"_s);
+        testing_support::keepPicture(QApplication::activeModalWidget(), u"document_kit_chooser.png"_s);
         QTest::keyClick(kitGrid(), Qt::Key_Escape);
     });
     click(u"Kit"_s);

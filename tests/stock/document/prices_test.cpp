@@ -82,7 +82,7 @@ TEST_F(DocumentPrices, ThePanelOffersTheVisiblePricesByTheirKeys)
     EXPECT_EQ(choice.priceLine(1).text(), u"2 - Atacado = 8,00"_s);
     EXPECT_TRUE(choice.priceLine(2).isHidden());
     EXPECT_EQ(QApplication::focusWidget(), &choice.choiceField());
-    testing_support::keepPicture(s.grab(), u"estoquesaida-preco.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-preco.png"_s);
     QTest::keyClick(&choice.choiceField(), Qt::Key_2);
     EXPECT_DOUBLE_EQ(linePrice(), 8);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));

@@ -77,7 +77,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
         return named<QLineEdit>(s, u"Att"_s)->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-imprimir.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-imprimir.png"_s);
     EXPECT_EQ(attention(u"VN-2"_s), u"PROSPA"_s);
     choose(Kind::Compra);
     EXPECT_EQ(attention(u"CP-1"_s), u"ANA"_s);

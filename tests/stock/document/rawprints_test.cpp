@@ -199,7 +199,7 @@ TEST_F(DocumentRawPrints, TheQuickLetterTotalsAndPaymentsOfItsCustomer)
     choose(Kind::Orcamento);
     ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
     print(u"Carta Rapido"_s);
-    testing_support::keepPicture(screen->grab(), u"estoquesaida-carta-rapido.png"_s);
+    testing_support::keepPicture(screen.get(), u"estoquesaida-carta-rapido.png"_s);
     QStringList got = lines(printed());
     ASSERT_GT(got.size(), 20);
     EXPECT_EQ(got[0], u"\x0F "_s);
@@ -298,7 +298,7 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{u"TBoletoBancario.Mostrar"_s});
     ASSERT_TRUE(shell::Screens::lastStandIn());
     EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), u"Emitir Boleto Bancário"_s);
-    testing_support::keepPicture(shell::Screens::lastStandIn()->grab(), u"boleto-bancario.png"_s);
+    testing_support::keepPicture(shell::Screens::lastStandIn(), u"boleto-bancario.png"_s);
     EXPECT_EQ(slips(), QStringList{u"VN-1-F02|CLIENTE A|10|12/01/27|55|CONTA 1|ND12|"_s + payerA});
     EXPECT_EQ(QApplication::focusWidget(), ledgerGrid(*screen));
 

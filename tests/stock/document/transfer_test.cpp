@@ -78,7 +78,7 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_EQ(box->currentText(), text);
     }
-    void shot(const QString& file) { testing_support::keepPicture(screen->grab(), file); }
+    void shot(const QString& file) { testing_support::keepPicture(screen.get(), file); }
 };
 
 TEST_F(DocumentTransfer, APurchaseMovesToTheEntryCompanyOnce)

@@ -421,7 +421,7 @@ TEST_F(Labels, ThePreviewOverTheModalGeneratorTakesClicksAndKeys)
             userKey(preview, Qt::Key_Minus);
             userKey(preview, Qt::Key_Plus);
             zoomed = page->zoomFactor() > before;
-            testing_support::keepPicture(preview->grab(), u"etiquetas-preview.png"_s);
+            testing_support::keepPicture(preview, u"etiquetas-preview.png"_s);
             userClick(preview->findChild<QPushButton*>(u"Sair"_s));
             closed = !preview || !preview->isVisible();
         }
@@ -460,7 +460,7 @@ TEST_F(Labels, TheListTakesCodesAndRefusesEmptyQuantities)
     product(u"P1"_s, 25);
     auto* g = new TCodigoBarra(hub());
     g->MostraCpEtiqueta(false);
-    testing_support::keepPicture(g->grab(), u"etiquetas-gerador.png"_s);
+    testing_support::keepPicture(g, u"etiquetas-gerador.png"_s);
     g->buttons.value(u"BtEtiquetaIncluir"_s)->click();
     ui::runGuarded([&] { g->setLineText(u"codigo"_s, u"NADA"_s); });
     EXPECT_EQ(lastMessage(), u"ANA código não encontrado !!!"_s);
@@ -527,7 +527,7 @@ TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
     columns->setFocus();
     columns->selectAll();
     QTest::keyClicks(columns, u"4"_s);
-    testing_support::keepPicture(owner.grab(), u"etiquetas-config.png"_s);
+    testing_support::keepPicture(&owner, u"etiquetas-config.png"_s);
     panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
     EXPECT_TRUE(assimilated);
     EXPECT_TRUE(panel->isHidden());
@@ -540,7 +540,7 @@ TEST_F(Labels, TheMailingTestPrintAddsFourRowsAPress)
     auto* form = new TConfiguracaoEtiqueta(hub());
     form->show();
     form->fields.value(u"EtqColuna"_s)->setText(u"2"_s);
-    testing_support::keepPicture(form->grab(), u"etiquetas-maladireta.png"_s);
+    testing_support::keepPicture(form, u"etiquetas-maladireta.png"_s);
     form->findChild<QPushButton*>(u"GravarConfiguracao"_s)->click();
     EXPECT_EQ(localRows(u"select EtqColuna from configgrl"_s), QStringList{u"2"_s});
     for (int press = 0; press < 2; ++press)

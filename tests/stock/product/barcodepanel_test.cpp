@@ -43,7 +43,7 @@ TEST_F(RegisterLabels, BarraListsTheFilteredProductsWithPendingLabels)
     auto* panel = s.findChild<stock::internal::PnCodigoBarra*>();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
-    testing_support::keepPicture(s.grab(), u"etiquetas-barra.png"_s);
+    testing_support::keepPicture(&s, u"etiquetas-barra.png"_s);
     panel->CkZerar->setChecked(true);
     int listed = -1;
     testing_support::whenShown([&] {

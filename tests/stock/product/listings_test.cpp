@@ -303,8 +303,8 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
     EXPECT_FALSE(s->lastListing->thirdTitle.isEmpty());
     EXPECT_EQ(s->LegendaFiltro, s->lastListing->thirdTitle);
     EXPECT_TRUE(s->PnImprimir->isVisible());
-    testing_support::keepPicture(s->grab(), u"estoquelistagens.png"_s);
-    testing_support::keepPicture(printing::openPreviews().constLast()->grab(), u"estoquelistagem-preview.png"_s);
+    testing_support::keepPicture(s.get(), u"estoquelistagens.png"_s);
+    testing_support::keepPicture(printing::openPreviews().constLast(), u"estoquelistagem-preview.png"_s);
     s->close();
 }
 
@@ -455,7 +455,7 @@ TEST_F(Listings, ThePanelShowsAGroupedListingInItsEnginesPreview)
     bool shown = false;
     testing_support::whenShown([&] {
         shown = print::previewWindow()->isVisible();
-        testing_support::keepPicture(print::previewWindow()->grab(), u"estoquelistagem-grupo.png"_s);
+        testing_support::keepPicture(print::previewWindow(), u"estoquelistagem-grupo.png"_s);
         print::previewWindow()->close();
     });
     s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();

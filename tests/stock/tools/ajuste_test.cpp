@@ -174,11 +174,11 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Insert);
     QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
     EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Browse);
-    testing_support::keepPicture(form->grab(), u"ajuste.png"_s);
+    testing_support::keepPicture(form, u"ajuste.png"_s);
     // The list's listing, with its total.
     form->buttons.value(u"Preview"_s)->click();
     ASSERT_EQ(printing::openPreviews().size(), 1);
-    testing_support::keepPicture(printing::openPreviews().first()->grab(), u"ajuste-listagem.png"_s);
+    testing_support::keepPicture(printing::openPreviews().first(), u"ajuste-listagem.png"_s);
     for (QDialog* preview : printing::openPreviews())
         delete preview;
 
@@ -190,7 +190,7 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     }
     EXPECT_EQ(list(), QStringList({u"P1|15|12,5|2,5|-5"_s}));
     EXPECT_EQ(form->ajusteModel->rowCount(), 1);
-    testing_support::keepPicture(form->grab(), u"ajuste-contagem.png"_s);
+    testing_support::keepPicture(form, u"ajuste-contagem.png"_s);
 
     ui::MessageBoxScript::clear();
     form->buttons.value(u"Siga"_s)->click();
