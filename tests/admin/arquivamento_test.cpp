@@ -3,7 +3,9 @@
 #include "hubtest.h"
 #include "admin/backup/arquivamento.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,9 +37,9 @@ protected:
         createHub(QStringLiteral("arq"));
         for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
                               "oshst", "osdethst"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         for (const QString& t : productionAndDental())
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
         serverExec(QStringLiteral("create table if not exists `%1`.empresav (recno int auto_increment primary key, documento varchar(60))")
                        .arg(tmp()));
         serverExec(QStringLiteral("delete from `%1`.empresav").arg(tmp()));

@@ -7,8 +7,10 @@
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -84,7 +86,7 @@ protected:
         serverExec(QStringLiteral("create table if not exists `%1`.lg032024 (recno int auto_increment primary key, Sistema varchar(20), "
                                   "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
                        .arg(base()));
-        hub().RebuildTable(QStringLiteral("configgrl"), false);
+        hub().schema().RebuildTable(QStringLiteral("configgrl"), false);
     }
     void SetUp() override
     {
@@ -555,7 +557,7 @@ TEST_P(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
     for (const auto& line : admin::internal::tableCatalogue()) {
         if (index++ % kDumpShares != GetParam())
             continue;
-        hub().RebuildTable(line.table, false);
+        hub().schema().RebuildTable(line.table, false);
         for (bool program : {true, false}) {
             admin::internal::useDumpProgram() = program;
             QByteArray dump;

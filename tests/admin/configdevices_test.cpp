@@ -4,6 +4,7 @@
 // pseudo-terminal played by socat.
 #include "configscreen.h"
 #include "platform/ui/quietabort.h"
+#include "shell/routines/textfiles.h"
 #include <QDir>
 #include <QProcess>
 #include <QSerialPort>
@@ -93,7 +94,7 @@ TEST_F(ConfigDevices, FiscalPrinterModels)
     exec(QStringLiteral("update configgrl set impressorafiscal='', identificacaofiscal=''"));
     exec(QStringLiteral("update configgr set jurosmora='1'"));
     const QString marker = hub().sessionMarkerPath();
-    hub().EscreveTxt(marker, QStringLiteral("sessao"));
+    hub().textFiles().EscreveTxt(marker, QStringLiteral("sessao"));
     open();
     go(QStringLiteral("Impressora Fiscal"));
     ui::MessageBoxScript::clear();

@@ -9,8 +9,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>

@@ -15,6 +15,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
+#include "shell/hub/clock.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -171,7 +172,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         // The installation support ran at the hub's creation.
         EXPECT_TRUE(QFile::exists(hub.folder().file(QStringLiteral("bmp/siga.bmp"))));
 
-        shell::TMenuPrincipal menu(*hub);
+        shell::TMenuPrincipal menu(hub.realHub());
         data::TGenericoDb* dm = hub.dataModule();
         menu.versionCheck = [dm] {
             return dm->AtualizaVersao(QStringLiteral("ZivaraFi"), QStringLiteral("4.50.000"), QStringLiteral("configgrl"),
@@ -220,7 +221,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(shell::cfg::SenhaBase).size());
         EXPECT_FALSE(ui::programEndRequested());
         keepPicture(&menu, QStringLiteral("menu-after-login.png"));
-        hub->StopAllTimers();
+        hub->clock().StopAllTimers();
     }
     ui::MessageBoxScript::clear();
     ui::clearProgramEnd();

@@ -14,6 +14,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -52,7 +53,7 @@ protected:
         finance::registerScreens();
         clear({QStringLiteral("recpag"), QStringLiteral("conta"), QStringLiteral("banco"), QStringLiteral("fornec")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
-        db::Query(&hub().ZivaraRede).exec(QStringLiteral("delete from ") + hub().auditTableName());  // none before the first audit
+        db::Query(&hub().ZivaraRede).exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());  // none before the first audit
         hub().ListaDireitos = {QStringLiteral("cprverpagar"), QStringLiteral("cpralterarpagar"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into fornec (fantasia) values ('BETA')"));
         run(QStringLiteral("insert into conta (clienteconta,nomebanco) values ('BANCO X','banco do brasil'),"

@@ -9,6 +9,7 @@
 #include "shell/dialogs/f3sql.h"
 #include "platform/print/systemprinters.h"
 #include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTimer>
@@ -504,7 +505,7 @@ TEST_F(LookupScreenDetails, PaymentFormsOfAWorkstationWithAFiscalPrinter)
 {
     h().setSetting(QStringLiteral("BaseFormaPagamento"), QStringLiteral("local"));
     db::Query q;
-    ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from formapag limit 0"), false));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from formapag limit 0"), false));
     TTabelasAdmin& s = open(QStringLiteral("EditarFormaPag"));
     EXPECT_TRUE(s.windowTitle().startsWith(QStringLiteral(" Forma de Pagamento ( Tabela ) - ")));
     EXPECT_EQ(s.TabelaAtual()->connection(), &h().ZivaraLocal);

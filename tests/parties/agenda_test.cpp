@@ -6,6 +6,7 @@
 #include "parties/agendavisita.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +24,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kAgendaTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

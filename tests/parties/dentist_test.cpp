@@ -5,6 +5,7 @@
 #include "parties/parties_api.h"
 #include "parties/tabeladentista.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kDentalTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

@@ -6,6 +6,7 @@
 #include "platform/print/pages.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
@@ -24,8 +25,8 @@ protected:
     static void SetUpTestSuite()
     {
         PartiesTest::SetUpTestSuite();
-        hub().RebuildTable(u"configgrl"_s, false);
-        hub().RebuildTable(u"configgr"_s, false);
+        hub().schema().RebuildTable(u"configgrl"_s, false);
+        hub().schema().RebuildTable(u"configgr"_s, false);
     }
     void SetUp() override
     {

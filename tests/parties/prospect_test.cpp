@@ -7,6 +7,8 @@
 #include "parties/clientepotencial.h"
 #include "parties/prospectrules.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kProspectTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -368,10 +370,10 @@ TEST_F(Prospects, AConversionRefusesAKnownCustomerAndOtherwiseMovesTheProspectIn
     exec(u"drop trigger `%1`.falha"_s);
     // The audit tells the outcome, written after the rollback.
     const QString conversions = u"select group_concat(substring(detalhe, locate('\n', detalhe) + 1) separator '|') from `%1`."_s
-        + hub().auditTableName() + u" where operacao='Cenversão'"_s;
+        + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s;
     EXPECT_TRUE(value(conversions).startsWith(u"Conversão de Cliente Potencial [BIA] não gravada, nada foi alterado: "_s))
         << value(conversions).toStdString();
-    exec(u"delete from `%1`."_s + hub().auditTableName() + u" where operacao='Cenversão'"_s);
+    exec(u"delete from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s);
 
     ui::MessageBoxScript::clear();
     ASSERT_TRUE(s.CliPot.locate(u"Fantasia"_s, {u"BIA"_s}));
@@ -417,7 +419,7 @@ TEST_F(Prospects, StandByParksTheProspectEveryTime)
 TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
 {
     for (const char* t : {"situacao", "indica", "ciente"})
-        hub().RebuildTable(QString::fromLatin1(t), false);
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
     exec(u"delete from `%1`.situacao"_s);
     exec(u"delete from `%1`.indica"_s);
     exec(u"insert into `%1`.situacao (situacao) values ('INATIVO'),('ATIVO')"_s);

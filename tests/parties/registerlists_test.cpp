@@ -9,6 +9,7 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,7 +33,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kMore)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

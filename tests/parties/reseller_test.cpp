@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QListWidget>
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -24,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         PartiesTest::SetUpTestSuite();
-        hub().RebuildTable(u"revenda"_s, false);
+        hub().schema().RebuildTable(u"revenda"_s, false);
     }
     void SetUp() override
     {

@@ -11,6 +11,8 @@
 #include "shell/dialogs/f3sql.h"
 #include "shell/dialogs/cursomenu.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -71,7 +73,7 @@ protected:
     }
     static QString audit(const QString& operation)
     {
-        return rows(u"select detalhe from `%1`."_s + hub().auditTableName() + u" where operacao='"_s + operation + u"'"_s).join(u"|"_s);
+        return rows(u"select detalhe from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='"_s + operation + u"'"_s).join(u"|"_s);
     }
 };
 
@@ -323,8 +325,8 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
 // first page included).
 TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
 {
-    hub().RebuildTable(u"tipocli"_s, false);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"tipocli"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     const struct {
         bool right;
         bool restaurant;
@@ -763,7 +765,7 @@ TEST_F(Register, TheSalespersonListHoldsEachActiveSalespersonOnce)
 TEST_F(Register, ThePaymentFormIsChosenFromTheFormsOfPayment)
 {
     customer(u"ANA"_s);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     exec(u"delete from `%1`.formapag"_s);
     exec(u"insert into `%1`.formapag (descricao) values ('DINHEIRO'),('CHEQUE')"_s);
     TGerCliente s(hub());
@@ -817,8 +819,8 @@ TEST_F(Register, ThePriceLevelIsChosenByItsName)
 
 TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
 {
-    hub().RebuildTable(u"tipocli"_s, false);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"tipocli"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     exec(u"insert ignore into `%1`.tipocli (tipo) values ('VIP')"_s);
     exec(u"insert into `%1`.vendedor (codigo,nome,tipo) values ('0001','BETO','GARCOM')"_s);
     hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s << u"clienteenderecoobriga"_s;

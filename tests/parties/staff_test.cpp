@@ -11,6 +11,7 @@
 #include <QLabel>
 #include "parties/staffrules.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +31,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kMore)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

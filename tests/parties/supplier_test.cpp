@@ -8,6 +8,7 @@
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -23,7 +24,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : {u"fornec"_s, u"estoque"_s, u"cotacao"_s})
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

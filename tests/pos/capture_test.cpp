@@ -3,6 +3,8 @@
 #include "counter_fixture.h"
 #include "pos/capture/capturar.h"
 #include "pos/items/troca.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
@@ -147,7 +149,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
     EXPECT_EQ(workstationItems(), (QStringList{QStringLiteral("A|1|A"), QStringLiteral("C|1|C")}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%Produto [B] não foi lançado%'")),
               QStringLiteral("1"));
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));

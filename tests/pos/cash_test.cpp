@@ -12,6 +12,8 @@
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"
 #include "spawnself.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -193,7 +195,7 @@ TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)
     EXPECT_EQ(entryDoc.mid(3, 8).toInt(), exitDoc.mid(3, 8).toInt() + 1);
     EXPECT_EQ(texts().last(), QStringLiteral("ANA, Sangria Efetivada, Doc Financeiro Saída = ") + exitDoc
                                   + QStringLiteral(" Doc Entrada = ") + entryDoc);
-    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
+    EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
     EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 

@@ -9,6 +9,7 @@
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
 #include <QDialog>
 #include <QComboBox>
 #include <QFile>
@@ -811,7 +812,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     s.ExcluirClick();
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Documento='R1'")), QStringLiteral("0"));
-    const QStringList audit = rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+    const QStringList audit = rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                                    + QStringLiteral(" where Operacao='Arquivo Caixa'"));
     ASSERT_EQ(audit.size(), 1);
     EXPECT_TRUE(audit[0].endsWith(QStringLiteral("Excluido Doc:R1\r\nForma:( - ) DESPESA\r\nValor:-30,00")))

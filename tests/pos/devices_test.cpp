@@ -8,6 +8,7 @@
 #include "pos/devices/leitor.h"
 #include "pos/items/seriebalcao.h"
 #include "counterwidgets.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -51,14 +52,14 @@ protected:
         for (const char* t : {"estoque", "kit", "vendedor", "dolar", "unidade", "seriecp"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
     }
     void SetUp() override
     {
         CounterTest::SetUp();
         for (const char* t : {"estoque", "kit", "vendedor", "dolar", "serie", "seriecp", "cliente"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from serialtmp"));
         exec(QStringLiteral("update configgrl set caixacliente='CONSUMIDOR', caixavendedor='PEDRO', "
                             "balcaocliente='CONSUMIDOR', balcaovendedor='PEDRO', CodigoFilizola='', CodigoToledo='', "
                             "codigopesagemautomatico='', LeitorSerial='', LeitorPorta=''"));

@@ -8,7 +8,8 @@
 #include "platform/report/prepared.h"
 #include "printing/api/fatura.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -40,7 +41,7 @@ protected:
     static void open(const QString& sql, db::Connection& c)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {

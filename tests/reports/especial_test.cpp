@@ -8,6 +8,7 @@
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
 #include "sintegracheck.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
                               "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque",
                               "validade", "unidade"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
                  u"delete from %1.empresa"_s,

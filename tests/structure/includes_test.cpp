@@ -162,6 +162,32 @@ TEST(Includes, OnlyNamedFilesIncludeTheHubClass)
     EXPECT_GT(includers, 0) << "no file includes shell/hub/dazivid.h: is the rule still reading the right name?";
 }
 
+// The files of tests/ that may include the hub's class: the fixture header
+// that hands the class to the fixture making the tests' hub and to the tests
+// of the hub itself and of a program's start (which include it). Every other
+// test takes the hub's context from the fixtures (shell::HubContext&) and
+// includes the parts it calls, so that a routine added to the hub rebuilds
+// those few alone.
+const std::set<std::string> testHubIncluders = {
+    "tests/support/realhub.h",
+};
+
+TEST(Includes, OnlyNamedFixturesIncludeTheHubClass)
+{
+    std::set<std::string> found;
+    for (const Include& inc : quotedIncludes("tests")) {
+        if (inc.target != fs::path("shell/hub/dazivid.h"))
+            continue;
+        const std::string file = inc.file.generic_string();
+        found.insert(file);
+        EXPECT_TRUE(testHubIncluders.count(file))
+            << file << ":" << inc.line << ": includes the hub's class; take the hub's context from the fixtures "
+            << "(hubtest.h, fixtures.h) and include the parts the test calls, or realhub.h for a test of the hub itself";
+    }
+    for (const std::string& file : testHubIncluders)
+        EXPECT_TRUE(found.count(file)) << file << " no longer includes the hub's class: take it out of testHubIncluders";
+}
+
 // Folders of src/ and the folders of src/ they name: includes or DEPS.
 using FolderGraph = std::map<std::string, std::set<std::string>>;
 

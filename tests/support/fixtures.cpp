@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "realhub.h"
 #include <QRegularExpression>
 #include <QProcess>
 #include "testserver.h"
@@ -81,6 +82,7 @@ TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
             ini.write("0123456789abcdef0123456789abcdef\r\n");
     }
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
+    context_ = hub_.get();
     // No status window at each single table creation.
     hub_->schema().statusPanelOnCreate = false;
     bool created = false;

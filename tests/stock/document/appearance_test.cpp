@@ -3,6 +3,7 @@
 // reload on activation and repaint, and the dragged panels.
 #include "document_fixture.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -47,7 +48,7 @@ protected:
     {
         DocumentTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from danfe limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from danfe limit 0"_s, false));
         exec(u"delete from danfe"_s);
         hub().ListaDireitos << u"osver"_s << u"transportesver"_s << u"fretever"_s << u"consumover"_s
                             << u"pedidofornver"_s << u"internoentver"_s << u"internosaiver"_s << u"pedidover"_s;

@@ -5,6 +5,7 @@
 #include "shell/routines/passwords.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,11 +22,11 @@ protected:
         DocumentTest::SetUpTestSuite();
         for (const char* t : {"caixa", "contador", "serievn", "danfe", "senhagr", "unidade"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
         }
         for (const char* t : {"detalhe", "servico"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
         }
         exec(u"delete from senhagr"_s);
         exec(u"insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values ('CHEFE','SUPERVISOR',"_s

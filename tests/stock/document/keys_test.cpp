@@ -4,6 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3sql.h"
 #include "stock/stock_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QContextMenuEvent>
 #include <QPlainTextEdit>
 
@@ -326,7 +327,7 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
 {
     document(u"VN-1"_s, u"1"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"total=0"_s});
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
@@ -385,7 +386,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
         EXPECT_EQ(s.documentModule().onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
     // A line typed on the consignment posts beside them.
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);

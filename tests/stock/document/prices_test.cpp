@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "platform/ui/quietabort.h"
 #include "stock/movement/screen/pricechoice.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 
 namespace document_test {
@@ -13,7 +14,7 @@ protected:
     {
         DocumentTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
         exec(u"delete from dolar"_s);
         hub().setSetting(u"PrecoCliente"_s, QString());
         for (const char* s : {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"})
@@ -160,7 +161,7 @@ TEST_F(DocumentPrices, TheFormulasRecalculateTheProductsOfTheDocument)
 TEST_F(DocumentPrices, APostedPurchaseLinePricesItsProductWhenTheShopSaysSo)
 {
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into fornec (fantasia) values ('CLIENTE A')"_s);

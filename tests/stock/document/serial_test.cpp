@@ -1,5 +1,6 @@
 // The document screen's serial and batch panels, driven by keys.
 #include "document_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 
@@ -13,7 +14,7 @@ protected:
         DocumentTest::SetUpTestSuite();
         db::Query q;
         for (const QString& t : {u"serie"_s, u"serievn"_s})
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
     }
     void SetUp() override
     {

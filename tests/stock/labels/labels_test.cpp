@@ -11,11 +11,13 @@
 #include "data/genericodb.h"
 #include "printing/printing_api.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/labels/etiquetas.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "reportfit.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -139,7 +141,7 @@ protected:
         createHub(u"lbl"_s);
         for (const char* table : {"estoque", "venda", "vendadet", "seriecp"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
         }
     }
     void SetUp() override
@@ -150,12 +152,12 @@ protected:
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
         for (const char* table : {"estoque", "venda", "vendadet", "seriecp"})
             exec(u"delete from "_s + QLatin1String(table));
-        hub().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
-        hub().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
-        hub().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
         // A workstation row as it is first written.
         hub().ZivaraLocal.execute(u"drop table if exists configgrl"_s);
-        hub().forgetSchemaCache();
+        hub().schema().forgetSchemaCache();
         dm().runBuilder(u"loc\\configgrl"_s, false);
     }
     void TearDown() override

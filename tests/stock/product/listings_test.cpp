@@ -7,6 +7,7 @@
 #include "stock/product/listings.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "reportfit.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -270,7 +271,7 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
 {
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
     }
     exec(u"delete from `%1`.empresav"_s.arg(tmp()));
     exec(u"insert into `%1`.empresav (descricao) values ('LOJA1'),('LOJA2')"_s.arg(tmp()));

@@ -5,6 +5,7 @@
 #include "stock/product/pictures.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "platform/ui/filedialog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -40,7 +41,7 @@ protected:
         ui::FileDialogScript::clear();
         {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
         }
         if (value(u"select count(*) from configgr"_s) == u"0"_s)
             exec(u"insert into configgr (CaminhoFotoEstoque) values (null)"_s);

@@ -8,6 +8,7 @@
 #include "shell/menu/screens.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/stock_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
@@ -439,7 +440,7 @@ TEST_F(Register, F3OnTheCompanyColumnChoosesAGroupCompanyWithoutTheEditsQuestion
 {
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
     }
     exec(u"delete from `%1`.empresav"_s.arg(tmp()));
     exec(u"insert into `%1`.empresav (descricao) values ('LOJA2')"_s.arg(tmp()));

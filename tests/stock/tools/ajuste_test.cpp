@@ -3,6 +3,7 @@
 #include "printing/printing_api.h"
 #include "stock/tools/ajuste.h"
 #include "tools_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -115,7 +116,7 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     EXPECT_FALSE(a.countReading(u"LOJA1"_s, u"P9"_s));
     EXPECT_EQ(lastMessage(), u"Código não encontrado !!!"_s);
 
-    hub().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     const QString path = folder().file(u"txt/contagem.txt"_s);
     EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_TRUE(lastMessage().startsWith(u"Arquivo contagem.txt não foi encontrado na psata "_s));
