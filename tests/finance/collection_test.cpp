@@ -409,7 +409,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     contact(QStringLiteral("ANA"), QStringLiteral("D30"), QStringLiteral("2024-03-10 09:00:00"));
     finance::registerScreens();
     // Through the menu's own button, as the collector opens it.
-    shell::TMenuPrincipal menu(hub());
+    shell::TMenuPrincipal menu(testHub().realHub());
     menu.loginOnFirstActivation = false;
     menu.runButton(QStringLiteral("BtMenuCobranca"));
     QPointer<TCobranca> s = shell::Screens::openOf<TCobranca>();
