@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -21,7 +21,7 @@ namespace {
 
 double seconds(const QElapsedTimer& t) { return double(t.elapsed()) / 1000.0; }
 
-bool exec(shell::TFormDazivid& hub, const QString& sql)
+bool exec(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     if (q.exec(sql))
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hub(QStringLiteral("bbkp"), false);
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         exec(h, QStringLiteral("drop table if exists vendadet"));
         exec(h, QStringLiteral("create table vendadet (recno int auto_increment primary key, numero varchar(20), empresa varchar(20), "
                                "codigo varchar(20), descricao varchar(60), quantidade decimal(15,3), preco decimal(15,2), "

@@ -7,8 +7,10 @@
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -84,7 +86,7 @@ protected:
         serverExec(QStringLiteral("create table if not exists `%1`.lg032024 (recno int auto_increment primary key, Sistema varchar(20), "
                                   "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
                        .arg(base()));
-        hub().RebuildTable(QStringLiteral("configgrl"), false);
+        hub().schema().RebuildTable(QStringLiteral("configgrl"), false);
     }
     void SetUp() override
     {
@@ -524,7 +526,7 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
             auto* panel = qobject_cast<TBackupArq*>(QApplication::activeModalWidget());
             if (panel) {
                 seen = panel->windowTitle();
-                keepPicture(panel->grab(), QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png"));
+                keepPicture(panel, QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png"));
                 panel->Esc->click();
             }
         });
@@ -538,17 +540,24 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
 
 // Every table the backup offers, as the program builds it, makes a dump the
 // restore accepts, by either way of dumping: a definition the restore would
-// refuse leaves a shop with backups it cannot bring back.
-class BackupEveryTable : public HubTest {
+// refuse leaves a shop with backups it cannot bring back. The catalogue is
+// taken in shares, one test each (and a part of the run each, side by side):
+// a share takes every fourth table.
+constexpr int kDumpShares = 4;
+
+class BackupEveryTable : public HubTest, public ::testing::WithParamInterface<int> {
 protected:
     static void SetUpTestSuite() { createHub(QStringLiteral("bkpall")); }
 };
 
-TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
+TEST_P(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
 {
     int dumped = 0;
+    int index = 0;
     for (const auto& line : admin::internal::tableCatalogue()) {
-        hub().RebuildTable(line.table, false);
+        if (index++ % kDumpShares != GetParam())
+            continue;
+        hub().schema().RebuildTable(line.table, false);
         for (bool program : {true, false}) {
             admin::internal::useDumpProgram() = program;
             QByteArray dump;
@@ -560,8 +569,11 @@ TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
         }
     }
     admin::internal::useDumpProgram() = true;
-    EXPECT_GT(dumped, 300);
+    // More than 300 dumps in all: each share its part of them.
+    EXPECT_GT(dumped * kDumpShares, 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, BackupEveryTable, ::testing::Range(0, kDumpShares));
 
 class Restore : public Backup {
 protected:
@@ -602,7 +614,7 @@ TEST_F(Restore, ListsTheArchivesAndMarcarTudoTicksThem)
     for (int i = 0; i < panel.Box->count(); ++i)
         EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
     panel.show();
-    keepPicture(panel.grab(), QStringLiteral("restaura.png"));
+    keepPicture(&panel, QStringLiteral("restaura.png"));
 }
 
 TEST_F(Restore, NaoToEitherQuestionChangesNothing)

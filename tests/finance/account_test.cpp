@@ -442,13 +442,13 @@ TEST_F(Account, ScreenSettlesByKeys)
     EXPECT_EQ(screen->PnSaldoDevedor->text(), QStringLiteral("150,00 "));
     EXPECT_EQ(screen->PnTotalCorrigido->text(), QStringLiteral("153,00 "));
     EXPECT_TRUE(screen->Recusado->isEnabled()) << "limit 100 below the debt";
-    screen->grab().save(QStringLiteral("/tmp/account-screen.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-screen.png"));
 
     // Alt+X on the first debt: its corrected value; Enter asks, then prints.
     QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
     ASSERT_FALSE(screen->PnBaixa->isHidden());
     EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
-    screen->grab().save(QStringLiteral("/tmp/account-settle.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-settle.png"));
     BoxAnswers answers{"SIM", "SIM"};
     QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
     ASSERT_EQ(answers.texts.size(), 3);
@@ -535,7 +535,7 @@ TEST_F(Account, ScreenDistributesOneDebtInParts)
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_EQ(grid->model()->rowCount(), 2);
     typeCell(grid, 0, QStringLiteral("10/04/2024"));
-    screen->grab().save(QStringLiteral("/tmp/account-distribute.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-distribute.png"));
     answers.queue("SIM");
     answers.queue("SIM");
     answers.queue("OK");

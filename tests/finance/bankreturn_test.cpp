@@ -249,7 +249,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_EQ(pages->currentIndex(), 0);
     pages->setCurrentIndex(1);
     EXPECT_EQ(s->findChild<QLineEdit*>(u"EdTarifaPlano"_s)->text(), u"TARIFAS"_s) << "from the configuration";
-    keepPicture(s->grab(), u"baixa-automatica.png"_s);
+    keepPicture(s, u"baixa-automatica.png"_s);
     {
         BoxAnswers boxes({"OK"});
         press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
@@ -266,7 +266,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
     EXPECT_EQ(pages->currentWidget()->objectName(), u"PgRelatorioBaixa"_s);
     EXPECT_TRUE(s->findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s)->toPlainText().contains(u" Localizado 1234"_s));
-    keepPicture(s->grab(), u"baixa-automatica-relatorio.png"_s);
+    keepPicture(s, u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
     s->close();
     delete s;

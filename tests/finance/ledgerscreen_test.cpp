@@ -182,7 +182,7 @@ TEST_F(LedgerScreen, PaidRowsFilteredByTheirTickAndEnterInsideTheWindow)
     auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
     ASSERT_TRUE(panel && panel->isVisible());
     EXPECT_EQ(controlsOutside(s), QStringList());
-    keepPicture(s->grab(), QStringLiteral("ledger-filter-1024x768.png"));
+    keepPicture(s, QStringLiteral("ledger-filter-1024x768.png"));
 
     auto* ticks = s->findChild<QListWidget*>(QStringLiteral("CbTipo"));
     ticks->item(4)->setCheckState(Qt::Checked);  // "Conciliado NÃO"

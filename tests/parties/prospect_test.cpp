@@ -7,6 +7,8 @@
 #include "parties/clientepotencial.h"
 #include "parties/prospectrules.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kProspectTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -368,10 +370,10 @@ TEST_F(Prospects, AConversionRefusesAKnownCustomerAndOtherwiseMovesTheProspectIn
     exec(u"drop trigger `%1`.falha"_s);
     // The audit tells the outcome, written after the rollback.
     const QString conversions = u"select group_concat(substring(detalhe, locate('\n', detalhe) + 1) separator '|') from `%1`."_s
-        + hub().auditTableName() + u" where operacao='Cenversão'"_s;
+        + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s;
     EXPECT_TRUE(value(conversions).startsWith(u"Conversão de Cliente Potencial [BIA] não gravada, nada foi alterado: "_s))
         << value(conversions).toStdString();
-    exec(u"delete from `%1`."_s + hub().auditTableName() + u" where operacao='Cenversão'"_s);
+    exec(u"delete from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s);
 
     ui::MessageBoxScript::clear();
     ASSERT_TRUE(s.CliPot.locate(u"Fantasia"_s, {u"BIA"_s}));
@@ -420,7 +422,7 @@ TEST_F(Prospects, StandByParksTheProspectEveryTime)
 TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
 {
     for (const char* t : {"situacao", "indica", "ciente"})
-        hub().RebuildTable(QString::fromLatin1(t), false);
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
     exec(u"delete from `%1`.situacao"_s);
     exec(u"delete from `%1`.indica"_s);
     exec(u"insert into `%1`.situacao (situacao) values ('INATIVO'),('ATIVO')"_s);
@@ -466,7 +468,7 @@ TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), &s);
     EXPECT_EQ(notes->geometry(), s.rect());
-    testing_support::keepPicture(s.grab(), u"clientepotencial-obs.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-obs.png"_s);
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), s.Pagina->widget(0));
     EXPECT_LT(notes->height(), 100);
@@ -498,11 +500,11 @@ TEST_F(Prospects, TheScreenAtWorkstationSize)
     s.prepare({}, {});
     s.resize(1024, 768);
     s.show();
-    testing_support::keepPicture(s.grab(), u"clientepotencial.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial.png"_s);
     s.Pagina->setCurrentIndex(1);
-    testing_support::keepPicture(s.grab(), u"clientepotencial-visitas.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-visitas.png"_s);
     s.Filtro->click();
-    testing_support::keepPicture(s.grab(), u"clientepotencial-filtro.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-filtro.png"_s);
 }
 
 } // namespace parties_test

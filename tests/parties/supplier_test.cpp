@@ -8,6 +8,7 @@
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -23,7 +24,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : {u"fornec"_s, u"estoque"_s, u"cotacao"_s})
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -276,9 +277,9 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
     EXPECT_EQ(s.Fornec.recordCount(), 5);
     EXPECT_TRUE(s.FiltroOff->isVisible());
     EXPECT_EQ(s.windowTitle(), u"5 Fornecedores"_s);
-    testing_support::keepPicture(s.grab(), u"fornecedores.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores.png"_s);
     s.FiltroOff->click();
-    testing_support::keepPicture(s.grab(), u"fornecedores-filtro.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores-filtro.png"_s);
     QTest::keyClick(s.filterEdits.value(u"EdNomeCliente"_s), Qt::Key_Escape);
     EXPECT_FALSE(s.PnFiltro->isVisible());
 

@@ -11,9 +11,10 @@
 #include "printing/api/preview.h"
 #include "platform/report/formpage.h"
 #include "printing/designer/forms.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,7 @@ protected:
     static void open(const QString& sql, db::Connection* c)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, *c, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, *c, sql, false)) << qPrintable(sql);
     }
     static void local(const QString& sql)
     {

@@ -10,7 +10,8 @@
 #include "printing/api/fatura.h"
 #include "printing/api/preview.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -42,7 +43,7 @@ protected:
     static void open(const QString& sql, db::Connection& c)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {

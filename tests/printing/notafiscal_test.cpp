@@ -10,7 +10,8 @@
 #include "printing/notafiscalvenda.h"
 #include "shell/cfg.h"
 #include "shell/dialogs/liberasenha.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -124,15 +125,15 @@ protected:
         HubTest::SetUpTestSuite();
         for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
         for (const char* t : {"confignf", "dadosnf", "impnf"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
         for (const char* t : {"detalhe", "servico"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
     }
     void SetUp() override

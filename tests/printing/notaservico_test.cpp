@@ -11,9 +11,11 @@
 #include "printing/api/preview.h"
 #include "platform/print/pages.h"
 #include "platform/report/prepared.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -67,7 +69,7 @@ protected:
     static void open(const QString& sql, db::Connection* c = nullptr)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, c ? *c : hub().ZivaraRede, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, c ? *c : hub().ZivaraRede, sql, false)) << qPrintable(sql);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {
@@ -401,7 +403,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
     for (const char* t : {"configns", "confignsf", "configdp"}) {
         open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
         exec(u"delete from "_s + QLatin1String(t), &hub().ZivaraLocal);
-        hub().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
+        hub().schema().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
         EXPECT_EQ(value(u"select count(*) from "_s + QLatin1String(t), &hub().ZivaraLocal), u"1"_s) << t;
     }
     EXPECT_EQ(value(u"select concat_ws('|',QtdeFaturas,cast(PapelAlt as signed),NumLeft,NumTop,NumWidth,PD3Left) from configns"_s, &hub().ZivaraLocal),
@@ -413,7 +415,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
               u"153|213|707|560"_s);
 
     exec(u"update configns set NumLeft=1, QtdeFaturas='2'"_s, &hub().ZivaraLocal);
-    hub().RebuildTable(u"loc\\configns"_s, false);
+    hub().schema().RebuildTable(u"loc\\configns"_s, false);
     EXPECT_EQ(value(u"select concat_ws('|',count(*),min(NumLeft),min(QtdeFaturas)) from configns"_s, &hub().ZivaraLocal), u"1|1|2"_s);
     exec(u"update configns set NumLeft=707, QtdeFaturas='4'"_s, &hub().ZivaraLocal);
 }

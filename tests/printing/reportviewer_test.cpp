@@ -143,7 +143,7 @@ TEST_F(ReportViewer, ZoomBoxKeys)
     press(Qt::Key_PageDown);
     EXPECT_EQ(w->currentPage(), 3);
     EXPECT_EQ(w->LblPreviewPage->text(), QStringLiteral("Pág. 3/%1").arg(pages));
-    keepPicture(w->grab(), QStringLiteral("visualizador.png"));
+    keepPicture(w, QStringLiteral("visualizador.png"));
     press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(printing::openPreviews().isEmpty());
@@ -342,7 +342,7 @@ TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
         EXPECT_EQ(w->TotalPagina->text(), QString::number(r.pageCount()));
         press(Qt::Key_PageDown);
         EXPECT_EQ(w->PaginaAtual->text(), QStringLiteral("2"));
-        keepPicture(w->grab(), QStringLiteral("preimprime.png"));
+        keepPicture(w, QStringLiteral("preimprime.png"));
         QTest::mouseClick(w->BtImprimir, Qt::LeftButton);
         print::PrinterPanel* panel = w->EscolherImpressora;
         ASSERT_TRUE(panel->isVisible());
@@ -403,7 +403,7 @@ TEST_F(ReportViewer, FirstEngineWindowZoomScrollAndHelp)
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
         QApplication::sendEvent(w->ZoomMais, &click);
         EXPECT_EQ(topics, QStringList{QStringLiteral("ZoomMais")});
-        keepPicture(w->grab(), QStringLiteral("preimprime-zoom.png"));
+        keepPicture(w, QStringLiteral("preimprime-zoom.png"));
         w->activateWindow();
         press(Qt::Key_Escape);
         driven = true;

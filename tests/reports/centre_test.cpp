@@ -12,9 +12,11 @@
 #include "reports/runtables.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
-#include "shell/hub/dazivid.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,7 @@ protected:
         createHub(u"centre"_s);
         for (const char* t : {"grupo", "subgrupo", "formapag", "venda", "empresa", "cliente", "fornec", "vendedor",
                               "senhagr", "estoque"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -112,7 +114,7 @@ TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
     EXPECT_EQ(QApplication::focusWidget(), list)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(centre.focusWidget(), list);
-    keepPicture(centre.grab(), u"centre-estoque.png"_s);
+    keepPicture(&centre, u"centre-estoque.png"_s);
     // A single-company installation shows no company list.
     EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
 }

@@ -11,7 +11,8 @@
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -37,7 +38,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "producao", "produtos", "movihst", "dethst", "estoque",
                               "vendedor", "revenda", "recpag", "contador", "empresa", "margem", "oshst", "osdethst", "prodhst",
                               "prodthst"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -13,8 +13,10 @@
 #include "reports/runtables.h"
 #include "reports/stockreports.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "stockkeys.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -185,7 +187,7 @@ protected:
     {
         createHub(u"generic"_s);
         for (const char* t : {"estoque", "vendadet", "osdet", "venda", "empresa", "grupo", "subgrupo", "formapag"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -14,9 +14,11 @@
 #include "reports/graficosprint.h"
 #include "reports/reports_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -183,7 +185,7 @@ protected:
         createHub(u"grafcpr"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "empresa", "tmp\\grafico",
                               "tmp\\extrate"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
     void SetUp() override

@@ -11,9 +11,11 @@
 #include "reports/graficosdata.h"
 #include "reports/reports_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -203,7 +205,7 @@ protected:
         createHub(u"graficos"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "venda", "movihst", "os",
                               "oshst", "vendadet", "dethst", "osdet", "osdethst", "tmp\\grafico"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
     void SetUp() override

@@ -12,7 +12,8 @@
 #include "reportshots.h"
 #include "stockdocs.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>

@@ -10,20 +10,14 @@
 // Alterar..., Excluir..., Gravar... or Salvar..., Cancelar... (IncluirSenha
 // and GravarDireito count). The frame's own declarations (plainVerb, Verb's
 // .name) are not button makers.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path frameSourceRoot{ZIVARA_SOURCE_DIR};
 
 // The screens that still make such buttons, and why (a name ending in "/"
 // is a folder: any file in it). A screen moved onto the frame leaves this
@@ -44,8 +38,12 @@ std::set<std::string> handMadeVerbs(const std::string& text)
     static const std::regex made(R"(\w*[bB]utton\s*\(\s*(?:[\w>.()-]+\s*,\s*)?)" + name + R"(|\{\s*)" + name
                                  + R"(\s*,|setObjectName\(\s*)" + name);
     std::set<std::string> verbs;
-    if (text.find("\"Incluir") == std::string::npos)
-        return verbs;  // no insert verb: no register bar (and a quick answer)
+    // A register bar names an insert, a save and one more verb: a text
+    // without all three makes none (and gets a quick answer).
+    const auto has = [&](const char* name) { return text.find(name) != std::string::npos; };
+    if (!has("\"Incluir") || !(has("\"Gravar") || has("\"Salvar"))
+        || !(has("\"Excluir") || has("\"Alterar") || has("\"Cancelar")))
+        return verbs;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), made); it != std::sregex_iterator(); ++it)
         for (size_t group = 1; group < it->size(); ++group)
             if ((*it)[group].matched)
@@ -66,14 +64,6 @@ bool isRegisterToolbar(const std::set<std::string>& verbs)
 {
     return verbs.count("Incluir") && verbs.count("Gravar")
         && (verbs.count("Excluir") || verbs.count("Alterar") || verbs.count("Cancelar"));
-}
-
-std::string readText(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(RegisterFrame, TheRuleKnowsAHandMadeToolbarFromADeclaredOne)
@@ -101,12 +91,12 @@ TEST(RegisterFrame, ARegisterScreenDeclaresItsToolbarOnTheFrame)
 {
     int files = 0;
     std::set<std::string> stillBeside;
-    for (const auto& entry : fs::recursive_directory_iterator(frameSourceRoot / "src")) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (file.extension != ".cpp")
             continue;
         ++files;
-        const std::string relative = fs::relative(entry.path(), frameSourceRoot).generic_string();
-        if (!isRegisterToolbar(handMadeVerbs(readText(entry.path()))))
+        const std::string& relative = file.name;
+        if (!isRegisterToolbar(handMadeVerbs(file.text)))
             continue;
         if (const std::string* exception = besideTheFrame(relative)) {
             stillBeside.insert(*exception);
@@ -116,7 +106,7 @@ TEST(RegisterFrame, ARegisterScreenDeclaresItsToolbarOnTheFrame)
                       << "\n  declare its verbs on a shell::VerbBar (shell/components/registerframe.h; "
                          "CONTRIBUTING, \"A register screen\")";
     }
-    EXPECT_GT(files, 100) << "the program's sources were not found under " << frameSourceRoot;
+    EXPECT_GT(files, 100) << "the program's sources were not found under " << structure::sourceRoot();
     // An exception that no longer holds leaves the list.
     for (const auto& [file, why] : kBesideTheFrame)
         EXPECT_TRUE(stillBeside.count(file)) << file << " is on the frame now (or gone): take it out of the exceptions";

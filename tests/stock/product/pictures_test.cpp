@@ -5,6 +5,7 @@
 #include "stock/product/pictures.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "platform/ui/filedialog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -40,7 +41,7 @@ protected:
         ui::FileDialogScript::clear();
         {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
         }
         if (value(u"select count(*) from configgr"_s) == u"0"_s)
             exec(u"insert into configgr (CaminhoFotoEstoque) values (null)"_s);
@@ -109,12 +110,12 @@ TEST_F(Pictures, AFileEndsInTheRowAsABitmapByItsNameAndLocalizarStoresOnlyItsPat
         auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(viewer);
         caption = viewer->windowTitle();
-        testing_support::keepPicture(viewer->grab(), u"estoquefoto-visualizador.png"_s);
+        testing_support::keepPicture(viewer, u"estoquefoto-visualizador.png"_s);
         viewer->reject();
     });
     click(s, u"ImFotoProduto"_s);
     EXPECT_EQ(caption, u"PARAFUSO"_s);
-    testing_support::keepPicture(s.grab(), u"estoquefoto.png"_s);
+    testing_support::keepPicture(&s, u"estoquefoto.png"_s);
 
     // Delete in the path and "Apagar Foto" empty each its own.
     QTest::keyClick(s.DbLocalFoto, Qt::Key_Delete);
@@ -175,7 +176,7 @@ TEST_F(Pictures, TheFoodPictureAsksBeforeItChangesAndStoresOnlyItsNumber)
     EXPECT_EQ(rows(u"select concat(imfast,' ',date(atualizado)) from estoque"_s), QStringList{u"5 2020-01-01"_s});
     EXPECT_EQ(s.module->Estoque.textOf(u"IMFAST"_s), u"5"_s);
     EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), 5);
-    testing_support::keepPicture(s.grab(), u"estoqueruzavir.png"_s);
+    testing_support::keepPicture(&s, u"estoqueruzavir.png"_s);
     // "Limpar" saves -1 by the product's save.
     click(s, u"BtLimparImagem"_s);
     EXPECT_EQ(value(u"select imfast from estoque"_s), u"-1"_s);
