@@ -12,6 +12,7 @@
 #include "shell/dialogs/liberasenha.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/hub/auditlog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -372,7 +373,7 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_EQ(netValue(u"select numero from nfimp"_qs), u"LOJA1VN-5/06"_qs);
     EXPECT_EQ(netValue(u"select NF from venda"_qs), u"000130"_qs);
     EXPECT_EQ(netValue(u"select group_concat(nf order by documento) from recpag"_qs), u"000130,000130"_qs);
-    EXPECT_EQ(netValue(u"select count(*) from "_qs + hub().auditTableName()
+    EXPECT_EQ(netValue(u"select count(*) from "_qs + hub().auditLog().auditTableName()
                        + u" where operacao='Númeração de Nota Fiscal' and detalhe like '%[120] para [000130]%'"_qs),
               u"1"_qs);
     // 378 and 38 layout pixels from the header's corner: 100 and 10 mm.

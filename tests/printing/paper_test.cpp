@@ -15,7 +15,8 @@
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QListWidget>
@@ -51,11 +52,11 @@ protected:
         createHub(u"ppr"_s);
         for (const char* t : {"configdp", "impdup", "configcarne", "impcarne"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
         }
         for (const char* t : {"cliente", "vendedor"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
         }
     }
     static void exec(const QString& sql, db::Connection& c)
