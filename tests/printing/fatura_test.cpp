@@ -190,9 +190,10 @@ TEST_F(Fatura, BillPrintsWhatItsViewerShows)
     const report::Prepared p = report::prepare(*form);
     const std::vector<PlacedWord> places = placesOf(p);
     ASSERT_GE(places.size(), 6u);
-    expectWordsAt(pdfWords(printer.path()), places);
+    const std::vector<PdfWord> words = pdfWords(printer.path());
+    expectWordsAt(words, places);
     // The number of the first bill 707 layout pixels from the sheet's edge.
-    const PdfWord* number = pdfWord(pdfWords(printer.path()), u"VN-7"_s);
+    const PdfWord* number = pdfWord(words, u"VN-7"_s);
     ASSERT_TRUE(number);
     EXPECT_NEAR(number->box.left(), 707 / report::kFormPixelsPerMm, 1.0);
     EXPECT_LT(paperAgainstPreview(w->rlViewer, p.paper, printer.path(), u"fatura"_s), 0.002);

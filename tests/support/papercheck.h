@@ -75,6 +75,8 @@ inline const PdfWord* pdfWord(const std::vector<PdfWord>& words, const QString& 
             return &w;
     return nullptr;
 }
+// A word is pointed to inside the list: a list that ends with the call is refused.
+const PdfWord* pdfWord(std::vector<PdfWord>&&, const QString&, int = 1) = delete;
 
 // The word of `page` reading `text` nearest to a place (left and top in
 // millimetres): null when the page has no such word.
@@ -87,6 +89,7 @@ inline const PdfWord* nearestPdfWord(const std::vector<PdfWord>& words, const QS
             best = &w;
     return best;
 }
+const PdfWord* nearestPdfWord(std::vector<PdfWord>&&, const QString&, double, double, int = 1) = delete;
 
 // Page `page` (from 1) of a PDF as pdftoppm draws it at `dpi`, in grey.
 inline QImage pdfRaster(const QString& pdf, int dpi, int page = 1)
