@@ -1,6 +1,8 @@
 // The program carries no test hook: the kill points of a posting are read
 // from the environment by the test programs alone, so the program ends at no
-// step whatever its environment says.
+// step whatever its environment says; and the options of its database
+// server are its own, none taken from the environment (a server started
+// without its grant tables would let anyone in).
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
@@ -29,10 +31,14 @@ TEST(TestHooks, NoProgramSourceReadsTheKillPoints)
         text << in.rdbuf();
         std::istringstream lines(text.str());
         std::string line;
-        for (int n = 1; std::getline(lines, line); ++n)
+        for (int n = 1; std::getline(lines, line); ++n) {
             EXPECT_EQ(line.find("ZIVARA_CRASH"), std::string::npos)
                 << fs::relative(entry.path(), programSourceRoot).string() << ":" << n
                 << " names the kill points; they live in tests/support/crashpoints.cpp";
+            EXPECT_EQ(line.find("ZIVARA_SERVER_OPTIONS"), std::string::npos)
+                << fs::relative(entry.path(), programSourceRoot).string() << ":" << n
+                << " reads server options from the environment; only the test programs give a server options of their own";
+        }
     }
     EXPECT_GT(read, 100);
 }
