@@ -228,7 +228,7 @@ TEST_F(BankReturnTest, BradescoReadsTheCnabFile)
     receivable(u"4321"_s, 80, u"2"_s, u"BRADESCO"_s);
     const QStringList memo = writeOff(ReturnLayout::Bradesco, fixtureLines(u"bradesco_return.ret"_s));
     EXPECT_TRUE(memo.contains(u" Localizado 1234"_s)) << qPrintable(memo.join(u'\n'));
-    EXPECT_TRUE(memo.contains(u" Valor Pago 50.00<>60.00 777 nada baixado"_s)) << qPrintable(memo.join(u'\n'));
+    EXPECT_TRUE(memo.contains(u" Valor Pago 50,00<>60,00 777 nada baixado"_s)) << qPrintable(memo.join(u'\n'));
     EXPECT_EQ(rows(u"select numerodocumento,tipo,valorreal from recpag where tipolancamento='NORMAL' and documento like 'VN-%' "
                    "order by recno"_s),
               (QStringList{u"1234|4|100"_s, u"0001234|2|"_s, u"777|2|"_s, u"4321|2|"_s}));
@@ -254,7 +254,7 @@ TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
         {"two open titles of one number on the line's account", {{"7777", 25, "BRADESCO", "LOJA"}, {"07777", 25, "BRADESCO", "LOJA"}},
          bradescoLine(u"7777"_s, 2500, 2500, 0, 0), " Mais de um titulo 7777 nada baixado", ""},
         {"a 999,00 title paid 30,00", {{"999", 999, "BRADESCO", "LOJA"}}, bradescoLine(u"999"_s, 3000, 3000, 0, 0),
-         " Valor Pago 30.00<>999.00 999 nada baixado", ""},
+         " Valor Pago 30,00<>999,00 999 nada baixado", ""},
         {"fee and interest of nines", {{"999", 999, "BRADESCO", "LOJA"}},
          bradescoLine(u"999"_s, 99900, 99900, Q_INT64_C(9999999999999), Q_INT64_C(9999999999999)),
          " Tarifa ou Juros maior que o titulo 999 nada baixado", ""},
@@ -356,7 +356,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_EQ(pages->currentWidget()->objectName(), u"PgRelatorioBaixa"_s);
     const QString report = s->findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s)->toPlainText();
     EXPECT_TRUE(report.contains(u" Localizado 1234"_s)) << qPrintable(report);
-    EXPECT_TRUE(report.contains(u" Valor Pago 30.00<>100.00 5678 nada baixado"_s)) << qPrintable(report);
+    EXPECT_TRUE(report.contains(u" Valor Pago 30,00<>100,00 5678 nada baixado"_s)) << qPrintable(report);
     keepPicture(s->grab(), u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
     s->close();

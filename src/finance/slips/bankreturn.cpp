@@ -124,8 +124,6 @@ bool sameAccountNumber(const QString& stored, const QString& number, const QStri
     return !digit.isEmpty() && !stored.contains(u'-') && main == number + digitsOf(digit);
 }
 
-QString returnMoney(double value) { return QString::number(value, 'f', 2); }
-
 } // namespace
 
 std::vector<ReturnAccount> BankReturn::accountsOf(const ReturnLine& line)
@@ -234,7 +232,7 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
             continue;
         }
         if (std::llround(std::abs(line->amountPaid - expected) * 100) > std::llround((line->fee + line->interest) * 100)) {
-            memo << u" Valor Pago "_s + returnMoney(line->amountPaid) + u"<>"_s + returnMoney(expected) + u' ' + line->bankNumber
+            memo << u" Valor Pago "_s + shell::FormatNumberText(line->amountPaid, 2) + u"<>"_s + shell::FormatNumberText(expected, 2) + u' ' + line->bankNumber
                         + u" nada baixado"_s;
             continue;
         }
