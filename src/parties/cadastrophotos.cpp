@@ -4,6 +4,7 @@
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "parties/photofile.h"
+#include "shell/routines/storedpictures.h"
 #include "platform/ui/form.h"
 #include "platform/db/query.h"
 #include <QGridLayout>
@@ -68,7 +69,7 @@ void TCadastroCliente::CapturarFotoClick()
     }
     if (!beginEdit(true))
         return;
-    cur().data->fieldByName(u"foto"_s).setAsBytes(photoBytes(image));
+    cur().data->fieldByName(u"foto"_s).setAsBytes(shell::storedPicture(image));
     showPhotoOfRow();
 }
 

@@ -321,7 +321,8 @@ void TCadastroCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, name, line, &error)) {
-        shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
+        if (!error.isEmpty())
+            shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
     shell::tellUser(u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)

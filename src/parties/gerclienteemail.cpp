@@ -76,7 +76,8 @@ void TGerCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, NomeLista->text(), line, &error)) {
-        shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
+        if (!error.isEmpty())
+            shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
     shell::tellUser(u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s

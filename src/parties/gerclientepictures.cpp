@@ -2,6 +2,7 @@
 // on the credit page, taken from a file or the clipboard, or cleared.
 #include "parties/gercliente.h"
 #include "parties/photofile.h"
+#include "shell/routines/storedpictures.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
 #include <QImage>
@@ -51,7 +52,7 @@ void TGerCliente::CapturarFotoClick(const QString& field)
     }
     if (!beginEdit())
         return;
-    Cliente.fieldByName(field).setAsBytes(photoBytes(image));
+    Cliente.fieldByName(field).setAsBytes(shell::storedPicture(image));
     showPictures();
 }
 

@@ -379,10 +379,33 @@ void ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector
                                   + values.join(u","_s));
 }
 
+bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QString& historico)
+{
+    // The period's payables already in the ledger for these people: a
+    // second posting would owe each commission twice.
+    QStringList people;
+    for (const ComTotal& t : totals)
+        people << db::quote(t.vendedor);
+    db::Query q(&hub_.ZivaraRede);
+    QStringList earlier;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select documento,cliente from recpag where historico="_s + db::quote(historico)
+                                         + u" and cliente in ("_s + people.join(u',') + u") order by documento"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next())
+            earlier << q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed() + u')';
+    if (earlier.isEmpty())
+        return true;
+    return shell::askYes(u", as Comissões deste período já foram lançadas no Financeiro: "_s + earlier.join(u", "_s)
+                         + u". Deseja lançar novamente ?"_s);
+}
+
 bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& historico, bool companyFromRegister)
 {
     std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
     if (totals.empty())
+        return true;
+    if (!mayPostAgain(totals, historico))
         return true;
     const QString working = shell::cfg::get(hub_.settings, shell::cfg::DataDisplay);
     const QString padrao = shell::cfg::get(hub_.settings, shell::cfg::EmpresaPadrao);
