@@ -457,7 +457,7 @@ void ComissaoTab::printAnalyticForm(const QString& caption, const QString& title
     f.subtitle = caption;
     f.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastReport = f.build();
-    showReport(&centre_, lastReport, u"V"_s);
+    showReport(&centre_, lastReport, u"V"_s, &hub_);
 }
 
 void ComissaoTab::openingChecks(bool salesDates, bool salesDatesOptional, bool paymentDates,

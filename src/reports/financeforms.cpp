@@ -936,37 +936,48 @@ LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::
     return f;
 }
 
-LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco, const QString& partyCaption)
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, const ClienteAnaliticoStyle& style)
 {
     LineForm f;
     f.paper = QPageSize::Letter;
     f.title = u"Movimentação de Produtos por Cliente"_s;
+    // With the purchase price the code columns hold the product's validity
+    // and serial, the amount its purchase value.
+    const QString codigo = style.precoCompra ? u"Validade"_s : u"Código"_s;
+    const QString fabrica = style.precoCompra ? u"Serial"_s : u"Cód Fábrica"_s;
+    const QString valor = style.precoCompra ? u"R$ Compra"_s : u"Total R$"_s;
+    const bool detailed = !style.sintetico;
     double total = 0;
+    bool first = true;
     for (const FormGroup& g : groups) {
-        f.beginGroup(partyCaption, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed());
-        FormLine head = row({{u"Código"_s, 0}, {u"Cód Fábrica"_s, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
-                             {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
-                            16, true);
-        if (!semPreco)
-            head.fields.push_back(LineForm::text(u"Total R$"_s, 166, 24, 0, true, Align::Right));
+        f.beginGroup(style.partyCaption, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed(),
+                     style.pularPagina && !first);
+        first = false;
+        FormLine head = detailed ? row({{codigo, 0}, {fabrica, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
+                                        {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
+                                       16, true)
+                                 : row({{codigo, 0}, {u"Descrição"_s, 16}, {u"Qtde"_s, 150}}, 16, true);
+        if (!style.semPreco)
+            head.fields.push_back(LineForm::text(valor, 166, 24, 0, true, Align::Right));
         head.background = bandShade(shading);
         f.add(head);
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"CodigoFornecedor"_s), 16}, {d.text(u"Nome"_s), 38},
-                              {d.text(u"Documento"_s), 100}, {d.text(u"NF"_s), 118}, {d.text(u"Data"_s), 134}});
+            FormLine l = detailed ? row({{d.text(u"Codigo"_s), 0}, {d.text(u"CodigoFornecedor"_s), 16}, {d.text(u"Nome"_s), 38},
+                                         {d.text(u"Documento"_s), 100}, {d.text(u"NF"_s), 118}, {d.text(u"Data"_s), 134}})
+                                  : row({{d.text(u"Codigo"_s), 0}, {d.text(u"Nome"_s), 16}});
             l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 150, 14, 0, false, Align::Right));
-            if (!semPreco)
+            if (!style.semPreco)
                 addAmount(l, d.number(u"TotalVenda"_s), 166, 24);
             f.add(l);
         }
         FormLine foot = row({{u"Total:"_s, 134}}, 16, true);
         foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 150, 14, 0, true, Align::Right));
-        if (!semPreco)
+        if (!style.semPreco)
             addAmount(foot, g.master.number(u"ValorSaida"_s), 166, 24, 0, true);
         f.add(foot);
         total += g.master.number(u"ValorSaida"_s);
     }
-    if (!semPreco) {
+    if (!style.semPreco) {
         f.summary = row({{u"Total Geral:"_s, 134}}, 30, true, 6);
         addAmount(f.summary, total, 166, 24, 0, true);
     }

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -460,6 +461,16 @@ FinanceFilterInput FinanceTab::readFilterInput(const QString& entryKind) const
 {
     FinanceFilterInput in;
     in.entryKind = entryKind;
+    // A report of another tab (the sales by city) takes the customer
+    // fields alone: the ledger's kinds, periods and their refusals are this
+    // tab's own, and its caption stays the other tab's.
+    const auto* pages = centre_.findChild<QTabWidget*>(u"Rel"_s);
+    in.financeTab = !pages || pages->currentWidget() == this;
+    if (!in.financeTab) {
+        in.caption = centre_.filter().textoFiltro;
+        if (auto* city = centre_.findChild<QLineEdit*>(u"EdCidade"_s))
+            in.cidadeEstoque = {city->text(), city->isVisibleTo(centre_.stockTab())};
+    }
     in.workingDate = shell::cfg::get(hub_.settings, shell::cfg::DataDisplay);
     in.typesVisible = shown(u"CbTipo"_s);
     in.types = financeChecks(c<QListWidget>(u"CbTipo"_s));

@@ -596,7 +596,7 @@ void TGraficos::ImprimirCPR()
     }
     form.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastPrint = form.build();
-    showReport(this, lastPrint, u"V"_s);
+    showReport(this, lastPrint, u"V"_s, &hub_);
 }
 
 void TGraficos::ImprimirEstoque()
@@ -670,7 +670,7 @@ void TGraficos::ImprimirEstoque()
     }
     form.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastPrint = form.build();
-    showReport(this, lastPrint, u"V"_s);
+    showReport(this, lastPrint, u"V"_s, &hub_);
 }
 
 } // namespace reports::internal

@@ -1,4 +1,5 @@
 #include "reports/productmovement.h"
+#include "reports/output.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -356,7 +357,7 @@ void RelMovimentoProdutoSintetico(TMenuRelatorio& centre)
     auto form = movimentacaoSintetica(hub, centre, ticked, saldo);
     centre.DuracaoRelatorio();
     centre.lastGeneric = form;
-    printing::PreVisualizaNovo(&centre, form, u"V"_s, {}, {}, nullptr, &hub);
+    showReport(&centre, form, u"V"_s, &hub);
     centre.Restaurar();
 }
 

@@ -61,7 +61,7 @@ void openOrdered(TMenuRelatorio& centre, const QString& dataset, const QString& 
         return;
     shell::HubContext& hub = centre.hub();
     hub.sql().OpenQueryRetrying(*rows, *(rows->connection() ? rows->connection() : &hub.ZivaraRede),
-                                data.sqlOf(dataset) + u" order by "_s + order, true);
+                                data.sqlOf(dataset, order), true);
 }
 
 } // namespace
