@@ -160,7 +160,7 @@ LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading)
                 f.add(head);
                 data.RelacaoImpressao(u"TotPri"_s);
                 for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
-                    FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 12}});
+                    FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 12}}, 96);
                     addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
                     addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
                     f.add(c);
@@ -410,7 +410,8 @@ LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading)
             f.add(row({{u"R$ Previsto"_s, 120}, {u"R$ Realizado"_s, 150}}, 30, true));
             data.RelacaoImpressao(u"TotPri"_s);
             for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
-                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}});
+                // The account's whole name, up to its amounts.
+                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}}, 100);
                 addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
                 addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
                 f.add(c);
@@ -732,7 +733,8 @@ LineForm comparativoVendas(const std::vector<FormGroup>& groups, bool shading, c
         head.background = bandShade(shading);
         f.add(head);
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"NF"_s), 0}, {d.text(u"Nome"_s), 18}, {d.text(u"Descricao"_s), 60}});
+            // The product's name up to its quantity.
+            FormLine l = row({{d.text(u"NF"_s), 0}, {d.text(u"Nome"_s), 18}, {d.text(u"Descricao"_s), 60}}, 52);
             l.fields.push_back(LineForm::text(d.text(u"QtdeSaida"_s), 114, 16, 0, false, Align::Right));
             l.fields.push_back(LineForm::text(d.text(u"Unidade"_s), 132, 10));
             addAmount(l, d.number(u"PrecoVenda"_s), 142, 22);

@@ -195,11 +195,12 @@ std::vector<GenericLayout> buildLayouts()
                       {2, {u"Valor Previsto R$"_s, u"ValorPrevisto"_s, 90, u"NR"_s}}, {3, {u"Valor Real R$"_s, u"ValorReal"_s, 80, u"NR"_s}}},
                      {under(u"ValorPrevisto"_s, 2), under(u"ValorReal"_s, 3)}, totalColon));
     t.push_back(rule(8, L, {u"Extrato Sintético por Funcionário"_s}, u"ReceTmp"_s,
-                     {{1, {u"Funcionário"_s, u"cliente"_s, 200, {}}}, {2, {u"Cargo"_s, u"formapagamento"_s, 80, {}}},
-                      {3, {u"Salário"_s, u"valorreal"_s, 50, u"NR"_s}}, {4, {u"Comissão"_s, u"entradaprevista"_s, 60, u"NR"_s}},
-                      {5, {u"Adiantamento"_s, u"saidaprevista"_s, 70, u"NR"_s}}, {6, {u"Débitos"_s, u"saidarealizada"_s, 50, u"R"_s}},
-                      {7, {u"Saldo (+)"_s, u"saldodata"_s, 60, u"R"_s}}, {8, {u"Saldo (-)"_s, u"multa"_s, 60, u"NR"_s}},
-                      {9, {u"Ajustar"_s, u"SaldoAcumulado"_s, 80, u"R"_s}}},
+                     // Every amount with its two decimals, each column as wide as a thousand is.
+                     {{1, {u"Funcionário"_s, u"cliente"_s, 170, {}}}, {2, {u"Cargo"_s, u"formapagamento"_s, 70, {}}},
+                      {3, {u"Salário"_s, u"valorreal"_s, 65, u"NR"_s}}, {4, {u"Comissão"_s, u"entradaprevista"_s, 60, u"NR"_s}},
+                      {5, {u"Adiantamento"_s, u"saidaprevista"_s, 70, u"NR"_s}}, {6, {u"Débitos"_s, u"saidarealizada"_s, 60, u"NR"_s}},
+                      {7, {u"Saldo (+)"_s, u"saldodata"_s, 65, u"NR"_s}}, {8, {u"Saldo (-)"_s, u"multa"_s, 65, u"NR"_s}},
+                      {9, {u"Ajustar"_s, u"SaldoAcumulado"_s, 65, u"NR"_s}}},
                      {under(u"saldodata"_s, 7), under(u"multa"_s, 8)}, totalColon));
     t.push_back(rule(9, L, {u"Relação de Custódia Super Sintética"_s}, u"Moviment"_s,
                      {{1, {u"Código"_s, u"Codigo"_s, 80, {}}}, {2, {u"Cód Fabrica"_s, u"CodigoFornecedor"_s, 130, u"7"_s}},

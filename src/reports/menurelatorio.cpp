@@ -356,6 +356,9 @@ void TMenuRelatorio::loadCompanies()
             item->setCheckState(Qt::Checked);
             baixa->addItem(q.textOf(u"DESCRICAO"_s));
         }
+    // No write-off company until one is chosen: a company taken by default
+    // would leave the other companies' exits out of the movement reports.
+    baixa->setCurrentIndex(-1);
 }
 
 void TMenuRelatorio::DefineForm()

@@ -324,6 +324,7 @@ void RelMovimentoProdutoSuperSintetico(TMenuRelatorio& centre)
     if (!lines.isEmpty())
         fillSuperSynthetic(hub, moviment, lines);
     centre.data().open(u"Moviment"_s);
+    centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, u"Movimentação de Produtos Super Sintética"_s, u"1N"_s);
     centre.Restaurar();
 }
