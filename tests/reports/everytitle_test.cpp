@@ -44,6 +44,9 @@ using namespace Qt::StringLiterals;
 using reports::internal::TMenuRelatorio;
 
 namespace {
+// The names of this file stay its own when the test files are compiled in
+// one batch.
+namespace everytitle {
 
 // What a case does to its tab after its title and model are chosen.
 using Panel = std::function<void(QWidget& screen)>;
@@ -63,6 +66,7 @@ struct TitleCase {
     // column `x`), in text order, read as its print.
     QString result = {};
     const char* answer = nullptr;  // to the question the run asks first
+    int pages = 0;                 // the pages the print takes at least
 };
 
 template <class T>
@@ -212,6 +216,18 @@ const QList<TitleCase>& cases()
         {"Estoque", "Movimentação por Cliente", "RdEstoqueAnalitico",
          {u"Cliente +JOAO"_s, u"Código +Cód Fábrica"_s, u"P2 .*000102 +NF000102 .* 3 +60,00"_s, u"Total: +4 +80,00"_s,
           u"Cliente +MARIA"_s, u"Total: +14 +145,00"_s}},
+        // With the purchase price the code columns hold the validity (by the
+        // line's lot) and the lot; each customer on a page of its own.
+        {"Estoque", "Movimentação por Cliente", "RdEstoqueAnalitico",
+         {u"Cliente +JOAO"_s, u"Validade +Serial .* R\\$ Compra"_s, u"Cliente +MARIA"_s, u"28/03/26 +L1 +AGUA .*000101 .* 100,00"_s},
+         {u"Cód Fábrica"_s, u"Total R\\$"_s},
+         {},
+         [](QWidget& s) { tick(s, "CbEstilo", {u"Produto"_s, u"Serviço"_s, u"Matéria Prima"_s, u"Preço de Compra"_s,
+                                               u"Pular Pagina por Cliente"_s}); },
+         {},
+         {},
+         nullptr,
+         3},
         {"Estoque", "Movimentação por Cliente", "RdSuperSintetico", {u"MARIA .* 145,00"_s}},
         {"Estoque", "Movimentação por Fornecedor", "", {u"DISTRIB"_s, u"P1 .* 20 +100,00"_s}},
         {"Estoque", "Movimentação por Fornecedor", "RdSuperSintetico", {u"DISTRIB .* 180,00"_s}},
@@ -270,7 +286,10 @@ const QList<TitleCase>& cases()
           u"PEDRO .*000103-F1"_s}},
         {"Financeiro", "Inadimplência por Vendedor", "",
          {u"Vend/Func.*ANA"_s, u"MARIA .*000104-F1"_s, u"Vend/Func.*BRUNO"_s, u"JOAO .*000102-F1"_s}},
-        {"Financeiro", "Master + Principal + Secundário", "", {u"ADMINISTRATIVO"_s}},
+        // The administration's master carries its whole name.
+        {"Financeiro", "Master + Principal + Secundário", "",
+         {u"^ADMINISTRATIVO$"_s, u"ALUGUEL +-500,00 +-500,00"_s, u"TOTAL +ADMINISTRATIVO +-500,00 +-500,00"_s,
+          u"^OPERACIONAL$"_s, u"VENDA DE PRODUTOS +235,00 +100,00"_s, u"TOTAL +OPERACIONAL +-399,50 +-200,00"_s}},
         {"Financeiro", "Pagamento de Funcionário", "CprSintetico",
          {u"ANA .*1\\.000,00 +150,00 +-300,00 +-55,50 +800,00 .*94,50$"_s,
           u"BRUNO .*800,00 +80,00 +0,00 +-20,00 +860,00 .*60,00$"_s}},
@@ -459,6 +478,7 @@ protected:
                  {{u"P1"_s, 3, 10}, {u"P3"_s, 1, 15}});
         exec(u"update %1.venda set CupomFiscal='000456' where Numero='000104'"_s);
         exec(u"update %1.venda set Comissao=5 where tipo='1'"_s);
+        exec(u"update %1.vendadet set Lote='L1' where Numero='000101'"_s);
         document(u"venda"_s, u"000201"_s, u"LOJA"_s, u"2"_s, u"2026-03-02"_s, u"DISTRIB"_s, {}, {{u"P1"_s, 20, 5}, {u"P2"_s, 10, 8}});
         document(u"os"_s, u"000301"_s, u"LOJA"_s, u"0"_s, u"2026-03-15"_s, u"JOAO"_s, u"BRUNO"_s, {{u"P2"_s, 1, 20}});
         document(u"venda"_s, u"000401"_s, u"LOJA"_s, u"3"_s, u"2026-03-25"_s, u"MARIA"_s, u"ANA"_s, {});
@@ -688,6 +708,8 @@ protected:
         if (t.box.isEmpty() && t.result.isEmpty() && QString::fromUtf8(t.tab) != u"Especial"_s
             && QString::fromUtf8(t.tab) != u"Gráficos"_s)
             EXPECT_FALSE(out.audit.isEmpty()) << "no audit line";
+        if (t.pages > 0)
+            EXPECT_GE(out.report ? out.report->pageCount() : 0, t.pages);
         if (!t.audit.isEmpty())
             EXPECT_TRUE(out.audit.contains(t.audit)) << t.audit.toStdString() << " not in " << out.audit.toStdString();
     }
@@ -760,4 +782,5 @@ INSTANTIATE_TEST_SUITE_P(Tabs, EveryTitle,
                                            Slice{"Especial"}, Slice{"Gráficos"}),
                          sliceName);
 
+} // namespace everytitle
 } // namespace
