@@ -155,6 +155,7 @@ TEST_F(ReportCentre, ATitleClickedTakesItsPanel)
     }
     EXPECT_EQ(c<QLineEdit>(u"A"_s)->text(), u"80"_s);
     EXPECT_FALSE(hidden(u"CbGrupo"_s));
+    keepPicture(centre.grab(), u"centre-curva-abc.png"_s);
     QString ran;
     TMenuRelatorio::registerRoutine(u"RelCurvaAbcProduto"_s, [&](TMenuRelatorio& run, const QString&) {
         ran = run.selectedTitle() + u" "_s + run.findChild<QLineEdit*>(u"B"_s)->text();
