@@ -108,6 +108,13 @@ ComissaoTab::ComissaoTab(shell::HubContext& hub, TMenuRelatorio& centre, QWidget
     build();
     findChild<QListWidget*>(u"TipoComissao"_s)->setCurrentRow(0);
     EscolhaPeriodo();
+    // The customers' payments of the working month, as the sales are: the
+    // kinds that check these dates find them filled, shown or not.
+    QDate working = QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    if (!working.isValid())
+        working = QDate::currentDate();
+    findChild<QLineEdit*>(u"InicioGerarFinanceiro"_s)->setText(u"01/"_s + working.toString(u"MM/yyyy"_s));
+    findChild<QLineEdit*>(u"FimGerarFinanceiro"_s)->setText(working.toString(u"dd/MM/yyyy"_s));
 }
 
 void ComissaoTab::build()
@@ -480,7 +487,7 @@ void ComissaoTab::printAnalyticForm(const QString& caption, const QString& title
     f.subtitle = caption;
     f.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastReport = f.build();
-    showReport(&centre_, lastReport, u"V"_s);
+    showReport(&centre_, lastReport, u"V"_s, &hub_);
 }
 
 void ComissaoTab::openingChecks(bool salesDates, bool salesDatesOptional, bool paymentDates,
