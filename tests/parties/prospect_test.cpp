@@ -130,7 +130,7 @@ TEST_F(Prospects, ASaveRefusesWhatTheRulesRefuseAndStoresTheRest)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     EXPECT_EQ(s.CliPot.textOf(u"TipoCli"_s), u"BOM"_s);
     // The trade name fills the empty legal name, upper-cased.
     typeCell(s, u"Fantasia"_s, u"ana"_s);
@@ -188,7 +188,7 @@ TEST_F(Prospects, ATypedFieldFillsItsCompanionsOrSaysWhyNot)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     auto type = [&](const char* field, const QString& text) {
         QWidget* w = s.edits.value(QString::fromLatin1(field));
         auto* e = qobject_cast<QLineEdit*>(w);
