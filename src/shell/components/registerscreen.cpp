@@ -393,7 +393,7 @@ void RegisterScreen::refuse(const Refusal& refusal)
     }
     QLineEdit* e = edit(refusal.field);
     const int column = r.model && !refusal.field.isEmpty() ? r.model->columnOf(refusal.field) : -1;
-    if (e && !refusal.page.isEmpty()) {
+    if (e && (!refusal.page.isEmpty() || column < 0)) {
         if (r.pages)
             for (int i = 0; i < r.pages->count(); ++i)
                 if (r.pages->tabText(i) == refusal.page || r.pages->widget(i)->objectName() == refusal.page

@@ -128,7 +128,8 @@ struct RegisterHooks {
     // left); none: RegisterScreen::setFieldText.
     std::function<void(const QString& field, const QString& text)> typed;
     // Where a refusal takes the user; none: its edit on its page when the
-    // refusal names a page, else its grid column.
+    // refusal names a page (or the grid has no such column), else its grid
+    // column.
     std::function<void(const Refusal&)> focus;
     // A new row appended (its defaults come from the dataset's afterInsert).
     std::function<void()> inserted;
