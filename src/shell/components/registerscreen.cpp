@@ -51,12 +51,13 @@ int RegisterScreen::add(Register r)
     if (db::Query* data = registers_.back().data) {
         // Only the frame's insert (or the grid of an empty list, where the
         // insert is offered) appends a row.
-        data->events.beforeInsert = [this, index](db::Query& d) {
-            if (inserting_)
-                return;
+        data->events.beforeInsert = [this, index, before = data->events.beforeInsert](db::Query& d) {
             const QString verb = bar_->nameOf(Standard::Insert);
-            if (!(index == active_ && d.isEmpty() && !verb.isEmpty() && bar_->usable(verb) && may(Standard::Insert)))
+            if (!inserting_ && !(index == active_ && d.isEmpty() && !verb.isEmpty() && bar_->usable(verb) && may(Standard::Insert)))
                 ui::quietAbort();
+            // What the screen's data module does before a new row.
+            if (before)
+                before(d);
         };
     }
     if (active_ < 0)
