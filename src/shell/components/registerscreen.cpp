@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <utility>
 
 namespace shell {
 
@@ -48,7 +49,7 @@ int RegisterScreen::add(Register r)
     registers_.push_back(std::move(r));
     states_.push_back(EditState::Browse);
     const int index = int(registers_.size()) - 1;
-    if (db::Query* data = registers_.back().data) {
+    if (db::Query* data = registers_.back().data; data && !registers_.back().on.appending) {
         // Only the frame's insert (or the grid of an empty list, where the
         // insert is offered) appends a row.
         data->events.beforeInsert = [this, index, before = data->events.beforeInsert](db::Query& d) {
@@ -79,7 +80,7 @@ void RegisterScreen::activate(int index)
     if (r.data)
         bar_->follow(*r.data);
     else
-        bar_->setState(states_[size_t(index)]);
+        bar_->setState(r.record ? states_[size_t(index)] : EditState::Browse);
 }
 
 bool RegisterScreen::rightHeld(const QStringList& rights) const
@@ -136,7 +137,25 @@ void RegisterScreen::tell(const QString& text, const QString& kind)
 bool RegisterScreen::editingOf(int index) const
 {
     const Register& r = registers_.at(size_t(index));
-    return r.data ? db::editing(*r.data) : states_[size_t(index)] != EditState::Browse;
+    return r.record ? states_[size_t(index)] != EditState::Browse : r.data && db::editing(*r.data);
+}
+
+bool RegisterScreen::closed(const Register& r) const { return !r.record && (!r.data || !r.data->isOpen()); }
+
+void RegisterScreen::setData(int index, db::Query* data)
+{
+    Register& r = at(index);
+    if (r.data == data)
+        return;
+    if (index == active_ && r.data)
+        r.data->events.stateChanged = nullptr;
+    r.data = data;
+    if (index != active_)
+        return;
+    if (data)
+        bar_->follow(*data);
+    else
+        bar_->setState(EditState::Browse);
 }
 
 bool RegisterScreen::editing() const { return active_ >= 0 && editingOf(active_); }
@@ -144,13 +163,13 @@ bool RegisterScreen::editing() const { return active_ >= 0 && editingOf(active_)
 bool RegisterScreen::inserting() const
 {
     const Register& r = registers_.at(size_t(active_));
-    return r.data ? r.data->state() == db::DatasetState::Insert : states_[size_t(active_)] == EditState::Insert;
+    return r.record ? states_[size_t(active_)] == EditState::Insert : r.data && r.data->state() == db::DatasetState::Insert;
 }
 
 void RegisterScreen::setState(EditState state)
 {
     states_[size_t(active_)] = state;
-    if (!current().data)
+    if (current().record)
         bar_->setState(state);
     if (state != EditState::Edit)
         storedName_.clear();
@@ -169,7 +188,7 @@ QString RegisterScreen::storedName() const
 bool RegisterScreen::mayRun(Standard verb)
 {
     Register& r = current();
-    if (r.data && !r.data->isOpen())
+    if (closed(r))
         return false;
     if (!may(verb)) {
         tell(verb == Standard::Insert ? r.refusals.insert : r.refusals.remove);
@@ -195,19 +214,34 @@ void RegisterScreen::insert()
     if (r.grid)
         r.grid->setFocus();
     storedName_.clear();
-    if (r.data) {
+    if (!r.record) {
         inserting_ = true;
         struct Back {
             bool& flag;
             ~Back() { flag = false; }
         } back{inserting_};
+        // A dataset that guards its rows by itself takes the frame's own
+        // handler while the frame appends.
+        std::function<void(db::Query&)> guard;
+        if (r.on.appending)
+            guard = std::exchange(r.data->events.beforeInsert, r.on.appending);
+        struct Guard {
+            db::Query* data;
+            std::function<void(db::Query&)>& guard;
+            bool swapped;
+            ~Guard()
+            {
+                if (swapped)
+                    data->events.beforeInsert = std::move(guard);
+            }
+        } restore{r.data, guard, bool(r.on.appending)};
         r.data->append();
     } else {
         setState(EditState::Insert);
     }
     if (r.on.inserted)
         r.on.inserted();
-    if (!r.data)
+    if (r.record)
         return;
     if (r.model)
         r.model->reload();
@@ -221,7 +255,7 @@ bool RegisterScreen::beginEdit(bool ask)
     Register& r = current();
     if (editing())
         return true;
-    if (r.data && (!r.data->isOpen() || !r.data->currentRow()))
+    if (!r.record && (closed(r) || !r.data->currentRow()))
         return false;
     if (!may(Standard::Alter)) {
         tell(r.refusals.alter, r.refusals.alterKind);
@@ -232,7 +266,7 @@ bool RegisterScreen::beginEdit(bool ask)
         show();
         return false;
     }
-    if (r.data) {
+    if (!r.record) {
         r.data->edit();
         storedName_ = r.nameField.isEmpty() ? QString() : r.data->textOf(r.nameField);
     } else {
@@ -257,7 +291,8 @@ bool RegisterScreen::save()
 {
     Register& r = current();
     // What is being typed is taken first: the toolbar takes no focus.
-    ui::takeTypedText(screen_);
+    if (r.takesTyping)
+        ui::takeTypedText(screen_);
     if (r.on.beforeSave && !r.on.beforeSave())
         return false;
     if (!editing())
@@ -274,7 +309,7 @@ bool RegisterScreen::save()
     std::optional<Refusal> failure;
     if (r.rules.save)
         failure = r.rules.save();
-    else if (r.data)
+    else if (!r.record)
         r.data->post();
     if (failure) {
         refuse(*failure);
@@ -287,7 +322,7 @@ bool RegisterScreen::save()
         return false;
     }
     storedName_.clear();
-    if (!r.data)
+    if (r.record)
         setState(EditState::Browse);
     if (r.on.saved)
         r.on.saved(isNew);
@@ -296,19 +331,17 @@ bool RegisterScreen::save()
 
 void RegisterScreen::dropEdit(Register& r)
 {
-    if (r.data) {
-        if (db::editing(*r.data))
-            r.data->cancel();
-    } else {
+    if (r.record)
         setState(EditState::Browse);
-    }
+    else if (r.data && db::editing(*r.data))
+        r.data->cancel();
     storedName_.clear();
 }
 
 void RegisterScreen::cancel()
 {
     Register& r = current();
-    if (r.data && !r.data->isOpen())
+    if (closed(r))
         return;
     if (editing() && !bar_->confirmCancel())
         return;
@@ -336,7 +369,7 @@ bool RegisterScreen::askRemoval(const Register& r)
 void RegisterScreen::remove()
 {
     Register& r = current();
-    if (!mayRun(Standard::Remove) || (!r.rules.mayRemove && r.data && r.data->isEmpty()) || !askRemoval(r))
+    if (!mayRun(Standard::Remove) || (!r.record && r.data->isEmpty()) || !askRemoval(r))
         return;
     if (inserting()) {
         // A row never stored goes as a cancel does.
@@ -348,7 +381,7 @@ void RegisterScreen::remove()
             refuse(*refusal);
             return;
         }
-    } else if (r.data) {
+    } else if (!r.record) {
         dropEdit(r);
         r.data->remove();
     }

@@ -143,11 +143,19 @@ struct RegisterHooks {
     std::function<void(const QString& kept)> reread;
     std::function<void()> cancelled;
     std::function<void()> removed;
+    // The dataset's before-insert while the frame appends, where the dataset
+    // guards its rows by itself (its own handler refuses the other appends);
+    // none: the frame guards the dataset.
+    std::function<void(db::Query&)> appending;
 };
 
 // One register of a screen: its dataset and what shows it.
 struct Register {
-    db::Query* data = nullptr;  // none: the screen's own record (RegisterScreen::setState)
+    // The dataset (none while no dataset is open: the verbs do nothing).
+    db::Query* data = nullptr;
+    // A register of the screen's own record, no dataset: the screen tells
+    // its state (RegisterScreen::setState).
+    bool record = false;
     QTableView* grid = nullptr;
     ui::QueryGridModel* model = nullptr;
     QTabWidget* pages = nullptr;
@@ -158,6 +166,10 @@ struct Register {
     QString nameField;
     // The grid column a new row starts in; none: the first.
     std::function<int()> startColumn;
+    // A save first takes what is being typed in the focused edit (the
+    // toolbar takes no focus); false where the grid commits its cells by
+    // its own keys.
+    bool takesTyping = true;
     // How a field's text is shown in its edit; none: as the dataset reads it.
     std::function<QString(const QString& field, const QString& text)> display;
     RegisterRights rights;
@@ -207,6 +219,8 @@ public:
     bool inserting() const;
     // A record register's state (the screen's own record, no dataset).
     void setState(EditState state);
+    // The dataset a register shows now (a screen of several tables).
+    void setData(int index, db::Query* data);
 
     // The row's name as stored: kept when its edit began (empty on a new row).
     QString storedName() const;
@@ -240,6 +254,7 @@ protected:
 
 private:
     bool rightHeld(const QStringList& rights) const;
+    bool closed(const Register& r) const;
     // An insert or a removal may run: the dataset open, the right held (else
     // told), the rules' check passed (else shown).
     bool mayRun(Standard verb);
