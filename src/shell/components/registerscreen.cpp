@@ -41,7 +41,8 @@ RegisterScreen::RegisterScreen(HubContext& hub, QWidget* screen, const QString& 
         if (v.standard != Standard::None && !v.action)
             v.action = standardAction(this, v.standard);
     bar_ = new VerbBar(hub, screen, barName, std::move(verbs), look);
-    screen->installEventFilter(this);
+    // The bar may stand on a panel of the screen: its window is the one closed.
+    screen->window()->installEventFilter(this);
 }
 
 int RegisterScreen::add(Register r)
@@ -207,7 +208,9 @@ void RegisterScreen::insert()
     Register& r = current();
     if (!mayRun(Standard::Insert))
         return;
-    if (editing() && !save())
+    // A dataset's pending row is saved first; a record register's new row
+    // takes what its screen holds.
+    if (!r.record && editing() && !save())
         return;
     if (r.ask.insertText && !askYes(r.ask.insertText(), r.ask.mode))
         return;
@@ -292,7 +295,7 @@ bool RegisterScreen::save()
     Register& r = current();
     // What is being typed is taken first: the toolbar takes no focus.
     if (r.takesTyping)
-        ui::takeTypedText(screen_);
+        ui::takeTypedText(screen_->window());
     if (r.on.beforeSave && !r.on.beforeSave())
         return false;
     if (!editing())
@@ -537,7 +540,7 @@ bool RegisterScreen::mayClose()
 
 bool RegisterScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == screen_ && event->type() == QEvent::Close && !mayClose()) {
+    if (watched == screen_->window() && event->type() == QEvent::Close && !mayClose()) {
         event->ignore();
         return true;
     }
