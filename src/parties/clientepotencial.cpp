@@ -193,7 +193,9 @@ bool TClientePotencial::prepare(const QString& mode, const QString& name, const 
     Imprimir->setVisible(hub_.rights().UserHasRight(u"clientepotencialimprimir"_s));
     AgendaVisita->setEnabled(hub_.rights().UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
     Converter->setEnabled(hub_.rights().UserHasRight(u"clientepotencialconverter"_s));
-    StandBy->setEnabled(origin != u"Movimento"_s);
+    // The screens that open the register for one prospect (the movement
+    // document, the customer account) disable both.
+    StandBy->setEnabled(origin.isEmpty());
     DbgCliente->setColumnHidden(2, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
 
     fillLists();

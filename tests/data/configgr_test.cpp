@@ -255,6 +255,10 @@ TEST_F(ConfigRows, DefaultRowsHoldTheirValues)
         {"configgr", "servicotitulo", QStringLiteral("Nota de Serviço")},
         {"configgr", "metodocalculopercentual", QStringLiteral("P")},
         {"configgr", "jurosmora", QString()},
+        // A sale's payment goes to the seeded cash account, centre and plan.
+        {"configgr", "vendacontacliente", QStringLiteral("CAIXA")},
+        {"configgr", "vendacustoprincipal", QStringLiteral("VENDAS")},
+        {"configgr", "vendacustosecundario", QStringLiteral("VENDA DE PRODUTOS")},
         {"configgrl", "etqcoluna", QStringLiteral("3")},
         {"configgrl", "alturaetiqueta", QStringLiteral("94")},
         {"configgrl", "distancialinhas", QStringLiteral("0")},

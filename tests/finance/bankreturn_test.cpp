@@ -187,7 +187,7 @@ TEST_F(BankReturnTest, BradescoMatchesNumberAndValueFromTheCnabFile)
     receivable(u"4321"_s, 80);
     const QStringList memo = writeOff(ReturnLayout::Bradesco, fixtureLines(u"bradesco_return.ret"_s));
     EXPECT_TRUE(memo.contains(u" Localizado 1234"_s)) << qPrintable(memo.join(u'\n'));
-    EXPECT_TRUE(memo.contains(u" Valor Previsto 50.00<>60.00"_s));
+    EXPECT_TRUE(memo.contains(u" Valor Previsto 50,00<>60,00"_s));
     EXPECT_EQ(rows(u"select numerodocumento,tipo,valorreal from recpag where tipolancamento='NORMAL' and documento like 'VN-%' "
                    "order by recno"_s),
               (QStringList{u"1234|4|100"_s, u"0001234|2|"_s, u"777|2|"_s, u"4321|2|"_s}));

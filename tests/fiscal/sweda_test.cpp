@@ -149,8 +149,8 @@ TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
 {
     serverExec(QStringLiteral("delete from %1.cliente").arg(db));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
-                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP'),"
-                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233344','SP')")
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000195','','SP'),"
+                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233396','SP')")
                                .arg(db)));
     h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
     h().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
@@ -158,9 +158,9 @@ TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
         const char* customer;
         QString document, address, district;
     } cases[] = {
-        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000199"), QStringLiteral("End:RUA DAS FLORES 10"),
+        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000195"), QStringLiteral("End:RUA DAS FLORES 10"),
          QStringLiteral("Bai:CENTRO")},
-        {"ANA", QStringLiteral("CPF:11122233344"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
+        {"ANA", QStringLiteral("CPF:11122233396"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
         {"NINGUEM", QStringLiteral("CPF:"), QStringLiteral("End:"), QStringLiteral("Bai:")},
     };
     for (const auto& c : cases) {

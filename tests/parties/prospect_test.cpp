@@ -459,11 +459,14 @@ TEST_F(Prospects, StandByParksTheProspectEveryTime)
     s.StandBy->click();
     EXPECT_EQ(texts(), QStringList{u"JOAO, não existem dados para serem convertidos !!!"_s});
 
-    // From the document screen there is no stand-by.
-    TClientePotencial fromDocuments(hub());
-    fromDocuments.prepare({}, {}, u"Movimento"_s);
-    EXPECT_FALSE(fromDocuments.StandBy->isEnabled());
-    EXPECT_FALSE(fromDocuments.AgendaVisita->isEnabled());
+    // From the document screen and from the customer account there is no
+    // stand-by and no visit.
+    for (const QString& origin : {u"Movimento"_s, u"VidaCliente"_s}) {
+        TClientePotencial from(hub());
+        from.prepare(u"Modal"_s, {}, origin);
+        EXPECT_FALSE(from.StandBy->isEnabled()) << qPrintable(origin);
+        EXPECT_FALSE(from.AgendaVisita->isEnabled()) << qPrintable(origin);
+    }
 }
 
 TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)

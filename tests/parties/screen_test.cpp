@@ -738,8 +738,8 @@ TEST_F(Register, TheMenuButtonOpensTheListNotANewCustomerNamedByItsMode)
 {
     exec(u"insert into `%1`.cliente (fantasia,nome) values ('ANA','ANA SILVA')"_s);
     parties::registerScreens();
-    // The main menu hands the opener its launch pattern alone.
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGerCliente.EditarCliente"_s, {u"N"_s}));
+    // The main menu gives the opener no arguments.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGerCliente.EditarCliente"_s, {}));
     TGerCliente* s = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* found = dynamic_cast<TGerCliente*>(w); found && found->isVisible())

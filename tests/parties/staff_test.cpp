@@ -275,8 +275,8 @@ TEST_F(Staff, TheMenuAndTheCustomersSalespersonLabelOpenTheList)
                 found = s;
         return found;
     };
-    // The main menu hands its launch pattern alone.
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TCadastroCliente.EditarFuncionario"_s, {u"C"_s}));
+    // The main menu gives no arguments.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TCadastroCliente.EditarFuncionario"_s, {}));
     TCadastroCliente* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->mode(), TCadastroCliente::Mode::Staff);

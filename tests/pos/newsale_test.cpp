@@ -29,7 +29,7 @@ TEST_F(NewSale, EverySaleTakesTheDefaultCustomersStateRateWithoutAFailingStateme
 {
     exec(QStringLiteral("insert into estado (codigo,ICMSVENDA) values ('SE',12)"));
     exec(QStringLiteral("insert into cliente (Fantasia,CGC,INSCRICAOESTADUAL,UF) values "
-                        "('MERCADO BOM','12345678000199','123','SE'),('CONSUMIDOR','','','SE')"));
+                        "('MERCADO BOM','12345678000195','123','SE'),('CONSUMIDOR','','','SE')"));
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 10);
     exec(QStringLiteral("update estoque set CobrarIcms='T', Icms=0"));
     exec(QStringLiteral("update tributo set ICMS=17 where codigo='00'"));

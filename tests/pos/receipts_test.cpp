@@ -275,7 +275,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
 {
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
-    exec(QStringLiteral("update cliente set CPF='.   .  -', CGC='12.345.678/0001-90', InscricaoEstadual='123', "
+    exec(QStringLiteral("update cliente set CPF='.   .  -', CGC='12.345.678/0001-95', InscricaoEstadual='123', "
                         "Apelido='JOAO'"));
     exec(QStringLiteral("update vendadet set VlDesconto=1 where Codigo='00010'"));
     b->settings().caixaviasvenda = 2;
@@ -291,7 +291,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
     EXPECT_EQ(out[first + 5], QStringLiteral(" Reimpressao"));
     EXPECT_EQ(out[second + 5], QStringLiteral(" "));
     EXPECT_FALSE(out.join(u'\n').contains(QStringLiteral("CPF:")));
-    EXPECT_TRUE(out.contains(QStringLiteral("Contato :JOAO (CNPJ:12.345.678/0001-90) (Insc:123)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Contato :JOAO (CNPJ:12.345.678/0001-95) (Insc:123)")));
     EXPECT_TRUE(out.contains(QStringLiteral("   UN|     2,5|       00010|      9,00|        25,00")));
 
     // A budget of the same lines prints the list price.

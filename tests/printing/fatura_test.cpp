@@ -53,11 +53,11 @@ protected:
     {
         local(u"insert into impdup (Cliente,CPFCGC,Endereco,Municipio,UF,Emissao,ValorFatura,ValorDuplicata,Fatura,"
               "Duplicata,VencimentoFatura,Extenso) values "
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',100,100,'VN-7','VN-7-F01',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',100,100,'VN-7','VN-7-F01',"
               "'2027-01-15','CEM REAIS'),"
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',1250.5,1250.5,'VN-7',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',1250.5,1250.5,'VN-7',"
               "'VN-7-F02','2027-02-15','MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS'),"
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',150,150,'VN-7','VN-7',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',150,150,'VN-7','VN-7',"
               "'2027-03-15','CENTO E CINQUENTA REAIS')"_s);
     }
     static std::unique_ptr<printing::TQrNotaFatura> bill()
@@ -170,7 +170,7 @@ TEST_F(Fatura, BillBlocksFollowTheWorkstationLayout)
 
     const QString text = pdfText(*form, u"fatura-duplicata"_s);
     if (!text.isEmpty())
-        for (const char* t : {"VN-7-F02", "1.250,50", "15/03/2027", "SANTOS", "12.345.678/0001-99"})
+        for (const char* t : {"VN-7-F02", "1.250,50", "15/03/2027", "SANTOS", "12.345.678/0001-95"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
 }
 
@@ -181,7 +181,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
 {
     hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
     exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,estado,inscricaoestadual) values "
-         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-44','','RUA A','SANTOS','SP','ISENTO')"_s);
+         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-96','','RUA A','SANTOS','SP','ISENTO')"_s);
     exec(u"insert into recpag (documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
          "('VN-7-F01','D''ÁVILA','LOJA','2',1250.5,'2026-12-15','2027-01-15'),"
          "('VN-8','SEM CADASTRO','LOJA','2',10,'2026-12-15','2027-01-15')"_s);
@@ -190,7 +190,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
     printing::TFaturaCompleta form;
     form.fill(hub(), row);
     EXPECT_EQ(form.QrNomeFantasia, u"D'ÁVILA"_s);
-    EXPECT_EQ(form.QrCpfCnpj, u"111.222.333-44"_s);  // no CNPJ: the CPF
+    EXPECT_EQ(form.QrCpfCnpj, u"111.222.333-96"_s);  // no CNPJ: the CPF
     EXPECT_EQ(form.QrPracaPagamento, u"SANTOS"_s);
     EXPECT_EQ(form.QrPagarei, u"acima que pagarei(emos) à LOJA MODELO"_s);
     form.Monta();

@@ -49,7 +49,7 @@ protected:
         exec(u"insert into configgr (perinss,perpis,percofins,percsll,perirrf) values (11,1.5,3,1,1.5)"_s);
         exec(u"update configns set QtdeFaturas='4', PapelAlt=1122, CabecalhoTam=455, RodapeTam=448"_s, &hub().ZivaraLocal);
         exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,uf) values "
-             "('D''ÁVILA','JOSE D''ÁVILA ME','000','12.345.678/0001-99','RUA A','SANTOS','SP')"_s);
+             "('D''ÁVILA','JOSE D''ÁVILA ME','000','12.345.678/0001-95','RUA A','SANTOS','SP')"_s);
         hub().ListaConfigRede.removeAll(u"notafiscalunificada"_s);
     }
     void TearDown() override
@@ -146,7 +146,7 @@ TEST_F(NotaServico, NumbersTheDocumentAndPreparesTheWorkRow)
     EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"123"_s);
     EXPECT_EQ(value(u"select NumNotaFiscal from contador"_s), u"123"_s);  // the goods counter as it was
     EXPECT_EQ(value(u"select concat_ws('|',NumeroNota,Cliente,CPFCGC,truncate(Iss,2)) from impnfs"_s, &hub().ZivaraLocal),
-              u"00000123|JOSE D'ÁVILA ME|12.345.678/0001-99|10.00"_s);
+              u"00000123|JOSE D'ÁVILA ME|12.345.678/0001-95|10.00"_s);
     EXPECT_EQ(value(u"select count(*) from impnfs"_s, &hub().ZivaraLocal), u"1"_s);
 
     auto form = d->lastForm();
@@ -368,7 +368,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
 TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
 {
     exec(u"update cliente set fantasia='D''ÁVILA', enderecocob='AV COBRANCA 9', cidadecob='GUARUJA', ufcob='RJ', "
-         "cgc='12345678/0001-99'"_s);
+         "cgc='12345678/0001-95'"_s);
     document(QString(), 200);
     exec(u"insert into recpag (cliente,empresa,documento,datavencimento,valorprevisto) values "
          "('D''ÁVILA','LOJA','00000000000042-F02','2027-02-10',80),"
@@ -396,7 +396,7 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     std::map<QString, QStringList> seen;  // by text: the places it printed
     for (const report::PreparedItem& i : p.items)
         seen[i.text] << QString::number(i.box.left());
-    for (const char* t : {"D'ÁVILA", "JOSE D'ÁVILA ME", "AV COBRANCA 9", "GUARUJA", "RJ", "12.345.678/0001-99",
+    for (const char* t : {"D'ÁVILA", "JOSE D'ÁVILA ME", "AV COBRANCA 9", "GUARUJA", "RJ", "12.345.678/0001-95",
                           "00000000000042-F01", "120,00", "10/01/2027", "77", "000077", "MONTAGEM",
                           // three decimals: price, line and services total; two: ISS, rate, total
                           "10,004", "30,012", "200,000", "10,00", "5,00", "200,00", "Juros por dia de atraso:  2,000",

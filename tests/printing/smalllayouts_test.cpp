@@ -90,7 +90,7 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
 {
     exec(u"delete from cliente"_s);
     exec(u"insert into cliente (nome,fantasia,cpf,cgc,agencia,conta,empresatrabalho,salariobruto,uf,cidade,pais) values "
-         "('ANA SILVA ME','ANA','111.444.777-35','12.345.678/0001-99','0123','4567-8','FABRICA X',2500,'SP','SANTOS',"
+         "('ANA SILVA ME','ANA','111.444.777-35','12.345.678/0001-95','0123','4567-8','FABRICA X',2500,'SP','SANTOS',"
          "'BRASIL')"_s);
     db::Query row(&hub().ZivaraRede);
     ASSERT_TRUE(row.open(u"select * from cliente"_s));
@@ -103,7 +103,7 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
          {u"Paciente:"_s, u"CNPJ:"_s}},
         {2, {u"Paciente: ANA"_s, u"Cpf/Passaporte: 111.444.777-35"_s, u"Estado: SP"_s, u"País: BRASIL"_s},
          {u"Agência:"_s, u"Conta:"_s, u"Trabalho:"_s, u"Renda:"_s, u"Cargo:"_s}},
-        {3, {u"Cliente ANA SILVA ME"_s, u"CNPJ: 12.345.678/0001-99"_s}, {u"Paciente:"_s, u"Agência:"_s}},
+        {3, {u"Cliente ANA SILVA ME"_s, u"CNPJ: 12.345.678/0001-95"_s}, {u"Paciente:"_s, u"Agência:"_s}},
     };
     for (const Case& c : cases) {
         printing::TContratoGeral contract;

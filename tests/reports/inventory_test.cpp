@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
 #include "platform/ui/messagebox.h"
 #include "printing/api/preview.h"
 #include "reports/inventory.h"
@@ -295,6 +296,31 @@ TEST_F(Inventory, FiscalHeaderTakesTheFirstRowsCompanyElseTheConfiguration)
         EXPECT_EQ(centre.lastGeneric->rowCount(), 2) << c.name;
         EXPECT_EQ(centre.lastGeneric->totals(), QStringList{u"85,50"_s}) << c.name;
         saveFirstPage(*centre.lastGeneric, u"inventario-fiscal-centro"_s);
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
+}
+
+TEST_F(Inventory, FiscalLinesAreShadedOnlyWithTheWorkstationsYellowOption)
+{
+    struct Restore {
+        ~Restore() { hub().ListaConfigLocal.removeAll(u"imprimeamarelo"_s); }
+    } restore;
+    for (const bool yellow : {false, true}) {
+        hub().ListaConfigLocal.removeAll(u"imprimeamarelo"_s);
+        if (yellow)
+            hub().ListaConfigLocal << u"imprimeamarelo"_s;
+        TMenuRelatorio centre(hub());
+        runByKeys(centre, u"Inventário Fiscal"_s, {});
+        ASSERT_TRUE(centre.lastGeneric);
+        ASSERT_EQ(centre.lastGeneric->rowCount(), 2);
+        QStringList fills;
+        for (const report::PreparedItem& i : report::prepare(*centre.lastGeneric).items)
+            if (i.kind == report::PreparedItem::Kind::Fill)
+                fills << i.text;
+        // Two lines: one of them takes the stripe, wherever the last
+        // inventory of the run left it.
+        EXPECT_EQ(fills.contains(u"#ffffdf"_s), yellow) << fills.join(u' ').toStdString();
         for (QDialog* preview : printing::openPreviews())
             preview->close();
     }

@@ -11,6 +11,7 @@
 #include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
 #include <QDir>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -106,6 +107,25 @@ TEST_F(MainMenu, EveryLaunchEntryOpensItsScreenOrTheStandIn)
         EXPECT_FALSE(text->text().contains(expected.section(QLatin1Char('.'), 0, 0))) << qPrintable(text->text());
     }
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+}
+
+TEST_F(MainMenu, EachScreenGetsItsOwnArgumentsNeverTheLaunchPattern)
+{
+    // Every screen the table opens by name, caught as it opens: it is given
+    // what its entry names (the workshop "N", the capture "LOCAL", the
+    // backup's mode), and nothing else: a lookup table given "T" would take
+    // it for a new account or a title, the collection for a record number.
+    for (const shell::LaunchEntry& e : shell::launchTable()) {
+        if (!QByteArrayLiteral("CNRT").contains(e.pattern))
+            continue;
+        QStringList given{QStringLiteral("nothing")};
+        const shell::ScopedOpener catcher(QString::fromUtf8(e.target), [&](const shell::ScreenRequest& r) { given = r.args; });
+        ui::runGuarded([&] { menu->runButton(QLatin1String(e.button)); });
+        EXPECT_EQ(given, shell::launchArguments(e)) << e.button;
+    }
+    EXPECT_EQ(shell::launchArguments(*std::find_if(shell::launchTable().begin(), shell::launchTable().end(),
+                                                   [](const shell::LaunchEntry& e) { return QByteArray(e.button) == "BtMenuRestaura"; })),
+              QStringList{QStringLiteral("2")});
 }
 
 TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)

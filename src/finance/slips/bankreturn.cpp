@@ -163,8 +163,8 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
             }
         }
         if (!settled && !matched)
-            memo << u" Valor Previsto "_s + QString::number(line->slipValue, 'f', 2) + u"<>"_s
-                        + QString::number(lastExpected, 'f', 2);
+            memo << u" Valor Previsto "_s + shell::FormatNumberText(line->slipValue, 2) + u"<>"_s
+                        + shell::FormatNumberText(lastExpected, 2);
     }
     return memo;
 }

@@ -176,8 +176,10 @@ public:
         QString caption;
         QString mask;  // an input mask; empty: free text
     };
+    // The fields stand in `columns` columns of captioned edits, filled row
+    // by row (a long filter in two keeps the panel inside a 768-pixel screen).
     FilterPanel(HubContext& hub, QWidget* parent, const QString& name, std::vector<Field> fields,
-                std::function<void()> onApply, std::function<void()> onCancel);
+                std::function<void()> onApply, std::function<void()> onCancel, int columns = 1);
 
     QLineEdit* field(const QString& name) const;
     // A field's text, trimmed.
@@ -190,8 +192,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Enter in a field: on to the next, or from the last one the filter
-    // runs (a masked field half typed included, which gives no returnPressed).
+    // Enter in a field: on to the next, or from the last one open to typing
+    // (the fields after it disabled or hidden) the filter runs (a masked
+    // field half typed included, which gives no returnPressed).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

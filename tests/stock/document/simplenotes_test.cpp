@@ -189,12 +189,12 @@ TEST_F(SimpleNotes, TheLetterNoteAsksFirstAndPrintsThePurchasesSupplier)
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"total=10"_s, u"cliente='FORNECEDOR B'"_s});
     line(u"CP-1"_s, u"P1"_s, {u"detalhada='CHAPA'"_s});
     exec(u"insert into fornec (fantasia,nome,cgc,endereco,bairro,cidade) values "
-         "('FORNECEDOR B','FORNECEDOR B SA','99.888.777/0001-66','AV C, 3','BRAS','SAO PAULO')"_s);
+         "('FORNECEDOR B','FORNECEDOR B SA','99.888.777/0001-00','AV C, 3','BRAS','SAO PAULO')"_s);
     choose(Kind::Compra);
     print(u"Nota Simples A5 Letter"_s);
     const QString text = note();
     EXPECT_TRUE(text.contains(u"NOTA DE COMPRA"_s)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(u"99.888.777/0001-66"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"99.888.777/0001-00"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"AV C, 3 - BRAS - SAO PAULO"_s)) << qPrintable(text);
 }
 
