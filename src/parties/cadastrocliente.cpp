@@ -165,8 +165,8 @@ void TCadastroCliente::buildToolbar()
 void TCadastroCliente::declareRegisters()
 {
     // One register of the frame for each mode, in the order of Mode.
-    // `rights`: of the insert, the alter and the delete (none: a register only read).
-    const auto declare = [this](Register& mode, QStringList open, QStringList rights, const QString& noun,
+    // A register only read declares no rights and no rules.
+    const auto declare = [this](Register& mode, shell::RegisterRights rights, const QString& noun,
                                 std::function<std::optional<Refusal>(bool isNew)> validate,
                                 std::function<void(db::WriteStatements&, const QString&, const QString&)> rename,
                                 std::function<QString(const QString&)> removal) {
@@ -174,7 +174,7 @@ void TCadastroCliente::declareRegisters()
         shell::Register r{
             .data = &q, .grid = mode.grid, .model = mode.model, .pages = mode.pages, .edits = mode.edits, .nameField = mode.nameField,
             .startColumn = [this] { return highlighted(); },
-            .rights = {.open = std::move(open)},
+            .rights = rights,
             .refusals = {.open = u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s,
                          .alter = u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s},
             .ask = {.whenEditingBegins = true, .remove = shell::Ask::ByOption},
@@ -198,8 +198,7 @@ void TCadastroCliente::declareRegisters()
                        Status->clear();
                    },
                    .removed = [this] { rememberMarked(); }}};
-        if (!rights.isEmpty()) {
-            r.rights = {.open = r.rights.open, .insert = {rights[0]}, .alter = {rights[1]}, .remove = {rights[2]}, .hide = true};
+        if (!rights.insert.isEmpty()) {
             r.rules = {
                 .validate = [this, &q, validate] { return validate(q.state() == db::DatasetState::Insert); },
                 .save = [this, &q, &mode, noun, rename] {
@@ -225,18 +224,25 @@ void TCadastroCliente::declareRegisters()
         register_->add(std::move(r));
     };
     const auto companyShown = [this] { return !cur().grid->isColumnHidden(0); };
-    declare(suppliers_, {u"FornecedorVer"_s}, {u"AeiIncluirFornec"_s, u"AeiAlterarFornec"_s, u"AeiExcluirFornec"_s}, u"Fornecedor"_s,
+    declare(suppliers_,
+            {.open = {u"FornecedorVer"_s}, .insert = {u"AeiIncluirFornec"_s}, .alter = {u"AeiAlterarFornec"_s},
+             .remove = {u"AeiExcluirFornec"_s}, .hide = true},
+            u"Fornecedor"_s,
             [this, companyShown](bool isNew) { return supplierRules_.checkBeforeSave(Fornec, isNew, companyShown()); },
             [this](db::WriteStatements& w, const QString& before, const QString& name) { supplierRules_.runRename(w, before, name); },
             [this](const QString& name) { return supplierRules_.deletionRefusal(name); });
-    declare(staff_, {}, {u"VendedorIncluir"_s, u"VendedorAlterar"_s, u"VendedorExcluir"_s}, u"Funcionário"_s,
+    declare(staff_,
+            {.insert = {u"VendedorIncluir"_s}, .alter = {u"VendedorAlterar"_s}, .remove = {u"VendedorExcluir"_s}, .hide = true},
+            u"Funcionário"_s,
             [this, companyShown](bool isNew) {
                 return staffRules_.checkBeforeSave(Vendedor, isNew, companyShown(), vendedorModel->columnOf(u"CLIENTE"_s) >= 0);
             },
             [this](db::WriteStatements& w, const QString& before, const QString& name) { staffRules_.runRename(w, before, name); },
             [this](const QString& name) { return staffRules_.deletionRefusal(name); });
-    declare(log_, {}, {}, {}, {}, {}, {});
-    declare(resellers_, {}, {u"RevendaIncluir"_s, u"RevendaAlterar"_s, u"RevendaExcluir"_s}, u"Revenda"_s,
+    declare(log_, {}, {}, {}, {}, {});
+    declare(resellers_,
+            {.insert = {u"RevendaIncluir"_s}, .alter = {u"RevendaAlterar"_s}, .remove = {u"RevendaExcluir"_s}, .hide = true},
+            u"Revenda"_s,
             [this, companyShown](bool isNew) { return resellerRules_.checkResellerBeforeSave(Revenda, isNew, companyShown()); },
             [this](db::WriteStatements& w, const QString& before, const QString& name) { resellerRules_.runRename(w, before, name); },
             [this](const QString& name) { return resellerRules_.deletionRefusal(name); });

@@ -170,8 +170,8 @@ void TGerCliente::buildScreen()
 
 void TGerCliente::declareRegisters()
 {
-    const shell::RegisterRights rights{.insert = {u"AeiIncluirCliente"_s}, .alter = {u"AeiAlterarCliente"_s},
-                                       .remove = {u"AeiExcluirCliente"_s}, .hide = true};
+    const shell::RegisterRights rights{
+        .insert = {u"AeiIncluirCliente"_s}, .alter = {u"AeiAlterarCliente"_s}, .remove = {u"AeiExcluirCliente"_s}, .hide = true};
     register_->add({
         .data = &Cliente, .grid = DbgCliente, .model = model, .pages = Paginas, .edits = &edits, .nameField = u"FANTASIA"_s,
         .startColumn = [] { return 1; },

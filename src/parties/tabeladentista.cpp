@@ -172,15 +172,12 @@ void TTabelaDentista::buildToolbar()
 
 void TTabelaDentista::declareRegister()
 {
-    const auto rights = [](const char16_t* dentist, const char16_t* doctor) {
-        return QStringList{QString::fromUtf16(dentist), QString::fromUtf16(doctor)};
-    };
     register_->add({
         .data = &Dentista, .grid = DbgCliente, .model = dentistaModel, .pages = Pagina, .edits = &edits,
         .nameField = u"NOME"_s,
         .display = [](const QString& field, const QString& text) { return shown(field, text); },
-        .rights = {.open = rights(u"DentistaVer", u"doutorver"), .insert = rights(u"DentistaIncluir", u"DoutorIncluir"),
-                   .alter = rights(u"DentistaAlterar", u"DoutorAlterar"), .remove = rights(u"DentistaExcluir", u"DoutorExcluir")},
+        .rights = {.open = {u"DentistaVer"_s, u"doutorver"_s}, .insert = {u"DentistaIncluir"_s, u"DoutorIncluir"_s},
+                   .alter = {u"DentistaAlterar"_s, u"DoutorAlterar"_s}, .remove = {u"DentistaExcluir"_s, u"DoutorExcluir"_s}},
         .refusals = {.open = u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, .openKind = u"ERRO"_s},
         .ask = {.remove = shell::Ask::Always},
         .rules = {.validate = [this] { return rules_.checkBeforeSave(Dentista); },
