@@ -1,6 +1,7 @@
 // The photo of a person or a reseller: its picture and buttons beside the
 // fields of a page, taken from a file or the clipboard, or taken away.
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "parties/photofile.h"
@@ -44,7 +45,7 @@ void TCadastroCliente::PegarFotoClick()
     if (!q.isOpen())
         return;
     if (q.isEmpty() && !editing(q))
-        IncluirClick();
+        register_->insert();
     else if (!beginEdit(true))
         return;
     if (!editing(q))
@@ -55,7 +56,7 @@ void TCadastroCliente::PegarFotoClick()
         return;
     q.fieldByName(u"foto"_s).setAsBytes(bytes);
     showPhotoOfRow();
-    GravarClick();
+    register_->save();
 }
 
 void TCadastroCliente::CapturarFotoClick()

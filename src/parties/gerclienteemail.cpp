@@ -1,6 +1,7 @@
 // The e-mail list of the customer register: the addresses of the listed
 // customers, or of the current customer's contacts, written to a file.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
 #include "shell/components/popuppanel.h"
@@ -61,7 +62,7 @@ void TGerCliente::SigaListaClick()
                 line += Contat.textOf(u"CONTATO"_s) + u"<"_s + Contat.textOf(u"EMAIL"_s) + u">;"_s;
         }
     } else {
-        if (editing(Cliente) && !SalvarClick())
+        if (!savePending())
             return;
         // The list is walked detached from the screen and left where it was.
         std::vector<std::pair<QString, QString>> customers;

@@ -1,6 +1,7 @@
 // The pictures of a customer: the photo beside the list and the signature
 // on the credit page, taken from a file or the clipboard, or cleared.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/photofile.h"
 #include "shell/routines/storedpictures.h"
 #include "shell/components/registerframe.h"
@@ -30,7 +31,7 @@ void TGerCliente::showPictures()
 void TGerCliente::PegarFotoClick(const QString& field)
 {
     if (Cliente.isEmpty() && !editing(Cliente))
-        IncluirClick();
+        register_->insert();
     else if (!beginEdit())
         return;
     // A picture that cannot be read changes nothing; a bitmap is kept as a
@@ -40,7 +41,7 @@ void TGerCliente::PegarFotoClick(const QString& field)
         return;
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
-    SalvarClick();
+    register_->save();
 }
 
 void TGerCliente::CapturarFotoClick(const QString& field)
