@@ -14,7 +14,6 @@
 #include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/menuprincipal.h"
-#include "shell/hub/dazivid.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -32,6 +31,7 @@
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/context.h"
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -409,7 +409,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     contact(QStringLiteral("ANA"), QStringLiteral("D30"), QStringLiteral("2024-03-10 09:00:00"));
     finance::registerScreens();
     // Through the menu's own button, as the collector opens it.
-    shell::TMenuPrincipal menu(hub());
+    shell::TMenuPrincipal menu(testHub().realHub());
     menu.loginOnFirstActivation = false;
     menu.runButton(QStringLiteral("BtMenuCobranca"));
     QPointer<TCobranca> s = shell::Screens::openOf<TCobranca>();
@@ -431,7 +431,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     ASSERT_TRUE(s->findChild<QWidget*>(QStringLiteral("PnFiltro"))->isVisible());
     EXPECT_LE(s->height(), 768);
     EXPECT_EQ(controlsOutside(s), QStringList());
-    keepPicture(s->grab(), QStringLiteral("cobranca-filtro-1024x768.png"));
+    keepPicture(s, QStringLiteral("cobranca-filtro-1024x768.png"));
     QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("FiltroEsc")), Qt::Key_Space);
     EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("Band3"))->text(), QStringLiteral(" Maior 90 = 80,00"));
     auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));
@@ -497,7 +497,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
     }
-    keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    keepPicture(s, QStringLiteral("cobranca-list.png"));
     s->close();
 }
 
@@ -570,7 +570,7 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     // button of the panel is inside it.
     EXPECT_LE(s->height(), 768);
     EXPECT_EQ(controlsOutside(s), QStringList());
-    keepPicture(s->grab(), QStringLiteral("cobranca-pagamento-1024x768.png"));
+    keepPicture(s, QStringLiteral("cobranca-pagamento-1024x768.png"));
     auto type = [s](const char* name, const QString& text) {
         auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
         e->clear();

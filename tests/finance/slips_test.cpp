@@ -6,7 +6,15 @@
 #include "finance/slips/bank001.h"
 #include "finance/slips/barcode.h"
 #include "finance/slips/laserslip.h"
+#include "fixtures.h"
+#include "papercheck.h"
+#include "platform/print/pages.h"
+#include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
+#include "platform/report/prepared.h"
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QDir>
@@ -579,4 +587,71 @@ TEST(SlipPrint, InstructionsInOrderAndThreePagesInOneJob)
     const QString text = QString::fromLatin1(file.readAll());
     EXPECT_EQ(text.count(QRegularExpression(u"/Type\\s*/Page[^s]"_s)), 3);
     print::setLocalPrinters({});
+}
+
+// A laser slip page from the preview window to paper: printed on a file
+// printer from the window's printer panel, its texts where the page draws
+// them, its picture the preview's and the page's own.
+TEST(SlipPrint, TheLaserPagePrintsWhatThePreviewShows)
+{
+    TRLBTitulo t = slip(u"237"_s, u"09"_s, u"1"_s, 250.0, QDate(2026, 12, 20));
+    t.Cedente.DigitoCodigoCedente = t.CalcularDigitoNossoNumero();
+    TLayoutBoleto page;
+    page.AdicionarBoleto(t, QDate(2026, 12, 15));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"boleto.pdf"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"ARQUIVO"_s, pdf}});
+    print::setCurrentPrinter(u"ARQUIVO"_s);
+    constexpr int dpi = 150;  // the bars of the code are a third of a millimetre
+    QImage shown;
+    testing_support::whenShown([&] {
+        print::PreviewWindow* w = print::previewWindow();
+        QTest::mouseClick(w->BtImprimir, Qt::LeftButton);
+        ASSERT_TRUE(w->EscolherImpressora->isVisible());
+        w->EscolherImpressora->NomeImpressora->setCurrentText(u"ARQUIVO"_s);
+        QTest::keyClick(w->EscolherImpressora->SigaImpressao, Qt::Key_Return);
+        shown = testing_support::previewRaster(w->Pagina, QSizeF(210, 297), dpi);
+        w->BtFechar->click();
+    });
+    EXPECT_TRUE(print::PrintOrPreviewReport(nullptr, page, u"V"_s));
+    print::setCurrentPrinter({});
+    print::setLocalPrinters({});
+    print::overrideSystemPrinters(false);
+
+    // Each text where the page draws it.
+    using testing_support::PdfWord;
+    const report::Prepared drawn = report::prepare(page);
+    const std::vector<PdfWord> words = testing_support::pdfWords(pdf);
+    int found = 0;
+    for (const report::PreparedItem& i : drawn.items) {
+        if (i.page != 0 || !i.isText() || i.text.contains(u' ') || i.text.size() < 4)
+            continue;
+        const PdfWord* w = testing_support::nearestPdfWord(words, i.text, i.textRect.left() / 10.0, i.textRect.top() / 10.0);
+        ASSERT_TRUE(w) << qPrintable(i.text) << " is not on the paper: " << qPrintable(testing_support::pdfPageText(words));
+        EXPECT_NEAR(w->box.left(), i.textRect.left() / 10.0, 1.0) << qPrintable(i.text);
+        EXPECT_NEAR(w->box.top(), i.textRect.top() / 10.0, 1.0) << qPrintable(i.text);
+        ++found;
+    }
+    EXPECT_GE(found, 10);
+    EXPECT_TRUE(testing_support::pdfPageText(words).contains(PreencherLayoutBoleto(t, QDate(2026, 12, 15)).linhaDigitavel));
+    // The paper as the preview shows it, and as the page draws itself.
+    QImage direct(int(std::lround(210 / 25.4 * dpi)), int(std::lround(297 / 25.4 * dpi)), QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpi / 25.4, dpi / 25.4);
+        p.translate(page.margins.left(), page.margins.top());
+        page.paintPage(0, p, QRectF(0, 0, 200, 287));
+    }
+    const QImage paper = testing_support::pdfRaster(pdf, dpi);
+    testing_support::keepPicture(paper, u"boleto-papel.png"_s);
+    testing_support::keepPicture(shown, u"boleto-preview.png"_s);
+    EXPECT_GT(testing_support::inkShare(paper), 0.01);
+    // The preview smooths the thin bars of the code its own way: squares of
+    // about three millimetres average them out.
+    EXPECT_LT(testing_support::rasterDifference(shown, paper, 16), 0.002);
+    EXPECT_LT(testing_support::rasterDifference(direct, paper), 0.002);
 }

@@ -9,6 +9,7 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
+#include "shell/hub/auditlog.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -131,11 +132,11 @@ protected:
         serverExec(QStringLiteral("create table if not exists %1.%2 (recno int primary key auto_increment, Sistema "
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
-                       .arg(db, h().auditTableName()));
+                       .arg(db, h().auditLog().auditTableName()));
         for (const char* table : {"configgrl", "impfiscal", "sint60a", "venda", "vendadet", "caixapaf", "estoque",
                                   "configgr", "os", "dav", "mesas", "bomba", "tanque", "cliente"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal) values ('')").arg(db));
         QDir(h().inProgramFolder(QStringLiteral("txt"))).removeRecursively();
     }
@@ -175,7 +176,7 @@ protected:
     QStringList auditRows()
     {
         return serverRows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) x from %1.%2 order by recno")
-                              .arg(db, h().auditTableName()));
+                              .arg(db, h().auditLog().auditTableName()));
     }
     QString txt(const QString& name) { return h().inProgramFolder(QStringLiteral("txt/") + name); }
     void sql(const QString& statement) { ASSERT_TRUE(serverExec(statement.arg(db))) << statement.toStdString(); }
@@ -201,7 +202,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
     EXPECT_EQ(captions[2], QStringLiteral(">>>     LX     <<<<"));
     EXPECT_EQ(captions.last(), QStringLiteral(">>>  Abastecimentos Pendentes   <<<"));
     QTest::qWait(20);
-    keepPicture(m.grab(), QStringLiteral("menufiscal_main.png"));
+    keepPicture(&m, QStringLiteral("menufiscal_main.png"));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
@@ -222,7 +223,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
                 EXPECT_EQ(e->text(), today());
             }
         if (c.panel == m.PnMemoriaFiscal)
-            keepPicture(m.grab(), QStringLiteral("menufiscal_memoria.png"));
+            keepPicture(&m, QStringLiteral("menufiscal_memoria.png"));
         QTest::keyClick(&m, Qt::Key_Escape);
         EXPECT_TRUE(m.PnCupom->isVisible());
         EXPECT_FALSE(c.panel->isVisible());
@@ -316,7 +317,7 @@ TEST_F(MenuFiscal, TheXReadingOfTheOtherLibrariesKeepsItsOwnAnswers)
     // MP20-FI: its own routine, then the family's driver.
     delete TGrRotinaFiscal::instance();
     menu_.reset();
-    serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+    serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
     loginWith(QStringLiteral("Bematech - MP20-FI"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::runGuarded([&] { menu().BtnPafLeituraXClick(); });
@@ -405,7 +406,7 @@ TEST_F(MenuFiscal, TheFiscalMemoryRefusalsAndTheAutomaticRun)
     EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), ecf::simulator().state().serial));
     EXPECT_FALSE(MemoriaFiscalMensal(h()));
     // The unaccented spelling counts as well.
-    serverExec(QStringLiteral("update %1.%2 set Operacao='Memoria Fiscal'").arg(db, h().auditTableName()));
+    serverExec(QStringLiteral("update %1.%2 set Operacao='Memoria Fiscal'").arg(db, h().auditLog().auditTableName()));
     EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), ecf::simulator().state().serial));
 }
 

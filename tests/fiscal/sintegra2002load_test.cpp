@@ -4,8 +4,10 @@
 // the printer days of the company and period, with every value quoted.
 #include "fiscal/api/sintegra2002.h"
 #include "hubtest.h"
-#include "shell/hub/dazivid.h"
 #include "sintegracheck.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ protected:
     {
         createHub(u"sintload"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
                  u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL,CODIGOCONVENIO,CODIGONATUREZA,CODIGOARQUIVO) values "

@@ -9,8 +9,9 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ protected:
         h().setSetting(QStringLiteral("identificacaofiscal"), QString());
         h().setSetting(QStringLiteral("DataDisplay"), shell::FormatDateText(QDate::currentDate()));
     }
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
 
     TSwedaTermicaImp& printer()
     {

@@ -3,6 +3,7 @@
 // the opening amount the cashier types at the first opening of the day.
 #include "sale_fixture.h"
 #include "counterwidgets.h"
+#include "shell/hub/auditlog.h"
 #include <QPushButton>
 
 using namespace pos_testing;
@@ -20,7 +21,7 @@ protected:
     }
     static QStringList failedStatements()
     {
-        return rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+        return rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Operacao like 'system open%'"));
     }
 };

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/rawreceipt.h"
+#include "shell/hub/auditlog.h"
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -228,7 +229,7 @@ TEST_F(Receipts, APrinterThatCannotBeOpenedIsShownOnceAndAudited)
     notaVenda(b, "BOBINA 12 cm");
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("[ROLO]")));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%ROLO%VN-00000012/01%'")),
               QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='VN-00000012/01'")), QStringLiteral("1"));
@@ -686,7 +687,7 @@ TEST_F(Receipts, AFiscalPortThatDoesNotOpenIsAudited)
     h().MemoApoio = QStringList{QStringLiteral("LINHA")};
     EXPECT_FALSE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
     EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%Epson TM-T81FII%'")),
               QStringLiteral("1"));
     ecf::simulator().setFaults({});

@@ -6,7 +6,8 @@
 #include "platform/report/prepared.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <gtest/gtest.h>
 #include <QPainter>
 
@@ -22,7 +23,7 @@ protected:
         createHub(u"sml"_s);
         for (const char* t : {"cliente", "vendedor", "intervencao"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
         }
     }
     static void exec(const QString& sql)

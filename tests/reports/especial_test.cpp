@@ -8,6 +8,7 @@
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
 #include "sintegracheck.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
                               "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque",
                               "validade", "unidade"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
                  u"delete from %1.empresa"_s,
@@ -212,7 +213,7 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 75 75 90 ");
     EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
     EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
-    keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
+    keepPicture(centre_, u"especial-sintegra.png"_s);
 }
 
 TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)
@@ -328,7 +329,7 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigura
                             u"2 ou 3 na Configuração/Tabela de Empresas"_s,
                             u"Linha 1 (registro 10): Código da Finalidade do Arquivo (posição 126) em branco; defina 1, "
                             u"2, 3 ou 5 na Configuração/Tabela de Empresas"_s}));
-        keepPicture(centre_->grab(), u"especial-sintegra-recusado.png"_s);
+        keepPicture(centre_, u"especial-sintegra-recusado.png"_s);
     }
     // The configuration completed, the same month is a success.
     ASSERT_TRUE(serverExec(u"insert into %1.configgr (CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,CodigoConvenio,"

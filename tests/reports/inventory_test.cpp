@@ -15,10 +15,11 @@
 #include "reportshots.h"
 #include "stockkeys.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/stock_api.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -131,7 +132,7 @@ protected:
         createHub(u"inventory"_s);
         stock::registerScreens();
         for (const char* t : {"estoque", "venda", "vendadet", "empresa", "configgr", "validade", "unidade"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -1,19 +1,13 @@
 // A transaction lasts one call: no class or struct keeps a WriteTransaction
 // (itself, or behind a pointer, unique_ptr, shared_ptr or optional) as a
 // member, where it would stay open across a dataset's events.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path heldSourceRoot{ZIVARA_SOURCE_DIR};
 
 // The text without its comments and the contents of its literals.
 std::string withoutComments(const std::string& text)
@@ -110,16 +104,15 @@ TEST(HeldTransactions, TheRuleFindsMembersAndLeavesLocals)
 TEST(HeldTransactions, NoClassKeepsATransactionAsAMember)
 {
     int read = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(heldSourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++read;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        for (const std::string& declaration : heldTransactions(text.str()))
-            ADD_FAILURE() << fs::relative(entry.path(), heldSourceRoot).string() << " keeps a transaction in a member: \""
+        // A file that never names the class keeps none.
+        if (file.text.find("WriteTransaction") == std::string::npos)
+            continue;
+        for (const std::string& declaration : heldTransactions(file.text))
+            ADD_FAILURE() << file.name << " keeps a transaction in a member: \""
                           << declaration << "\"; hold one for the length of one call, or lay the statements out "
                           << "and write them with the row (events.writeRow / events.deleteRow)";
     }

@@ -4,22 +4,16 @@
 // `data::documentKind(...)`. A literal is a whole string literal of the
 // source, comments and character literals aside; the few two-letter texts
 // that are not kind codes are listed below by file, with their reason.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
 
 const std::set<std::string> kindCodes = {"VN", "CP", "OS", "OR", "EX", "CV", "PD", "PF", "PP", "EI",
                                          "SI", "DF", "CC", "CD", "DV", "VC", "FR", "TR", "US"};
@@ -146,14 +140,6 @@ std::vector<Literal> stringLiterals(const std::string& s)
     return found;
 }
 
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(Kinds, TheLexerFindsWholeLiteralsOnly)
 {
     const std::string source = "// \"VN\" in a comment\n"
@@ -173,15 +159,14 @@ TEST(Kinds, KindCodesAreSpeltOnlyInTheKindTable)
 {
     std::set<std::pair<std::string, std::string>> excused;
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++files;
-        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        const std::string& relative = file.name;
         if (kindTableFiles.count(relative))
             continue;
-        for (const Literal& l : stringLiterals(readAll(entry.path()))) {
+        for (const Literal& l : stringLiterals(file.text)) {
             if (!kindCodes.count(l.text))
                 continue;
             const auto key = std::make_pair(relative, l.text);

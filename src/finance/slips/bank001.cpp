@@ -532,8 +532,12 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
             if (l.mid(108, 2) == u"03"_s)
                 rejection = l.mid(86, 2);
         } else {
+            // The detail of a six-digit agreement: the agency and account
+            // with their digits at 18-31.
             account.CodigoAgencia = l.mid(17, 4);
-            account.DigitoConta = l.mid(21, 1);
+            account.DigitoAgencia = l.mid(21, 1);
+            account.NumeroConta = l.mid(22, 8);
+            account.DigitoConta = l.mid(30, 1);
             t.SeuNumero = l.mid(37, 25);
             t.NossoNumero = l.mid(62, 11);
             rejection = l.mid(80, 2);

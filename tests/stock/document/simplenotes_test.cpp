@@ -4,6 +4,7 @@
 #include "platform/report/bandedreport.h"
 #include "printing/api/notasimplesa5.h"
 #include "printing/printing_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -20,7 +21,7 @@ protected:
         DocumentTest::SetUp();
         for (const QString& table : {u"empresa"_s, u"formapag"_s}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
         }
         exec(u"delete from formapag"_s);
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
