@@ -450,15 +450,14 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
     const FormSheet sheet = invoiceSheet(in, c, std::move(servicesBand));
 
     // The body takes what the header, services and footer leave; items go
-    // on while their wrapped lines fit, and no further than the lines a
-    // form holds when the configuration sets them.
+    // on while their wrapped lines fit. The items per invoice of the
+    // configuration (1 on a fresh one) only estimate the pages: the form
+    // holds what its layout holds.
     const double paper = QPageLayout(form->pageSize, form->orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).height()
                          * report::kFormPixelsPerMm;
     const double room = paper - layout.px(QStringLiteral("CabecalhoTam")) - layout.px(QStringLiteral("RodapeTam"))
                         - (withServices ? layout.px(QStringLiteral("ServicoTam")) : 0);
-    int linesPerPage = std::max(1, int(room / kItemLine));
-    if (c.linesPerForm > 0)
-        linesPerPage = std::min(linesPerPage, c.linesPerForm);
+    const int linesPerPage = std::max(1, int(room / kItemLine));
 
     std::vector<FormSheet> pages;
     FormSheet page = sheet;

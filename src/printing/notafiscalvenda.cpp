@@ -126,6 +126,8 @@ void TNotaFiscalVenda::buildScreen()
     LbCfop = ui::label(PnFiscal, QStringLiteral("LbCfop"), QStringLiteral("Natureza da Operação"));
     LbCfop->setToolTip(QStringLiteral("Click aqui para Editar a Tabela de Indicação"));
     LbCfop->installEventFilter(this);
+    EdNatureza->installEventFilter(this);
+    EdNatureza->lineEdit()->installEventFilter(this);
     for (QLineEdit* e : {EdNumero, EdIss})
         e->installEventFilter(this);
 
@@ -404,8 +406,8 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
                                     : hub_.sql().SumField(QStringLiteral("detalhe"), QStringLiteral("total"), QString(), QStringLiteral("Tmp"));
         setValue(QStringLiteral("valorprodutos"), amount(products));
         setValue(QStringLiteral("valortotal"), amount(sourceNumber("TOTAL")));
-        const int at = EdNatureza->findData(opening.cfop, Qt::UserRole, Qt::MatchFixedString);
-        if (at >= 0 && !opening.cfop.isEmpty()) {
+        const int at = opening.cfop.isEmpty() ? -1 : natureOfCfop(opening.cfop);
+        if (at >= 0) {
             setValue(QStringLiteral("cfop"), opening.cfop);
             setValue(QStringLiteral("natureza"), EdNatureza->itemText(at));
         }
@@ -466,9 +468,21 @@ void TNotaFiscalVenda::DataValida(QLineEdit* edit)
     edit->clear();
 }
 
+int TNotaFiscalVenda::natureOfCfop(const QString& cfop) const
+{
+    const QString typed = cfop.trimmed();
+    const QString digits = shell::KeepDigits(typed);
+    for (int i = 0; i < EdNatureza->count(); ++i) {
+        const QString code = EdNatureza->itemData(i).toString().trimmed();
+        if (code.compare(typed, Qt::CaseInsensitive) == 0 || (!digits.isEmpty() && shell::KeepDigits(code) == digits))
+            return i;
+    }
+    return -1;
+}
+
 void TNotaFiscalVenda::EdCFOPExit()
 {
-    const int at = EdNatureza->findData(EdCFOP->text().trimmed(), Qt::UserRole, Qt::MatchFixedString);
+    const int at = natureOfCfop(EdCFOP->text());
     if (at < 0)
         return;
     EdNatureza->setCurrentIndex(at);
@@ -477,9 +491,14 @@ void TNotaFiscalVenda::EdCFOPExit()
 
 void TNotaFiscalVenda::EdNaturezaExit()
 {
+    // A nature passed through (Enter on what it showed) leaves the CFOP
+    // typed as it stands; one chosen gives its code.
+    if (EdNatureza->currentText().compare(natureOnEntry_, Qt::CaseInsensitive) == 0 && !EdCFOP->text().trimmed().isEmpty())
+        return;
     const int at = EdNatureza->findText(EdNatureza->currentText(), Qt::MatchFixedString);
     if (at >= 0)
         EdCFOP->setText(EdNatureza->itemData(at).toString());
+    natureOnEntry_ = EdNatureza->currentText();
 }
 
 void TNotaFiscalVenda::DbgTransportadoraExit()
@@ -522,6 +541,9 @@ bool TNotaFiscalVenda::eventFilter(QObject* watched, QEvent* event)
         else if (watched == edits_.value(QStringLiteral("obs6cab")))
             PnObservacao->hide();
     };
+    if (event->type() == QEvent::FocusIn && (watched == EdNatureza || watched == EdNatureza->lineEdit())
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        natureOnEntry_ = EdNatureza->currentText();
     if (event->type() == QEvent::FocusOut)
         leaving();
     if (event->type() == QEvent::KeyPress) {

@@ -227,6 +227,9 @@ private:
     void DataValida(QLineEdit* edit);
     void EdCFOPExit();
     void EdNaturezaExit();
+    // The nature whose code is the CFOP given, dots or not ("5102" is
+    // "5.102"); -1 when none.
+    int natureOfCfop(const QString& cfop) const;
     void DbgTransportadoraExit();
     void LbCfopClick();
     void refuse(const QString& text, const QString& kind);
@@ -244,6 +247,9 @@ private:
     QHash<QString, QString> dadosnf_;   // the columns without an edit of their own
     double servicesWithIss_ = 0;
     double servicesWithoutIss_ = 0;
+    // The nature shown when the nature list took the focus: passing
+    // through it keeps the CFOP typed.
+    QString natureOnEntry_;
     std::shared_ptr<const report::Prepared> lastPrinted_;
 };
 

@@ -267,6 +267,23 @@ TEST_F(GoodsInvoice, GoodsFormPlacesEveryFieldAndVoidsTheTotalsOfEarlierPages)
     render(p, 2, u"notafiscal-goods.png"_qs);
 }
 
+// A fresh configuration's one item per invoice does not split the goods
+// form: six items of one line share the one page the layout holds.
+TEST_F(GoodsInvoice, TheGoodsFormHoldsTheItemsItsLayoutHolds)
+{
+    hub().sql().ExecLocalSql(u"update confignf set ImprimeServico='F'"_qs);
+    hub().sql().ExecLocalSql(u"insert into impnf (NumeroNota,ValorTotal) values ('000124',60)"_qs);
+    items(6, 10);
+    InvoiceCaptions c;
+    c.number = u"000124"_qs;
+    c.linesPerForm = 1;
+    const report::Prepared p = report::prepare(*TQrNotaFiscal(hub(), c));
+    ASSERT_EQ(p.pageCount, 1);
+    EXPECT_EQ(countOn(p, 0, u"P"_qs), 6);
+    EXPECT_EQ(itemsOf(p, 0, u"000124(1/1)"_qs).size(), 2u);
+    EXPECT_TRUE(itemsOf(p, 0, u"XXXXXXXXXXXX"_qs).empty()) << "its totals printed";
+}
+
 TEST_F(GoodsInvoice, GoodsAndServicesFormFillsItsPagesInOrder)
 {
     hub().sql().ExecLocalSql(u"update confignf set ImprimeServico='T'"_qs);
@@ -556,6 +573,39 @@ TEST_F(GoodsInvoice, ScreenKeepsItsFields)
     ASSERT_TRUE(row.open(u"select concat_ws('|',ifnull(TransNome,''),TransEnd,Placa) from dadosnf"_qs));
     EXPECT_EQ(row.field(0).asString(), u"|RUA A|ABC1234"_qs);
     s->close();
+}
+
+// The CFOP typed is kept: found with or without its dot it shows its
+// nature; one the table lacks stays when the nature is passed through by
+// Enter; a nature chosen gives its own code.
+TEST_F(GoodsInvoice, TheCfopTypedIsKeptAndANatureChosenGivesItsCode)
+{
+    net(u"delete from natureza"_qs);
+    net(u"insert into natureza (codigo,descricao) values ('5.120','VENDA A ORDEM'),('5.102','VENDA DE MERCADORIA')"_qs);
+    net(u"insert into venda (numero,empresa,tipo,total,cliente) values ('VN-7/06','LOJA1','1',60,'ANA')"_qs);
+    items(1, 60);
+    TNotaFiscalVenda* s = openScreen(u"000121"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    s->show();
+    QApplication::setActiveWindow(s);
+    QLineEdit* nature = s->EdNatureza->lineEdit();
+    const auto typeCfop = [&](const QString& cfop) {
+        s->EdCFOP->setFocus();
+        s->EdCFOP->selectAll();
+        QTest::keyClicks(s->EdCFOP, cfop);
+        s->EdNatureza->setFocus();  // Tab to the nature
+    };
+    typeCfop(u"5102"_qs);
+    EXPECT_EQ(s->EdCFOP->text(), u"5.102"_qs);
+    EXPECT_EQ(s->EdNatureza->currentText(), u"VENDA DE MERCADORIA"_qs);
+
+    typeCfop(u"5949"_qs);
+    QTest::keyClick(nature, Qt::Key_Return);
+    EXPECT_EQ(s->EdCFOP->text(), u"5949"_qs) << "passing through the nature keeps the CFOP";
+
+    QTest::keyClick(s->EdNatureza, Qt::Key_Up);  // VENDA A ORDEM
+    EXPECT_EQ(s->EdCFOP->text(), u"5.120"_qs) << "a nature chosen gives its code";
+    s->close();
+    delete s;
 }
 
 // The invoice row: the instalments of the document's ledger rows by the
