@@ -7,6 +7,7 @@
 #include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/liberasenha.h"
+#include "shell/menu/screens.h"
 #include <QApplication>
 
 using namespace testing_support;
@@ -293,6 +294,25 @@ TEST_F(LedgerPosting, NamesTheRowCarriesMustBeRegistered)
             EXPECT_TRUE(boxTexts().back().contains(QString::fromUtf8(c.refusal))) << qPrintable(boxTexts().back());
         }
     }
+}
+
+// An account typed that the register lacks is made, when the user says so,
+// under the name typed: the accounts' table opens with that name to complete.
+TEST_F(LedgerPosting, AnAccountTypedIsMadeUnderItsName)
+{
+    row("2", "10");
+    run(QStringLiteral("update recpag set clienteconta='BANCO X'"));
+    hub().ListaDireitos << QStringLiteral("CprIncluirConta");
+    QStringList opened;
+    shell::ScopedOpener opener(QStringLiteral("TTabelasAdmin.EditarContaCorrente"),
+                               [&opened](const shell::ScreenRequest& r) { opened << r.args.join(u','); });
+    auto m = module("2");
+    m->RecPag.edit();
+    m->setFieldText(QStringLiteral("Historico"), QStringLiteral("conferido"));
+    answer({"SIM", "OK"});
+    EXPECT_FALSE(guarded([&] { m->post(); }) && m->RecPag.state() == db::DatasetState::Browse) << "not made there: refused";
+    EXPECT_EQ(opened, QStringList{QStringLiteral("BANCO X")});
+    hub().ListaDireitos.removeAll(QStringLiteral("CprIncluirConta"));
 }
 
 TEST_F(LedgerPosting, DeletingNeedsTheRightAndWithTheOptionARelease)

@@ -158,13 +158,18 @@ TEST_F(LookupScreenDetails, ComplementarySlotsShareTheRowByDisplayWidth)
         std::vector<int> widths;
         int panel;
         std::vector<std::pair<int, int>> cells;
+        std::vector<int> least = {};
     } cases[] = {
         {{10, 30}, 400, {{10, 66}, {86, 200}}},
         {{20}, 300, {{10, 200}}},
         {{10, 10, 10}, 600, {{10, 100}, {120, 100}, {230, 100}}},
+        // Shares that hold what the slots need stand.
+        {{10, 30}, 400, {{10, 66}, {86, 200}}, {60, 100}},
+        // A slot its share would cut gets what it needs, the rest is shared.
+        {{10, 30}, 400, {{10, 157}, {177, 222}}, {100, 50}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(complementLayout(c.widths, c.panel), c.cells);
+        EXPECT_EQ(complementLayout(c.widths, c.panel, c.least), c.cells);
 }
 
 TEST_F(LookupScreenDetails, ComplementaryPageShowsTheNamedFields)
@@ -514,6 +519,53 @@ TEST_F(LookupScreenDetails, PaymentFormsOfAWorkstationWithAFiscalPrinter)
     TTabelasAdmin& n = open(QStringLiteral("EditarFormaPag"));
     EXPECT_TRUE(n.windowTitle().startsWith(QStringLiteral(" Forma de Pagamento - ")));
     EXPECT_EQ(n.TabelaAtual()->connection(), &h().ZivaraRede);
+}
+
+} // namespace
+
+namespace {
+
+// The bank accounts a shop keeps, as the main menu opens them: browsing,
+// twice without a row made, inside a 1024x768 screen with its slip fields
+// wide enough for what they hold and their labels whole.
+TEST_F(LookupScreenDetails, TheAccountTableBrowsesItsRowsAndFitsTheScreen)
+{
+    fresh(QStringLiteral("banco"));
+    fresh(QStringLiteral("conta"));
+    exec(QStringLiteral("insert into conta (clienteconta,nomebanco,convenio,cpfcnpj) values "
+                        "('BB','BANCO DO BRASIL','1234567','12.345.678/0001-95'),('CAIXA','','','')"));
+    h().ListaDireitos << QStringLiteral("CprAlterarConta") << QStringLiteral("CprIncluirConta");
+    for (int opened = 0; opened < 2; ++opened) {
+        TTabelasAdmin& s = open(QStringLiteral("EditarContaCorrente"));
+        QApplication::processEvents();
+        EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Browse);
+        EXPECT_EQ(s.model().rowCount(), 2);
+        EXPECT_EQ(s.model().text(0, s.model().columnOf(QStringLiteral("clienteconta"))), QStringLiteral("BB"));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(s.frameGeometry())) << s.frameGeometry().x() << ',' << s.frameGeometry().y() << ' '
+                                                        << s.frameGeometry().width() << 'x' << s.frameGeometry().height();
+        // Clicking the second row shows its own values.
+        selectField(s, 1, QStringLiteral("clienteconta"));
+        QApplication::processEvents();
+        EXPECT_EQ(s.TabelaAtual()->fieldByName(QStringLiteral("clienteconta")).asString(), QStringLiteral("CAIXA"));
+        EXPECT_EQ(s.TabelaAtual()->fieldByName(QStringLiteral("convenio")).asString(), QString());
+        // The slip fields: each label whole, each edit wide enough.
+        for (QLabel* label : s.PgComplemento->findChildren<QLabel*>())
+            if (label->isVisible())
+                EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << qPrintable(label->text());
+        QLineEdit* cnpj = nullptr;
+        for (QLineEdit* e : s.PgComplemento->findChildren<QLineEdit*>())
+            if (e->isVisible() && e->property("field").toString() == QStringLiteral("cpfcnpj"))
+                cnpj = e;
+        ASSERT_NE(cnpj, nullptr);
+        EXPECT_GE(cnpj->width(), cnpj->fontMetrics().horizontalAdvance(QStringLiteral("12.345.678/0001-95")));
+        EXPECT_LE(cnpj->mapTo(&s, QPoint(cnpj->width(), 0)).x(), s.width()) << "inside the window";
+        testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-contas.png"));
+        s.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(column(QStringLiteral("select clienteconta from conta order by clienteconta")),
+              (QStringList{QStringLiteral("BB"), QStringLiteral("CAIXA")}));
 }
 
 } // namespace

@@ -620,7 +620,7 @@ void TCprArquivos::checkAccount(bool inserting)
         return;
     if (hub_.rights().UserHasRight(u"CprIncluirConta"_s)
         && ask(u" Conta Corrente, ( "_s + conta + u" ) não Encontrada. Deseja Criar ?"_s))
-        openEditor(u"TTabelasAdmin.EditarContaCorrente"_s, {u"M"_s});
+        openEditor(u"TTabelasAdmin.EditarContaCorrente"_s, {conta});
     if (!exists(u"conta"_s, u"ClienteConta"_s, conta))
         refuse(u", Conta Corrente não Cadastrada !!! "_s + kH);
 }

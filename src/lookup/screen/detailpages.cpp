@@ -66,15 +66,32 @@ int displayWidth(const LookupField& f) { return f.size > 0 ? f.size : 10; }
 
 } // namespace
 
-std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth)
+std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth, const std::vector<int>& least)
 {
     int total = 0;
     for (int w : widths)
         total += w + 10;
+    std::vector<int> shares;
+    bool cut = false;
+    for (size_t k = 0; k < widths.size(); ++k) {
+        shares.push_back(total > 0 ? int(double(widths[k]) * 100.0 / total * panelWidth / 100.0) : 0);
+        cut = cut || (k < least.size() && shares.back() < least[k]);
+    }
+    if (cut) {
+        // What each slot needs, then the rest of the row by display width.
+        int needed = 10 * int(widths.size());
+        int weights = 0;
+        for (size_t k = 0; k < widths.size(); ++k) {
+            needed += k < least.size() ? least[k] : 0;
+            weights += widths[k];
+        }
+        const int rest = std::max(0, panelWidth - needed);
+        for (size_t k = 0; k < widths.size(); ++k)
+            shares[k] = (k < least.size() ? least[k] : 0) + (weights > 0 ? int(double(rest) * widths[k] / weights) : 0);
+    }
     std::vector<std::pair<int, int>> cells;
     int left = 10;
-    for (int w : widths) {
-        const int width = total > 0 ? int(double(w) * 100.0 / total * panelWidth / 100.0) : 0;
+    for (int width : shares) {
         cells.emplace_back(left, width);
         left += width + 10;
     }
@@ -410,10 +427,17 @@ void TTabelasAdmin::MontaPaginaComplementar()
 void TTabelasAdmin::placeRow(int r)
 {
     const QList<int> cells = Pn[r]->property("cells").value<QList<int>>();
-    std::vector<int> widths;
-    for (int i : cells)
-        widths.push_back(Lb[i]->property("weight").toInt());
-    const auto placed = complementLayout(widths, Pn[r]->width());
+    std::vector<int> widths, least;
+    for (int i : cells) {
+        const int weight = Lb[i]->property("weight").toInt();
+        widths.push_back(weight);
+        // The caption whole, and room for the value: a code or number
+        // (up to a CNPJ's 18 characters) whole, a longer text its first ten.
+        const int characters = weight > 18 ? 10 : std::max(weight, 2);
+        least.push_back(std::max(Lb[i]->fontMetrics().horizontalAdvance(Lb[i]->text()) + 4,
+                                 Db[i]->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 12));
+    }
+    const auto placed = complementLayout(widths, Pn[r]->width(), least);
     for (size_t k = 0; k < placed.size(); ++k) {
         const int i = cells[int(k)];
         Lb[i]->setGeometry(placed[k].first, 2, placed[k].second, 16);

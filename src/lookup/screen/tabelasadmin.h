@@ -71,8 +71,12 @@ private:
 };
 
 // The slots of a row of the complementary page: each field's display width
-// shares the panel width; (left, width) of each slot.
-std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth);
+// shares the panel width; (left, width) of each slot. With `least` (the
+// pixels each slot needs for its caption and its value) a slot that its
+// share would cut gets what it needs first, and the rest of the row is
+// shared by display width.
+std::vector<std::pair<int, int>> complementLayout(const std::vector<int>& widths, int panelWidth,
+                                                  const std::vector<int>& least = {});
 
 class TTabelasAdmin : public ui::Screen, public LookupScreen {
     Q_OBJECT
