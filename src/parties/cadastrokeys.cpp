@@ -54,7 +54,7 @@ const RegisterEntryList kRegisterEntryLists[] = {
      "valor", nullptr, 7}},
     {"revenda", {"atividade", "atividad", "atividade", "inscricaoestadual", 7}},
     {"revenda", {"estado", "estado", "descricao", "exibiragendavisita", 7}},
-    {"revenda", {"bairro", "bairro", "bairro", "cidade", 7}},
+    {"revenda", {"bairro", "bairro", "bairro", "cidade", 7, true}},
     {"revenda", {"setor", "(select distinct descricao from setor) setores", "descricao", "exibiragendavisita", 7}},
 };
 

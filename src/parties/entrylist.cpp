@@ -8,7 +8,7 @@ void openEntryList(shell::HubContext& hub, const EntryList& list, QLineEdit* edi
 {
     const QPoint below = edit->mapToGlobal(QPoint(0, edit->height()));
     shell::OpenComboLookup(hub, QString::fromLatin1(list.table), QStringLiteral("zivararede"), QString::fromLatin1(list.column), {},
-                           edit->width(), below.x(), below.y(), edit->height() * list.rows, edit, true, shell::FieldTarget{}, next);
+                           edit->width(), below.x(), below.y(), edit->height() * list.rows, edit, true, shell::FieldTarget{}, next, list.typed);
 }
 
 void pickFromTable(shell::HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& title,

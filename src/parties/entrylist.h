@@ -22,6 +22,10 @@ struct EntryList {
     const char* column;
     const char* next = nullptr;
     int rows = 8;  // the list's height in rows
+    // A name typed in the list's box stands, also one the table lacks (a
+    // city or district not yet listed); otherwise only a row of the list
+    // is taken.
+    bool typed = false;
 };
 
 // The entry of `lists` for a field (case-insensitive), or null.

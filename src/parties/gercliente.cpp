@@ -348,6 +348,7 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     Cliente.fieldByName(u"CGC"_s).setAsString(QString());
     Cliente.fieldByName(u"NOME"_s).setAsString(wanted);
     Cliente.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+    Cliente.fieldByName(u"UF"_s).setAsString(rules_.stateCounterpart(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa), true));
     Cliente.fieldByName(u"CIDADE"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao));
     model->reload();
     showRow();
@@ -378,6 +379,8 @@ void TGerCliente::ClienteAfterInsert(db::Query& q)
     q.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
     q.fieldByName(u"contribuinte"_s).setAsString(u"T"_s);
     q.fieldByName(u"ESTADO"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+    // The shop's state comes with its code.
+    q.fieldByName(u"UF"_s).setAsString(rules_.stateCounterpart(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa), true));
     q.fieldByName(u"CIDADE"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::CidadePadrao));
     q.fieldByName(u"EMPRESA"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
     q.fieldByName(u"CLIENTEDESDE"_s).setAsDate(QDate::currentDate());

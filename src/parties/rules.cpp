@@ -329,6 +329,8 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
             {empty("VENDEDOR"), shell::cfg::networkOption::clientevendedorobriga, "Vendedor", "Dados Complementares", "VENDEDOR"},
             {empty("CIDADE"), shell::cfg::networkOption::clientecidadeobriga, "Cidade", "Endereço", "CIDADE"},
             {empty("ESTADO"), shell::cfg::networkOption::clienteestadoobriga, "Estado", "Endereço", "ESTADO"},
+            // The state's code goes with it: the slips and invoices print it.
+            {empty("UF"), shell::cfg::networkOption::clienteestadoobriga, "UF", "Endereço", "UF"},
             {empty("INDICACAO"), shell::cfg::networkOption::clienteindicacaoobriga, "Indicação", "Condições Comerciais", "INDICACAO"},
             {empty("ciente"), shell::cfg::networkOption::clienteorigemindicacaoobriga, "Origem de Indicação", "Dados Complementares", "ciente"},
             {empty("ATIVIDADE"), shell::cfg::networkOption::clienteatividadeobriga, "Atividade", "", "ATIVIDADE"},

@@ -33,7 +33,7 @@ protected:
     static inline const QStringList kTables = {
         u"cliente"_s, u"contat"_s,   u"recpag"_s,  u"hstconta"_s, u"venda"_s,    u"movihst"_s, u"os"_s,      u"oshst"_s,
         u"vendedor"_s, u"cep"_s,     u"bairro"_s,  u"logradouro"_s, u"estado"_s, u"atividad"_s, u"radiog"_s, u"segunda"_s,
-        u"veiculos"_s, u"moviment"_s, u"producao"_s};
+        u"veiculos"_s, u"moviment"_s, u"producao"_s, u"cidade"_s};
 
     static void SetUpTestSuite()
     {

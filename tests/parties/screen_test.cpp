@@ -1044,3 +1044,69 @@ TEST_F(Register, TheDistrictListBehavesAsEveryFieldsList)
 }
 
 } // namespace parties_test
+
+namespace parties_test {
+
+// A new shop lists one city: a city or district typed in full stands, one
+// begun is completed from the list; Esc keeps the focus in the field for
+// the name to be typed there; the shop's state comes with its code, and a
+// code missing is refused as the state is; the name prefilled from the
+// fantasy name is selected when entered, so that typing replaces it.
+TEST_F(Register, ACityTypedStandsAndEscKeepsTheFocusInItsField)
+{
+    exec(u"delete from `%1`.cidade"_s);
+    exec(u"insert into `%1`.cidade (cidade) values ('SAO PAULO')"_s);
+    exec(u"delete from `%1`.estado"_s);
+    exec(u"insert into `%1`.estado (codigo,descricao) values ('SP','SAO PAULO')"_s);
+    hub().setSetting(u"EstadoEmpresa"_s, u"SAO PAULO"_s);
+    TGerCliente s(hub());
+    s.prepare({}, {}, {});
+    activate(&s);
+    s.Incluir->click();
+    EXPECT_EQ(s.Cliente.textOf(u"UF"_s), u"SP"_s) << "the shop's state with its code";
+    // In the grid: the fantasy name typed, then over the name it prefills.
+    typeCell(s, u"FANTASIA"_s, u"ZE DA ESQUINA"_s);
+    EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"ZE DA ESQUINA"_s);
+    const QModelIndex nameCell = s.model->index(s.Cliente.recNo() - 1, s.model->columnOf(u"NOME"_s));
+    ASSERT_EQ(s.DbgCliente->currentIndex(), nameCell) << "Enter goes on to the name";
+    QTest::keyClick(s.DbgCliente, Qt::Key_J);  // the key that opens the cell's editor
+    QTest::keyClicks(QApplication::focusWidget(), u"OSE DA SILVA"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOSE DA SILVA"_s);
+
+    QLineEdit* city = s.edits.value(u"cidade"_s);
+    QLineEdit* uf = s.edits.value(u"uf"_s);
+    const QStringList listed = enter(s.Paginas, city);
+    EXPECT_EQ(listed, QStringList{u"SAO PAULO"_s});
+    ASSERT_TRUE(shell::F3ComboSql);
+    QTest::keyClick(shell::F3ComboSql->EditF2, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::focusWidget(), city) << "Esc leaves the focus in the city";
+    // Typed with the list open: the name stands; begun: the list's.
+    for (const auto& [typed, stands] : {std::pair{u"CAMPINAS"_s, u"CAMPINAS"_s}, std::pair{u"SAO P"_s, u"SAO PAULO"_s}}) {
+        enter(s.Paginas, city);
+        ASSERT_TRUE(shell::F3ComboSql);
+        QTest::keyClicks(shell::F3ComboSql->EditF2, typed);
+        QTest::keyClick(shell::F3ComboSql->EditF2, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(city->text(), stands);
+        EXPECT_EQ(QApplication::focusWidget(), uf);
+        EXPECT_NE(uf->text(), u"SPCAMPINAS"_s);
+    }
+
+    // Without its code the state is refused when the state must be given.
+    hub().ListaConfigRede << u"clienteestadoobriga"_s;
+    uf->setFocus();
+    uf->selectAll();
+    QTest::keyClick(uf, Qt::Key_Delete);
+    QTest::keyClick(uf, Qt::Key_Return);
+    ASSERT_EQ(s.Cliente.textOf(u"UF"_s), QString());
+    s.Salvar->click();
+    EXPECT_TRUE(texts().join(u'\n').contains(u", UF não pode ficar em Branco"_s)) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"0"_s);
+    hub().ListaConfigRede.removeAll(u"clienteestadoobriga"_s);
+    testing_support::keepPicture(&s, u"gercliente-cidade.png"_s);
+}
+
+} // namespace parties_test

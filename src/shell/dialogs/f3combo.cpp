@@ -108,8 +108,9 @@ TF3ComboSql::~TF3ComboSql()
 void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, const QString& column,
                                 const QString& where, int width, int left, int top, int height,
                                 QWidget* targetControl, bool listOnly, const FieldTarget& targetField,
-                                QWidget* focusAfter)
+                                QWidget* focusAfter, bool typedStands)
 {
+    typedStands_ = typedStands;
     table_ = table.toLower();
     column_ = column;
     where_ = where;
@@ -208,17 +209,19 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
-        // Closed by a choice or by Esc, the field's window takes the keys
-        // back and the focus goes on; closed because the user went to
-        // another field or window, the activation and the focus stay where
-        // the user put them.
+        // Closed by a choice, the field's window takes the keys back and
+        // the focus goes on; by Esc, the focus stays in the field, for the
+        // user to type there; closed because the user went to another
+        // field or window, the activation and the focus stay where the
+        // user put them.
         // (A choice may ask a question first, whose box takes the
         // activation: the focus still goes on.)
         if (isActiveWindow() || chosen_) {
             if (isActiveWindow() && owner_ && owner_->isVisible())
                 owner_->activateWindow();
-            if (focusAfter_ && focusAfter_->isEnabled() && focusAfter_->isVisible())
-                focusAfter_->setFocus();
+            QWidget* next = escaped_ && targetControl_ ? targetControl_.data() : focusAfter_.data();
+            if (next && next->isEnabled() && next->isVisible())
+                next->setFocus();
         }
         Query.close();
     }
@@ -239,6 +242,7 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Escape) {
+        escaped_ = true;
         close();
         return true;
     }
@@ -269,8 +273,12 @@ void TF3ComboSql::enterInBox()
     const QString text = EditF2->text();
     if (!text.isEmpty()) {
         if (listOnly_) {
-            DbgF3DblClick();
-            return;
+            const QModelIndex row = Lista->currentIndex();
+            const bool listed = row.isValid() && DsQuery->text(row.row(), 0).startsWith(text, Qt::CaseInsensitive);
+            if (!typedStands_ || listed) {
+                DbgF3DblClick();
+                return;
+            }
         }
         // A typed value is taken as it stands by a control; a field keeps
         // its value.
@@ -290,6 +298,7 @@ bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
 {
     hub_.clock().restartIdleTimer();
     if (event->key() == Qt::Key_Escape) {
+        escaped_ = true;
         close();
         return true;
     }
@@ -372,7 +381,7 @@ bool clickReopensList(QObject* watched, QEvent* event)
 
 void OpenComboLookup(HubContext& hub, const QString& table, const QString& database, const QString& column, const QString& where,
                      int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
-                     const FieldTarget& targetField, QWidget* focusAfter)
+                     const FieldTarget& targetField, QWidget* focusAfter, bool typedStands)
 {
     if (F3ComboSql)
         F3ComboSql->close();
@@ -380,7 +389,7 @@ void OpenComboLookup(HubContext& hub, const QString& table, const QString& datab
     QWidget* field = targetControl ? targetControl : focusAfter;
     auto* form = new TF3ComboSql(hub, field ? field->window() : nullptr);
     form->MontaSqlCombo(table, database, column, where, width, left, top, height, targetControl, listOnly,
-                        targetField, focusAfter);
+                        targetField, focusAfter, typedStands);
     ui::quietAbort();
 }
 

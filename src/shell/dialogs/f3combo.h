@@ -27,7 +27,7 @@ public:
     // Builds and opens the list, places the window and shows it.
     void MontaSqlCombo(const QString& table, const QString& database, const QString& column, const QString& where,
                        int width, int left, int top, int height, QWidget* targetControl, bool listOnly,
-                       const FieldTarget& targetField, QWidget* focusAfter);
+                       const FieldTarget& targetField, QWidget* focusAfter, bool typedStands = false);
     // Takes the current row of the list into the target and closes.
     void DbgF3DblClick();
 
@@ -66,9 +66,13 @@ private:
     QPointer<QWidget> focusAfter_;
     QPointer<QWidget> owner_;  // the window of the field
     bool listOnly_ = true;
+    // With listOnly_: Enter on a name typed takes the list's row that
+    // begins with it, and the name as typed when none does.
+    bool typedStands_ = false;
     bool initialValue_ = false;
     bool closed_ = false;
     bool chosen_ = false;  // closed by a choice
+    bool escaped_ = false;  // closed by Esc: the focus stays in the field
 };
 
 // Opens the drop-down list (see TF3ComboSql) and then ends the caller's
@@ -77,7 +81,7 @@ private:
 [[noreturn]] void OpenComboLookup(HubContext& hub, const QString& table, const QString& database, const QString& column,
                                   const QString& where, int width, int left, int top, int height,
                                   QWidget* targetControl, bool listOnly, const FieldTarget& targetField,
-                                  QWidget* focusAfter);
+                                  QWidget* focusAfter, bool typedStands = false);
 
 // The open drop-down list (null when none is open).
 extern TF3ComboSql* F3ComboSql;
