@@ -497,3 +497,32 @@ TEST_F(GenericOutput, ListTotalsStandUnderTheirSlotsAndTheLogoHeadsThePage)
     EXPECT_FALSE(r->picture.isNull());
     EXPECT_EQ(r->picture.pixelColor(0, 0), QColor(Qt::red));
 }
+
+namespace {
+
+// A program folder named with a "-" names its databases so too: the run's
+// tables are still made, filled and dropped, and nothing waits for ever.
+class RunTablesInAHyphenedFolder : public HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(u"loja-um"_s); }
+};
+
+TEST_F(RunTablesInAHyphenedFolder, TheRunsTablesAreMadeAndDropped)
+{
+    ASSERT_TRUE(base().contains(u'-')) << qPrintable(base());
+    QString bare;
+    {
+        RunTables run(hub());
+        const QString movitot = run.create(u"movitot"_s);
+        ASSERT_FALSE(movitot.isEmpty());
+        ASSERT_TRUE(serverExec(u"insert into %1 (Descricao,Saldo) values ('LOJ',1.5)"_s.arg(movitot)));
+        EXPECT_EQ(serverRows(u"select Descricao x from %1"_s.arg(movitot)), QStringList{u"LOJ"_s});
+        bare = run.bareName(u"movitot"_s);
+        EXPECT_FALSE(run.createAs(u"giro"_s, u"select 1 as x"_s).isEmpty());
+    }
+    EXPECT_EQ(serverRows(u"select count(*) x from information_schema.tables where table_schema='%1tmp' and table_name='%2'"_s
+                             .arg(base(), bare)),
+              QStringList{u"0"_s});
+}
+
+} // namespace
