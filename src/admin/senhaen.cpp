@@ -362,9 +362,11 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     // 6.-7. The company logo, and the tables shipped with the installation
     // once the database is reachable.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    prepareCompanyLogo();
-    if (!LogoEmpresa.isNull())
+    // The slips carry the shop's own logo, never the program's.
+    if (prepareCompanyLogo())
         LogoEmpresa.save(hub.inProgramFolder(u"bmp/logoboleto.bmp"_s), "BMP");
+    else
+        QFile::remove(hub.inProgramFolder(u"bmp/logoboleto.bmp"_s));
     TApoioDazivid(hub).InstalaTabelasIniciais();
     QApplication::restoreOverrideCursor();
 
@@ -407,7 +409,7 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     }
 }
 
-void TSenhaEntrada::prepareCompanyLogo()
+bool TSenhaEntrada::prepareCompanyLogo()
 {
     shell::HubContext& hub = hub_;
     const QPixmap defaultLogo = programPicture(hub_, u"bmp/lg.bmp"_s);
@@ -420,7 +422,8 @@ void TSenhaEntrada::prepareCompanyLogo()
     logo.close();
 
     LogoEmpresa = QPixmap();
-    if (opened && !stored.isEmpty() && LogoEmpresa.loadFromData(stored)) {
+    const bool own = opened && !stored.isEmpty() && LogoEmpresa.loadFromData(stored);
+    if (own) {
         hub.sql().ExecNetworkSql(u"update configgr set logodefinida='S'"_s);
         // The shop's configured logo is its own: it becomes its logo file.
         const QString bitmap = hub.inProgramFolder(u"bmp/logotipo.bmp"_s);
@@ -438,6 +441,7 @@ void TSenhaEntrada::prepareCompanyLogo()
     }
     if (shell::TMenuPrincipal* menu = shell::MenuPrincipal; menu && menu->LogoCliente)
         menu->LogoCliente->setPixmap(LogoEmpresa.isNull() ? defaultLogo : LogoEmpresa);
+    return own;
 }
 
 void TSenhaEntrada::prepareMainWindow(const QString& version)

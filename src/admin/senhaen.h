@@ -93,7 +93,9 @@ private:
     void buildForm();
     void FormShow();
     void TeclaPrecionada(QWidget* edit, int key);
-    void prepareCompanyLogo();
+    // The shop's logo into LogoEmpresa (the program's when the shop has
+    // none); true when it is the shop's own.
+    bool prepareCompanyLogo();
     void prepareMainWindow(const QString& version);
     void showPanel(QFrame* panel, const QString& caption, QWidget* focus);
     QString loginCaption() const;

@@ -148,9 +148,10 @@ protected:
              "('BR','BRADESCO','1234-5','567-8','09','1234','1234567','','0','0','','','J','12345678000195',"
              "'LOJA EXEMPLO LTDA',0,0,0,'2','21'),"
              "('IT','ITAU','1234','567','109','','1','','0','0','','','J','12345678000195','LOJA',0,0,0,'2','')"_s);
+        exec(u"insert into cliente (Fantasia, Nome, Cpf, Cgc, Endereco, Numero, Bairro, Cidade, Estado, UF, Cep, Extra2) values "
+             "('MARIA','Maria da Conceição','123.456.789-09','','Rua das Flores','10','Centro','São Paulo','SAO PAULO','SP',"
+             "'01001-000','')"_s);
         exec(u"insert into cliente (Fantasia, Nome, Cpf, Cgc, Endereco, Bairro, Cidade, Estado, Cep, Extra2) values "
-             "('MARIA','Maria da Conceição','123.456.789-09','','Rua das Flores 10','Centro','São Paulo','SP',"
-             "'01001-000',''),"
              "('ACME','Acme Indústria Ltda','','12.345.678/0001-95','Av. Brasil 500','Jardim','Campinas','SP',"
              "'13010-000','s'),"
              "('SEMCEP','Sem Cep','123.456.789-09','','Rua A','B','C','SP','','')"_s);
@@ -229,6 +230,14 @@ TEST_F(Slips, AnEmptyNumberIsDrawnOnceIntoTheRowAndTheDocumentsEmptyLedgerRows)
     EXPECT_EQ(maria.Sacado.Endereco.CEP, u"01001000"_s);
     EXPECT_EQ(maria.Cedente.ContaBancaria.CodigoAgencia, u"1234"_s);
     EXPECT_EQ(maria.Cedente.ContaBancaria.DigitoAgencia, u"5"_s);
+    // The payer's whole address with the state's code, the place of
+    // payment, the agency and account with their digits; interest from the
+    // day after the due date.
+    EXPECT_EQ(batch.page(0).ruaLinha.trimmed(), u"Rua das Flores, 10"_s);
+    EXPECT_TRUE(batch.page(0).cidadeLinha.endsWith(u"Sao Paulo    SP"_s)) << qPrintable(batch.page(0).cidadeLinha);
+    EXPECT_EQ(batch.page(0).localPagamento, u"PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO"_s);
+    EXPECT_EQ(batch.page(0).agenciaCodigo, u"1234-5/56789-0"_s);
+    EXPECT_EQ(maria.DataMoraJuros, QDate(2027, 1, 16));
     EXPECT_EQ(batch.page(0).instrucoes, (QStringList{u"Nota Fiscal:123"_s, u"Não receber após 30 dias"_s,
                                                      u"Mora diária 0,10"_s, u"Após vencimento multa de 2,00"_s}));
     QString why;
@@ -454,6 +463,28 @@ TEST_F(SlipScreen, LaserSlipsPrintAsOneJobAndARefusalClosesTheScreen)
     EXPECT_EQ(ok.texts, QStringList{u"Existem 1 Lançamentos que não possuem Conta Corrente, Corrija isso e volte a emitir o Boleto !!!"_s});
     EXPECT_FALSE(s->isVisible());
     print::setCurrentPrinter(QString());
+}
+
+// Without any printer the slips go to a PDF file in the program folder's
+// "pdf" folder, and the user is told which.
+TEST_F(SlipScreen, WithoutAPrinterTheSlipsAreAPdfFileNamedToTheUser)
+{
+    slipRow(u"VN-1-F01"_s, u"MARIA"_s, u"BB"_s, 100);
+    QTemporaryDir folder;
+    const QByteArray before = qgetenv("ZIVARA_PASTA");
+    qputenv("ZIVARA_PASTA", folder.path().toUtf8());
+    print::setLocalPrinters({});
+    print::setCurrentPrinter(QString());
+    if (!print::installedPrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    auto s = open();
+    BoxAnswerer ok({u"OK"_s});
+    siga(s.get());
+    qputenv("ZIVARA_PASTA", before);
+    const QString file = print::lastPdfFile();
+    EXPECT_TRUE(file.startsWith(folder.filePath(u"pdf/"_s))) << qPrintable(file);
+    EXPECT_EQ(ok.texts, QStringList{u"ANA, Boletos: Arquivo PDF gravado em "_s + file});
+    EXPECT_TRUE(testing_support::readFileBytes(file).startsWith("%PDF"));
 }
 
 TEST_F(SlipScreen, TheOutputBoxesExcludeEachOtherAndMatrixNeedsABank)

@@ -1069,8 +1069,8 @@ TEST_F(Register, ACityTypedStandsAndEscKeepsTheFocusInItsField)
     EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"ZE DA ESQUINA"_s);
     const QModelIndex nameCell = s.model->index(s.Cliente.recNo() - 1, s.model->columnOf(u"NOME"_s));
     ASSERT_EQ(s.DbgCliente->currentIndex(), nameCell) << "Enter goes on to the name";
-    QTest::keyClick(s.DbgCliente, Qt::Key_J);  // the key that opens the cell's editor
-    QTest::keyClicks(QApplication::focusWidget(), u"OSE DA SILVA"_s);
+    QTest::keyClick(s.DbgCliente, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), u"JOSE DA SILVA"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(s.Cliente.textOf(u"NOME"_s), u"JOSE DA SILVA"_s);

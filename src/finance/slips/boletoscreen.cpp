@@ -226,16 +226,19 @@ void TBoletoBancario::MontaBoletoLazer()
     const auto refused = issuer_.fillTitles(true, false, &batch, remessa, [this](int done, int total) {
         Evolucao->setMaximum(total);
         Evolucao->setValue(done);
+        Evolucao->repaint();  // the bar moves while the slips are made
     });
     PnEvolucao->hide();
     hub_.sql().OpenQueryRetrying(*rows_, hub_.Tmp, u"select * from boleto order by Recno"_s, false);
     model_->reload();
     if (refused)
         refuse(*refused);
-    const QString printer = print::currentPrinter();
-    if (!batch.Imprimir(printer))
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível imprimir os Boletos na impressora ["_s + printer + u"] !!!"_s),
-                           u"Atenção"_s, u"ERRO"_s);
+    // No printer: the slips go to a PDF file, and the user is told where.
+    const print::PrintOutcome out = batch.ImprimirOuPdf();
+    if (!out.printed)
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível imprimir os Boletos: "_s + out.told), u"Atenção"_s, u"ERRO"_s);
+    else if (!out.told.isEmpty())
+        ui::ShowMessageBox(shell::withNickname(u"Boletos: "_s + out.told), u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
     DbObservacaoBanco->setFocus();
 }
 

@@ -172,7 +172,7 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
 
         db::Query c;
         if (!openSlipQuery(hub_, c, hub_.ZivaraRede,
-                           u"select nome,extra2,fantasia,cpf,cgc,endereco,bairro,uf,estado,cep,cidade from cliente where fantasia="_s
+                           u"select nome,extra2,fantasia,cpf,cgc,endereco,numero,bairro,uf,estado,cep,cidade from cliente where fantasia="_s
                                + db::quote(cliente) + u" limit 1"_s))
             return SlipRefusal{u"Cliente "_s + cliente
                                + u" não foi encontrado no Cadastro de Clientes impossível continuar, tire-o da lista de emissão de Boletos !!!"_s};
@@ -189,10 +189,19 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
         t.Sacado.TipoInscricao = cnpj.isEmpty() ? TTipoInscricao::tiPessoaFisica : TTipoInscricao::tiPessoaJuridica;
         t.Sacado.NumeroCPFCGC = cnpj.isEmpty() ? cpf : cnpj;
         t.Sacado.Endereco.Rua = shell::RemoveAccents(slipField(c, u"endereco"_s));
+        t.Sacado.Endereco.Numero = slipField(c, u"numero"_s);
         t.Sacado.Endereco.Bairro = shell::RemoveAccents(slipField(c, u"bairro"_s));
         t.Sacado.Endereco.Cidade = shell::RemoveAccents(slipField(c, u"cidade"_s));
         t.Sacado.Endereco.CEP = digitsOf(slipField(c, u"cep"_s)).left(8);
-        t.Sacado.Endereco.Estado = slipField(c, u"estado"_s).left(2);
+        // The state's code: the customer's UF, else the code of the state
+        // the customer names (never the name's first letters).
+        t.Sacado.Endereco.Estado = slipField(c, u"uf"_s).left(2);
+        if (t.Sacado.Endereco.Estado.isEmpty()) {
+            db::Query state;
+            if (openSlipQuery(hub_, state, hub_.ZivaraRede,
+                              u"select codigo from estado where descricao="_s + db::quote(slipField(c, u"estado"_s)) + u" limit 1"_s))
+                t.Sacado.Endereco.Estado = slipField(state, u"codigo"_s).left(2);
+        }
         t.Sacado.Nome = shell::RemoveAccents(slipField(c, u"nome"_s));
 
         db::Query a, b;
@@ -267,6 +276,9 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
         t.DataVencimento = rows.fieldByName(u"DataVencimento"_s).asDate();
         t.DataProcessamento = today;
         t.NumeroDocumento = documento;
+        // Interest runs from the day after the due date.
+        if (t.ValorMoraJuros > 0 && t.DataVencimento.isValid())
+            t.DataMoraJuros = t.DataVencimento.addDays(1);
 
         if (shell::cfg::isOn(hub_, shell::cfg::networkOption::boletofantasia))
             t.Instrucoes << u"Nome Fantasia:"_s + cliente;

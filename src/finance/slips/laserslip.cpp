@@ -60,8 +60,12 @@ SlipPage PreencherLayoutBoleto(const TRLBTitulo& t, const QDate& today)
     p.bankNumber = bank + u'-' + acc.Banco.Digito();
     const bool bradescoLike = bank == u"237"_s || bank == u"453"_s;
     p.lowerBankNumber = bradescoLike ? u"237-"_s + acc.Banco.Digito() : p.bankNumber;
+    // The agency and account with the check digits the account has.
+    const auto withDigit = [](const QString& number, const QString& digit) {
+        return digit.trimmed().isEmpty() ? number : number + u'-' + digit.trimmed();
+    };
     p.agenciaCodigo = bradescoLike ? acc.CodigoAgencia + u'-' + acc.DigitoAgencia + u" / "_s + acc.NumeroConta + u'-' + acc.DigitoConta
-                                   : acc.CodigoAgencia + u'/' + acc.NumeroConta;
+                                   : withDigit(acc.CodigoAgencia, acc.DigitoAgencia) + u'/' + withDigit(acc.NumeroConta, acc.DigitoConta);
     const QString digit = t.CalcularDigitoNossoNumero();
     if (bradescoLike)
         p.nossoNumero1 = acc.Convenio + t.NossoNumero + u'-' + digit;
@@ -113,6 +117,16 @@ void TLayoutBoleto::AdicionarBoleto(const TRLBTitulo& title, const QDate& today)
     SlipPage p = PreencherLayoutBoleto(title, today);
     p.logo = logo;
     pages_.push_back(std::move(p));
+}
+
+print::PrintOutcome TLayoutBoleto::ImprimirOuPdf()
+{
+    if (pages_.empty())
+        return {false, QStringLiteral("Não há boletos para imprimir: nada foi impresso.")};
+    print::PrintOutcome out = print::printFromPreview(*this);
+    if (out.printed)
+        pages_.clear();
+    return out;
 }
 
 bool TLayoutBoleto::Imprimir(const QString& printer)

@@ -36,6 +36,10 @@ public:
     // Prints every page added as one job on that printer and empties the
     // batch; false when nothing could be printed (the batch is kept).
     bool Imprimir(const QString& printer);
+    // The same on the current printer, or as a PDF file in the program's
+    // "pdf" folder when no printer is installed or chosen: what came of
+    // it, with the file named.
+    print::PrintOutcome ImprimirOuPdf();
 
     int pageCount() const override { return int(pages_.size()); }
     void paintPage(int page, QPainter& painter, const QRectF& area) override;

@@ -113,7 +113,8 @@ struct TRLBTitulo {
     QString MotivoRejeicaoComando, DescricaoMotivoRejeicaoComando;
     TrlCedente Cedente;
     TrlPessoa Sacado;
-    QString LocalPagamento, SeuNumero, NossoNumero, NumeroDocumento, Carteira;
+    QString LocalPagamento = QStringLiteral("PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO");
+    QString SeuNumero, NossoNumero, NumeroDocumento, Carteira;
     TAceiteDocumento AceiteDocumento = TAceiteDocumento::adNao;
     QString AceiteNovo, Cip;
     TEspecieDocumento EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
