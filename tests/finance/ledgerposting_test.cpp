@@ -315,6 +315,42 @@ TEST_F(LedgerPosting, AnAccountTypedIsMadeUnderItsName)
     hub().ListaDireitos.removeAll(QStringLiteral("CprIncluirConta"));
 }
 
+// A payable to a new payee: the supplier's register left unsaved, the
+// user may keep the payee as a short record of its name; refused, the
+// payable is not written and the user is told.
+TEST_F(LedgerPosting, APayeeMayBeAShortRecordWhenTheUserSaysSo)
+{
+    hub().ListaDireitos << QStringLiteral("AeiIncluirFornec");
+    int registers = 0;
+    shell::ScopedOpener opener(QStringLiteral("TCadastroCliente.EditarFornecedor"), [&registers](const shell::ScreenRequest&) {
+        ++registers;  // the register closed without a save
+    });
+    for (const bool shortRecord : {false, true}) {
+        SCOPED_TRACE(shortRecord);
+        clear({QStringLiteral("recpag")});
+        ui::MessageBoxScript::clear();
+        row("1", "800");
+        run(QStringLiteral("update recpag set cliente='IMOBILIARIA SOL'"));
+        auto m = module("1");
+        m->RecPag.edit();
+        m->setFieldText(QStringLiteral("Historico"), QStringLiteral("aluguel"));
+        if (shortRecord)
+            answer({"SIM", "SIM"});
+        else
+            answer({"SIM", "NÃO", "OK"});
+        const bool posted = guarded([&] { m->post(); }) && m->RecPag.state() == db::DatasetState::Browse;
+        EXPECT_EQ(posted, shortRecord);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from fornec where fantasia='IMOBILIARIA SOL'")),
+                  shortRecord ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!shortRecord)
+            EXPECT_TRUE(boxTexts().back().contains(QStringLiteral("Fornecedor / Funcionário / Indicador não Cadastrado")));
+        else
+            EXPECT_EQ(value(QStringLiteral("select historico from recpag")), QStringLiteral("aluguel"));
+    }
+    EXPECT_EQ(registers, 2);
+    hub().ListaDireitos.removeAll(QStringLiteral("AeiIncluirFornec"));
+}
+
 TEST_F(LedgerPosting, DeletingNeedsTheRightAndWithTheOptionARelease)
 {
     row("2", "10");

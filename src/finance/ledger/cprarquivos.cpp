@@ -751,11 +751,21 @@ void TCprArquivos::checkParty()
             staffCompany(name);
             return;
         }
-        if (rights.UserHasRight(u"AeiIncluirFornec"_s) && ask(u" Fornecedor ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s))
+        const bool mayInclude = rights.UserHasRight(u"AeiIncluirFornec"_s);
+        if (mayInclude && ask(u" Fornecedor ( "_s + name + u" ) não Encontrado. Deseja Criar ?"_s))
             openEditor(parties::screens::EditarFornecedor, {text(u"Empresa"_s), name});
-        if (!exists(u"fornec"_s, u"fantasia"_s, name) && !exists(u"indica"_s, u"indicacao"_s, name)
-            && !exists(u"vendedor"_s, u"Nome"_s, name))
-            refuseAt(u"Cliente"_s, u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
+        if (exists(u"fornec"_s, u"fantasia"_s, name) || exists(u"indica"_s, u"indicacao"_s, name) || exists(u"vendedor"_s, u"Nome"_s, name))
+            return;
+        // A payee of one bill (a landlord, a utility) may stand as a short
+        // record of its name alone, when the user says so.
+        if (mayInclude
+            && ask(u", o Fornecedor ( "_s + name + u" ) não foi cadastrado. Deseja cadastrá-lo só com o nome para este lançamento ?"_s)) {
+            hub_.sql().ExecNetworkSql(u"insert into fornec (Fantasia,Nome,Empresa,TipoCli) values ("_s + db::quote(name) + u","_s
+                                      + db::quote(name) + u","_s + db::quote(text(u"Empresa"_s)) + u",'BOM')"_s);
+            if (exists(u"fornec"_s, u"fantasia"_s, name))
+                return;
+        }
+        refuseAt(u"Cliente"_s, u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
         return;
     }
     // Receivables and lost funds.
