@@ -318,7 +318,7 @@ TEST_F(BankReturnTest, ABanksOwnReturnSettlesItsTitlesOnceThroughTheBanksRules)
     const struct {
         QString choice, file, says;
     } unread[] = {
-        {bb, file(u"cbb.ret"_s, bbRemittance(TLayoutArquivo::laCNAB240)), u"está no layout CNAB 240"_s},
+        {bb, file(u"cbb.rem"_s, bbRemittance(TLayoutArquivo::laCNAB240)), u"não é um arquivo de retorno de cobrança com layout CNAB240"_s},
         {u"Brasil"_s, paid, u"é um retorno CNAB 400 do banco 001: escolha [001 - BANCO DO BRASIL] em Banco"_s},
         {u"237 - BRADESCO"_s, paid, u"Este não é um retorno de cobrança do banco 237 - BRADESCO"_s},
         {u"Bradesco"_s, file(u"texto.txt"_s, {u"qualquer coisa"_s}), u"não está no layout [Bradesco]"_s},
@@ -330,6 +330,15 @@ TEST_F(BankReturnTest, ABanksOwnReturnSettlesItsTitlesOnceThroughTheBanksRules)
         EXPECT_TRUE(r.memo.isEmpty());
     }
     EXPECT_EQ(ledger(), before);
+
+    // The CNAB 240 return of the bank's CNAB 240 remittance settles the same
+    // way: the titles already settled say so.
+    const QStringList remittance240 = bbRemittance(TLayoutArquivo::laCNAB240);
+    const QString paid240 = file(u"cbb.ret"_s, bankreturns::bb240ReturnOf(remittance240, {.on = QDate(2024, 3, 13), .feeCents = 250}));
+    const ReturnRun run240 = BankReturn(hub()).writeOffFile(bb, paid240, kAccounts);
+    EXPECT_TRUE(run240.unread.isEmpty()) << qPrintable(run240.unread);
+    EXPECT_TRUE(run240.memo.contains(u" ja baixado 101"_s)) << qPrintable(run240.memo.join(u'\n'));
+    EXPECT_EQ(ledger(), before) << "the 240 return of titles settled by the 400 one writes nothing";
 }
 
 // One payment settles one debt: the line's own, of its account and its

@@ -56,6 +56,49 @@ inline QStringList bbReturnOf(const QStringList& remittance, const Paid& paid)
     return out;
 }
 
+// Banco do Brasil's CNAB 240 return of a CNAB 240 remittance: the header
+// marked as a return, a segment T (the P's agency, account and number) and
+// a segment U (interest and the dates) for each title.
+inline QStringList bb240ReturnOf(const QStringList& remittance, const Paid& paid)
+{
+    const auto pad = [](QString l) { return l.leftJustified(240, QLatin1Char(' '), true); };
+    QStringList out;
+    QString head = remittance.front();
+    put(head, 143, QStringLiteral("2"));
+    put(head, 144, paid.on.toString(QStringLiteral("ddMMyyyy")));
+    out << head;
+    int seq = 0;
+    for (const QString& sent : remittance) {
+        if (sent.mid(7, 1) != QLatin1String("3") || sent.mid(13, 1) != QLatin1String("P"))
+            continue;
+        QString t = pad(sent.left(8));
+        put(t, 9, QString::number(++seq).rightJustified(5, QLatin1Char('0')));
+        put(t, 14, QStringLiteral("T "));
+        put(t, 16, paid.occurrence);
+        put(t, 18, sent.mid(17, 40));                   // agency, account, number
+        put(t, 58, QStringLiteral("7"));
+        put(t, 59, sent.mid(62, 15));                   // the shop's number
+        put(t, 74, sent.mid(77, 8));                    // due date
+        put(t, 82, sent.mid(85, 15));                   // value
+        put(t, 97, QStringLiteral("001000000"));
+        put(t, 199, cents13(paid.feeCents).rightJustified(15, QLatin1Char('0')));
+        out << t;
+        QString u = pad(sent.left(8));
+        put(u, 9, QString::number(++seq).rightJustified(5, QLatin1Char('0')));
+        put(u, 14, QStringLiteral("U "));
+        put(u, 16, paid.occurrence);
+        for (int at = 18; at <= 123; at += 15)
+            put(u, at, QString(15, QLatin1Char('0')));
+        put(u, 18, cents13(paid.interestCents).rightJustified(15, QLatin1Char('0')));
+        put(u, 138, paid.on.toString(QStringLiteral("ddMMyyyy")));
+        put(u, 146, paid.on.toString(QStringLiteral("ddMMyyyy")));
+        out << u;
+    }
+    QString trailer = pad(remittance.back());
+    out << trailer;
+    return out;
+}
+
 // Bradesco.
 inline QStringList bradescoReturnOf(const QStringList& remittance, const Paid& paid)
 {

@@ -463,7 +463,9 @@ TEST(SlipReturns, BradescoDetailsStartEmpty)
 TEST(SlipReturns, BancoDoBrasilCodesTakeTheStateTheirTextsName)
 {
     TRLBRemessa r;
-    ASSERT_TRUE(r.LerRetorno(u"001"_s, {QString(240, u'0')}));
+    // A CNAB 240 line of another bank is not read as the bank's return.
+    EXPECT_EQ(slipError([&] { r.LerRetorno(u"001"_s, {QString(240, u'0')}); }),
+              u"Este não é um retorno de cobrança do banco 001 - BANCO DO BRASIL"_s);
     EXPECT_TRUE(r.Titulos.empty());
     EXPECT_EQ(r.LayoutArquivo, TLayoutArquivo::laCNAB240);
 

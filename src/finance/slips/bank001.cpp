@@ -503,12 +503,67 @@ double returnAmount(const QString& text)
     return double(value) / 100.0;
 }
 
+namespace {
+
+// The CNAB 240 return of the bank's own collection (segments T and U):
+// each T opens a title, the U after it completes it with what was paid.
+void bbLerRetorno240(TRLBRemessa& r, const QStringList& lines, const QString& code, const QString& name)
+{
+    const QString& head = lines.front();
+    if (head.left(3) != code)
+        throw SlipError(u"Este não é um retorno de cobrança do banco %1 - %2"_s.arg(code, name));
+    if (head.mid(142, 1) != u"2"_s)
+        throw SlipError(r.NomeArquivo + u" não é um arquivo de retorno de cobrança com layout CNAB240"_s);
+    r.DataArquivo = QDateTime(fileDateOrNone(head.mid(143, 8)), QTime(0, 0));
+    qsizetype i = 1;
+    while (i < lines.size()) {
+        const QString& l = lines.at(i);
+        if (l.size() < 240 || l.mid(7, 1) != u"3"_s || l.mid(13, 1) != u"T"_s) {
+            ++i;
+            continue;
+        }
+        TRLBTitulo t;
+        TRLContaBancaria& account = t.Cedente.ContaBancaria;
+        account.Banco.setCodigo(code);
+        account.CodigoAgencia = l.mid(17, 5);
+        account.DigitoAgencia = l.mid(22, 1);
+        account.NumeroConta = l.mid(23, 12);
+        account.DigitoConta = l.mid(35, 1);
+        // The number: the seven-digit agreement and ten digits, or eleven
+        // digits with their own check digit.
+        const QString number = l.mid(37, 20).trimmed();
+        if (number.size() == 17)
+            account.Convenio = number.left(7);
+        t.NossoNumero = number;
+        t.Carteira = l.mid(57, 1);
+        t.NumeroDocumento = l.mid(58, 15).trimmed();
+        t.OcorrenciaOriginal = l.mid(15, 2);
+        const ReturnOccurrence occurrence = bbReturnOccurrence(returnNumber(t.OcorrenciaOriginal));
+        t.DescricaoOcorrenciaOriginal = QString::fromUtf8(occurrence.text);
+        t.TipoOcorrencia = occurrence.kind;
+        t.DataVencimento = fileDateOrNone(l.mid(73, 8));
+        t.ValorDocumento = returnAmount(l.mid(81, 15));
+        t.Sacado.Nome = l.mid(148, 40).trimmed();
+        t.ValorDespesaCobranca = returnAmount(l.mid(198, 15));
+        ++i;
+        if (i < lines.size() && lines.at(i).mid(13, 1) == u"U"_s) {
+            readSegmentU240(lines.at(i), t);
+            ++i;
+        }
+        r.Titulos.push_back(t);
+    }
+}
+
+} // namespace
+
 bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code, const QString& name)
 {
     startReturn(r, lines);
     const QString& head = lines.front();
-    if (returnLayout(r, head) == TLayoutArquivo::laCNAB240)
+    if (returnLayout(r, head) == TLayoutArquivo::laCNAB240) {
+        bbLerRetorno240(r, lines, code, name);
         return true;
+    }
     checkReturnHeader400(r, head, code, name, u" não é um arquivo de retorno de cobrança com layout CNAB400"_s);
     r.DataArquivo = QDateTime(fileDate(head.mid(94, 6)), QTime(0, 0));
     r.NumeroArquivo = returnNumber(head.mid(100, 7));

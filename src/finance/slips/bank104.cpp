@@ -323,15 +323,7 @@ void caixaLerRetorno240(TRLBRemessa& r, const QStringList& lines)
         t.ValorDespesaCobranca = returnAmount(l.mid(198, 15));
         ++i;
         if (i + 2 < lines.size() && lines.at(i).mid(13, 1) == u"U"_s) {
-            const QString& u = lines.at(i);
-            t.ValorMoraJuros = returnAmount(u.mid(17, 15));
-            t.ValorDesconto = returnAmount(u.mid(32, 15));
-            t.ValorAbatimento = returnAmount(u.mid(47, 15));
-            t.ValorIOF = returnAmount(u.mid(62, 15));
-            t.ValorOutrasDespesas = returnAmount(u.mid(107, 15));
-            t.ValorOutrosCreditos = returnAmount(u.mid(122, 15));
-            t.DataOcorrencia = fileDateOrNone(u.mid(137, 8));
-            t.DataCredito = fileDateOrNone(u.mid(145, 8));
+            readSegmentU240(lines.at(i), t);
             ++i;
         }
         r.Titulos.push_back(t);

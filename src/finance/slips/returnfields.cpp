@@ -64,4 +64,16 @@ void readReturnAmounts400(const QString& l, TRLBTitulo& t)
     t.ValorOutrosCreditos = returnAmount(l.mid(279, 13));
 }
 
+void readSegmentU240(const QString& u, TRLBTitulo& t)
+{
+    t.ValorMoraJuros = returnAmount(u.mid(17, 15));
+    t.ValorDesconto = returnAmount(u.mid(32, 15));
+    t.ValorAbatimento = returnAmount(u.mid(47, 15));
+    t.ValorIOF = returnAmount(u.mid(62, 15));
+    t.ValorOutrasDespesas = returnAmount(u.mid(107, 15));
+    t.ValorOutrosCreditos = returnAmount(u.mid(122, 15));
+    t.DataOcorrencia = fileDateOrNone(u.mid(137, 8));
+    t.DataCredito = fileDateOrNone(u.mid(145, 8));
+}
+
 } // namespace finance::internal
