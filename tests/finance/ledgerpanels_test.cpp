@@ -198,7 +198,7 @@ TEST_F(LedgerPanels, KeysOfTheList)
     // "." in the paid amount types a comma: 12.5 is twelve and a half.
     typeCell(g, 0, column(g, "ValorReal"), QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(s->dados().RecPag.numberOf(QStringLiteral("ValorReal")), 12.5);
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 
     // An empty list with Incluir shown: Insert adds a row.
@@ -208,7 +208,7 @@ TEST_F(LedgerPanels, KeysOfTheList)
     grid(s)->setFocus();
     QTest::keyClick(grid(s), Qt::Key_Insert);
     EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Insert);
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 
@@ -229,7 +229,7 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         LookupWatch lookups;
         QTest::keyClick(g, Qt::Key_F3);
         EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(title)});
-        s->CancelarClick();
+        verb(s, "Cancelar");
     }
     // A customer comes from the customer account, which answers with the one chosen.
     const shell::Screens::Opener account = shell::Screens::opener(finance::screens::VidaMostrar);
@@ -249,7 +249,7 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         shell::Screens::unregisterOpener(finance::screens::VidaMostrar);
     EXPECT_EQ(asked.value(5), QStringLiteral("NAO"));
     EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Cliente")), QStringLiteral("MARIA"));
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 
@@ -271,7 +271,7 @@ TEST_F(LedgerPanels, EnteringThePlanOffersTheCentresPlansAndTheDefaultHistory)
     for (int i = 0; i < plano->completer()->model()->rowCount(); ++i)
         offered << plano->completer()->model()->index(i, 0).data().toString();
     EXPECT_EQ(offered, QStringList({QStringLiteral("ATACADO"), QStringLiteral("BALCAO")}));
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 

@@ -451,8 +451,7 @@ void TCprContas::BaixaMultiplaClick()
 {
     if (!mode_)
         return;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     tick(u"CkBaixaConciliada"_s)->setChecked(false);
     const QString code = mode_->code.toString();
     findChild<QLabel*>(u"LbMultiCliente"_s)->setText(code == ledger::Payable ? u" Nome Fornecededor"_s
@@ -563,8 +562,7 @@ QFrame* TCprContas::buildClonePanel()
 
 void TCprContas::ClonarClick()
 {
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         refuse(u", não existem registros para clonar !!!"_s, grid_);
@@ -627,8 +625,7 @@ void TCprContas::DuploClick(int column)
     db::Query& q = dm_->RecPag;
     if (!mode_ || history_ || q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const QString field = model_->fieldName(column);
     const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const bool computed = title == u"Dias" || title == u"Corrigido";
@@ -674,8 +671,7 @@ void TCprContas::PerdidoClick()
     db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const QString nickname = panelNickname(hub_);
     if (q.fieldByName(u"DataVencimento"_s).asDate() > dm_->workingDate()
         && ui::ShowMessageBox(nickname + u", não tem sentido enviar para fundos perdidos um recebimento ainda não vencido,"_s
@@ -688,7 +684,7 @@ void TCprContas::PerdidoClick()
     q.fieldByName(u"Tipo"_s).setAsString(ledger::lose(q.textOf(u"Tipo"_s)));
     hub_.auditLog().WriteAuditLog(u"Fundos Perdidos Envio"_s, u"Cliente="_s + q.textOf(u"Cliente"_s) + u" Valor="_s
                                                                   + shell::FormatNumberText(q.numberOf(u"ValorPrevisto"_s), 2));
-    GravarClick();
+    saveRow();
     RefreshClick();
 }
 
@@ -697,15 +693,14 @@ void TCprContas::AtivarPerdidoClick()
     db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (!shell::askYes(u", Deseja Enviar este Evento para Contas a Receber/Recebida ?"_s))
         return;
     q.edit();
     hub_.auditLog().WriteAuditLog(u"Fundos Perdidos Ativado"_s, u"Cliente="_s + q.textOf(u"Cliente"_s) + u" Valor="_s
                                                                     + shell::FormatNumberText(q.numberOf(u"ValorPrevisto"_s), 2));
     q.fieldByName(u"Tipo"_s).setAsString(ledger::reactivate(q.textOf(u"Tipo"_s), q.numberOf(u"ValorReal"_s)));
-    GravarClick();
+    saveRow();
     RefreshClick();
 }
 
@@ -935,8 +930,7 @@ void TCprContas::openDistribution(bool rateio)
         return;
     distribuirTitulo_->setText(rateio ? u"Ratiar por Centro de Resultado"_s : u"Distribuir Valores Financeiros"_s);
     dm_->screen.paymentFormShown = !rateio;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (rateio && dm_->RecPag.textOf(u"TipoLancamento"_s) != ledger::Normal)
         refuse(u"Só é possível Ratiar lançamentos do tipo Normal !!!"_s, grid_, true);
     // The amount: the current row's, or the marked rows' of a distribution.
@@ -1121,8 +1115,7 @@ void TCprContas::ComissaoClick()
 {
     if (dm_->RecPag.isEmpty())
         return;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (dm_->RecPag.textOf(u"Documento"_s).trimmed().isEmpty())
         refuse(u"É necessário ter o Documento Preenchido, pois é o vínculo entre a Conta e a Comissão"_s, grid_, true);
     field(u"ValorBase"_s)->setText(shell::FormatNumberText(dm_->RecPag.numberOf(u"ValorPrevisto"_s), 2));
@@ -1289,8 +1282,7 @@ void TCprContas::ChequeClick()
     if (!mode_ || q.isEmpty())
         return;
     tick(u"CkCheque"_s)->setChecked(true);
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const int position = q.recNo();
     const QStringList marked = ops().marked();
     // The marked rows of this list are the cheque's.
