@@ -4,6 +4,8 @@
 // single cheque and the commission, each question answered in its own
 // event loop.
 #include "boxanswers.h"
+#include "fixtures.h"
+#include "insidewindow.h"
 #include "routine_fixture.h"
 #include "finance/ledger/cprcontas.h"
 #include "platform/ui/querygridmodel.h"
@@ -327,6 +329,20 @@ TEST_F(LedgerPanels, WriteOffPanelRefusesTomorrowAndReportsTheRowsSettled)
     EXPECT_EQ(rows(QStringLiteral("select documento,tipo,datapagamento,valorreal from recpag order by recno")),
               QStringList({QStringLiteral("DOC-1|3|05/03/24|100"), QStringLiteral("DOC-2|3|06/03/24|50"),
                            QStringLiteral("DOC-3|1||0")}));
+    s->close();
+}
+
+// The write-off panel, built from its declared lines, at 1024x768: every
+// control inside the window.
+TEST_F(LedgerPanels, WriteOffPanelFitsTheWindow)
+{
+    QPointer<TCprContas> s = open("Pagar");
+    s->resize(1024, 768);
+    s->show();
+    verb(s, "BaixaMultipla");
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PnBaixaMultipla"));
+    EXPECT_EQ(controlsOutside(s), QStringList());
+    keepPicture(s, QStringLiteral("ledger-write-off-1024x768.png"));
     s->close();
 }
 

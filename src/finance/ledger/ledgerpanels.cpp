@@ -6,6 +6,7 @@
 // operation writes.
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/popuppanel.h"
+#include "finance/ledger/operationpanel.h"
 #include "finance/ledger/panelhelpers.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QStringListModel>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,29 @@ QString panelMoney(double value)
 QWidget* panelField(QWidget* parent, const QString& name, const QString& caption, QWidget* field)
 {
     return ui::captioned(parent, name + u"Caption"_s, caption, field).panel;
+}
+
+// The multiple write-off's form, over its request (the party's and the
+// account's captions follow the mode).
+const std::vector<PanelLine<WriteOffRequest>>& writeOffLines()
+{
+    using R = WriteOffRequest;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbMultiDocumento", u" Número do Documento", u"MultiDocumento", Edit, {.text = &R::documento}},
+        {u"LbInicioMulti", u" Vencimento Começo", u"InicioMultiVencimento", Date, {.text = &R::vencimentoInicio}},
+        {u"LbFimMulti", u" Vencimento Fim", u"FimMultiVencimento", Date, {.text = &R::vencimentoFim}},
+        {u"LbMultiCliente", u" Nome Cliente", u"DbMultiCliente", TypedBox, {.text = &R::cliente}},
+        {u"LbMultiFormaPagamento", u" Forma de Pagamento", u"MultiFormaPagamento", Box, {.text = &R::formaPagamento}},
+        {u"LbMultiAtividade", u" Atividade do Cliente", u"MultiAtividade", Box, {.text = &R::atividade}},
+        {u"LbMultiEmpresa", u" Empresa:", u"MultiEmpresa", Box, {.text = &R::empresa}},
+        {u"LbMultiPagamento", u" Data do Pagamento", u"MultiPagamento", Date, {.text = &R::pagamento}},
+        {u"LbMultiConta", u" Conta Corrente", u"MultiConta", Box, {.text = &R::conta}},
+        {u"LbMultiTipo", u" Tipo de Lançamento", u"MultiTipo", Box, {.text = &R::tipoLancamento}},
+        {u"LbMultiForma", u" Forma de Pagamento", u"MultiForma", Box, {.text = &R::forma}},
+        {nullptr, u"Conciliado", u"CkBaixaConciliada", Tick, {.ticked = &R::conciliado}},
+    };
+    return lines;
 }
 
 } // namespace
@@ -397,47 +422,17 @@ QFrame* TCprContas::buildWriteOffPanel()
     QFrame* p = ui::panel(this, u"PnBaixaMultipla"_s);
     QWidget* multiple = new QWidget(p);
     multiple->setObjectName(u"PgBaixaMultipla"_s);
-    auto date = [&](const char16_t* name) {
-        const shell::DateField d = shell::dateField(hub_, this, p, QString::fromUtf16(name));
-        using namespace ui::layout;
-        QWidget* cell = ui::panel(p, QString::fromUtf16(name) + u"Cell"_s);
-        Row{d.edit, d.calendar}.attachTo(cell);
-        return cell;
-    };
-    auto combo = [&](const char16_t* name, bool editable = false) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(editable);
-        return c;
-    };
-    QComboBox* tipo = combo(u"MultiTipo");
+    QFormLayout* form = panelForm(hub_, this, p, writeOffLines());
+    QComboBox* tipo = box(u"MultiTipo"_s);
     tipo->addItem(QString());
     for (const QString& kind : ledger::entryKinds())
         tipo->addItem(kind);
-    QComboBox* cliente = combo(u"DbMultiCliente", true);
     QPushButton* siga = ui::button(p, u"SigaMultiBaixa"_s, u"Siga"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaMultiBaixaClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaMultiBaixa"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    auto* conciliado = new QCheckBox(u"Conciliado"_s, p);
-    conciliado->setObjectName(u"CkBaixaConciliada"_s);
-    QLabel* partyCaption = ui::label(p, u"LbMultiCliente"_s, u" Nome Cliente"_s);
-    QLabel* accountCaption = ui::label(p, u"LbMultiConta"_s, u" Conta Corrente"_s);
     using namespace ui::layout;
-    Column{ui::label(p, u"LbBaixaTitulo"_s, u"Baixa Múltipla"_s),
-           Form{ui::label(p, u"LbMultiDocumento"_s, u" Número do Documento"_s), ui::edit(p, u"MultiDocumento"_s), br,
-                ui::label(p, u"LbInicioMulti"_s, u" Vencimento Começo"_s), date(u"InicioMultiVencimento"), br,
-                ui::label(p, u"LbFimMulti"_s, u" Vencimento Fim"_s), date(u"FimMultiVencimento"), br,
-                partyCaption, cliente, br,
-                ui::label(p, u"LbMultiFormaPagamento"_s, u" Forma de Pagamento"_s), combo(u"MultiFormaPagamento"), br,
-                ui::label(p, u"LbMultiAtividade"_s, u" Atividade do Cliente"_s), combo(u"MultiAtividade"), br,
-                ui::label(p, u"LbMultiEmpresa"_s, u" Empresa:"_s), combo(u"MultiEmpresa"), br,
-                ui::label(p, u"LbMultiPagamento"_s, u" Data do Pagamento"_s), date(u"MultiPagamento"), br,
-                accountCaption, combo(u"MultiConta"), br,
-                ui::label(p, u"LbMultiTipo"_s, u" Tipo de Lançamento"_s), tipo, br,
-                ui::label(p, u"LbMultiForma"_s, u" Forma de Pagamento"_s), combo(u"MultiForma"), br,
-                conciliado},
-           Row{Stretch{}, siga, esc}}
-        .attachTo(multiple);
+    Column{ui::label(p, u"LbBaixaTitulo"_s, u"Baixa Múltipla"_s), form, Row{Stretch{}, siga, esc}}.attachTo(multiple);
     // The write-off of a bank's return file and its report stand beside it.
     auto* pages = new QTabWidget(p);
     pages->setObjectName(u"PgBaixa"_s);
@@ -479,7 +474,6 @@ void TCprContas::BaixaMultiplaClick()
 void TCprContas::SigaMultiBaixaClick()
 {
     auto text = [this](const char16_t* name) { return field(QString::fromUtf16(name))->text(); };
-    auto boxText = [this](const char16_t* name) { return box(QString::fromUtf16(name))->currentText(); };
     // A typed date that cannot be read gets the hub's date message.
     for (const auto& [name, label] : {std::pair{u"InicioMultiVencimento", u"a data do Vencimento"},
                                       {u"FimMultiVencimento", u"a data do Vencimento"}, {u"MultiPagamento", u"a data do Pagamento"}}) {
@@ -487,17 +481,8 @@ void TCprContas::SigaMultiBaixaClick()
         if (shell::ParseIntegerText(t.left(2)) != 0)
             shell::ValidateDateText(t, QString::fromUtf16(label), field(QString::fromUtf16(name)));
     }
-    WriteOffRequest r{.mode = mode_->code.toString(), .vencimentoInicio = text(u"InicioMultiVencimento"),
-                      .vencimentoFim = text(u"FimMultiVencimento"), .pagamento = text(u"MultiPagamento"),
-                      .formaPagamento = boxText(u"MultiFormaPagamento"), .documento = text(u"MultiDocumento"),
-                      .cliente = boxText(u"DbMultiCliente"), .conta = boxText(u"MultiConta"),
-                      .tipoLancamento = boxText(u"MultiTipo"), .forma = boxText(u"MultiForma"),
-                      .conciliado = tick(u"CkBaixaConciliada"_s)->isChecked()};
-    if (box(u"MultiEmpresa"_s)->isVisible())
-        r.empresa = boxText(u"MultiEmpresa");
-    if (box(u"MultiAtividade"_s)->isVisible())
-        r.atividade = boxText(u"MultiAtividade");
-    const WriteOffResult result = ops().multipleWriteOff(r);
+    const WriteOffResult result
+        = ops().multipleWriteOff(readPanel(baixa_, writeOffLines(), WriteOffRequest{.mode = mode_->code.toString()}));
     if (result.refusal) {
         QWidget* focus = findChild<QWidget*>(result.refusal->field);
         refuse(result.refusal->text, focus);
