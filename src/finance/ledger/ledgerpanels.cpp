@@ -85,6 +85,27 @@ const std::vector<PanelLine<WriteOffRequest>>& writeOffLines()
     return lines;
 }
 
+// The cheque paying the marked rows: its form over the cheque's request
+// (the total stands above it).
+const std::vector<PanelLine<ChequeRequest>>& chequeLines()
+{
+    using R = ChequeRequest;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbChequeFornecedor", u"Fornecedor / Funcionário:", u"ChequeFornecedor", TypedBox, {.text = &R::fornecedor}},
+        {u"LbChequeCartao", u"N.Cheque / Cartão :", u"ChequeCartao", Edit, {.text = &R::numero, .trimmed = true}},
+        {u"LbChequeDataPagamento", u"Data do Pagamento :", u"ChequeDataPagamento", Date, {.date = &R::pagamento}},
+        {u"LbChequeCustoPrincipal", u"Centro de Resultado :", u"ChequeCustoPrincipal", TypedBox, {.text = &R::principal}},
+        {u"LbChequeCustoSecundario", u"Plano de Contas :", u"ChequeCustoSecundario", TypedBox, {.text = &R::secundario}},
+        {u"LbChequeFormaPagamento", u"Forma de Pagamento :", u"ChequeFormaPagamento", TypedBox, {.text = &R::forma}},
+        {u"LbChequeConta", u"Conta Corrente :", u"ChequeConta", TypedBox, {.text = &R::conta}},
+        {u"LbEmpresaCheque", u"Empresa :", u"EmpresaChequeCb", Box, {.text = &R::empresa}},
+        {nullptr, u"Pagamento Conciliado", u"ChequeConciliado", Tick, {.ticked = &R::conciliado}},
+        {nullptr, u"Imprima Cheque", u"ImprimaCheque", Tick},
+    };
+    return lines;
+}
+
 } // namespace
 
 // ------------------------------------------------------------ the frame of the panels
@@ -1176,42 +1197,19 @@ QFrame* TCprContas::buildChequePanels()
 {
     cheque_ = ui::panel(this, u"PnCheque"_s);
     QFrame* p = cheque_;
-    auto combo = [&](const char16_t* name, bool editable = true) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(editable);
-        return c;
-    };
-    const shell::DateField data = shell::dateField(hub_, this, p, u"ChequeDataPagamento"_s);
-    QWidget* dataCell = ui::panel(p, u"ChequeDataPagamentoCell"_s);
-    {
-        using namespace ui::layout;
-        Row{data.edit, data.calendar}.attachTo(dataCell);
-    }
-    auto* conciliado = new QCheckBox(u"Pagamento Conciliado"_s, p);
-    conciliado->setObjectName(u"ChequeConciliado"_s);
-    auto* imprima = new QCheckBox(u"Imprima Cheque"_s, p);
-    imprima->setObjectName(u"ImprimaCheque"_s);
     QLineEdit* total = ui::edit(p, u"ValorBaixa"_s);
     total->setReadOnly(true);
+    QFormLayout* form = panelForm(hub_, this, p, chequeLines());
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+    form->insertRow(0, ui::label(p, u"LbValorBaixa"_s, u"Valor Total "_s + currency + u" :"_s), total);
     QPushButton* siga = ui::button(p, u"SigaCheque"_s, u"&Siga"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaChequeClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaCheque"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     {
         using namespace ui::layout;
         Column{ui::label(p, u"LbChequeTitulo"_s, u"Cheque Multiplo / Baixa"_s),
-               ui::label(p, u"LbChequeGrupo"_s, u"Dados Complementares do Novo Lançamento"_s),
-               Form{ui::label(p, u"LbValorBaixa"_s, u"Valor Total "_s + currency + u" :"_s), total, br,
-                    ui::label(p, u"LbChequeFornecedor"_s, u"Fornecedor / Funcionário:"_s), combo(u"ChequeFornecedor"), br,
-                    ui::label(p, u"LbChequeCartao"_s, u"N.Cheque / Cartão :"_s), ui::edit(p, u"ChequeCartao"_s), br,
-                    ui::label(p, u"LbChequeDataPagamento"_s, u"Data do Pagamento :"_s), dataCell, br,
-                    ui::label(p, u"LbChequeCustoPrincipal"_s, u"Centro de Resultado :"_s), combo(u"ChequeCustoPrincipal"), br,
-                    ui::label(p, u"LbChequeCustoSecundario"_s, u"Plano de Contas :"_s), combo(u"ChequeCustoSecundario"), br,
-                    ui::label(p, u"LbChequeFormaPagamento"_s, u"Forma de Pagamento :"_s), combo(u"ChequeFormaPagamento"), br,
-                    ui::label(p, u"LbChequeConta"_s, u"Conta Corrente :"_s), combo(u"ChequeConta"), br,
-                    ui::label(p, u"LbEmpresaCheque"_s, u"Empresa :"_s), combo(u"EmpresaChequeCb", false), br, conciliado, br,
-                    imprima},
+               ui::label(p, u"LbChequeGrupo"_s, u"Dados Complementares do Novo Lançamento"_s), form,
                Row{Stretch{}, siga, esc}}
             .attachTo(p);
     }
@@ -1370,16 +1368,9 @@ void TCprContas::SigaChequeClick()
 
 void TCprContas::BaixaCheque()
 {
-    const ChequeRequest r{.empresa = box(u"EmpresaChequeCb"_s)->isVisible() ? box(u"EmpresaChequeCb"_s)->currentText() : QString(),
-                          .fornecedor = box(u"ChequeFornecedor"_s)->currentText(),
-                          .numero = field(u"ChequeCartao"_s)->text().trimmed(),
-                          .forma = box(u"ChequeFormaPagamento"_s)->currentText(),
-                          .principal = box(u"ChequeCustoPrincipal"_s)->currentText(),
-                          .secundario = box(u"ChequeCustoSecundario"_s)->currentText(),
-                          .conta = box(u"ChequeConta"_s)->currentText(),
-                          .pagamento = panelDate(field(u"ChequeDataPagamento"_s)),
-                          .conciliado = tick(u"ChequeConciliado"_s)->isChecked()};
-    const ChequeResult result = ops().settleByCheque(chequeRows_, r);
+    // Read from the panel even after it gave way to the printing panel: the
+    // company box counts as shown unless the shop has one company.
+    const ChequeResult result = ops().settleByCheque(chequeRows_, readPanel(cheque_, chequeLines()));
     if (!result.written)
         refuse(data::moduleOf(hub_).lastWriteError.isEmpty() ? u"O Cheque não foi lançado."_s
                                                               : data::moduleOf(hub_).lastWriteError,
