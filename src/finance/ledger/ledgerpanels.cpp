@@ -85,6 +85,29 @@ const std::vector<PanelLine<WriteOffRequest>>& writeOffLines()
     return lines;
 }
 
+// A commission of the row's document: its form over the commission row
+// (the percentage, its base and the value stand after the seller).
+const std::vector<PanelLine<LedgerEntry>>& commissionLines()
+{
+    using R = LedgerEntry;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbDocumentoAssociado", u"Documento Associado", u"DBEdit8", Edit, {.text = &R::documento}},
+        {u"LbDtDocumento", u"Data Documento", u"DtDocumento", Date, {.date = &R::emissao}},
+        {u"LbDtVencimento", u"Data Vencimento", u"DtVencimento", Date, {.date = &R::vencimento}},
+        {u"LbDtPagamento", u"Data Pagamento", u"DtPagamento", Date, {.date = &R::pagamento}},
+        {u"LbVendedor", u"Nome do Vendedor", u"CbVendedor", TypedBox, {.text = &R::cliente, .trimmed = true}},
+        {u"LbDblPrincipal", u"Centro de Resultado", u"DblPrincipal", TypedBox, {.text = &R::custoPrincipal, .trimmed = true}},
+        {u"LbDblSecundario", u"Plano de Contas", u"DblSecundario", TypedBox, {.text = &R::custoSecundario, .trimmed = true}},
+        {u"LbDblForma", u"Forma Pagamento", u"DblForma", TypedBox, {.text = &R::formaPagamento, .trimmed = true}},
+        {u"LbDBLancamento", u"Tipo Lançamento", u"DBLancamento", Box, {.text = &R::tipoLancamento}},
+        {u"LbDBlConta", u"Conta de Saque", u"DBlConta", TypedBox, {.text = &R::clienteConta, .trimmed = true}},
+        {u"LbDBEdit3", u"Número do Cheque", u"DBEdit3", Edit, {.text = &R::numeroDocumento}},
+        {u"LbDBMemo1", u"Histórico", u"DBMemo1", Edit, {.text = &R::historico}},
+    };
+    return lines;
+}
+
 // The cheque paying the marked rows: its form over the cheque's request
 // (the total stands above it).
 const std::vector<PanelLine<ChequeRequest>>& chequeLines()
@@ -1064,21 +1087,6 @@ void TCprContas::ExecutaDistribuicaoClick()
 QFrame* TCprContas::buildCommissionPanel()
 {
     QFrame* p = ui::panel(this, u"PnComissao"_s);
-    auto date = [&](const char16_t* name) {
-        const shell::DateField d = shell::dateField(hub_, this, p, QString::fromUtf16(name));
-        QWidget* cell = ui::panel(p, QString::fromUtf16(name) + u"Cell"_s);
-        using namespace ui::layout;
-        Row{d.edit, d.calendar}.attachTo(cell);
-        return cell;
-    };
-    auto combo = [&](const char16_t* name) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(true);
-        return c;
-    };
-    QComboBox* lancamento = ui::combo(p, u"DBLancamento"_s);
-    for (const QString& kind : ledger::entryKinds())
-        lancamento->addItem(kind);
     QLineEdit* percentual = ui::edit(p, u"Percentual"_s);
     QLineEdit* base = ui::edit(p, u"ValorBase"_s);
     QLineEdit* valor = ui::edit(p, u"DBEdit7"_s);
@@ -1086,6 +1094,15 @@ QFrame* TCprContas::buildCommissionPanel()
         if (comissao_->isVisible())
             valor->setText(shell::FormatNumberText(commissionValue(percentual->text(), shell::ParseFloatText(base->text())), 2));
     });
+    QFormLayout* form = panelForm(hub_, this, p, commissionLines());
+    QComboBox* lancamento = box(u"DBLancamento"_s);
+    for (const QString& kind : ledger::entryKinds())
+        lancamento->addItem(kind);
+    // The commission worked out from its base stands after the seller.
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+    form->insertRow(5, ui::label(p, u"LbPercentual"_s, u"(%) - Comissão"_s), percentual);
+    form->insertRow(6, ui::label(p, u"LbValorBase"_s, u"Valor Base "_s + currency), base);
+    form->insertRow(7, ui::label(p, u"LbValorComissao"_s, u"Valor Comissão "_s + currency), valor);
     auto* conciliado = new QRadioButton(u"Conciliado"_s, p);
     conciliado->setObjectName(u"RadioButton1"_s);
     auto* aberto = new QRadioButton(u"Não Conciliado"_s, p);
@@ -1094,25 +1111,8 @@ QFrame* TCprContas::buildCommissionPanel()
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaComissaoClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaComissao"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     using namespace ui::layout;
-    Column{ui::label(p, u"LbComissaoTitulo"_s, u"Lançar Comissão"_s),
-           Form{ui::label(p, u"LbDocumentoAssociado"_s, u"Documento Associado"_s), ui::edit(p, u"DBEdit8"_s), br,
-                ui::label(p, u"LbDtDocumento"_s, u"Data Documento"_s), date(u"DtDocumento"), br,
-                ui::label(p, u"LbDtVencimento"_s, u"Data Vencimento"_s), date(u"DtVencimento"), br,
-                ui::label(p, u"LbDtPagamento"_s, u"Data Pagamento"_s), date(u"DtPagamento"), br,
-                ui::label(p, u"LbVendedor"_s, u"Nome do Vendedor"_s), combo(u"CbVendedor"), br,
-                ui::label(p, u"LbPercentual"_s, u"(%) - Comissão"_s), percentual, br,
-                ui::label(p, u"LbValorBase"_s, u"Valor Base "_s + currency), base, br,
-                ui::label(p, u"LbValorComissao"_s, u"Valor Comissão "_s + currency), valor, br,
-                ui::label(p, u"LbDblPrincipal"_s, u"Centro de Resultado"_s), combo(u"DblPrincipal"), br,
-                ui::label(p, u"LbDblSecundario"_s, u"Plano de Contas"_s), combo(u"DblSecundario"), br,
-                ui::label(p, u"LbDblForma"_s, u"Forma Pagamento"_s), combo(u"DblForma"), br,
-                ui::label(p, u"LbDBLancamento"_s, u"Tipo Lançamento"_s), lancamento, br,
-                ui::label(p, u"LbDBlConta"_s, u"Conta de Saque"_s), combo(u"DBlConta"), br,
-                ui::label(p, u"LbDBEdit3"_s, u"Número do Cheque"_s), ui::edit(p, u"DBEdit3"_s), br,
-                ui::label(p, u"LbDBMemo1"_s, u"Histórico"_s), ui::edit(p, u"DBMemo1"_s)},
-           Row{conciliado, aberto, Stretch{}, siga, esc}}
+    Column{ui::label(p, u"LbComissaoTitulo"_s, u"Lançar Comissão"_s), form, Row{conciliado, aberto, Stretch{}, siga, esc}}
         .attachTo(p);
     return p;
 }
@@ -1161,19 +1161,14 @@ void TCprContas::newCommissionRow()
 void TCprContas::SigaComissaoClick()
 {
     const LedgerEntry ledgerRow = currentRow();
-    auto date = [this](const char16_t* name) { return panelDate(field(QString::fromUtf16(name))); };
     const QString paymentText = field(u"DtPagamento"_s)->text();
     if (shell::ParseIntegerText(paymentText.left(2)) != 0)
         shell::ValidateDateText(paymentText, u"data"_s, field(u"DtPagamento"_s));
-    LedgerEntry c{.empresa = ledgerRow.empresa, .cliente = box(u"CbVendedor"_s)->currentText().trimmed(),
-                  .documento = field(u"DBEdit8"_s)->text(), .custoSecundario = box(u"DblSecundario"_s)->currentText().trimmed(),
-                  .custoPrincipal = box(u"DblPrincipal"_s)->currentText().trimmed(), .historico = field(u"DBMemo1"_s)->text(),
-                  .formaPagamento = box(u"DblForma"_s)->currentText().trimmed(),
-                  .clienteConta = box(u"DBlConta"_s)->currentText().trimmed(),
-                  .tipoLancamento = box(u"DBLancamento"_s)->currentText(), .numeroDocumento = field(u"DBEdit3"_s)->text(),
-                  .conciliado = findChild<QRadioButton*>(u"RadioButton1"_s)->isChecked() ? ledger::Yes : ledger::No,
-                  .emissao = date(u"DtDocumento"), .vencimento = date(u"DtVencimento"), .pagamento = date(u"DtPagamento"),
-                  .valorPrevisto = shell::ParseFloatText(field(u"DBEdit7"_s)->text())};
+    LedgerEntry c = readPanel(
+        comissao_, commissionLines(),
+        LedgerEntry{.empresa = ledgerRow.empresa,
+                    .conciliado = findChild<QRadioButton*>(u"RadioButton1"_s)->isChecked() ? ledger::Yes : ledger::No,
+                    .valorPrevisto = shell::ParseFloatText(field(u"DBEdit7"_s)->text())});
     c.valorReal = c.pagamento.isValid() ? c.valorPrevisto : 0;
     if (const auto refusal = commissionRefusal(c, dm_->today())) {
         ui::ShowMessageBox(panelNickname(hub_) + u", "_s + refusal->text, u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
