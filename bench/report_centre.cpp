@@ -20,8 +20,8 @@
 #include "platform/ui/messagebox.h"
 #include "printing/printing_api.h"
 #include "platform/report/bandedreport.h"
-#include "reports/runtables.h"
-#include "reports/stockfilter.h"
+#include "reports/centre/runtables.h"
+#include "reports/stock/stockfilter.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "reports/reports_api.h"
-#include "reports/graficos.h"
-#include "reports/menurelatorio.h"
+#include "reports/charts/graficos.h"
+#include "reports/centre/menurelatorio.h"
 #include <QApplication>
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -240,6 +241,45 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     EXPECT_EQ(audit(QStringLiteral("Cheque Simples")),
               QStringList{QStringLiteral("Documento=NF-1 Cheque:00123 Histórico aluguel de março")});
     s->close();
+}
+
+// A cheque paying several marked rows of a shop of several companies, printed
+// before it is written: the cheque row keeps the company chosen on its panel
+// (the panel has given way to the printing panel by then).
+TEST_F(Cheques, AMultipleChequePrintedFirstKeepsItsCompany)
+{
+    const QString multi = hub().setting(QStringLiteral("MultiEmpresa"));
+    hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+    payable("CONTA Z", "NF-1", 100);
+    payable("CONTA Z", "NF-2", 50);
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    for (const char* documento : {"NF-1", "NF-2"})
+        exec(hub().Tmp, QStringLiteral("insert into marca (marca) values ('%1')")
+                            .arg(value(QStringLiteral("select recno from recpag where documento='%1'").arg(QLatin1String(documento)))));
+    s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->trigger(QStringLiteral("Cheque"));
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PnCheque"));
+    child<QLineEdit>(s, "ChequeCartao")->setText(QStringLiteral("000777"));
+    for (const char* name : {"ChequeFormaPagamento", "ChequeCustoPrincipal", "ChequeCustoSecundario"})
+        child<QComboBox>(s, name)->setCurrentText(QStringLiteral("CHEQUE"));
+    child<QComboBox>(s, "ChequeConta")->setCurrentText(QStringLiteral("CONTA Z"));
+    auto* empresa = child<QComboBox>(s, "EmpresaChequeCb");
+    if (empresa->findText(QStringLiteral("LOJA")) < 0)
+        empresa->addItem(QStringLiteral("LOJA"));
+    empresa->setCurrentText(QStringLiteral("LOJA"));
+    child<QCheckBox>(s, "ImprimaCheque")->setChecked(true);
+    press(child(s, "SigaCheque"));
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PnEmitirCheque"));
+    child<QCheckBox>(s, "CkCopia")->setChecked(false);
+    child<QCheckBox>(s, "CkVerso")->setChecked(false);
+    {
+        PreviewCloser previews;
+        press(child(s, "SigaImprimirCheque"));
+    }
+    EXPECT_EQ(value(QStringLiteral("select concat(empresa,'|',round(valorprevisto,2)) from recpag where tipo='3' and documento like 'DC-%'")),
+              QStringLiteral("LOJA|150.00"));
+    s->close();
+    hub().setSetting(QStringLiteral("MultiEmpresa"), multi);
 }
 
 TEST_F(Cheques, WordsKeepTwoDisplayedLines)

@@ -4,6 +4,8 @@
 // single cheque and the commission, each question answered in its own
 // event loop.
 #include "boxanswers.h"
+#include "fixtures.h"
+#include "insidewindow.h"
 #include "routine_fixture.h"
 #include "finance/ledger/cprcontas.h"
 #include "platform/ui/querygridmodel.h"
@@ -198,7 +200,7 @@ TEST_F(LedgerPanels, KeysOfTheList)
     // "." in the paid amount types a comma: 12.5 is twelve and a half.
     typeCell(g, 0, column(g, "ValorReal"), QStringLiteral("12.5"));
     EXPECT_DOUBLE_EQ(s->dados().RecPag.numberOf(QStringLiteral("ValorReal")), 12.5);
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 
     // An empty list with Incluir shown: Insert adds a row.
@@ -208,7 +210,7 @@ TEST_F(LedgerPanels, KeysOfTheList)
     grid(s)->setFocus();
     QTest::keyClick(grid(s), Qt::Key_Insert);
     EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Insert);
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 
@@ -229,7 +231,7 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         LookupWatch lookups;
         QTest::keyClick(g, Qt::Key_F3);
         EXPECT_EQ(lookups.titles, QStringList{QString::fromUtf8(title)});
-        s->CancelarClick();
+        verb(s, "Cancelar");
     }
     // A customer comes from the customer account, which answers with the one chosen.
     const shell::Screens::Opener account = shell::Screens::opener(finance::screens::VidaMostrar);
@@ -249,7 +251,7 @@ TEST_F(LedgerPanels, F3OnThePartyOpensTheModesList)
         shell::Screens::unregisterOpener(finance::screens::VidaMostrar);
     EXPECT_EQ(asked.value(5), QStringLiteral("NAO"));
     EXPECT_EQ(s->dados().RecPag.textOf(QStringLiteral("Cliente")), QStringLiteral("MARIA"));
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 
@@ -271,7 +273,7 @@ TEST_F(LedgerPanels, EnteringThePlanOffersTheCentresPlansAndTheDefaultHistory)
     for (int i = 0; i < plano->completer()->model()->rowCount(); ++i)
         offered << plano->completer()->model()->index(i, 0).data().toString();
     EXPECT_EQ(offered, QStringList({QStringLiteral("ATACADO"), QStringLiteral("BALCAO")}));
-    s->CancelarClick();
+    verb(s, "Cancelar");
     s->close();
 }
 
@@ -327,6 +329,20 @@ TEST_F(LedgerPanels, WriteOffPanelRefusesTomorrowAndReportsTheRowsSettled)
     EXPECT_EQ(rows(QStringLiteral("select documento,tipo,datapagamento,valorreal from recpag order by recno")),
               QStringList({QStringLiteral("DOC-1|3|05/03/24|100"), QStringLiteral("DOC-2|3|06/03/24|50"),
                            QStringLiteral("DOC-3|1||0")}));
+    s->close();
+}
+
+// The write-off panel, built from its declared lines, at 1024x768: every
+// control inside the window.
+TEST_F(LedgerPanels, WriteOffPanelFitsTheWindow)
+{
+    QPointer<TCprContas> s = open("Pagar");
+    s->resize(1024, 768);
+    s->show();
+    verb(s, "BaixaMultipla");
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PnBaixaMultipla"));
+    EXPECT_EQ(controlsOutside(s), QStringList());
+    keepPicture(s, QStringLiteral("ledger-write-off-1024x768.png"));
     s->close();
 }
 

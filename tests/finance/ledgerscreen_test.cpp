@@ -123,6 +123,34 @@ TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
     EXPECT_TRUE(s.isNull()) << "Esc in the list closes the screen";
 }
 
+// Closing the ledger with a row being typed asks first: "Não" drops the
+// change, "Sim" writes it.
+TEST_F(LedgerScreen, ClosingWithARowBeingTypedAsksFirst)
+{
+    for (const auto& [answer, stored] : {std::pair{"NAO", "venda"}, std::pair{"SIM", "recebido no caixa"}}) {
+        QPointer<TCprContas> s = new TCprContas(hub());
+        ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+        historico->setFocus();
+        historico->selectAll();
+        QTest::keyClicks(historico, QStringLiteral("recebido no caixa"));
+        QTest::keyClick(historico, Qt::Key_Return);
+        ASSERT_EQ(s->dados().RecPag.state(), db::DatasetState::Edit);
+        {
+            BoxAnswers boxes({answer});
+            s->close();
+            EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana, Deseja Gravar as Alterações ?")}) << answer;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(s.isNull()) << answer;
+        EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QString::fromUtf8(stored))
+            << answer;
+    }
+}
+
 TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
 {
     hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverrecebido"), QStringLiteral("cprverpagar")};

@@ -3,7 +3,7 @@
 // make: picking a kind, typing a field, clicking a slice where it is drawn.
 #include "hubtest.h"
 #include "printing/api/preview.h"
-#include "reports/graficos.h"
+#include "reports/charts/graficos.h"
 #include "reports/reports_api.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"

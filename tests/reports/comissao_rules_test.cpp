@@ -1,7 +1,7 @@
 // The commission arithmetic: a document and its lines as commission lines,
 // the closing of the sales run, the margin bands and the margin on a
 // payment.
-#include "reports/comissaorules.h"
+#include "reports/commission/comissaorules.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

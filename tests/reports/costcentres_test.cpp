@@ -2,7 +2,7 @@
 // group over plain ledger rows, and the three prints run from the finance
 // tab on a real hub.
 #include "financetabscreen.h"
-#include "reports/costcentres.h"
+#include "reports/finance/costcentres.h"
 #include "shell/cfg.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"

@@ -3,7 +3,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
-#include "reports/menurelatorio.h"
+#include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "stockkeys.h"
 #include "platform/db/query.h"

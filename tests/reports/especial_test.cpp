@@ -3,9 +3,9 @@
 // file in the Txt folder.
 #include "boxanswers.h"
 #include "especialscreen.h"
-#include "reports/especialfilter.h"
-#include "reports/especialtab.h"
-#include "reports/menurelatorio.h"
+#include "reports/especial/especialfilter.h"
+#include "reports/especial/especialtab.h"
+#include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "sintegracheck.h"
 #include "shell/hub/schemaengine.h"

@@ -3,9 +3,9 @@
 // without their document, deleted with the option.
 #include "boxanswers.h"
 #include "especialscreen.h"
-#include "reports/especialchecks.h"
-#include "reports/especialtab.h"
-#include "reports/menurelatorio.h"
+#include "reports/especial/especialchecks.h"
+#include "reports/especial/especialtab.h"
+#include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "platform/db/query.h"
 #include "shell/hub/auditlog.h"

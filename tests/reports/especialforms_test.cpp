@@ -3,7 +3,7 @@
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "reports/especialforms.h"
+#include "reports/especial/especialforms.h"
 #include <QPainter>
 #include <algorithm>
 #include <gtest/gtest.h>

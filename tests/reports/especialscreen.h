@@ -2,8 +2,8 @@
 // The report centre opened on its Especial tab for a screen test: an item
 // chosen by the arrow keys, an edit typed into, and "Siga" run by its key.
 #include "hubtest.h"
-#include "reports/especialtab.h"
-#include "reports/menurelatorio.h"
+#include "reports/especial/especialtab.h"
+#include "reports/centre/menurelatorio.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 // The ledger by due date: day totals, running balance, the days overdue
 // with the updated amount, and the report's start date.
-#include "reports/financedue.h"
+#include "reports/finance/financedue.h"
 #include <gtest/gtest.h>
 
 using namespace reports::internal;

@@ -1,7 +1,7 @@
 // The finance tab's conditions: what each combination of controls puts in
 // the ledger, customer and company conditions and in the caption, and the
 // runs the filter refuses.
-#include "reports/financefilter.h"
+#include "reports/finance/financefilter.h"
 #include <gtest/gtest.h>
 #include <functional>
 

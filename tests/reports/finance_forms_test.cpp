@@ -3,10 +3,10 @@
 // its own page, the shading and the balance colours painted.
 #include "hubtest.h"
 #include "platform/report/prepared.h"
-#include "reports/menurelatorio.h"
-#include "reports/relarquivos.h"
-#include "reports/runtables.h"
-#include "reports/financeforms.h"
+#include "reports/centre/menurelatorio.h"
+#include "reports/centre/relarquivos.h"
+#include "reports/centre/runtables.h"
+#include "reports/finance/financeforms.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The finance reports' arithmetic over plain ledger rows, and the
 // credit-bureau records laid out field by field.
-#include "reports/financereports.h"
+#include "reports/finance/financereports.h"
 #include <gtest/gtest.h>
 
 using namespace reports::internal;

@@ -7,8 +7,8 @@
 #include "reportshots.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
-#include "reports/financetab.h"
-#include "reports/menurelatorio.h"
+#include "reports/finance/financetab.h"
+#include "reports/centre/menurelatorio.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>

@@ -3,9 +3,9 @@
 #include "stockdocs.h"
 #include "printing/api/preview.h"
 #include "reportshots.h"
-#include "reports/financeforms.h"
-#include "reports/groupmovement.h"
-#include "reports/menurelatorio.h"
+#include "reports/finance/financeforms.h"
+#include "reports/stock/groupmovement.h"
+#include "reports/centre/menurelatorio.h"
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,9 +16,9 @@
 #include <QTest>
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
-#include "reports/productmovement.h"
-#include "reports/relarquivos.h"
-#include "reports/runtables.h"
+#include "reports/stock/productmovement.h"
+#include "reports/centre/relarquivos.h"
+#include "reports/centre/runtables.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"

@@ -3,7 +3,7 @@
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
-#include "reports/relatoexterno.h"
+#include "reports/centre/relatoexterno.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"

@@ -3,9 +3,9 @@
 // margins, projection, map, cities, best sellers, the loyalty invoice, the
 // companies side by side and the listings.
 #include "boxanswers.h"
-#include "reports/financeforms.h"
-#include "reports/runtables.h"
-#include "reports/salesreports.h"
+#include "reports/finance/financeforms.h"
+#include "reports/centre/runtables.h"
+#include "reports/stock/salesreports.h"
 #include "reportshots.h"
 #include "shell/cfg.h"
 #include "stockdocs.h"

@@ -5,7 +5,7 @@
 #include "hubtest.h"
 #include "platform/db/sqltext.h"
 #include "printing/api/preview.h"
-#include "reports/menurelatorio.h"
+#include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"

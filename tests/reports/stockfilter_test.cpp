@@ -1,8 +1,8 @@
 // The stock tab's conditions: what each combination of controls puts in
 // the document, line, product and customer conditions and in the caption,
 // and the table of titles the dispatcher follows.
-#include "reports/dispatch.h"
-#include "reports/stockfilter.h"
+#include "reports/stock/dispatch.h"
+#include "reports/stock/stockfilter.h"
 #include <gtest/gtest.h>
 
 using namespace reports::internal;

@@ -2,7 +2,7 @@
 // Drives the report centre's stock tab by keys: shows the centre, moves to
 // a title of the list with Home and Down, lets the test set the panel, and
 // presses Alt+S, waiting for the run that the click starts.
-#include "reports/menurelatorio.h"
+#include "reports/centre/menurelatorio.h"
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>

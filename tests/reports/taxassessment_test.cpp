@@ -2,9 +2,9 @@
 // discount, and the day rows read from the items.
 #include "hubtest.h"
 #include "platform/db/sqltext.h"
-#include "reports/menurelatorio.h"
-#include "reports/runtables.h"
-#include "reports/taxassessment.h"
+#include "reports/centre/menurelatorio.h"
+#include "reports/centre/runtables.h"
+#include "reports/stock/taxassessment.h"
 #include "shell/cfg.h"
 #include "stockkeys.h"
 #include "printing/api/preview.h"

@@ -79,9 +79,9 @@ bool isRegisterToolbar(const std::set<std::string>& verbs)
 const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/admin/company/tabelaempresa.cpp", "the company table: a register not yet moved onto the frame"},
     {"src/admin/rights/direitos.cpp", "the rights editor: its Cancelar drops the rights typed into a user's tree, no register's row"},
-    {"src/finance/account/vidadistribuir.cpp", "the distribution of a customer's payments: moves with the ledger in a later round"},
-    {"src/finance/collection/cobranca.cpp", "the collection screen: moves with the ledger in a later round"},
-    {"src/finance/ledger/cprcontas.cpp", "the ledger: moves onto the frame with its operation panels in a later round"},
+    {"src/finance/account/vidadistribuir.cpp",
+     "the distribution of a customer's payments: the verbs of the parts of one panel, not yet moved onto the frame"},
+    {"src/finance/collection/cobranca.cpp", "the collection screen: not yet moved onto the frame"},
     {"src/finance/pagamentovenda.cpp", "the payment split of a sale: the verbs of its instalment rows, not a register"},
     {"src/parties/clientepotencial.cpp",
      "Excluir deletes a visit while their grid was focused last; the prospect's own deletion is the frame's"},

@@ -9,6 +9,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"
 #include "shell/hub/rights.h"
@@ -53,7 +54,7 @@ TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
         db::Query q(&hub_.ZivaraRede);
         dm_->screen.rateioExiste = !q.open(u"select recno from rateio limit 1"_s) || !q.isEmpty();
     }
-    dm_->onCancel = [this] { CancelarClick(); };
+    dm_->onCancel = [this] { cancelRow(); };
     // The caption follows every row added or removed: count and sum as the
     // list's condition stands.
     dm_->onCountChanged = [this] {
@@ -89,7 +90,7 @@ void TCprContas::buildToolbar()
         return shell::Verb{.name = n, .caption = QString::fromUtf16(caption), .glyph = QString::fromUtf16(glyph),
                            .states = shell::EditStates::Browse, .hidden = true, .action = action};
     };
-    verbs_ = new shell::VerbBar(hub_, this, u"PnIconis"_s, {
+    register_ = new shell::RegisterScreen(hub_, this, u"PnIconis"_s, {
         panelVerb(u"Rateio", u"R&ateio", u"rateio.bmp"),
         panelVerb(u"Clonar", u"Clo&nar", u"clone.bmp"),
         panelVerb(u"BaixaMultipla", u"Bai&xa", u"baixa.bmp"),
@@ -97,13 +98,13 @@ void TCprContas::buildToolbar()
         {.name = u"FiltroOff"_s, .caption = u"&Filtro"_s, .glyph = u"filtroof.bmp"_s, .states = shell::EditStates::Any,
          .tip = u"Selecionar Lançamentos"_s, .action = [this] { FiltroOffClick(); }},
         {.name = u"Excluir"_s, .caption = u"&Excluir"_s, .glyph = u"excluir.bmp"_s, .states = shell::EditStates::Browse,
-         .hidden = true, .tip = u"Excluir Lançamento"_s, .action = [this] { ExcluirClick(); }},
+         .hidden = true, .tip = u"Excluir Lançamento"_s, .standard = shell::Standard::Remove},
         {.name = u"Cancelar"_s, .caption = u"Cance&Lar"_s, .glyph = u"cancelar.bmp"_s, .states = shell::EditStates::Editing,
-         .tip = u"Desfazer última Alteração"_s, .action = [this] { CancelarClick(); }},
+         .tip = u"Desfazer última Alteração"_s, .standard = shell::Standard::Cancel},
         {.name = u"Incluir"_s, .caption = u"Incluir"_s, .glyph = u"incluir.bmp"_s, .states = shell::EditStates::Browse,
-         .hidden = true, .tip = u"Incluir Lançamento"_s, .action = [this] { IncluirClick(); }},
+         .hidden = true, .tip = u"Incluir Lançamento"_s, .standard = shell::Standard::Insert},
         {.name = u"Gravar"_s, .caption = u"&Salvar"_s, .glyph = u"gravar.bmp"_s, .states = shell::EditStates::Any,
-         .tip = u"Salvar Lançamento"_s, .action = [this] { GravarClick(); }},
+         .tip = u"Salvar Lançamento"_s, .standard = shell::Standard::Save},
         {.name = u"Refresh"_s, .caption = u"Refresh&z"_s, .glyph = u"refresh.bmp"_s, .states = shell::EditStates::Browse,
          .tip = u"Rearumar Arquivo"_s, .action = [this] { RefreshClick(); }},
         panelVerb(u"Imprimir", u"&Preview", u"preview.bmp"),
@@ -123,7 +124,54 @@ void TCprContas::buildToolbar()
         {.name = u"Sair"_s, .caption = u"Esc"_s, .glyph = u"saida.bmp"_s, .states = shell::EditStates::Any,
          .tip = u"Saída "_s, .action = [this] { close(); }},
     });
-    verbs_->follow(dm_->RecPag);
+    verbs_ = register_->bar();
+}
+
+void TCprContas::declareRegister()
+{
+    db::Query& q = dm_->RecPag;
+    register_->add({
+        .data = &q,
+        .grid = grid_,
+        .model = model_,
+        // The grid's cells are written by the grid's own keys.
+        .takesTyping = false,
+        .rights = {.hide = true},
+        .ask = {.remove = shell::Ask::ByOption},
+        .rules = {
+            .save = [this]() -> std::optional<shell::Refusal> {
+                rowBeforeSave_ = dm_->RecPag.recNo();
+                if (dm_->post())
+                    return std::nullopt;
+                model_->refreshCurrent();
+                return shell::Refusal{.text = dm_->lastError};
+            },
+            .mayRemove = [this]() -> std::optional<shell::Refusal> {
+                if (dm_->RecPag.textOf(u"Conciliado"_s) == ledger::Yes && !dm_->CprExcluirConciliado)
+                    return shell::Refusal{.text = u"Você não tem direito a Excluir Lançamentos Conciliados !!!"_s};
+                return std::nullopt;
+            },
+        },
+        .on = {
+            .shown = [this] { showRow(); },
+            .inserted = [this] { grid_->setFocus(); },
+            .beforeSave = [this] {
+                model_->runPendingEdits();
+                return true;
+            },
+            .saved = [this](bool) {
+                const int row = rowBeforeSave_;
+                model_->reload();
+                dm_->RecPag.moveTo(row);
+                grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
+                showRow();
+                statusGravado_->setText(u"Gravado"_s);
+                contarEventos();  // an amount changed changes the sum
+                TituloFormulario();
+            },
+            .removed = [this] { TituloFormulario(); },
+        },
+    });
 }
 
 void TCprContas::buildScreen()
@@ -288,6 +336,7 @@ void TCprContas::buildScreen()
     grid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+    declareRegister();
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
@@ -515,7 +564,7 @@ bool TCprContas::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             ui::runGuarded([this] {
                 entryChanged(u"TipoLancamento"_s, lancamento_->currentText());
-                GravarClick();
+                saveRow();
                 grid_->setFocus();
             });
             return true;
@@ -526,8 +575,7 @@ bool TCprContas::eventFilter(QObject* watched, QEvent* event)
 
 void TCprContas::standIn(const QString& operation)
 {
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     shell::Screens::open(hub_, u"TCprContas."_s + operation, {mode_ ? mode_->code.toString() : QString()}, this);
 }
 
@@ -576,8 +624,10 @@ void TCprContas::applyRights()
 {
     const shell::Rights& r = hub_.rights();
     auto has = [&r](QStringView key) { return !key.isEmpty() && r.UserHasRight(key.toString()); };
-    verbs_->setOffered(u"Excluir"_s, has(mode_->excluir));
-    verbs_->setOffered(u"Incluir"_s, has(mode_->incluir));
+    // The row's verbs take the rights of the mode.
+    register_->current().rights.insert = {mode_->incluir.toString()};
+    register_->current().rights.remove = {mode_->excluir.toString()};
+    register_->activate(0);
     verbs_->setOffered(u"Imprimir"_s, has(mode_->imprimir));
     verbs_->setOffered(u"Distribuir"_s, has(mode_->distribuir));
     const bool alterar = has(mode_->alterar);
@@ -830,8 +880,7 @@ LedgerFilterFields TCprContas::filterFields() const
 
 void TCprContas::FiltroOffClick()
 {
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     fillFilterLists();
     shell::showCentred(this, filtro_, nullptr);
     filtro_->open();
@@ -877,8 +926,7 @@ void TCprContas::AgruparClick()
 {
     if (!mode_ || history_)
         return;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     agruparMarcados_ = true;
     EditarContasRecPag(mode_->code.toString(), OrdemLista);
 }
@@ -914,16 +962,6 @@ void TCprContas::RefreshClick()
 
 // ------------------------------------------------------------ the row
 
-void TCprContas::IncluirClick()
-{
-    if (!verbs_->isOffered(u"Incluir"_s))
-        return;
-    dm_->RecPag.append();
-    model_->reload();
-    grid_->setCurrentIndex(model_->index(dm_->RecPag.recNo() - 1, 0));
-    grid_->setFocus();
-}
-
 void TCprContas::RealizarClick()
 {
     db::Query& q = dm_->RecPag;
@@ -935,7 +973,7 @@ void TCprContas::RealizarClick()
         q.fieldByName(u"DataPagamento"_s).setAsDate(dm_->today());
     if (q.numberOf(u"ValorReal"_s) == 0)
         q.fieldByName(u"ValorReal"_s).setAsFloat(q.numberOf(u"ValorPrevisto"_s));
-    GravarClick();
+    saveRow();
 }
 
 void TCprContas::ConciliarClick()
@@ -943,8 +981,7 @@ void TCprContas::ConciliarClick()
     db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     // Reconciling needs neither the alter right nor the question of a reconciled row.
     const auto guard = std::exchange(q.events.beforeEdit, nullptr);
     q.edit();
@@ -961,58 +998,17 @@ void TCprContas::ConciliarClick()
         q.fieldByName(u"ValorReal"_s).setAsFloat(q.numberOf(u"ValorPrevisto"_s));
     if (q.textOf(u"Conciliado"_s) != ledger::Yes)
         q.fieldByName(u"Conciliado"_s).setAsString(ledger::Yes);
-    GravarClick();
+    saveRow();
     grid_->setFocus();
 }
 
-void TCprContas::GravarClick()
+void TCprContas::saveRow()
 {
-    db::Query& q = dm_->RecPag;
-    if (q.isEmpty() && q.state() == db::DatasetState::Browse)
-        return;
-    model_->runPendingEdits();
-    if (q.state() == db::DatasetState::Browse)
-        q.edit();
-    const int row = q.recNo();
-    if (!dm_->post()) {
-        if (!dm_->lastError.isEmpty())
-            ui::ShowMessageBox(dm_->lastError, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        model_->refreshCurrent();
+    if (!register_->save())
         ui::quietAbort();
-    }
-    model_->reload();
-    q.moveTo(row);
-    grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
-    showRow();
-    statusGravado_->setText(u"Gravado"_s);
-    contarEventos();  // an amount changed changes the sum
-    TituloFormulario();
 }
 
-void TCprContas::CancelarClick()
-{
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        dm_->RecPag.cancel();
-    model_->reload();
-    showRow();
-}
-
-void TCprContas::ExcluirClick()
-{
-    db::Query& q = dm_->RecPag;
-    if (q.isEmpty() || !verbs_->isOffered(u"Excluir"_s))
-        return;
-    if (q.textOf(u"Conciliado"_s) == ledger::Yes && !dm_->CprExcluirConciliado) {
-        ui::ShowMessageBox(u"Você não tem direito a Excluir Lançamentos Conciliados !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        ui::quietAbort();
-    }
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
-        return;
-    q.remove();
-    model_->reload();
-    TituloFormulario();
-}
+void TCprContas::cancelRow() { register_->cancel(); }
 
 // ------------------------------------------------------------ keys and closing
 
@@ -1040,8 +1036,6 @@ void TCprContas::keyPressEvent(QKeyEvent* event)
 
 void TCprContas::closeEvent(QCloseEvent* event)
 {
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        dm_->RecPag.cancel();
     // Only the marks this screen set are cleared.
     if (openPanel_)
         SaidaObjetos();

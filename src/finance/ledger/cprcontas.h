@@ -26,6 +26,7 @@ class BandedReport;
 }
 namespace shell {
 class FilterPanel;
+class RegisterScreen;
 class VerbBar;
 }
 namespace ui {
@@ -65,12 +66,13 @@ public:
     // Lists the marked rows first, once.
     void AgruparClick();
     void RefreshClick();
-    void IncluirClick();
     void RealizarClick();
     void ConciliarClick();
-    void GravarClick();
-    void CancelarClick();
-    void ExcluirClick();
+    // The row's pending change written (the register's save); a refused
+    // write ends the caller's step quietly, the edit kept.
+    void saveRow();
+    // The row's change dropped (the register's cancel).
+    void cancelRow();
     void HistoricoClick();
     void DbgRecPagTitleClick(int column);
     void AtivoClick();
@@ -153,6 +155,9 @@ protected:
 private:
     void buildScreen();
     void buildToolbar();
+    // The list as a register of the frame: the rows' own verbs (insert,
+    // save, cancel, delete) run by the frame over the ledger's rules.
+    void declareRegister();
     void buildAutomaticWriteOff(QTabWidget* pages);
     void applyRights();
     LedgerFilterFields filterFields() const;
@@ -215,7 +220,9 @@ private:
     shell::HubContext& hub_;
     std::unique_ptr<TCprArquivos> dm_;
     const LedgerMode* mode_ = nullptr;
+    shell::RegisterScreen* register_ = nullptr;
     shell::VerbBar* verbs_ = nullptr;
+    int rowBeforeSave_ = 0;
     shell::FilterPanel* filtro_ = nullptr;
     ui::QueryGridModel* model_ = nullptr;
     QTableView* grid_ = nullptr;

@@ -191,8 +191,7 @@ void CustodyPanel::CustodiaClick()
         return;
     DataCustodia->setText(QDate::currentDate().toString(u"dd/MM/yyyy"_s));
     TaxaCustodia->setText(u"0,00"_s);
-    if (list.state() != db::DatasetState::Browse)
-        screen_.GravarClick();
+    screen_.saveRow();
     db::Query clear(&hub_.Tmp);
     clear.exec(u"delete from arqdistr"_s);
     for (auto [box, sql] : {std::pair{ContaCustodia, u"select distinct clienteconta from conta order by clienteconta"_s},

@@ -113,8 +113,7 @@ void TCprContas::EscolheImpressao(const QString& outputMode)
     if (!mode_)
         return;
     modoSaida_ = outputMode;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     auto* list = imprimir_->findChild<QListWidget*>(u"CbTipoListagem"_s);
     const QString chosen = list->currentItem() ? list->currentItem()->text() : QString();
     list->clear();
@@ -141,8 +140,7 @@ void TCprContas::imprimirClick()
 {
     auto* list = imprimir_->findChild<QListWidget*>(u"CbTipoListagem"_s);
     const QString item = list->currentItem() ? list->currentItem()->text() : QString();
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     SaidaImprimirClick();
     if (filtro_ && filtro_->isVisible())
         FiltroSigaClick(true);
@@ -187,8 +185,7 @@ void TCprContas::imprimirClick()
             {u"Nota Fiscal Serviço sem Produto", finance::screens::NotaFiscalServicoProduto}};
         for (const auto& [caption, key] : printed)
             if (item == QString::fromUtf16(caption)) {
-                if (dm_->RecPag.state() != db::DatasetState::Browse)
-                    GravarClick();
+                saveRow();
                 shell::Screens::open(hub_, key, {mode_ ? mode_->code.toString() : QString(), u"V"_s}, this);
             }
     }

@@ -6,6 +6,7 @@
 // operation writes.
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/popuppanel.h"
+#include "finance/ledger/operationpanel.h"
 #include "finance/ledger/panelhelpers.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QStringListModel>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +60,73 @@ QString panelMoney(double value)
 QWidget* panelField(QWidget* parent, const QString& name, const QString& caption, QWidget* field)
 {
     return ui::captioned(parent, name + u"Caption"_s, caption, field).panel;
+}
+
+// The multiple write-off's form, over its request (the party's and the
+// account's captions follow the mode).
+const std::vector<PanelLine<WriteOffRequest>>& writeOffLines()
+{
+    using R = WriteOffRequest;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbMultiDocumento", u" Número do Documento", u"MultiDocumento", Edit, {.text = &R::documento}},
+        {u"LbInicioMulti", u" Vencimento Começo", u"InicioMultiVencimento", Date, {.text = &R::vencimentoInicio}},
+        {u"LbFimMulti", u" Vencimento Fim", u"FimMultiVencimento", Date, {.text = &R::vencimentoFim}},
+        {u"LbMultiCliente", u" Nome Cliente", u"DbMultiCliente", TypedBox, {.text = &R::cliente}},
+        {u"LbMultiFormaPagamento", u" Forma de Pagamento", u"MultiFormaPagamento", Box, {.text = &R::formaPagamento}},
+        {u"LbMultiAtividade", u" Atividade do Cliente", u"MultiAtividade", Box, {.text = &R::atividade}},
+        {u"LbMultiEmpresa", u" Empresa:", u"MultiEmpresa", Box, {.text = &R::empresa}},
+        {u"LbMultiPagamento", u" Data do Pagamento", u"MultiPagamento", Date, {.text = &R::pagamento}},
+        {u"LbMultiConta", u" Conta Corrente", u"MultiConta", Box, {.text = &R::conta}},
+        {u"LbMultiTipo", u" Tipo de Lançamento", u"MultiTipo", Box, {.text = &R::tipoLancamento}},
+        {u"LbMultiForma", u" Forma de Pagamento", u"MultiForma", Box, {.text = &R::forma}},
+        {nullptr, u"Conciliado", u"CkBaixaConciliada", Tick, {.ticked = &R::conciliado}},
+    };
+    return lines;
+}
+
+// A commission of the row's document: its form over the commission row
+// (the percentage, its base and the value stand after the seller).
+const std::vector<PanelLine<LedgerEntry>>& commissionLines()
+{
+    using R = LedgerEntry;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbDocumentoAssociado", u"Documento Associado", u"DBEdit8", Edit, {.text = &R::documento}},
+        {u"LbDtDocumento", u"Data Documento", u"DtDocumento", Date, {.date = &R::emissao}},
+        {u"LbDtVencimento", u"Data Vencimento", u"DtVencimento", Date, {.date = &R::vencimento}},
+        {u"LbDtPagamento", u"Data Pagamento", u"DtPagamento", Date, {.date = &R::pagamento}},
+        {u"LbVendedor", u"Nome do Vendedor", u"CbVendedor", TypedBox, {.text = &R::cliente, .trimmed = true}},
+        {u"LbDblPrincipal", u"Centro de Resultado", u"DblPrincipal", TypedBox, {.text = &R::custoPrincipal, .trimmed = true}},
+        {u"LbDblSecundario", u"Plano de Contas", u"DblSecundario", TypedBox, {.text = &R::custoSecundario, .trimmed = true}},
+        {u"LbDblForma", u"Forma Pagamento", u"DblForma", TypedBox, {.text = &R::formaPagamento, .trimmed = true}},
+        {u"LbDBLancamento", u"Tipo Lançamento", u"DBLancamento", Box, {.text = &R::tipoLancamento}},
+        {u"LbDBlConta", u"Conta de Saque", u"DBlConta", TypedBox, {.text = &R::clienteConta, .trimmed = true}},
+        {u"LbDBEdit3", u"Número do Cheque", u"DBEdit3", Edit, {.text = &R::numeroDocumento}},
+        {u"LbDBMemo1", u"Histórico", u"DBMemo1", Edit, {.text = &R::historico}},
+    };
+    return lines;
+}
+
+// The cheque paying the marked rows: its form over the cheque's request
+// (the total stands above it).
+const std::vector<PanelLine<ChequeRequest>>& chequeLines()
+{
+    using R = ChequeRequest;
+    using enum PanelControl;
+    static const std::vector<PanelLine<R>> lines = {
+        {u"LbChequeFornecedor", u"Fornecedor / Funcionário:", u"ChequeFornecedor", TypedBox, {.text = &R::fornecedor}},
+        {u"LbChequeCartao", u"N.Cheque / Cartão :", u"ChequeCartao", Edit, {.text = &R::numero, .trimmed = true}},
+        {u"LbChequeDataPagamento", u"Data do Pagamento :", u"ChequeDataPagamento", Date, {.date = &R::pagamento}},
+        {u"LbChequeCustoPrincipal", u"Centro de Resultado :", u"ChequeCustoPrincipal", TypedBox, {.text = &R::principal}},
+        {u"LbChequeCustoSecundario", u"Plano de Contas :", u"ChequeCustoSecundario", TypedBox, {.text = &R::secundario}},
+        {u"LbChequeFormaPagamento", u"Forma de Pagamento :", u"ChequeFormaPagamento", TypedBox, {.text = &R::forma}},
+        {u"LbChequeConta", u"Conta Corrente :", u"ChequeConta", TypedBox, {.text = &R::conta}},
+        {u"LbEmpresaCheque", u"Empresa :", u"EmpresaChequeCb", Box, {.text = &R::empresa}},
+        {nullptr, u"Pagamento Conciliado", u"ChequeConciliado", Tick, {.ticked = &R::conciliado}},
+        {nullptr, u"Imprima Cheque", u"ImprimaCheque", Tick},
+    };
+    return lines;
 }
 
 } // namespace
@@ -397,47 +466,17 @@ QFrame* TCprContas::buildWriteOffPanel()
     QFrame* p = ui::panel(this, u"PnBaixaMultipla"_s);
     QWidget* multiple = new QWidget(p);
     multiple->setObjectName(u"PgBaixaMultipla"_s);
-    auto date = [&](const char16_t* name) {
-        const shell::DateField d = shell::dateField(hub_, this, p, QString::fromUtf16(name));
-        using namespace ui::layout;
-        QWidget* cell = ui::panel(p, QString::fromUtf16(name) + u"Cell"_s);
-        Row{d.edit, d.calendar}.attachTo(cell);
-        return cell;
-    };
-    auto combo = [&](const char16_t* name, bool editable = false) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(editable);
-        return c;
-    };
-    QComboBox* tipo = combo(u"MultiTipo");
+    QFormLayout* form = panelForm(hub_, this, p, writeOffLines());
+    QComboBox* tipo = box(u"MultiTipo"_s);
     tipo->addItem(QString());
     for (const QString& kind : ledger::entryKinds())
         tipo->addItem(kind);
-    QComboBox* cliente = combo(u"DbMultiCliente", true);
     QPushButton* siga = ui::button(p, u"SigaMultiBaixa"_s, u"Siga"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaMultiBaixaClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaMultiBaixa"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    auto* conciliado = new QCheckBox(u"Conciliado"_s, p);
-    conciliado->setObjectName(u"CkBaixaConciliada"_s);
-    QLabel* partyCaption = ui::label(p, u"LbMultiCliente"_s, u" Nome Cliente"_s);
-    QLabel* accountCaption = ui::label(p, u"LbMultiConta"_s, u" Conta Corrente"_s);
     using namespace ui::layout;
-    Column{ui::label(p, u"LbBaixaTitulo"_s, u"Baixa Múltipla"_s),
-           Form{ui::label(p, u"LbMultiDocumento"_s, u" Número do Documento"_s), ui::edit(p, u"MultiDocumento"_s), br,
-                ui::label(p, u"LbInicioMulti"_s, u" Vencimento Começo"_s), date(u"InicioMultiVencimento"), br,
-                ui::label(p, u"LbFimMulti"_s, u" Vencimento Fim"_s), date(u"FimMultiVencimento"), br,
-                partyCaption, cliente, br,
-                ui::label(p, u"LbMultiFormaPagamento"_s, u" Forma de Pagamento"_s), combo(u"MultiFormaPagamento"), br,
-                ui::label(p, u"LbMultiAtividade"_s, u" Atividade do Cliente"_s), combo(u"MultiAtividade"), br,
-                ui::label(p, u"LbMultiEmpresa"_s, u" Empresa:"_s), combo(u"MultiEmpresa"), br,
-                ui::label(p, u"LbMultiPagamento"_s, u" Data do Pagamento"_s), date(u"MultiPagamento"), br,
-                accountCaption, combo(u"MultiConta"), br,
-                ui::label(p, u"LbMultiTipo"_s, u" Tipo de Lançamento"_s), tipo, br,
-                ui::label(p, u"LbMultiForma"_s, u" Forma de Pagamento"_s), combo(u"MultiForma"), br,
-                conciliado},
-           Row{Stretch{}, siga, esc}}
-        .attachTo(multiple);
+    Column{ui::label(p, u"LbBaixaTitulo"_s, u"Baixa Múltipla"_s), form, Row{Stretch{}, siga, esc}}.attachTo(multiple);
     // The write-off of a bank's return file and its report stand beside it.
     auto* pages = new QTabWidget(p);
     pages->setObjectName(u"PgBaixa"_s);
@@ -451,8 +490,7 @@ void TCprContas::BaixaMultiplaClick()
 {
     if (!mode_)
         return;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     tick(u"CkBaixaConciliada"_s)->setChecked(false);
     const QString code = mode_->code.toString();
     findChild<QLabel*>(u"LbMultiCliente"_s)->setText(code == ledger::Payable ? u" Nome Fornecededor"_s
@@ -480,7 +518,6 @@ void TCprContas::BaixaMultiplaClick()
 void TCprContas::SigaMultiBaixaClick()
 {
     auto text = [this](const char16_t* name) { return field(QString::fromUtf16(name))->text(); };
-    auto boxText = [this](const char16_t* name) { return box(QString::fromUtf16(name))->currentText(); };
     // A typed date that cannot be read gets the hub's date message.
     for (const auto& [name, label] : {std::pair{u"InicioMultiVencimento", u"a data do Vencimento"},
                                       {u"FimMultiVencimento", u"a data do Vencimento"}, {u"MultiPagamento", u"a data do Pagamento"}}) {
@@ -488,17 +525,8 @@ void TCprContas::SigaMultiBaixaClick()
         if (shell::ParseIntegerText(t.left(2)) != 0)
             shell::ValidateDateText(t, QString::fromUtf16(label), field(QString::fromUtf16(name)));
     }
-    WriteOffRequest r{.mode = mode_->code.toString(), .vencimentoInicio = text(u"InicioMultiVencimento"),
-                      .vencimentoFim = text(u"FimMultiVencimento"), .pagamento = text(u"MultiPagamento"),
-                      .formaPagamento = boxText(u"MultiFormaPagamento"), .documento = text(u"MultiDocumento"),
-                      .cliente = boxText(u"DbMultiCliente"), .conta = boxText(u"MultiConta"),
-                      .tipoLancamento = boxText(u"MultiTipo"), .forma = boxText(u"MultiForma"),
-                      .conciliado = tick(u"CkBaixaConciliada"_s)->isChecked()};
-    if (box(u"MultiEmpresa"_s)->isVisible())
-        r.empresa = boxText(u"MultiEmpresa");
-    if (box(u"MultiAtividade"_s)->isVisible())
-        r.atividade = boxText(u"MultiAtividade");
-    const WriteOffResult result = ops().multipleWriteOff(r);
+    const WriteOffResult result
+        = ops().multipleWriteOff(readPanel(baixa_, writeOffLines(), WriteOffRequest{.mode = mode_->code.toString()}));
     if (result.refusal) {
         QWidget* focus = findChild<QWidget*>(result.refusal->field);
         refuse(result.refusal->text, focus);
@@ -563,8 +591,7 @@ QFrame* TCprContas::buildClonePanel()
 
 void TCprContas::ClonarClick()
 {
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         refuse(u", não existem registros para clonar !!!"_s, grid_);
@@ -627,8 +654,7 @@ void TCprContas::DuploClick(int column)
     db::Query& q = dm_->RecPag;
     if (!mode_ || history_ || q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const QString field = model_->fieldName(column);
     const QString title = model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const bool computed = title == u"Dias" || title == u"Corrigido";
@@ -674,8 +700,7 @@ void TCprContas::PerdidoClick()
     db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const QString nickname = panelNickname(hub_);
     if (q.fieldByName(u"DataVencimento"_s).asDate() > dm_->workingDate()
         && ui::ShowMessageBox(nickname + u", não tem sentido enviar para fundos perdidos um recebimento ainda não vencido,"_s
@@ -688,7 +713,7 @@ void TCprContas::PerdidoClick()
     q.fieldByName(u"Tipo"_s).setAsString(ledger::lose(q.textOf(u"Tipo"_s)));
     hub_.auditLog().WriteAuditLog(u"Fundos Perdidos Envio"_s, u"Cliente="_s + q.textOf(u"Cliente"_s) + u" Valor="_s
                                                                   + shell::FormatNumberText(q.numberOf(u"ValorPrevisto"_s), 2));
-    GravarClick();
+    saveRow();
     RefreshClick();
 }
 
@@ -697,15 +722,14 @@ void TCprContas::AtivarPerdidoClick()
     db::Query& q = dm_->RecPag;
     if (q.isEmpty())
         return;
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (!shell::askYes(u", Deseja Enviar este Evento para Contas a Receber/Recebida ?"_s))
         return;
     q.edit();
     hub_.auditLog().WriteAuditLog(u"Fundos Perdidos Ativado"_s, u"Cliente="_s + q.textOf(u"Cliente"_s) + u" Valor="_s
                                                                     + shell::FormatNumberText(q.numberOf(u"ValorPrevisto"_s), 2));
     q.fieldByName(u"Tipo"_s).setAsString(ledger::reactivate(q.textOf(u"Tipo"_s), q.numberOf(u"ValorReal"_s)));
-    GravarClick();
+    saveRow();
     RefreshClick();
 }
 
@@ -935,8 +959,7 @@ void TCprContas::openDistribution(bool rateio)
         return;
     distribuirTitulo_->setText(rateio ? u"Ratiar por Centro de Resultado"_s : u"Distribuir Valores Financeiros"_s);
     dm_->screen.paymentFormShown = !rateio;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (rateio && dm_->RecPag.textOf(u"TipoLancamento"_s) != ledger::Normal)
         refuse(u"Só é possível Ratiar lançamentos do tipo Normal !!!"_s, grid_, true);
     // The amount: the current row's, or the marked rows' of a distribution.
@@ -1064,21 +1087,6 @@ void TCprContas::ExecutaDistribuicaoClick()
 QFrame* TCprContas::buildCommissionPanel()
 {
     QFrame* p = ui::panel(this, u"PnComissao"_s);
-    auto date = [&](const char16_t* name) {
-        const shell::DateField d = shell::dateField(hub_, this, p, QString::fromUtf16(name));
-        QWidget* cell = ui::panel(p, QString::fromUtf16(name) + u"Cell"_s);
-        using namespace ui::layout;
-        Row{d.edit, d.calendar}.attachTo(cell);
-        return cell;
-    };
-    auto combo = [&](const char16_t* name) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(true);
-        return c;
-    };
-    QComboBox* lancamento = ui::combo(p, u"DBLancamento"_s);
-    for (const QString& kind : ledger::entryKinds())
-        lancamento->addItem(kind);
     QLineEdit* percentual = ui::edit(p, u"Percentual"_s);
     QLineEdit* base = ui::edit(p, u"ValorBase"_s);
     QLineEdit* valor = ui::edit(p, u"DBEdit7"_s);
@@ -1086,6 +1094,15 @@ QFrame* TCprContas::buildCommissionPanel()
         if (comissao_->isVisible())
             valor->setText(shell::FormatNumberText(commissionValue(percentual->text(), shell::ParseFloatText(base->text())), 2));
     });
+    QFormLayout* form = panelForm(hub_, this, p, commissionLines());
+    QComboBox* lancamento = box(u"DBLancamento"_s);
+    for (const QString& kind : ledger::entryKinds())
+        lancamento->addItem(kind);
+    // The commission worked out from its base stands after the seller.
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+    form->insertRow(5, ui::label(p, u"LbPercentual"_s, u"(%) - Comissão"_s), percentual);
+    form->insertRow(6, ui::label(p, u"LbValorBase"_s, u"Valor Base "_s + currency), base);
+    form->insertRow(7, ui::label(p, u"LbValorComissao"_s, u"Valor Comissão "_s + currency), valor);
     auto* conciliado = new QRadioButton(u"Conciliado"_s, p);
     conciliado->setObjectName(u"RadioButton1"_s);
     auto* aberto = new QRadioButton(u"Não Conciliado"_s, p);
@@ -1094,25 +1111,8 @@ QFrame* TCprContas::buildCommissionPanel()
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaComissaoClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaComissao"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     using namespace ui::layout;
-    Column{ui::label(p, u"LbComissaoTitulo"_s, u"Lançar Comissão"_s),
-           Form{ui::label(p, u"LbDocumentoAssociado"_s, u"Documento Associado"_s), ui::edit(p, u"DBEdit8"_s), br,
-                ui::label(p, u"LbDtDocumento"_s, u"Data Documento"_s), date(u"DtDocumento"), br,
-                ui::label(p, u"LbDtVencimento"_s, u"Data Vencimento"_s), date(u"DtVencimento"), br,
-                ui::label(p, u"LbDtPagamento"_s, u"Data Pagamento"_s), date(u"DtPagamento"), br,
-                ui::label(p, u"LbVendedor"_s, u"Nome do Vendedor"_s), combo(u"CbVendedor"), br,
-                ui::label(p, u"LbPercentual"_s, u"(%) - Comissão"_s), percentual, br,
-                ui::label(p, u"LbValorBase"_s, u"Valor Base "_s + currency), base, br,
-                ui::label(p, u"LbValorComissao"_s, u"Valor Comissão "_s + currency), valor, br,
-                ui::label(p, u"LbDblPrincipal"_s, u"Centro de Resultado"_s), combo(u"DblPrincipal"), br,
-                ui::label(p, u"LbDblSecundario"_s, u"Plano de Contas"_s), combo(u"DblSecundario"), br,
-                ui::label(p, u"LbDblForma"_s, u"Forma Pagamento"_s), combo(u"DblForma"), br,
-                ui::label(p, u"LbDBLancamento"_s, u"Tipo Lançamento"_s), lancamento, br,
-                ui::label(p, u"LbDBlConta"_s, u"Conta de Saque"_s), combo(u"DBlConta"), br,
-                ui::label(p, u"LbDBEdit3"_s, u"Número do Cheque"_s), ui::edit(p, u"DBEdit3"_s), br,
-                ui::label(p, u"LbDBMemo1"_s, u"Histórico"_s), ui::edit(p, u"DBMemo1"_s)},
-           Row{conciliado, aberto, Stretch{}, siga, esc}}
+    Column{ui::label(p, u"LbComissaoTitulo"_s, u"Lançar Comissão"_s), form, Row{conciliado, aberto, Stretch{}, siga, esc}}
         .attachTo(p);
     return p;
 }
@@ -1121,8 +1121,7 @@ void TCprContas::ComissaoClick()
 {
     if (dm_->RecPag.isEmpty())
         return;
-    if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     if (dm_->RecPag.textOf(u"Documento"_s).trimmed().isEmpty())
         refuse(u"É necessário ter o Documento Preenchido, pois é o vínculo entre a Conta e a Comissão"_s, grid_, true);
     field(u"ValorBase"_s)->setText(shell::FormatNumberText(dm_->RecPag.numberOf(u"ValorPrevisto"_s), 2));
@@ -1162,19 +1161,14 @@ void TCprContas::newCommissionRow()
 void TCprContas::SigaComissaoClick()
 {
     const LedgerEntry ledgerRow = currentRow();
-    auto date = [this](const char16_t* name) { return panelDate(field(QString::fromUtf16(name))); };
     const QString paymentText = field(u"DtPagamento"_s)->text();
     if (shell::ParseIntegerText(paymentText.left(2)) != 0)
         shell::ValidateDateText(paymentText, u"data"_s, field(u"DtPagamento"_s));
-    LedgerEntry c{.empresa = ledgerRow.empresa, .cliente = box(u"CbVendedor"_s)->currentText().trimmed(),
-                  .documento = field(u"DBEdit8"_s)->text(), .custoSecundario = box(u"DblSecundario"_s)->currentText().trimmed(),
-                  .custoPrincipal = box(u"DblPrincipal"_s)->currentText().trimmed(), .historico = field(u"DBMemo1"_s)->text(),
-                  .formaPagamento = box(u"DblForma"_s)->currentText().trimmed(),
-                  .clienteConta = box(u"DBlConta"_s)->currentText().trimmed(),
-                  .tipoLancamento = box(u"DBLancamento"_s)->currentText(), .numeroDocumento = field(u"DBEdit3"_s)->text(),
-                  .conciliado = findChild<QRadioButton*>(u"RadioButton1"_s)->isChecked() ? ledger::Yes : ledger::No,
-                  .emissao = date(u"DtDocumento"), .vencimento = date(u"DtVencimento"), .pagamento = date(u"DtPagamento"),
-                  .valorPrevisto = shell::ParseFloatText(field(u"DBEdit7"_s)->text())};
+    LedgerEntry c = readPanel(
+        comissao_, commissionLines(),
+        LedgerEntry{.empresa = ledgerRow.empresa,
+                    .conciliado = findChild<QRadioButton*>(u"RadioButton1"_s)->isChecked() ? ledger::Yes : ledger::No,
+                    .valorPrevisto = shell::ParseFloatText(field(u"DBEdit7"_s)->text())});
     c.valorReal = c.pagamento.isValid() ? c.valorPrevisto : 0;
     if (const auto refusal = commissionRefusal(c, dm_->today())) {
         ui::ShowMessageBox(panelNickname(hub_) + u", "_s + refusal->text, u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
@@ -1198,42 +1192,19 @@ QFrame* TCprContas::buildChequePanels()
 {
     cheque_ = ui::panel(this, u"PnCheque"_s);
     QFrame* p = cheque_;
-    auto combo = [&](const char16_t* name, bool editable = true) {
-        QComboBox* c = ui::combo(p, QString::fromUtf16(name));
-        c->setEditable(editable);
-        return c;
-    };
-    const shell::DateField data = shell::dateField(hub_, this, p, u"ChequeDataPagamento"_s);
-    QWidget* dataCell = ui::panel(p, u"ChequeDataPagamentoCell"_s);
-    {
-        using namespace ui::layout;
-        Row{data.edit, data.calendar}.attachTo(dataCell);
-    }
-    auto* conciliado = new QCheckBox(u"Pagamento Conciliado"_s, p);
-    conciliado->setObjectName(u"ChequeConciliado"_s);
-    auto* imprima = new QCheckBox(u"Imprima Cheque"_s, p);
-    imprima->setObjectName(u"ImprimaCheque"_s);
     QLineEdit* total = ui::edit(p, u"ValorBaixa"_s);
     total->setReadOnly(true);
+    QFormLayout* form = panelForm(hub_, this, p, chequeLines());
+    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
+    form->insertRow(0, ui::label(p, u"LbValorBaixa"_s, u"Valor Total "_s + currency + u" :"_s), total);
     QPushButton* siga = ui::button(p, u"SigaCheque"_s, u"&Siga"_s);
     connect(siga, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SigaChequeClick(); }); });
     QPushButton* esc = ui::button(p, u"SaidaCheque"_s, u"Esc"_s);
     connect(esc, &QPushButton::clicked, this, [this] { ui::runGuarded([this] { SaidaObjetos(true); }); });
-    const QString currency = shell::cfg::get(hub_.settings, shell::cfg::GlobalMoeda);
     {
         using namespace ui::layout;
         Column{ui::label(p, u"LbChequeTitulo"_s, u"Cheque Multiplo / Baixa"_s),
-               ui::label(p, u"LbChequeGrupo"_s, u"Dados Complementares do Novo Lançamento"_s),
-               Form{ui::label(p, u"LbValorBaixa"_s, u"Valor Total "_s + currency + u" :"_s), total, br,
-                    ui::label(p, u"LbChequeFornecedor"_s, u"Fornecedor / Funcionário:"_s), combo(u"ChequeFornecedor"), br,
-                    ui::label(p, u"LbChequeCartao"_s, u"N.Cheque / Cartão :"_s), ui::edit(p, u"ChequeCartao"_s), br,
-                    ui::label(p, u"LbChequeDataPagamento"_s, u"Data do Pagamento :"_s), dataCell, br,
-                    ui::label(p, u"LbChequeCustoPrincipal"_s, u"Centro de Resultado :"_s), combo(u"ChequeCustoPrincipal"), br,
-                    ui::label(p, u"LbChequeCustoSecundario"_s, u"Plano de Contas :"_s), combo(u"ChequeCustoSecundario"), br,
-                    ui::label(p, u"LbChequeFormaPagamento"_s, u"Forma de Pagamento :"_s), combo(u"ChequeFormaPagamento"), br,
-                    ui::label(p, u"LbChequeConta"_s, u"Conta Corrente :"_s), combo(u"ChequeConta"), br,
-                    ui::label(p, u"LbEmpresaCheque"_s, u"Empresa :"_s), combo(u"EmpresaChequeCb", false), br, conciliado, br,
-                    imprima},
+               ui::label(p, u"LbChequeGrupo"_s, u"Dados Complementares do Novo Lançamento"_s), form,
                Row{Stretch{}, siga, esc}}
             .attachTo(p);
     }
@@ -1289,8 +1260,7 @@ void TCprContas::ChequeClick()
     if (!mode_ || q.isEmpty())
         return;
     tick(u"CkCheque"_s)->setChecked(true);
-    if (q.state() != db::DatasetState::Browse)
-        GravarClick();
+    saveRow();
     const int position = q.recNo();
     const QStringList marked = ops().marked();
     // The marked rows of this list are the cheque's.
@@ -1393,16 +1363,9 @@ void TCprContas::SigaChequeClick()
 
 void TCprContas::BaixaCheque()
 {
-    const ChequeRequest r{.empresa = box(u"EmpresaChequeCb"_s)->isVisible() ? box(u"EmpresaChequeCb"_s)->currentText() : QString(),
-                          .fornecedor = box(u"ChequeFornecedor"_s)->currentText(),
-                          .numero = field(u"ChequeCartao"_s)->text().trimmed(),
-                          .forma = box(u"ChequeFormaPagamento"_s)->currentText(),
-                          .principal = box(u"ChequeCustoPrincipal"_s)->currentText(),
-                          .secundario = box(u"ChequeCustoSecundario"_s)->currentText(),
-                          .conta = box(u"ChequeConta"_s)->currentText(),
-                          .pagamento = panelDate(field(u"ChequeDataPagamento"_s)),
-                          .conciliado = tick(u"ChequeConciliado"_s)->isChecked()};
-    const ChequeResult result = ops().settleByCheque(chequeRows_, r);
+    // Read from the panel even after it gave way to the printing panel: the
+    // company box counts as shown unless the shop has one company.
+    const ChequeResult result = ops().settleByCheque(chequeRows_, readPanel(cheque_, chequeLines()));
     if (!result.written)
         refuse(data::moduleOf(hub_).lastWriteError.isEmpty() ? u"O Cheque não foi lançado."_s
                                                               : data::moduleOf(hub_).lastWriteError,

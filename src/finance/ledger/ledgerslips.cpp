@@ -126,7 +126,7 @@ void TCprContas::SigaBaixaAutomaticaClick()
 void TCprContas::BtBoletoClick()
 {
     if (dm_->RecPag.state() != db::DatasetState::Browse)
-        GravarClick();
+        saveRow();
     {
         const ui::WaitCursor wait;
         // The listed rows, read afresh so that the list keeps its place.
