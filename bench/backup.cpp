@@ -1,6 +1,6 @@
 // The backup of one large table: a 200,000-row `vendadet` dumped into its
-// archive, with mariadb-dump and with the program's own select, and the
-// archive loaded back.
+// archive, with mariadb-dump and with the program's own select, read back
+// as a backup checks it, and its rows loaded back, bound, as a restore does.
 //   build/bench/bench_backup [rows]
 #include "fixtures.h"
 #include "testserver.h"
@@ -91,9 +91,17 @@ int main(int argc, char** argv)
             const QString scratch = h.ZivaraRede.database + QStringLiteral("_bench");
             exec(h, QStringLiteral("drop database if exists `%1`").arg(scratch));
             exec(h, QStringLiteral("create database `%1`").arg(scratch));
+            exec(h, QStringLiteral("create table `%1`.vendadet like vendadet").arg(scratch));
+            if (!admin::internal::verifyArchive(zip, QStringLiteral("vendadet"), rows, qint64(16) << 20, error)) {
+                std::printf("verify failed: %s\n", qPrintable(error));
+                result = 1;
+            }
+            std::printf("  read back as a backup checks it: %.2f s\n", seconds(t));
+            t.restart();
             db::Connection load;
             admin::internal::copyAccount(h.ZivaraRede, load, scratch);
-            if (!load.connect() || !admin::internal::loadArchive(load, zip, QStringLiteral("vendadet"), error)) {
+            const QStringList columns{"recno", "numero", "empresa", "codigo", "descricao", "quantidade", "preco", "total", "data", "coo"};
+            if (!load.connect() || !admin::internal::loadRows(load, QStringLiteral("vendadet"), columns, zip, error)) {
                 std::printf("load failed: %s\n", qPrintable(error));
                 result = 1;
             } else {

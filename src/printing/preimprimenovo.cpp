@@ -3,6 +3,7 @@
 #include "printing/api/registerforms.h"
 #include "platform/db/query.h"
 #include "platform/os/programfolder.h"
+#include "shell/routines/exportfiles.h"
 #include "platform/print/pages.h"
 #include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
@@ -446,9 +447,19 @@ void TPreImprimeNovo::save()
     const SaveFormat& f = saveFormat(format_);
     if (!name.contains(u'.'))
         name += QLatin1String(f.extension);
-    const QDir folder(os::programFolder() + u'/' + QLatin1String(f.folder));
+    // The name typed stays inside the format's folder, and a file there is
+    // replaced only when the user says so.
+    const QString folder = os::programFolder() + u'/' + QLatin1String(f.folder);
+    const QString path = shell::exportFilePath(folder, name);
+    if (!shell::exportNameInside(path, name, folder)) {
+        FileName->setFocus();
+        return;
+    }
+    if (!shell::mayReplaceFile(path)) {
+        FileName->setFocus();
+        return;
+    }
     QString error;
-    const QString path = QDir::isAbsolutePath(name) ? name : folder.filePath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !writePrepared(format_, prepared_->range(first, last), path, &error)) {
         tellUser(error.isEmpty() ? report::writeFailure(path) : error);
         return;

@@ -94,8 +94,7 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's own server, installed and started from nothing as on a
-    // first start, only smaller.
-    env.insert(QStringLiteral("ZIVARA_SERVER_OPTIONS"), testing_support::fastServerArguments().join(QLatin1Char(' ')));
+    // first start, on its own settings.
     env.insert(QStringLiteral("ZIVARA_PACING"), QStringLiteral("0"));
     QProcess program;
     program.setProcessEnvironment(env);

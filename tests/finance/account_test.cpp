@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -820,6 +821,49 @@ TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
     EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||10/04/24|7")});
     EXPECT_TRUE(cash().isEmpty());
     EXPECT_EQ(screen->printedJobs().size(), 1u);
+    delete screen;
+}
+
+// The panel's dates are typed as digits or with their bars: DDMMYYYY is
+// the day, the month and the year; digits that are no date are refused,
+// never read as another date.
+TEST_F(Account, ScreenTakesTypedDatesOnlyAsTheyAre)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    const QString before = value(QStringLiteral("select concat(tipo,'|',datavencimento) from recpag"));
+    BoxAnswers answers{"OK", "SIM", "OK", "SIM", "NAO"};
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    // A due date that is none: refused, and the debt's own stays.
+    screen->DbDataVencimento->setFocus();
+    screen->DbDataVencimento->clear();
+    QTest::keyClicks(screen->DbDataVencimento, QStringLiteral("30132027"));
+    QTest::keyClick(screen->DbDataVencimento, Qt::Key_Return);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", a data de Vencimento é inválida !!!"))) << qPrintable(answers.texts[0]);
+    EXPECT_EQ(screen->DbDataVencimento->text(), shell::FormatDateText(kAccountToday.addDays(-10)));
+    // A payment date that is none: refused, nothing written.
+    for (const auto& [typed, refused] : {std::pair{"30132027", true}, std::pair{"30012027", false}}) {
+        screen->DbDataPagamento->setFocus();
+        screen->DbDataPagamento->clear();
+        QTest::keyClicks(screen->DbDataPagamento, QLatin1String(typed));
+        screen->DbValorReal->setFocus();
+        screen->DbValorReal->selectAll();
+        QTest::keyClicks(screen->DbValorReal, QStringLiteral("103,00"));
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+        if (refused) {
+            ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+            EXPECT_TRUE(answers.texts[2].endsWith(QStringLiteral(", a data do Pagamento é inválida !!!"))) << qPrintable(answers.texts[2]);
+            EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',datavencimento) from recpag")), before);
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',datapagamento) from recpag where documento='VN-1'")),
+              QStringLiteral("4|2027-01-30"))
+        << qPrintable(answers.texts.join(QLatin1Char('\n')));
     delete screen;
 }
 

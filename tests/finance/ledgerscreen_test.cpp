@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include "routine_fixture.h"
+#include "data/genericodb.h"
+#include "shell/hub/prices.h"
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/registerframe.h"
 #include "shell/menu/screens.h"
@@ -158,6 +160,27 @@ TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
     EXPECT_TRUE(cliente->text().isEmpty());
     s->close();
+}
+
+// A user who sees fewer companies than the group lists, counts and sums
+// the rows of those alone.
+TEST_F(LedgerScreen, AUserSeesTheRowsOfTheCompaniesTheyMaySee)
+{
+    run(QStringLiteral("insert into recpag (empresa,tipo,documento,datavencimento,valorprevisto,tipolancamento,conciliado,cliente,"
+                       "operador) values ('FILIAL','2','DOC-3',curdate(),70,'NORMAL','NÃO','BETA','ana')"));
+    const QStringList group = dm().EmpresaGrupo, visible = hub().prices().EmpresaVisivel;
+    dm().EmpresaGrupo = {QStringLiteral("FILIAL"), QStringLiteral("LOJA")};
+    for (const auto& [seen, title] : {std::pair{QStringList{"FILIAL"}, "Contas a Receber => 1 Eventos ( R$ 70,00 )"},
+                                      std::pair{QStringList{"FILIAL", "LOJA"}, "Contas a Receber => 3 Eventos ( R$ 1.600,00 )"}}) {
+        hub().prices().EmpresaVisivel = seen;
+        QPointer<TCprContas> s = new TCprContas(hub());
+        ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        EXPECT_EQ(s->windowTitle(), QString::fromUtf8(title)) << qPrintable(seen.join(','));
+        s->close();
+        delete s;
+    }
+    dm().EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = visible;
 }
 
 // The filter of the paid rows at 1024x768: every control of the panel in

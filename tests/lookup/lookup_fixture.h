@@ -29,7 +29,7 @@ public:
     bool alterOffered() const override { return alter; }
     bool deleteOffered() const override { return remove; }
     void setStatusText(int panel, const QString& text) override { status[panel] = text; }
-    void CancelarClick() override { ++cancels; }
+    void cancelEdit() override { ++cancels; }
     void focusGrid(const QString& field, bool takeFocus) override
     {
         focused << field + (takeFocus ? QString() : QStringLiteral(" (selected)"));

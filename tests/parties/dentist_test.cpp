@@ -69,7 +69,7 @@ TEST_F(Dentists, ASaveCleansTheNameAndChecksSpecialtyCpfAndTheLastFailureSpeaks)
     s.show();
     EXPECT_EQ(s.windowTitle(), u"0 Doutor"_s);
     EXPECT_FALSE(s.Imprimir->isVisible());
-    s.IncluirClick();
+    s.Incluir->click();
     EXPECT_EQ(s.Status->text(), u"Inclusão"_s);
     // The accented letter is typed as its own key.
     s.DbgCliente->setFocus();
@@ -101,10 +101,10 @@ TEST_F(Dentists, ASaveCleansTheNameAndChecksSpecialtyCpfAndTheLastFailureSpeaks)
     EXPECT_EQ(s.Status->text(), u"Gravado"_s);
 
     // An empty name is refused.
-    s.IncluirClick();
+    s.Incluir->click();
     s.Gravar->click();
     EXPECT_EQ(texts(), QStringList{u"JOAO, Nome do Dentista não pode Ficar em Branco. Verifique."_s});
-    s.CancelarClick();
+    s.Cancelar->click();
 }
 
 TEST_F(Dentists, ARenameCarriesIntoEveryAppointmentTableInOneWrite)

@@ -2,6 +2,7 @@
 // checks of a save, the rename carried into the visits and the documents in
 // one write, the e-mail list, and the moves of a prospect into the
 // customers and into the stand-by list.
+#include "boxanswers.h"
 #include "parties_fixture.h"
 #include "parties/api/mailing.h"
 #include "parties/clientepotencial.h"
@@ -132,7 +133,7 @@ TEST_F(Prospects, ASaveRefusesWhatTheRulesRefuseAndStoresTheRest)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     EXPECT_EQ(s.CliPot.textOf(u"TipoCli"_s), u"BOM"_s);
     // The trade name fills the empty legal name, upper-cased.
     typeCell(s, u"Fantasia"_s, u"ana"_s);
@@ -190,7 +191,7 @@ TEST_F(Prospects, ATypedFieldFillsItsCompanionsOrSaysWhyNot)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     auto type = [&](const char* field, const QString& text) {
         QWidget* w = s.edits.value(QString::fromLatin1(field));
         auto* e = qobject_cast<QLineEdit*>(w);
@@ -313,6 +314,57 @@ TEST_F(Prospects, OpenedOnANameItListsItOrOffersToRegisterIt)
     s.Gravar->click();
     EXPECT_EQ(value(u"select count(*) from `%1`.clipot where fantasia='CAIO'"_s), u"1"_s);
     EXPECT_EQ(hub().setting(u"VidaCliente"_s), u"CAIO"_s);
+}
+
+// The prospect register asks its rights through the register frame: it
+// opens only for whom may see prospects, and a name not found is offered
+// for registration (and registered) only to whom may include.
+TEST_F(Prospects, WithoutItsRightsTheRegisterNeitherOpensNorAddsAProspect)
+{
+    prospect(u"ANA"_s);
+    hub().ListaDireitos.removeAll(u"clientepotencialver"_s);
+    {
+        testing_support::BoxAnswers boxes;
+        TClientePotencial::EditarCliente(hub(), QString(), QString());
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, você não tem direito a ver o Cadastro de Clientes Potenciais !!!"_s});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell::Screens::openOf<TClientePotencial>(), nullptr);
+    }
+    hub().ListaDireitos << u"clientepotencialver"_s;
+    hub().ListaDireitos.removeAll(u"clientepotencialincluir"_s);
+    testing_support::BoxAnswers boxes{"SIM"};
+    TClientePotencial s(hub());
+    ASSERT_TRUE(s.prepare(u"Modal"_s, u"caio"_s));
+    s.show();
+    // Nothing offered, nothing added: the whole list shows.
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"\n"_s).toStdString();
+    EXPECT_EQ(s.CliPot.state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.CliPot.recordCount(), 1);
+    s.DbgCliente->setFocus();
+    QTest::keyClick(s.DbgCliente, Qt::Key_Insert);
+    EXPECT_EQ(s.CliPot.state(), db::DatasetState::Browse);
+    EXPECT_EQ(value(u"select count(*) from `%1`.clipot"_s), u"1"_s);
+}
+
+// Closing the register with a prospect being edited asks before the edit
+// is dropped; a save refused keeps the screen open.
+TEST_F(Prospects, ClosingWithAnEditOpenAsksFirst)
+{
+    prospect(u"ANA"_s);
+    TClientePotencial s(hub());
+    ASSERT_TRUE(s.prepare({}, {}));
+    s.show();
+    testing_support::BoxAnswers boxes{"SIM", "SIM", "NAO"};
+    typeCell(s, u"Nome"_s, u" "_s);
+    ASSERT_EQ(s.CliPot.state(), db::DatasetState::Edit);
+    s.close();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(boxes.texts.mid(1), (QStringList{u"JOAO, Deseja Gravar as Alterações ?"_s,
+                                               u"JOAO, Razão Social do Cliente não pode Ficar em Branco. Verifique."_s}));
+    boxes.queue("NAO");
+    s.close();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(value(u"select nome from `%1`.clipot"_s), u"ANA"_s);
 }
 
 TEST_F(Prospects, TheEmailListIsOneLineOfTheListedAddresses)

@@ -102,6 +102,26 @@ TEST_F(Register, AnUnknownNameIsCreatedAndHandedBackOnSave)
     EXPECT_EQ(known.Cliente.recordCount(), 1);
 }
 
+// Closing the register mid-edit asks before the edit is dropped: "Não"
+// drops it and closes, "Sim" saves it first.
+TEST_F(Register, ClosingMidEditAsksBeforeDroppingTheEdit)
+{
+    customer(u"ANA"_s);
+    for (const char* answer : {"NAO", "SIM"}) {
+        SCOPED_TRACE(answer);
+        TGerCliente s(hub());
+        s.prepare({}, {}, {});
+        s.show();
+        testing_support::BoxAnswers boxes{"SIM", answer};
+        typeField(s, u"FAX"_s, QString::fromLatin1(answer));
+        ASSERT_EQ(s.Cliente.state(), db::DatasetState::Edit);
+        s.Saida->click();
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_EQ(boxes.texts.value(1), u"JOAO, Deseja Gravar as Alterações ?"_s);
+        EXPECT_EQ(value(u"select ifnull(fax,'') from `%1`.cliente"_s), answer == QByteArray("SIM") ? u"SIM"_s : QString());
+    }
+}
+
 TEST_F(Register, ARenameReachesTheTablesThatFollowTheCustomerInOneWrite)
 {
     customer(u"ANA"_s);

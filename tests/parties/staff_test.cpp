@@ -116,12 +116,12 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     EXPECT_EQ(names(s), (QStringList{u"ANA"_s, u"BIA"_s}));
     EXPECT_FALSE(s.staffEdits.value(u"salario"_s)->isVisible());
 
-    s.AlterarClick();
+    s.Alterar->click();
     typeCell(s, u"CODIGO"_s, u"7"_s);
     s.Gravar->click();
     EXPECT_EQ(value(u"select codigo from `%1`.vendedor where nome='ANA'"_s), u"0007"_s);
     ASSERT_TRUE(s.Vendedor.locate(u"NOME"_s, {u"BIA"_s}));
-    s.AlterarClick();
+    s.Alterar->click();
     typeCell(s, u"CODIGO"_s, u"7"_s);
     EXPECT_EQ(texts(), QStringList{u"Código já Cadastrado !!!"_s});
     EXPECT_EQ(s.Vendedor.textOf(u"CODIGO"_s), QString());

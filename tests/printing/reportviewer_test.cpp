@@ -11,6 +11,7 @@
 #include "printing/api/preview.h"
 #include "shell/hub/schemaengine.h"
 #include <QAbstractScrollArea>
+#include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -242,11 +243,48 @@ TEST_F(ReportViewer, SavePanelFiles)
     w->GravarArquivos->doItemsLayout();  // the items are placed as the list paints them first
     const QRect first = w->GravarArquivos->visualItemRect(w->GravarArquivos->item(0));
     ASSERT_FALSE(first.isEmpty());
-    // A double click: the first press and release, then the second.
+    // A double click: the first press and release, then the second; the
+    // file is replaced once the user says so.
+    boxes.queue("SIM");
     QTest::mouseClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("ANA, o Arquivo [antigo.pdf] já existe na Pasta [") + QFileInfo(other.fileName()).absolutePath()
+                                  + QStringLiteral("], deseja substituí-lo ?"));
     EXPECT_FALSE(w->PnGravar->isVisible());
     EXPECT_EQ(pdfPageCount(other.fileName()), w->pageCount());
+
+    // A name typed stays inside the folder: the program's settings beside
+    // it are never written over; an existing file answered "Não" stays.
+    const QString settings = QDir(folder_.path()).filePath(QStringLiteral("Zivara.ini"));
+    QFile ini(settings);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("LOCAL IP\r\n");
+    ini.close();
+    QTest::mouseClick(w->Html, Qt::LeftButton);
+    for (const QString& outside : {QStringLiteral("../Zivara.ini"), settings, QStringLiteral("a/../../Zivara.ini")}) {
+        retype(w->FileName, outside);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("ANA, o Nome do Arquivo [") + outside)) << qPrintable(boxes.texts.last());
+        EXPECT_TRUE(w->PnGravar->isVisible());
+    }
+    retype(w->FileName, QStringLiteral("pagina"));
+    press(Qt::Key_Return);
+    const QString page = QDir(folder_.path()).filePath(QStringLiteral("htm/pagina.htm"));
+    ASSERT_TRUE(QFile::exists(page));
+    const QByteArray written = [&] { QFile f(page); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QFile::resize(page, 3);
+    QTest::mouseClick(w->Html, Qt::LeftButton);
+    retype(w->FileName, QStringLiteral("pagina"));
+    press(Qt::Key_Return);  // "Não": the file stays as it is
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("[pagina.htm] já existe"))) << qPrintable(boxes.texts.last());
+    EXPECT_EQ(QFileInfo(page).size(), 3);
+    EXPECT_TRUE(w->PnGravar->isVisible());
+    EXPECT_TRUE(written.size() > 3);
+    QFile check(settings);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("LOCAL IP\r\n"));
+    const qsizetype shownSoFar = boxes.texts.size();
 
     // A save range is checked as a print range.
     QTest::mouseClick(w->MsDos, Qt::LeftButton);
@@ -254,8 +292,8 @@ TEST_F(ReportViewer, SavePanelFiles)
     retype(w->FaixaGravacao->first, QStringLiteral("3"));
     retype(w->FaixaGravacao->last, QStringLiteral("2"));
     press(Qt::Key_Return);
-    ASSERT_EQ(boxes.texts.size(), 2);
-    EXPECT_TRUE(boxes.texts[1].contains(u"não pode ser menor"));
+    ASSERT_EQ(boxes.texts.size(), shownSoFar + 1);
+    EXPECT_TRUE(boxes.texts.last().contains(u"não pode ser menor"));
     retype(w->FaixaGravacao->first, QStringLiteral("1"));
     retype(w->FaixaGravacao->last, QString::number(w->pageCount()));
     press(Qt::Key_Return);
@@ -271,7 +309,7 @@ TEST_F(ReportViewer, SavePanelFiles)
     press(Qt::Key_Return);
     EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("xls/planilha.xlsx"))));
 
-    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.size(), shownSoFar + 1);
 }
 
 // Email: the PDF and the web page in the program folder, no working copy

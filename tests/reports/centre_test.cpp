@@ -137,6 +137,38 @@ TEST_F(ReportCentre, EveryPageShowsWholeOnA1024By768Screen)
     }
 }
 
+// A title clicked with the mouse takes its panel as one reached by the
+// arrow keys does, and "Siga" runs it with that panel.
+TEST_F(ReportCentre, ATitleClickedTakesItsPanel)
+{
+    TMenuRelatorio& centre = open();
+    centre.show();
+    centre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    c<QTabWidget>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+    auto* list = c<QListWidget>(u"TipoRelatorioEstoque"_s);
+    for (const QString& title : {u"Curva ABC Cliente Valor"_s, u"Curva ABC Produto Percentual"_s}) {
+        QListWidgetItem* item = list->findItems(title, Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_EQ(centre.selectedTitle(), title);
+        EXPECT_FALSE(hidden(u"GrupoAbc"_s)) << title.toStdString();
+    }
+    EXPECT_EQ(c<QLineEdit>(u"A"_s)->text(), u"80"_s);
+    EXPECT_FALSE(hidden(u"CbGrupo"_s));
+    keepPicture(centre.grab(), u"centre-curva-abc.png"_s);
+    QString ran;
+    TMenuRelatorio::registerRoutine(u"RelCurvaAbcProduto"_s, [&](TMenuRelatorio& run, const QString&) {
+        ran = run.selectedTitle() + u" "_s + run.findChild<QLineEdit*>(u"B"_s)->text();
+    });
+    if (auto* kinds = c<QListWidget>(u"CbEstoque"_s))
+        kinds->item(0)->setCheckState(Qt::Checked);
+    runs([&] { centre.SigaRelatorioClick(); });
+    TMenuRelatorio::unregisterRoutine(u"RelCurvaAbcProduto"_s);
+    EXPECT_EQ(ran, u"Curva ABC Produto Percentual 15"_s);
+}
+
 TEST_F(ReportCentre, ThePanelFollowsTheChosenTitle)
 {
     open();

@@ -215,6 +215,27 @@ TEST_F(ComissaoCentre, SalesRunPostsOnePayablePerPerson)
     EXPECT_TRUE(text.contains(u"50,00"_s)) << text.toStdString();
 }
 
+// A period posted already is posted again only when the user says so, and
+// the question names the payables it made.
+TEST_F(ComissaoCentre, APeriodPostedAlreadyAsksBeforePostingAgain)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    askPayables();
+    siga();
+    const QStringList first = rows(u"select documento from %1.recpag"_s.arg(base()), 1).value(0);
+    ASSERT_EQ(first.size(), 1);
+    for (const char* answer : {"NAO", "SIM"}) {
+        BoxAnswers boxes{answer};
+        askPayables();
+        siga();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.texts[0], u"Zé, as Comissões deste período já foram lançadas no Financeiro: "_s + first[0]
+                                      + u" (ANA). Deseja lançar novamente ?"_s);
+        EXPECT_EQ(rows(u"select documento from %1.recpag"_s.arg(base()), 1).size(), qstrcmp(answer, "SIM") == 0 ? 2 : 1)
+            << answer;
+    }
+}
+
 // A payable that cannot be written takes the others back with it: nothing
 // is posted, the user is told, and "Criar" stays ticked for another try.
 TEST_F(ComissaoCentre, AFailedPayablePostsNone)

@@ -762,8 +762,15 @@ void TVidaCliente::BaixaClick()
 void TVidaCliente::dueDateLeft()
 {
     const Debt* d = currentDebt();
-    const QDate typed = shell::ParseDateText(DbDataVencimento->text());
-    if (!d || emProrrogacao_ || !typed.isValid() || typed == d->datavencimento) {
+    const QDate typed = shell::TypedDate(DbDataVencimento->text());
+    if (d && !typed.isValid()) {
+        // Nothing of a date that is none is guessed: the due date stays.
+        ui::ShowMessageBox(nick() + u", a data de Vencimento é inválida !!!"_s, u"Atenção !!!"_s, u"ERRO"_s);
+        DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+        DbDataVencimento->setFocus();
+        return;
+    }
+    if (!d || emProrrogacao_ || typed == d->datavencimento) {
         DbDocumento->setFocus();
         return;
     }
@@ -808,18 +815,18 @@ void TVidaCliente::SigaBaixaClick()
     s.corrected = valorAtual_;
     s.paid = fieldAmount(DbValorReal);
     s.count = EdQtde->text().trimmed().toInt();
-    s.payDate = shell::ParseDateText(DbDataPagamento->text());
+    s.payDate = shell::TypedDate(DbDataPagamento->text());
     s.numeroDocumento = DbDocumento->text().trimmed();
     s.form = DbFormaPagamento->currentText();
     s.defaultAccount = contaPadrao_;
     s.diffForm = DbFormaPagamentoDiferenca->currentText();
-    s.diffDate = shell::ParseDateText(DbDataPagamentoDiferenca->text());
+    s.diffDate = shell::TypedDate(DbDataPagamentoDiferenca->text());
     if (emProrrogacao_) {
         Extension e;
         e.debt = *d;
         e.customer = s.customer;
         e.amount = s.paid;
-        e.newDue = shell::ParseDateText(DbDataVencimento->text());
+        e.newDue = shell::TypedDate(DbDataVencimento->text());
         e.numeroDocumento = s.numeroDocumento;
         e.form = s.form;
         e.defaultAccount = contaPadrao_;

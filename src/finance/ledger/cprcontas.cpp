@@ -1,4 +1,5 @@
 #include "finance/ledger/cprcontas.h"
+#include "data/genericodb.h"
 #include "shell/components/popuppanel.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
@@ -9,6 +10,7 @@
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -643,6 +645,16 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
     if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
+    // A user who sees fewer companies than the group has sees their rows
+    // alone: the list, its count and its sum.
+    const QStringList visible = hub_.prices().EmpresaVisivel;
+    if (visible.size() != data::moduleOf(hub_).EmpresaGrupo.size()) {
+        QStringList companies;
+        for (const QString& c : visible)
+            companies << db::quote(c);
+        CondicaoTipo += u" and "_s + (history_ ? u"hstconta"_s : u"recpag"_s) + u".empresa in ("_s
+                        + (companies.isEmpty() ? u"null"_s : companies.join(u',')) + u')';
+    }
     if (!OrdemPadrao.isEmpty())
         OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s
                      : history_                                     ? u"hstconta.datadocumento"_s

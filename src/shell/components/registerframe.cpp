@@ -32,6 +32,13 @@ Verb plainVerb(const char* name, const QString& caption, const QString& tip, std
                 .action = std::move(action)};
 }
 
+Verb plainVerb(const char* name, const QString& caption, const QString& tip, Standard standard, std::function<void()> action)
+{
+    Verb v = plainVerb(name, caption, tip, std::move(action));
+    v.standard = standard;
+    return v;
+}
+
 VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs, Look look)
     : QWidget(parent), hub_(hub)
 {
@@ -149,8 +156,10 @@ void VerbBar::apply(Slot& s)
 void VerbBar::setState(EditState state)
 {
     state_ = state;
+    // A verb of every state is left as the screen enabled its button.
     for (Slot& s : slots_)
-        apply(s);
+        if (s.verb.states != EditStates::Any)
+            apply(s);
 }
 
 void VerbBar::setEnabled(const QString& name, bool on)
@@ -165,6 +174,22 @@ void VerbBar::setOffered(const QString& name, bool on)
 {
     if (Slot* s = find(name))
         s->button->setVisible(on);
+}
+
+void VerbBar::setAllowed(const QString& name, bool on)
+{
+    if (Slot* s = find(name)) {
+        s->allowed = on;
+        apply(*s);
+    }
+}
+
+QString VerbBar::nameOf(Standard standard) const
+{
+    for (const Slot& s : slots_)
+        if (s.verb.standard == standard)
+            return s.verb.name;
+    return {};
 }
 
 bool VerbBar::isOffered(const QString& name) const
@@ -377,9 +402,9 @@ void tellUser(const QString& text, ui::TColor colour, const QString& kind)
     ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Atenção"), kind, 0, colour);
 }
 
-bool askYes(const QString& text)
+bool askYes(const QString& text, int mode)
 {
-    return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clYellow)
+    return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), mode, ui::clYellow)
            == QLatin1String("SIM");
 }
 

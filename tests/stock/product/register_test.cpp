@@ -156,14 +156,14 @@ TEST_F(Register, RightsDecideWhichFieldsTakeATypedValue)
         ui::MessageBoxScript::clear();
         typeField(s, u"PRECOVENDA"_s, u"12"_s);
         EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
-        s.CancelarClick();
+        s.buttons.value(u"Cancelar"_s)->click();
         // A new product takes every field.
         ui::MessageBoxScript::clear();
         s.buttons.value(u"Incluir"_s)->click();
         typeField(s, u"PESO"_s, u"3"_s);
         EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
         EXPECT_EQ(s.module->Estoque.textOf(u"PESO"_s), u"3"_s);
-        s.CancelarClick();
+        s.buttons.value(u"Cancelar"_s)->click();
         s.close();
     }
     hub().ListaDireitos = {u"estalterarpreco"_s, u"estalterarminimo"_s, u"vercustos"_s};
@@ -179,7 +179,7 @@ TEST_F(Register, RightsDecideWhichFieldsTakeATypedValue)
     EXPECT_NEAR(s.module->Estoque.fieldByName(u"MINIMO"_s).asFloat(), 4, 1e-9);
     typeField(s, u"PESO"_s, u"3"_s);
     EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
-    s.CancelarClick();
+    s.buttons.value(u"Cancelar"_s)->click();
     s.close();
 }
 
@@ -355,7 +355,7 @@ TEST_F(Register, ThePhotoTabWaitsForTheProductToBeSaved)
     s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
     EXPECT_EQ(lastMessage(), u"ANA, Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s);
     EXPECT_EQ(s.activeTab(), u"1 - Dados Complementares"_s);
-    s.CancelarClick();
+    s.buttons.value(u"Cancelar"_s)->click();
     s.close();
 }
 
