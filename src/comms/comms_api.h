@@ -9,8 +9,8 @@ class QWidget;
 
 namespace comms {
 
-// Registers the screens of the communication area (the idle film ...) with
-// the program's screen table.
+// Registers the screens of the communication area (the idle film, the
+// help window, the web browser) with the program's screen table.
 void registerScreens();
 
 // The messenger's list of users: created at start-up and kept for the run

@@ -1,4 +1,5 @@
 #include "comms/mktfilme.h"
+#include "comms/helpzivara.h"
 #include "comms/comms_api.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -151,6 +152,7 @@ namespace comms {
 
 void registerScreens()
 {
+    internal::registerHelpAndBrowser();
     // The hub's idle timer asks for the film with itself as the parent.
     shell::Screens::registerOpener(comms::screens::PlayRandomFilm, [](const shell::ScreenRequest& r) {
         if (r.parent && r.parent == &r.hub.hubWindow())

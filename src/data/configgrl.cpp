@@ -94,7 +94,8 @@ void registerWorkstationConfigurationTable(TableCatalog& catalog)
                      u"AlturaRodape int; AlturaPapelBarra double(10,4); ImprimeNomeBarra char(1); "
                      u"ImprimeDesc2Linhas char(1); ImprimePreco char(1); ImpressoraBarra varchar(25); "
                      u"ImprimePrecoDireitaBarra char(1); PontoBiometrico varchar(30); "
-                     u"FormasImpressoraRespondidas varchar(100)"_s,
+                     u"FormasImpressoraRespondidas varchar(100); PaginaInicialWeb varchar(200); TesteInternetEndereco varchar(100); "
+                     u"TesteInternetPorta int"_s,
                  .after = addWorkstationConfigurationRow});
 }
 

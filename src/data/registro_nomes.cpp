@@ -56,7 +56,7 @@ const QStringList& TGenericoDb::registryNames()
         QStringLiteral("loc\\cfbalcao"), QStringLiteral("loc\\itbalcao"), QStringLiteral("loc\\dadosnf"),
         QStringLiteral("tmp\\empresav"), QStringLiteral("tmp\\analitic"), QStringLiteral("tmp\\pizza"),
         QStringLiteral("tmp\\vidro"), QStringLiteral("tmp\\fimdia"), QStringLiteral("tmp\\saldo"),
-        QStringLiteral("tmp\\diasemana"), QStringLiteral("tmp\\agendasemana"), QStringLiteral("tmp\\boleto"),
+        QStringLiteral("tmp\\diasemana"), QStringLiteral("tmp\\agendasemana"), QStringLiteral("tmp\\impresso"), QStringLiteral("tmp\\boleto"),
         QStringLiteral("tmp\\recpagtp"), QStringLiteral("tmp\\marca"), QStringLiteral("tmp\\extrat"),
         QStringLiteral("tmp\\imptab"), QStringLiteral("tmp\\kittmp"), QStringLiteral("tmp\\detalhe"),
         QStringLiteral("tmp\\servico"), QStringLiteral("tmp\\pagartmp"), QStringLiteral("tmp\\parcela"),

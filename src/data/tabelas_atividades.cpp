@@ -93,6 +93,9 @@ void registerActivityTables(TableCatalog& catalog)
                  QStringLiteral("Recno int; Data date; DiaSemana varchar(20)"), {}, {}});
     catalog.add({QStringLiteral("tmp\\agendasemana"), QStringLiteral("agendasemana"), QStringLiteral("Tmp"),
                  QStringLiteral("Recno int; Data date; Hora time; Confirmado varchar(1); Livre blob"), {}, {}});
+    // The help's index: its titles two a line.
+    catalog.add({QStringLiteral("tmp\\impresso"), QStringLiteral("impresso"), QStringLiteral("Tmp"),
+                 QStringLiteral("Recno int; campo1 varchar(100); campo2 varchar(100)"), {}, {}});
 }
 
 } // namespace data

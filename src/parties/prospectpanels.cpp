@@ -14,6 +14,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -235,15 +235,15 @@ void TClientePotencial::BtEmailClick()
     if (!CliPot.isOpen() || !CliPot.currentRow() || !postPending())
         return;
     hub_.panels().AskObservation(u"Digite sua Mensagem de Email"_s, ui::clYellow, 0);
-    // The note panel's memo, where the message was typed.
-    const auto* memo = hub_.hubWindow().findChild<QPlainTextEdit*>(u"MemoDescricao"_s);
-    const QString body = memo ? memo->toPlainText().trimmed() : QString();
-    if (body.isEmpty())
+    if (hub_.panels().observationText().trimmed().isEmpty())
         return;
+    // A direct mail of the typed text, the prospect's address among the
+    // suggestions and its return as the subject.
     const QString fantasia = CliPot.textOf(u"Fantasia"_s);
-    shell::Screens::open(hub_, u"TFormInternet.CriarEmail"_s,
-                         {u"Direto"_s, CliPot.textOf(u"Email"_s), u"(Retorno) "_s + fantasia, body, shell::currentNickname(), fantasia}, this,
-                         u"Email"_s);
+    shell::Screens::open(hub_, printing::screens::CriarEmail,
+                         {{}, {}, {}, {}, {}, {}, fantasia, u"Direto"_s, {}, {}, CliPot.textOf(u"Email"_s),
+                          u"(Retorno) "_s + fantasia},
+                         this, u"Email"_s);
 }
 
 void TClientePotencial::SaidaClick()

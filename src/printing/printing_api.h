@@ -32,8 +32,9 @@ class HubContext;
 namespace printing {
 
 // Publishes the area's screens in the screen table: the goods invoice
-// ("TNotaFiscalVenda.MostrarNotaFiscal") and the service invoice
-// ("TNotaFiscalServico.NotaServicoShow").
+// ("TNotaFiscalVenda.MostrarNotaFiscal"), the service invoice
+// ("TNotaFiscalServico.NotaServicoShow") and the e-mail window
+// ("TFormInternet.CriarEmail").
 void registerScreens();
 
 // A column caption: its text, left edge and width in millimetres (a left

@@ -49,7 +49,6 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
         u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
         u"TTabelasPetrax.EditarAfericao"_s, u"TTabelasPetrax.EditarPrecoCliente"_s, u"TTabelasPetrax.Editartanque"_s,
-        u"TWebZivara"_s,
     };
     QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {

@@ -108,7 +108,7 @@ const QList<ConfigTable>& referenceTables()
          "TelmoraPagamentoCliente varchar(60); TelmoraServicoMemo blob; TelmoraOrcamentoMemo blob; "
          "FtpUsuario varchar(50); FTPSenha varchar(50); CartaoPrincipal varchar(30); "
          "CartaoSecundario varchar(30)"},
-        {"loc\\configgrl", "configgrl", 180,
+        {"loc\\configgrl", "configgrl", 183,
          "Recno int; VersaoZivara varchar(15); VersaoSaude varchar(15); VersaoZivaraErp varchar(15); "
          "VersaoZivaraFi varchar(15); VersaoMorvekErp varchar(15); VersaoMorvekFi varchar(15); "
          "VersaoMigrador varchar(15); VersaoSindicato varchar(15); VersaoTirnaval varchar(15); "
@@ -160,7 +160,8 @@ const QList<ConfigTable>& referenceTables()
          "ComprimentoBarra int; DistanciaBarras int; AlturaEtiqueta int; DistanciaLinhas int; AlturaRodape int; "
          "AlturaPapelBarra double(10,4); ImprimeNomeBarra char(1); ImprimeDesc2Linhas char(1); "
          "ImprimePreco char(1); ImpressoraBarra varchar(25); ImprimePrecoDireitaBarra char(1); "
-         "PontoBiometrico varchar(30); FormasImpressoraRespondidas varchar(100)"},
+         "PontoBiometrico varchar(30); FormasImpressoraRespondidas varchar(100); PaginaInicialWeb varchar(200); "
+         "TesteInternetEndereco varchar(100); TesteInternetPorta int"},
     };
     return tables;
 }
@@ -292,7 +293,7 @@ TEST_F(ConfigRows, CataloguesAreWellFormed)
         }
     }
     EXPECT_EQ(dm()->catalogueLines(shell::cfg::ConfigBase).size(), 293);
-    EXPECT_EQ(dm()->catalogueLines(shell::cfg::ConfigBaseLocal).size(), 81);
+    EXPECT_EQ(dm()->catalogueLines(shell::cfg::ConfigBaseLocal).size(), 82);
     const QStringList rights = dm()->catalogueLines(shell::cfg::SenhaBase);
     EXPECT_GT(rights.size(), 50);
     for (const QString& line : rights)
@@ -318,7 +319,7 @@ TEST_F(ConfigRows, OptionLinesStartAtTheirDefaults)
                              "Locadora)!{estoqueativarlivraria}[F]"));
 
     const QStringList local = lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal"));
-    ASSERT_EQ(local.size(), 81);
+    ASSERT_EQ(local.size(), 82);
     EXPECT_TRUE(lineOf(local, QStringLiteral("caixaoff")).endsWith(QLatin1String("[F]")));
     EXPECT_TRUE(lineOf(local, QStringLiteral("sinaloativo")).endsWith(QLatin1String("[T]")));
     EXPECT_TRUE(lineOf(local, QStringLiteral("usarmetrocubico")).endsWith(QLatin1String("[F]")));
@@ -374,7 +375,7 @@ TEST_F(ConfigRows, DoubledNetworkTextIsBuiltAgainFromTheCatalogue)
     QStringList local = lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal"));
     store(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal"), local + local);
     dm()->VerificaConfiguracaoLocalNova();
-    EXPECT_EQ(lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal")).size(), 162);
+    EXPECT_EQ(lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal")).size(), 164);
     store(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal"), local);
 }
 

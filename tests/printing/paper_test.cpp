@@ -234,8 +234,8 @@ TEST_F(Paper, FormsExportTheirTexts)
         whenShown([&] {
             auto* mail = qobject_cast<printing::TFormInternet*>(QApplication::activeModalWidget());
             ASSERT_TRUE(mail);
-            body = mail->Corpo->toPlainText();
-            mail->BtFechar->click();
+            body = mail->WebBrowser1->toPlainText();
+            mail->BtSair->click();
         });
         QTest::mouseClick(w->Email, Qt::LeftButton);
         EXPECT_TRUE(body.contains(f.texts.front())) << qPrintable(body);
@@ -273,7 +273,7 @@ TEST_F(Paper, TheEmailOffersOnlyItsOwnReportsAddresses)
             auto* mail = qobject_cast<printing::TFormInternet*>(QApplication::activeModalWidget());
             ASSERT_TRUE(mail);
             recipients = mail->recipients();
-            mail->BtFechar->click();
+            mail->BtSair->click();
         });
         QTest::mouseClick(w->Email, Qt::LeftButton);
         return recipients;
@@ -284,7 +284,9 @@ TEST_F(Paper, TheEmailOffersOnlyItsOwnReportsAddresses)
     }
     printing::TPreImprimeNovo* ofTheSale = lastPreview();
     ASSERT_TRUE(ofTheSale);
-    EXPECT_EQ(offered(ofTheSale), (QStringList{u"jose@loja.com.br"_s, u"maria@loja.com.br"_s}));
+    // The associated salesperson comes first, then the customer (whose own
+    // salesperson is the same one, offered once).
+    EXPECT_EQ(offered(ofTheSale), (QStringList{u"maria@loja.com.br"_s, u"jose@loja.com.br"_s}));
 
     auto commissions = std::make_shared<const report::Prepared>(report::prepare(*listing()));
     printing::PreVisualizaNovo(nullptr, commissions, u"V"_s, {}, {}, nullptr, &hub());

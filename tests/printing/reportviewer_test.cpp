@@ -9,6 +9,7 @@
 #include "platform/report/prepared.h"
 #include "printing/api/forminternet.h"
 #include "printing/api/preview.h"
+#include "shell/hub/schemaengine.h"
 #include <QAbstractScrollArea>
 #include <QFileInfo>
 #include <QContextMenuEvent>
@@ -317,10 +318,10 @@ TEST_F(ReportViewer, SavePanelFiles)
 // "emailenviarpdf".
 TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
 {
-    serverExec(QStringLiteral("create table if not exists `%1`.cliente (Nome varchar(60), Fantasia varchar(60), Email varchar(60), "
-                              "Vendedor varchar(40))").arg(base()));
-    serverExec(QStringLiteral("create table if not exists `%1`.vendedor (Nome varchar(40), Email varchar(60))").arg(base()));
-    serverExec(QStringLiteral("insert into `%1`.cliente (Nome, Email, Vendedor) values ('JOSE', 'jose@loja.com.br', 'MARIA')").arg(base()));
+    for (const char* table : {"cliente", "vendedor", "revenda", "contat", "indica", "configgr"})
+        hub().schema().RebuildTable(QString::fromLatin1(table), false);
+    serverExec(QStringLiteral("insert into `%1`.cliente (Nome, Fantasia, Email, Vendedor) values ('JOSE', 'JOSE', 'jose@loja.com.br', "
+                              "'MARIA')").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.vendedor (Nome, Email) values ('MARIA', 'maria@loja.com.br')").arg(base()));
     const QDir program(folder_.path());
     program.mkpath(QStringLiteral("."));
@@ -343,7 +344,7 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
             EXPECT_EQ(mail->windowTitle(), QStringLiteral("Enviar E-mail"));
             recipients = mail->recipients();
             attachments = mail->attachments();
-            body = mail->Corpo->toPlainText();
+            body = mail->WebBrowser1->toPlainText();
             QTest::keyClick(mail, Qt::Key_Escape);
         });
         QTest::mouseClick(w->Email, Qt::LeftButton);

@@ -37,6 +37,7 @@ const SettingDefault kHandTable[] = {
     {"IpServidor", ""},
     {"IpLocal", ""},
     {"NomeMicro", ""},
+    {"MaquinaAutoriaHelp", "495051525354555657484950"},
     // logged user
     {"ApelidoUsuario", ""},
     {"NomeUsuarioCompleto", ""},

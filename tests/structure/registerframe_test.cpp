@@ -79,6 +79,7 @@ bool isRegisterToolbar(const std::set<std::string>& verbs)
 const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/admin/company/tabelaempresa.cpp", "the company table: a register not yet moved onto the frame"},
     {"src/admin/rights/direitos.cpp", "the rights editor: its Cancelar drops the rights typed into a user's tree, no register's row"},
+    {"src/comms/helpauthoring.cpp", "the help's authoring page: the topics' editing grid of the help window, not yet moved onto the frame"},
     {"src/finance/account/vidadistribuir.cpp",
      "the distribution of a customer's payments: the verbs of the parts of one panel, not yet moved onto the frame"},
     {"src/finance/collection/cobranca.cpp", "the collection screen: not yet moved onto the frame"},
@@ -86,6 +87,7 @@ const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/parties/clientepotencial.cpp",
      "Excluir deletes a visit while their grid was focused last; the prospect's own deletion is the frame's"},
     {"src/pos/cash/apuracaocaixa.cpp", "the cash count: the lines of one count, not a register"},
+    {"src/printing/forminternetsend.cpp", "the e-mail window's settings tab: Salvar stores the network's three SMTP columns, not a register's row"},
     {"src/stock/labels/paineisetiqueta.cpp", "the label layouts: the save of a layout file, not a register's row"},
     {"src/stock/movement/screen/estoquesaida.cpp", "the document screen: its verbs are the document's, and move with its features"},
     {"src/stock/product/screen/estoquecadastro.cpp",

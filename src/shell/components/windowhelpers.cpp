@@ -1,5 +1,6 @@
 #include "shell/components/windowhelpers.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/screenkeys.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "shell/hub/context.h"
@@ -106,7 +107,7 @@ void ConnectHelpTopics(QWidget* form, HubContext& hub)
 
 void ShowHelpTopic(HubContext& hub, const QString& topic)
 {
-    Screens::open(hub, QStringLiteral("THelpZivara.MontaHelp"), {topic}, QApplication::activeWindow(), QStringLiteral("F1 - Help"));
+    Screens::open(hub, comms::screens::MontaHelp, {topic}, QApplication::activeWindow(), QStringLiteral("F1 - Help"));
 }
 
 bool ShowHelpTopicOf(HubContext& hub, QObject* watched)

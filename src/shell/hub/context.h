@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace os {
+class DialUp;
+}
+
 namespace shell {
 
 class AuditLog;
@@ -51,6 +55,9 @@ public:
     OfficeRoutines& office() const { return *parts_.office; }
     // The hub's own window, where its panels show (title, repaint ...).
     QWidget& hubWindow() const { return *hubWindow_; }
+    // The hub's dial-up connection (asynchronous, English texts): its
+    // notifications show in the status line.
+    os::DialUp& dialUp() const { return *dialUp_; }
 
     // Services that live as long as the hub (made by the areas above it, such
     // as a data module made on first use): they go, last adopted first, before
@@ -134,6 +141,7 @@ protected:
 
     Parts parts_;
     QWidget* hubWindow_ = nullptr;
+    os::DialUp* dialUp_ = nullptr;
     std::vector<std::unique_ptr<QObject>> adopted_;
     QString programFolder_;
     QString baseName_;
@@ -146,5 +154,7 @@ QString AdjustProgramFolder(const QString& folder);
 // short code of a position.
 int ModuleNumber(const QString& name);
 QString ModuleCode(int number);
+// The module names of the table, in its order.
+QStringList ModuleNames();
 
 } // namespace shell

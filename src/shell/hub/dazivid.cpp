@@ -4,6 +4,7 @@
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
+#include "platform/os/dialup.h"
 #include "platform/os/programfolder.h"
 #include "platform/print/pages.h"
 #include "shell/cfg.h"
@@ -51,6 +52,10 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     parts_ = {auditLog_.get(), sql_.get(),     clock_.get(),  panels_.get(), schema_.get(), lists_.get(),
               rights_.get(),   printers_.get(), prices_.get(), networkLocation_.get(), textFiles_.get(), office_.get()};
     hubWindow_ = this;
+    dialUp_ = new os::DialUp(this);
+    dialUp_->setObjectName(QStringLiteral("DialUp"));
+    connect(dialUp_, &os::DialUp::OnAsyncEvent, this,
+            [this](int, int, const QString& text) { panels().ShowStatusPanel(text); });
     setObjectName(QStringLiteral("FormDazivid"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     makeSettingsCurrent(&settings);

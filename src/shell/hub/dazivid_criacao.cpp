@@ -60,6 +60,15 @@ int ModuleNumber(const QString& name)
     return 23;
 }
 
+QStringList ModuleNames()
+{
+    QStringList names;
+    for (const ModuleRow& m : kModules)
+        if (*m.name)
+            names << QLatin1String(m.name);
+    return names;
+}
+
 QString ModuleCode(int number)
 {
     return number >= 0 && number < 23 ? QString::fromLatin1(kModules[number].code) : QString();

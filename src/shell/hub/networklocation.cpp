@@ -4,6 +4,7 @@
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
 #include "platform/db/localserver.h"
+#include "platform/db/query.h"
 #include "platform/os/files.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
@@ -41,7 +42,6 @@ constexpr auto kAddressUrl1 = "http://www.zivara.com.br/servidor/fixoip.txt";
 constexpr auto kAddressUrl2 = "http://zivara.sytes.net/servidor/fixoip.txt";
 constexpr auto kDynamicHost = "zivara.sytes.net";
 constexpr auto kDefaultLanServer = "192.168.0.1";
-constexpr auto kInternetTestHost = "www.zivara.com.br";
 
 // The server answered but did not let this machine in.
 bool refusedByServer(const db::Connection& c)
@@ -603,10 +603,19 @@ bool NetworkLocation::openToWorkstations(const QString& password)
 
 bool NetworkLocation::IsInternetReachable()
 {
-    if (!hub_.ListaConfigRede.contains(QStringLiteral("testeinternetligada")))
+    if (!cfg::isOn(hub_, cfg::networkOption::testeinternetligada))
         return true;
+    // Where to knock: the workstation's row once its database is open, the
+    // defaults before.
+    db::Query row(&hub_.ZivaraLocal);
+    if (hub_.ZivaraLocal.connected())
+        row.open(QStringLiteral("select TesteInternetEndereco,TesteInternetPorta from configgrl limit 1"));
+    const QString host = cfg::read(row, cfg::workstation::TesteInternetEndereco).trimmed();
+    const qint64 port = cfg::read(row, cfg::workstation::TesteInternetPorta);
+    if (host.isEmpty() || port <= 0 || port > 65535)
+        return false;
     QTcpSocket socket;
-    socket.connectToHost(QString::fromLatin1(kInternetTestHost), 80);
+    socket.connectToHost(host, quint16(port));
     const bool ok = socket.waitForConnected(5000);
     socket.abort();
     return ok;

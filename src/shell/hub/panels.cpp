@@ -326,6 +326,8 @@ void Panels::AskObservation(const QString& caption, ui::TColor colour, int top)
                     (ui::screenRect().width() - size.width()) / 2, top, true, true);
 }
 
+QString Panels::observationText() const { return MemoDescricao ? MemoDescricao->toPlainText() : QString(); }
+
 void Panels::MemoObservacaoSigaClick() { hub_.closeHubWindow(); }
 
 void Panels::ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition)

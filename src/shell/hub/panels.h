@@ -40,6 +40,9 @@ public:
     void ShowSystemNotice(const QString& text, const QString& kind);
 
     void AskObservation(const QString& caption, ui::TColor colour, int top);
+    // The text typed in the note panel (`MemoDescricao`): what the last
+    // AskObservation was answered with, empty after its Esc.
+    QString observationText() const;
     void ShowProgressWindow(const QString& caption, int maximum, int stepMaximum, int stepPosition);
     void ShowStockCount(const QString& mode, int horizontalOffset);
     void ShowStatusPanel(const QString& text);

@@ -31,6 +31,11 @@ inline constexpr QLatin1String TFormSql{"TFormSql"};
 namespace comms::screens {
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
+// The help window on a context (a control's name, or none for the module's
+// topics).
+inline constexpr QLatin1String MontaHelp{"THelpZivara.MontaHelp"};
+// The restricted web browser and the store of the user's e-mails.
+inline constexpr QLatin1String TWebZivara{"TWebZivara"};
 } // namespace comms::screens
 
 namespace finance::screens {
@@ -106,6 +111,12 @@ inline constexpr QLatin1String TConfirmaProduto{"TConfirmaProduto"};
 } // namespace pos::screens
 
 namespace printing::screens {
+// The e-mail window on a stored document or on the text typed in the hub's
+// note panel (kind "Direto"): the ten texts of CriarEmail (header table,
+// company, number, item order column, title, attention line, customer,
+// kind, seller, extra condition), then, when given, an address offered among
+// the suggestions and a subject the user cannot change.
+inline constexpr QLatin1String CriarEmail{"TFormInternet.CriarEmail"};
 inline constexpr QLatin1String NotaServicoShow{"TNotaFiscalServico.NotaServicoShow"};
 inline constexpr QLatin1String MostrarNotaFiscal{"TNotaFiscalVenda.MostrarNotaFiscal"};
 // The layout designers of the pre-printed forms, non-modal, one of each.

@@ -78,6 +78,9 @@ const std::vector<ReferenceTable>& tabelasAtividadesTables()
         {"tmp\\agendasemana", Db::Scratch, "agendasemana", 5,
          "Recno int; Data date; Hora time; Confirmado varchar(1); Livre blob",
          kUnchecked},
+        {"tmp\\impresso", Db::Scratch, "impresso", 3,
+         "Recno int; campo1 varchar(100); campo2 varchar(100)",
+         kUnchecked},
     };
     return tables;
 }

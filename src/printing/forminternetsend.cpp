@@ -1,0 +1,170 @@
+// The e-mail window's sending: the network's SMTP settings, the checks
+// before a send, the send itself and what a sent mail leaves behind.
+#include "printing/api/forminternet.h"
+#include "printing/smtpmail.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/messagebox.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/networklocation.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <limits>
+
+namespace printing {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void refuse(const QString& text) { ui::ShowMessageBox(text, u"Atenção"_s, u"ERRO"_s); }
+
+} // namespace
+
+void TFormInternet::loadSettings()
+{
+    db::Query q(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select conta,senha,servidor from configgr"_s, true);
+    EdConta->setText(q.textOf(u"conta"_s));
+    EdSenha->setText(q.textOf(u"senha"_s));
+    EdServidor->setText(q.textOf(u"servidor"_s));
+    settingsRead_ = {EdConta->text(), EdSenha->text(), EdServidor->text()};
+}
+
+bool TFormInternet::settingsEdited() const
+{
+    return settingsRead_ != QStringList{EdConta->text(), EdSenha->text(), EdServidor->text()};
+}
+
+void TFormInternet::GravarClick()
+{
+    if (hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(EdConta->text()) + u",senha="_s
+                                  + db::quote(EdSenha->text()) + u",servidor="_s + db::quote(EdServidor->text())))
+        settingsRead_ = {EdConta->text(), EdSenha->text(), EdServidor->text()};
+}
+
+void TFormInternet::BtEnviarClick()
+{
+    if (sending_)
+        return;
+    if (!hub_.networkLocation().IsInternetReachable()) {
+        refuse(shell::currentNickname() + u", você não está conectado a Intenet !!!"_s);
+        Assunto->setFocus();
+        return;
+    }
+    // The settings are edited by supervisors only: theirs are stored first.
+    const bool supervisor = shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR";
+    if (supervisor && settingsEdited())
+        GravarClick();
+    if (Destino->toPlainText().trimmed().isEmpty()) {
+        refuse(u"O Destino deve ser Preenchido !!!"_s);
+        Destino->setFocus();
+        return;
+    }
+    if (Assunto->text().trimmed().isEmpty()) {
+        refuse(u"O Assunto deve ser Preenchido !!!"_s);
+        Assunto->setFocus();
+        return;
+    }
+    const QString sender = EmailAssinatura->text().trimmed();
+    if (sender.isEmpty()) {
+        refuse(u"Você tem que Definir em direitos do Usuário o Email de retorno em caso do destinatário do Email queira "
+               u"retornar o Email [Assiatura do Email], fale com seu Supervisor !!!"_s);
+        return;
+    }
+    // The user's account and password, else the network's.
+    const QString account = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailUsuario), settingsRead_.at(0));
+    const QString password = shell::UseDefaultIfBlank(shell::cfg::get(hub_.settings, shell::cfg::EmailSenha), settingsRead_.at(1));
+    const QString server = settingsRead_.at(2);
+    if (account.trimmed().isEmpty() || password.trimmed().isEmpty() || server.trimmed().isEmpty()) {
+        refuse(u"Você tem que Cadastrar os Dados da Configuração do Email [Servidor SMTP, Conta e Senha de acesso ao "
+               u"Provedor de Email global ou do usuário em direitos] antes de Enviar !!!"_s);
+        if (supervisor) {
+            Paginas->setCurrentWidget(TabConfiguracao);
+            EdServidor->setFocus();
+        }
+        return;
+    }
+
+    internal::MailMessage m;
+    m.host = server.trimmed();
+    m.port = edtPorta->text().trimmed().toInt();
+    m.implicitTls = chbProtocoloSSL->isChecked();
+    m.verifyPeer = !shell::cfg::isOn(hub_, shell::cfg::localOption::emailnaoverificarcertificado);
+    m.user = account;
+    m.password = password;
+    m.from = sender;
+    m.to = Destino->toPlainText();
+    m.cc = Copia->toPlainText();
+    m.subject = Assunto->text();
+    m.attachments = attachments();
+    m.body = Memo1->toPlainText();
+    m.pictures = Pictures;
+
+    internal::SmtpSend smtp;
+    connect(&smtp, &internal::SmtpSend::connected, Status, [this] { Status->setText(u" Conectando...."_s); });
+    connect(&smtp, &internal::SmtpSend::sendingBegins, GProgresso, [this](qint64 total) {
+        Status->setText(u" Enviando..."_s);
+        GProgresso->setMaximum(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+        GProgresso->setValue(0);
+    });
+    connect(&smtp, &internal::SmtpSend::progress, GProgresso,
+            [this](qint64 sent) { GProgresso->setValue(int(std::min<qint64>(sent, GProgresso->maximum()))); });
+    connect(&smtp, &internal::SmtpSend::disconnected, Status, [this] { Status->setText(u" Desconectando...."_s); });
+    QString error;
+    bool sent = false;
+    sending_ = true;
+    BtEnviar->setEnabled(false);
+    {
+        const ui::WaitCursor wait;
+        sent = smtp.send(m, &error);
+    }
+    sending_ = false;
+    if (sent) {
+        logSent();
+    } else {
+        ui::ShowMessageBox(u"Alerta: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        refuse(u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!!"_s);
+    }
+    // One attempt per window: the mail is not kept.
+    done(sent ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TFormInternet::logSent()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    data::RowValues row;
+    row.insert(u"Numero"_s, shell::cfg::get(hub_.settings, shell::cfg::NumeroDocumento));
+    row.insert(u"DataHora"_s, now.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    row.insert(u"Usuario"_s, shell::currentNickname());
+    row.insert(u"Assinatura"_s, EmailAssinatura->text());
+    row.insert(u"Assunto"_s, Assunto->text());
+    row.insert(u"Destino"_s, Destino->toPlainText());
+    row.insert(u"Copia"_s, Copia->toPlainText());
+    row.insert(u"Corpo"_s, Memo1->toPlainText());
+    // The document's observation tells whom it went to, and when.
+    const QString line = u"\r\nEmail:"_s + Destino->toPlainText() + u","_s + Copia->toPlainText() + u" = "_s
+                         + shell::FormatDateTimeText(now);
+    data::run(data::moduleOf(hub_), u"Email"_s, [&](db::WriteStatements& w) {
+        w.exec(data::insertSql(u"email"_s, row));
+        if (!headerTable_.isEmpty() && data::isPlainTableName(headerTable_))
+            w.exec(u"update "_s + headerTable_ + u" set OBSERVACAO=concat(ifnull(OBSERVACAO,''),"_s + db::quote(line)
+                   + u") where Empresa="_s + db::quote(company_) + u" and Numero="_s + db::quote(number_));
+    });
+}
+
+} // namespace printing

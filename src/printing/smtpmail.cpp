@@ -1,0 +1,250 @@
+#include "printing/smtpmail.h"
+#include <QDateTime>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+#include <curl/curl.h>
+#include <memory>
+#include <mutex>
+
+namespace printing::internal {
+
+namespace {
+
+// What the transfer's thread shares with the callbacks.
+struct Transfer {
+    SmtpSend* owner = nullptr;
+    bool begun = false;
+    curl_off_t lastSent = -1;
+    // The last refusal the server answered (a reply of class 4 or 5).
+    QString lastRefusal;
+    QByteArray pendingReply;
+};
+
+int xferInfo(void* data, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded)
+{
+    auto* t = static_cast<Transfer*>(data);
+    if (uploadTotal > 0 && !t->begun) {
+        t->begun = true;
+        emit t->owner->sendingBegins(qint64(uploadTotal));
+    }
+    if (t->begun && uploaded != t->lastSent) {
+        t->lastSent = uploaded;
+        emit t->owner->progress(qint64(uploaded));
+    }
+    return 0;
+}
+
+int prerequest(void* data, char*, char*, int, int)
+{
+    emit static_cast<Transfer*>(data)->owner->connected();
+    return CURL_PREREQFUNC_OK;
+}
+
+// The server's replies, to keep the words of its last refusal.
+int debugLine(CURL*, curl_infotype type, char* text, size_t size, void* data)
+{
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* t = static_cast<Transfer*>(data);
+    t->pendingReply.append(text, qsizetype(size));
+    qsizetype end;
+    while ((end = t->pendingReply.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLatin1(t->pendingReply.left(end)).trimmed();
+        t->pendingReply.remove(0, end + 1);
+        if (line.size() >= 3 && (line.at(0) == u'4' || line.at(0) == u'5') && line.at(1).isDigit() && line.at(2).isDigit())
+            t->lastRefusal = line;
+    }
+    return 0;
+}
+
+// A header value as RFC 2047 encoded words when it is not plain ASCII.
+QByteArray encodedHeader(const QString& text)
+{
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() < 32 || c.unicode() > 126)
+            plain = false;
+    if (plain)
+        return text.toLatin1();
+    QByteArray out;
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        // Words of at most 45 bytes of UTF-8, cut between characters.
+        qsizetype take = 0;
+        qsizetype bytes = 0;
+        while (take < rest.size()) {
+            const qsizetype step = rest.at(take).isHighSurrogate() && take + 1 < rest.size() ? 2 : 1;
+            const qsizetype b = rest.mid(take, step).toUtf8().size();
+            if (bytes + b > 45 && take > 0)
+                break;
+            bytes += b;
+            take += step;
+        }
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + rest.left(take).toUtf8().toBase64() + "?=";
+        rest.remove(0, take);
+    }
+    return out;
+}
+
+QByteArray bodyBytes(const QString& html, QString* charset)
+{
+    *charset = declaredCharset(html);
+    if (*charset == QLatin1String("iso-8859-1") || *charset == QLatin1String("latin1"))
+        return html.toLatin1();
+    *charset = QStringLiteral("utf-8");
+    return html.toUtf8();
+}
+
+void ensureCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+QStringList addressList(const QString& text)
+{
+    QStringList out;
+    for (const QString& a : text.split(QRegularExpression(QStringLiteral("[;,\\r\\n]")), Qt::SkipEmptyParts))
+        if (!a.trimmed().isEmpty())
+            out << a.trimmed();
+    return out;
+}
+
+QString declaredCharset(const QString& html)
+{
+    static const QRegularExpression meta(QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?([A-Za-z0-9_-]+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(html);
+    return m.hasMatch() ? m.captured(1).toLower() : QStringLiteral("utf-8");
+}
+
+bool SmtpSend::send(const MailMessage& m, QString* error)
+{
+    ensureCurl();
+    const QStringList to = addressList(m.to);
+    const QStringList cc = addressList(m.cc);
+    QString result;
+    bool ok = false;
+    sending_ = true;
+
+    QThread* worker = QThread::create([&, this] {
+        Transfer transfer;
+        transfer.owner = this;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        CURL* curl = curl_easy_init();
+        if (!curl) {
+            result = QStringLiteral("libcurl could not start");
+            return;
+        }
+        const QString url = (m.implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + m.host.trimmed()
+                            + u':' + QString::number(m.port);
+        curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+        // A server that stops answering ends the transfer after a minute.
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+        if (m.implicitTls) {
+            curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, m.verifyPeer ? 1L : 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, m.verifyPeer ? 2L : 0L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        }
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m.user.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m.password.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, ('<' + m.from.trimmed() + '>').toUtf8().constData());
+        curl_slist* recipients = nullptr;
+        for (const QString& r : to + cc)
+            recipients = curl_slist_append(recipients, ('<' + r + '>').toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
+
+        curl_slist* headers = nullptr;
+        const QString sender = m.from.trimmed();
+        auto header = [&headers](const QByteArray& line) { headers = curl_slist_append(headers, line.constData()); };
+        header("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
+        header("From: \"" + sender.toUtf8() + "\" <" + sender.toUtf8() + '>');
+        header("To: " + to.join(QStringLiteral(", ")).toUtf8());
+        if (!cc.isEmpty())
+            header("Cc: " + cc.join(QStringLiteral(", ")).toUtf8());
+        header("Subject: " + encodedHeader(m.subject));
+        header("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@'
+               + sender.section(u'@', 1).toUtf8() + '>');
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+        // The parts in their order: the files, the text and the page, the
+        // pictures.
+        curl_mime* mime = curl_mime_init(curl);
+        for (const QString& file : m.attachments) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_filedata(part, QFile::encodeName(file).constData());
+            curl_mime_encoder(part, "base64");
+        }
+        QString charset;
+        const QByteArray body = bodyBytes(m.body, &charset);
+        for (const char* type : {"Text/plain", "Text/Html"}) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_data(part, body.constData(), size_t(body.size()));
+            curl_mime_type(part, (QByteArray(type) + "; charset=" + charset.toLatin1()).constData());
+            curl_mime_encoder(part, "quoted-printable");
+        }
+        QStringList names;
+        for (const QString& p : m.pictures)
+            names << QFileInfo(p).fileName();
+        for (qsizetype i = 0; i < m.pictures.size(); ++i) {
+            curl_mimepart* part = curl_mime_addpart(mime);
+            curl_mime_filedata(part, QFile::encodeName(m.pictures.at(i)).constData());
+            curl_mime_encoder(part, "base64");
+            if (i == m.pictures.size() - 1) {
+                curl_mime_type(part, "image/jpg");
+                curl_slist* id = curl_slist_append(nullptr, ("Content-ID: <" + names.join(u',') + '>').toUtf8().constData());
+                curl_mime_headers(part, id, 1);
+            }
+        }
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, xferInfo);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, prerequest);
+        curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &transfer);
+
+        const CURLcode rc = curl_easy_perform(curl);
+        ok = rc == CURLE_OK;
+        if (!ok)
+            result = !transfer.lastRefusal.isEmpty() ? transfer.lastRefusal
+                     : errorBuffer[0]                 ? QString::fromLocal8Bit(errorBuffer).trimmed()
+                                                      : QString::fromLatin1(curl_easy_strerror(rc));
+        emit disconnected();
+        curl_mime_free(mime);
+        curl_slist_free_all(headers);
+        curl_slist_free_all(recipients);
+        curl_easy_cleanup(curl);
+    });
+    QEventLoop wait;
+    connect(worker, &QThread::finished, &wait, &QEventLoop::quit);
+    worker->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    sending_ = false;
+    if (!ok && error)
+        *error = result;
+    return ok;
+}
+
+} // namespace printing::internal

@@ -1,0 +1,543 @@
+// The e-mail window as a user drives it: a message sent to the tests' own
+// SMTP server (plain and TLS), what it leaves in `email` and in the
+// document, the refusals that keep the window, the suggestions and the
+// address book, the document's note and the dial-up panel.
+#include "fixtures.h"
+#include "hubtest.h"
+#include "smtppeer.h"
+#include "platform/os/dialup.h"
+#include "platform/os/dialupsim.h"
+#include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
+#include "printing/api/forminternet.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextBrowser>
+#include <functional>
+#include <map>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using mail_test::SmtpPeer;
+using printing::TFormInternet;
+
+namespace {
+
+// The parts of a MIME message in order, each its header lines by name
+// (lower case) and value.
+std::vector<std::map<QString, QString>> mimeParts(const QByteArray& message)
+{
+    const QString text = QString::fromLatin1(message);
+    const QRegularExpressionMatch b = QRegularExpression(u"boundary=\"?([^\"\\r\\n;]+)"_s).match(text);
+    std::vector<std::map<QString, QString>> parts;
+    if (!b.hasMatch())
+        return parts;
+    const QStringList pieces = text.split(u"--"_s + b.captured(1));
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        std::map<QString, QString> headers;
+        for (const QString& line : pieces.at(i).split(u"\r\n"_s)) {
+            if (line.isEmpty() && !headers.empty())
+                break;
+            const qsizetype colon = line.indexOf(u':');
+            if (colon > 0)
+                headers[line.left(colon).trimmed().toLower()] = line.mid(colon + 1).trimmed();
+        }
+        if (!headers.empty())
+            parts.push_back(headers);
+    }
+    return parts;
+}
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+        texts << box.text;
+    return texts;
+}
+
+class Email : public HubTest {
+protected:
+    static inline const QStringList kTables = {u"cliente"_s, u"vendedor"_s, u"revenda"_s, u"contat"_s, u"indica"_s,
+                                               u"clipot"_s,  u"fornec"_s,   u"amigos"_s,  u"email"_s,  u"venda"_s,
+                                               u"vendadet"_s, u"recpag"_s,  u"configgr"_s};
+
+    static void SetUpTestSuite()
+    {
+        createHub(u"mail"_s);
+        for (const QString& t : kTables)
+            hub().schema().RebuildTable(t, false);
+        hub().schema().RebuildTable(u"loc\\configgrl"_s, false);
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        for (const QString& t : kTables)
+            if (t != u"configgr")
+                exec(u"delete from `%1`."_s + t);
+        if (value(u"select count(*) from `%1`.configgr"_s) == u"0")
+            exec(u"insert into `%1`.configgr (Servidor) values ('')"_s);
+        exec(u"update `%1`.configgr set Servidor='127.0.0.1', Conta='rede@loja.com.br', Senha='senharede'"_s);
+        hub().ListaConfigRede.clear();
+        hub().ListaConfigLocal.clear();
+        for (const auto& [name, v] : std::initializer_list<std::pair<QString, QString>>{
+                 {u"ApelidoUsuario"_s, u"JOAO"_s},
+                 {u"TipoUsuario"_s, u"SUPERVISOR"_s},
+                 {u"EmailAssinatura"_s, u"joao@loja.com.br"_s},
+                 {u"EmailUsuario"_s, u"joao.smtp"_s},
+                 {u"EmailSenha"_s, u"senhajoao"_s},
+                 {u"ClienteEmail"_s, QString()},
+                 {u"VendedorEmail"_s, QString()},
+                 {u"NumeroDocumento"_s, QString()},
+                 {u"NomeEmpresa"_s, u"LOJA MODELO"_s}})
+            hub().setSetting(name, v);
+        observation(u"Segue a proposta."_s);
+    }
+    void TearDown() override { os::setDialUpService(nullptr); }
+
+    static bool exec(const QString& sql) { return serverExec(sql.arg(base())); }
+    static QString value(const QString& sql) { return serverValue(sql.arg(base())); }
+    static QStringList rows(const QString& sql) { return serverRows(sql.arg(base())); }
+    // The text typed in the hub's note panel.
+    static void observation(const QString& text)
+    {
+        hub().hubWindow().findChild<QPlainTextEdit*>(u"MemoDescricao"_s)->setPlainText(text);
+    }
+    // The report viewer's page with three pictures beside it.
+    QString reportPage()
+    {
+        const QDir program(folder().path());
+        for (int i = 1; i <= 3; ++i) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            picture.save(program.filePath(u"webrel_%1.jpg"_s.arg(i)), "JPEG");
+        }
+        const QString page = program.filePath(u"webrel.htm"_s);
+        os::writeBytes(page, "<html><body><p>Relat\xc3\xb3rio de Vendas</p><img src=\"webrel_1.jpg\"><img src=\"webrel_2.jpg\">"
+                             "<img src=\"webrel_3.jpg\"></body></html>");
+        return page;
+    }
+    // Fills the window as a user does and sends.
+    static void send(TFormInternet& w, quint16 port, bool ssl, const QString& to = u"ana@cliente.com.br"_s,
+                     const QString& cc = u"bia@cliente.com.br"_s)
+    {
+        QTest::keyClicks(w.Destino, to);
+        QTest::keyClicks(w.Copia, cc);
+        w.Assunto->clear();
+        w.Assunto->insert(u"Relatório de vendas"_s);
+        w.edtPorta->setText(QString::number(port));
+        w.chbProtocoloSSL->setChecked(ssl);
+        QTest::mouseClick(w.BtEnviar, Qt::LeftButton);
+    }
+};
+
+// The report's mail to the plain and the TLS server: AUTH LOGIN with the
+// user's account (the network's when the user's is blank), the envelope
+// from the signature, the parts in their order (the file, the text, the
+// page, the three pictures, the last alone naming them all), then one row
+// in `email` and no document touched.
+TEST_F(Email, TheReportGoesToThePlainAndTheTlsServer)
+{
+    const QString attachment = folder().file(u"pedido.pdf"_s);
+    os::writeBytes(attachment, "%PDF-1.4 teste");
+    struct Case {
+        SmtpPeer::Mode mode;
+        bool userAccount;
+    };
+    for (const Case c : {Case{SmtpPeer::Mode::Plain, true}, Case{SmtpPeer::Mode::Tls, false}}) {
+        SCOPED_TRACE(c.mode == SmtpPeer::Mode::Tls ? "tls" : "plain");
+        SetUp();
+        if (!c.userAccount) {
+            hub().setSetting(u"EmailUsuario"_s, u"   "_s);
+            hub().setSetting(u"EmailSenha"_s, QString());
+        }
+        // The server's certificate is its own making.
+        hub().ListaConfigLocal << u"emailnaoverificarcertificado"_s;
+        SmtpPeer peer(c.mode);
+        TFormInternet w(hub(), {}, {});
+        w.lstAnexos->addItem(attachment);
+        whenShown([&] { send(w, peer.port(), c.mode == SmtpPeer::Mode::Tls); });
+        w.CriarEmailUnico(reportPage());
+
+        EXPECT_EQ(shownTexts(), QStringList{});
+        EXPECT_FALSE(w.isVisible());
+        const QStringList dialogue = peer.dialogue();
+        const qsizetype auth = dialogue.indexOf(u"AUTH LOGIN"_s);
+        ASSERT_GE(auth, 0) << dialogue.join(u"\n"_s).toStdString();
+        EXPECT_EQ(dialogue.value(auth + 1), c.userAccount ? u"user:joao.smtp"_s : u"user:rede@loja.com.br"_s);
+        EXPECT_EQ(dialogue.value(auth + 2), c.userAccount ? u"password:senhajoao"_s : u"password:senharede"_s);
+        EXPECT_TRUE(dialogue.contains(u"MAIL FROM:<joao@loja.com.br>"_s));
+        EXPECT_TRUE(dialogue.contains(u"RCPT TO:<ana@cliente.com.br>"_s));
+        EXPECT_TRUE(dialogue.contains(u"RCPT TO:<bia@cliente.com.br>"_s));
+
+        const QByteArray message = peer.message();
+        EXPECT_TRUE(message.contains("Subject: =?UTF-8?B?")) << message.left(600).toStdString();
+        EXPECT_TRUE(message.contains("Cc: bia@cliente.com.br"));
+        const auto parts = mimeParts(message);
+        QStringList types, ids;
+        for (const auto& p : parts) {
+            types << (p.count(u"content-type"_s) ? p.at(u"content-type"_s).section(u';', 0, 0) : QString());
+            ids << (p.count(u"content-id"_s) ? p.at(u"content-id"_s) : QString());
+        }
+        EXPECT_EQ(types, (QStringList{u"application/pdf"_s, u"Text/plain"_s, u"Text/Html"_s, u"image/jpeg"_s, u"image/jpeg"_s,
+                                      u"image/jpg"_s}));
+        EXPECT_EQ(ids, (QStringList{{}, {}, {}, {}, {}, u"<webrel_1.jpg,webrel_2.jpg,webrel_3.jpg>"_s}));
+
+        EXPECT_EQ(rows(u"select concat_ws('|',Usuario,Assinatura,Assunto,Destino,Copia,Corpo like '%%Relat%%') as x "
+                       u"from `%1`.email"_s),
+                  (QStringList{u"JOAO|joao@loja.com.br|Relatório de vendas|ana@cliente.com.br|bia@cliente.com.br|1"_s}));
+    }
+}
+
+// A document's mail: its note (the long customer table when the trade
+// name differs, a quote's term, a settled card as expected), then after the
+// send one row and the document's observation line.
+TEST_F(Email, ADocumentMailLeavesItsLineInTheDocument)
+{
+    exec(u"insert into `%1`.cliente (Fantasia,Nome,Email) values ('MERCADO SOL','SOL COMERCIO DE ALIMENTOS LTDA','sol@mercado.com.br')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Data,Vendedor,Total,DescontoTotal,Observacao,Tipo) values "
+         u"('01','OR-00000007/25','MERCADO SOL','2025-05-10','CARLA',180,20,'Entrega na loja','1')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Descricao,Detalhada,Unidade,Qtde,PrecoVenda,Desconto,Total,Lote) "
+         u"values ('01','OR-00000007/25','10','CAFE','CAFE TORRADO 500G','UN',2,100,10,180,'15 dias')"_s);
+    exec(u"insert into `%1`.recpag (Empresa,Documento,Cliente,DataVencimento,ValorPrevisto,DataPagamento,ValorReal,"
+         u"FormaPagamento,NumeroDocumento) values ('01','OR-00000007/25-1','MERCADO SOL','2025-06-10',180,'2025-05-10',"
+         u"171,'CARTÃO CREDITO','4455')"_s);
+    hub().setSetting(u"NumeroDocumento"_s, u"OR-00000007/25"_s);
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    TFormInternet w(hub(), {}, {});
+    QString page;
+    whenShown([&] {
+        page = w.Memo1->toPlainText();
+        send(w, peer.port(), false, u"sol@mercado.com.br"_s, QString());
+    });
+    w.CriarEmail(u"VENDA"_s, u"01"_s, u"OR-00000007/25"_s, u"Codigo"_s, u"Orçamento"_s, u"Sr. Paulo"_s, {}, {}, {}, {});
+
+    EXPECT_TRUE(page.contains(u"<b>Raz&atilde;o Social : </b>SOL COMERCIO DE ALIMENTOS LTDA"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"CAFE TORRADO 500G( Prazo:15 dias )"_s));
+    EXPECT_TRUE(page.contains(u"<b>ATT:</b>Sr. Paulo"_s));
+    // The card settled at 171,00 shows what was expected of it, twice.
+    EXPECT_TRUE(page.contains(u"Pag Efetivado :OR-00000007/25-1  Venc:10/06/25  R$:180,00  Pago:10/05/25  R$:180,00  "
+                              u"CARTÃO CREDITO  Num Doc.:4455"_s));
+    EXPECT_TRUE(page.contains(u"200,00<br>20,00<br>180,00"_s));
+    EXPECT_EQ(shownTexts(), QStringList{});
+    EXPECT_EQ(value(u"select concat(Numero,'|',Destino) from `%1`.email"_s), u"OR-00000007/25|sol@mercado.com.br"_s);
+    const QString observation = value(u"select Observacao from `%1`.venda"_s);
+    const QRegularExpression line(u"^Entrega na loja\r\nEmail:sol@mercado.com.br, = \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"_s);
+    EXPECT_TRUE(line.match(observation).hasMatch()) << observation.toStdString();
+}
+
+// The note's short customer table when the two names agree (and for a sale
+// the term stays out); a direct mail is the typed text, logged with no
+// document to mark.
+TEST_F(Email, TheNoteAndTheDirectMail)
+{
+    exec(u"insert into `%1`.cliente (Fantasia,Nome) values ('JOSE','JOSE')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Total,Tipo) values ('01','VN-00000003/25','JOSE',50,'1')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Detalhada,Qtde,PrecoVenda,Total,Lote) "
+         u"values ('01','VN-00000003/25','7','LAPIS','5',10,50,'20 dias')"_s);
+    {
+        TFormInternet w(hub(), {}, {});
+        QString page;
+        whenShown([&] {
+            page = w.Memo1->toPlainText();
+            w.reject();
+        });
+        w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000003/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
+        EXPECT_TRUE(page.contains(u"<table border=\"1\" height=\"30\">"_s));
+        EXPECT_FALSE(page.contains(u"Raz&atilde;o"_s));
+        EXPECT_TRUE(page.contains(u">LAPIS</font>"_s)) << page.toStdString();
+        EXPECT_FALSE(page.contains(u"Prazo"_s));
+    }
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    TFormInternet w(hub(), {}, {});
+    whenShown([&] { send(w, peer.port(), false); });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    QByteArray message = peer.message();
+    message.replace("=\r\n", "");  // the quoted-printable's soft line ends
+    EXPECT_TRUE(message.contains("<b>--</b>Segue a proposta.")) << message.toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"1"_s);
+    EXPECT_EQ(value(u"select ifnull(Observacao,'') from `%1`.venda"_s), QString());
+}
+
+// A server that refuses the recipient, and a server whose certificate
+// does not verify: the reason, then the notice; no row, the document
+// untouched, the window closed. The certificate's server is reached once
+// the workstation's option takes it unverified.
+TEST_F(Email, RefusedSendsLeaveNothing)
+{
+    exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Tipo) values ('01','VN-00000004/25','JOSE','1')"_s);
+    const QString notice = u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!!"_s;
+    {
+        SmtpPeer peer(SmtpPeer::Mode::Plain);
+        peer.refuse(u"ninguem@cliente.com.br"_s);
+        TFormInternet w(hub(), {}, {});
+        whenShown([&] { send(w, peer.port(), false, u"ninguem@cliente.com.br"_s, QString()); });
+        w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
+        EXPECT_EQ(shownTexts(), (QStringList{u"Alerta: 550 5.1.1 <ninguem@cliente.com.br>: Recipient address rejected: User unknown"_s,
+                                             notice}));
+        EXPECT_EQ(ui::MessageBoxScript::shown().front().colour, ui::clRed);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(peer.dialogue().contains(u"DATA"_s));
+    }
+    ui::MessageBoxScript::clear();
+    {
+        SmtpPeer peer(SmtpPeer::Mode::Tls);
+        TFormInternet w(hub(), {}, {});
+        whenShown([&] { send(w, peer.port(), true); });
+        w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
+        const QStringList texts = shownTexts();
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_TRUE(texts.at(0).startsWith(u"Alerta: "_s) && texts.at(0).contains(u"certificate"_s)) << texts.at(0).toStdString();
+        EXPECT_EQ(texts.at(1), notice);
+        EXPECT_FALSE(peer.dialogue().contains(u"AUTH LOGIN"_s));
+    }
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
+    EXPECT_EQ(value(u"select ifnull(Observacao,'') from `%1`.venda"_s), QString());
+}
+
+// What a send refuses keeps the window with what was typed: no recipient,
+// no subject, no signature, no settings (a supervisor is taken to them),
+// and, with the internet check on, an internet that does not answer.
+TEST_F(Email, RefusalsKeepTheWindowAndItsText)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 nobody = closed.serverPort();
+    closed.close();
+    struct Case {
+        const char* name;
+        std::function<void(TFormInternet&)> prepare;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"recipient", [](TFormInternet& w) { w.Destino->clear(); }, u"O Destino deve ser Preenchido !!!"_s},
+        {"subject", [](TFormInternet& w) { w.Assunto->clear(); }, u"O Assunto deve ser Preenchido !!!"_s},
+        {"signature", [](TFormInternet& w) { w.EmailAssinatura->clear(); },
+         u"Você tem que Definir em direitos do Usuário o Email de retorno em caso do destinatário do Email queira retornar o "
+         u"Email [Assiatura do Email], fale com seu Supervisor !!!"_s},
+        {"settings",
+         [](TFormInternet& w) {
+             w.EdServidor->clear();
+         },
+         u"Você tem que Cadastrar os Dados da Configuração do Email [Servidor SMTP, Conta e Senha de acesso ao Provedor de "
+         u"Email global ou do usuário em direitos] antes de Enviar !!!"_s},
+        {"internet",
+         [nobody](TFormInternet&) {
+             hub().ListaConfigRede << u"testeinternetligada"_s;
+             hub().sql().ExecLocalSql(u"update configgrl set TesteInternetEndereco='127.0.0.1', TesteInternetPorta="_s
+                                      + QString::number(nobody));
+         },
+         u"JOAO, você não está conectado a Intenet !!!"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        TFormInternet w(hub(), {}, {});
+        bool kept = false;
+        QString destino, assunto;
+        QWidget* page = nullptr;
+        whenShown([&] {
+            QTest::keyClicks(w.Destino, u"ana@cliente.com.br"_s);
+            QTest::keyClicks(w.Assunto, u"Proposta"_s);
+            c.prepare(w);
+            QTest::mouseClick(w.BtEnviar, Qt::LeftButton);
+            kept = w.isVisible();
+            destino = w.Destino->toPlainText();
+            assunto = w.Assunto->text();
+            page = w.Paginas->currentWidget();
+            w.reject();
+        });
+        w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+        EXPECT_EQ(shownTexts(), QStringList{c.message});
+        EXPECT_TRUE(kept);
+        EXPECT_EQ(destino + u"|"_s + assunto, QString(c.message.startsWith(u"O Destino") ? u"|Proposta"_s
+                                                      : c.message.startsWith(u"O Assunto") ? u"ana@cliente.com.br|"_s
+                                                                                             : u"ana@cliente.com.br|Proposta"_s));
+        EXPECT_EQ(page == w.TabConfiguracao, QString::fromLatin1(c.name) == u"settings");
+    }
+    hub().sql().ExecLocalSql(u"update configgrl set TesteInternetEndereco=null, TesteInternetPorta=null"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
+}
+
+// The suggestions of the customer in focus: none for a name the customer
+// register lacks; the prospect's when the customer has neither address nor
+// salesperson; the address book's two transfers join on one line.
+TEST_F(Email, SuggestionsAndTheAddressBook)
+{
+    exec(u"insert into `%1`.clipot (Fantasia,Email,Vendedor) values ('PADARIA ALVA','alva@padaria.com.br','MARIA')"_s);
+    exec(u"insert into `%1`.fornec (Fantasia,Email) values ('PADARIA ALVA','compras@alva.com.br')"_s);
+    exec(u"insert into `%1`.vendedor (Nome,Email) values ('MARIA','maria@loja.com.br')"_s);
+    auto suggestions = [](const QString& focus) {
+        TFormInternet w(hub(), focus, {});
+        QStringList out;
+        for (int i = 0; i < w.ListaDestino->count(); ++i)
+            out << w.ListaDestino->itemText(i);
+        return out;
+    };
+    EXPECT_EQ(suggestions(u"PADARIA ALVA"_s), QStringList{});
+    exec(u"insert into `%1`.cliente (Fantasia,Nome) values ('PADARIA ALVA','ALVA PAES LTDA')"_s);
+    EXPECT_EQ(suggestions(u"PADARIA ALVA"_s),
+              (QStringList{u"Padaria Alva [email principal] < alva@padaria.com.br >"_s, u"Maria [vendedor] < maria@loja.com.br >"_s}));
+
+    exec(u"insert into `%1`.cliente (Fantasia,Nome,Email) values ('MERCADO SOL','SOL LTDA','a@x.com')"_s);
+    exec(u"insert into `%1`.amigos (Nome,Email) values ('BETO','b@y.com')"_s);
+    TFormInternet w(hub(), {}, {});
+    QString destino;
+    whenShown([&] {
+        QTest::mouseClick(w.BtLista, Qt::LeftButton);
+        EXPECT_TRUE(w.PnLista->isVisible());
+        QTest::keyClicks(w.NomePesquisa, u"merc"_s);
+        EXPECT_EQ(w.NomePesquisa->text(), u"MERC"_s);
+        EXPECT_EQ(w.EmailLista->text(), u"a@x.com"_s);
+        QTest::mouseClick(w.Transfere, Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(u"BtAmigos"_s), Qt::LeftButton);
+        EXPECT_FALSE(w.DbContato->isVisible());
+        QTest::mouseClick(w.Transfere, Qt::LeftButton);
+        QTest::keyClick(w.NomePesquisa, Qt::Key_Escape);
+        EXPECT_FALSE(w.PnLista->isVisible());
+        EXPECT_TRUE(w.isVisible());
+        destino = w.Destino->toPlainText();
+        w.reject();
+    });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    EXPECT_EQ(destino, u"a@x.com;b@y.com"_s);
+    EXPECT_EQ(shownTexts(), QStringList{});
+}
+
+// The dial-up panel on the simulated service: a connection up closes the
+// window at once; a busy line is told, hung up and closes it; a port
+// already open is told twice; a state the table lacks hides the status
+// panel and the dial goes on.
+TEST_F(Email, TheDialUpPanel)
+{
+    auto statusPanel = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == u"PnAlerta")
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    {
+        auto sim = std::make_shared<os::ScriptedDialUp>();
+        sim->phonebook = {u"Provedor"_s};
+        sim->active = {{7, {os::dialstate::Connected, 0, u"modem"_s, u"ttyUSB0"_s}, u"Provedor"_s}};
+        os::setDialUpService(sim);
+        TFormInternet w(hub(), {}, {});
+        whenShown([&] { QTest::mouseClick(w.SpeedButton1, Qt::LeftButton); });
+        w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+        EXPECT_EQ(w.ConexaoAtiva->text(), u"SIM"_s);
+        EXPECT_FALSE(sim->calls().contains(u"entries"_s));
+        EXPECT_EQ(w.ConexaoEncontrada->count(), 0);
+    }
+    struct Case {
+        const char* name;
+        int startError;
+        std::vector<std::pair<int, int>> notifications;
+        QStringList messages;
+    };
+    const std::vector<Case> cases = {
+        {"busy", 0, {{0, 0}, {0, os::dialerror::LineBusy}}, {u"Line is busy."_s}},
+        {"port", os::dialerror::PortAlreadyOpen, {}, {u"Alerta: The port is already open."_s, u"Não foi possível Conectar a Internet !!!"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::MessageBoxScript::clear();
+        auto sim = std::make_shared<os::ScriptedDialUp>();
+        sim->phonebook = {u"Provedor"_s, u"Reserva"_s};
+        sim->startError = c.startError;
+        sim->notifications = c.notifications;
+        os::setDialUpService(sim);
+        TFormInternet w(hub(), {}, {});
+        QStringList listed;
+        whenShown([&] {
+            QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+            EXPECT_TRUE(w.PnConexao->isVisible());
+            for (int i = 0; i < w.ConexaoEncontrada->count(); ++i)
+                listed << w.ConexaoEncontrada->item(i)->text();
+            QTest::keyClick(w.ConexaoEncontrada, Qt::Key_Return);
+        });
+        w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+        sim->waitSent();
+        EXPECT_EQ(listed, (QStringList{u"Provedor"_s, u"Reserva"_s}));
+        EXPECT_EQ(shownTexts(), c.messages);
+        EXPECT_TRUE(sim->calls().contains(u"dial Provedor"_s));
+        EXPECT_GE(sim->calls().filter(u"hangup"_s).size(), 2);
+        EXPECT_EQ(w.ConexaoAtiva->text(), u"NAO"_s);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(TFormInternet::dialFailed());
+    }
+    ui::MessageBoxScript::clear();
+    auto sim = std::make_shared<os::ScriptedDialUp>();
+    sim->phonebook = {u"Provedor"_s};
+    sim->notifications = {{0, 0}, {4321, 0}};
+    os::setDialUpService(sim);
+    TFormInternet w(hub(), {}, {});
+    bool panelShown = true, open = false;
+    QString status;
+    whenShown([&] {
+        QEventLoop twoNotices;
+        int notices = 0;
+        QObject::connect(w.DialUp, &os::DialUp::OnAsyncEvent, &twoNotices, [&](int, int, const QString& text) {
+            if (++notices == 1)
+                status = text;
+            else
+                twoNotices.quit();
+        });
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        QTest::keyClick(w.ConexaoEncontrada, Qt::Key_Return);
+        twoNotices.exec();
+        panelShown = statusPanel()->isVisible();
+        open = w.isVisible();
+        w.reject();
+    });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    EXPECT_EQ(status, u"Opening port"_s);
+    EXPECT_FALSE(panelShown);
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(TFormInternet::dialledHere());
+    EXPECT_EQ(shownTexts(), QStringList{});
+    // The dial started here went down with the window.
+    EXPECT_EQ(sim->calls().last(), u"hangup 101"_s);
+}
+
+// The window as a user sees it, for a person to look at.
+TEST_F(Email, APictureOfTheWindow)
+{
+    exec(u"insert into `%1`.cliente (Fantasia,Nome,Email,Vendedor) values ('MERCADO SOL','SOL LTDA','sol@mercado.com.br','MARIA')"_s);
+    exec(u"insert into `%1`.vendedor (Nome,Email) values ('MARIA','maria@loja.com.br')"_s);
+    TFormInternet w(hub(), u"MERCADO SOL"_s, {});
+    QSize size;
+    whenShown([&] {
+        QTest::keyClicks(w.Destino, u"sol@mercado.com.br"_s);
+        w.Assunto->insert(u"Relatório de vendas"_s);
+        size = w.size();
+        keepPicture(w.grab(), u"email-window.png"_s);
+        QTest::mouseClick(w.BtLista, Qt::LeftButton);
+        keepPicture(w.grab(), u"email-addressbook.png"_s);
+        w.reject();
+        w.reject();
+    });
+    w.CriarEmailUnico(reportPage());
+    EXPECT_LE(size.width(), 1024);
+    EXPECT_LE(size.height(), 768);
+}
+
+} // namespace
