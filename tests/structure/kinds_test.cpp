@@ -1,6 +1,6 @@
 // The document kinds are named through the kind table: a kind's code ("VN",
-// "OS" ...) is written as a text only in the table (src/data/posting.h and
-// posting.cpp); the rest of the program says `data::kind::Sale` or reads
+// "OS" ...) is written as a text only in the table (src/data/documentkinds.h and
+// documentkinds.cpp); the rest of the program says `data::kind::Sale` or reads
 // `data::documentKind(...)`. A literal is a whole string literal of the
 // source, comments and character literals aside; the few two-letter texts
 // that are not kind codes are listed below by file, with their reason.
@@ -25,7 +25,7 @@ const std::set<std::string> kindCodes = {"VN", "CP", "OS", "OR", "EX", "CV", "PD
                                          "SI", "DF", "CC", "CD", "DV", "VC", "FR", "TR", "US"};
 
 // The files that define the kinds.
-const std::set<std::string> kindTableFiles = {"src/data/posting.h", "src/data/posting.cpp"};
+const std::set<std::string> kindTableFiles = {"src/data/documentkinds.h", "src/data/documentkinds.cpp"};
 
 // Two-letter texts equal to a kind code that mean something else.
 const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = {
@@ -55,7 +55,6 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/data/tabelas_producao.cpp", "PP"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "EX"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "CC"}, "a column of the production summary"},
-    {{"src/data/manutencao.cpp", "OS"}, "the service orders' column of contador"},
     {{"src/admin/config/documentpages.cpp", "OS"}, "the service orders' column of contador"},
     {{"src/admin/backup/backuptables.cpp", "OS"}, "the name of the table os"},
     {{"src/admin/figuras.cpp", "DV"}, "the letters of a picture"},

@@ -391,7 +391,7 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
                 killer.execute(QStringLiteral("kill ") + id.field(0).asString());
         });
     };
-    killAt("movimento.linha");
+    killAt("movimento.lines");
     items().append();
     fill(QStringLiteral("P"), 4, 10);
     EXPECT_FALSE(post());
@@ -401,7 +401,7 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
     items().cancel();
 
-    killAt("movimento.commit");
+    killAt("movimento.committed");
     items().append();
     fill(QStringLiteral("P"), 5, 10);
     post();
@@ -447,8 +447,8 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
     const struct {
         const char* step;
         bool stored;
-    } steps[] = {{"movimento.inicio", false}, {"movimento.linha", false}, {"movimento.estoque", false},
-                 {"movimento.totais", false}, {"movimento.commit", true},  {"", true}};
+    } steps[] = {{"movimento.inicio", false}, {"movimento.lines", false}, {"movimento.stock", false},
+                 {"movimento.commit", false}, {"movimento.committed", true}, {"", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
         const QStringList written =
@@ -515,9 +515,9 @@ TEST_F(ItemPost, AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether)
     const struct {
         const char* step;
         bool stored;
-    } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.linha", false},  {"cabecalho.contas", false},
-                 {"cabecalho.linhas", false}, {"cabecalho.custos", false}, {"cabecalho.commit", true},
-                 {"", true}};
+    } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.header", false}, {"cabecalho.lines", false},
+                 {"cabecalho.ledger", false},  {"cabecalho.stock", false},  {"cabecalho.commit", false},
+                 {"cabecalho.committed", true}, {"", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
         const QStringList written =
