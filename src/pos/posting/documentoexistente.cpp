@@ -85,7 +85,8 @@ void asCapturedOrdersEnding(CounterContext& b, SalePosting& s)
     // several); the capture marked them "OK", so its query finds them no more.
     QStringList orders;
     db::Query q(&hub.ZivaraLocal);
-    if (q.open(u"select distinct Numero from itbalcao where upper(Numero) like 'OS-%' order by Numero"_s))
+    if (q.open(u"select distinct Numero from itbalcao where "_s + data::numberOfKind(data::MovementKind::OS, u"upper(Numero)")
+               + u" order by Numero"_s))
         for (q.first(); !q.eof(); q.next())
             orders << q.field(0).asString().trimmed();
     if (!orders.contains(s.numero, Qt::CaseInsensitive))

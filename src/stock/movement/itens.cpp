@@ -602,7 +602,8 @@ void TEstoqueArq::VendaDetBeforeEdit(db::Query& d)
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         if (shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).toUpper() != QLatin1String("SUPERVISOR")
             && !firstValue(hub_, QStringLiteral("select recno from venda where Empresa=") + db::quote(txt(Venda(), QStringLiteral("EMPRESA")))
-                                     + QStringLiteral(" and Placa=") + db::quote(sale) + QStringLiteral(" and tipo='1' limit 0,1"))
+                                     + QStringLiteral(" and Placa=") + db::quote(sale) + QStringLiteral(" and ")
+                                     + data::kindIn({Kind::Venda}) + QStringLiteral(" limit 0,1"))
                     .isEmpty()) {
             say(nickname(hub_) + QStringLiteral(" Não é possível alterar mais este Devolução de Consignação pois a Venda Consignada já foi convertida em Venda !!!"),
                 QStringLiteral("Atenção !!!"), ui::clRed);

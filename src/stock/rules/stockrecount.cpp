@@ -460,7 +460,8 @@ bool StockRecount::ContagemEstoque() const
             hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
     }
 
-    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
+    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where ") + data::kindIn({data::MovementKind::Venda})
+                             + QStringLiteral(" or ") + data::kindIn({data::MovementKind::Pedido}) + QStringLiteral(" and data=")
                              + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));

@@ -87,17 +87,7 @@ protected:
     // (its database first); empty when it did not end by the kill.
     static QStringList killedChild(const QString& child, const QString& prefix, const char* step)
     {
-        QTemporaryDir dir;
-        QProcessEnvironment env;
-        env.insert(prefix + QStringLiteral("_CHILD"), dir.path());
-        env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
-        std::unique_ptr<QProcess> p = testing_support::spawnSelf(child, env);
-        if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::CrashExit)
-            return {};
-        QFile f(dir.path() + QStringLiteral("/base"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        return testing_support::killedChild(child, prefix, step);
     }
     QString header(const char* column)
     {
