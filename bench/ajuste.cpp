@@ -8,8 +8,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "stock/tools/ajuste.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -34,7 +35,7 @@ void products()
     filled = true;
     for (const char* table : {"estoque", "venda", "vendadet", "cliente", "fornec", "vendedor"}) {
         db::Query q;
-        (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"),
+        (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"),
                                   false);
     }
     (*hub)->ZivaraRede.execute(QStringLiteral(
@@ -45,7 +46,7 @@ void products()
 // The list: even codes rise by 2, odd ones fall by 1.
 void fillList()
 {
-    (*hub)->ClearWorkTable(QStringLiteral("ajuste"), QStringLiteral("local"));
+    (*hub)->sql().ClearWorkTable(QStringLiteral("ajuste"), QStringLiteral("local"));
     (*hub)->ZivaraLocal.execute(QStringLiteral(
         "insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,Unidade,SaldoAtual,SaldoDesejado,SaldoDiferenca) "
         "select 'LOJA1',concat('P',lpad(seq,6,'0')),concat('PRODUTO ',seq),'','UN',100,if(seq mod 2=0,102,99),"

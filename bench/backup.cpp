@@ -1,6 +1,6 @@
 // The backup of one large table: a 200,000-row `vendadet` dumped into its
-// archive, with mariadb-dump and with the program's own select, and the
-// archive loaded back.
+// archive, with mariadb-dump and with the program's own select, read back
+// as a backup checks it, and its rows loaded back, bound, as a restore does.
 //   build/bench/bench_backup [rows]
 #include "fixtures.h"
 #include "testserver.h"
@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStringList>
@@ -21,7 +21,7 @@ namespace {
 
 double seconds(const QElapsedTimer& t) { return double(t.elapsed()) / 1000.0; }
 
-bool exec(shell::TFormDazivid& hub, const QString& sql)
+bool exec(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     if (q.exec(sql))
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hub(QStringLiteral("bbkp"), false);
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         exec(h, QStringLiteral("drop table if exists vendadet"));
         exec(h, QStringLiteral("create table vendadet (recno int auto_increment primary key, numero varchar(20), empresa varchar(20), "
                                "codigo varchar(20), descricao varchar(60), quantidade decimal(15,3), preco decimal(15,2), "
@@ -91,9 +91,17 @@ int main(int argc, char** argv)
             const QString scratch = h.ZivaraRede.database + QStringLiteral("_bench");
             exec(h, QStringLiteral("drop database if exists `%1`").arg(scratch));
             exec(h, QStringLiteral("create database `%1`").arg(scratch));
+            exec(h, QStringLiteral("create table `%1`.vendadet like vendadet").arg(scratch));
+            if (!admin::internal::verifyArchive(zip, QStringLiteral("vendadet"), rows, qint64(16) << 20, error)) {
+                std::printf("verify failed: %s\n", qPrintable(error));
+                result = 1;
+            }
+            std::printf("  read back as a backup checks it: %.2f s\n", seconds(t));
+            t.restart();
             db::Connection load;
             admin::internal::copyAccount(h.ZivaraRede, load, scratch);
-            if (!load.connect() || !admin::internal::loadArchive(load, zip, QStringLiteral("vendadet"), error)) {
+            const QStringList columns{"recno", "numero", "empresa", "codigo", "descricao", "quantidade", "preco", "total", "data", "coo"};
+            if (!load.connect() || !admin::internal::loadRows(load, QStringLiteral("vendadet"), columns, zip, error)) {
                 std::printf("load failed: %s\n", qPrintable(error));
                 result = 1;
             } else {

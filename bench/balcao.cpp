@@ -12,10 +12,11 @@
 #include "platform/ui/pacing.h"
 #include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "statementlog.h"
 #include "testserver.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -49,7 +50,7 @@ std::pair<double, double> percentiles(std::vector<double>& ms)
     return {ms[ms.size() / 2], ms[size_t(double(ms.size()) * 0.95)]};
 }
 
-bool exec(shell::TFormDazivid& h, const QString& sql)
+bool exec(shell::HubContext& h, const QString& sql)
 {
     if (h.ZivaraRede.execute(sql).ok)
         return true;
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hubHolder(QStringLiteral("benchbalcao"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         qputenv("ZIVARA_PASTA", hubHolder.folder().path().toUtf8());
         qputenv("ZIVARA_DRIVE", (hubHolder.folder().path() + QStringLiteral("/drive")).toUtf8());
         QDir().mkpath(hubHolder.folder().file(QStringLiteral("txt")));
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
                               "contador", "senhagr", "cliente", "estado", "grupo", "subgrupo", "serie", "estoque", "kit",
                               "vendedor", "dolar", "unidade", "impfiscal"}) {
             db::Query q;
-            h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
+            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
                                 false);
         }
         const QString model = QStringLiteral("Bematech - MP2100 TH FI");

@@ -9,9 +9,10 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ void products()
         return;
     filled = true;
     db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
+    (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
     (*hub)->ZivaraRede.execute(QStringLiteral("delete from estoque"));
     (*hub)->ZivaraRede.execute(QStringLiteral(
         "insert into estoque (empresa,codigo,descricao,detalhada,unidade,tipoproduto,ativo,pesavel,precovenda,saldo,"

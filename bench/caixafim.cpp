@@ -16,10 +16,11 @@
 #include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
 #include "pos/reports/tillreports.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "statementlog.h"
 #include "testserver.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ namespace {
 constexpr int kCashRows = 20000;
 constexpr int kSales = 3000;
 
-bool exec(shell::TFormDazivid& h, const QString& sql)
+bool exec(shell::HubContext& h, const QString& sql)
 {
     if (h.ZivaraRede.execute(sql).ok)
         return true;
@@ -40,7 +41,7 @@ bool exec(shell::TFormDazivid& h, const QString& sql)
     return false;
 }
 
-bool insertMany(shell::TFormDazivid& h, const QString& head, const QStringList& values)
+bool insertMany(shell::HubContext& h, const QString& head, const QStringList& values)
 {
     for (qsizetype at = 0; at < values.size(); at += 1000)
         if (!exec(h, head + values.mid(at, 1000).join(QLatin1Char(','))))
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hubHolder(QStringLiteral("benchcaixafim"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         qputenv("ZIVARA_PASTA", hubHolder.folder().path().toUtf8());
         qputenv("ZIVARA_DRIVE", (hubHolder.folder().path() + QStringLiteral("/drive")).toUtf8());
         QDir().mkpath(hubHolder.folder().file(QStringLiteral("txt")));
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
                               "vendadet", "contador", "senhagr", "cliente", "estado", "grupo", "subgrupo", "serie",
                               "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal"}) {
             db::Query q;
-            h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
+            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
                                 false);
         }
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
@@ -153,18 +154,18 @@ int main(int argc, char** argv)
             qint64 read = 0;
             {
                 db::Query q;
-                h.OpenQueryRetrying(q, h.ZivaraRede,
+                h.sql().OpenQueryRetrying(q, h.ZivaraRede,
                                     QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
                                                    "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
                                     false);
                 read += q.recordCount();
                 const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
                 db::Query v;
-                h.OpenQueryRetrying(v, h.ZivaraRede, QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
+                h.sql().OpenQueryRetrying(v, h.ZivaraRede, QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
                                     false);
                 read += v.recordCount();
                 db::Query d;
-                h.OpenQueryRetrying(d, h.ZivaraRede,
+                h.sql().OpenQueryRetrying(d, h.ZivaraRede,
                                     QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
                                         + period + QStringLiteral(") order by Recno"),
                                     false);

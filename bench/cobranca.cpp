@@ -6,7 +6,9 @@
 #include "benchfixture.h"
 #include "data/genericodb.h"
 #include "finance/collection/cobranca.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -31,8 +33,8 @@ void fill()
             hub->dataModule()->runBuilder(QLatin1String(table), false);
         hub->dataModule()->runBuilder(QStringLiteral("tmp\\marca"), true);
         (*hub)->setSetting(QStringLiteral("DataDisplay"), kBenchToday.toString(QStringLiteral("dd/MM/yyyy")));
-        (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
-        (*hub)->ExecNetworkSql(QStringLiteral("delete from ocorreu"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("delete from recpag"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("delete from ocorreu"));
         // 200,000 rows of 4,000 customers: half open receivables due over a year.
         bench::insertGenerated((*hub)->ZivaraRede,
                                QStringLiteral("recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,"

@@ -20,9 +20,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "stock/api/movement.h"
 #include "purchasescreen.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -290,17 +291,17 @@ Figures median(std::vector<Figures> runs)
     return runs[runs.size() / 2];
 }
 
-void prepare(shell::TFormDazivid& h, int products)
+void prepare(shell::HubContext& h, int products)
 {
     for (const char* t : {"venda", "vendadet", "os", "osdet", "recpag", "cliente", "fornec", "vendedor", "revenda", "estoque",
                           "kit", "dolar", "seriecp", "serie", "vendedorcom", "estado", "tributo", "natureza", "senhagr",
                           "kitprima", "unidade", "validade", "contador"}) {
         db::Query q(&h.ZivaraRede);
-        h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
+        h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
     }
     {
         db::Query seen;
-        h.OpenQueryRetrying(seen, h.Tmp, QStringLiteral("select * from empresav limit 0"), false);
+        h.sql().OpenQueryRetrying(seen, h.Tmp, QStringLiteral("select * from empresav limit 0"), false);
         h.Tmp.execute(QStringLiteral("delete from empresav"));
         h.Tmp.execute(QStringLiteral("insert into empresav (descricao) values ('LOJA')"));
     }

@@ -11,7 +11,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCoreApplication>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -57,12 +58,12 @@ BENCHMARK(OpenConfigurationScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void ReadTheRowsAlone(benchmark::State& state)
 {
     prepare();
-    shell::TFormDazivid& h = **hub;
+    shell::HubContext& h = **hub;
     for (auto _ : state) {
         db::Query network(&h.ZivaraRede), local(&h.ZivaraLocal), counters(&h.ZivaraRede);
-        h.OpenQueryRetrying(network, h.ZivaraRede, QStringLiteral("select * from configgr"), true);
-        h.OpenQueryRetrying(local, h.ZivaraLocal, QStringLiteral("select * from configgrl"), true);
-        h.OpenQueryRetrying(counters, h.ZivaraRede, QStringLiteral("select * from contador"), true);
+        h.sql().OpenQueryRetrying(network, h.ZivaraRede, QStringLiteral("select * from configgr"), true);
+        h.sql().OpenQueryRetrying(local, h.ZivaraLocal, QStringLiteral("select * from configgrl"), true);
+        h.sql().OpenQueryRetrying(counters, h.ZivaraRede, QStringLiteral("select * from contador"), true);
         benchmark::DoNotOptimize(network.fieldCount() + local.fieldCount() + counters.fieldCount());
     }
 }
@@ -81,7 +82,7 @@ BENCHMARK(BuildTheScreenUnshown)->Unit(benchmark::kMillisecond);
 void NetworkOptionsTree(benchmark::State& state)
 {
     prepare();
-    const QString text = (*hub)->QueryFirstValue(QStringLiteral("select configuracao from configgr"));
+    const QString text = (*hub)->sql().QueryFirstValue(QStringLiteral("select configuracao from configgr"));
     shell::TOptionTree tree;
     int nodes = 0;
     for (auto _ : state)

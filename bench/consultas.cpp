@@ -5,7 +5,10 @@
 #include "data/genericodb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -23,8 +26,8 @@ MYSQL* rawConnection()
 
 void prepare()
 {
-    (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists bench (recno int auto_increment primary key, nome varchar(40), valor double)"));
-    (*hub)->ExecNetworkSql(QStringLiteral("insert into bench (nome, valor) values ('um', 1)"));
+    (*hub)->sql().ExecNetworkSql(QStringLiteral("create table if not exists bench (recno int auto_increment primary key, nome varchar(40), valor double)"));
+    (*hub)->sql().ExecNetworkSql(QStringLiteral("insert into bench (nome, valor) values ('um', 1)"));
 }
 
 void OpenQueryRetryingOneRow(benchmark::State& state)
@@ -32,7 +35,7 @@ void OpenQueryRetryingOneRow(benchmark::State& state)
     prepare();
     db::Query q;
     for (auto _ : state) {
-        (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from bench where recno = 1"), false);
+        (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from bench where recno = 1"), false);
         benchmark::DoNotOptimize(q.field(1).asString());
     }
 }
@@ -56,7 +59,7 @@ void ExecNetworkSqlOneRowUpdate(benchmark::State& state)
 {
     prepare();
     for (auto _ : state)
-        (*hub)->ExecNetworkSql(QStringLiteral("update bench set valor = valor + 1 where recno = 1"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("update bench set valor = valor + 1 where recno = 1"));
 }
 BENCHMARK(ExecNetworkSqlOneRowUpdate);
 
@@ -90,7 +93,7 @@ void SchemaRunUpToDate(benchmark::State& state)
 {
     hub->dataModule()->CriaTodosArquivos();
     for (auto _ : state) {
-        (*hub)->forgetSchemaCache();
+        (*hub)->schema().forgetSchemaCache();
         (*hub)->schema().schemaStatementCount = 0;
         hub->dataModule()->CriaTodosArquivos();
         state.counters["statements"] = double((*hub)->schema().schemaStatementCount);

@@ -9,8 +9,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "stock/rules/stockrecount.h"
+#include "shell/hub/context.h"
 #include <QElapsedTimer>
 #include <QStringList>
 #include <cstdio>
@@ -20,7 +20,7 @@ using namespace testing_support;
 
 namespace {
 
-bool exec(shell::TFormDazivid& hub, const QString& sql)
+bool exec(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     if (q.exec(sql))
@@ -30,7 +30,7 @@ bool exec(shell::TFormDazivid& hub, const QString& sql)
 }
 
 // Rows inserted a thousand at a time.
-void insertRows(shell::TFormDazivid& hub, const QString& head, const QStringList& rows)
+void insertRows(shell::HubContext& hub, const QString& head, const QStringList& rows)
 {
     for (qsizetype i = 0; i < rows.size(); i += 1000)
         exec(hub, head + rows.mid(i, 1000).join(QLatin1Char(',')));
@@ -38,7 +38,7 @@ void insertRows(shell::TFormDazivid& hub, const QString& head, const QStringList
 
 QString code(int product) { return QStringLiteral("P%1").arg(product, 6, 10, QLatin1Char('0')); }
 
-void fill(shell::TFormDazivid& hub, int products, int lines)
+void fill(shell::HubContext& hub, int products, int lines)
 {
     QStringList rows;
     for (int p = 0; p < products; ++p)
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hub(QStringLiteral("bcont"));
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         data::TGenericoDb& dm = *hub.dataModule();
         const stock::internal::StockRecount recount(h);
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("bench"));
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         QString step;
         QElapsedTimer stepTimer;
         const bool verbose = qEnvironmentVariableIsSet("BENCH_STEPS");
-        QObject::connect(&h, &QWidget::windowTitleChanged, [&](const QString& title) {
+        QObject::connect(&h.hubWindow(), &QWidget::windowTitleChanged, [&](const QString& title) {
             if (verbose && !step.isEmpty() && stepTimer.elapsed() >= 100)
                 std::printf("  %6.2f s  %s\n", double(stepTimer.elapsed()) / 1000, qPrintable(step));
             step = title;

@@ -14,7 +14,7 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>

@@ -3,8 +3,10 @@
 // packing alone.
 //   build/bench/bench_etiquetas
 #include "benchfixture.h"
-#include "shell/hub/dazivid.h"
 #include "stock/labels/etiquetas.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 
 using namespace testing_support;
@@ -16,7 +18,7 @@ TestHub* hub = nullptr;
 void fillList()
 {
     bench::fillOnce([] {
-        (*hub)->ClearWorkTable(QStringLiteral("detalhe"), QStringLiteral("tmp"));
+        (*hub)->sql().ClearWorkTable(QStringLiteral("detalhe"), QStringLiteral("tmp"));
         bench::insertGenerated((*hub)->Tmp, QStringLiteral("detalhe (numero,codigo,codigofornecedor,descricao,precovenda,qtde)"),
                                2000,
                                QStringLiteral("lpad(n,6,'0'),concat('P',n),concat('F',n),concat('PRODUTO ',n),n/10,10"));

@@ -10,8 +10,9 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "pos/cash/fechamento.h"
-#include "shell/hub/dazivid.h"
 #include "testserver.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -25,7 +26,7 @@ constexpr int kDays = 30;
 const char* const kTills[] = {"01", "02", "03", "04"};
 const char* const kOperators[] = {"ANA", "BIA", "CAIO", "DINO"};
 
-bool exec(shell::TFormDazivid& h, const QString& sql)
+bool exec(shell::HubContext& h, const QString& sql)
 {
     if (h.ZivaraRede.execute(sql).ok)
         return true;
@@ -46,10 +47,10 @@ int main(int argc, char** argv)
     int result = 0;
     {
         TestHub hubHolder(QStringLiteral("benchfechamento"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         for (const char* t : {"caixa", "apurado", "apuradodet", "apuradomae", "apuradomaedet"}) {
             db::Query q;
-            h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
+            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
                                 false);
             exec(h, QStringLiteral("delete from ") + QLatin1String(t));
         }
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
         t.start();
         for (int till = 0; till < 4; ++till) {
             db::Query q;
-            h.OpenQueryRetrying(q, h.ZivaraRede,
+            h.sql().OpenQueryRetrying(q, h.ZivaraRede,
                                 QStringLiteral("select FormaPagamento, Vendedor, Valor, DataHoraEmissao from caixa where "
                                                "DataEmissao='2026-11-01' and Operador='%1' and NumeroCaixa='%2' and "
                                                "FormaPagamento<>'( # ) Troca de Mercadoria' order by recno")

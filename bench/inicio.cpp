@@ -8,9 +8,10 @@
 #include "data/genericodb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/clock.h"
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         }
         std::printf("login (%s) to menu: %lld ms\n", i == 0 ? "first password" : "known user", static_cast<long long>(t.elapsed()));
     }
-    hub->StopAllTimers();
+    hub->clock().StopAllTimers();
     dm.reset();
     hub.reset();
     stopTestServer();

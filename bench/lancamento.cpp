@@ -15,9 +15,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "stock/api/movement.h"
 #include "purchasescreen.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 #include <QCoreApplication>
@@ -59,7 +60,7 @@ void exec(const QString& sql)
 void ensure(const QString& table)
 {
     db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
+    (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
 }
 
 void prepare()
@@ -177,7 +178,7 @@ void settle(shell::TFormDazivid& h)
 double sharedBalance()
 {
     db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede,
+    (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede,
                               QStringLiteral("select sum(saldo) from estoque where empresa='LOJA1' and codigo<=")
                                   + db::quote(productCode(kShared)),
                               false);
@@ -296,7 +297,7 @@ int main(int argc, char** argv)
     if (!startBenchServer())
         return 2;
     hub = new TestHub(QStringLiteral("benchmov"));
-    settle(**hub);
+    settle(hub->realHub());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     delete hub;

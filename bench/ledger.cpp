@@ -7,7 +7,9 @@
 #include "data/genericodb.h"
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/registerframe.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -30,7 +32,7 @@ void fill()
 {
     bench::fillOnce([] {
         hub->dataModule()->runBuilder(QStringLiteral("recpag"), false);
-        (*hub)->ExecNetworkSql(QStringLiteral("delete from recpag"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("delete from recpag"));
         // 300,000 rows: half receivables, of 3,000 customers, due over two years.
         bench::insertGenerated((*hub)->ZivaraRede,
                                QStringLiteral("recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,"
@@ -111,8 +113,8 @@ BENCHMARK(RawCustomerPrefix)->Unit(benchmark::kMillisecond);
 void indexed()
 {
     bench::fillOnce([] {
-        (*hub)->ExecNetworkSql(QStringLiteral("create index cliente on recpag (Cliente)"));
-        (*hub)->ExecNetworkSql(QStringLiteral("create index tipovencimento on recpag (Tipo, DataVencimento)"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("create index cliente on recpag (Cliente)"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("create index tipovencimento on recpag (Tipo, DataVencimento)"));
     });
 }
 

@@ -9,8 +9,9 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "stock/product/listings.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -30,7 +31,7 @@ db::Query& products()
 {
     static db::Query* list = [] {
         db::Query q;
-        (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
+        (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from estoque limit 0"), false);
         exec(QStringLiteral("delete from estoque"));
         exec(QStringLiteral(
             "insert into estoque (empresa,codigo,descricao,unidade,ativo,precovenda,precocusto,customedio,saldo,grupo,"

@@ -11,7 +11,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +26,7 @@ namespace {
 const char* const kColumns = "Sistema varchar(20), Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, "
                              "Empresa varchar(15)";
 
-void fill(shell::TFormDazivid& h, const QString& table, int month, int rows)
+void fill(shell::HubContext& h, const QString& table, int month, int rows)
 {
     h.ZivaraRede.execute(QStringLiteral("drop table if exists ") + table);
     h.ZivaraRede.execute(QStringLiteral("create table ") + table + QStringLiteral(" (") + QLatin1String(kColumns)
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
     {
         TestHub hubHolder(QStringLiteral("benchlog"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         QStringList months;
         for (int m = 1; m <= 12; ++m) {
             months << QStringLiteral("lg") + QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')) + QStringLiteral("2025");

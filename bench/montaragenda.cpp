@@ -12,7 +12,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -33,7 +35,7 @@ double seconds(const std::function<bool()>& run)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-QString count(shell::TFormDazivid& h)
+QString count(shell::HubContext& h)
 {
     db::Query q(&h.ZivaraRede);
     QStringList parts;
@@ -56,10 +58,10 @@ int main(int argc, char** argv)
     const int days = argc > 1 ? std::max(1, std::atoi(argv[1])) : 365;
     {
         TestHub hubHolder(QStringLiteral("benchagenda"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("BENCH"));
         for (const Weekday& d : kWeekdays)
-            h.RebuildTable(QLatin1String(d.table), false);
+            h.schema().RebuildTable(QLatin1String(d.table), false);
         WeekSchedule s{};
         for (auto& day : s)
             day = {Period{8 * 60, 12 * 60, 30, 4}, Period{13 * 60, 18 * 60, 30, 4}, Period{19 * 60, 22 * 60, 30, 4}};

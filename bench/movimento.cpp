@@ -9,8 +9,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "stock/movement/screen/estoquesaida.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -35,7 +36,7 @@ void documents()
     filled = true;
     for (const char* table : {"venda", "vendadet", "recpag", "seriecp", "configgr"}) {
         db::Query q;
-        (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"),
+        (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" limit 0"),
                                   false);
     }
     db::Connection& c = (*hub)->ZivaraRede;

@@ -20,8 +20,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "pos/posting/lancamento.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "testserver.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -135,7 +137,7 @@ bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
     exec(QStringLiteral("insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
                         "Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ")
          + cash.join(u','));
-    exec(QStringLiteral("insert into ") + hub.auditTableName()
+    exec(QStringLiteral("insert into ") + hub.auditLog().auditTableName()
          + QStringLiteral(" (Sistema,Data,Usuario,Operacao,Detalhe,Empresa) values ('Zivara',now(),'Ana','Venda',")
          + db::quote(QStringLiteral("Gerou Venda [") + s.numero + QStringLiteral("]")) + QStringLiteral(",'LOJA')"));
     if (!ok) {
@@ -259,12 +261,12 @@ int main(int argc, char** argv)
     const int sales = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     {
         TestHub hubHolder(QStringLiteral("benchposting"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::TFormDazivid& h = hubHolder.realHub();
         // Every table the posting writes exists, as in a shop's database.
         for (const char* t : {"estoque", "venda", "vendadet", "recpag", "caixa", "caixapaf", "contador", "serie", "tanque",
                               "bomba", "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
             db::Query q(&h.ZivaraRede);
-            h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
+            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"), false);
         }
         for (int i = 0; i < kLines; ++i)
             h.ZivaraRede.execute(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values (")

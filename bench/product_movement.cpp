@@ -24,10 +24,10 @@
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/stock_api.h"
+#include "shell/hub/context.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -164,7 +164,7 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
 
 namespace {
 
-void run(shell::TFormDazivid& h, const QString& sql)
+void run(shell::HubContext& h, const QString& sql)
 {
     if (!h.ZivaraRede.execute(sql).ok)
         qFatal("%s: %s", qPrintable(sql), qPrintable(h.ZivaraRede.lastErrorText()));
@@ -172,11 +172,11 @@ void run(shell::TFormDazivid& h, const QString& sql)
 
 // The register in three companies and two years of sales, purchases and
 // other documents with ten lines each.
-void fill(shell::TFormDazivid& h)
+void fill(shell::HubContext& h)
 {
     for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet"}) {
         db::Query q(&h.ZivaraRede);
-        h.OpenQueryRetrying(q, h.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
+        h.sql().OpenQueryRetrying(q, h.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
     }
     run(h, u"insert into estoque (empresa,codigo,descricao,unidade,ativo,tipoproduto,precovenda,saldo,minimo,peso) "
            "select concat('LOJA',c.seq),lpad(p.seq,5,'0'),concat('ITEM ',p.seq),'UN','S','Mercadoria',5+p.seq%9,p.seq%17,"
@@ -229,7 +229,7 @@ void printSplit(const char* name, const Split& s)
 }
 
 template <class Fill, class Layout>
-Split measure(shell::TFormDazivid& h, const QString& table, Fill fill, Layout layOut)
+Split measure(shell::HubContext& h, const QString& table, Fill fill, Layout layOut)
 {
     Split s;
     long long statements = 0;
@@ -275,7 +275,7 @@ int main(int argc, char** argv)
     const int months = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     {
         TestHub hub(u"benchmov"_s);
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         h.setSetting(u"ApelidoUsuario"_s, u"BENCH"_s);
         h.setSetting(u"Decimais"_s, u"2"_s);
         fill(h);

@@ -11,9 +11,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "stock/api/product.h"
 #include "stock/product/estoquearquivos.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/prices.h"
 #include <benchmark/benchmark.h>
 #include <mysql.h>
 
@@ -48,7 +50,7 @@ void fillOnce(const QString& table, const QString& insert)
         return;
     filled << table;
     db::Query q;
-    (*hub)->OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
+    (*hub)->sql().OpenQueryRetrying(q, (*hub)->ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false);
     exec(QStringLiteral("delete from ") + table);
     exec(insert);
 }

@@ -12,7 +12,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +25,7 @@ using namespace testing_support;
 
 namespace {
 
-void fill(shell::TFormDazivid& h, const char* table, int rows)
+void fill(shell::HubContext& h, const char* table, int rows)
 {
     // Half the rows are the customer's, in kinds that follow and kinds that keep it.
     const int chunk = 5000;
@@ -59,10 +61,10 @@ int main(int argc, char** argv)
     const int sales = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;
     {
         TestHub hubHolder(QStringLiteral("benchrename"));
-        shell::TFormDazivid& h = *hubHolder;
+        shell::HubContext& h = *hubHolder;
         for (const char* t : {"cliente", "recpag", "venda", "hstconta", "movihst", "os", "oshst", "contat", "vendedor", "moviment",
                               "segunda", "radiog", "veiculos", "producao"})
-            h.RebuildTable(QLatin1String(t), false);
+            h.schema().RebuildTable(QLatin1String(t), false);
         fill(h, "recpag", ledger);
         fill(h, "venda", sales);
         const parties::internal::CustomerRules rules(h);

@@ -22,7 +22,8 @@
 #include "platform/report/bandedreport.h"
 #include "reports/runtables.h"
 #include "reports/stockfilter.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -34,17 +35,17 @@ using reports::internal::RunTables;
 
 namespace {
 
-void exec(shell::TFormDazivid& h, const QString& sql)
+void exec(shell::HubContext& h, const QString& sql)
 {
     if (!h.ZivaraRede.execute(sql).ok)
         qFatal("%s: %s", qPrintable(sql), qPrintable(h.ZivaraRede.lastErrorText()));
 }
 
-void seed(shell::TFormDazivid& h)
+void seed(shell::HubContext& h)
 {
     for (const char* t : {"estoque", "venda", "vendadet"}) {
         db::Query q(&h.ZivaraRede);
-        h.OpenQueryRetrying(q, h.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
+        h.sql().OpenQueryRetrying(q, h.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false);
     }
     exec(h, u"insert into estoque (empresa,codigo,descricao,unidade,ativo,precovenda,precocusto,saldo,grupo) "
             "select concat('LOJA',c.seq),lpad(p.seq,5,'0'),concat('PRODUTO ',p.seq),'UN','S',10+p.seq%7,6,p.seq%13,"
@@ -70,7 +71,7 @@ const Indexes kIndexes[] = {{"venda", "Data", "Data"},
                             {"vendadet", "Data", "Data"},
                             {"vendadet", "CodData", "Codigo,Data"}};
 
-void setIndexes(shell::TFormDazivid& h, bool on)
+void setIndexes(shell::HubContext& h, bool on)
 {
     for (const Indexes& i : kIndexes) {
         const QString current = serverValue(u"select count(*) as x from information_schema.statistics where table_schema="_s
@@ -121,7 +122,7 @@ struct Figures {
 
 // The run as a report routine written row by row does it: the headers,
 // each header's lines, each line's product, a multi-row insert per header.
-void rowByRow(shell::TFormDazivid& h, const reports::internal::StockFilter& f, RunTables& tables, Figures& out)
+void rowByRow(shell::HubContext& h, const reports::internal::StockFilter& f, RunTables& tables, Figures& out)
 {
     const QString table = tables.create(u"moviment"_s);
     QElapsedTimer t;
@@ -160,7 +161,7 @@ void rowByRow(shell::TFormDazivid& h, const reports::internal::StockFilter& f, R
 }
 
 // The same rows by one insert ... select through the program's connection.
-void setForm(shell::TFormDazivid& h, const reports::internal::StockFilter& f, RunTables& tables, Figures& out)
+void setForm(shell::HubContext& h, const reports::internal::StockFilter& f, RunTables& tables, Figures& out)
 {
     const QString table = tables.create(u"moviment"_s);
     QElapsedTimer t;
@@ -170,7 +171,7 @@ void setForm(shell::TFormDazivid& h, const reports::internal::StockFilter& f, Ru
     out.rows = serverValue(u"select count(*) as x from "_s + table).toLongLong();
 }
 
-void layout(shell::TFormDazivid& h, RunTables& tables, Figures& out)
+void layout(shell::HubContext& h, RunTables& tables, Figures& out)
 {
     QElapsedTimer t;
     t.start();
@@ -192,7 +193,7 @@ void layout(shell::TFormDazivid& h, RunTables& tables, Figures& out)
     out.layoutMs = t.nsecsElapsed() / 1e6;
 }
 
-Figures run(shell::TFormDazivid& h, const reports::internal::StockFilter& f, bool setOfRows)
+Figures run(shell::HubContext& h, const reports::internal::StockFilter& f, bool setOfRows)
 {
     Figures out;
     long long statements = 0;
@@ -210,7 +211,7 @@ Figures run(shell::TFormDazivid& h, const reports::internal::StockFilter& f, boo
 
 // The floor: the rows of the run read by one statement straight through
 // the client library, and written back by one.
-Figures floorRun(shell::TFormDazivid& h, const reports::internal::StockFilter& f)
+Figures floorRun(shell::HubContext& h, const reports::internal::StockFilter& f)
 {
     Figures out;
     MYSQL* m = rawConnection(h.baseName());
@@ -233,7 +234,7 @@ Figures floorRun(shell::TFormDazivid& h, const reports::internal::StockFilter& f
     return out;
 }
 
-void explain(shell::TFormDazivid& h, const QString& what, const QString& sql)
+void explain(shell::HubContext& h, const QString& what, const QString& sql)
 {
     MYSQL* m = rawConnection(h.baseName());
     const QByteArray text = (u"explain "_s + sql).toUtf8();
@@ -276,7 +277,7 @@ int main(int argc, char** argv)
     const int months = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
     {
         TestHub hub(u"benchcentre"_s);
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         h.setSetting(u"ApelidoUsuario"_s, u"BENCH"_s);
         h.setSetting(u"Decimais"_s, u"2"_s);
         seed(h);

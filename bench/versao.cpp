@@ -10,9 +10,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/clock.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -130,14 +131,14 @@ int main(int argc, char** argv)
             }
             // The floor: the tables compared, nothing else.
             for (int i = 0; i < 2; ++i) {
-                hub.forgetSchemaCache();
+                hub.schema().forgetSchemaCache();
                 QElapsedTimer t;
                 t.start();
                 dm.CriaTodosArquivos();
                 std::printf("floor: every table compared:                %6lld ms\n", static_cast<long long>(t.elapsed()));
             }
         }
-        hub.StopAllTimers();
+        hub.clock().StopAllTimers();
     }
     stopTestServer();
     return result;

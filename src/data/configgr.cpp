@@ -73,7 +73,7 @@ void addNetworkConfigurationRow(BuildContext& ctx)
             u"titulodevcliente,titulodevfornecedor,Rodape1,Rodape2,DiasValidade,titulo01,titulo02,titulo03,titulo04,"
             u"titulo05,titulo06,titulo07,titulo08,titulo09,titulo10,titulo11,titulo12,NomeLabelPlaca,NomeLabelMarca,"
             u"NomeLabelModelo,NomeLabelAno,NomeLabelCor,NomeLabelChassi,NomeLabelDescricao,tipooficina,OrcamentoTitulo,"
-            u"servicotitulo,MetodoCalculoPercentual"_s,
+            u"servicotitulo,MetodoCalculoPercentual,VendaContaCliente,VendaCustoPrincipal,VendaCustoSecundario"_s,
             {{u"Configure Nome da Sua Empresa"_s, u"Configure Endereço da sua Empresa"_s,
               u"Configure Endereço da sua Empresa"_s, u"2"_s, u"SÃO PAULO"_s, u"dd/mm/yyyy"_s, u"Extra1 Configure"_s,
               u"Extra2 Configure"_s, currency + u" Venda"_s, currency + u" Revenda"_s, currency + u" Promoção"_s,
@@ -84,7 +84,10 @@ void addNetworkConfigurationRow(BuildContext& ctx)
               u"Titulo 02"_s, u"Titulo 03"_s, u"Titulo 04"_s, u"Titulo 05"_s, u"Titulo 06"_s, u"Titulo 07"_s,
               u"Titulo 08"_s, u"Titulo 09"_s, u"Titulo 10"_s, u"Titulo 11"_s, u"Titulo 12"_s, u"Placa"_s, u"Marca"_s,
               u"Modelo"_s, u"Ano"_s, u"Cor"_s, u"Chassi"_s, u"Descrição"_s, u"VEICULO"_s, u"Orçamento"_s,
-              u"Nota de Serviço"_s, u"P"_s}});
+              u"Nota de Serviço"_s, u"P"_s,
+              // A sale's payment goes to the seeded cash account, centre and
+              // plan until the shop configures its own.
+              u"CAIXA"_s, u"VENDAS"_s, u"VENDA DE PRODUTOS"_s}});
     }
     ctx.dataModule.VerificaConfiguracaoRedeNova();
     ctx.dataModule.MigraConfiguracaoAntiga(ctx.hub.ZivaraRede,

@@ -174,10 +174,10 @@ void registerAccountTables(TableCatalog& catalog)
                  {}});
     catalog.add({QStringLiteral("tmp\\totpri"), QStringLiteral("totpri"), tmp,
                  QStringLiteral("Recno int; CustoPrincipal varchar(30); ValorPrevisto double(16,4); ValorReal double(16,4); "
-                                "Master varchar(10)"),
+                                "Master varchar(30)"),
                  {indexOn(QStringLiteral("CustoPrincipal"), QStringLiteral("CustoPrincipal"))}, {}});
     catalog.add({QStringLiteral("tmp\\master"), QStringLiteral("master"), tmp,
-                 QStringLiteral("Recno int; Master varchar(10); ValorPrevisto double(16,4); ValorReal double(16,4)"),
+                 QStringLiteral("Recno int; Master varchar(30); ValorPrevisto double(16,4); ValorReal double(16,4)"),
                  {indexOn(QStringLiteral("Master"), QStringLiteral("Master"))}, {}});
     catalog.add({QStringLiteral("tmp\\preexec"), QStringLiteral("preexec"), tmp,
                  QStringLiteral("Recno int; Custo varchar(30); Data date; Valor double(16,4)"),

@@ -175,6 +175,11 @@ void mergeOlderUserTable(shell::HubContext& hub)
 
 } // namespace
 
+QString auditLogColumns()
+{
+    return u"Sistema varchar(20); Data datetime; Usuario varchar(40); Operacao varchar(30); Detalhe blob; empresa varchar(15)"_s;
+}
+
 void registerUserTables(TableCatalog& catalog)
 {
     // The users with their passwords and rights; natural key Apelido. The
@@ -212,8 +217,7 @@ void registerUserTables(TableCatalog& catalog)
         def.registryName = u"lg"_s;
         def.table = dm.hub().auditLog().auditTableName();
         def.selector = withSender ? u"Rede"_s : u"arq"_s;
-        def.columns = u"Sistema varchar(20); Data datetime; Usuario varchar(40); Operacao varchar(30); "
-                      u"Detalhe blob; empresa varchar(15)"_s;
+        def.columns = auditLogColumns();
         buildTable(dm, def, withSender);
     });
 

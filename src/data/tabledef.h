@@ -115,6 +115,10 @@ private:
 // The catalogue, filled once with every definition of the program.
 const TableCatalog& catalog();
 
+// The columns of a month's audit log ("lg" + MM + YYYY), which the builder
+// "lg" makes under the working month's name.
+QString auditLogColumns();
+
 // Fix-ups that read a second table. The builders of both tables run them,
 // so that whichever of the two is built last does the work.
 void fillSaleIssueTimes(BuildContext& ctx);      // venda from caixa

@@ -181,8 +181,9 @@ const QList<Totaliser>& printerTotalisers()
 {
     static const QList<Totaliser> all = {
         {u"imp5"_s, u"0500"_s},          {u"IMP7"_s, u"0700"_s},           {u"IMP12"_s, u"1200"_s},
-        {u"IMP17"_s, u"1700"_s},         {u"imp18"_s, u"1800"_s},          {u"imp25"_s, u"2500"_s},
-        {u"imp27"_s, u"2700"_s},         {u"IMPSUBS"_s, u"F   "_s},        {u"IMPISENTO"_s, u"I   "_s},
+        {u"imp13"_s, u"1300"_s},         {u"IMP17"_s, u"1700"_s},          {u"imp18"_s, u"1800"_s},
+        {u"imp19"_s, u"1900"_s},         {u"imp25"_s, u"2500"_s},          {u"imp27"_s, u"2700"_s},
+        {u"IMPSUBS"_s, u"F   "_s},       {u"IMPISENTO"_s, u"I   "_s},
         {u"IMPNAOINCIDENTE"_s, u"N   "_s}, {u"IMPDESCONTO"_s, u"DESC"_s},  {u"IMPISS"_s, u"ISS "_s},
         {u"IMPCANCELAMENTO"_s, u"CANC"_s},
     };
@@ -653,20 +654,19 @@ struct Builder {
         return percentCode5(r);
     }
 
-    // One record 75 per company and code: the inventory's products, then
-    // those of the period's documents; every product another record names
-    // is among them.
+    // One record 75 per code, as the validator takes a code once in a file
+    // (a run over several companies describes a code by its first
+    // company's data): the inventory's products, then those of the
+    // period's documents; every product another record names is among them.
     void products()
     {
         static const QSet<QString> kinds = {u"1"_s, u"8"_s, u"5"_s, u"2"_s, u"0"_s, u"7"_s, u"A"_s};
         QList<Product> list;
         QHash<QString, int> byKey;
-        auto keyOf = [](const QString& empresa, const QString& codigo) {
-            return empresa.trimmed() + u'\x1f' + codigo.trimmed();
-        };
+        auto keyOf = [](const QString& codigo) { return productCode(codigo); };
         if (in.inventory)
             for (const StockRow& r : in.stock) {
-                const QString key = keyOf(r.empresa, r.codigo);
+                const QString key = keyOf(r.codigo);
                 if (byKey.contains(key))
                     continue;
                 byKey.insert(key, int(list.size()));
@@ -680,7 +680,7 @@ struct Builder {
             if (!described && !named)
                 continue;
             for (const Item& item : d.items) {
-                const QString key = keyOf(d.empresa, item.codigo);
+                const QString key = keyOf(item.codigo);
                 int pi = byKey.value(key, -1);
                 if (pi < 0) {
                     pi = int(list.size());
@@ -695,10 +695,8 @@ struct Builder {
                 p.ipi = percentCode5(item.ipi);
             }
         }
-        std::stable_sort(list.begin(), list.end(), [](const Product& a, const Product& b) {
-            const QString x = productCode(a.codigo), y = productCode(b.codigo);
-            return x != y ? x < y : a.empresa < b.empresa;
-        });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const Product& a, const Product& b) { return productCode(a.codigo) < productCode(b.codigo); });
         for (const Product& p : list)
             add(u"75"_s,
                 {u"75"_s, ymd(in.start), ymd(in.end), productCode(p.codigo), u"00000000"_s, p.descricao.trimmed(),
@@ -730,6 +728,7 @@ Output buildSintegra2002(const Input& in)
     if (digitsOf(in.company.cnpj).isEmpty())
         b.out.memo << u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s;
     b.totals();
+    b.out.refused = sintegraRefusals(b.out.lines);
     return b.out;
 }
 

@@ -40,8 +40,8 @@ public:
     virtual bool deleteOffered() const = 0;
     // A panel of the status bar `Status` (0: the mode, 3: cleared).
     virtual void setStatusText(int panel, const QString& text) = 0;
-    // The screen's cancel button, run when an edit is refused.
-    virtual void CancelarClick() = 0;
+    // The screen's cancel (its register's), run when an edit is refused.
+    virtual void cancelEdit() = 0;
     // Grid1 selects the column of the field (when one is named) and, when
     // asked, takes the focus.
     virtual void focusGrid(const QString& fieldName, bool takeFocus) = 0;

@@ -438,7 +438,7 @@ void TTabela::AntesEditar(db::Query&)
     if (!screen_ || screen_->alterOffered())
         return;
     showMessage(nickname(hub_) + QStringLiteral(" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"));
-    screen_->CancelarClick();
+    screen_->cancelEdit();
     ui::quietAbort();
 }
 

@@ -1,5 +1,6 @@
 #include "parties/agendavisita.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
 #include "platform/db/query.h"
 #include "parties/entrylist.h"
 #include "shell/components/popuppanel.h"
@@ -248,15 +249,19 @@ void TAgendaVisita::buildVisitPanel()
     PaginaDados->addTab(Conclusao, u"Conclusão da Visita"_s);
     v->addWidget(PaginaDados, 1);
     using shell::plainVerb;
-    auto* buttons = new shell::VerbBar(hub_, PnDados, u"BotoesDados"_s,
-                                       {
-                                           plainVerb("Gravar", u"&Gravar"_s, {}, [this] { SigaDadosClick(false); }),
-                                           plainVerb("IncluirNovo", u"&Incluir Novo"_s, {}, [this] { SigaDadosClick(true); }),
-                                           plainVerb("Confirmado", u"&Confirmado"_s, {}, [this] { BtConfirmadoClick(); }),
-                                           plainVerb("Excluir", u"&Excluir"_s, {}, [this] { BtExcluirClick(); }),
-                                           plainVerb("SaidaDados", u"Esc"_s, {}, [this] { SaidaDadosClick(); }),
-                                       },
-                                       {.push = true, .focus = true, .fill = true});
+    // The visit panel is the register of the screen's own record, the visit
+    // it holds: open, it is an edit (a new visit, or a stored one changed).
+    register_ = new shell::RegisterScreen(hub_, PnDados, u"BotoesDados"_s,
+                                          {
+                                              plainVerb("Gravar", u"&Gravar"_s, {}, shell::Standard::Save),
+                                              plainVerb("IncluirNovo", u"&Incluir Novo"_s, {}, [this] { IncluirNovoClick(); }),
+                                              plainVerb("Confirmado", u"&Confirmado"_s, {}, [this] { BtConfirmadoClick(); }),
+                                              plainVerb("Excluir", u"&Excluir"_s, {}, shell::Standard::Remove),
+                                              plainVerb("SaidaDados", u"Esc"_s, {}, shell::Standard::Cancel),
+                                          },
+                                          {.push = true, .focus = true, .fill = true});
+    declareRegister();
+    shell::VerbBar* buttons = register_->bar();
     buttons->bind({{&Gravar, "Gravar"}, {&IncluirNovo, "IncluirNovo"}, {&Confirmado, "Confirmado"}, {&Excluir, "Excluir"},
                    {&SaidaDados, "SaidaDados"}});
     v->addWidget(buttons);
@@ -461,7 +466,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
     PaginaDados->setCurrentIndex(0);
     IncluirNovo->setEnabled(false);
     Confirmado->setEnabled(false);
-    Excluir->setEnabled(false);
+    register_->bar()->setEnabled(u"Excluir"_s, false);
     EdCliente->clear();
     EdClientePotencial->clear();
     showParty({}, {}, false);
@@ -476,8 +481,9 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
     if (stored) {
         current = *stored;
         changing_ = true;
+        register_->setState(shell::EditState::Edit);
         LbTitulo->setText(u"Alteração de Visita"_s);
-        Excluir->setEnabled(hub_.rights().UserHasRight(u"agendavisitaexcluir"_s));
+        register_->bar()->setEnabled(u"Excluir"_s, true);
         IncluirNovo->setEnabled(true);
         Confirmado->setEnabled(true);
         db::Query q(&hub_.ZivaraRede);
@@ -496,6 +502,7 @@ void TAgendaVisita::DbgAgendaDblClick(int row, int column)
     current.vendedor = cell ? rows_[size_t(row)].vendedor : QString();
     current.inicio = QDateTime(date, QTime(now.hour(), now.minute(), now.second()));
     changing_ = false;
+    register_->setState(shell::EditState::Insert);
     LbTitulo->setText(u"Inclusão de Visita"_s);
     showVisit();
     showPanel(PnDados, EdCliente);
@@ -544,10 +551,8 @@ void TAgendaVisita::readVisit()
     current.conclusao = Conclusao->toPlainText();
 }
 
-bool TAgendaVisita::refuse(const Refusal& r)
+void TAgendaVisita::focusRefused(const Refusal& r)
 {
-    if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
     for (int i = 0; i < PaginaDados->count(); ++i)
         if (PaginaDados->tabText(i) == r.page)
             PaginaDados->setCurrentIndex(i);
@@ -557,40 +562,67 @@ bool TAgendaVisita::refuse(const Refusal& r)
         DbVendedor->setFocus();
     else if (r.field == u"VendaGerada"_s)
         DbDocumento->setFocus();
-    return false;
 }
 
-void TAgendaVisita::SigaDadosClick(bool includeNew)
+void TAgendaVisita::declareRegister()
+{
+    register_->add({
+        .record = true,
+        .rights = {.insert = {u"agendavisitaincluir"_s}, .alter = {u"agendavisitaalterar"_s}, .remove = {u"agendavisitaexcluir"_s}},
+        .refusals = {.insert = u" você não tem direito a inluir Agendanento !!!"_s},
+        .ask = {.remove = shell::Ask::Always,
+                .removeText = [this] { return u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s; },
+                .insertText = [this] { return u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s; },
+                .mode = 2},
+        .rules = {.validate = [this]() -> std::optional<Refusal> {
+                      if (register_->inserting() || register_->may(shell::Standard::Alter))
+                          return std::nullopt;
+                      return Refusal{.text = shell::currentNickname() + u" você não tem direito a alterar Agendanento !!!"_s};
+                  },
+                  .save = [this] { return rules_.save(current, register_->inserting()); },
+                  .mayRemove = [this]() -> std::optional<Refusal> {
+                      if (changing_)
+                          return std::nullopt;
+                      return Refusal{};
+                  },
+                  .remove = [this]() -> std::optional<Refusal> {
+                      const QString message = rules_.remove(current);
+                      if (message.isEmpty())
+                          return Refusal{.text = shell::currentNickname() + u", não foi possível excluir o Agendamento, nada foi alterado."_s,
+                                         .kind = u"ERRO"_s};
+                      ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+                      return std::nullopt;
+                  }},
+        .on = {.focus = [this](const Refusal& r) { focusRefused(r); },
+               .beforeSave = [this] {
+                   if (!PnDados->isVisible())
+                       return false;
+                   readVisit();
+                   return true;
+               },
+               .saved = [this](bool) { leavePanel(true); },
+               .cancelled = [this] { leavePanel(false); },
+               .removed = [this] { leavePanel(true); }},
+    });
+}
+
+void TAgendaVisita::IncluirNovoClick()
 {
     if (!PnDados->isVisible())
         return;
     readVisit();
-    if (includeNew) {
-        if (!hub_.rights().UserHasRight(u"agendavisitaincluir"_s)) {
-            shell::tellUser(u" você não tem direito a inluir Agendanento !!!"_s, ui::clRed);
-            return;
-        }
-        if (ui::ShowMessageBox(shell::currentNickname() + u", deseja incluir Novo Agendamento de ["_s + current.fantasia + u"] ?"_s, u"Responda-me"_s,
-                               u"?"_s, 2, ui::clYellow)
-            != u"SIM"_s)
-            return;
-    }
-    const bool isNew = includeNew || !changing_;
-    if (!isNew && !hub_.rights().UserHasRight(u"agendavisitaalterar"_s)) {
-        shell::tellUser(u" você não tem direito a alterar Agendanento !!!"_s, ui::clRed);
-        return;
-    }
-    if (isNew) {
-        current.recno = 0;
-        current.quemConfirmou.clear();
-        current.confirmado = {};
-    }
-    if (auto r = rules_.save(current, isNew)) {
-        refuse(*r);
-        return;
-    }
+    // The panel's visit as a new one: a refused save leaves the stored one in its edit.
+    register_->insert();
+    if (register_->inserting() && !register_->save() && changing_)
+        register_->setState(shell::EditState::Edit);
+}
+
+void TAgendaVisita::leavePanel(bool rebuild)
+{
+    PnAndamento->hide();
     PnDados->hide();
-    BtMontarClick();
+    if (rebuild)
+        BtMontarClick();
     DbgAgenda->setFocus();
 }
 
@@ -599,44 +631,18 @@ void TAgendaVisita::BtConfirmadoClick()
     if (!changing_)
         return;
     if (auto r = rules_.confirm(current)) {
-        refuse(*r);
+        register_->refuse(*r);
         return;
     }
     Confirmou->setText(stampText(current.confirmado, current.quemConfirmou));
-    PnDados->hide();
-    DbgAgenda->setFocus();
-}
-
-void TAgendaVisita::BtExcluirClick()
-{
-    if (!changing_ || !Excluir->isEnabled())
-        return;
-    if (ui::ShowMessageBox(shell::currentNickname() + u", tem certeza que deseja cancelar o Agendamento de ["_s + current.fantasia + u"] ?"_s,
-                           u"Responda-me"_s, u"?"_s, 2, ui::clYellow)
-        != u"SIM"_s)
-        return;
-    const QString message = rules_.remove(current);
-    if (message.isEmpty()) {
-        shell::tellUser(u", não foi possível excluir o Agendamento, nada foi alterado."_s, ui::clRed, u"ERRO"_s);
-        return;
-    }
-    ui::ShowMessageBox(message, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
-    PnDados->hide();
-    BtMontarClick();
-    DbgAgenda->setFocus();
-}
-
-void TAgendaVisita::SaidaDadosClick()
-{
-    PnAndamento->hide();
-    PnDados->hide();
-    DbgAgenda->setFocus();
+    register_->setState(shell::EditState::Browse);
+    leavePanel(false);
 }
 
 void TAgendaVisita::DataFimDblClick()
 {
     if (changing_ && current.concluded()) {
-        refuse(rules_.concludedRefusal());
+        register_->refuse(rules_.concludedRefusal());
         return;
     }
     DataFim->setText(QDateTime::currentDateTime().toString(kStamp));

@@ -26,6 +26,7 @@ class BandedReport;
 }
 namespace shell {
 class HubContext;
+class RegisterScreen;
 }
 
 namespace parties::internal {
@@ -46,11 +47,10 @@ public:
     // Opens the visit panel on a cell of the week (column 2 is Monday).
     void DbgAgendaDblClick(int row, int column);
     void BtEscolherVendedorClick();
-    // "&Gravar" (false) and "&Incluir Novo" (true).
-    void SigaDadosClick(bool includeNew);
+    // "&Incluir Novo": the panel's visit saved as a new one ("&Gravar",
+    // "&Excluir" and "Esc" are the register frame's save, delete and cancel).
+    void IncluirNovoClick();
     void BtConfirmadoClick();
-    void BtExcluirClick();
-    void SaidaDadosClick();
     // Double click on the end: the visit ends now.
     void DataFimDblClick();
     void MovimentoEstoqueClick();
@@ -132,11 +132,17 @@ private:
     // first whose name starts so); empty without a name.
     void showParty(const QString& table, const QString& name, bool prefix);
     void readVisit();
-    bool refuse(const Refusal& r);
+    // Where a refusal takes the user on the visit panel.
+    void focusRefused(const Refusal& r);
+    void declareRegister();
+    // The visit panel closed, the week built again when something was written.
+    void leavePanel(bool rebuild);
     void showPanel(QFrame* panel, QWidget* focus);
 
     shell::HubContext& hub_;
     AgendaRules rules_;
+    // The visit panel's verbs over the visit it holds.
+    shell::RegisterScreen* register_ = nullptr;
     QDate monday_;
     std::vector<WeekRow> rows_;
     bool changing_ = false;  // the panel holds a stored visit

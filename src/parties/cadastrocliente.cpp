@@ -7,6 +7,8 @@
 #include "shell/components/fieldpage.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
+#include "shell/components/registerscreen.h"
+#include "parties/cascade.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -77,13 +79,9 @@ TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
     resellers_ = {&Revenda, nullptr, nullptr, nullptr, nullptr, &resellerEdits, u"revenda"_s, u"Fantasia"_s, u"DEMISSAO"_s, {}, ui::clRed, {}};
     log_ = {&Log, nullptr, nullptr, nullptr, nullptr, &none, {}, u"Operacao"_s, u"Usuario"_s, u"ERRO"_s, ui::clMaroon, {}};
     buildScreen();
+    declareRegisters();
     shell::ConnectHelpTopics(this, hub_);
     for (db::Query* q : {&Fornec, &Vendedor, &Log, &Revenda}) {
-        // New rows come from the Insert button or key, except in an empty list.
-        q->events.beforeInsert = [this](db::Query& d) {
-            if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
-                ui::quietAbort();
-        };
         q->events.afterInsert = [this](db::Query& d) { afterInsert(d); };
         q->events.afterScroll = [this](db::Query&) {
             if (loading_)
@@ -91,7 +89,6 @@ TCadastroCliente::TCadastroCliente(shell::HubContext& hub, QWidget* parent)
             Status->clear();
             showRow();
         };
-        q->events.afterCancel = [this](db::Query&) { oldName_.clear(); };
     }
     hub_.panels().TipoVideo(this);
 }
@@ -141,11 +138,11 @@ void TCadastroCliente::buildToolbar()
 {
     using shell::plainVerb;
     std::vector<shell::Verb> verbs{
-        plainVerb("Incluir", u"Insert"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
-        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, [this] { AlterarClick(); }),
-        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { GravarClick(); }),
-        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
-        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Incluir", u"Insert"_s, u"Incluir Novo"_s, shell::Standard::Insert),
+        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, shell::Standard::Alter),
+        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, shell::Standard::Save),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, shell::Standard::Cancel),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, shell::Standard::Remove),
         plainVerb("Pesquisar", u"&Busca"_s, u"Localizar"_s, [this] { PesquisarClick(); }),
         plainVerb("FiltroOff", u"&Filtro"_s, u"Filtrar"_s, [this] { FiltroClick(); }),
         plainVerb("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
@@ -156,14 +153,104 @@ void TCadastroCliente::buildToolbar()
                   [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
         plainVerb("Saida", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
-    verbs_ = new shell::VerbBar(hub_, this, u"PNIconis"_s, std::move(verbs), {.push = true, .fit = 24});
-    verbs_->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
+    register_ = new shell::RegisterScreen(hub_, this, u"PNIconis"_s, std::move(verbs), {.push = true, .fit = 24});
+    register_->bar()->bind({{&Incluir, "Incluir"}, {&Alterar, "Alterar"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"},
                   {&Excluir, "Excluir"}, {&Pesquisar, "Pesquisar"}, {&FiltroOff, "FiltroOff"}, {&FiltroOn, "FiltroOn"},
                   {&Imprimir, "Imprimir"}, {&BotaoMalaDireta, "BotaoMalaDireta"}, {&ListaEmail, "ListaEmail"},
                   {&Calculadora, "Calculadora"}, {&Saida, "Saida"}});
-    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
+    static_cast<QVBoxLayout*>(layout())->addWidget(register_->bar());
     setEscapeButton(Saida);
 }
+
+void TCadastroCliente::declareRegisters()
+{
+    // One register of the frame for each mode, in the order of Mode.
+    // A register only read declares no rights and no rules.
+    const auto declare = [this](Register& mode, shell::RegisterRights rights, const QString& noun,
+                                std::function<std::optional<Refusal>(bool isNew)> validate,
+                                std::function<void(db::WriteStatements&, const QString&, const QString&)> rename,
+                                std::function<QString(const QString&)> removal) {
+        db::Query& q = *mode.data;
+        shell::Register r{
+            .data = &q, .grid = mode.grid, .model = mode.model, .pages = mode.pages, .edits = mode.edits, .nameField = mode.nameField,
+            .startColumn = [this] { return highlighted(); },
+            .rights = rights,
+            .refusals = {.open = u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s,
+                         .alter = u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s},
+            .ask = {.whenEditingBegins = true, .remove = shell::Ask::ByOption},
+            .on = {.shown = [this] { showControls(); },
+                   .inserted = [this] { cur().marked.push_back(false); },
+                   .editing = [this] { Status->setText(u"Alteração"_s); },
+                   .saved = [this](bool) {
+                       rememberMarked();
+                       cur().model->refreshCurrent();
+                       Status->setText(u"Gravado"_s);
+                       if (windowTitle() == u"Inclusão de Fornecedor"_s)
+                           close();
+                   },
+                   .reread = [this](const QString& kept) {
+                       load(cur().data->sql);
+                       if (!kept.isEmpty())
+                           cur().data->locate(cur().nameField, {kept});
+                   },
+                   .cancelled = [this] {
+                       rememberMarked();
+                       Status->clear();
+                   },
+                   .removed = [this] { rememberMarked(); }}};
+        if (!rights.insert.isEmpty()) {
+            r.rules = {
+                .validate = [this, &q, validate] { return validate(q.state() == db::DatasetState::Insert); },
+                .save = [this, &q, &mode, noun, rename] {
+                    const QString name = q.textOf(mode.nameField);
+                    const QString before = register_->inserting() ? QString() : register_->storedName();
+                    // The row and its rename cascade are one write: a failure takes both back.
+                    return saveRegisterRow(hub_, q, noun, name, [&](db::WriteStatements& w) {
+                        if (!before.isEmpty())
+                            rename(w, before, name);
+                    });
+                },
+                .remove = [this, &q, &mode, removal]() -> std::optional<Refusal> {
+                    if (const QString refusal = removal(register_->storedName()); !refusal.isEmpty())
+                        return Refusal{.text = refusal, .kind = u"ERRO"_s, .field = mode.nameField};
+                    if (editing(q))
+                        q.cancel();
+                    if (&q == &Vendedor)
+                        return removeStaff();
+                    q.remove();
+                    return std::nullopt;
+                }};
+        }
+        register_->add(std::move(r));
+    };
+    const auto companyShown = [this] { return !cur().grid->isColumnHidden(0); };
+    declare(suppliers_,
+            {.open = {u"FornecedorVer"_s}, .insert = {u"AeiIncluirFornec"_s}, .alter = {u"AeiAlterarFornec"_s},
+             .remove = {u"AeiExcluirFornec"_s}, .hide = true},
+            u"Fornecedor"_s,
+            [this, companyShown](bool isNew) { return supplierRules_.checkBeforeSave(Fornec, isNew, companyShown()); },
+            [this](db::WriteStatements& w, const QString& before, const QString& name) { supplierRules_.runRename(w, before, name); },
+            [this](const QString& name) { return supplierRules_.deletionRefusal(name); });
+    declare(staff_,
+            {.insert = {u"VendedorIncluir"_s}, .alter = {u"VendedorAlterar"_s}, .remove = {u"VendedorExcluir"_s}, .hide = true},
+            u"Funcionário"_s,
+            [this, companyShown](bool isNew) {
+                return staffRules_.checkBeforeSave(Vendedor, isNew, companyShown(), vendedorModel->columnOf(u"CLIENTE"_s) >= 0);
+            },
+            [this](db::WriteStatements& w, const QString& before, const QString& name) { staffRules_.runRename(w, before, name); },
+            [this](const QString& name) { return staffRules_.deletionRefusal(name); });
+    declare(log_, {}, {}, {}, {}, {});
+    declare(resellers_,
+            {.insert = {u"RevendaIncluir"_s}, .alter = {u"RevendaAlterar"_s}, .remove = {u"RevendaExcluir"_s}, .hide = true},
+            u"Revenda"_s,
+            [this, companyShown](bool isNew) { return resellerRules_.checkResellerBeforeSave(Revenda, isNew, companyShown()); },
+            [this](db::WriteStatements& w, const QString& before, const QString& name) { resellerRules_.runRename(w, before, name); },
+            [this](const QString& name) { return resellerRules_.deletionRefusal(name); });
+    for (int index = 0; index < 4; ++index)
+        register_->followGrid(index);
+}
+
+bool TCadastroCliente::savePending() { return mode_ == Mode::None || !editing(*cur().data) || register_->save(); }
 
 void TCadastroCliente::addRegisterPanel(Register& r, const QString& panelName, const QString& gridName,
                                         std::vector<ui::GridColumn> columns, std::initializer_list<int> widths,
@@ -192,7 +279,6 @@ void TCadastroCliente::addRegisterPanel(Register& r, const QString& panelName, c
     });
     r.grid = shell::registerGrid(panel, gridName, r.model, {}, this);
     r.grid->setMinimumHeight(200);
-    shell::followRows(r.grid, showingRow_, [data = r.data] { return data->recNo() - 1; }, [this](int row) { return goToRow(row); });
     connect(r.grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { ui::runGuarded([&] { TituloClick(section); }); });
     r.model->bind(*r.data, std::move(columns));
@@ -212,7 +298,7 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
     db::Query* data = r.data;
     QWidget* w = shell::addFieldPage(r.pages, QString::fromLatin1(name), caption, fields, columns, this, *r.edits,
                                      [this, data](const QString& field, QLineEdit* e) {
-                                         if (showingRow_ || !data->isOpen() || !data->currentRow() || data != cur().data
+                                         if (register_->showing() || !data->isOpen() || !data->currentRow() || data != cur().data
                                              || e->text() == data->textOf(field))
                                              return;
                                          ui::runGuarded([&] { setFieldText(field, e->text()); });
@@ -222,10 +308,10 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
         // The supplier's state, chosen from its list, saves the row.
         if (data == &Fornec && field == u"Estado"_s)
             connect(e, &QLineEdit::textChanged, this, [this, e, field] {
-                if (!e->isModified() && cur().data == &Fornec && !showingRow_ && editing(Fornec)
+                if (!e->isModified() && cur().data == &Fornec && !register_->showing() && editing(Fornec)
                     && e->text() == Fornec.textOf(field))
                     ui::runGuarded([this] {
-                        if (GravarClick()) {
+                        if (register_->save()) {
                             DbgFornecedor->setFocus();
                             DbgFornecedor->setCurrentIndex(fornecModel->index(qMax(0, Fornec.recNo() - 1), 0));
                         }
@@ -288,7 +374,6 @@ void TCadastroCliente::resetMode()
     supplierFilter = {};
     staffFilter = {};
     resellerFilter = {};
-    oldName_.clear();
     for (db::Query* lines : {&Atividade, &Rotina}) {
         if (editing(*lines))
             lines->cancel();
@@ -298,17 +383,16 @@ void TCadastroCliente::resetMode()
     hidePanels();
 }
 
-void TCadastroCliente::enterMode(Mode mode, const ModeRights& held, bool mailLabels, const QString& searchCaption)
+void TCadastroCliente::enterMode(Mode mode, bool print, bool mailLabels, const QString& searchCaption)
 {
     resetMode();
     mode_ = mode;
-    verbs_->setOffered(u"Excluir"_s, held.excluir);
-    verbs_->setOffered(u"Incluir"_s, held.incluir);
-    verbs_->setOffered(u"Imprimir"_s, held.imprimir);
-    Alterar->setEnabled(held.alterar);
-    verbs_->setOffered(u"FiltroOff"_s, true);
-    verbs_->setOffered(u"FiltroOn"_s, false);
-    verbs_->setOffered(u"BotaoMalaDireta"_s, mailLabels);
+    register_->activate(int(mode) - 1);
+    shell::VerbBar* bar = register_->bar();
+    bar->setOffered(u"Imprimir"_s, print);
+    bar->setOffered(u"FiltroOff"_s, true);
+    bar->setOffered(u"FiltroOn"_s, false);
+    bar->setOffered(u"BotaoMalaDireta"_s, mailLabels);
     LbPesquisar->setText(searchCaption);
 }
 
@@ -316,15 +400,13 @@ void TCadastroCliente::openNamed(const QString& wanted, const QString& newName)
 {
     Register& r = cur();
     if (!r.data->locate(r.nameField, {wanted}, true, false)) {
-        guardOpen_ = true;
-        r.data->append();
-        guardOpen_ = false;
-        r.data->fieldByName(r.nameField).setAsString(newName);
-        r.marked.push_back(false);
+        // Registered anew: only by whom may include.
+        register_->insert();
+        if (r.data->state() == db::DatasetState::Insert)
+            r.data->fieldByName(r.nameField).setAsString(newName);
         r.model->reload();
     } else {
-        r.data->edit();
-        oldName_ = r.data->textOf(r.nameField);
+        register_->beginEdit(false);
     }
     showRow();
 }
@@ -339,16 +421,12 @@ void TCadastroCliente::showRegister()
 
 bool TCadastroCliente::openSuppliers(const QString& company, const QString& name)
 {
-    if (!hub_.rights().UserHasRight(u"FornecedorVer"_s)) {
-        shell::tellUser(u" Você não tem Direito a Ver o Arquivo de Fornecedores, operação Abortada !!!"_s, ui::clRed);
+    register_->activate(int(Mode::Suppliers) - 1);
+    if (!register_->mayOpen()) {
         close();
         return false;
     }
-    const auto& rights = hub_.rights();
-    enterMode(Mode::Suppliers,
-              {rights.UserHasRight(u"AeiExcluirFornec"_s), rights.UserHasRight(u"AeiIncluirFornec"_s),
-               rights.UserHasRight(u"AeiImprimirFornec"_s), rights.UserHasRight(u"AeiAlterarFornec"_s)},
-              true, u"Nome Fantasia"_s);
+    enterMode(Mode::Suppliers, hub_.rights().UserHasRight(u"AeiImprimirFornec"_s), true, u"Nome Fantasia"_s);
     sortColumn = u"Fantasia"_s;
     const QString wanted = shell::TrimText(name);
     if (wanted.isEmpty()) {
@@ -363,18 +441,17 @@ bool TCadastroCliente::openSuppliers(const QString& company, const QString& name
             load(u"select * from fornec where Fantasia="_s + db::quote(wanted));
         } else {
             load(u"select * from fornec limit 0,0"_s);
-            guardOpen_ = true;
-            Fornec.append();
-            guardOpen_ = false;
-            Fornec.fieldByName(u"Empresa"_s).setAsString(company);
-            Fornec.fieldByName(u"Fantasia"_s).setAsString(wanted);
-            Fornec.fieldByName(u"Nome"_s).setAsString(wanted);
-            Fornec.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
-            Fornec.fieldByName(u"Estado"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
-            Alterar->setEnabled(true);
-            suppliers_.marked.assign(1, false);
-            fornecModel->reload();
-            showRow();
+            // Registered anew: only by whom may include.
+            register_->insert();
+            if (Fornec.state() == db::DatasetState::Insert) {
+                Fornec.fieldByName(u"Empresa"_s).setAsString(company);
+                Fornec.fieldByName(u"Fantasia"_s).setAsString(wanted);
+                Fornec.fieldByName(u"Nome"_s).setAsString(wanted);
+                Fornec.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
+                Fornec.fieldByName(u"Estado"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa));
+                fornecModel->reload();
+                showRow();
+            }
         }
     }
     showRegister();
@@ -428,17 +505,14 @@ void TCadastroCliente::drawTitles() { shell::ColorGridTitles(cur().grid, ui::clG
 
 void TCadastroCliente::showRow()
 {
-    if (mode_ == Mode::None)
-        return;
-    Register& r = cur();
-    db::Query& q = *r.data;
-    showingRow_ = true;
+    if (mode_ != Mode::None)
+        register_->show();
+}
+
+void TCadastroCliente::showControls()
+{
+    db::Query& q = *cur().data;
     const bool any = q.isOpen() && q.currentRow();
-    for (auto it = r.edits->begin(); it != r.edits->end(); ++it) {
-        const QString text = any && q.hasField(it.key()) ? q.textOf(it.key()) : QString();
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-    }
     if (mode_ == Mode::Staff) {
         Observacao->setPlainText(any ? q.textOf(u"observacao"_s) : QString());
         showPersonLists();
@@ -449,14 +523,8 @@ void TCadastroCliente::showRow()
         const bool error = any && q.textOf(u"Usuario"_s) == u"ERRO"_s;
         LogDetalhe->setStyleSheet(error ? u"QPlainTextEdit { background-color: rgb(255,0,0); color: white; }"_s : QString());
     }
-    if (any) {
-        const QModelIndex current = r.grid->currentIndex();
-        const int row = q.recNo() - 1;
-        if (!current.isValid() || current.row() != row)
-            r.grid->setCurrentIndex(r.model->index(row, current.isValid() ? current.column() : highlighted()));
-    }
-    showingRow_ = false;
 }
+
 
 // ------------------------------------------------------------------ panels
 
@@ -499,7 +567,6 @@ void TCadastroCliente::hidePanels()
 
 void TCadastroCliente::afterInsert(db::Query& q)
 {
-    oldName_.clear();
     Status->setText(u"Inclusão"_s);
     if (&q == &Fornec) {
         q.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
@@ -517,43 +584,7 @@ void TCadastroCliente::afterInsert(db::Query& q)
     }
 }
 
-bool TCadastroCliente::beginEdit(bool ask)
-{
-    db::Query& q = *cur().data;
-    if (editing(q))
-        return true;
-    if (!q.isOpen() || !q.currentRow())
-        return false;
-    if (!Alterar->isEnabled()) {
-        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortada !!!"_s, ui::clRed);
-        showRow();
-        return false;
-    }
-    if (ask && !shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
-        showRow();
-        return false;
-    }
-    q.edit();
-    oldName_ = q.textOf(cur().nameField);
-    Status->setText(u"Alteração"_s);
-    return true;
-}
-
-void TCadastroCliente::refuse(const Refusal& r)
-{
-    if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
-    Register& g = cur();
-    QLineEdit* e = g.edits->value(r.field.toLower());
-    const int column = g.model->columnOf(r.field);
-    if (column >= 0 && (r.page.isEmpty() || !e)) {
-        g.grid->setCurrentIndex(g.model->index(qMax(0, g.data->recNo() - 1), column));
-        g.grid->setFocus();
-    } else if (e) {
-        g.pages->setCurrentWidget(e->parentWidget());
-        e->setFocus();
-    }
-}
+bool TCadastroCliente::beginEdit(bool ask) { return mode_ != Mode::None && register_->beginEdit(ask); }
 
 void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typed)
 {
@@ -567,13 +598,13 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
         return storeResellerCep(typed);
     if (const auto refusal = fieldRules_.store(q, r.table, fieldName, typed)) {
         if (!refusal->notice)
-            return refuse(*refusal);
+            return register_->refuse(*refusal);
         ui::ShowMessageBox(refusal->text, refusal->title, refusal->kind, 0, refusal->colour);
     }
     r.model->refreshCurrent();
     showRow();
     // The last field of a row saves it and gives the grid the focus.
-    if (RegisterFieldRules::endsRow(r.table, fieldName) && GravarClick()) {
+    if (RegisterFieldRules::endsRow(r.table, fieldName) && register_->save()) {
         r.grid->setFocus();
         r.grid->setCurrentIndex(r.model->index(qMax(0, q.recNo() - 1), 0));
     }
@@ -581,163 +612,37 @@ void TCadastroCliente::setFieldText(const QString& fieldName, const QString& typ
 
 bool TCadastroCliente::goToRow(int row)
 {
-    return shell::moveToRow(*cur().data, row, [this] { return GravarClick(); });
+    return mode_ != Mode::None && register_->goToRow(row);
 }
 
-// ------------------------------------------------------------------ toolbar
+// ------------------------------------------------------------------ staff
 
-void TCadastroCliente::IncluirClick()
+std::optional<Refusal> TCadastroCliente::removeStaff()
 {
-    if (mode_ == Mode::None || !Incluir->isVisibleTo(this) || !cur().data->isOpen())
-        return;
-    Register& r = cur();
-    if (editing(*r.data) && !GravarClick())
-        return;
-    r.grid->setFocus();
-    guardOpen_ = true;
-    r.data->append();
-    guardOpen_ = false;
-    r.marked.push_back(false);
-    r.model->reload();
-    showRow();
-    r.grid->setCurrentIndex(r.model->index(r.data->recNo() - 1, highlighted()));
-}
-
-void TCadastroCliente::AlterarClick()
-{
-    if (mode_ != Mode::None)
-        beginEdit(false);
-}
-
-bool TCadastroCliente::GravarClick()
-{
-    // What is being typed is taken first: the toolbar takes no focus.
-    ui::takeTypedText(this);
-    if (mode_ == Mode::None)
-        return true;
-    Register& r = cur();
-    db::Query& q = *r.data;
-    if (!q.isOpen() || q.isEmpty())
-        return true;
-    if (!editing(q) && !beginEdit(true))
-        return false;
-    const bool isNew = q.state() == db::DatasetState::Insert;
-    const bool companyShown = !r.grid->isColumnHidden(0);
-    const bool staff = mode_ == Mode::Staff;
-    const bool resellers = mode_ == Mode::Resellers;
-    const auto refusal = resellers ? resellerRules_.checkResellerBeforeSave(q, isNew, companyShown)
-                         : staff   ? staffRules_.checkBeforeSave(q, isNew, companyShown, r.model->columnOf(u"CLIENTE"_s) >= 0)
-                                   : supplierRules_.checkBeforeSave(q, isNew, companyShown);
-    if (refusal) {
-        refuse(*refusal);
-        return false;
-    }
-    const QString newName = q.textOf(r.nameField);
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // The row and its rename cascade are one write: a failure takes both back.
-    const QString failure = postWithCascade(hub_, q, [&](db::WriteStatements& w) {
-        if (!isNew && resellers)
-            resellerRules_.runRename(w, oldName_, newName);
-        else if (!isNew && staff)
-            staffRules_.runRename(w, oldName_, newName);
-        else if (!isNew)
-            supplierRules_.runRename(w, oldName_, newName);
-    });
-    QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        const QString what = resellers ? u"Revenda"_s : staff ? u"Funcionário"_s : u"Fornecedor"_s;
-        hub_.panels().ShowStatusPanel(QString());
-        hub_.auditLog().WriteAuditLog(u"Alteração "_s + what, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        shell::tellUser(u", não foi possível gravar o "_s + what + u", nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
-        const QString keep = isNew ? QString() : oldName_;
-        if (editing(q))
-            q.cancel();
-        oldName_.clear();
-        load(q.sql);
-        if (!keep.isEmpty())
-            q.locate(r.nameField, {keep});
-        showRow();
-        return false;
-    }
-    oldName_.clear();
-    rememberMarked();
-    r.model->refreshCurrent();
-    Status->setText(u"Gravado"_s);
-    if (windowTitle() == u"Inclusão de Fornecedor"_s)
-        close();
-    return true;
-}
-
-void TCadastroCliente::CancelarClick()
-{
-    if (mode_ == Mode::None || !cur().data->isOpen())
-        return;
-    cur().data->cancel();
-    oldName_.clear();
-    rememberMarked();
-    cur().model->reload();
-    showRow();
-    Status->clear();
-}
-
-void TCadastroCliente::ExcluirClick()
-{
-    if (mode_ == Mode::None)
-        return;
-    Register& r = cur();
-    db::Query& q = *r.data;
-    if (!q.isOpen() || q.isEmpty() || !Excluir->isEnabled())
-        return;
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
-        return;
-    if (q.state() == db::DatasetState::Insert) {
-        CancelarClick();
-        return;
-    }
-    const QString name = editing(q) && !oldName_.isEmpty() ? oldName_ : q.textOf(r.nameField);
-    const QString refusal = mode_ == Mode::Staff       ? staffRules_.deletionRefusal(name)
-                            : mode_ == Mode::Resellers ? resellerRules_.deletionRefusal(name)
-                                                       : supplierRules_.deletionRefusal(name);
-    if (!refusal.isEmpty()) {
-        ui::ShowMessageBox(refusal, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        r.grid->setFocus();
-        return;
-    }
-    if (editing(q))
-        q.cancel();
-    if (mode_ == Mode::Staff) {
-        // The person goes with its activities and routines, or nothing goes.
-        const QString owner = QString::number(q.fieldByName(u"RECNO"_s).asInteger());
-        QString failure;
-        {
-            db::WriteTransaction tx(hub_.ZivaraRede);
-            try {
-                if (!tx.active())
-                    failure = tx.error();
-                else {
-                    q.remove();
-                    for (const char16_t* lines : {u"vendedoratividade", u"vendedorrotina"})
-                        tx.statements().exec(u"delete from "_s + QString::fromUtf16(lines) + u" where registro="_s + owner);
-                    if (!tx.commit())
-                        failure = tx.statements().ok() ? tx.error() : tx.statements().error();
-                }
-            } catch (const db::Error& e) {
-                failure = QString::fromStdString(e.what());
+    // The person goes with its activities and routines, or nothing goes.
+    const QString owner = QString::number(Vendedor.fieldByName(u"RECNO"_s).asInteger());
+    QString failure;
+    {
+        db::WriteTransaction tx(hub_.ZivaraRede);
+        try {
+            if (!tx.active())
+                failure = tx.error();
+            else {
+                Vendedor.remove();
+                for (const char16_t* lines : {u"vendedoratividade", u"vendedorrotina"})
+                    tx.statements().exec(u"delete from "_s + QString::fromUtf16(lines) + u" where registro="_s + owner);
+                if (!tx.commit())
+                    failure = tx.statements().ok() ? tx.error() : tx.statements().error();
             }
+        } catch (const db::Error& e) {
+            failure = QString::fromStdString(e.what());
         }
-        if (!failure.isEmpty()) {
-            shell::tellUser(u", não foi possível excluir o Funcionário, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
-            load(q.sql);
-            return;
-        }
-    } else {
-        q.remove();
     }
-    oldName_.clear();
-    rememberMarked();
-    r.model->reload();
-    showRow();
+    if (failure.isEmpty())
+        return std::nullopt;
+    load(Vendedor.sql);
+    return Refusal{.text = shell::currentNickname() + u", não foi possível excluir o Funcionário, nada foi alterado: "_s + failure,
+                   .kind = u"ERRO"_s};
 }
 
 void TCadastroCliente::showEvent(QShowEvent* event)

@@ -45,7 +45,7 @@ struct GridColumn;
 }
 namespace shell {
 class HubContext;
-class VerbBar;
+class RegisterScreen;
 }
 
 namespace parties::internal {
@@ -75,12 +75,8 @@ public:
     static void EditarLog(shell::HubContext& hub, QWidget* parent = nullptr);
     void openLog();
 
-    // Toolbar, on the register of the mode.
-    void IncluirClick();
-    void AlterarClick();
-    bool GravarClick();
-    void CancelarClick();
-    void ExcluirClick();
+    // Toolbar, on the register of the mode (the register frame runs its
+    // insert, alter, save, cancel and delete).
     void PesquisarClick();
     void FiltroClick();
     // The search panel's Enter: the first row whose name begins with the
@@ -208,7 +204,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    shell::VerbBar* verbs_ = nullptr;
+    // The toolbar and the edit, save, cancel and deletion of the mode's
+    // register, one register of the frame for each mode.
+    shell::RegisterScreen* register_ = nullptr;
+    void declareRegisters();
+    // Saves a pending change of the mode's row; false when refused.
+    bool savePending();
+    // Deletes the current person with its activities and routines, in one write.
+    std::optional<Refusal> removeStaff();
     // What the frame acts on: the register of a mode.
     struct Register {
         db::Query* data = nullptr;
@@ -260,13 +263,10 @@ private:
     void disableIcons();
     void enableIcons();
     void resetMode();
-    // Enters a mode: its verbs offered by the rights the user holds
-    // (delete, insert, print; alter enabled), the filter's verb off, the
-    // mail labels or not, and the caption of its search.
-    struct ModeRights {
-        bool excluir, incluir, imprimir, alterar;
-    };
-    void enterMode(Mode mode, const ModeRights& rights, bool mailLabels, const QString& searchCaption);
+    // Enters a mode: its register's verbs offered by the rights it declares
+    // (print by `print`), the filter's verb off, the mail labels or not, and
+    // the caption of its search.
+    void enterMode(Mode mode, bool print, bool mailLabels, const QString& searchCaption);
     // Opens the row of the name for editing, or a new row named so when
     // the list has none.
     void openNamed(const QString& wanted, const QString& newName);
@@ -274,9 +274,11 @@ private:
     void showRegister();
     void load(const QString& sql);
     void drawTitles();
+    // The row shown by the register frame; then the mode's own controls.
     void showRow();
+    void showControls();
+    // An edit of the mode's row (typed into: its question asked).
     bool beginEdit(bool ask);
-    void refuse(const Refusal& r);
     void afterInsert(db::Query& q);
     void rememberMarked();
     void setCaption();
@@ -298,10 +300,7 @@ private:
     Register suppliers_, staff_, log_, resellers_;
     bool askFilterOnShow_ = false;
     Mode mode_ = Mode::None;
-    bool guardOpen_ = false;
-    bool showingRow_ = false;
     bool loading_ = false;
-    QString oldName_;
     // The person whose activities and routines are shown (0: none).
     qint64 listsOwner_ = -1;
 };

@@ -112,7 +112,7 @@ void TCadastroCliente::LocalizarClick()
 {
     const QString typed = shell::TrimText(EdPesquisar->text());
     db::Query& q = *cur().data;
-    if (!typed.isEmpty() && q.isOpen() && !(editing(q) && !GravarClick()))
+    if (!typed.isEmpty() && q.isOpen() && savePending())
         q.locate(cur().nameField, {typed}, true, true);
     hidePanels();
     showRow();
@@ -134,7 +134,7 @@ void TCadastroCliente::FiltrarClick()
 {
     if (mode_ == Mode::Log)
         return runLogFilter();
-    if (mode_ == Mode::None || (editing(*cur().data) && !GravarClick()))
+    if (mode_ == Mode::None || !savePending())
         return;
     Filter* active = nullptr;
     QString table;
@@ -199,7 +199,7 @@ void TCadastroCliente::FiltrarClick()
 
 void TCadastroCliente::CancelarFiltroClick()
 {
-    if (mode_ == Mode::None || (editing(*cur().data) && !GravarClick()))
+    if (mode_ == Mode::None || !savePending())
         return;
     if (mode_ == Mode::Resellers) {
         resellerFilter = {};
@@ -232,7 +232,7 @@ void TCadastroCliente::TituloClick(int column)
     const QString field = r.model->fieldName(column);
     if (field.isEmpty() || !r.data->isOpen())
         return;
-    if (editing(*r.data) && !GravarClick())
+    if (!savePending())
         return;
     sortColumn = field;
     if (mode_ == Mode::Log)

@@ -1,6 +1,7 @@
 // The keys of the supplier, staff, reseller and log register, the
 // drop-down lists its fields open and the tables behind their captions.
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/cadastroparts.h"
 #include "parties/entrylist.h"
 #include "shell/components/registergrid.h"
@@ -198,7 +199,7 @@ bool TCadastroCliente::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->key() == Qt::Key_Insert) {
         if (Incluir->isVisibleTo(this))
-            ui::runGuarded([this] { IncluirClick(); });
+            ui::runGuarded([this] { register_->insert(); });
         return true;
     }
     if (watched != r.grid) {

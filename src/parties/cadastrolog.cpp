@@ -1,6 +1,7 @@
 // The activity-log viewer: the grid of the events a filter chose, read into
 // a scratch table, with the detail of the current one.
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/popuppanel.h"
@@ -137,6 +138,7 @@ void TCadastroCliente::openLog()
 {
     resetMode();
     mode_ = Mode::Log;
+    register_->activate(int(Mode::Log) - 1);
     for (QPushButton* b : {ListaEmail, Pesquisar, Gravar, Excluir, Incluir, Cancelar, BotaoMalaDireta})
         b->setVisible(false);
     FiltroOff->setVisible(true);

@@ -1,9 +1,11 @@
 // The photo of a person or a reseller: its picture and buttons beside the
 // fields of a page, taken from a file or the clipboard, or taken away.
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "parties/photofile.h"
+#include "shell/routines/storedpictures.h"
 #include "platform/ui/form.h"
 #include "platform/db/query.h"
 #include <QGridLayout>
@@ -43,7 +45,7 @@ void TCadastroCliente::PegarFotoClick()
     if (!q.isOpen())
         return;
     if (q.isEmpty() && !editing(q))
-        IncluirClick();
+        register_->insert();
     else if (!beginEdit(true))
         return;
     if (!editing(q))
@@ -54,7 +56,7 @@ void TCadastroCliente::PegarFotoClick()
         return;
     q.fieldByName(u"foto"_s).setAsBytes(bytes);
     showPhotoOfRow();
-    GravarClick();
+    register_->save();
 }
 
 void TCadastroCliente::CapturarFotoClick()
@@ -68,7 +70,7 @@ void TCadastroCliente::CapturarFotoClick()
     }
     if (!beginEdit(true))
         return;
-    cur().data->fieldByName(u"foto"_s).setAsBytes(photoBytes(image));
+    cur().data->fieldByName(u"foto"_s).setAsBytes(shell::storedPicture(image));
     showPhotoOfRow();
 }
 

@@ -146,7 +146,7 @@ void TCadastroCliente::buildPrintPanels()
 
 void TCadastroCliente::ImprimirClick()
 {
-    if (mode_ == Mode::None || (cur().data->isOpen() && (cur().data->state() != db::DatasetState::Browse) && !GravarClick()))
+    if (mode_ == Mode::None || !savePending())
         return;
     if (mode_ == Mode::Log) {
         // The log listing at once.
@@ -256,7 +256,7 @@ void TCadastroCliente::SigaImprimirClick()
 
 void TCadastroCliente::MalaDiretaClick()
 {
-    if (mode_ != Mode::Suppliers || (Fornec.state() != db::DatasetState::Browse && !GravarClick()))
+    if (mode_ != Mode::Suppliers || !savePending())
         return;
     Gauge->setValue(0);
     showPanel(PnMalaDireta, Gauge);
@@ -296,7 +296,7 @@ void TCadastroCliente::SigaMalaDiretaClick()
 
 void TCadastroCliente::ListaEmailClick()
 {
-    if (mode_ == Mode::None || mode_ == Mode::Log || (cur().data->state() != db::DatasetState::Browse && !GravarClick()))
+    if (mode_ == Mode::None || mode_ == Mode::Log || !savePending())
         return;
     NomeLista->clear();
     showPanel(PnListaEmail, NomeLista);
@@ -321,7 +321,8 @@ void TCadastroCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, name, line, &error)) {
-        shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
+        if (!error.isEmpty())
+            shell::tellUser(u", não foi possível gravar a Lista "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
     shell::tellUser(u", Arquivo ["_s + emailListFile(name) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)

@@ -65,11 +65,7 @@ void TCadastroCliente::buildResellerPanel()
 
 void TCadastroCliente::openResellers(const QString& name)
 {
-    const auto& rights = hub_.rights();
-    enterMode(Mode::Resellers,
-              {rights.UserHasRight(u"RevendaExcluir"_s), rights.UserHasRight(u"RevendaIncluir"_s),
-               rights.UserHasRight(u"RevendaImprimir"_s), rights.UserHasRight(u"RevendaAlterar"_s)},
-              false, u"Nome Fantasia da Revenda"_s);
+    enterMode(Mode::Resellers, hub_.rights().UserHasRight(u"RevendaImprimir"_s), false, u"Nome Fantasia da Revenda"_s);
     // The staff filter's boxes of columns a reseller has.
     for (const char16_t* box : {u"EdFtCliente", u"EdFtFuncao", u"EdFtEmpresa", u"AdmissaoInicio", u"AdmissaoFim"})
         for (const QString& name : {QString::fromUtf16(box), u"Lb"_s + QString::fromUtf16(box)})

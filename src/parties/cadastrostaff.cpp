@@ -1,6 +1,7 @@
 // The staff register: its panel with the pages of a person, the person's
 // activities and work routines, the dated observations, and its opening.
 #include "parties/cadastrocliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/cadastroparts.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/popuppanel.h"
@@ -168,7 +169,7 @@ void TCadastroCliente::IncluirAtividadeClick(bool routine)
         return;
     // The lines hang on the person's record number: a new or changed
     // person is saved first.
-    if (editing(Vendedor) && !GravarClick())
+    if (!savePending())
         return;
     showPersonLists();
     db::Query& data = routine ? Rotina : Atividade;
@@ -223,11 +224,7 @@ void TCadastroCliente::EditarFuncionario(shell::HubContext& hub, const QString& 
 
 void TCadastroCliente::openStaff(const QString& name)
 {
-    const auto& rights = hub_.rights();
-    enterMode(Mode::Staff,
-              {rights.UserHasRight(u"VendedorExcluir"_s), rights.UserHasRight(u"VendedorIncluir"_s),
-               rights.UserHasRight(u"VendedorImprimir"_s), rights.UserHasRight(u"VendedorAlterar"_s)},
-              false, u"Nome do Funcionário"_s);
+    enterMode(Mode::Staff, hub_.rights().UserHasRight(u"VendedorImprimir"_s), false, u"Nome do Funcionário"_s);
     const bool health = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"SAUDE"_s;
     std::vector<ui::GridColumn> columns = {{.field = u"EMPRESA"_s, .title = u"Empresa (F3)"_s, .editable = true},
                                            {.field = u"NOME"_s, .title = u"Nome do Funcionário"_s, .editable = true},
@@ -276,7 +273,7 @@ void TCadastroCliente::GravarObsClick()
     hub_.clock().ReadServerDate(date);
     Vendedor.fieldByName(u"observacao"_s)
         .setAsString(observationHistory(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay), shell::currentNickname(), text, Vendedor.textOf(u"observacao"_s)));
-    if (!GravarClick())
+    if (!register_->save())
         return;
     hidePanels();
     showRow();

@@ -3,10 +3,13 @@
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/text.h"
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSet>
 
 namespace parties::internal {
@@ -66,6 +69,27 @@ QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::funct
         return QString::fromStdString(e.what());
     }
     return {};
+}
+
+std::optional<Refusal> emptyListRefusal(const db::Query& list)
+{
+    if (!list.isEmpty())
+        return std::nullopt;
+    return Refusal{.text = shell::currentNickname() + u", Impossível Excluir, Arquivo Vazio !!!"_s};
+}
+
+std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, const QString& noun, const QString& name,
+                                       const std::function<void(db::WriteStatements&)>& cascade)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    const QString failure = postWithCascade(hub, row, cascade);
+    QGuiApplication::restoreOverrideCursor();
+    if (failure.isEmpty())
+        return std::nullopt;
+    hub.panels().ShowStatusPanel(QString());
+    hub.auditLog().WriteAuditLog(u"Alteração "_s + noun, u"Falha ao gravar "_s + name + u": "_s + failure);
+    return Refusal{.text = shell::currentNickname() + u", não foi possível gravar o "_s + noun + u", nada foi alterado: "_s + failure,
+                   .kind = u"ERRO"_s, .failed = true};
 }
 
 } // namespace parties::internal

@@ -2,8 +2,10 @@
 // A rename cascade: the statements that carry a register's new name into
 // every table that holds the old one, each with the status text shown
 // while it runs.
+#include "parties/rules.h"
 #include <QString>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -45,5 +47,14 @@ void runRenameSteps(shell::HubContext& hub, db::WriteStatements& w, const std::v
 // network connection: both are written or neither. The failure, empty when
 // all was written.
 QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::function<void(db::WriteStatements&)>& cascade);
+// The save of a register's row (the register frame's rules): the row and its
+// cascade written by postWithCascade under the wait cursor. A failure is
+// audited under "Alteração " + `noun` and answered as the frame's failed
+// refusal: ", não foi possível gravar o <noun>, nada foi alterado: ..."
+// (`name`: the row's, for the audit).
+// The deletion from an empty list: ", Impossível Excluir, Arquivo Vazio !!!".
+std::optional<Refusal> emptyListRefusal(const db::Query& list);
+std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, const QString& noun, const QString& name,
+                                       const std::function<void(db::WriteStatements&)>& cascade);
 
 } // namespace parties::internal

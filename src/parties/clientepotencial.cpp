@@ -12,7 +12,9 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include "parties/cascade.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -56,27 +58,15 @@ TClientePotencial::TClientePotencial(shell::HubContext& hub, QWidget* parent)
     buildPages();
     layout->addWidget(Pagina, 1);
     buildPanels();
+    declareRegister();
 
-    CliPot.events.beforeInsert = [this](db::Query& d) {
-        if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
-            ui::quietAbort();
-    };
-    CliPot.events.afterScroll = [this](db::Query&) { showRow(); };
-    CliPot.events.afterCancel = [this](db::Query&) { oldName_.clear(); };
+    CliPot.events.afterScroll = [this](db::Query&) { register_->show(); };
     Agenda.events.beforeInsert = [](db::Query&) { ui::quietAbort(); };
     resize(1000, 720);
     hub_.panels().TipoVideo(this);
 }
 
 TClientePotencial::~TClientePotencial() = default;
-
-bool TClientePotencial::goToRow(int row)
-{
-    if (editing() && !GravarClick())
-        return false;
-    CliPot.moveTo(row + 1);
-    return true;
-}
 
 bool TClientePotencial::editing() const
 {
@@ -86,11 +76,13 @@ bool TClientePotencial::editing() const
 void TClientePotencial::buildToolbar()
 {
     using shell::plainVerb;
+    using shell::Standard;
     std::vector<shell::Verb> verbs{
-        plainVerb("Incluir", u"Insert"_s, {}, [this] { IncluirClick(); }),
-        plainVerb("Gravar", u"&Salvar"_s, {}, [this] { GravarClick(); }),
-        plainVerb("Cancelar", u"Cance&Lar"_s, {}, [this] { CancelarClick(); }),
-        plainVerb("Excluir", u"&Excluir"_s, {}, [this] { ExcluirClick(); }),
+        plainVerb("Incluir", u"Insert"_s, {}, Standard::Insert),
+        plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
+        plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
+        // A visit when their grid was focused last: the frame's verb does not serve.
+        plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove, [this] { removeVisitOrProspect(); }),
         plainVerb("Filtro", u"&Filtro"_s, {}, [this] { FiltroClick(); }),
         plainVerb("FiltroOn", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
         plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
@@ -104,14 +96,70 @@ void TClientePotencial::buildToolbar()
     };
     verbs[5].inPlaceOfPrevious = true;
     // Two rows of buttons, so the screen fits the smallest workstation.
-    verbs_ = new shell::VerbBar(hub_, this, u"PnBotoes"_s, std::move(verbs), {.push = true, .columns = 8, .fill = true});
-    verbs_->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"}, {&Excluir, "Excluir"},
+    register_ = new shell::RegisterScreen(hub_, this, u"PnBotoes"_s, std::move(verbs), {.push = true, .columns = 8, .fill = true});
+    register_->bar()->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Cancelar, "Cancelar"}, {&Excluir, "Excluir"},
                   {&Filtro, "Filtro"}, {&FiltroOn, "FiltroOn"}, {&Imprimir, "Imprimir"}, {&ListaEmail, "ListaEmail"},
                   {&BtEmail, "BtEmail"}, {&Refresh, "Refresh"}, {&AgendaVisita, "AgendaVisita"},
                   {&Converter, "Converter"}, {&StandBy, "StandBy"}, {&Saida, "Saida"}});
     FiltroOn->setStyleSheet(u"color: red; font-weight: bold"_s);
-    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
+    static_cast<QVBoxLayout*>(layout())->addWidget(register_->bar());
     setEscapeButton(Saida);
+}
+
+void TClientePotencial::declareRegister()
+{
+    register_->add({
+        .data = &CliPot, .grid = DbgCliente, .model = cliPotModel, .pages = Pagina, .nameField = u"Fantasia"_s,
+        .startColumn = [] { return 3; },
+        .rights = {.open = {u"clientepotencialver"_s}, .insert = {u"clientepotencialincluir"_s},
+                   .alter = {u"clientepotencialalterar"_s}, .remove = {u"clientepotencialexcluir"_s}},
+        .refusals = {.open = u", você não tem direito a ver o Cadastro de Clientes Potenciais !!!"_s, .openKind = u"ERRO"_s,
+                     .alter = u", você não tem direito a alterar este arquivo !!!"_s, .alterKind = u"ERRO"_s},
+        .ask = {.whenEditingBegins = true, .remove = shell::Ask::Always,
+                .removeText = [this] { return u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s; }},
+        .rules = {.validate = [this] { return rules_.checkBeforeSave(CliPot); },
+                  .save = [this] {
+                      if (!CliPot.fieldByName(u"Nascimento"_s).isNull())
+                          CliPot.fieldByName(u"Aniversario"_s).setAsString(CliPot.fieldByName(u"Nascimento"_s).asDate().toString(u"dd/MM"_s));
+                      const QString name = CliPot.textOf(u"Fantasia"_s);
+                      const auto steps = register_->inserting() ? std::vector<RenameStep>{}
+                                                                : rules_.renameSteps(register_->storedName(), name);
+                      // The row and the rename through the visits and the documents are one write.
+                      return saveRegisterRow(hub_, CliPot, u"Cliente Potencial"_s, name,
+                                             [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+                  },
+                  .mayRemove = [this] { return emptyListRefusal(CliPot); }},
+        .on = {.shown = [this] { showFields(); },
+               .focus = [this](const Refusal& r) {
+                   if (const int column = cliPotModel->columnOf(r.field); column >= 0) {
+                       DbgCliente->setCurrentIndex(cliPotModel->index(qMax(0, CliPot.recNo() - 1), column));
+                       DbgCliente->setFocus();
+                   } else if (QWidget* w = edits.value(r.field)) {
+                       Pagina->setCurrentIndex(0);
+                       w->setFocus();
+                   }
+               },
+               .inserted = [this] {
+                   CliPot.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
+                   CliPot.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
+                   CliPot.fieldByName(u"Inclusao"_s).setAsDateTime(QDateTime::currentDateTime());
+               },
+               .saved = [this](bool isNew) {
+                   if (mode_ == u"Modal"_s)
+                       shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, CliPot.textOf(u"Fantasia"_s));
+                   cliPotModel->refreshCurrent();
+                   if (isNew)
+                       setCount(1);
+                   showVisits();
+               },
+               .reread = [this](const QString& kept) {
+                   MontaPrincipal();
+                   if (!kept.isEmpty())
+                       CliPot.locate(u"Fantasia"_s, {kept});
+               },
+               .removed = [this] { setCount(-1); }},
+    });
+    register_->followGrid(0);
 }
 
 // ------------------------------------------------------------------ opening
@@ -127,8 +175,7 @@ void TClientePotencial::EditarCliente(shell::HubContext& hub, const QString& mod
             return s;
         },
         &created);
-    screen->prepare(mode, name, origin);
-    if (!created)
+    if (!screen->prepare(mode, name, origin) || !created)
         return;
     if (!mode.isEmpty())
         screen->exec();
@@ -136,15 +183,19 @@ void TClientePotencial::EditarCliente(shell::HubContext& hub, const QString& mod
         screen->show();
 }
 
-void TClientePotencial::prepare(const QString& mode, const QString& name, const QString& origin)
+bool TClientePotencial::prepare(const QString& mode, const QString& name, const QString& origin)
 {
+    if (!register_->mayOpen()) {
+        close();
+        return false;
+    }
     mode_ = mode;
-    Excluir->setEnabled(hub_.rights().UserHasRight(u"clientepotencialexcluir"_s));
-    Incluir->setEnabled(hub_.rights().UserHasRight(u"clientepotencialincluir"_s));
     Imprimir->setVisible(hub_.rights().UserHasRight(u"clientepotencialimprimir"_s));
     AgendaVisita->setEnabled(hub_.rights().UserHasRight(u"agendavisitaver"_s) && origin.isEmpty());
     Converter->setEnabled(hub_.rights().UserHasRight(u"clientepotencialconverter"_s));
-    StandBy->setEnabled(origin != u"Movimento"_s);
+    // The screens that open the register for one prospect (the movement
+    // document, the customer account) disable both.
+    StandBy->setEnabled(origin.isEmpty());
     DbgCliente->setColumnHidden(2, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
 
     fillLists();
@@ -157,15 +208,16 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
         MontaPrincipal();
         if (CliPot.isEmpty()) {
             s.condition.clear();
-            if (shell::askYes(u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s)) {
-                guardOpen_ = true;
-                IncluirClick();
-                guardOpen_ = false;
+            // Only who may include is offered the new prospect; the insert
+            // itself checks the right again.
+            if (register_->may(shell::Standard::Insert)
+                && shell::askYes(u", Cliente Potencial ["_s + wanted + u"] deseja Cadastra-lo agora ?"_s)) {
+                register_->insert();
                 if (CliPot.state() == db::DatasetState::Insert) {
                     CliPot.fieldByName(u"Fantasia"_s).setAsString(shell::UpperCaseNoQuotes(wanted));
                     CliPot.fieldByName(u"Nome"_s).setAsString(shell::UpperCaseNoQuotes(wanted));
                     cliPotModel->refreshCurrent();
-                    showRow();
+                    register_->show();
                 }
             } else {
                 MontaPrincipal();
@@ -176,6 +228,7 @@ void TClientePotencial::prepare(const QString& mode, const QString& name, const 
     }
     shell::ColorGridTitles(DbgCliente, ui::TColor(2631680), ui::clWhite, s.sortColumn);
     DbgCliente->setFocus();
+    return true;
 }
 
 void TClientePotencial::MontaPrincipal()
@@ -189,7 +242,7 @@ void TClientePotencial::MontaPrincipal()
     const bool filtered = !s.condition.isEmpty();
     Filtro->setVisible(!filtered);
     FiltroOn->setVisible(filtered);
-    showRow();
+    register_->show();
 }
 
 void TClientePotencial::setCount(int delta)
@@ -200,7 +253,7 @@ void TClientePotencial::setCount(int delta)
 
 void TClientePotencial::sortBy(int column)
 {
-    if (editing() && !GravarClick())
+    if (!postPending())
         return;
     const QString field = cliPotModel->fieldName(column);
     if (field.isEmpty())
@@ -213,166 +266,42 @@ void TClientePotencial::sortBy(int column)
 
 // ------------------------------------------------------------------ rows
 
-bool TClientePotencial::beginEdit()
-{
-    if (editing())
-        return true;
-    if (!CliPot.isOpen() || !CliPot.currentRow())
-        return false;
-    if (!hub_.rights().UserHasRight(u"clientepotencialalterar"_s)) {
-        shell::tellUser(u", você não tem direito a alterar este arquivo !!!"_s, ui::clRed, u"ERRO"_s);
-        showRow();
-        ui::quietAbort();
-    }
-    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
-        showRow();
-        ui::quietAbort();
-    }
-    CliPot.edit();
-    oldName_ = CliPot.textOf(u"Fantasia"_s);
-    return true;
-}
-
 void TClientePotencial::setFieldText(const QString& field, const QString& typed)
 {
     if (auto r = rules_.checkTypable(field)) {
-        refuse(*r);
+        register_->refuse(*r);
         ui::quietAbort();
     }
-    if (!beginEdit())
+    if (!register_->editOrAbort())
         return;
     if (auto notice = rules_.writeTyped(CliPot, field, typed))
-        refuse(*notice);
+        register_->refuse(*notice);
     cliPotModel->refreshCurrent();
-    showRow();
+    register_->show();
 }
 
-void TClientePotencial::refuse(const Refusal& r)
-{
-    if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
-    const int column = cliPotModel->columnOf(r.field);
-    if (column >= 0) {
-        DbgCliente->setCurrentIndex(cliPotModel->index(qMax(0, CliPot.recNo() - 1), column));
-        DbgCliente->setFocus();
-    } else if (QWidget* w = edits.value(r.field)) {
-        Pagina->setCurrentIndex(0);
-        w->setFocus();
-    }
-}
+bool TClientePotencial::postPending() { return !editing() || register_->save(); }
 
-bool TClientePotencial::postPending()
+void TClientePotencial::removeVisitOrProspect()
 {
-    return !editing() || GravarClick();
-}
-
-void TClientePotencial::IncluirClick()
-{
-    if (!CliPot.isOpen() || (!Incluir->isEnabled() && !guardOpen_))
-        return;
-    if (!postPending())
-        return;
-    DbgCliente->setFocus();
-    const bool wasOpen = guardOpen_;
-    guardOpen_ = true;
-    CliPot.append();
-    guardOpen_ = wasOpen;
-    oldName_.clear();
-    CliPot.fieldByName(u"TipoCli"_s).setAsString(u"BOM"_s);
-    CliPot.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
-    CliPot.fieldByName(u"Inclusao"_s).setAsDateTime(QDateTime::currentDateTime());
-    cliPotModel->reload();
-    showRow();
-    DbgCliente->setCurrentIndex(cliPotModel->index(CliPot.recNo() - 1, 3));
-}
-
-bool TClientePotencial::GravarClick()
-{
-    // What is being typed is taken first: the toolbar takes no focus.
-    ui::takeTypedText(this);
-    if (!editing())
-        return true;
-    const bool isNew = CliPot.state() == db::DatasetState::Insert;
-    if (auto refusal = rules_.checkBeforeSave(CliPot)) {
-        refuse(*refusal);
-        return false;
-    }
-    if (!CliPot.fieldByName(u"Nascimento"_s).isNull()) {
-        const QDate birth = CliPot.fieldByName(u"Nascimento"_s).asDate();
-        CliPot.fieldByName(u"Aniversario"_s).setAsString(birth.toString(u"dd/MM"_s));
-    }
-    const QString newName = CliPot.textOf(u"Fantasia"_s);
-    const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // The row and the rename through the visits and the documents are one write.
-    const QString failure = postWithCascade(hub_, CliPot, [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
-    QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        hub_.panels().ShowStatusPanel(QString());
-        hub_.auditLog().WriteAuditLog(u"Alteração Cliente Potencial"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        shell::tellUser(u", não foi possível gravar o Cliente Potencial, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
-        const QString keep = isNew ? QString() : oldName_;
-        if (editing())
-            CliPot.cancel();
-        MontaPrincipal();
-        if (!keep.isEmpty())
-            CliPot.locate(u"Fantasia"_s, {keep});
-        showRow();
-        return false;
-    }
-    oldName_.clear();
-    if (mode_ == u"Modal"_s)
-        shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, newName);
-    cliPotModel->refreshCurrent();
-    if (isNew)
-        setCount(1);
-    showVisits();
-    return true;
-}
-
-void TClientePotencial::CancelarClick()
-{
-    if (!CliPot.isOpen())
-        return;
-    CliPot.cancel();
-    cliPotModel->reload();
-    showRow();
-}
-
-void TClientePotencial::ExcluirClick()
-{
-    if (!Excluir->isEnabled() || !CliPot.isOpen())
-        return;
-    if (visitsLast_) {
-        if (!Agenda.isOpen() || Agenda.isEmpty()) {
-            shell::tellUser(u", Impossível Excluir, Arquivo de Agenda Vazio !!!"_s, ui::clRed);
-            return;
-        }
-        const QModelIndex at = DbgAgenda->currentIndex();
-        if (at.isValid())
-            Agenda.moveTo(at.row() + 1);
-        if (!shell::askYes(u", Deseja Excluir o Agendamento do dia [ "_s + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s))
-            return;
-        Agenda.remove();
-        agendaModel->reload();
+    if (!visitsLast_) {
+        register_->remove();
         return;
     }
-    if (CliPot.isEmpty()) {
-        shell::tellUser(u", Impossível Excluir, Arquivo Vazio !!!"_s, ui::clRed);
+    if (!Excluir->isEnabled())
+        return;
+    if (!Agenda.isOpen() || Agenda.isEmpty()) {
+        shell::tellUser(u", Impossível Excluir, Arquivo de Agenda Vazio !!!"_s, ui::clRed);
         return;
     }
-    if (!shell::askYes(u", Deseja Excluir [ "_s + CliPot.textOf(u"Nome"_s) + u" ] ?"_s))
+    const QModelIndex at = DbgAgenda->currentIndex();
+    if (at.isValid())
+        Agenda.moveTo(at.row() + 1);
+    if (!shell::askYes(u", Deseja Excluir o Agendamento do dia [ "_s
+                       + Agenda.fieldByName(u"DataInicio"_s).asDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s) + u" ] ?"_s))
         return;
-    if (CliPot.state() == db::DatasetState::Insert) {
-        CancelarClick();
-        return;
-    }
-    if (editing())
-        CliPot.cancel();
-    CliPot.remove();
-    cliPotModel->reload();
-    setCount(-1);
-    showRow();
+    Agenda.remove();
+    agendaModel->reload();
 }
 
 void TClientePotencial::RefreshClick()
@@ -383,7 +312,7 @@ void TClientePotencial::RefreshClick()
     MontaPrincipal();
     if (!at.isEmpty())
         CliPot.locate(u"Recno"_s, {at});
-    showRow();
+    register_->show();
 }
 
 void TClientePotencial::closeEvent(QCloseEvent* event)

@@ -29,7 +29,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
-class VerbBar;
+class RegisterScreen;
 }
 
 namespace parties::internal {
@@ -47,13 +47,10 @@ public:
     // booking, "VidaCliente" (the customer account) the booking.
     static void EditarCliente(shell::HubContext& hub, const QString& mode, const QString& name, const QString& origin = {},
                               QWidget* parent = nullptr);
-    // The same on this screen without showing it.
-    void prepare(const QString& mode, const QString& name, const QString& origin = {});
+    // The same on this screen without showing it; false (and closed) when
+    // the user may not see prospects.
+    bool prepare(const QString& mode, const QString& name, const QString& origin = {});
 
-    void IncluirClick();
-    bool GravarClick();
-    void CancelarClick();
-    void ExcluirClick();
     void RefreshClick();
     void FiltroClick();
     void SigaFiltroClick();
@@ -121,23 +118,24 @@ private:
     };
     static ListState& listState();
 
-    shell::VerbBar* verbs_ = nullptr;
+    // The toolbar and the edit, save, cancel and deletion of a prospect.
+    shell::RegisterScreen* register_ = nullptr;
     void buildToolbar();
+    void declareRegister();
     void MontaPrincipal();
     void setCount(int delta);
-    bool beginEdit();
-    void refuse(const Refusal& r);
+    // "&Excluir": the visit when their grid was focused last, else the prospect.
+    void removeVisitOrProspect();
     bool postPending();
     bool editing() const;
-    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
-    bool goToRow(int row);
 
     // The list and the pages (prospectpages.cpp).
     void buildList();
     void buildPages();
     // The drop-down lists of the data page read anew.
     void fillLists();
-    void showRow();
+    // The fields of the data page and the visits (the register frame shows the row).
+    void showFields();
     void showVisits();
     // Double click on the notes: over the whole screen, or back in place.
     void toggleMemoPage();
@@ -160,10 +158,7 @@ private:
     shell::HubContext& hub_;
     ProspectRules rules_;
     QString mode_;
-    QString oldName_;
     int total_ = 0;
-    bool guardOpen_ = false;
-    bool showingRow_ = false;
     bool visitsLast_ = false;  // the visits grid was focused last
     bool memoFull_ = false;
     int memoRow_ = 0;

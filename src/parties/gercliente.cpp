@@ -8,6 +8,7 @@
 #include "parties/customerfields.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/registergrid.h"
+#include "shell/components/registerscreen.h"
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
@@ -60,10 +61,7 @@ TGerCliente::TGerCliente(shell::HubContext& hub, QWidget* parent)
     disconnect(Clonar, &QWidget::customContextMenuRequested, nullptr, nullptr);
     connect(Clonar, &QWidget::customContextMenuRequested, this,
             ui::guarded([this](const QPoint& at) { shell::CursoMenu(hub_)->popupFor(Clonar, Clonar->mapToGlobal(at)); }));
-    Cliente.events.beforeInsert = [this](db::Query&) {
-        if (!guardOpen_ && !(Cliente.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
-            ui::quietAbort();
-    };
+    declareRegisters();
     Cliente.events.afterInsert = [this](db::Query& q) { ClienteAfterInsert(q); };
     Cliente.events.afterScroll = [this](db::Query&) { ClienteAfterScroll(); };
     Cliente.events.afterCancel = [this](db::Query&) { clearOld(); };
@@ -77,7 +75,7 @@ TGerCliente::~TGerCliente()
     // Hiding the dialog takes the focus off its edits: what they hold is no
     // typing to store. It is hidden here, while the screen is whole, not by
     // the dialog's own destructor after it.
-    showingRow_ = true;
+    Cliente.close();
     hide();
 }
 
@@ -91,10 +89,10 @@ void TGerCliente::buildScreen()
         plainVerb("Busca", u"&Busca"_s, u"Localizar Evento"_s, [this] { BuscaClick(); }),
         plainVerb("Filtro", u"&Filtro"_s, u"Selecionar Clientes"_s, [this] { FiltroClick(); }),
         plainVerb("FiltroAtivo", u"&Filtro"_s, u"Filtro Ativo"_s, [this] { FiltroClick(); }, true),  // while a filter holds
-        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
-        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
-        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
-        plainVerb("Salvar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { SalvarClick(); }),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, shell::Standard::Remove),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, shell::Standard::Cancel),
+        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, shell::Standard::Insert),
+        plainVerb("Salvar", u"&Salvar"_s, u"Salvar Registro"_s, shell::Standard::Save),
         plainVerb("Refresh", u"&Refresh"_s, u"Rearumar Arquivo"_s, [this] { RefreshClick(); }),
         plainVerb("Atividade", u"Atividade"_s, u"Tabela de Atividade"_s, [this] { AtividadeClick(); }),
         plainVerb("Clonar", u"Clo&nar"_s, u"Clonar Cliente"_s, [this] { ClonarClick(); }),
@@ -104,12 +102,12 @@ void TGerCliente::buildScreen()
         plainVerb("Saida", u"Esc"_s, u"Saída "_s, [this] { close(); }),
     };
     // Each button as wide as its caption: the whole bar fits a 1024-pixel screen.
-    verbs_ = new shell::VerbBar(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .fit = 20});
-    verbs_->bind({{&Busca, "Busca"}, {&Filtro, "Filtro"}, {&FiltroAtivo, "FiltroAtivo"}, {&Excluir, "Excluir"},
+    register_ = new shell::RegisterScreen(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .fit = 20});
+    register_->bar()->bind({{&Busca, "Busca"}, {&Filtro, "Filtro"}, {&FiltroAtivo, "FiltroAtivo"}, {&Excluir, "Excluir"},
                   {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"}, {&Salvar, "Salvar"}, {&Refresh, "Refresh"},
                   {&Atividade, "Atividade"}, {&Clonar, "Clonar"}, {&ListaEmail, "ListaEmail"}, {&Preview, "Preview"},
                   {&MalaDireta, "MalaDireta"}, {&Saida, "Saida"}});
-    layout->addWidget(verbs_);
+    layout->addWidget(register_->bar());
     setEscapeButton(Saida);
 
     model = new ui::QueryGridModel(this);
@@ -146,7 +144,6 @@ void TGerCliente::buildScreen()
         top->addLayout(Column{ImLogo, photo.paste, photo.take, photo.clear, Stretch{}}.create());
         layout->addLayout(top, 1);
     }
-    shell::followRows(DbgCliente, showingRow_, [this] { return Cliente.recNo() - 1; }, [this](int row) { return goToRow(row); });
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         ui::runGuarded([&] {
             if (Cliente.state() == db::DatasetState::Insert) {
@@ -170,6 +167,103 @@ void TGerCliente::buildScreen()
     buildPrintPanel();
     buildMailingPanel();
 }
+
+void TGerCliente::declareRegisters()
+{
+    const shell::RegisterRights rights{
+        .insert = {u"AeiIncluirCliente"_s}, .alter = {u"AeiAlterarCliente"_s}, .remove = {u"AeiExcluirCliente"_s}, .hide = true};
+    register_->add({
+        .data = &Cliente, .grid = DbgCliente, .model = model, .pages = Paginas, .edits = &edits, .nameField = u"FANTASIA"_s,
+        .startColumn = [] { return 1; },
+        .rights = rights,
+        .ask = {.whenEditingBegins = true, .remove = shell::Ask::ByOption},
+        .rules = {.validate = [this] { return rules_.checkBeforeSave(Cliente, Cliente.state() == db::DatasetState::Insert, restaurant_); },
+                  .save = [this] {
+                      if (Cliente.textOf(u"preco"_s) == u"0"_s)
+                          Cliente.fieldByName(u"preco"_s).setNull();
+                      const db::Field birth = Cliente.fieldByName(u"NASCIMENTO"_s);
+                      if (!birth.isNull() && birth.asDate().isValid())
+                          Cliente.fieldByName(u"ANIVERSARIO"_s).setAsString(birth.asDate().toString(u"dd/MM"_s));
+                      const QString name = shell::TrimText(Cliente.textOf(u"FANTASIA"_s));
+                      Cliente.fieldByName(u"FANTASIA"_s).setAsString(name);
+                      const QString before = register_->inserting() ? QString() : register_->storedName();
+                      // The row and its rename cascade are one write: a failure takes both back.
+                      return saveRegisterRow(hub_, Cliente, u"Cliente"_s, name, [&](db::WriteStatements& w) {
+                          if (!before.isEmpty())
+                              rules_.runRename(w, before, name);
+                      });
+                  },
+                  .mayRemove = [this] { return rules_.checkDeletable(Cliente.isEmpty(), !Contat.isEmpty()); },
+                  .remove = [this]() -> std::optional<Refusal> {
+                      if (const QString reason = rules_.deletionReason(register_->storedName()); !reason.isEmpty())
+                          return Refusal{.text = u"Impossível Excluir. Registro Usado em "_s + reason + u" !!!"_s};
+                      if (editing(Cliente))
+                          Cliente.cancel();
+                      Cliente.remove();
+                      return std::nullopt;
+                  }},
+        .on = {.shown = [this] { showControls(); },
+               .inserted = [this] { loadContacts(); },
+               .editing = [this] {
+                   rememberOld();
+                   Status->setText(u"Alteração"_s);
+               },
+               .beforeSave = [this] {
+                   storeFocused();
+                   return true;
+               },
+               .saved = [this](bool isNew) { afterSave(isNew); },
+               .reread = [this](const QString& kept) {
+                   clearOld();
+                   reopenAt(kept);
+               },
+               .cancelled = [this] {
+                   clearOld();
+                   Status->clear();
+               },
+               .removed = [this] {
+                   clearOld();
+                   loadList(sortField());
+               }},
+    });
+    register_->followGrid(0);
+    // The contacts of the customer shown.
+    register_->add({
+        .data = &Contat, .grid = DbgContato, .model = contatModel,
+        .rights = rights,
+        .ask = {.remove = shell::Ask::Always,
+                .removeText = [this] { return u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s; }},
+        .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
+                      if (Cliente.isEmpty() || editing(Cliente))
+                          return Refusal{};
+                      return std::nullopt;
+                  },
+                  .validate = [this]() -> std::optional<Refusal> {
+                      auto r = rules_.checkContactAnswer(Contat.textOf(u"msg"_s));
+                      if (r)
+                          r->field = u"msg"_s;
+                      return r;
+                  }},
+        .on = {.inserted = [this] {
+                   Contat.fieldByName(u"FANTASIA"_s).setAsString(Cliente.textOf(u"FANTASIA"_s));
+                   Contat.fieldByName(u"msg"_s).setAsString(u"N"_s);
+               },
+               .saved = [this](bool) { contatModel->reload(); }},
+    });
+    register_->activate(0);
+}
+
+void TGerCliente::actOnContacts(bool on)
+{
+    if (on == contactsActive)
+        return;
+    contactsActive = on;
+    register_->activate(on ? 1 : 0);
+}
+
+bool TGerCliente::savePending() { return !editing(Cliente) || register_->save(); }
+
+bool TGerCliente::goToRow(int row) { return register_->goToRow(row); }
 
 // ------------------------------------------------------------------ opening
 
@@ -205,13 +299,10 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     dropNamelessRows();
     DbgCliente->setColumnHidden(0, shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"N"_s);
     clearOld();
-    Excluir->setVisible(hub_.rights().UserHasRight(u"AeiExcluirCliente"_s));
-    Incluir->setVisible(hub_.rights().UserHasRight(u"AeiIncluirCliente"_s));
-    Clonar->setVisible(Incluir->isVisibleTo(this));
+    Clonar->setVisible(register_->may(shell::Standard::Insert));
     Preview->setVisible(hub_.rights().UserHasRight(u"AeiImprimirCliente"_s));
     MalaDireta->setVisible(Preview->isVisibleTo(this));
     Atividade->setEnabled(hub_.rights().UserHasRight(u"clienteveratividadetipocli"_s));
-    mayAlter_ = hub_.rights().UserHasRight(u"AeiAlterarCliente"_s);
     mayAlterKeys_ = hub_.rights().UserHasRight(u"ClienteAlterarCampos"_s);
     if (restaurant_) {
         hub_.lists().FillComboDistinct(TipoClienteRuzavir, hub_.ZivaraRede, u"tipocli"_s, u"Tipo"_s, {}, true);
@@ -245,11 +336,11 @@ void TGerCliente::prepare(const QString& name, const QString& company, const QSt
     hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede, u"select * from cliente order by fantasia limit 0,0"_s, false);
     Filtro->setEnabled(false);
     FiltroAtivo->setEnabled(false);
-    mayAlter_ = true;
+    // The customer named is registered anew: only by whom may include.
+    register_->insert();
+    if (Cliente.state() != db::DatasetState::Insert)
+        return;
     createMode_ = true;
-    guardOpen_ = true;
-    Cliente.append();
-    guardOpen_ = false;
     Cliente.fieldByName(u"FONERESIDENCIAL"_s).setAsString(phone);
     Cliente.fieldByName(u"TIPOCLI"_s).setAsString(u"BOM"_s);
     Cliente.fieldByName(u"EMPRESA"_s).setAsString(company);
@@ -302,15 +393,11 @@ void TGerCliente::ClienteAfterScroll()
     showRow();
 }
 
-void TGerCliente::showRow()
+void TGerCliente::showRow() { register_->show(); }
+
+void TGerCliente::showControls()
 {
-    showingRow_ = true;
     const bool any = Cliente.isOpen() && Cliente.currentRow();
-    for (auto it = edits.begin(); it != edits.end(); ++it) {
-        const QString text = any ? Cliente.textOf(it.key()) : QString();
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-    }
     for (auto it = boundControls.begin(); it != boundControls.end(); ++it) {
         const QString text = any ? Cliente.textOf(it.key()) : QString();
         if (ui::controlText(it.value()).remove(u'\r') == QString(text).remove(u'\r'))
@@ -325,14 +412,7 @@ void TGerCliente::showRow()
         const int level = any ? Cliente.textOf(u"preco"_s).trimmed().toInt() : 0;
         CbPreco->setCurrentIndex(level >= 0 && level < CbPreco->count() ? level : 0);
     }
-    if (any) {
-        const QModelIndex current = DbgCliente->currentIndex();
-        const int row = Cliente.recNo() - 1;
-        if (!current.isValid() || current.row() != row)
-            DbgCliente->setCurrentIndex(model->index(row, current.isValid() ? current.column() : 1));
-    }
     showPictures();
-    showingRow_ = false;
 }
 
 void TGerCliente::rememberOld()
@@ -351,42 +431,7 @@ void TGerCliente::clearOld()
     remembered_ = false;
 }
 
-bool TGerCliente::beginEdit()
-{
-    if (editing(Cliente))
-        return true;
-    if (!Cliente.isOpen() || !Cliente.currentRow())
-        return false;
-    if (!mayAlter_) {
-        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
-        showRow();
-        return false;
-    }
-    if (!shell::askYes(u", Deseja Realmente alterar este Arquivo ?"_s)) {
-        showRow();
-        return false;
-    }
-    rememberOld();
-    Cliente.edit();
-    Status->setText(u"Alteração"_s);
-    return true;
-}
-
-void TGerCliente::refuse(const Refusal& r)
-{
-    if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
-    for (int i = 0; i < Paginas->count(); ++i)
-        if (!r.page.isEmpty() && Paginas->tabText(i) == r.page)
-            Paginas->setCurrentIndex(i);
-    if (QLineEdit* e = edits.value(r.field.toLower()); e && !r.page.isEmpty()) {
-        if (e->isVisibleTo(this))
-            e->setFocus();
-    } else if (const int column = model->columnOf(r.field); column >= 0) {
-        DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), column));
-        DbgCliente->setFocus();
-    }
-}
+bool TGerCliente::beginEdit() { return register_->beginEdit(); }
 
 void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
 {
@@ -402,88 +447,15 @@ void TGerCliente::setFieldText(const QString& fieldName, const QString& typed)
     if (!t.showRow) {
         // What was typed stays on screen, to be mended.
         model->refreshCurrent();
-        refuse(*t.refusal);
+        register_->refuse(*t.refusal);
         return;
     }
     if (t.refusal)
-        refuse(*t.refusal);
+        register_->refuse(*t.refusal);
     model->refreshCurrent();
     showRow();
     if (QLineEdit* e = edits.value(t.next))
         e->setFocus();
-}
-
-bool TGerCliente::goToRow(int row)
-{
-    if (row == Cliente.recNo() - 1)
-        return true;
-    if (editing(Cliente) && !SalvarClick())
-        return false;
-    Cliente.moveTo(row + 1);
-    return true;
-}
-
-// ------------------------------------------------------------------ toolbar
-
-void TGerCliente::IncluirClick()
-{
-    if (contactsActive) {
-        insertContact();
-        return;
-    }
-    if (editing(Cliente) && !SalvarClick())
-        return;
-    guardOpen_ = true;
-    Cliente.append();
-    guardOpen_ = false;
-    model->reload();
-    loadContacts();
-    showRow();
-    DbgCliente->setCurrentIndex(model->index(Cliente.recNo() - 1, 1));
-    DbgCliente->setFocus();
-}
-
-bool TGerCliente::SalvarClick()
-{
-    // What is being typed is taken first: the toolbar takes no focus.
-    ui::takeTypedText(this);
-    if (contactsActive && editing(Contat))
-        return saveContact();
-    storeFocused();
-    if (!editing(Cliente))
-        return true;
-    const bool isNew = Cliente.state() == db::DatasetState::Insert;
-    if (auto r = rules_.checkBeforeSave(Cliente, isNew, restaurant_)) {
-        refuse(*r);
-        return false;
-    }
-    if (Cliente.textOf(u"preco"_s) == u"0"_s)
-        Cliente.fieldByName(u"preco"_s).setNull();
-    const db::Field birth = Cliente.fieldByName(u"NASCIMENTO"_s);
-    if (!birth.isNull() && birth.asDate().isValid())
-        Cliente.fieldByName(u"ANIVERSARIO"_s).setAsString(birth.asDate().toString(u"dd/MM"_s));
-    const QString newName = shell::TrimText(Cliente.textOf(u"FANTASIA"_s));
-    Cliente.fieldByName(u"FANTASIA"_s).setAsString(newName);
-
-    // The row and its rename cascade are one write: a failure takes both back.
-    const QString failure = postWithCascade(hub_, Cliente, [&](db::WriteStatements& w) {
-        if (!isNew && remembered_)
-            rules_.runRename(w, oldName_, newName);
-    });
-    if (!failure.isEmpty()) {
-        hub_.panels().ShowStatusPanel(QString());
-        hub_.auditLog().WriteAuditLog(u"Alteração Cliente"_s, u"Falha ao gravar o cliente "_s + newName + u": "_s + failure);
-        shell::tellUser(u", não foi possível gravar o Cliente, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
-        // The dataset may believe the row stored: read back what the server has.
-        const QString keep = isNew ? QString() : oldName_;
-        if (editing(Cliente))
-            Cliente.cancel();
-        clearOld();
-        reopenAt(keep);
-        return false;
-    }
-    afterSave(isNew);
-    return true;
 }
 
 void TGerCliente::reopenAt(const QString& fantasia)
@@ -538,7 +510,7 @@ void TGerCliente::afterSave(bool isNew)
         if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno from cliente where fantasia="_s + db::quote(head) + u" limit 0,1"_s,
                                          false)
             && found.isEmpty()) {
-            refuse({shell::withNickname(u"Empresa Matriz não existe !!!"_s), u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
+            register_->refuse({shell::withNickname(u"Empresa Matriz não existe !!!"_s), u"OK"_s, ui::clRed, u"Endereço"_s, u"matriz"_s});
             Status->clear();
             return;
         }
@@ -546,56 +518,11 @@ void TGerCliente::afterSave(bool isNew)
     Status->setText(u"Gravado"_s);
 }
 
-void TGerCliente::CancelarClick()
-{
-    clearOld();
-    if (contactsActive) {
-        cancelContact();
-        return;
-    }
-    Cliente.cancel();
-    model->reload();
-    showRow();
-    Status->clear();
-}
-
 void TGerCliente::RefreshClick()
 {
     if (editing(Cliente))
         return;
     reopenAt(Cliente.isEmpty() ? QString() : Cliente.textOf(u"FANTASIA"_s));
-}
-
-void TGerCliente::ExcluirClick()
-{
-    if (contactsActive) {
-        deleteContact();
-        return;
-    }
-    if (auto r = rules_.checkDeletable(Cliente.isEmpty(), !Contat.isEmpty())) {
-        refuse(*r);
-        return;
-    }
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
-        return;
-    if (Cliente.state() == db::DatasetState::Insert) {
-        Cliente.cancel();
-        model->reload();
-        showRow();
-        return;
-    }
-    const QString name = remembered_ ? oldName_ : Cliente.textOf(u"FANTASIA"_s);
-    const QString reason = rules_.deletionReason(name);
-    if (!reason.isEmpty()) {
-        ui::ShowMessageBox(u"Impossível Excluir. Registro Usado em "_s + reason + u" !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        return;
-    }
-    if (editing(Cliente))
-        Cliente.cancel();
-    Cliente.remove();
-    clearOld();
-    loadList(sortField());
 }
 
 void TGerCliente::AtividadeClick()
@@ -619,6 +546,7 @@ void TGerCliente::closeEvent(QCloseEvent* event)
     if (!closed_) {
         closed_ = true;
         ui::runGuarded([this] {
+            // An edit still open was dropped when the frame asked.
             if (editing(Cliente))
                 Cliente.cancel();
             dropNamelessRows();

@@ -34,7 +34,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
-class VerbBar;
+class RegisterScreen;
 }
 
 namespace parties::internal {
@@ -52,10 +52,6 @@ public:
     // The same on this screen, without showing it.
     void prepare(const QString& name, const QString& company, const QString& phone);
 
-    void IncluirClick();
-    bool SalvarClick();
-    void CancelarClick();
-    void ExcluirClick();
     void RefreshClick();
     void BuscaClick();
     // Moves the list to the customer the search panel names.
@@ -172,7 +168,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    shell::VerbBar* verbs_ = nullptr;
+    // The toolbar and the edit, save, cancel and deletion of a customer and
+    // of a contact (register 1, while their grid is the one it acts on).
+    shell::RegisterScreen* register_ = nullptr;
+    void declareRegisters();
+    // The toolbar acts on the contacts (or on the customers).
+    void actOnContacts(bool on);
+    // Saves a customer being edited; false when the save is refused.
+    bool savePending();
     // A picture of the row (a blob field) with its buttons "Capturar" +
     // buttons, "Pegar" + buttons and "Apagar" + buttons.
     PhotoControls pictureControls(QWidget* parent, const QString& field, const QString& name, const QString& buttons,
@@ -203,6 +206,7 @@ private:
     void ClienteAfterScroll();
     void rememberOld();
     void clearOld();
+    // An edit of the customer typed into (its question asked first).
     bool beginEdit();
     // Entering some edits opens their drop-down list; their captions open
     // the table behind them.
@@ -210,17 +214,15 @@ private:
     void lookupLabelClick(const QString& field);
     // Whether the caption of the field (lower case) opens a table.
     static bool captionOpensTable(const QString& field);
-    void refuse(const Refusal& r);
+    // The row shown by the register frame; then the controls beside its
+    // edits (the short record, the price level, the pictures).
     void showRow();
+    void showControls();
     void showPictures();
     // The commercial contacts: their page, the rows of the current customer,
     // and the toolbar's verbs while their grid is the one it acts on.
     void buildContactsPage();
     void loadContacts();
-    void insertContact();
-    bool saveContact();
-    void cancelContact();
-    void deleteContact();
     void afterSave(bool isNew);
     void reopenAt(const QString& fantasia);
     void dropNamelessRows();
@@ -229,15 +231,12 @@ private:
     shell::HubContext& hub_;
     CustomerRules rules_;
     CustomerFieldRules fieldRules_;
-    bool mayAlter_ = false;
     bool mayAlterKeys_ = false;
     bool createMode_ = false;
     // The customers the unfiltered list counted, and its cap: the caption
     // follows an insert.
     qint64 listTotal_ = 0;
     int listCap_ = 0;
-    bool guardOpen_ = false;
-    bool showingRow_ = false;
     bool closed_ = false;
     QString oldName_, oldLimit_, oldDue_;
     bool remembered_ = false;

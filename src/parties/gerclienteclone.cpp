@@ -1,6 +1,7 @@
 // The clone of a customer: a copy of the row under a name waiting for its
 // own, one at a time.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/windowhelpers.h"
 #include "platform/db/sqltext.h"
@@ -18,7 +19,7 @@ using namespace Qt::StringLiterals;
 
 void TGerCliente::ClonarClick()
 {
-    if (editing(Cliente) && !SalvarClick())
+    if (!savePending())
         return;
     DbgCliente->setFocus();
     if (Cliente.isEmpty())

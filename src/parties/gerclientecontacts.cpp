@@ -65,49 +65,4 @@ void TGerCliente::loadContacts()
         loadEmployees();
 }
 
-void TGerCliente::insertContact()
-{
-    if (Cliente.isEmpty() || editing(Cliente))
-        return;
-    if (editing(Contat))
-        Contat.post();
-    Contat.append();
-    Contat.fieldByName(u"FANTASIA"_s).setAsString(Cliente.textOf(u"FANTASIA"_s));
-    Contat.fieldByName(u"msg"_s).setAsString(u"N"_s);
-    contatModel->reload();
-    DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 0));
-    DbgContato->setFocus();
-}
-
-bool TGerCliente::saveContact()
-{
-    if (auto r = rules_.checkContactAnswer(Contat.textOf(u"msg"_s))) {
-        DbgContato->setCurrentIndex(contatModel->index(Contat.recNo() - 1, 1));
-        ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
-        return false;
-    }
-    Contat.post();
-    contatModel->reload();
-    return true;
-}
-
-void TGerCliente::cancelContact()
-{
-    Contat.cancel();
-    contatModel->reload();
-}
-
-void TGerCliente::deleteContact()
-{
-    if (Contat.isEmpty())
-        return;
-    if (shell::askYes(u", Deseja Excluir este Contato ("_s + Contat.textOf(u"CONTATO"_s) + u") ?"_s)) {
-        if (Contat.state() == db::DatasetState::Insert)
-            Contat.cancel();
-        else
-            Contat.remove();
-        contatModel->reload();
-    }
-}
-
 } // namespace parties::internal

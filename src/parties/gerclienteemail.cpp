@@ -1,6 +1,7 @@
 // The e-mail list of the customer register: the addresses of the listed
 // customers, or of the current customer's contacts, written to a file.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/api/mailing.h"
 #include "parties/detached.h"
 #include "shell/components/popuppanel.h"
@@ -61,7 +62,7 @@ void TGerCliente::SigaListaClick()
                 line += Contat.textOf(u"CONTATO"_s) + u"<"_s + Contat.textOf(u"EMAIL"_s) + u">;"_s;
         }
     } else {
-        if (editing(Cliente) && !SalvarClick())
+        if (!savePending())
             return;
         // The list is walked detached from the screen and left where it was.
         std::vector<std::pair<QString, QString>> customers;
@@ -76,7 +77,8 @@ void TGerCliente::SigaListaClick()
     }
     QString error;
     if (!writeEmailList(hub_, NomeLista->text(), line, &error)) {
-        shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
+        if (!error.isEmpty())
+            shell::tellUser(u", não foi possível gravar o arquivo "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
     shell::tellUser(u", Arquivo ["_s + shell::TrimText(NomeLista->text()) + u"] Gerado na Pasta ["_s

@@ -1,6 +1,7 @@
 // The search and filter panels of the customer register: a customer found
 // by its names or tax numbers, and the list narrowed by the filter's fields.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/registerframe.h"
 #include "platform/db/sqltext.h"
@@ -117,7 +118,7 @@ void TGerCliente::BuscaClick()
 
 void TGerCliente::PesquisarClick()
 {
-    if (editing(Cliente) && !SalvarClick())
+    if (!savePending())
         return;
     auto text = [this](const char* name) { return shell::TrimText(searchEdits.value(QString::fromLatin1(name))->text()); };
     auto byName = [this](const QString& field, const QString& name) { return Cliente.locate(field, {name}, true, true); };

@@ -2,6 +2,7 @@
 // edits open, the tables behind their captions, F3 on its grids, Enter from
 // field to field and page to page, and Esc on its panels.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/customerfields.h"
 #include "parties/entrylist.h"
 #include "shell/menu/screenkeys.h"
@@ -134,7 +135,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     }
     const bool shortControl = !boundControls.key(qobject_cast<QWidget*>(watched)).isEmpty();
     if (shortControl && event->type() == QEvent::FocusIn)
-        contactsActive = false;
+        actOnContacts(false);
     // The memo keeps its lines until it is left.
     if (shortControl && event->type() == QEvent::FocusOut && qobject_cast<QPlainTextEdit*>(watched))
         storeShort(static_cast<QWidget*>(watched));
@@ -143,9 +144,9 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([&] { entryList(e); });
     if (event->type() == QEvent::FocusIn) {
         if (watched == DbgContato)
-            contactsActive = true;
+            actOnContacts(true);
         else if (watched == DbgCliente || edits.values().contains(qobject_cast<QLineEdit*>(watched)))
-            contactsActive = false;
+            actOnContacts(false);
         // Not when the focus comes back from the list or the window.
         if (auto* e = qobject_cast<QLineEdit*>(watched);
             e && edits.values().contains(e) && entersField(static_cast<QFocusEvent*>(event)->reason()))
@@ -175,7 +176,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
-        ui::runGuarded([this] { IncluirClick(); });
+        ui::runGuarded([this] { register_->insert(); });
         return true;
     }
     if (key->key() == Qt::Key_Escape && PnPesquisar->isVisible()) {
@@ -276,7 +277,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
     if (watched == DbgContato && enter) {
         if (!shell::toNextColumn(DbgContato)) {
             ui::runGuarded([this] {
-                if (SalvarClick())
+                if (register_->save())
                     DbgContato->setCurrentIndex(contatModel->index(qMax(0, Contat.recNo() - 1), 0));
             });
         }
@@ -322,7 +323,7 @@ bool TGerCliente::eventFilter(QObject* watched, QEvent* event)
 
 void TGerCliente::saveToList()
 {
-    if (editing(Cliente) && SalvarClick()) {
+    if (editing(Cliente) && register_->save()) {
         DbgCliente->setCurrentIndex(model->index(qMax(0, Cliente.recNo() - 1), 1));
         DbgCliente->setFocus();
     }

@@ -2,6 +2,7 @@
 // by page, the commercial contacts, the restaurant's short record and the
 // employees of a customer firm.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/fieldpage.h"
 #include "shell/components/registergrid.h"
 #include "platform/db/sqltext.h"
@@ -78,7 +79,7 @@ void TGerCliente::buildPages()
     auto page = [this](const char* name, const QString& caption, const shell::PageFields& fields) {
         QWidget* w = shell::addFieldPage(Paginas, QString::fromLatin1(name), caption, fields, 3, this, edits,
                                          [this](const QString& field, QLineEdit* e) {
-                                             if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow()
+                                             if (register_->showing() || !Cliente.isOpen() || !Cliente.currentRow()
                                                  || e->text() == Cliente.textOf(field))
                                                  return;
                                              ui::runGuarded([&] { setFieldText(field, e->text()); });
@@ -147,7 +148,7 @@ void TGerCliente::buildPages()
     buildShortRecord();
     buildEmployeesPage();
     connect(Paginas, &QTabWidget::currentChanged, this, [this](int index) {
-        contactsActive = Paginas->widget(index)->objectName() == u"PgContato"_s;
+        actOnContacts(Paginas->widget(index)->objectName() == u"PgContato"_s);
         if (Paginas->widget(index) == PgFuncionario)
             ui::runGuarded([this] { loadEmployees(); });
     });
@@ -311,7 +312,7 @@ QWidget* TGerCliente::firstPage() const { return restaurant_ ? PgRuzavir : findC
 
 void TGerCliente::storeShort(QWidget* control)
 {
-    if (showingRow_ || !Cliente.isOpen() || !Cliente.currentRow())
+    if (register_->showing() || !Cliente.isOpen() || !Cliente.currentRow())
         return;
     const QString field = boundControls.key(control);
     QString text = ui::controlText(control);

@@ -1,7 +1,9 @@
 // The pictures of a customer: the photo beside the list and the signature
 // on the credit page, taken from a file or the clipboard, or cleared.
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "parties/photofile.h"
+#include "shell/routines/storedpictures.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
 #include <QImage>
@@ -29,7 +31,7 @@ void TGerCliente::showPictures()
 void TGerCliente::PegarFotoClick(const QString& field)
 {
     if (Cliente.isEmpty() && !editing(Cliente))
-        IncluirClick();
+        register_->insert();
     else if (!beginEdit())
         return;
     // A picture that cannot be read changes nothing; a bitmap is kept as a
@@ -39,7 +41,7 @@ void TGerCliente::PegarFotoClick(const QString& field)
         return;
     Cliente.fieldByName(field).setAsBytes(bytes);
     showPictures();
-    SalvarClick();
+    register_->save();
 }
 
 void TGerCliente::CapturarFotoClick(const QString& field)
@@ -51,7 +53,7 @@ void TGerCliente::CapturarFotoClick(const QString& field)
     }
     if (!beginEdit())
         return;
-    Cliente.fieldByName(field).setAsBytes(photoBytes(image));
+    Cliente.fieldByName(field).setAsBytes(shell::storedPicture(image));
     showPictures();
 }
 

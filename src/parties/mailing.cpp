@@ -3,9 +3,11 @@
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/exportfiles.h"
 #include "shell/routines/text.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace parties {
 
@@ -68,9 +70,17 @@ QString emailListFolder(shell::HubContext& hub) { return hub.programFolder() + u
 
 bool writeEmailList(shell::HubContext& hub, const QString& typed, const QString& line, QString* error)
 {
+    // The name typed stays inside the lists' folder, and a list there is
+    // replaced only when the user says so (declined: false, no error).
     const QString folder = emailListFolder(hub);
-    QDir().mkpath(folder);
-    QFile file(folder + u"/"_s + emailListFile(typed));
+    const QString path = shell::exportFilePath(folder, emailListFile(typed));
+    if (!shell::exportNameInside(path, emailListFile(typed), folder) || !shell::mayReplaceFile(path)) {
+        if (error)
+            error->clear();
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
     const QByteArray bytes = line.toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)

@@ -12,32 +12,19 @@ namespace parties {
 void registerScreens()
 {
     shell::Screens::registerOpener(parties::screens::GerClienteEditarCliente, [](const shell::ScreenRequest& r) {
-        // The main menu's button hands its launch pattern alone, as the
-        // screen's mode; the other callers name the customer, company,
-        // telephone and mode.
-        if (r.args.size() == 1)
-            internal::TGerCliente::EditarCliente(r.hub, {}, {}, {}, r.args.value(0), r.parent);
-        else
-            internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2),
-                                                 r.args.value(3), r.parent);
+        // The customer, company, telephone and mode (the main menu gives none).
+        internal::TGerCliente::EditarCliente(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3),
+                                             r.parent);
     });
     shell::Screens::registerOpener(parties::screens::EditarFornecedor, [](const shell::ScreenRequest& r) {
-        // The main menu hands its launch pattern alone; the other callers
-        // name the company, the trade name and the mode.
-        if (r.args.size() <= 1)
-            internal::TCadastroCliente::EditarFornecedor(r.hub, {}, {}, r.args.value(0), r.parent);
-        else
-            internal::TCadastroCliente::EditarFornecedor(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
+        // The company, the trade name and the mode (the main menu gives none).
+        internal::TCadastroCliente::EditarFornecedor(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.parent);
     });
     shell::Screens::registerOpener(parties::screens::EditarFuncionario, [](const shell::ScreenRequest& r) {
-        // The main menu's launch pattern is no name.
-        const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
-        internal::TCadastroCliente::EditarFuncionario(r.hub, name, r.parent);
+        internal::TCadastroCliente::EditarFuncionario(r.hub, r.args.value(0), r.parent);
     });
     shell::Screens::registerOpener(parties::screens::EditarRevenda, [](const shell::ScreenRequest& r) {
-        // The main menu's launch pattern is no name.
-        const QString name = r.args.size() == 1 && r.args.value(0) == QLatin1String("C") ? QString() : r.args.value(0);
-        internal::TZivaraRevenda::EditarRevenda(r.hub, name, r.parent);
+        internal::TZivaraRevenda::EditarRevenda(r.hub, r.args.value(0), r.parent);
     });
     shell::Screens::registerOpener(parties::screens::EditarDentista,
                                    [](const shell::ScreenRequest& r) { internal::TTabelaDentista::EditarDentista(r.hub, r.parent); });

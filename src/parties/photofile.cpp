@@ -4,6 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
+#include "shell/routines/storedpictures.h"
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,32 +18,6 @@
 #include <QPixmap>
 
 namespace parties::internal {
-
-QByteArray photoFileBytes(const QString& file, QString* error)
-{
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = reader.errorString();
-        return {};
-    }
-    if (reader.format() == "jpeg") {
-        QFile original(file);
-        if (original.open(QIODevice::ReadOnly))
-            return original.readAll();
-    }
-    return photoBytes(image);
-}
-
-QByteArray photoBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 100);
-    return bytes;
-}
 
 void showPhoto(QLabel* label, const QByteArray& bytes)
 {
@@ -97,7 +72,7 @@ QByteArray pickPhotoFile(shell::HubContext& hub, QWidget* parent)
     if (file.isEmpty() || !QFileInfo::exists(file))
         return {};
     QString error;
-    const QByteArray bytes = photoFileBytes(file, &error);
+    const QByteArray bytes = shell::storedPictureFile(file, {}, &error);
     if (bytes.isEmpty())
         shell::tellUser(QStringLiteral(", não foi possível ler a imagem [") + file + QStringLiteral("]: ") + error, ui::clRed);
     return bytes;

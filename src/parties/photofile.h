@@ -16,12 +16,6 @@ class HubContext;
 
 namespace parties::internal {
 
-// A picture file as a photo field keeps it: a JPEG as it came, any other
-// picture turned into a JPEG. Empty, with the reader's error, when the file
-// is no picture it can read.
-QByteArray photoFileBytes(const QString& file, QString* error);
-// A picture (from the clipboard) as a JPEG.
-QByteArray photoBytes(const QImage& image);
 // Shows a photo field's bytes in a label, scaled to fit; empty for none.
 void showPhoto(QLabel* label, const QByteArray& bytes);
 
@@ -46,7 +40,7 @@ PhotoControls photoControls(QWidget* parent, const QString& name, const QString&
                             PhotoActions actions);
 
 // A picture file the user picks (from the program's bmp folder) as a photo
-// field keeps it; empty when none was picked, or when it cannot be read
+// field keeps it (shell::storedPictureFile); empty when none was picked, or when it cannot be read
 // (the user is told why).
 QByteArray pickPhotoFile(shell::HubContext& hub, QWidget* parent);
 

@@ -5,6 +5,7 @@
 #include "parties/listing.h"
 #include "parties/detached.h"
 #include "parties/gercliente.h"
+#include "shell/components/registerscreen.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -204,7 +205,7 @@ void TGerCliente::buildMailingPanel()
 
 void TGerCliente::PreviewClick()
 {
-    if (editingRow(Cliente) && !SalvarClick())
+    if (!savePending())
         return;
     SigaImprimir->setEnabled(true);
     Salvar->setEnabled(false);
@@ -297,7 +298,7 @@ void TGerCliente::SigaImprimirClick()
 
 void TGerCliente::MalaDiretaClick()
 {
-    if (editingRow(Cliente) && !SalvarClick())
+    if (!savePending())
         return;
     Gauge->setValue(0);
     showPanel(PnMalaDireta, ParaDestinatario->isChecked() ? static_cast<QWidget*>(ParaDestinatario) : QtdeEtiqueta);

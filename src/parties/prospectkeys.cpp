@@ -10,6 +10,7 @@
 #include "platform/ui/screenfit.h"
 #include "shell/components/registerframe.h"
 #include "shell/components/registergrid.h"
+#include "shell/components/registerscreen.h"
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
@@ -35,12 +36,12 @@ bool TClientePotencial::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     // Insert runs the verb, as a click does: only for whom may include.
     if (watched == DbgCliente && key->key() == Qt::Key_Insert && Incluir->isVisibleTo(this)) {
-        ui::runGuarded([this] { verbs_->trigger(u"Incluir"_s); });
+        ui::runGuarded([this] { register_->bar()->trigger(u"Incluir"_s); });
         return true;
     }
     if (watched == DbgCliente && key->key() == Qt::Key_F3 && DbgCliente->currentIndex().column() == 2) {
         ui::runGuarded([this] {
-            if (!beginEdit())
+            if (!register_->editOrAbort())
                 return;
             pickFromTable(hub_, u"EmpresaV"_s, u"tmp"_s, u"Descricao"_s, u"Empresas do Grupo"_s, CliPot, u"Empresa"_s);
             cliPotModel->refreshCurrent();

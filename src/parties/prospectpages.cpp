@@ -10,6 +10,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/registergrid.h"
+#include "shell/components/registerscreen.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -102,7 +103,7 @@ void TClientePotencial::buildList()
                                {.field = u"Apelido"_s, .title = u"Nome Contato"_s, .editable = true},
                                {.field = u"FoneResidencial"_s, .title = u"Fone Residêncial"_s, .editable = true}});
     cliPotModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (row != CliPot.recNo() - 1 && !goToRow(row))
+        if (row != CliPot.recNo() - 1 && !register_->goToRow(row))
             return false;
         setFieldText(field, text);
         return true;
@@ -116,7 +117,6 @@ void TClientePotencial::buildList()
     DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, cliPotModel, {130, 100, 110, 220, 220, 110, 110}, this);
     connect(DbgCliente->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::runGuarded([&] { sortBy(column); }); });
-    shell::followRows(DbgCliente, showingRow_, [this] { return CliPot.recNo() - 1; }, [this](int row) { return goToRow(row); });
 }
 
 void TClientePotencial::buildPages()
@@ -136,11 +136,11 @@ void TClientePotencial::buildPages()
             QComboBox* c = ui::combo(dados, field);
             c->setEditable(true);
             connect(c, &QComboBox::activated, this, [this, c, field] {
-                if (!showingRow_ && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
+                if (!register_->showing() && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
                     ui::runGuarded([&] { setFieldText(field, c->currentText()); });
             });
             connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c, field] {
-                if (!showingRow_ && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
+                if (!register_->showing() && CliPot.isOpen() && CliPot.currentRow() && c->currentText() != CliPot.textOf(field))
                     ui::runGuarded([&] { setFieldText(field, c->currentText()); });
             });
             w = c;
@@ -150,7 +150,7 @@ void TClientePotencial::buildPages()
             if (field == u"Nascimento"_s)
                 e->setInputMask(u"99/99/9999"_s);
             const auto store = ui::oncePerChange(e, [this, e, field] {
-                if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow())
+                if (register_->showing() || !CliPot.isOpen() || !CliPot.currentRow())
                     return;
                 const QString stored = field == u"Nascimento"_s ? CliPot.fieldByName(field).asDate().toString(u"dd/MM/yyyy"_s)
                                                                 : CliPot.textOf(field);
@@ -206,7 +206,7 @@ void TClientePotencial::buildPages()
     // The notes are stored as they are typed, as the other fields when
     // they are left.
     connect(obs, &QPlainTextEdit::textChanged, this, [this, obs] {
-        if (showingRow_ || !CliPot.isOpen() || !CliPot.currentRow() || obs->toPlainText() == CliPot.textOf(u"Historico"_s))
+        if (register_->showing() || !CliPot.isOpen() || !CliPot.currentRow() || obs->toPlainText() == CliPot.textOf(u"Historico"_s))
             return;
         ui::runGuarded([&] { setFieldText(u"Historico"_s, obs->toPlainText()); });
     });
@@ -237,9 +237,8 @@ void TClientePotencial::buildPages()
 }
 
 
-void TClientePotencial::showRow()
+void TClientePotencial::showFields()
 {
-    showingRow_ = true;
     const bool any = CliPot.isOpen() && CliPot.currentRow();
     for (auto it = edits.begin(); it != edits.end(); ++it) {
         QString text;
@@ -253,7 +252,6 @@ void TClientePotencial::showRow()
         if (!current.isValid() || current.row() != row)
             DbgCliente->setCurrentIndex(cliPotModel->index(row, current.isValid() && current.column() > 1 ? current.column() : 3));
     }
-    showingRow_ = false;
     showVisits();
 }
 
@@ -353,7 +351,7 @@ bool TClientePotencial::pageEvent(QObject* watched, QEvent* event)
         const QString field = edits.key(static_cast<QWidget*>(watched));
         ui::runGuarded([&] {
             setFieldText(field, QString());
-            showRow();
+            register_->show();
         });
         return true;
     }

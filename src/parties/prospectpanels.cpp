@@ -221,7 +221,8 @@ void TClientePotencial::SigaListaEmailClick()
     }
     QString error;
     if (!writeEmailList(hub_, typed, line, &error)) {
-        shell::tellUser(u", não foi possível gravar a lista: "_s + error, ui::clRed, u"ERRO"_s);
+        if (!error.isEmpty())
+            shell::tellUser(u", não foi possível gravar a lista: "_s + error, ui::clRed, u"ERRO"_s);
         return;
     }
     shell::tellUser(u", Arquivo ["_s + emailListFile(typed) + u"] Gerado na Pasta ["_s + emailListFolder(hub_)

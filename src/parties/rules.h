@@ -4,6 +4,7 @@
 // deletion guard. They read the database through the hub; the screen shows
 // what they refuse, on the page and field they name.
 #include "platform/ui/color.h"
+#include "shell/components/refusal.h"
 #include "shell/settingkeys.h"
 #include <QDate>
 #include <QString>
@@ -27,21 +28,8 @@ namespace parties::internal {
 // Whether the text holds more than blanks and control characters.
 bool filled(const QString& text);
 
-// Why a row (or a column) is refused: the message, its box and where the
-// screen takes the user (a page caption and a field of `cliente`).
-struct Refusal {
-    QString text;
-    QString kind = QStringLiteral("OK");
-    ui::TColor colour = ui::clRed;
-    QString page;
-    QString field;
-    // Shown, but the save goes on.
-    bool notice = false;
-    // The message was shown already (a question answered, a hub check).
-    bool shown = false;
-    // The box's caption.
-    QString title = QStringLiteral("Atenção");
-};
+// Why a row (or a column) is refused: the register frame's refusal.
+using Refusal = shell::Refusal;
 
 // A date typed "dd/mm/yyyy" or "dd/mm/yy": two digits of the year are of
 // this century unless that is more than ten years ahead, else of the last

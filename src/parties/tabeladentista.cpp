@@ -3,6 +3,8 @@
 #include "shell/components/popuppanel.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
+#include "parties/cascade.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -115,13 +117,12 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
          dateColumn(u"NASCIMENTO"_s, u"Nascimento"_s, u"dd/MM/yyyy"_s),
          dateColumn(u"demissao"_s, u"Demissão"_s, u"dd/MM/yyyy"_s)});
     dentistaModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (row != Dentista.recNo() - 1 && !goToRow(row))
+        if (row != Dentista.recNo() - 1 && !register_->goToRow(row))
             return false;
         setFieldText(field, text);
         return true;
     });
     DbgCliente = shell::registerGrid(this, u"DbgCliente"_s, dentistaModel, {300, 0, 200}, this);
-    shell::followRows(DbgCliente, showingRow_, [this] { return Dentista.recNo() - 1; }, [this](int row) { return goToRow(row); });
     layout->addWidget(DbgCliente, 1);
     buildPages(this);
     layout->addWidget(Pagina, 1);
@@ -130,23 +131,14 @@ TTabelaDentista::TTabelaDentista(shell::HubContext& hub, QWidget* parent)
     Status->setFrameShadow(QFrame::Sunken);
     layout->addWidget(Status);
     buildPanels();
+    declareRegister();
 
-    Dentista.events.beforeInsert = [this](db::Query& d) {
-        if (!guardOpen_ && !(d.isEmpty() && Incluir->isVisibleTo(this) && Incluir->isEnabled()))
-            ui::quietAbort();
-    };
-    Dentista.events.afterInsert = [this](db::Query&) {
-        oldName_.clear();
-        Status->setText(u"Inclusão"_s);
-    };
+    Dentista.events.afterInsert = [this](db::Query&) { Status->setText(u"Inclusão"_s); };
     Dentista.events.afterScroll = [this](db::Query&) {
         Status->clear();
-        showRow();
+        register_->show();
     };
-    Dentista.events.afterCancel = [this](db::Query&) {
-        oldName_.clear();
-        Status->clear();
-    };
+    Dentista.events.afterCancel = [this](db::Query&) { Status->clear(); };
     Agenda.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
     resize(1000, 720);
     hub_.panels().TipoVideo(this);
@@ -157,24 +149,73 @@ TTabelaDentista::~TTabelaDentista() = default;
 void TTabelaDentista::buildToolbar()
 {
     using shell::plainVerb;
-    verbs_ = new shell::VerbBar(hub_, this, u"PNIconis"_s,
-                                {
-                                    plainVerb("Pesquisar", u"&Busca"_s, {}, [this] { PesquisarClick(); }),
-                                    plainVerb("Excluir", u"&Excluir"_s, {}, [this] { ExcluirClick(); }),
-                                    plainVerb("Cancelar", u"Cance&Lar"_s, {}, [this] { CancelarClick(); }),
-                                    plainVerb("Incluir", u"Incluir"_s, {}, [this] { IncluirClick(); }),
-                                    plainVerb("Gravar", u"&Salvar"_s, {}, [this] { GravarClick(); }),
-                                    plainVerb("Alterar", u"Alterar"_s, {}, [this] { beginEdit(); }),
-                                    plainVerb("Imprimir", u"&Preview"_s, {}, nullptr),
-                                    plainVerb("Montar", u"Montar Agenda"_s, {}, [this] { MontarClick(); }),
-                                    plainVerb("Saida", u"Esc"_s, {}, [this] { SaidaClick(); }),
-                                },
-                                {.push = true});
-    verbs_->bind({{&Pesquisar, "Pesquisar"}, {&Excluir, "Excluir"}, {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"},
-                  {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Imprimir, "Imprimir"}, {&Montar, "Montar"},
-                  {&Saida, "Saida"}});
-    static_cast<QVBoxLayout*>(layout())->addWidget(verbs_);
+    using shell::Standard;
+    register_ = new shell::RegisterScreen(hub_, this, u"PNIconis"_s,
+                                          {
+                                              plainVerb("Pesquisar", u"&Busca"_s, {}, [this] { PesquisarClick(); }),
+                                              plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
+                                              plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
+                                              plainVerb("Incluir", u"Incluir"_s, {}, Standard::Insert),
+                                              plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
+                                              plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
+                                              plainVerb("Imprimir", u"&Preview"_s, {}, nullptr),
+                                              plainVerb("Montar", u"Montar Agenda"_s, {}, [this] { MontarClick(); }),
+                                              plainVerb("Saida", u"Esc"_s, {}, [this] { SaidaClick(); }),
+                                          },
+                                          {.push = true});
+    register_->bar()->bind({{&Pesquisar, "Pesquisar"}, {&Excluir, "Excluir"}, {&Cancelar, "Cancelar"}, {&Incluir, "Incluir"},
+                            {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Imprimir, "Imprimir"}, {&Montar, "Montar"},
+                            {&Saida, "Saida"}});
+    static_cast<QVBoxLayout*>(layout())->addWidget(register_->bar());
     setEscapeButton(Saida);
+}
+
+void TTabelaDentista::declareRegister()
+{
+    register_->add({
+        .data = &Dentista, .grid = DbgCliente, .model = dentistaModel, .pages = Pagina, .edits = &edits,
+        .nameField = u"NOME"_s,
+        .display = [](const QString& field, const QString& text) { return shown(field, text); },
+        .rights = {.open = {u"DentistaVer"_s, u"doutorver"_s}, .insert = {u"DentistaIncluir"_s, u"DoutorIncluir"_s},
+                   .alter = {u"DentistaAlterar"_s, u"DoutorAlterar"_s}, .remove = {u"DentistaExcluir"_s, u"DoutorExcluir"_s}},
+        .refusals = {.open = u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, .openKind = u"ERRO"_s},
+        .ask = {.remove = shell::Ask::Always},
+        .rules = {.validate = [this] { return rules_.checkBeforeSave(Dentista); },
+                  .save = [this] {
+                      // The row and the rename through the appointment tables are one write.
+                      const QString name = Dentista.textOf(u"NOME"_s);
+                      const auto steps = register_->inserting() ? std::vector<RenameStep>{}
+                                                                : rules_.renameSteps(register_->storedName(), name);
+                      return saveRegisterRow(hub_, Dentista, u"Dentista"_s, name,
+                                             [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
+                  },
+                  .mayRemove = [this] { return emptyListRefusal(Dentista); },
+                  .remove = [this]() -> std::optional<Refusal> {
+                      if (const QString refusal = rules_.deletionRefusal(register_->storedName()); !refusal.isEmpty())
+                          return Refusal{.text = refusal, .field = u"NOME"_s};
+                      if (editing(Dentista))
+                          Dentista.cancel();
+                      Dentista.remove();
+                      return std::nullopt;
+                  }},
+        .on = {.shown = [this] {
+                   if (Pagina->currentWidget()->objectName() == u"PgAgenda"_s)
+                       SemanaChange();
+               },
+               .editing = [this] { Status->setText(u"Alteração"_s); },
+               .saved = [this](bool) {
+                   dentistaModel->refreshCurrent();
+                   setCaption();
+                   Status->setText(u"Gravado"_s);
+               },
+               .reread = [this](const QString& kept) {
+                   reload();
+                   if (!kept.isEmpty())
+                       Dentista.locate(u"NOME"_s, {kept});
+               },
+               .removed = [this] { setCaption(); }},
+    });
+    register_->followGrid(0);
 }
 
 QLineEdit* TTabelaDentista::addEdit(QWidget* parent, const QString& field, QComboBox* list)
@@ -183,7 +224,8 @@ QLineEdit* TTabelaDentista::addEdit(QWidget* parent, const QString& field, QComb
     e->setObjectName(field);
     edits.insert(field, e);
     const auto store = [this, e, field] {
-        if (showingRow_ || !Dentista.isOpen() || !Dentista.currentRow() || shown(field, e->text()) == shown(field, Dentista.textOf(field)))
+        if (register_->showing() || !Dentista.isOpen() || !Dentista.currentRow()
+            || shown(field, e->text()) == shown(field, Dentista.textOf(field)))
             return;
         ui::runGuarded([&] { setFieldText(field, e->text()); });
     };
@@ -368,15 +410,11 @@ void TTabelaDentista::EditarDentista(shell::HubContext& hub, QWidget* parent)
 
 bool TTabelaDentista::prepare()
 {
-    if (!hub_.rights().UserHasRight(u"DentistaVer"_s) && !hub_.rights().UserHasRight(u"doutorver"_s)) {
-        shell::tellUser(u", Você não tem Direito a Ver a Tabela de Dentistas !!!"_s, ui::clRed, u"ERRO"_s);
+    if (!register_->mayOpen()) {
         close();
         return false;
     }
-    Excluir->setEnabled(hub_.rights().UserHasRight(u"DentistaExcluir"_s) || hub_.rights().UserHasRight(u"DoutorExcluir"_s));
-    Incluir->setEnabled(hub_.rights().UserHasRight(u"DentistaIncluir"_s) || hub_.rights().UserHasRight(u"DoutorIncluir"_s));
-    Alterar->setEnabled(hub_.rights().UserHasRight(u"DentistaAlterar"_s) || hub_.rights().UserHasRight(u"DoutorAlterar"_s));
-    Gravar->setEnabled(Alterar->isEnabled() || Incluir->isEnabled());
+    Gravar->setEnabled(register_->may(shell::Standard::Alter) || register_->may(shell::Standard::Insert));
     Imprimir->setEnabled(false);
     Imprimir->hide();
     reload();
@@ -391,7 +429,7 @@ void TTabelaDentista::reload()
     dentistaModel->reload();
     setCaption();
     Status->clear();
-    showRow();
+    register_->show();
 }
 
 void TTabelaDentista::setCaption()
@@ -400,58 +438,15 @@ void TTabelaDentista::setCaption()
     setWindowTitle(QString::number(n) + (n > 1 ? u" Doutores"_s : u" Doutor"_s));
 }
 
-void TTabelaDentista::showRow()
-{
-    showingRow_ = true;
-    const bool any = Dentista.isOpen() && Dentista.currentRow();
-    for (auto it = edits.begin(); it != edits.end(); ++it) {
-        const QString text = shown(it.key(), any && Dentista.hasField(it.key()) ? Dentista.textOf(it.key()) : QString());
-        if (shown(it.key(), it.value()->text()) != text)
-            it.value()->setText(text);
-    }
-    if (any) {
-        const QModelIndex current = DbgCliente->currentIndex();
-        const int row = Dentista.recNo() - 1;
-        if (!current.isValid() || current.row() != row)
-            DbgCliente->setCurrentIndex(dentistaModel->index(row, current.isValid() ? current.column() : 0));
-    }
-    showingRow_ = false;
-    if (Pagina->currentWidget()->objectName() == u"PgAgenda"_s)
-        SemanaChange();
-}
-
 void TTabelaDentista::showPanel(QFrame* panel, QWidget* focus) { shell::showCentred(this, panel, focus); }
 
-bool TTabelaDentista::goToRow(int row)
-{
-    if (editing(Dentista) && !GravarClick())
-        return false;
-    Dentista.moveTo(row + 1);
-    return true;
-}
+bool TTabelaDentista::savePending() { return !editing(Dentista) || register_->save(); }
 
 // ------------------------------------------------------------------ rows
 
-bool TTabelaDentista::beginEdit()
-{
-    if (editing(Dentista))
-        return true;
-    if (!Dentista.isOpen() || !Dentista.currentRow())
-        return false;
-    if (!Alterar->isEnabled()) {
-        shell::tellUser(u" Você não tem Direito a Alterar este arquivo, operação Abortarda !!!"_s, ui::clRed);
-        showRow();
-        ui::quietAbort();
-    }
-    Dentista.edit();
-    oldName_ = Dentista.textOf(u"NOME"_s);
-    Status->setText(u"Alteração"_s);
-    return true;
-}
-
 void TTabelaDentista::setFieldText(const QString& fieldName, const QString& typed)
 {
-    if (!beginEdit())
+    if (!register_->editOrAbort(false))
         return;
     const QString key = fieldName.toUpper();
     const db::Field f = Dentista.fieldByName(fieldName);
@@ -496,111 +491,7 @@ void TTabelaDentista::setFieldText(const QString& fieldName, const QString& type
         f.setAsString(typed);
     }
     dentistaModel->refreshCurrent();
-    showRow();
-}
-
-void TTabelaDentista::refuse(const Refusal& r)
-{
-    if (!r.shown && !r.text.isEmpty())
-        ui::ShowMessageBox(r.text, r.title, r.kind, 0, r.colour);
-    QLineEdit* e = edits.value(r.field.toUpper());
-    const int column = dentistaModel->columnOf(r.field);
-    if (column >= 0) {
-        DbgCliente->setCurrentIndex(dentistaModel->index(qMax(0, Dentista.recNo() - 1), column));
-        DbgCliente->setFocus();
-    } else if (e) {
-        if (QWidget* page = Pagina->findChild<QWidget*>(r.page))
-            Pagina->setCurrentWidget(page);
-        e->setFocus();
-    }
-}
-
-void TTabelaDentista::IncluirClick()
-{
-    if (!Incluir->isEnabled() || !Dentista.isOpen())
-        return;
-    if (editing(Dentista) && !GravarClick())
-        return;
-    DbgCliente->setFocus();
-    guardOpen_ = true;
-    Dentista.append();
-    guardOpen_ = false;
-    dentistaModel->reload();
-    showRow();
-    DbgCliente->setCurrentIndex(dentistaModel->index(Dentista.recNo() - 1, 0));
-}
-
-bool TTabelaDentista::GravarClick()
-{
-    if (!editing(Dentista))
-        return true;
-    const bool isNew = Dentista.state() == db::DatasetState::Insert;
-    if (auto refusal = rules_.checkBeforeSave(Dentista)) {
-        refuse(*refusal);
-        return false;
-    }
-    const QString newName = Dentista.textOf(u"NOME"_s);
-    const auto steps = isNew ? std::vector<RenameStep>{} : rules_.renameSteps(oldName_, newName);
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // The row and the rename through the appointment tables are one write.
-    const QString failure = postWithCascade(hub_, Dentista, [&](db::WriteStatements& w) { runRenameSteps(hub_, w, steps); });
-    QGuiApplication::restoreOverrideCursor();
-    if (!failure.isEmpty()) {
-        hub_.panels().ShowStatusPanel(QString());
-        hub_.auditLog().WriteAuditLog(u"Alteração Dentista"_s, u"Falha ao gravar "_s + newName + u": "_s + failure);
-        shell::tellUser(u", não foi possível gravar o Dentista, nada foi alterado: "_s + failure, ui::clRed, u"ERRO"_s);
-        const QString keep = isNew ? QString() : oldName_;
-        if (editing(Dentista))
-            Dentista.cancel();
-        reload();
-        if (!keep.isEmpty())
-            Dentista.locate(u"NOME"_s, {keep});
-        showRow();
-        return false;
-    }
-    oldName_.clear();
-    dentistaModel->refreshCurrent();
-    setCaption();
-    Status->setText(u"Gravado"_s);
-    return true;
-}
-
-void TTabelaDentista::CancelarClick()
-{
-    if (!Dentista.isOpen())
-        return;
-    Dentista.cancel();
-    dentistaModel->reload();
-    showRow();
-}
-
-void TTabelaDentista::ExcluirClick()
-{
-    if (!Excluir->isEnabled() || !Dentista.isOpen())
-        return;
-    if (Dentista.isEmpty()) {
-        shell::tellUser(u", Impossível Excluir, Arquivo Vazio !!!"_s, ui::clRed);
-        return;
-    }
-    if (!shell::askYes(u", Deseja Excluir este Registro ?"_s))
-        return;
-    if (Dentista.state() == db::DatasetState::Insert) {
-        CancelarClick();
-        return;
-    }
-    const QString name = editing(Dentista) && !oldName_.isEmpty() ? oldName_ : Dentista.textOf(u"NOME"_s);
-    const QString refusal = rules_.deletionRefusal(name);
-    if (!refusal.isEmpty()) {
-        ui::ShowMessageBox(refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        DbgCliente->setFocus();
-        return;
-    }
-    if (editing(Dentista))
-        Dentista.cancel();
-    Dentista.remove();
-    dentistaModel->reload();
-    setCaption();
-    showRow();
+    register_->show();
 }
 
 void TTabelaDentista::PesquisarClick()
@@ -612,10 +503,10 @@ void TTabelaDentista::PesquisarClick()
 void TTabelaDentista::SigaPesquisarClick()
 {
     const QString typed = shell::TrimText(EdCliente->text());
-    if (!typed.isEmpty() && Dentista.isOpen() && !(editing(Dentista) && !GravarClick()))
+    if (!typed.isEmpty() && Dentista.isOpen() && savePending())
         Dentista.locate(u"NOME"_s, {typed}, true, true);
     SaidaPesquisarClick();
-    showRow();
+    register_->show();
 }
 
 void TTabelaDentista::SaidaPesquisarClick()
@@ -669,7 +560,7 @@ void TTabelaDentista::ExcluirAgenda()
 
 void TTabelaDentista::MontarClick()
 {
-    if (!Dentista.isOpen() || !Dentista.currentRow() || (editing(Dentista) && !GravarClick()))
+    if (!Dentista.isOpen() || !Dentista.currentRow() || !savePending())
         return;
     QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
     QDate d = QDate::fromString(today, u"dd/MM/yyyy"_s);
@@ -687,7 +578,7 @@ void TTabelaDentista::SigaMontagemClick()
 {
     shell::ValidateDateText(DataInicio->text(), u"a data Início"_s, DataInicio);
     shell::ValidateDateText(DataFim->text(), u"a data Fim"_s, DataFim);
-    if (editing(Dentista) && !GravarClick())
+    if (!savePending())
         return;
     const WeekSchedule schedule = scheduleOf(Dentista);
     if (auto refusal = rules_.checkSchedule(schedule)) {
@@ -722,13 +613,13 @@ bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (watched == DbgCliente && key->key() == Qt::Key_Insert) {
-            ui::runGuarded([this] { IncluirClick(); });
+            ui::runGuarded([this] { register_->insert(); });
             return true;
         }
         if (watched == DbgCliente && key->key() == Qt::Key_F3
             && DbgCliente->currentIndex().column() == dentistaModel->columnOf(u"ESPECIALIDADE"_s)) {
             ui::runGuarded([this] {
-                if (!beginEdit())
+                if (!register_->beginEdit(false))
                     return;
                 pickFromTable(hub_, u"EspDente"_s, u"zivararede"_s, u"Descricao"_s, u"Especialidades"_s, Dentista, u"ESPECIALIDADE"_s);
                 dentistaModel->refreshCurrent();
@@ -761,7 +652,7 @@ bool TTabelaDentista::eventFilter(QObject* watched, QEvent* event)
                 return true;
             if (name == u"EMAIL"_s) {
                 bool saved = false;
-                ui::runGuarded([&] { saved = GravarClick(); });
+                ui::runGuarded([&] { saved = register_->save(); });
                 if (!saved)
                     return true;
             }

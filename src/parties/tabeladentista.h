@@ -21,7 +21,7 @@ class QueryGridModel;
 }
 namespace shell {
 class HubContext;
-class VerbBar;
+class RegisterScreen;
 }
 
 namespace parties::internal {
@@ -38,10 +38,6 @@ public:
     // the user may not see dentists.
     bool prepare();
 
-    void IncluirClick();
-    bool GravarClick();
-    void CancelarClick();
-    void ExcluirClick();
     void PesquisarClick();
     void SigaPesquisarClick();
     void SaidaPesquisarClick();
@@ -88,8 +84,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    shell::VerbBar* verbs_ = nullptr;
+    // The toolbar and the edit, save, cancel and deletion of a dentist.
+    shell::RegisterScreen* register_ = nullptr;
     void buildToolbar();
+    void declareRegister();
     void buildPages(QWidget* parent);
     void buildPanels();
     QLineEdit* addEdit(QWidget* parent, const QString& field, QComboBox* list = nullptr);
@@ -98,20 +96,14 @@ private:
     // Enter in a field: the next field in tab order.
     void focusNextField(QWidget* from);
     void reload();
-    void showRow();
     void setCaption();
-    bool beginEdit();
-    void refuse(const Refusal& r);
     void showPanel(QFrame* panel, QWidget* focus);
-    // Saves a row being edited and moves to `row` (from 0); false when the save is refused.
-    bool goToRow(int row);
+    // Saves a pending change first; false when the save is refused.
+    bool savePending();
     QString currentDayTable() const;
 
     shell::HubContext& hub_;
     DentistRules rules_;
-    bool guardOpen_ = false;
-    bool showingRow_ = false;
-    QString oldName_;
 };
 
 } // namespace parties::internal

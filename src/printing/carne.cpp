@@ -124,16 +124,22 @@ void TQrCarne::Monta()
     }
 }
 
-bool previewQrCarne(shell::HubContext& hub, QWidget* owner, const QString& mode)
+std::shared_ptr<TQrCarne> layQrCarne(shell::HubContext& hub)
 {
     auto form = std::make_shared<TQrCarne>();
     db::Query q(&hub.ZivaraLocal);
     if (!q.open(u"select * from impcarne order by recno"_s))
-        return false;
+        return nullptr;
     form->load(q);
     form->ConfigNota(hub.ZivaraLocal);
     form->Monta();
-    if (form->pages.empty())
+    return form;
+}
+
+bool previewQrCarne(shell::HubContext& hub, QWidget* owner, const QString& mode)
+{
+    const std::shared_ptr<TQrCarne> form = layQrCarne(hub);
+    if (!form || form->pages.empty())
         return false;
     PreVisualizaNovo(owner, std::static_pointer_cast<print::PageReport>(form), mode, {}, {}, nullptr, &hub);
     return true;

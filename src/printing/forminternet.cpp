@@ -34,7 +34,8 @@ void addAddresses(QStringList& into, shell::HubContext& hub, const QString& sql)
 
 } // namespace
 
-TFormInternet::TFormInternet(shell::HubContext& hub, QWidget* parent) : QDialog(parent), hub_(hub)
+TFormInternet::TFormInternet(shell::HubContext& hub, const QString& customerName, const QString& sellerName, QWidget* parent)
+    : QDialog(parent), hub_(hub)
 {
     setObjectName(QStringLiteral("FormInternet"));
     auto* v = new QVBoxLayout(this);
@@ -61,8 +62,8 @@ TFormInternet::TFormInternet(shell::HubContext& hub, QWidget* parent) : QDialog(
     // The customer's address and its salesperson's, then the named
     // salesperson's.
     QStringList found;
-    const QString customer = shell::cfg::text(hub.settings, shell::cfg::ClienteEmail).trimmed();
-    const QString seller = shell::cfg::text(hub.settings, shell::cfg::VendedorEmail).trimmed();
+    const QString customer = customerName.trimmed();
+    const QString seller = sellerName.trimmed();
     if (!customer.isEmpty()) {
         const QString who = db::quote(customer);
         addAddresses(found, hub, QStringLiteral("select Email from cliente where Nome=%1 or Fantasia=%1").arg(who));

@@ -84,7 +84,12 @@ TNotaFiscalVenda::TNotaFiscalVenda(shell::HubContext& hub, QWidget* parent) : QD
     buildScreen();
 }
 
-TNotaFiscalVenda::~TNotaFiscalVenda() = default;
+TNotaFiscalVenda::~TNotaFiscalVenda()
+{
+    // A preview over the screen goes with it and must not close it then.
+    for (QDialog* preview : openPreviews())
+        disconnect(preview, nullptr, this, nullptr);
+}
 
 QLineEdit* TNotaFiscalVenda::bound(const QString& column, int width)
 {
@@ -706,72 +711,34 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         }
     }
 
-    // One transaction: the key of the print, the counter, the document's
-    // number, date and nature, its ledger rows and contact rows. The repeat
-    // is asked again inside, so that another workstation's invoice printed
-    // meanwhile is not taken unasked.
-    const QString table = sourceDocumentTable(opening_);
-    const QString nfBefore = source_.value(QStringLiteral("NF")).toString();
-    const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
-    const bool renameContacts = shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
-    const QString moment = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString cfop = value(QStringLiteral("cfop"));
-    bool repeatedMeanwhile = false;
-    const bool posted = data::run(data::moduleOf(hub_), QStringLiteral("Nota Fiscal"), [&](db::WriteStatements& w) {
-        db::Connection& connection = w.connection();
-        if (checkRepeat) {
-            db::Query lock(&connection);
-            lock.open(QStringLiteral("select NumNotaFiscal from contador limit 1 for update"));
-            const QString other = numberHeldElsewhere(connection, n6, company, recno);
-            if (!other.isEmpty() && !repeatConfirmed) {
-                repeatedMeanwhile = true;
-                w.fail(QStringLiteral("Número da Nota Fiscal já Existe no Documento [") + other + QLatin1Char(']'));
-                return;
-            }
-        }
-        if (keyed)
-            w.exec(QStringLiteral("insert ignore into nfimp (numero) values (") + db::quote(key) + QLatin1Char(')'));
-        if (d != n)
-            w.exec(QStringLiteral("update contador set NumNotaFiscal=") + QString::number(n));
-        if (opening_.ledger()) {
-            w.exec(QStringLiteral("update recpag set nf=") + db::quote(n6) + QStringLiteral(" where recno=") + db::quote(opening_.document));
-            return;
-        }
-        if (nfBefore.trimmed().isEmpty() && !numero.isEmpty()) {
-            w.exec(QStringLiteral("update ") + table + QStringLiteral(" set NF=") + db::quote(n6) + QStringLiteral(", emissao=")
-                   + db::quote(moment) + QStringLiteral(" where recno=") + db::quote(recno));
-            db::Query ledger(&connection);
-            const QString like = db::quote(numero + QLatin1Char('%'));
-            ledger.open(QStringLiteral("select recno,documento from recpag where ")
-                        + (multi ? QStringLiteral("empresa=") + db::quote(company) + QStringLiteral(" and ") : QString())
-                        + QStringLiteral("Documento like ") + like);
-            for (ledger.first(); !ledger.eof(); ledger.next()) {
-                const QString documento = ledger.field(1).asString();
-                const int at = documento.indexOf(QStringLiteral("-F"));
-                const QString suffix = at >= 0 ? documento.mid(at, 4) : QString();
-                if (renameContacts)
-                    w.exec(QStringLiteral("update ocorreu set documento=") + db::quote(n6 + suffix) + QStringLiteral(" where documento like ") + like);
-                if (!opening_.goodsAndServices() || renameContacts)
-                    w.exec(QStringLiteral("update recpag set nf=") + db::quote(n6) + QStringLiteral(" where recno=") + ledger.field(0).asString());
-            }
-        }
-        if (source_.value(QStringLiteral("NATUREZA")).toString().trimmed().isEmpty() && !recno.isEmpty())
-            w.exec(QStringLiteral("update ") + table + QStringLiteral(" set natureza=") + db::quote(cfop) + QStringLiteral(" where recno=") + db::quote(recno));
-    });
-    if (!posted) {
-        if (repeatedMeanwhile)
-            refuse(QStringLiteral(", o Número da Nota Fiscal acaba de ser usado em outro Documento. Confira o número e imprima de novo !!!"),
-                   QStringLiteral("ERRO"));
-        return false;
-    }
-    if (sequenceChange)
-        hub_.auditLog().WriteAuditLog(QStringLiteral("Númeração de Nota Fiscal"),
-                                      QStringLiteral("Alteração na Sequência de Nota Fiscal de [") + QString::number(counter)
-                                          + QStringLiteral("] para [") + EdNumero->text() + QLatin1Char(']'));
-    if (!opening_.ledger())
-        loadSource();
+    // What the print writes once its pages have reached the printer or a
+    // file: a print that fails spends no number.
+    InvoiceNumbering numbering;
+    numbering.n6 = n6;
+    numbering.typed = EdNumero->text();
+    numbering.key = key;
+    numbering.keyed = keyed;
+    numbering.n = n;
+    numbering.d = d;
+    numbering.counter = counter;
+    numbering.sequenceChange = sequenceChange;
+    numbering.checkRepeat = checkRepeat;
+    numbering.repeatConfirmed = repeatConfirmed;
+    numbering.ledger = opening_.ledger();
+    numbering.ledgerRow = opening_.document;
+    numbering.goodsAndServices = opening_.goodsAndServices();
+    numbering.table = sourceDocumentTable(opening_);
+    numbering.recno = recno;
+    numbering.numero = numero;
+    numbering.company = company;
+    numbering.nfBefore = source_.value(QStringLiteral("NF")).toString();
+    numbering.natureBefore = source_.value(QStringLiteral("NATUREZA")).toString();
+    numbering.cfop = value(QStringLiteral("cfop"));
+    numbering.multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+    numbering.renameContacts = shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
+
     postDadosNf();
-    writeWorkData(n6);
+    writeWorkData(n6, numbering.numbersLedgerRows());
     if (opening_.fuel()) {
         // Fuel documents leave as exits.
         CkSaida->click();
@@ -810,8 +777,22 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         hub_.printers().SelectPrinterByName(printer);
     if (preview)
         PnFiscal->hide();
+    // The number is spent by the first print or file of these pages; the
+    // screen, when still open, reads its document again.
+    auto spent = std::make_shared<bool>(false);
+    shell::HubContext& hub = hub_;
+    const QPointer<TNotaFiscalVenda> screen(this);
+    auto printed = [&hub, numbering, spent, screen] {
+        if (*spent)
+            return;
+        *spent = true;
+        if (!spendInvoiceNumber(hub, numbering))
+            return;
+        if (screen && !numbering.ledger)
+            screen->loadSource();
+    };
     const QList<QDialog*> before = openPreviews();
-    PreVisualizaNovo(this, lastPrinted_, preview ? QStringLiteral("V") : QStringLiteral("P"), {}, {}, nullptr, &hub_);
+    PreVisualizaNovo(this, lastPrinted_, preview ? QStringLiteral("V") : QStringLiteral("P"), {}, {}, nullptr, &hub_, printed);
     // Closing the preview closes the screen, whose panel it hid.
     if (preview)
         for (QDialog* d : openPreviews())
@@ -820,7 +801,71 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     return true;
 }
 
-void TNotaFiscalVenda::writeWorkData(const QString& number)
+bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
+{
+    const QString moment = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString takenBy;
+    const bool posted = data::run(data::moduleOf(hub), QStringLiteral("Nota Fiscal"), [&](db::WriteStatements& w) {
+        db::Connection& connection = w.connection();
+        if (p.checkRepeat) {
+            db::Query lock(&connection);
+            lock.open(QStringLiteral("select NumNotaFiscal from contador limit 1 for update"));
+            takenBy = numberHeldElsewhere(connection, p.n6, p.company, p.recno);
+        }
+        if (p.keyed)
+            w.exec(QStringLiteral("insert ignore into nfimp (numero) values (") + db::quote(p.key) + QLatin1Char(')'));
+        if (p.d != p.n)
+            w.exec(QStringLiteral("update contador set NumNotaFiscal=") + QString::number(p.n));
+        if (p.ledger) {
+            w.exec(QStringLiteral("update recpag set nf=") + db::quote(p.n6) + QStringLiteral(" where recno=") + db::quote(p.ledgerRow));
+            return;
+        }
+        if (p.nfBefore.trimmed().isEmpty() && !p.numero.isEmpty()) {
+            w.exec(QStringLiteral("update ") + p.table + QStringLiteral(" set NF=") + db::quote(p.n6) + QStringLiteral(", emissao=")
+                   + db::quote(moment) + QStringLiteral(" where recno=") + db::quote(p.recno));
+            db::Query ledger(&connection);
+            const QString like = db::quote(p.numero + QLatin1Char('%'));
+            ledger.open(QStringLiteral("select recno,documento from recpag where ")
+                        + (p.multi ? QStringLiteral("empresa=") + db::quote(p.company) + QStringLiteral(" and ") : QString())
+                        + QStringLiteral("Documento like ") + like);
+            for (ledger.first(); !ledger.eof(); ledger.next()) {
+                const QString documento = ledger.field(1).asString();
+                const int at = documento.indexOf(QStringLiteral("-F"));
+                const QString suffix = at >= 0 ? documento.mid(at, 4) : QString();
+                if (p.renameContacts)
+                    w.exec(QStringLiteral("update ocorreu set documento=") + db::quote(p.n6 + suffix) + QStringLiteral(" where documento like ") + like);
+                if (p.numbersLedgerRows())
+                    w.exec(QStringLiteral("update recpag set nf=") + db::quote(p.n6) + QStringLiteral(" where recno=") + ledger.field(0).asString());
+            }
+        }
+        if (p.natureBefore.trimmed().isEmpty() && !p.recno.isEmpty())
+            w.exec(QStringLiteral("update ") + p.table + QStringLiteral(" set natureza=") + db::quote(p.cfop) + QStringLiteral(" where recno=")
+                   + db::quote(p.recno));
+    });
+    const QString nickname = invoiceNickname(hub);
+    if (!posted) {
+        ui::ShowMessageBox(nickname + QStringLiteral(", a Nota Fiscal ") + p.n6
+                               + QStringLiteral(" foi impressa, mas o seu número não pôde ser gravado no documento. Verifique antes de imprimir de novo !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+        return false;
+    }
+    if (p.sequenceChange)
+        hub.auditLog().WriteAuditLog(QStringLiteral("Númeração de Nota Fiscal"),
+                                     QStringLiteral("Alteração na Sequência de Nota Fiscal de [") + QString::number(p.counter)
+                                         + QStringLiteral("] para [") + p.typed + QLatin1Char(']'));
+    // Another workstation gave the number to a document while this invoice
+    // printed: the paper carries it, so this document keeps it too.
+    if (!takenBy.isEmpty() && !p.repeatConfirmed) {
+        hub.auditLog().WriteAuditLog(QStringLiteral("Nota Fiscal Repetida"),
+                                     QStringLiteral("Nota Fiscal [") + p.n6 + QStringLiteral("] também no Documento [") + takenBy + QLatin1Char(']'));
+        ui::ShowMessageBox(nickname + QStringLiteral(", o Número da Nota Fiscal ") + p.n6 + QStringLiteral(" foi usado também no Documento [")
+                               + takenBy + QStringLiteral("] enquanto esta nota era impressa. Confira as duas notas !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+    }
+    return true;
+}
+
+void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRows)
 {
     db::RowValues row;
     auto put = [&](const QString& column, const QString& text) { row.insert(column, text); };
@@ -890,7 +935,8 @@ void TNotaFiscalVenda::writeWorkData(const QString& number)
                             + db::quote(docNf + shortSuffix) + QStringLiteral(")) and Empresa=") + db::quote(source_.value(QStringLiteral("EMPRESA")).toString());
         if (!bill.open(sql) || bill.isEmpty())
             continue;
-        put(QStringLiteral("Fatura%1").arg(k), billNumber(bill.textOf(QStringLiteral("nf")), bill.textOf(QStringLiteral("Documento")), k));
+        put(QStringLiteral("Fatura%1").arg(k),
+            billNumber(numbersLedgerRows ? number : bill.textOf(QStringLiteral("nf")), bill.textOf(QStringLiteral("Documento")), k));
         const QDate due = bill.fieldByName(QStringLiteral("DataVencimento")).asDate();
         if (due.isValid())
             put(QStringLiteral("VencimentoFatura%1").arg(k), due.toString(Qt::ISODate));

@@ -150,6 +150,43 @@ std::unique_ptr<report::FormPages> TQrNotaFiscal(shell::HubContext& hub, const I
 // The goods-and-services layout (TQrNotaFiscalServico).
 std::unique_ptr<report::FormPages> TQrNotaFiscalServico(shell::HubContext& hub, const InvoiceCaptions& captions);
 
+// ------------------------------------------------------------ the numbering
+
+// What an invoice's print writes once its pages reached the printer or a
+// file: the key of the print in nfimp, the counter, the document's number,
+// moment and nature, the number on its ledger rows and contact rows.
+struct InvoiceNumbering {
+    QString n6;     // the number, six digits
+    QString typed;  // as typed, for the audit of a sequence change
+    QString key;    // of nfimp
+    bool keyed = false;
+    qint64 n = 0;        // the number
+    qint64 d = 0;        // the document's own number before
+    qint64 counter = 0;  // the counter before
+    bool sequenceChange = false;
+    bool checkRepeat = false;
+    bool repeatConfirmed = false;
+    bool ledger = false;  // a ledger row's invoice: only the row takes the number
+    QString ledgerRow;    // its recno
+    bool goodsAndServices = false;
+    QString table, recno, numero, company;
+    QString nfBefore, natureBefore;
+    QString cfop;
+    bool multi = false;
+    bool renameContacts = false;
+    // Whether the document's ledger rows take the number.
+    bool numbersLedgerRows() const
+    {
+        return !ledger && nfBefore.trimmed().isEmpty() && !numero.isEmpty() && (!goodsAndServices || renameContacts);
+    }
+};
+
+// Writes the numbering in one transaction. False, with the user told, when
+// it could not be written; a document that took the number on another
+// workstation while the invoice printed is told and audited, and this
+// document, whose paper carries the number, keeps it too.
+bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& numbering);
+
 // ------------------------------------------------------------ the screen
 
 class TNotaFiscalVenda : public QDialog {
@@ -195,7 +232,9 @@ private:
     void refuse(const QString& text, const QString& kind);
     bool checkRegister();
     bool loadSource();
-    void writeWorkData(const QString& number);
+    // The work rows of the print; `numbersLedgerRows`: the bills print the
+    // number their ledger rows take with it.
+    void writeWorkData(const QString& number, bool numbersLedgerRows);
     InvoiceCaptions captions() const;
 
     shell::HubContext& hub_;

@@ -98,6 +98,8 @@ qint64 noteNumberOf(const QString& stored)
     return digits.isEmpty() ? 0 : digits.left(18).toLongLong();
 }
 
+QString ServiceNumbering::nf() const { return stamp ? shell::FormatZeroPadded(typed, 6) : storedNf; }
+
 // ------------------------------------------------------------ TQrNotaServico
 
 TQrNotaServico::TQrNotaServico(shell::HubContext& hub) : hub_(hub) { margins = QMarginsF(0, 0, 0, 0); }
@@ -732,7 +734,12 @@ TNotaFiscalServico::TNotaFiscalServico(shell::HubContext& hub, QWidget* parent) 
     EdIss->setText(iss > 0 ? shell::FormatNumberText(iss, shell::cfg::get(hub_.settings, shell::cfg::Decimais)) : u"5,00"_s);
 }
 
-TNotaFiscalServico::~TNotaFiscalServico() = default;
+TNotaFiscalServico::~TNotaFiscalServico()
+{
+    // A preview over the screen goes with it and must not close it then.
+    for (QDialog* preview : openPreviews())
+        disconnect(preview, nullptr, this, nullptr);
+}
 
 bool TNotaFiscalServico::eventFilter(QObject* watched, QEvent* event)
 {
@@ -817,29 +824,65 @@ void TNotaFiscalServico::SaidaFiscalClick()
     close();
 }
 
-// The counter and the document's number and issue moment, in one write.
-bool TNotaFiscalServico::numberAndStamp(qint64 typed)
+ServiceNumbering TNotaFiscalServico::numbering(qint64 typed) const
 {
+    ServiceNumbering n;
     const bool document = venda_ && venda_->isOpen() && !venda_->isEmpty();
-    const QString stored = document ? venda_->textOf(u"NF"_s).trimmed() : QString();
-    const bool moveCounter = kind_ != kKindLedger && typed != noteNumberOf(stored);
-    const bool stamp = document && stored.isEmpty() && kind_ != kKindLedger && db::isPlainTableName(documentTable_);
-    if (!moveCounter && !stamp)
-        return true;
-    const QString counter = shell::cfg::isOn(hub_, shell::cfg::networkOption::notafiscalunificada) ? u"NumNotaFiscal"_s
-                                                                                                   : u"NumNotaFiscalServico"_s;
+    n.storedNf = document ? venda_->textOf(u"NF"_s).trimmed() : QString();
+    n.typed = typed;
+    n.moveCounter = kind_ != kKindLedger && typed != noteNumberOf(n.storedNf);
+    n.stamp = document && n.storedNf.isEmpty() && kind_ != kKindLedger && db::isPlainTableName(documentTable_);
+    n.counter = shell::cfg::isOn(hub_, shell::cfg::networkOption::notafiscalunificada) ? u"NumNotaFiscal"_s : u"NumNotaFiscalServico"_s;
+    n.table = documentTable_;
+    n.numero = document ? venda_->textOf(u"NUMERO"_s) : QString();
+    n.empresa = document ? venda_->textOf(u"EMPRESA"_s) : QString();
     const QString moment = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
-    QDateTime at = QDateTime::fromString(moment, u"dd/MM/yyyy HH:mm:ss"_s);
-    if (!at.isValid())
-        at = QDateTime::currentDateTime();
-    return data::run(data::moduleOf(hub_), u"Nota Fiscal Serviço"_s, [&](db::WriteStatements& w) {
-        if (moveCounter)
-            w.exec(u"update contador set "_s + counter + u"="_s + QString::number(typed));
-        if (stamp)
-            w.exec(u"update "_s + documentTable_ + u" set NF="_s + db::quote(shell::FormatZeroPadded(typed, 6)) + u", emissao="_s
-                   + db::quote(at.toString(u"yyyy-MM-dd HH:mm:ss"_s)) + u" where Numero="_s + db::quote(venda_->textOf(u"NUMERO"_s))
-                   + u" and Empresa="_s + db::quote(venda_->textOf(u"EMPRESA"_s)) + u" and (NF is null or NF='')"_s);
+    n.at = QDateTime::fromString(moment, u"dd/MM/yyyy HH:mm:ss"_s);
+    if (!n.at.isValid())
+        n.at = QDateTime::currentDateTime();
+    return n;
+}
+
+bool spendServiceNumber(shell::HubContext& hub, const ServiceNumbering& n)
+{
+    if (!n.moveCounter && !n.stamp)
+        return true;
+    const bool written = data::run(data::moduleOf(hub), u"Nota Fiscal Serviço"_s, [&](db::WriteStatements& w) {
+        if (n.moveCounter)
+            w.exec(u"update contador set "_s + n.counter + u"="_s + QString::number(n.typed));
+        if (n.stamp)
+            w.exec(u"update "_s + n.table + u" set NF="_s + db::quote(shell::FormatZeroPadded(n.typed, 6)) + u", emissao="_s
+                   + db::quote(n.at.toString(u"yyyy-MM-dd HH:mm:ss"_s)) + u" where Numero="_s + db::quote(n.numero) + u" and Empresa="_s
+                   + db::quote(n.empresa) + u" and (NF is null or NF='')"_s);
     });
+    if (!written)
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a Nota Fiscal de Serviços "_s
+                               + shell::FormatZeroPadded(n.typed, 6)
+                               + u" foi impressa, mas o seu número não pôde ser gravado. Verifique antes de imprimir de novo !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return written;
+}
+
+std::function<void()> TNotaFiscalServico::spender(const ServiceNumbering& numbering) const
+{
+    auto spent = std::make_shared<bool>(false);
+    shell::HubContext& hub = hub_;
+    return [&hub, numbering, spent] {
+        if (*spent)
+            return;
+        *spent = true;
+        spendServiceNumber(hub, numbering);
+    };
+}
+
+void TNotaFiscalServico::closeWithPreview(const QList<QDialog*>& before)
+{
+    for (QDialog* d : openPreviews())
+        if (!before.contains(d)) {
+            connect(d, &QObject::destroyed, this, &TNotaFiscalServico::SaidaFiscalClick);
+            return;
+        }
+    SaidaFiscalClick();
 }
 
 ServiceInvoiceInput TNotaFiscalServico::input(const QString& numero) const
@@ -863,16 +906,14 @@ ServiceInvoiceInput TNotaFiscalServico::input(const QString& numero) const
     return in;
 }
 
-void TNotaFiscalServico::printBill(const QString& mode)
+void TNotaFiscalServico::printBill(const QString& mode, const ServiceNumbering& numbering)
 {
     const ServiceInvoiceInput in = input(EdNumero->text());
-    venda_->open();
-    const QString nf = venda_->isEmpty() ? QString() : venda_->textOf(u"NF"_s).trimmed();
     auto form = std::make_shared<TQrServicoFatura>(hub_);
-    ColocaDadosNFSF(hub_, in, *venda_, *vendaDet_, nf, *form);
+    ColocaDadosNFSF(hub_, in, *venda_, *vendaDet_, numbering.nf(), *form);
     form->ConfigNota();
     lastBillForm_ = form;
-    print::PrintOrPreviewReport(this, *form, mode);
+    print::PrintOrPreviewReport(this, *form, mode, spender(numbering));
 }
 
 void TNotaFiscalServico::printLedger()
@@ -886,20 +927,17 @@ void TNotaFiscalServico::printLedger()
     PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_);
 }
 
-void TNotaFiscalServico::printDocument(const QString& numero)
+void TNotaFiscalServico::printDocument(const QString& numero, const ServiceNumbering& numbering)
 {
     const ServiceInvoiceInput in = input(numero);
-    // the document as the numbering left it
-    venda_->open();
-    QString nf = venda_->isEmpty() ? QString() : venda_->textOf(u"NF"_s).trimmed();
     const QString printer = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraNotaFiscal);
     if (!printer.isEmpty())
         hub_.printers().SelectPrinterByName(printer);
     auto form = std::make_shared<TQrNotaServico>(hub_);
-    ColocaDadosNFS(hub_, in, *venda_, *vendaDet_, nf, *form);
+    ColocaDadosNFS(hub_, in, *venda_, *vendaDet_, numbering.nf(), *form);
     form->Monta();
     lastForm_ = form;
-    PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_);
+    PreVisualizaNovo(this, form, u"V"_s, {}, {}, nullptr, &hub_, spender(numbering));
 }
 
 void TNotaFiscalServico::PreviewFiscalClick(bool preview)
@@ -929,32 +967,34 @@ void TNotaFiscalServico::PreviewFiscalClick(bool preview)
         const qint64 nf = noteNumberOf(stored);
         if (document && !stored.isEmpty() && nf >= first && nf <= last) {
             EdNumero->setText(shell::FormatZeroPadded(nf, 8));
-            printDocument(EdNumero->text());
+            // a document already numbered: its print spends nothing
+            ServiceNumbering kept;
+            kept.storedNf = stored;
+            printDocument(EdNumero->text(), kept);
             return;
         }
         SaidaFiscalClick();
         return;
     }
+    // The number is spent when the pages reach the printer or a file; the
+    // screen stays, its panel hidden, until its preview closes.
+    const QList<QDialog*> before = openPreviews();
     if ((kind_ == kKindDocument) && document) {
-        if (!numberAndStamp(typed))
-            return;
         PnServico->hide();
-        printDocument(EdNumero->text());
-        close();
+        printDocument(EdNumero->text(), numbering(typed));
+        closeWithPreview(before);
         return;
     }
     if (kind_ == kKindBill && document) {
-        if (!numberAndStamp(typed))
-            return;
         PnServico->hide();
-        printBill(preview ? u"VNF"_s : u"PNF"_s);
+        printBill(preview ? u"VNF"_s : u"PNF"_s, numbering(typed));
         SaidaFiscalClick();
         return;
     }
     if (kind_ == kKindLedger && recPag_) {
         PnServico->hide();
         printLedger();
-        close();
+        closeWithPreview(before);
         return;
     }
     SaidaFiscalClick();

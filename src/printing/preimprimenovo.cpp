@@ -3,6 +3,7 @@
 #include "printing/api/registerforms.h"
 #include "platform/db/query.h"
 #include "platform/os/programfolder.h"
+#include "shell/routines/exportfiles.h"
 #include "platform/print/pages.h"
 #include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
@@ -22,8 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractScrollArea>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -37,6 +40,12 @@ QPointer<QWidget> ControleRetornoFoco;
 namespace {
 
 QString userNickname() { return print::userNickname(); }
+
+void clearEmailRecipients(shell::HubContext& hub)
+{
+    shell::cfg::setText(hub.settings, shell::cfg::ClienteEmail, QString());
+    shell::cfg::setText(hub.settings, shell::cfg::VendedorEmail, QString());
+}
 
 void tellUser(const QString& text) { ui::ShowMessageBox(text, QStringLiteral("Atenção"), QStringLiteral("OK")); }
 
@@ -157,7 +166,11 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
         printer->setPageLayout(QPageLayout(pages_->pageSize, pages_->orientation, QMarginsF()));
         print::renderReport(*pages_, *printer);
     });
-    connect(rlViewer, &QPrintPreviewWidget::previewChanged, this, &TPreImprimeNovo::updatePageLabel);
+    connect(rlViewer, &QPrintPreviewWidget::previewChanged, this, [this] {
+        if (!userMoved_)
+            toTop();
+        updatePageLabel();
+    });
     rlViewer->setOrientation(pages_->orientation);
     rlViewer->setZoomMode(QPrintPreviewWidget::CustomZoom);
 
@@ -251,6 +264,30 @@ TPreImprimeNovo::TPreImprimeNovo(QWidget* owner, std::shared_ptr<const report::P
     setWindowState(windowState() | Qt::WindowMaximized);
     resize(r.size());
     spZoom->setFocus();
+    // The pages open at the top of the first, wherever the window's size
+    // settles, until the user moves them.
+    if (auto* area = rlViewer->findChild<QAbstractScrollArea*>())
+        connect(area->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userMoved_ = true; });
+}
+
+void TPreImprimeNovo::toTop()
+{
+    if (pageCount() > 0 && rlViewer->currentPage() != 1)
+        rlViewer->setCurrentPage(1);
+    print::scrollPreview(rlViewer, 0, INT_MIN);
+}
+
+void TPreImprimeNovo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (!userMoved_)
+        toTop();
+}
+
+void TPreImprimeNovo::delivered()
+{
+    if (printed_)
+        printed_();
 }
 
 TPreImprimeNovo::~TPreImprimeNovo() = default;
@@ -318,6 +355,8 @@ bool TPreImprimeNovo::navigationKey(int key)
     default:
         return false;
     }
+    // The user moves the pages from here on.
+    userMoved_ = true;
     updatePageLabel();
     return true;
 }
@@ -366,9 +405,11 @@ void TPreImprimeNovo::print()
         return;
     }
     EscolherImpressora->hide();
-    const QString told = print::printPages(*pages_, EscolherImpressora->NomeImpressora->currentText(), first, last);
-    if (!told.isEmpty())
-        tellUser(told);
+    const print::PrintOutcome outcome = print::printPages(*pages_, EscolherImpressora->NomeImpressora->currentText(), first, last);
+    if (!outcome.told.isEmpty())
+        tellUser(outcome.told);
+    if (outcome.printed)
+        delivered();
     spZoom->setFocus();
 }
 
@@ -406,9 +447,19 @@ void TPreImprimeNovo::save()
     const SaveFormat& f = saveFormat(format_);
     if (!name.contains(u'.'))
         name += QLatin1String(f.extension);
-    const QDir folder(os::programFolder() + u'/' + QLatin1String(f.folder));
+    // The name typed stays inside the format's folder, and a file there is
+    // replaced only when the user says so.
+    const QString folder = os::programFolder() + u'/' + QLatin1String(f.folder);
+    const QString path = shell::exportFilePath(folder, name);
+    if (!shell::exportNameInside(path, name, folder)) {
+        FileName->setFocus();
+        return;
+    }
+    if (!shell::mayReplaceFile(path)) {
+        FileName->setFocus();
+        return;
+    }
     QString error;
-    const QString path = QDir::isAbsolutePath(name) ? name : folder.filePath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !writePrepared(format_, prepared_->range(first, last), path, &error)) {
         tellUser(error.isEmpty() ? report::writeFailure(path) : error);
         return;
@@ -416,12 +467,17 @@ void TPreImprimeNovo::save()
     lastSaved_ = path;
     PnGravar->hide();
     spZoom->setFocus();
+    delivered();
 }
 
 void TPreImprimeNovo::setHub(shell::HubContext* hub)
 {
     hub_ = hub;
     Email->setVisible(hub_ != nullptr);
+    if (hub_) {
+        customerEmail_ = shell::cfg::text(hub_->settings, shell::cfg::ClienteEmail).trimmed();
+        sellerEmail_ = shell::cfg::text(hub_->settings, shell::cfg::VendedorEmail).trimmed();
+    }
 }
 
 void TPreImprimeNovo::email()
@@ -440,7 +496,7 @@ void TPreImprimeNovo::email()
         return;
     }
     lastSaved_ = program.filePath(QStringLiteral("webrel.htm"));
-    TFormInternet mail(*hub_, this);
+    TFormInternet mail(*hub_, customerEmail_, sellerEmail_, this);
     mail.CriarEmailUnico(lastSaved_);
 }
 
@@ -450,10 +506,17 @@ void TPreImprimeNovo::showEvent(QShowEvent* event)
     raise();
     activateWindow();
     spZoom->setFocus();
+    if (!userMoved_)
+        QMetaObject::invokeMethod(this, &TPreImprimeNovo::toTop, Qt::QueuedConnection);
 }
 
 void TPreImprimeNovo::closeEvent(QCloseEvent* event)
 {
+    // The addresses were this report's.
+    if (hub_)
+        clearEmailRecipients(*hub_);
+    customerEmail_.clear();
+    sellerEmail_.clear();
     if (dataset_ && dataset_->isOpen() && keepPosition_)
         dataset_->first();
     if (ControleRetornoFoco)
@@ -471,12 +534,12 @@ QList<QDialog*> openPreviews()
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub)
+                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub, std::function<void()> printed)
 {
     if (!report)
         return;
     if (mode == QLatin1String("P")) {
-        print::PrintOrPreviewReport(owner, *report, mode);
+        print::PrintOrPreviewReport(owner, *report, mode, printed);
         if (hub)
             shell::cfg::set(hub->settings, shell::cfg::NotaFim, report->pageCount());
         if (endFlag == QLatin1String("S"))
@@ -493,11 +556,11 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report,
     auto prepared = std::make_shared<const report::Prepared>(labels && !labels->rows().empty()
                                                                  ? report::prepare(*labels->PrMalaDireta())
                                                                  : report::prepare(*report));
-    PreVisualizaNovo(owner, std::move(prepared), mode, endFlag, keepPosition, dataset, hub);
+    PreVisualizaNovo(owner, std::move(prepared), mode, endFlag, keepPosition, dataset, hub, std::move(printed));
 }
 
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode, const QString& endFlag,
-                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub)
+                      const QString& keepPosition, db::Query* dataset, shell::HubContext* hub, std::function<void()> printed)
 {
     if (!prepared)
         return;
@@ -505,17 +568,28 @@ void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> pr
         shell::cfg::set(hub->settings, shell::cfg::NotaFim, prepared->pageCount);
     if (mode == QLatin1String("P")) {
         report::PreparedReport pages(prepared);
-        const QString told = print::printFromPreview(pages);
-        if (!told.isEmpty())
-            tellUser(told);
+        const print::PrintOutcome outcome = print::printFromPreview(pages);
+        if (!outcome.told.isEmpty())
+            tellUser(outcome.told);
+        if (outcome.printed && printed)
+            printed();
     } else {
         auto* window = new TPreImprimeNovo(owner, std::move(prepared), dataset, keepPosition != QLatin1String("N"));
         window->setHub(hub);
+        window->setPrinted(std::move(printed));
         previews() << window;
         window->show();
     }
     if (endFlag == QLatin1String("S"))
         ui::quietAbort();
 }
+
+PreviewRecipients::PreviewRecipients(shell::HubContext& hub, const QString& customer, const QString& seller) : hub_(hub)
+{
+    shell::cfg::setText(hub_.settings, shell::cfg::ClienteEmail, customer);
+    shell::cfg::setText(hub_.settings, shell::cfg::VendedorEmail, seller);
+}
+
+PreviewRecipients::~PreviewRecipients() { clearEmailRecipients(hub_); }
 
 } // namespace printing

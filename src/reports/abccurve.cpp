@@ -1,5 +1,6 @@
 // The ABC curves of customers (by value or by share of the total) and of
-// products (by share of the total value and of the total quantity).
+// products (by share of the total value and of the total quantity): the
+// largest first, each class taking its share of the whole in that order.
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/genericoutput.h"
@@ -10,6 +11,9 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -19,33 +23,46 @@ namespace {
 
 QString sqlAmount(double v) { return QString::number(v, 'f', 6); }
 
-double columnSum(shell::HubContext& hub, const QString& table, const QString& column)
-{
-    db::Query q(&hub.ZivaraRede);
-    if (q.open(u"select sum("_s + column + u") as s from "_s + table) && !q.eof())
-        return q.fieldByName(u"s"_s).asFloat();
-    return 0;
-}
+// A running sum that reaches a share exactly is within it.
+constexpr double kShareTolerance = 0.000001;
 
 } // namespace
 
-AbcLimits abcLimits(const AbcLimits& typed, bool percentage, double grandTotal)
+void classifyByAmount(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
+                      const AbcLimits& limits)
 {
-    if (!percentage)
-        return typed;
-    return {typed.a * grandTotal / 100, typed.b * grandTotal / 100, typed.c * grandTotal / 100};
+    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set "_s + target + u"=case when "_s + column + u">="_s
+                             + sqlAmount(limits.a) + u" then 'A' when "_s + column + u"<="_s + sqlAmount(limits.c)
+                             + u" then 'C' else 'B' end"_s);
 }
 
-void classifyAbc(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
-                 const AbcLimits& limits)
+void classifyByShare(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
+                     const AbcLimits& shares)
 {
-    // Later rules overwrite earlier ones; between B and A no class is kept.
-    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set "_s + target + u"='A' where "_s + column
-                             + u">="_s + sqlAmount(limits.a));
-    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set "_s + target + u"='B' where "_s + column + u"<"_s
-                             + sqlAmount(limits.b));
-    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set "_s + target + u"='C' where "_s + column + u"<="_s
-                             + sqlAmount(limits.c));
+    // The rows numbered in descending order of the column (a run's table
+    // numbers none of its own), then each row's running sum in that order,
+    // the whole, and its place.
+    hub.sql().ExecNetworkSql(u"set @abcrow=0"_s);
+    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" set Recno=(@abcrow:=@abcrow+1) order by "_s + column
+                             + u" desc,Cliente"_s);
+    const QString order = u"order by Recno"_s;
+    const QString running = u"select Recno,sum("_s + column + u") over ("_s + order
+                            + u" rows unbounded preceding) as reached,sum("_s + column + u") over () as whole,"
+                              u"row_number() over ("_s
+                            + order + u") as place from "_s + sangria;
+    const auto within = [](double share) {
+        return u"x.reached<=x.whole*"_s + sqlAmount(share / 100) + u"+"_s + sqlAmount(kShareTolerance);
+    };
+    hub.sql().ExecNetworkSql(u"update "_s + sangria + u" s join ("_s + running + u") x on x.Recno=s.Recno set s."_s
+                             + target + u"=case when x.whole<=0 then 'C' when x.place=1 or "_s + within(shares.a)
+                             + u" then 'A' when "_s + within(shares.a + shares.b) + u" then 'B' else 'C' end"_s);
+}
+
+QString abcSharesRefusal(const AbcLimits& shares)
+{
+    if (std::abs(shares.a + shares.b + shares.c - 100) < 0.005 && shares.a > 0 && shares.b >= 0 && shares.c >= 0)
+        return {};
+    return u"Os percentuais das classes A, B e C devem somar 100 !!!"_s;
 }
 
 void fillCustomerAbc(shell::HubContext& hub, const QString& sangria, const QString& whereMovimento,
@@ -63,9 +80,10 @@ void fillCustomerAbc(shell::HubContext& hub, const QString& sangria, const QStri
                                                                u"count(*) from ("_s
                                  + documents.join(u" union all "_s) + u") x where Cliente in (select Fantasia from cliente"_s
                                  + whereCliente + u") group by Cliente"_s);
-    // Every row counts Total, so a grand total of 0 makes every limit 0.
-    classifyAbc(hub, sangria, u"coalesce(Total,0)"_s, u"Documento"_s,
-                abcLimits(typed, percentage, columnSum(hub, sangria, u"Total"_s)));
+    if (percentage)
+        classifyByShare(hub, sangria, u"coalesce(Total,0)"_s, u"Documento"_s, typed);
+    else
+        classifyByAmount(hub, sangria, u"coalesce(Total,0)"_s, u"Documento"_s, typed);
     if (withD)
         hub.sql().ExecNetworkSql(u"insert into "_s + sangria + u" (Cliente,Documento) select distinct left(Fantasia,60),"
                                                                u"'D' from cliente"_s
@@ -89,10 +107,8 @@ void fillProductAbc(shell::HubContext& hub, const QString& sangria, const QStrin
                                                                u"sum(Qtde) from ("_s
                                  + lines.join(u" union all "_s) + u") d where "_s + inRegister(whereEstoqueSemOrdem)
                                  + u" group by left(Descricao,60)"_s);
-    classifyAbc(hub, sangria, u"coalesce(Total,0)"_s, u"Documento"_s,
-                abcLimits(typed, true, columnSum(hub, sangria, u"Total"_s)));
-    classifyAbc(hub, sangria, u"coalesce(Qtde,0)"_s, u"NotaFiscal"_s,
-                abcLimits(typed, true, columnSum(hub, sangria, u"Qtde"_s)));
+    classifyByShare(hub, sangria, u"coalesce(Total,0)"_s, u"Documento"_s, typed);
+    classifyByShare(hub, sangria, u"coalesce(Qtde,0)"_s, u"NotaFiscal"_s, typed);
 }
 
 namespace {
@@ -103,9 +119,21 @@ AbcLimits typedLimits(const TMenuRelatorio& centre)
             shell::ParseFloatText(boxText(centre, u"C"_s))};
 }
 
+// The shares of a share curve, refused before anything runs when they do
+// not make up the whole.
+AbcLimits typedShares(const TMenuRelatorio& centre)
+{
+    const AbcLimits shares = typedLimits(centre);
+    if (const QString refusal = abcSharesRefusal(shares); !refusal.isEmpty()) {
+        ui::ShowMessageBox(refusal, u"Atenção"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    return shares;
+}
+
 void customerCurve(TMenuRelatorio& centre, bool percentage)
 {
-    const AbcLimits typed = typedLimits(centre);
+    const AbcLimits typed = percentage ? typedShares(centre) : typedLimits(centre);
     centre.FiltroEstoque(u"abrir"_s, {});
     const QString sangria = centre.run().create(u"sangria"_s);
     centre.MudaTitulo(percentage ? u"Gerando Curva ABC Percentual de Clientes"_s : u"Gerando Curva ABC Valor de Clientes"_s);
@@ -114,7 +142,9 @@ void customerCurve(TMenuRelatorio& centre, bool percentage)
     fillCustomerAbc(centre.hub(), sangria, centre.filter().whereMovimento, centre.filter().whereCliente, typed, percentage,
                     withD);
     centre.setSteps(percentage ? 8 : 6, percentage ? 9 : 7);
-    openDatasetOrdered(centre, u"Sangria"_s, withD ? u"Documento,Total"_s : u"Total"_s);
+    // The largest first: the classes follow the order of value, and the
+    // customers who bought nothing (D) close the list.
+    openDatasetOrdered(centre, u"Sangria"_s, withD ? u"Documento,Total desc,Cliente"_s : u"Total desc,Cliente"_s);
     centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, percentage ? u"Curva ABC de Clientes Percentual"_s : u"Curva ABC de Clientes Valor"_s,
                       u"1N"_s);
@@ -129,14 +159,14 @@ void RelCurvaAbcClientePercentual(TMenuRelatorio& centre) { customerCurve(centre
 
 void RelCurvaAbcProduto(TMenuRelatorio& centre)
 {
-    const AbcLimits typed = typedLimits(centre);
+    const AbcLimits typed = typedShares(centre);
     centre.FiltroEstoque(u"abrir"_s, {});
     const QString sangria = centre.run().create(u"sangria"_s);
     centre.MudaTitulo(u"Gerando Curva ABC de Produtos"_s);
     centre.setSteps(1, 6);
     fillProductAbc(centre.hub(), sangria, centre.filter().whereMovimento, centre.filter().whereEstoqueSemOrdem, typed);
     centre.setSteps(5, 6);
-    openDatasetOrdered(centre, u"Sangria"_s, u"Documento,Total"_s);
+    openDatasetOrdered(centre, u"Sangria"_s, u"Total desc,Cliente"_s);
     centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, u"Curva ABC de Produtos"_s, u"1N"_s);
     centre.Restaurar();

@@ -108,6 +108,13 @@ ComissaoTab::ComissaoTab(shell::HubContext& hub, TMenuRelatorio& centre, QWidget
     build();
     findChild<QListWidget*>(u"TipoComissao"_s)->setCurrentRow(0);
     EscolhaPeriodo();
+    // The customers' payments of the working month, as the sales are: the
+    // kinds that check these dates find them filled, shown or not.
+    QDate working = QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    if (!working.isValid())
+        working = QDate::currentDate();
+    findChild<QLineEdit*>(u"InicioGerarFinanceiro"_s)->setText(u"01/"_s + working.toString(u"MM/yyyy"_s));
+    findChild<QLineEdit*>(u"FimGerarFinanceiro"_s)->setText(working.toString(u"dd/MM/yyyy"_s));
 }
 
 void ComissaoTab::build()
@@ -379,10 +386,33 @@ void ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector
                                   + values.join(u","_s));
 }
 
+bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QString& historico)
+{
+    // The period's payables already in the ledger for these people: a
+    // second posting would owe each commission twice.
+    QStringList people;
+    for (const ComTotal& t : totals)
+        people << db::quote(t.vendedor);
+    db::Query q(&hub_.ZivaraRede);
+    QStringList earlier;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select documento,cliente from recpag where historico="_s + db::quote(historico)
+                                         + u" and cliente in ("_s + people.join(u',') + u") order by documento"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next())
+            earlier << q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed() + u')';
+    if (earlier.isEmpty())
+        return true;
+    return shell::askYes(u", as Comissões deste período já foram lançadas no Financeiro: "_s + earlier.join(u", "_s)
+                         + u". Deseja lançar novamente ?"_s);
+}
+
 bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& historico, bool companyFromRegister)
 {
     std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
     if (totals.empty())
+        return true;
+    if (!mayPostAgain(totals, historico))
         return true;
     const QString working = shell::cfg::get(hub_.settings, shell::cfg::DataDisplay);
     const QString padrao = shell::cfg::get(hub_.settings, shell::cfg::EmpresaPadrao);
@@ -457,7 +487,7 @@ void ComissaoTab::printAnalyticForm(const QString& caption, const QString& title
     f.subtitle = caption;
     f.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastReport = f.build();
-    showReport(&centre_, lastReport, u"V"_s);
+    showReport(&centre_, lastReport, u"V"_s, &hub_);
 }
 
 void ComissaoTab::openingChecks(bool salesDates, bool salesDatesOptional, bool paymentDates,

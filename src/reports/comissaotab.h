@@ -66,8 +66,14 @@ private:
     // Empties the run's tables and writes the rows and person totals.
     void writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals);
     // One payable per person, all in one transaction, numbers drawn first;
-    // false (and a message) when nothing could be written.
+    // false (and a message) when nothing could be written. A period whose
+    // payables are in the ledger already is posted again only when the user
+    // says so (nothing posted otherwise).
     bool postPayables(std::vector<ComTotal> totals, const QString& historico, bool companyFromRegister);
+    // Whether the payables of `historico`'s period may be posted: yes when
+    // none of these people has one yet, else the user's answer to a
+    // question naming the payables there.
+    bool mayPostAgain(const std::vector<ComTotal>& totals, const QString& historico);
     // The closing shared by the payment and margin runs.
     void closeRun(std::vector<ComRow>& rows, const QString& historico, bool companyFromRegister, bool functionFilter,
                   const QString& analyticTitle, bool analyticForm, const QString& formCaption);

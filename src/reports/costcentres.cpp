@@ -179,7 +179,7 @@ bool runCostCentreReport(shell::HubContext& hub, TMenuRelatorio& centre, Finance
         insertRows(hub, master, u"Master,ValorPrevisto,ValorReal"_s, lines);
         data.dataset(u"Master"_s)->open(data.sqlOf(u"Master"_s));
     } else {
-        data.dataset(u"TotPri"_s)->open(data.sqlOf(u"TotPri"_s) + u" order by CustoPrincipal"_s);
+        data.dataset(u"TotPri"_s)->open(data.sqlOf(u"TotPri"_s, u"CustoPrincipal"_s));
     }
     centre.DuracaoRelatorio();
 
@@ -216,7 +216,7 @@ bool runCostCentreReport(shell::HubContext& hub, TMenuRelatorio& centre, Finance
     f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     auto form = f.build();
     tab.lastReport = form;
-    showReport(&centre, form, u"V"_s);
+    showReport(&centre, form, u"V"_s, &centre.hub());
     closeDatasets(data, {u"TotPri"_s, u"Custos"_s, u"ReceTmp"_s, u"Master"_s});
     return true;
 }

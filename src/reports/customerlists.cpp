@@ -20,13 +20,7 @@ namespace {
 // The filtered customers, one `analitic` row each, as the lists start them.
 void copyCustomers(shell::HubContext& hub, const QString& analitic, const CustomerSelection& sel, bool lastPurchase)
 {
-    QString where = sel.whereCliente;
-    if (!sel.seller.isEmpty()) {
-        const QString seller = db::quote(sel.seller);
-        where = whereAlso(where, sel.sellerVariant
-                                     ? u"(Vendedor="_s + seller + u" or VendedorAdicional like "_s + seller + u")"_s
-                                     : u"Vendedor="_s + seller);
-    }
+    const QString where = customerCondition(sel);
     const QString city = u"concat(coalesce(Cidade,''),',',coalesce("_s + (lastPurchase ? u"UF"_s : u"Estado"_s)
                          + u",''))"_s;
     const QString phones = u"concat(coalesce(FoneResidencial,''),',',coalesce(FoneComercial,''))"_s;
@@ -45,6 +39,16 @@ void copyCustomers(shell::HubContext& hub, const QString& analitic, const Custom
 }
 
 } // namespace
+
+QString customerCondition(const CustomerSelection& sel)
+{
+    if (sel.seller.isEmpty())
+        return sel.whereCliente;
+    const QString seller = db::quote(sel.seller);
+    return whereAlso(sel.whereCliente, sel.sellerVariant
+                                           ? u"(Vendedor="_s + seller + u" or VendedorAdicional like "_s + seller + u")"_s
+                                           : u"(Vendedor="_s + seller + u")"_s);
+}
 
 void fillCustomersNotBuying(shell::HubContext& hub, const QString& analitic, const CustomerSelection& sel)
 {
@@ -118,7 +122,9 @@ void notBuying(TMenuRelatorio& centre, bool sellerVariant)
     centre.FiltroEstoque(u"abrir"_s, {});
     const QString analitic = centre.run().create(u"analitic"_s);
     centre.MudaTitulo(u"Clientes que não estão Comprando - Venda Histórico"_s);
-    fillCustomersNotBuying(centre.hub(), analitic, customerSelectionOf(centre, sellerVariant));
+    const CustomerSelection sel = customerSelectionOf(centre, sellerVariant);
+    centre.setCustomerCondition(customerCondition(sel));
+    fillCustomersNotBuying(centre.hub(), analitic, sel);
     centre.setSteps(sellerVariant ? 8 : 6, sellerVariant ? 9 : 7);
     openDatasetOrdered(centre, u"Analitic"_s, u"Cliente"_s);
     centre.DuracaoRelatorio();
@@ -138,7 +144,9 @@ void RelClienteUltimaCompra(TMenuRelatorio& centre)
     centre.FiltroEstoque(u"abrir"_s, {});
     const QString analitic = centre.run().create(u"analitic"_s);
     centre.MudaTitulo(u"Última Compra de Cliente"_s);
-    fillLastPurchase(centre.hub(), analitic, customerSelectionOf(centre, false));
+    const CustomerSelection sel = customerSelectionOf(centre, false);
+    centre.setCustomerCondition(customerCondition(sel));
+    fillLastPurchase(centre.hub(), analitic, sel);
     centre.setSteps(6, 7);
     openDatasetOrdered(centre, u"Analitic"_s, u"Cliente"_s);
     centre.DuracaoRelatorio();

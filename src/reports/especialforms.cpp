@@ -1,4 +1,5 @@
 #include "reports/especialforms.h"
+#include "reports/output.h"
 #include "platform/db/query.h"
 #include "printing/api/preview.h"
 #include "shell/routines/conversions.h"
@@ -150,7 +151,7 @@ std::shared_ptr<report::BandedReport> livroFiscal(db::Query& rows, const LivroFi
 
 void previewSecondForm(QWidget* owner, std::shared_ptr<report::BandedReport> form, shell::HubContext& hub)
 {
-    printing::PreVisualizaNovo(owner, std::move(form), u"V"_s, {}, {}, nullptr, &hub);
+    showReport(owner, std::move(form), u"V"_s, &hub);
 }
 
 } // namespace reports::internal

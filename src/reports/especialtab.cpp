@@ -630,6 +630,11 @@ void EspecialTab::GerarSintegra2002()
     const fiscal::sintegra::Output out = fiscal::sintegra::buildSintegra2002(input);
     for (const QString& line : out.memo)
         MemoSintegra->appendPlainText(line);
+    if (!out.refused.isEmpty()) {
+        MemoSintegra->appendPlainText(u"O validador do Sintegra recusará este arquivo:"_s);
+        for (const QString& line : out.refused)
+            MemoSintegra->appendPlainText(line);
+    }
     centre_.setSteps(9, 10);
 
     const QString folder = hub_.inProgramFolder(u"Txt"_s);
@@ -641,8 +646,15 @@ void EspecialTab::GerarSintegra2002()
         ui::ShowMessageBox(error, u"Erro"_s, u"OK"_s);
         return;
     }
-    ui::ShowMessageBox(u"Arquivo ("_s + name + u") Gerado no Diretório ("_s + QDir::toNativeSeparators(folder) + u")"_s,
-                       u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    const QString made = u"Arquivo ("_s + name + u") Gerado no Diretório ("_s + QDir::toNativeSeparators(folder) + u")"_s;
+    // A file the validator refuses is no success: the page lists why.
+    if (!out.refused.isEmpty()) {
+        ui::ShowMessageBox(made + u", mas o validador do Sintegra o recusará: "_s + QString::number(out.refused.size())
+                               + u" problema(s) listado(s) em Resultado da Validação do Sintegra !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    ui::ShowMessageBox(made, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
 }
 
 } // namespace reports::internal

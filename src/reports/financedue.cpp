@@ -389,7 +389,7 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
     const QString saldoContas = u"Saldo em "_s + start.addDays(-1).toString(u"dd/MM/yyyy"_s) + u" = "_s;
     data.title = item;
     data.open(u"Custos"_s);
-    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s, u"Data"_s));
     std::shared_ptr<report::BandedReport> form;
     if (super && !quebra) {
         data.open(u"ReceTmp"_s);
@@ -409,7 +409,7 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
     }
     centre.setSteps(7, 7);
     tab.lastReport = form;
-    showReport(&centre, form, u"V"_s);
+    showReport(&centre, form, u"V"_s, &centre.hub());
     for (const QString& name : {u"RecPag"_s, u"Custos"_s, u"ReceTmp"_s})
         data.dataset(name)->close();
 }

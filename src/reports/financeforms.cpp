@@ -160,7 +160,7 @@ LineForm masterPrincipalSecundario(TRelArquivos& data, bool shading)
                 f.add(head);
                 data.RelacaoImpressao(u"TotPri"_s);
                 for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
-                    FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 12}});
+                    FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 12}}, 96);
                     addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
                     addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
                     f.add(c);
@@ -410,7 +410,8 @@ LineForm principalSecundarioSintetico(TRelArquivos& data, bool shading)
             f.add(row({{u"R$ Previsto"_s, 120}, {u"R$ Realizado"_s, 150}}, 30, true));
             data.RelacaoImpressao(u"TotPri"_s);
             for (custos->first(); custos->isOpen() && !custos->eof(); custos->next()) {
-                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}});
+                // The account's whole name, up to its amounts.
+                FormLine c = row({{custos->textOf(u"CustoSecundario"_s), 8}}, 100);
                 addAmount(c, custos->numberOf(u"ValorPrevisto"_s), 120);
                 addAmount(c, custos->numberOf(u"ValorReal"_s), 150);
                 f.add(c);
@@ -732,7 +733,8 @@ LineForm comparativoVendas(const std::vector<FormGroup>& groups, bool shading, c
         head.background = bandShade(shading);
         f.add(head);
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"NF"_s), 0}, {d.text(u"Nome"_s), 18}, {d.text(u"Descricao"_s), 60}});
+            // The product's name up to its quantity.
+            FormLine l = row({{d.text(u"NF"_s), 0}, {d.text(u"Nome"_s), 18}, {d.text(u"Descricao"_s), 60}}, 52);
             l.fields.push_back(LineForm::text(d.text(u"QtdeSaida"_s), 114, 16, 0, false, Align::Right));
             l.fields.push_back(LineForm::text(d.text(u"Unidade"_s), 132, 10));
             addAmount(l, d.number(u"PrecoVenda"_s), 142, 22);
@@ -936,37 +938,48 @@ LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::
     return f;
 }
 
-LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco, const QString& partyCaption)
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, const ClienteAnaliticoStyle& style)
 {
     LineForm f;
     f.paper = QPageSize::Letter;
     f.title = u"Movimentação de Produtos por Cliente"_s;
+    // With the purchase price the code columns hold the product's validity
+    // and serial, the amount its purchase value.
+    const QString codigo = style.precoCompra ? u"Validade"_s : u"Código"_s;
+    const QString fabrica = style.precoCompra ? u"Serial"_s : u"Cód Fábrica"_s;
+    const QString valor = style.precoCompra ? u"R$ Compra"_s : u"Total R$"_s;
+    const bool detailed = !style.sintetico;
     double total = 0;
+    bool first = true;
     for (const FormGroup& g : groups) {
-        f.beginGroup(partyCaption, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed());
-        FormLine head = row({{u"Código"_s, 0}, {u"Cód Fábrica"_s, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
-                             {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
-                            16, true);
-        if (!semPreco)
-            head.fields.push_back(LineForm::text(u"Total R$"_s, 166, 24, 0, true, Align::Right));
+        f.beginGroup(style.partyCaption, QString(g.master.text(u"Descricao"_s) + u"  "_s + g.master.text(u"GRUPO"_s)).trimmed(),
+                     style.pularPagina && !first);
+        first = false;
+        FormLine head = detailed ? row({{codigo, 0}, {fabrica, 16}, {u"Descrição"_s, 38}, {u"Documento"_s, 100},
+                                        {u"N.Fiscal"_s, 118}, {u"Data"_s, 134}, {u"Qtde"_s, 150}},
+                                       16, true)
+                                 : row({{codigo, 0}, {u"Descrição"_s, 16}, {u"Qtde"_s, 150}}, 16, true);
+        if (!style.semPreco)
+            head.fields.push_back(LineForm::text(valor, 166, 24, 0, true, Align::Right));
         head.background = bandShade(shading);
         f.add(head);
         for (const FormRow& d : g.details) {
-            FormLine l = row({{d.text(u"Codigo"_s), 0}, {d.text(u"CodigoFornecedor"_s), 16}, {d.text(u"Nome"_s), 38},
-                              {d.text(u"Documento"_s), 100}, {d.text(u"NF"_s), 118}, {d.text(u"Data"_s), 134}});
+            FormLine l = detailed ? row({{d.text(u"Codigo"_s), 0}, {d.text(u"CodigoFornecedor"_s), 16}, {d.text(u"Nome"_s), 38},
+                                         {d.text(u"Documento"_s), 100}, {d.text(u"NF"_s), 118}, {d.text(u"Data"_s), 134}})
+                                  : row({{d.text(u"Codigo"_s), 0}, {d.text(u"Nome"_s), 16}});
             l.fields.push_back(LineForm::text(d.text(u"QtdeEntrada"_s), 150, 14, 0, false, Align::Right));
-            if (!semPreco)
+            if (!style.semPreco)
                 addAmount(l, d.number(u"TotalVenda"_s), 166, 24);
             f.add(l);
         }
         FormLine foot = row({{u"Total:"_s, 134}}, 16, true);
         foot.fields.push_back(LineForm::text(g.master.text(u"QtdeEntrada"_s), 150, 14, 0, true, Align::Right));
-        if (!semPreco)
+        if (!style.semPreco)
             addAmount(foot, g.master.number(u"ValorSaida"_s), 166, 24, 0, true);
         f.add(foot);
         total += g.master.number(u"ValorSaida"_s);
     }
-    if (!semPreco) {
+    if (!style.semPreco) {
         f.summary = row({{u"Total Geral:"_s, 134}}, 30, true, 6);
         addAmount(f.summary, total, 166, 24, 0, true);
     }

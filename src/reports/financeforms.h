@@ -195,11 +195,16 @@ LineForm sangriaSintetica(const std::vector<FormRow>& sangria, const std::vector
 LineForm movimentacaoSintetica(const std::vector<FormRow>& moviment, const std::vector<FormRow>& movitot,
                                const QStringList& kinds, bool imprimeAmarelo);
 
-// Products moved per customer or supplier; `semPreco` leaves the amounts out.
-// `partyCaption` heads each party ("Cliente (a) :", or the supplier's or
-// seller's caption).
-LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, bool semPreco,
-                          const QString& partyCaption = QStringLiteral("Cliente (a) :"));
+// Products moved per customer or supplier, as the tab's style list asks.
+struct ClienteAnaliticoStyle {
+    bool semPreco = false;     // "Sem Preço": no amount at all
+    bool precoCompra = false;  // "Preço de Compra": validity, serial and the purchase value
+    bool pularPagina = false;  // "Pular Pagina por Cliente": each party on a page of its own
+    bool sintetico = false;    // no factory code, document, invoice or date
+    // Heads each party ("Cliente (a) :", or the supplier's or seller's caption).
+    QString partyCaption = QStringLiteral("Cliente (a) :");
+};
+LineForm clienteAnalitico(const std::vector<FormGroup>& groups, bool shading, const ClienteAnaliticoStyle& style);
 
 // What up to six companies took in, put out and hold, per group and product.
 LineForm vendaEntreEmpresa(const std::vector<FormGroup>& groups, const QStringList& companies);

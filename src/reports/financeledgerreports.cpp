@@ -54,7 +54,7 @@ void printGeneric(TMenuRelatorio& centre, FinanceTab& tab, const QString& title,
     auto r = layOutGeneric(centre.hub(), centre.data(), sheet);
     tab.lastReport = r;
     centre.lastGeneric = r;
-    showReport(&centre, r, u"V"_s);
+    showReport(&centre, r, u"V"_s, &centre.hub());
 }
 
 // The report's start and the accounts' balance before it.
@@ -136,12 +136,12 @@ void CprDataPagamento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab
                lines);
     centre.setSteps(6, 7);
     centre.DuracaoRelatorio();
-    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s, u"Data"_s));
     auto form = dueDateReport(hub, data, DueForm::DataVencPag, u"Relatório por Data de Pagamento"_s, tab.filter().caption,
                               u"Saldo em "_s + opening.start.addDays(-1).toString(u"dd/MM/yyyy"_s) + u" = "_s,
                               opening.balance, false);
     tab.lastReport = form;
-    showReport(&centre, form, u"V"_s);
+    showReport(&centre, form, u"V"_s, &centre.hub());
     closeDatasets(data, {u"RecPag"_s, u"Custos"_s, u"ReceTmp"_s});
 }
 
@@ -191,7 +191,7 @@ void FluxoCaixa(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab,
                u"SaldoAcumulado"_s,
                rows);
     // Lines of equal keys keep the order the balance ran in.
-    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by "_s + orderBy + u",Recno"_s);
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, orderBy + u",Recno"_s));
     closeDatasets(data, {u"RecPag"_s});
     centre.DuracaoRelatorio();
     const int decimals = shell::cfg::get(hub.settings, shell::cfg::Decimais);
@@ -205,7 +205,7 @@ void FluxoCaixa(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab,
     f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     auto form = f.build();
     tab.lastReport = form;
-    showReport(&centre, form, u"V"_s);
+    showReport(&centre, form, u"V"_s, &centre.hub());
     closeDatasets(data, {u"ReceTmp"_s});
 }
 
@@ -245,7 +245,7 @@ void FaixaData(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab, 
     insertRows(hub, recetmp, u"Cliente,CustoPrincipal,CustoSecundario,Ate7,De8a15,De16a30,Maisde30,AVencer"_s, customers);
     insertRows(hub, recpagtp, u"Cliente,DataVencimento,historico,Documento,Ate7,De8a15,De16a30,Maisde30,AVencer"_s,
                details);
-    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by Cliente"_s);
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, u"Cliente"_s));
     centre.DuracaoRelatorio();
     if (!analytic) {
         printGeneric(centre, tab, u"Relatório Financeiro por Faixa de Data"_s, u"1N"_s, tab.filter().caption);
@@ -255,7 +255,7 @@ void FaixaData(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab, 
         f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
         auto form = f.build();
         tab.lastReport = form;
-        showReport(&centre, form, u"V"_s);
+        showReport(&centre, form, u"V"_s, &centre.hub());
     }
     closeDatasets(data, {u"RecPag"_s, u"ReceTmp"_s, u"RecPagTp"_s});
 }
@@ -274,7 +274,7 @@ void RelFormaPagamento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
         for (const FormTotal& t : paymentFormTotals(rows))
             lines << u"("_s + db::quote(t.forma) + u","_s + sqlNumber(t.previsto) + u","_s + sqlNumber(t.real) + u")"_s;
         insertRows(hub, totpri, u"CustoPrincipal,ValorPrevisto,ValorReal"_s, lines);
-        data.dataset(u"TotPri"_s)->open(data.sqlOf(u"TotPri"_s) + u" order by CustoPrincipal"_s);
+        data.dataset(u"TotPri"_s)->open(data.sqlOf(u"TotPri"_s, u"CustoPrincipal"_s));
         centre.DuracaoRelatorio();
         printGeneric(centre, tab, u"Resumo por Forma de Pagamento"_s, u"1N"_s, tab.filter().caption);
         closeDatasets(data, {u"TotPri"_s});
@@ -292,7 +292,7 @@ void RelFormaPagamento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
     insertRows(hub, recetmp, u"PrincipalSecundario,DataDocumento,Documento,Cliente,CustoSecundario,ValorPrevisto,ValorReal"_s,
                lines);
     centre.DuracaoRelatorio();
-    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by PrincipalSecundario"_s);
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s, u"PrincipalSecundario"_s));
     printGeneric(centre, tab, u"Forma de Pagamento Analítica"_s, u"2N"_s, tab.filter().caption);
     closeDatasets(data, {u"Custos"_s, u"ReceTmp"_s});
 }

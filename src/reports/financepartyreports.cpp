@@ -179,17 +179,17 @@ void RelClifor(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab, 
     QString caption = tab.filter().caption;
     if (!analytic) {
         const QString order = partyOrder(tab, caption, u"ValorPrevisto"_s);
-        data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by "_s + order);
+        data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, order));
         printGeneric(centre, tab, u"Relatório por "_s + kind, u"1N"_s, caption);
     } else {
-        data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by Cliente"_s);
+        data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, u"Cliente"_s));
         LineForm f = clienteFornecedor(data, shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo));
         f.title = u"Relatório Analítico por "_s + kind;
         f.subtitle = caption;
         f.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
         auto form = f.build();
         tab.lastReport = form;
-        showReport(&centre, form, u"V"_s);
+        showReport(&centre, form, u"V"_s, &centre.hub());
     }
     for (const QString& n : {u"RecPag"_s, u"ReceTmp"_s, u"RecPagTp"_s})
         data.dataset(n)->close();
@@ -239,7 +239,7 @@ void RelLimiteCliente(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab
     QString caption = tab.filter().caption;
     const QString order = partyOrder(tab, caption, u"saidarealizada"_s);
     TRelArquivos& data = centre.data();
-    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by "_s + order);
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, order));
     printGeneric(centre, tab, u"Extrato de Limite por Cliente"_s, u"1N"_s, caption);
     for (const QString& n : {u"RecPag"_s, u"ReceTmp"_s})
         data.dataset(n)->close();
@@ -297,13 +297,13 @@ void RelFaturaFidelidadeFinanceiro(shell::HubContext& hub, TMenuRelatorio& centr
     insertRows(hub, movitot, u"Descricao,ValorSaida,SaldoHistorico,Saldo"_s, totals);
     data.dataset(u"RecPag"_s)->close();
     centre.DuracaoRelatorio();
-    data.dataset(u"MoviTot"_s)->open(data.sqlOf(u"MoviTot"_s) + u" order by Descricao"_s);
+    data.dataset(u"MoviTot"_s)->open(data.sqlOf(u"MoviTot"_s, u"Descricao"_s));
     const LineForm f = faturaFidelidade(groupsOf(data, u"MoviTot"_s, u"Moviment"_s),
                                         editText(tab, u"VencimentoInicio"_s) + u" até "_s + editText(tab, u"VencimentoFim"_s),
                                         vencimento);
     auto form = f.build();
     tab.lastReport = form;
-    showReport(&centre, form, u"V"_s);
+    showReport(&centre, form, u"V"_s, &centre.hub());
     for (const QString& n : {u"MoviTot"_s, u"Moviment"_s})
         data.dataset(n)->close();
 }
@@ -351,7 +351,7 @@ void RelIndicacao(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& ta
         lines << u"("_s + db::quote(l.indicador) + u","_s + QString::number(l.quantidade) + u","_s
                      + sqlNumber(l.percentual) + u","_s + sqlNumber(l.valor) + u")"_s;
     insertRows(hub, analitic, u"Vendedor,DiasAtraso,Corrigido,APagar"_s, lines);
-    data.dataset(u"Analitic"_s)->open(data.sqlOf(u"Analitic"_s) + u" order by Vendedor"_s);
+    data.dataset(u"Analitic"_s)->open(data.sqlOf(u"Analitic"_s, u"Vendedor"_s));
     centre.DuracaoRelatorio();
     printGeneric(centre, tab,
                  prospects ? u"Percentual de Clientes Potenciais por Indicação"_s

@@ -120,7 +120,7 @@ void RelFuncionarioSintetico(shell::HubContext& hub, TMenuRelatorio& centre, Fin
             caption += u" ( Ordem de Nome )"_s;
         }
     }
-    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by "_s + order);
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, order));
     centre.DuracaoRelatorio();
     printGeneric(centre, tab, u"Extrato Sintético por Funcionário"_s, u"1N"_s, caption);
     data.dataset(u"ReceTmp"_s)->close();
@@ -251,9 +251,9 @@ void RelFuncionarioAnalitico(shell::HubContext& hub, TMenuRelatorio& centre, Fin
     run.createAs(u"TabelaTemp1"_s, u"select sum(multa) as multa from "_s + recetmp + u" group by principalSecundario"_s);
     centre.setSteps(3, 4);
     TRelArquivos& data = centre.data();
-    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by PrincipalSecundario"_s);
+    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s, u"PrincipalSecundario"_s));
     // The layout reads each employee's lines from the whole table.
-    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s) + u" order by PrincipalSecundario,Documento"_s);
+    data.dataset(u"ReceTmp"_s)->open(data.sqlOf(u"ReceTmp"_s, u"PrincipalSecundario,Documento"_s));
     centre.DuracaoRelatorio();
     if (!failed.isEmpty())
         ui::ShowMessageBox(u"Não foi possível fazer a Baixa Automática de: "_s + failed.join(u", "_s)

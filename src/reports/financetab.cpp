@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -255,10 +256,17 @@ void FinanceTab::loadLists()
     fill(c<QListWidget>(u"CbForma"_s), hub_.ZivaraRede,
          u"select descricao from formapag where descricao<>'' and descricao is not null order by descricao"_s,
          u"descricao"_s, true);
+    // The staff and resellers in service; none chosen until the user picks
+    // one, so that the defaulters of every seller are listed.
+    auto* seller = c<QComboBox>(u"EdVendedor"_s);
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select nome from vendedor order by nome"_s, false))
-        for (q.first(); !q.eof(); q.next())
-            c<QComboBox>(u"EdVendedor"_s)->addItem(q.textOf(u"nome"_s));
+    for (const QString& sql : {u"select nome from vendedor where demissao is null order by nome"_s,
+                               u"select fantasia as nome from revenda where demissao is null order by fantasia"_s})
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
+            for (q.first(); !q.eof(); q.next())
+                if (seller->findText(q.textOf(u"nome"_s)) < 0)
+                    seller->addItem(q.textOf(u"nome"_s));
+    seller->setCurrentIndex(-1);
 }
 
 QString FinanceTab::selectedItem() const
@@ -460,6 +468,16 @@ FinanceFilterInput FinanceTab::readFilterInput(const QString& entryKind) const
 {
     FinanceFilterInput in;
     in.entryKind = entryKind;
+    // A report of another tab (the sales by city) takes the customer
+    // fields alone: the ledger's kinds, periods and their refusals are this
+    // tab's own, and its caption stays the other tab's.
+    const auto* pages = centre_.findChild<QTabWidget*>(u"Rel"_s);
+    in.financeTab = !pages || pages->currentWidget() == this;
+    if (!in.financeTab) {
+        in.caption = centre_.filter().textoFiltro;
+        if (auto* city = centre_.findChild<QLineEdit*>(u"EdCidade"_s))
+            in.cidadeEstoque = {city->text(), city->isVisibleTo(centre_.stockTab())};
+    }
     in.workingDate = shell::cfg::get(hub_.settings, shell::cfg::DataDisplay);
     in.typesVisible = shown(u"CbTipo"_s);
     in.types = financeChecks(c<QListWidget>(u"CbTipo"_s));

@@ -100,7 +100,7 @@ void showRunForm(TMenuRelatorio& centre, const LineForm& form)
 {
     auto report = form.build();
     centre.lastGeneric = report;
-    showReport(&centre, report, u"V"_s);
+    showReport(&centre, report, u"V"_s, &centre.hub());
 }
 
 DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, const QString& documents,

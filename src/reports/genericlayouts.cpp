@@ -115,11 +115,13 @@ std::vector<GenericLayout> buildLayouts()
         return rule(entry, L, {title}, u"Moviment"_s,
                     {{1, {heading, u"descricao"_s, 400, {}}}, {2, {{}, u"TotalCompra"_s, w2, u"NR"_s}},
                      {3, {u"Total Venda"_s, u"TotalVenda"_s, w3, u"NR"_s}}, {4, {u"Lucro R$"_s, u"Lucro"_s, 60, u"NR"_s}},
-                     {5, {u"Lucro %"_s, u"LucroPer"_s, 60, u"R"_s}}},
+                     {5, {u"Lucro %"_s, u"LucroPer"_s, 60, u"NR"_s}}},
                     {under(u"TotalCompra"_s, 2), under(u"TotalVenda"_s, 3), under(u"Lucro"_s, 4)}, totalDots,
                     [](GenericSheet& s, const GenericContext& ctx) {
                         s.columns[1].caption = costHeading(ctx);
                         profitShare(s, ctx);
+                        // The overall percentage under the lines' own.
+                        s.sumLabelPlaces[1].slot = 5;
                     });
     };
     const auto abcThird = [](GenericSheet& s, const GenericContext& ctx) {
@@ -193,11 +195,12 @@ std::vector<GenericLayout> buildLayouts()
                       {2, {u"Valor Previsto R$"_s, u"ValorPrevisto"_s, 90, u"NR"_s}}, {3, {u"Valor Real R$"_s, u"ValorReal"_s, 80, u"NR"_s}}},
                      {under(u"ValorPrevisto"_s, 2), under(u"ValorReal"_s, 3)}, totalColon));
     t.push_back(rule(8, L, {u"Extrato Sintético por Funcionário"_s}, u"ReceTmp"_s,
-                     {{1, {u"Funcionário"_s, u"cliente"_s, 200, {}}}, {2, {u"Cargo"_s, u"formapagamento"_s, 80, {}}},
-                      {3, {u"Salário"_s, u"valorreal"_s, 50, u"NR"_s}}, {4, {u"Comissão"_s, u"entradaprevista"_s, 60, u"NR"_s}},
-                      {5, {u"Adiantamento"_s, u"saidaprevista"_s, 70, u"NR"_s}}, {6, {u"Débitos"_s, u"saidarealizada"_s, 50, u"R"_s}},
-                      {7, {u"Saldo (+)"_s, u"saldodata"_s, 60, u"R"_s}}, {8, {u"Saldo (-)"_s, u"multa"_s, 60, u"NR"_s}},
-                      {9, {u"Ajustar"_s, u"SaldoAcumulado"_s, 80, u"R"_s}}},
+                     // Every amount with its two decimals, each column as wide as a thousand is.
+                     {{1, {u"Funcionário"_s, u"cliente"_s, 170, {}}}, {2, {u"Cargo"_s, u"formapagamento"_s, 70, {}}},
+                      {3, {u"Salário"_s, u"valorreal"_s, 65, u"NR"_s}}, {4, {u"Comissão"_s, u"entradaprevista"_s, 60, u"NR"_s}},
+                      {5, {u"Adiantamento"_s, u"saidaprevista"_s, 70, u"NR"_s}}, {6, {u"Débitos"_s, u"saidarealizada"_s, 60, u"NR"_s}},
+                      {7, {u"Saldo (+)"_s, u"saldodata"_s, 65, u"NR"_s}}, {8, {u"Saldo (-)"_s, u"multa"_s, 65, u"NR"_s}},
+                      {9, {u"Ajustar"_s, u"SaldoAcumulado"_s, 65, u"NR"_s}}},
                      {under(u"saldodata"_s, 7), under(u"multa"_s, 8)}, totalColon));
     t.push_back(rule(9, L, {u"Relação de Custódia Super Sintética"_s}, u"Moviment"_s,
                      {{1, {u"Código"_s, u"Codigo"_s, 80, {}}}, {2, {u"Cód Fabrica"_s, u"CodigoFornecedor"_s, 130, u"7"_s}},
@@ -250,8 +253,8 @@ std::vector<GenericLayout> buildLayouts()
     t.push_back(rule(17, L, {u"Lucro de Venda Sintético"_s}, u"TotLucro"_s,
                      {{1, {u"Código"_s, u"codigo"_s, 70, {}}}, {2, {u"Produto"_s, u"descricao"_s, 260, {}}},
                       {3, {u"Qtde"_s, u"qtdeentrada"_s, 80, u"R"_s}}, {4, {{}, u"ValorEntrada"_s, 80, u"NR"_s}},
-                      {5, {u"Total Venda"_s, u"ValorSaida"_s, 80, u"NR"_s}}, {6, {u"Lucro R$"_s, u"Lucro"_s, 60, u"R"_s}},
-                      {7, {u"Lucro %"_s, u"LucroPer"_s, 60, u"R"_s}}},
+                      {5, {u"Total Venda"_s, u"ValorSaida"_s, 80, u"NR"_s}}, {6, {u"Lucro R$"_s, u"Lucro"_s, 60, u"NR"_s}},
+                      {7, {u"Lucro %"_s, u"LucroPer"_s, 60, u"NR"_s}}},
                      {under(u"ValorEntrada"_s, 4), under(u"ValorSaida"_s, 5), under(u"lucro"_s, 6)}, totalDots,
                      [](GenericSheet& s, const GenericContext& ctx) {
                          s.columns[3].caption = costHeading(ctx);
@@ -263,6 +266,7 @@ std::vector<GenericLayout> buildLayouts()
                          } else if (sale > 0) {
                              s.sumLabels[1] = money((sale - cost) / sale * 100) + u"%"_s;
                          }
+                         s.sumLabelPlaces[1].slot = 7;
                      }));
     t.push_back(lucroVenda(18, u"Lucro de Venda por Cliente"_s, u"Cliente"_s, 100, 90));
     t.push_back(rule(19, L, {u"Clientes que não estão Comprando"_s}, u"Analitic"_s,
@@ -412,7 +416,7 @@ std::vector<GenericLayout> buildLayouts()
                      {{1, {u"Descrição do Produto"_s, u"Cliente"_s, 378, {}}}, {2, {u"Qtde"_s, u"Qtde"_s, 78, u"R"_s}},
                       {3, {u"Total R$"_s, u"Total"_s, 82, u"NR"_s}}, {4, {u"(ABC) Qtde"_s, u"NotaFiscal"_s, 66, u"C"_s}},
                       {5, {u"(ABC) Valor"_s, u"Documento"_s, 76, u"C"_s}}},
-                     {under(u"Descontos"_s, 2), under(u"Total"_s, 3)}, totalDots, abcThird));
+                     {under(u"Qtde"_s, 2), under(u"Total"_s, 3)}, totalDots, abcThird));
     t.push_back(rule(40, L, {u"Curva ABC de Clientes Percentual"_s}, u"Sangria"_s,
                      {{1, {u"Cliente"_s, u"Cliente"_s, 378, {}}}, {2, {u"Qtde Vendas"_s, u"Descontos"_s, 78, u"NR"_s}},
                       {3, {u"Total R$"_s, u"Total"_s, 82, u"NR"_s}}, {4, {u"Classificação"_s, u"documento"_s, 120, u"C"_s}}},
@@ -422,8 +426,8 @@ std::vector<GenericLayout> buildLayouts()
                       {3, {u"Total R$"_s, u"Total"_s, 82, u"NR"_s}}, {4, {u"Tipo"_s, u"documento"_s, 166, u"C"_s}}},
                      {under(u"Descontos"_s, 2), under(u"Total"_s, 3)}, totalDots,
                      [](GenericSheet& s, const GenericContext& ctx) {
-                         s.third = ctx.filterCaption + u" (A>="_s + ctx.abcA + u") (B<="_s + ctx.abcB + u") (C<="_s
-                                   + ctx.abcC + u")"_s;
+                         s.third = ctx.filterCaption + u" (A>="_s + ctx.abcA + u") (B entre "_s + ctx.abcC + u" e "_s
+                                   + ctx.abcA + u") (C<="_s + ctx.abcC + u")"_s;
                      }));
     t.push_back(rule(42, L, {u"Entrada de Estoque Sintética"_s}, u"EntSint"_s,
                      {{1, {u"Documento"_s, u"documento"_s, 90, {}}}, {2, {u"Data"_s, u"Data"_s, 44, u"C"_s}},

@@ -1,4 +1,5 @@
 #include "reports/genericoutput.h"
+#include "reports/output.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
@@ -292,11 +293,11 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
         if (sheet.totals.empty())
             form.SomaLabel = sheet.sumLabels;
         const QString master = sheet.master;
-        const bool hooks = sheet.scrollHooks;
         db::Query& lines = rowsOf(sheet.dataset);
-        return form.PrGenerico02(rowsOf(master), lines, [&data, &lines, master, hooks, partial, summed](db::Query&) {
-            if (hooks)
-                data.RelacaoImpressao(master);
+        return form.PrGenerico02(rowsOf(master), lines, [&data, &lines, master, partial, summed](db::Query&) {
+            // Each group prints its own rows, selected by its key, whether
+            // the template or the report links master and detail.
+            data.RelacaoImpressao(master);
             // The group's partial sums, for its footer.
             partial->assign(size_t(summed.size()), 0.0);
             if (lines.isOpen())
@@ -345,6 +346,10 @@ GenericContext genericContext(TMenuRelatorio& centre)
         auto* e = centre.findChild<QLineEdit*>(QString::fromLatin1(name));
         return e ? e->displayText() : QString();
     };
+    // The ABC curves' classes, as typed.
+    ctx.abcA = boxText("A");
+    ctx.abcB = boxText("B");
+    ctx.abcC = boxText("C");
     ctx.inicioFinanceiro = boxText("InicioGerarFinanceiro");
     ctx.fimFinanceiro = boxText("FimGerarFinanceiro");
     ctx.inicioVendas = boxText("InicioGerarVendas");
@@ -411,7 +416,7 @@ void ImpressaoGenerica(TMenuRelatorio& centre, const QString& titulo, const QStr
         ui::quietAbort();
     }
     centre.lastGeneric = r;
-    printing::PreVisualizaNovo(&centre, r, u"V"_s, {}, {}, nullptr, &centre.hub());
+    showReport(&centre, r, u"V"_s, &centre.hub());
 }
 
 } // namespace reports::internal

@@ -114,6 +114,9 @@ struct GenericSheet {
     std::vector<FooterItem> footer;
     QString detailField;           // MbDetalhada
     double dataFontSize = 0;
+    // "2N": the template links its groups to their rows itself, and sets
+    // its group footer in size 9; false where the report links them (the
+    // rows of each group are its own either way).
     bool scrollHooks = true;
     bool shading = true;
     bool groupPageBreak = false;

@@ -47,7 +47,10 @@ namespace reports::internal {
 QChart* buildChart(const ChartPlan& plan, bool marks)
 {
     auto* chart = new QChart;
-    chart->setTitle(plan.subtitle.isEmpty() ? plan.title : plan.title + u"<br>"_s + plan.subtitle);
+    // The title's two lines are plain text: "(Pagamento <= 31/03/26)" is
+    // no markup of the chart's.
+    chart->setTitle(plan.subtitle.isEmpty() ? plan.title.toHtmlEscaped()
+                                            : plan.title.toHtmlEscaped() + u"<br>"_s + plan.subtitle.toHtmlEscaped());
     QLinearGradient back(0, 1, 0, 0);
     back.setCoordinateMode(QGradient::ObjectBoundingMode);
     back.setColorAt(0, Qt::yellow);

@@ -596,7 +596,7 @@ void TGraficos::ImprimirCPR()
     }
     form.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastPrint = form.build();
-    showReport(this, lastPrint, u"V"_s);
+    showReport(this, lastPrint, u"V"_s, &hub_);
 }
 
 void TGraficos::ImprimirEstoque()
@@ -666,11 +666,16 @@ void TGraficos::ImprimirEstoque()
                               + u" - (Emissão: "_s + QDate::currentDate().toString(u"dd/MM/yy"_s) + u")"_s;
         form = grafico02(shown_, marks, title, u"Custo Secundário"_s, extrate_);
     } else {
-        form = grafico01(shown_, marks, t);
+        // On paper a value series is the gross receipts.
+        ChartPlan printed = shown_;
+        const bool quantity = c<QRadioButton>(u"CkQtde"_s) && c<QRadioButton>(u"CkQtde"_s)->isChecked();
+        if ((kind == u"Movimento por Dia"_s || kind == u"Movimento no Ano por Mês"_s) && !printed.series.isEmpty())
+            printed.series[0].first = quantity ? u"Qtde"_s : u"Receita Bruta"_s;
+        form = grafico01(printed, marks, t);
     }
     form.company = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     lastPrint = form.build();
-    showReport(this, lastPrint, u"V"_s);
+    showReport(this, lastPrint, u"V"_s, &hub_);
 }
 
 } // namespace reports::internal

@@ -1,4 +1,5 @@
 #include "reports/groupmovement.h"
+#include "reports/output.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -88,7 +89,7 @@ void MovimentoGrupo(TMenuRelatorio& centre)
     TRelArquivos& data = centre.data();
     data.open(u"TotPri"_s);
     if (db::Query* rows = data.dataset(u"TotPri"_s))
-        rows->open(data.sqlOf(u"TotPri"_s) + u" order by CustoPrincipal"_s);
+        rows->open(data.sqlOf(u"TotPri"_s, u"CustoPrincipal"_s));
     data.open(u"Custos"_s);
 
     // One band per group with its subgroups, the grand totals at the end.
@@ -135,7 +136,7 @@ void MovimentoGrupo(TMenuRelatorio& centre)
     centre.DuracaoRelatorio();
     auto report = f.build(hub.ZivaraRede);
     centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    showReport(&centre, report, u"V"_s, &hub);
     centre.Restaurar();
 }
 

@@ -168,7 +168,8 @@ QString RelInventarioGerencial(TMenuRelatorio& centre, const QString& origem)
                                            ? inventario->fieldByName(u"Empresa"_s).asString()
                                            : QString(),
                                   boxText(centre, u"FimMovimento"_s));
-        auto form = inventarioFiscal(*inventario, {}, true);
+        // Alternate lines shaded only with the workstation's "ImprimeAmarelo".
+        auto form = inventarioFiscal(*inventario, {}, shell::cfg::isOn(hub, shell::cfg::localOption::ImprimeAmarelo));
         form->subtitle = header.secundario;
         form->thirdTitle = header.terciario;
         centre.lastGeneric = form;

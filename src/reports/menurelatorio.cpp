@@ -330,7 +330,10 @@ void TMenuRelatorio::buildStockTab(QWidget* tab)
         Column{CbSelecao, GrupoAbc, CbOutros, Stretch{}}}
         .attachTo(tab);
 
-    connect(TipoRelatorioEstoque, &QListWidget::currentRowChanged, this,
+    // The panel follows the selection, which a click changes after the
+    // current row and a key before it: by mouse or key alike the panel is
+    // the chosen title's.
+    connect(TipoRelatorioEstoque, &QListWidget::itemSelectionChanged, this,
             ui::guarded([this] { TipoRelatorioEstoqueClickCheck(TipoRelatorioEstoque); }));
     TipoRelatorioEstoque->installEventFilter(this);
 }
@@ -353,6 +356,9 @@ void TMenuRelatorio::loadCompanies()
             item->setCheckState(Qt::Checked);
             baixa->addItem(q.textOf(u"DESCRICAO"_s));
         }
+    // No write-off company until one is chosen: a company taken by default
+    // would leave the other companies' exits out of the movement reports.
+    baixa->setCurrentIndex(-1);
 }
 
 void TMenuRelatorio::DefineForm()
@@ -378,6 +384,21 @@ void TMenuRelatorio::DefineForm()
         for (q.first(); !q.eof(); q.next())
             forma->addItem(q.textOf(u"descricao"_s));
         forma->setCurrentIndex(-1);
+    }
+    // The product's Extra 1 under its configured name, and the customer
+    // types: lists a user picks from, a blank first for none.
+    if (const QString extra = shell::cfg::get(hub_.settings, shell::cfg::NomeExtra1).trimmed(); !extra.isEmpty())
+        c<QLabel>(u"LbExtra1"_s)->setText(extra);
+    const std::pair<const char16_t*, const char16_t*> lists[] = {
+        {u"CbExtra1", u"select distinct Descricao from extra1 where coalesce(Descricao,'')<>'' order by Descricao"},
+        {u"CbTipoCliente", u"select distinct Tipo from tipocli where coalesce(Tipo,'')<>'' order by Tipo"}};
+    for (const auto& [name, sql] : lists) {
+        auto* box = c<QComboBox>(QString::fromUtf16(name));
+        box->clear();
+        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, QString::fromUtf16(sql), false))
+            for (q.first(); !q.eof(); q.next())
+                box->addItem(q.field(0).asString());
+        box->setCurrentIndex(-1);
     }
     SigaRelatorio->setEnabled(true);
 }
@@ -409,8 +430,8 @@ void TMenuRelatorio::applyRights()
 
 QString TMenuRelatorio::selectedTitle() const
 {
-    const QListWidgetItem* item = TipoRelatorioEstoque->currentItem();
-    return item && item->isSelected() ? item->text() : QString();
+    const QList<QListWidgetItem*> selected = TipoRelatorioEstoque->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
 void TMenuRelatorio::SigaRelatorioClick()

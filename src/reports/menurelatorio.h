@@ -78,6 +78,9 @@ public:
     const StockFilter& filter() const { return filter_; }
     // A report that builds its own caption (no stock filter) sets it here.
     void setFilterCaption(const QString& caption) { filter_.textoFiltro = caption; }
+    // A report that narrows the customers further (by their seller) records
+    // the condition it read, for the audit line.
+    void setCustomerCondition(const QString& condition) { filter_.whereCliente = condition; }
     QString FiltroFinanceiro;
     QString FiltroClienteFinanceiro;
     bool PesoEstoque = false;

@@ -6,9 +6,22 @@ using namespace Qt::StringLiterals;
 
 namespace reports::internal {
 
-void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, const QString& mode)
+namespace {
+
+std::shared_ptr<report::BandedReport>& lastShown()
 {
-    printing::PreVisualizaNovo(owner, std::move(report), mode);
+    static std::shared_ptr<report::BandedReport> report;
+    return report;
 }
+
+} // namespace
+
+void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, const QString& mode, shell::HubContext* hub)
+{
+    lastShown() = report;
+    printing::PreVisualizaNovo(owner, std::move(report), mode, {}, {}, nullptr, hub);
+}
+
+std::shared_ptr<report::BandedReport> lastShownReport() { return lastShown(); }
 
 } // namespace reports::internal

@@ -1,5 +1,6 @@
 #pragma once
-// How a report of the centre reaches paper: shown in the preview or printed.
+// How a report of the centre and of the chart screen reaches paper: shown
+// in the preview or printed, every one through here.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -18,7 +19,12 @@ class HubContext;
 
 namespace reports::internal {
 
-// Shows a laid-out report in the preview ("V") or prints it ("P").
-void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, const QString& mode);
+// Shows a laid-out report in the preview ("V") or prints it ("P"); with the
+// hub the preview numbers its pages into NotaFim and offers its e-mail.
+void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, const QString& mode,
+                shell::HubContext* hub = nullptr);
+
+// The report shown last (null before the first), as its text is read back.
+std::shared_ptr<report::BandedReport> lastShownReport();
 
 } // namespace reports::internal

@@ -120,9 +120,9 @@ void fillPartyMovement(shell::HubContext& hub, RunTables& run, const PartySelect
     // The grouped lines, each under its party.
     const QString keys = partyLineKeys(grouping, model, sel.pricePerLot);
     sql.ExecNetworkSql(u"insert into "_s + moviment
-                       + u" (Codigo,CodigoFornecedor,NF,Data,Documento,Empresa,QtdeEntrada,TotalVenda,Descricao,Nome) "
+                       + u" (Codigo,CodigoFornecedor,NF,Data,Documento,Empresa,QtdeEntrada,TotalVenda,Descricao,Nome,Tipo) "
                          u"select min(Codigo),min(CodigoFornecedor),min(NF),min(Data),min(Numero),min(Empresa),sum(Qtde),"
-                         u"sum(Total),left(Party,70),left(min(Descricao),60) from "_s
+                         u"sum(Total),left(Party,70),left(min(Descricao),60),left(min(Lote),10) from "_s
                        + lines + u" group by "_s + keys + u" order by Party,Codigo"_s);
     sql.ExecNetworkSql(u"update "_s + moviment + u" set TotalCustoMedio=TotalVenda/QtdeEntrada where QtdeEntrada>0"_s);
     // A product name the lines lack comes from the register.
@@ -144,10 +144,28 @@ void fillPartyMovement(shell::HubContext& hub, RunTables& run, const PartySelect
         sql.ExecNetworkSql(u"update "_s + movitot + u" m join (select sum(ValorSaida) as g from "_s + movitot
                            + u") t set m.Minimo=if(t.g<>0,m.ValorSaida/t.g*100,0)"_s);
     }
-    if (grouping == PartyGrouping::Cliente && model == PartyModel::Analitico)
+    if (grouping == PartyGrouping::Cliente && model == PartyModel::Analitico) {
         sql.ExecNetworkSql(u"update "_s + movitot
                            + u" m join (select Fantasia,min(FoneComercial) as fone from cliente group by Fantasia) c on "
                              u"c.Fantasia=m.Descricao set m.Grupo=left(c.fone,30)"_s);
+        // The validity of what was sold: with the purchase price it takes the
+        // code column (found by serial, else by lot, whose number then takes
+        // the serial's column); otherwise it follows the product's name.
+        const QString validity = u"(select NumeroSerie,Lote,min(Validade) as Validade from validade group by NumeroSerie,Lote)"_s;
+        if (sel.pricePerLot) {
+            sql.ExecNetworkSql(u"update "_s + moviment + u" m join "_s + validity
+                               + u" v on v.NumeroSerie=m.CodigoFornecedor set m.Codigo=date_format(v.Validade,'%d/%m/%y') "
+                                 u"where coalesce(m.CodigoFornecedor,'')<>''"_s);
+            sql.ExecNetworkSql(u"update "_s + moviment + u" m join "_s + validity
+                               + u" v on v.Lote=m.Tipo set m.Codigo=date_format(v.Validade,'%d/%m/%y'),"
+                                 u"m.CodigoFornecedor=v.Lote where coalesce(m.CodigoFornecedor,'')='' and coalesce(m.Tipo,'')<>''"_s);
+            sql.ExecNetworkSql(u"update "_s + moviment + u" set Codigo='' where coalesce(CodigoFornecedor,'')=''"_s);
+        } else {
+            sql.ExecNetworkSql(u"update "_s + moviment + u" m join "_s + validity
+                               + u" v on v.NumeroSerie=m.CodigoFornecedor set m.Nome=left(concat(m.Nome,' Vl=',"
+                                 u"date_format(v.Validade,'%d/%m/%y')),60) where coalesce(m.CodigoFornecedor,'')<>''"_s);
+        }
+    }
 }
 
 namespace {
@@ -174,7 +192,7 @@ PartyModel partyModelOf(const TMenuRelatorio& centre)
 }
 
 // The party form: each party's lines under its name, its totals after them.
-void printPartyForm(TMenuRelatorio& centre, const QString& title, const QString& partyCaption, bool noPrices,
+void printPartyForm(TMenuRelatorio& centre, const QString& title, const ClienteAnaliticoStyle& style,
                     const QString& subtitle)
 {
     shell::HubContext& hub = centre.hub();
@@ -188,7 +206,7 @@ void printPartyForm(TMenuRelatorio& centre, const QString& title, const QString&
                    + db::quote(totals->textOf(u"Descricao"_s)) + order);
         parties.push_back({FormRow::of(*totals), rowsOf(&lines)});
     }
-    LineForm f = clienteAnalitico(parties, stockFormShading(hub), noPrices, partyCaption);
+    LineForm f = clienteAnalitico(parties, stockFormShading(hub), style);
     f.title = title;
     centre.DuracaoRelatorio();
     previewStockForm(centre, f, subtitle);
@@ -237,8 +255,14 @@ void runPartyMovement(TMenuRelatorio& centre, PartyGrouping grouping, const QStr
     const QString caption = grouping == PartyGrouping::Fornecedor ? word
                             : grouping == PartyGrouping::Cliente  ? u"Cliente"_s
                                                                   : u"Vendedor"_s;
-    printPartyForm(centre, title, caption,
-                   checkedItemsOf(centre, u"CbEstilo"_s).contains(u"Sem Preço"_s), subtitle);
+    const QStringList estilo = checkedItemsOf(centre, u"CbEstilo"_s);
+    ClienteAnaliticoStyle style;
+    style.semPreco = estilo.contains(u"Sem Preço"_s);
+    style.precoCompra = analytic && grouping == PartyGrouping::Cliente && sel.pricePerLot;
+    style.pularPagina = estilo.contains(u"Pular Pagina por Cliente"_s);
+    style.sintetico = grouping == PartyGrouping::Cliente && model == PartyModel::Sintetico;
+    style.partyCaption = caption;
+    printPartyForm(centre, title, style, subtitle);
     centre.Restaurar();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
+#include "reports/output.h"
 #include "reports/financeforms.h"
 #include "reports/menurelatorio.h"
 #include "reports/productmovement.h"
@@ -309,7 +310,7 @@ void RelMovimentoProdutoAnalitico(TMenuRelatorio& centre)
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     auto report = form.build();
     centre.lastGeneric = report;
-    printing::PreVisualizaNovo(&centre, report, u"V"_s, {}, {}, nullptr, &hub);
+    showReport(&centre, report, u"V"_s, &hub);
     centre.Restaurar();
 }
 

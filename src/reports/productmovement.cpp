@@ -1,4 +1,5 @@
 #include "reports/productmovement.h"
+#include "reports/output.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -323,6 +324,7 @@ void RelMovimentoProdutoSuperSintetico(TMenuRelatorio& centre)
     if (!lines.isEmpty())
         fillSuperSynthetic(hub, moviment, lines);
     centre.data().open(u"Moviment"_s);
+    centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, u"Movimentação de Produtos Super Sintética"_s, u"1N"_s);
     centre.Restaurar();
 }
@@ -356,7 +358,7 @@ void RelMovimentoProdutoSintetico(TMenuRelatorio& centre)
     auto form = movimentacaoSintetica(hub, centre, ticked, saldo);
     centre.DuracaoRelatorio();
     centre.lastGeneric = form;
-    printing::PreVisualizaNovo(&centre, form, u"V"_s, {}, {}, nullptr, &hub);
+    showReport(&centre, form, u"V"_s, &hub);
     centre.Restaurar();
 }
 

@@ -2,6 +2,7 @@
 #include "data/genericodb.h"
 #include "platform/db/sqltext.h"
 #include "reports/runtables.h"
+#include "reports/selectsql.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -18,51 +19,52 @@ namespace {
 
 struct DatasetDef {
     const char* name;
-    const char* sql;
+    const char* table;      // the table read, or empty for the work table
+    const char* order;      // the design order, or empty
     const char* workTable;
 };
 
 // The network side.
 const DatasetDef networkSets[] = {
-    {"Cliente", "select * from cliente order by fantasia", ""},
-    {"Estoque", "select * from estoque", ""},
-    {"Fornec", "select * from fornec order by fantasia", ""},
-    {"Vendedor", "select * from vendedor order by nome", ""},
-    {"RecPag", "select * from recpag", ""},
-    {"Movimento", "select * from venda", ""},
-    {"Detalhe", "select * from prodthst", ""},
-    {"Grupo", "select * from grupo order by descricao", ""},
-    {"SubGrupo", "select * from subgrupo order by descricao", ""},
-    {"TipoCli", "select * from tipocli", ""},
-    {"Principal", "select * from ccustop order by descricao", ""},
-    {"Secundario", "select * from ccustos order by descricao", ""},
-    {"Tributo", "select * from tributo", ""},
-    {"Serie", "select * from serie", ""},
-    {"SerieCp", "select * from seriecp", ""},
-    {"Validade", "select * from validade", ""},
+    {"Cliente", "cliente", "fantasia", ""},
+    {"Estoque", "estoque", "", ""},
+    {"Fornec", "fornec", "fantasia", ""},
+    {"Vendedor", "vendedor", "nome", ""},
+    {"RecPag", "recpag", "", ""},
+    {"Movimento", "venda", "", ""},
+    {"Detalhe", "prodthst", "", ""},
+    {"Grupo", "grupo", "descricao", ""},
+    {"SubGrupo", "subgrupo", "descricao", ""},
+    {"TipoCli", "tipocli", "", ""},
+    {"Principal", "ccustop", "descricao", ""},
+    {"Secundario", "ccustos", "descricao", ""},
+    {"Tributo", "tributo", "", ""},
+    {"Serie", "serie", "", ""},
+    {"SerieCp", "seriecp", "", ""},
+    {"Validade", "validade", "", ""},
 };
 
 // The work tables.
 const DatasetDef scratchSets[] = {
-    {"MoviTot", "select * from %1", "movitot"},
-    {"Moviment", "select * from %1", "moviment"},
-    {"TotAnali", "select * from %1 order by vendedor", "totanali"},
-    {"Analitic", "select * from %1", "analitic"},
-    {"Sangria", "select * from %1", "sangria"},
-    {"ReceTmp", "select * from %1", "recetmp"},
-    {"FPagar", "select * from %1", "fpagar"},
-    {"RecPagTp", "select * from %1", "recpagtp"},
-    {"Master", "select * from %1 order by master", "master"},
-    {"TotPri", "select * from %1", "totpri"},
-    {"Custos", "select * from %1", "custos"},
-    {"Giro", "select * from %1 order by descricao", "giro"},
-    {"EntSint", "select * from %1", "entsint"},
-    {"Inventario", "select * from %1", "inventario"},
-    {"EmpresaV", "select * from empresav", ""},
-    {"EstoqueTmp", "select * from %1", "estoquetmp"},
-    {"Ultima", "select * from %1", "ultima"},
-    {"TotLucro", "select * from %1", "tabelatemp6"},
-    {"Lucro", "select * from %1", "tabelatemp5"},
+    {"MoviTot", "", "", "movitot"},
+    {"Moviment", "", "", "moviment"},
+    {"TotAnali", "", "vendedor", "totanali"},
+    {"Analitic", "", "", "analitic"},
+    {"Sangria", "", "", "sangria"},
+    {"ReceTmp", "", "", "recetmp"},
+    {"FPagar", "", "", "fpagar"},
+    {"RecPagTp", "", "", "recpagtp"},
+    {"Master", "", "master", "master"},
+    {"TotPri", "", "", "totpri"},
+    {"Custos", "", "", "custos"},
+    {"Giro", "", "descricao", "giro"},
+    {"EntSint", "", "", "entsint"},
+    {"Inventario", "", "", "inventario"},
+    {"EmpresaV", "empresav", "", ""},
+    {"EstoqueTmp", "", "", "estoquetmp"},
+    {"Ultima", "", "", "ultima"},
+    {"TotLucro", "", "", "tabelatemp6"},
+    {"Lucro", "", "", "tabelatemp5"},
 };
 
 // Amount columns of the work tables and ledger: shown as "#,##0.00".
@@ -87,13 +89,14 @@ TRelArquivos::TRelArquivos(shell::HubContext& hub, RunTables& run, QObject* pare
 {
     setObjectName(u"RelArquivos"_s);
     for (const DatasetDef& d : networkSets)
-        datasets_.push_back({QString::fromLatin1(d.name), QString::fromLatin1(d.sql), {}, false,
-                             std::make_unique<db::Query>(&hub_.ZivaraRede)});
+        datasets_.push_back({QString::fromLatin1(d.name), QString::fromLatin1(d.table), QString::fromLatin1(d.order), {},
+                             false, std::make_unique<db::Query>(&hub_.ZivaraRede)});
     // The work tables are the run's, in the network server's scratch
     // database: they are read on the network connection.
     for (const DatasetDef& d : scratchSets)
-        datasets_.push_back({QString::fromLatin1(d.name), QString::fromLatin1(d.sql), QString::fromLatin1(d.workTable),
-                             true, std::make_unique<db::Query>(d.workTable[0] ? &hub_.ZivaraRede : &hub_.Tmp)});
+        datasets_.push_back({QString::fromLatin1(d.name), QString::fromLatin1(d.table), QString::fromLatin1(d.order),
+                             QString::fromLatin1(d.workTable), true,
+                             std::make_unique<db::Query>(d.workTable[0] ? &hub_.ZivaraRede : &hub_.Tmp)});
 }
 
 TRelArquivos::~TRelArquivos() = default;
@@ -120,20 +123,35 @@ QStringList TRelArquivos::datasetNames() const
     return names;
 }
 
-QString TRelArquivos::sqlOf(const QString& name) const
+SelectSql TRelArquivos::selectOf(const QString& name) const
 {
     const Dataset* d = find(name);
     if (!d)
         return {};
-    return d->workTable.isEmpty() ? d->designSql : d->designSql.arg(run_.table(d->workTable));
+    SelectSql select;
+    select.from = d->workTable.isEmpty() ? d->table : run_.table(d->workTable);
+    select.orderBy = d->order;
+    return select;
 }
 
-bool TRelArquivos::open(const QString& name)
+QString TRelArquivos::sqlOf(const QString& name) const { return find(name) ? selectOf(name).text() : QString(); }
+
+QString TRelArquivos::sqlOf(const QString& name, const QString& order) const
+{
+    if (!find(name))
+        return {};
+    SelectSql select = selectOf(name);
+    if (!order.isEmpty())
+        select.orderBy = order;
+    return select.text();
+}
+
+bool TRelArquivos::open(const QString& name, const QString& order)
 {
     const Dataset* d = find(name);
     if (!d)
         return false;
-    return hub_.sql().OpenQueryRetrying(*d->query, *d->query->connection(), sqlOf(name), false);
+    return hub_.sql().OpenQueryRetrying(*d->query, *d->query->connection(), sqlOf(name, order), false);
 }
 
 QString TRelArquivos::displayFormat(const QString& dataset, const QString& field)
@@ -187,89 +205,90 @@ QString TRelArquivos::formatted(const QString& dataset, const QString& field) co
     return q->textOf(field);
 }
 
-QString TRelArquivos::detailSql(const QString& master) const
+TRelArquivos::Detail TRelArquivos::detailOf(const QString& master) const
 {
     const db::Query* m = dataset(master);
     if (!m || !m->isOpen() || m->isEmpty())
         return {};
-    const QString moviment = run_.table(u"moviment"_s);
+    // The group's rows: the detail table's rows whose key column holds the
+    // master row's key, in the order the title prints them.
+    const auto rows = [&](const QString& detail, const QString& column, const QString& masterField,
+                          const QString& order) {
+        Detail d{detail, selectOf(detail)};
+        d.select.andWhere(column + u"="_s + db::quote(m->textOf(masterField)));
+        d.select.orderBy = order;
+        return d;
+    };
     const QString m_ = master.toLower();
     if (m_ == u"movitot"_s) {
         if (title == u"Movimentação de Produtos"_s && analytic)
-            return u"select * from "_s + moviment + u" where codigo="_s + db::quote(m->textOf(u"Codigo"_s))
-                   + u" order by "_s + shell::RemoveAccents(ordering);
+            return rows(u"Moviment"_s, u"codigo"_s, u"Codigo"_s, shell::RemoveAccents(ordering));
         if (title == u"Movimentação por Cliente"_s || title == u"Movimentação por Vendedor no Total"_s
-            || title == u"Movimentação por Vendedor no Produto"_s) {
-            QString order = u" order by Data"_s;
+            || title == u"Movimentação por Vendedor no Produto"_s || title == u"Fatura Cartão Fidelidade"_s) {
+            QString order = u"Data"_s;
             if (orderingVisible)
-                order = ordering == u"Descrição"_s ? u" order by Descricao,Nome,Data,Documento"_s
-                                                   : u" order by Descricao,codigo,Data"_s;
-            return u"Select * from "_s + moviment + u" where Descricao="_s + db::quote(m->textOf(u"DESCRICAO"_s)) + order;
+                order = ordering == u"Descrição"_s ? u"Descricao,Nome,Data,Documento"_s : u"Descricao,codigo,Data"_s;
+            if (title == u"Fatura Cartão Fidelidade"_s)
+                order = u"Data"_s;
+            return rows(u"Moviment"_s, u"Descricao"_s, u"DESCRICAO"_s, order);
         }
         if (title == u"Comparativo de Venda por Grupo"_s)
-            return u"Select * from "_s + moviment + u" where Grupo="_s + db::quote(m->textOf(u"DESCRICAO"_s))
-                   + u" order by Nome,Descricao"_s;
-        if (title == u"Fatura Cartão Fidelidade"_s)
-            return u"select * from "_s + moviment + u" where Descricao="_s + db::quote(m->textOf(u"Descricao"_s))
-                   + u" order by Data"_s;
+            return rows(u"Moviment"_s, u"Grupo"_s, u"DESCRICAO"_s, u"Nome,Descricao"_s);
         if (title == u"Análise de Vendas entre Empresas"_s)
-            return u"select * from "_s + moviment + u" where Grupo="_s + db::quote(m->textOf(u"Grupo"_s))
-                   + u" order by Descricao,Empresa"_s;
+            return rows(u"Moviment"_s, u"Grupo"_s, u"Grupo"_s, u"Descricao,Empresa"_s);
         if (title == u"Apuração de Tributos por Produto"_s)
-            return u"select * from "_s + moviment + u" where codigo="_s + db::quote(m->textOf(u"Codigo"_s));
+            return rows(u"Moviment"_s, u"codigo"_s, u"Codigo"_s, u"Codigo"_s);
+        // Each product without exits lists its own documents.
+        if (title == u"Produtos sem Saída"_s)
+            return rows(u"Moviment"_s, u"codigo"_s, u"Codigo"_s, u"Data"_s);
         return {};
     }
     if (m_ == u"custos"_s) {
-        const QString recetmp = run_.table(u"recetmp"_s);
         if (title == u"Principal / Secundário"_s || title == u"Pagamento de Funcionário"_s
             || title == u"Forma de Pagamento"_s)
-            return u"Select * from "_s + recetmp + u" where PrincipalSecundario="_s
-                   + db::quote(m->textOf(u"PrincipalSecundario"_s)) + u" order by Documento"_s;
-        return u"Select * from "_s + recetmp + u" where Data="_s
-               + shell::FormatSqlDate(m->fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s))
-               + u" order by Cliente,DataPagamento"_s;
+            return rows(u"ReceTmp"_s, u"PrincipalSecundario"_s, u"PrincipalSecundario"_s, u"Documento"_s);
+        Detail d{u"ReceTmp"_s, selectOf(u"ReceTmp"_s)};
+        d.select.andWhere(u"Data="_s
+                          + shell::FormatSqlDate(m->fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s)));
+        d.select.orderBy = u"Cliente,DataPagamento"_s;
+        return d;
     }
     if (m_ == u"recetmp"_s && title != u"Principal / Secundário"_s)
-        return u"Select * from "_s + run_.table(u"recpagtp"_s) + u" where Cliente="_s + db::quote(m->textOf(u"Cliente"_s))
-               + (title == u"Faixa de Data"_s && analytic ? u" order by Cliente,DataVencimento"_s : u" order by DataVencimento"_s);
+        return rows(u"RecPagTp"_s, u"Cliente"_s, u"Cliente"_s,
+                    title == u"Faixa de Data"_s && analytic ? u"Cliente,DataVencimento"_s : u"DataVencimento"_s);
     if (m_ == u"master"_s)
-        return u"Select * from "_s + run_.table(u"totpri"_s) + u" where Master="_s + db::quote(m->textOf(u"Master"_s))
-               + u" order by CustoPrincipal"_s;
+        return rows(u"TotPri"_s, u"Master"_s, u"Master"_s, u"CustoPrincipal"_s);
     if (m_ == u"totpri"_s)
-        return u"Select * from "_s + run_.table(u"custos"_s) + u" where CustoPrincipal="_s
-               + db::quote(m->textOf(u"CustoPrincipal"_s)) + u" order by CustoSecundario"_s;
+        return rows(u"Custos"_s, u"CustoPrincipal"_s, u"CustoPrincipal"_s, u"CustoSecundario"_s);
     if (m_ == u"sangria"_s)
-        return u"Select * from "_s + moviment + u" where Documento="_s + db::quote(m->textOf(u"Documento"_s))
-               + (title == u"Listagem Para Atualização de Preços"_s ? u" order by Descricao"_s : u" order by Codigo"_s);
+        return rows(u"Moviment"_s, u"Documento"_s, u"Documento"_s,
+                    title == u"Listagem Para Atualização de Preços"_s ? u"Descricao"_s : u"Codigo"_s);
     if (m_ == u"totanali"_s)
-        return u"select * from "_s + run_.table(u"analitic"_s) + u" where Vendedor="_s
-               + db::quote(m->textOf(u"VENDEDOR"_s))
-               + (title == u"Lucro por Empresa"_s && analytic ? u" order by placa"_s : u" order by DataVencimento"_s);
+        return rows(u"Analitic"_s, u"Vendedor"_s, u"VENDEDOR"_s,
+                    title == u"Lucro por Empresa"_s && analytic ? u"placa"_s : u"DataVencimento"_s);
     return {};
+}
+
+QString TRelArquivos::detailSql(const QString& master) const
+{
+    const Detail d = detailOf(master);
+    return d.dataset.isEmpty() ? QString() : d.select.text();
 }
 
 QString TRelArquivos::NumeroDocumento() { return data::moduleOf(hub_).NumeroDocumentoAnual(); }
 
 void TRelArquivos::RelacaoImpressao(const QString& master)
 {
-    const QString sql = detailSql(master);
-    if (sql.isEmpty())
+    const Detail d = detailOf(master);
+    if (d.dataset.isEmpty())
         return;
-    const QString m_ = master.toLower();
-    const QString detail = m_ == u"totpri"_s     ? u"Custos"_s
-                           : m_ == u"totanali"_s ? u"Analitic"_s
-                           : m_ == u"custos"_s   ? u"ReceTmp"_s
-                           : m_ == u"recetmp"_s  ? u"RecPagTp"_s
-                           : m_ == u"master"_s   ? u"TotPri"_s
-                                                 : u"Moviment"_s;
-    db::Query* q = dataset(detail);
-    hub_.sql().OpenQueryRetrying(*q, hub_.ZivaraRede, sql, false);
-    if (m_ == u"sangria"_s && title != u"Listagem Para Atualização de Preços"_s) {
-        const db::Query* s = dataset(master);
-        hub_.sql().OpenQueryRetrying(*dataset(u"ReceTmp"_s), hub_.ZivaraRede,
-                                     u"Select * from "_s + run_.table(u"recetmp"_s) + u" where CustoPrincipal="_s
-                                         + db::quote(s->textOf(u"Documento"_s)) + u" order by DataVencimento"_s,
-                                     false);
+    hub_.sql().OpenQueryRetrying(*dataset(d.dataset), hub_.ZivaraRede, d.select.text(), false);
+    if (master.compare(u"Sangria"_s, Qt::CaseInsensitive) == 0 && title != u"Listagem Para Atualização de Preços"_s) {
+        // A document's instalments beside its items.
+        Detail instalments{u"ReceTmp"_s, selectOf(u"ReceTmp"_s)};
+        instalments.select.andWhere(u"CustoPrincipal="_s + db::quote(dataset(master)->textOf(u"Documento"_s)));
+        instalments.select.orderBy = u"DataVencimento"_s;
+        hub_.sql().OpenQueryRetrying(*dataset(u"ReceTmp"_s), hub_.ZivaraRede, instalments.select.text(), false);
     }
 }
 

@@ -5,6 +5,7 @@
 // a master while it prints. Work tables are reached through the run's
 // tables, by their logical names.
 #include "platform/db/query.h"
+#include "reports/selectsql.h"
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -26,7 +27,8 @@ public:
 
     struct Dataset {
         QString name;          // "MoviTot"
-        QString designSql;     // the select the dataset is made with
+        QString table;         // the table it reads (none for a work table)
+        QString order;         // the order it is made with, or empty
         QString workTable;     // the logical work table it reads, or empty
         bool scratch = false;  // on the scratch side (a work table)
         std::unique_ptr<db::Query> query;
@@ -35,11 +37,15 @@ public:
     // The dataset of a name (any case); null when the module has none.
     db::Query* dataset(const QString& name) const;
     QStringList datasetNames() const;
-    // The dataset's select as the run reaches it: a work table's logical
-    // name replaced by the run's table.
+    // The dataset's select by its clauses, as the run reaches it: a work
+    // table's logical name replaced by the run's table.
+    SelectSql selectOf(const QString& name) const;
     QString sqlOf(const QString& name) const;
+    // The same in another order (its own when `order` is empty): the order
+    // replaces the design's, never follows it.
+    QString sqlOf(const QString& name, const QString& order) const;
     // Opens the dataset on its select; false when it could not be opened.
-    bool open(const QString& name);
+    bool open(const QString& name, const QString& order = {});
 
     // The display format of a field of a dataset ("#,##0.00" for amounts,
     // "dd/mm/yy" for dates), empty when it shows as it stands.
@@ -61,8 +67,14 @@ public:
     bool orderingVisible = true;
     QString tabelaTemp5;
 
-    // The detail select for the current row of a master dataset, or empty
-    // when that master has no detail under this title.
+    // The detail of the current row of a master dataset: the dataset it
+    // reopens and its select, the group's own rows by the group's key (no
+    // dataset when that master has no detail under this title).
+    struct Detail {
+        QString dataset;
+        SelectSql select;
+    };
+    Detail detailOf(const QString& master) const;
     QString detailSql(const QString& master) const;
     // The next yearly "DC-" document number of the commission postings.
     QString NumeroDocumento();

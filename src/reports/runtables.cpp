@@ -49,11 +49,14 @@ QString RunTables::draw(const QString& logical)
     }
     // The name is drawn free in the network database; the run's tables
     // live in its scratch database, so it must be free there too.
-    for (;;) {
+    // A scratch database the server cannot reach answers "exists" for every
+    // name: the draw gives up rather than draw for ever.
+    for (int tries = 0; tries < 100; ++tries) {
         const QString name = hub_.sql().NewTempTableName();
         if (!hub_.sql().TableExists(hub_.ZivaraRede, u"select * from "_s + hub_.scratchQualifier() + name + u" limit 0,0"_s))
             return name;
     }
+    return {};
 }
 
 QString RunTables::create(const QString& logical)
@@ -62,6 +65,8 @@ QString RunTables::create(const QString& logical)
     if (!def)
         return {};
     const QString name = draw(logical);
+    if (name.isEmpty())
+        return {};
     const QString sql = u"create table "_s + hub_.scratchQualifier() + name + u" ("_s + columnsOf(*def)
                         + u") ENGINE=MyISAM"_s;
     if (!hub_.sql().ExecNetworkSql(sql))
@@ -73,7 +78,7 @@ QString RunTables::create(const QString& logical)
 QString RunTables::createAs(const QString& logical, const QString& select)
 {
     const QString name = draw(logical);
-    if (!hub_.sql().ExecNetworkSql(u"create table "_s + hub_.scratchQualifier() + name + u" ENGINE=MyISAM "_s + select))
+    if (name.isEmpty() || !hub_.sql().ExecNetworkSql(u"create table "_s + hub_.scratchQualifier() + name + u" ENGINE=MyISAM "_s + select))
         return {};
     names_.insert(logical.toLower(), name);
     return hub_.scratchQualifier() + name;

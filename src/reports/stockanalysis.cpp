@@ -1,4 +1,5 @@
 #include "reports/stockanalysis.h"
+#include "reports/output.h"
 #include "platform/db/query.h"
 #include "printing/printing_api.h"
 #include "reports/financeforms.h"
@@ -68,7 +69,7 @@ void openDatasetOrdered(TMenuRelatorio& centre, const QString& dataset, const QS
     if (!rows)
         return;
     centre.hub().sql().OpenQueryRetrying(*rows, centre.hub().ZivaraRede,
-                                         data.sqlOf(dataset) + (order.isEmpty() ? QString() : u" order by "_s + order),
+                                         data.sqlOf(dataset, order),
                                          true);
 }
 
@@ -89,7 +90,7 @@ void previewStockForm(TMenuRelatorio& centre, LineForm& form, const QString& sub
     form.subtitle = subtitle;
     form.company = shell::cfg::get(hub.settings, shell::cfg::NomeEmpresa);
     centre.lastGeneric = form.build();
-    printing::PreVisualizaNovo(&centre, centre.lastGeneric, u"V"_s, {}, {}, nullptr, &hub);
+    showReport(&centre, centre.lastGeneric, u"V"_s, &hub);
 }
 
 void registerStockAnalysisReports()

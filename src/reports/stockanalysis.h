@@ -74,6 +74,9 @@ struct CustomerSelection {
     QString seller;         // the seller box
     bool sellerVariant = false;  // also `VendedorAdicional`, production orders
 };
+// The customers' condition with the seller's own: what the lists read and
+// the audit line records.
+QString customerCondition(const CustomerSelection& sel);
 // `analitic`: the filtered customers without a document in the period.
 void fillCustomersNotBuying(shell::HubContext& hub, const QString& analitic, const CustomerSelection& sel);
 // `analitic`: the filtered customers with their last sale in the period.
@@ -143,12 +146,18 @@ void RelSugestaoCompraAnalitico(TMenuRelatorio& centre);
 struct AbcLimits {
     double a = 0, b = 0, c = 0;
 };
-// Classes a column of `sangria` into `target`: A at or above a, B below b,
-// C at or below c, applied in that order.
-void classifyAbc(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
-                 const AbcLimits& limits);
-// The limits as amounts: typed as they stand, or percentages of a total.
-AbcLimits abcLimits(const AbcLimits& typed, bool percentage, double grandTotal);
+// The value curve's classes of a column of `sangria`, written into
+// `target`: A at or above a, C at or below c, B between.
+void classifyByAmount(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
+                      const AbcLimits& limits);
+// The share curves' classes: the rows taken in descending order of the
+// column, a row is A while the share of the whole reached with it stays
+// within a % (the first row always), B within a + b %, C after it; a whole
+// of 0 leaves every row C.
+void classifyByShare(shell::HubContext& hub, const QString& sangria, const QString& column, const QString& target,
+                     const AbcLimits& shares);
+// Shares that do not add up to 100 % are refused with this message.
+QString abcSharesRefusal(const AbcLimits& shares);
 void fillCustomerAbc(shell::HubContext& hub, const QString& sangria, const QString& whereMovimento,
                      const QString& whereCliente, const AbcLimits& typed, bool percentage, bool withD);
 void fillProductAbc(shell::HubContext& hub, const QString& sangria, const QString& whereMovimento,

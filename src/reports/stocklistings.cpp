@@ -147,6 +147,7 @@ void RelVendaEntreEmpresa(TMenuRelatorio& centre)
     centre.setSteps(6, 6);
     openDatasetOrdered(centre, u"MoviTot"_s, u"Descricao"_s);
     LineForm f = vendaEntreEmpresa(groupsOf(centre.data(), u"MoviTot"_s, u"Moviment"_s), companySlots);
+    centre.DuracaoRelatorio();
     previewStockForm(centre, f, centre.filter().textoFiltro);
     centre.Restaurar();
 }

@@ -61,7 +61,7 @@ void openOrdered(TMenuRelatorio& centre, const QString& dataset, const QString& 
         return;
     shell::HubContext& hub = centre.hub();
     hub.sql().OpenQueryRetrying(*rows, *(rows->connection() ? rows->connection() : &hub.ZivaraRede),
-                                data.sqlOf(dataset) + u" order by "_s + order, true);
+                                data.sqlOf(dataset, order), true);
 }
 
 } // namespace
@@ -182,6 +182,8 @@ void RelMovimentoProdutoSemSaida(TMenuRelatorio& centre)
                              ticked(centre, u"CbEstoque"_s, u"Ordem de Serviço"_s));
     centre.setSteps(3, 8);
     openOrdered(centre, u"MoviTot"_s, u"codigo"_s);
+    // Every run leaves its audit line, with the conditions it read.
+    centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, u"Produtos sem Saída"_s, u"1N"_s);
     centre.Restaurar();
 }
@@ -201,6 +203,7 @@ void RelMovimentoDiario(TMenuRelatorio& centre)
     centre.setSteps(4, 8);
     fillDailyMovement(hub, movitot, code, start, end, empresa, opening);
     openOrdered(centre, u"MoviTot"_s, u"data"_s);
+    centre.DuracaoRelatorio();
     ImpressaoGenerica(centre, u"Movimentação diária"_s, u"1N"_s);
     centre.Restaurar();
 }

@@ -76,7 +76,6 @@ void registerScreens()
         MostrarListaProdutos(r.hub, r.args.value(0), r.args.value(1), r.args.value(2), r.args.value(3) == QLatin1String("S"),
                              r.parent);
     });
-    // The main menu's "&Estoque" hands its launch pattern alone.
     shell::Screens::registerOpener(stock::screens::TEstoqueCadastro, [](const shell::ScreenRequest& r) {
         internal::TEstoqueCadastro::Mostrar(r.hub, r.parent);
     });

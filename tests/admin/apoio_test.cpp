@@ -38,7 +38,7 @@ protected:
         delete hub;
         hub = nullptr;
     }
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString bmp() const { return hub->folder().file(QStringLiteral("bmp")); }
     static TestHub* hub;
 };

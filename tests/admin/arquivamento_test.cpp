@@ -3,7 +3,9 @@
 #include "hubtest.h"
 #include "admin/backup/arquivamento.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,9 +37,9 @@ protected:
         createHub(QStringLiteral("arq"));
         for (const char* t : {"recpag", "hstconta", "caixa", "caixahst", "venda", "vendadet", "movihst", "dethst", "os", "osdet",
                               "oshst", "osdethst"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         for (const QString& t : productionAndDental())
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
         serverExec(QStringLiteral("create table if not exists `%1`.empresav (recno int auto_increment primary key, documento varchar(60))")
                        .arg(tmp()));
         serverExec(QStringLiteral("delete from `%1`.empresav").arg(tmp()));
@@ -228,7 +230,7 @@ TEST_F(Arquivamento, RefusalsRunNothing)
     EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.endsWith(QStringLiteral("a data Fim está Incorreta, por favor Verifique.")));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.recpag").arg(base())), QStringLiteral("1"));
     screen.show();
-    keepPicture(screen.grab(), QStringLiteral("arquivamento.png"));
+    keepPicture(&screen, QStringLiteral("arquivamento.png"));
 }
 
 TEST_F(Arquivamento, ProductionOrdersMoveWithTheirRawMaterialsFirstAndComeBackWhole)

@@ -4,11 +4,14 @@
 #include "admin/admin_api.h"
 #include "admin/backup/backuparq.h"
 #include "admin/backup/dumps.h"
+#include "admin/backup/programtable.h"
 #include "platform/db/connection.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -17,7 +20,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <gtest/gtest.h>
 #include <thread>
 #include <utility>
@@ -29,27 +34,34 @@ using admin::internal::TBackupArq;
 
 namespace {
 
-// The rows a dump must carry unchanged: quotes, backslash and accents, NULL
-// and zero dates, and a picture with every byte value.
-const char* kRows = "insert into `%1`.%2 (codigo, descricao, validade, foto) values "
-                    "(1, 'D''Ávila \\\\ ção', '2024-03-05', 0x00ff27225c0d0a1a),"
-                    "(2, null, null, null),"
-                    "(3, 'linha\\nnova', '0000-00-00', '')";
-
-void makeTable(const QString& database, const QString& table)
-{
-    ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(database, table)));
-    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.%2 (recno int auto_increment primary key, codigo int, "
-                                          "descricao varchar(60), validade date, foto longblob) engine=InnoDB")
-                               .arg(database, table)));
-    ASSERT_TRUE(serverExec(QString::fromUtf8(kRows).arg(database, table)));
-}
+// The rows a dump must carry unchanged: quotes, backslash and accents, NULL,
+// numbers and a picture with every byte value; and how each table's rows
+// are shown.
+const std::map<QString, std::pair<const char*, const char*>> kRows = {
+    {QStringLiteral("grupo"),
+     {"insert into `%1`.grupo (recno, descricao, jpeg, margemlucro, imfast) values "
+      "(1, 'D''Ávila \\\\ ção', 0x00ff27225c0d0a1a, 1.5, 3), (2, null, null, null, null), (3, 'linha\\nnova', '', -2.25, 0)",
+      "concat_ws('|', recno, ifnull(descricao,'<null>'), ifnull(hex(jpeg),'<null>'), ifnull(margemlucro,'<null>'), "
+      "ifnull(imfast,'<null>'))"}},
+    {QStringLiteral("vendedorcom"),
+     {"insert into `%1`.vendedorcom (recno, codigo, nome, comper) values "
+      "(1, '1', 'D''Ávila \\\\ ção', 2.5), (2, null, null, null), (3, '3', 'linha\\nnova', 0)",
+      "concat_ws('|', recno, ifnull(codigo,'<null>'), ifnull(nome,'<null>'), ifnull(comper,'<null>'))"}},
+};
 
 QStringList rowsOf(const QString& database, const QString& table)
 {
-    return serverRows(QStringLiteral("select concat_ws('|', recno, codigo, ifnull(descricao,'<null>'), ifnull(validade,'<null>'), "
-                                     "ifnull(hex(foto),'<null>')) x from `%1`.%2 order by recno")
-                          .arg(database, table));
+    return serverRows(QStringLiteral("select %3 x from `%1`.%2 order by recno")
+                          .arg(database, table, QString::fromUtf8(kRows.at(table).second)));
+}
+
+// A table of no definition of the program's, with a row.
+void plainTable(const QString& database, const QString& table)
+{
+    ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(database, table)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.%2 (recno int auto_increment primary key, codigo int) engine=InnoDB")
+                               .arg(database, table)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.%2 (codigo) values (1)").arg(database, table)));
 }
 
 // The table's definition as the server shows it.
@@ -84,21 +96,29 @@ protected:
         serverExec(QStringLiteral("create table if not exists `%1`.lg032024 (recno int auto_increment primary key, Sistema varchar(20), "
                                   "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
                        .arg(base()));
-        hub().RebuildTable(QStringLiteral("configgrl"), false);
+        hub().schema().RebuildTable(QStringLiteral("configgrl"), false);
     }
     void SetUp() override
     {
         hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("05/03/2024"));
         hub().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("05/03/2024 10:30"));
         hub().setSetting(QStringLiteral("IpServidor"), QString());
-        makeTable(base(), QStringLiteral("estoque"));
-        makeTable(base(), QStringLiteral("vendedorcom"));
-        serverExec(QStringLiteral("drop table if exists `%1`.grupo").arg(base()));
-        serverExec(QStringLiteral("create table `%1`.grupo (recno int primary key)").arg(base()));
+        makeTable(QStringLiteral("grupo"));
+        makeTable(QStringLiteral("vendedorcom"));
+        serverExec(QStringLiteral("drop table if exists `%1`.subgrupo").arg(base()));
+        serverExec(QStringLiteral("create table `%1`.subgrupo (recno int primary key)").arg(base()));
         QDir(folder().file(QStringLiteral("backup"))).removeRecursively();
         admin::internal::useDumpProgram() = true;
     }
     QString day() const { return folder().file(QStringLiteral("backup/20240305/")); }
+    // A table of the program, made as the program makes it, with its rows.
+    static void makeTable(const QString& table)
+    {
+        ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), table)));
+        hub().schema().forgetSchemaCache();
+        hub().schema().RebuildTable(table, false);
+        ASSERT_TRUE(serverExec(QString::fromUtf8(kRows.at(table).first).arg(base())));
+    }
 };
 
 TEST(BackupCatalogue, LinesLocationsAndMonthlyLogs)
@@ -253,54 +273,128 @@ TEST(BackupDump, ChecksAcceptOnlyWhatATableDumpHolds)
         {"SELECT * FROM mysql.user INTO OUTFILE '/tmp/x'", false},
         {"/*!50000 DROP DATABASE alvo */", false},
         {"DELETE FROM `estoque`", false},
+        // The server reads on past a nested comment's end; the reader must not stop at it.
+        {"/*M!999999 /* */ INSERT INTO `estoque` VALUES (' */ DROP TABLE x; -- ') */", false},
+        // Rows the strict reader does not take.
+        {"INSERT INTO `estoque` VALUES (1,2,3,4,5,6),(7)", false},
+        {"INSERT INTO `estoque` VALUES (0x123,1,2,3,4,5)", false},
+        {"INSERT INTO `estoque` VALUES (_latin1'x',1,2,3,4,5)", false},
+        {"INSERT INTO `estoque` (a,b) VALUES (1,2,3)", false},
     };
     for (const auto& c : cases) {
         QString error;
-        EXPECT_EQ(admin::internal::checkDump(QByteArray(c.statement) + ";\n", QStringLiteral("estoque"), error), c.accepted)
-            << c.statement << " " << qPrintable(error);
+        // Each after the table's definition, which a dump gives before its rows.
+        const QByteArray dump = "CREATE TABLE `estoque` (a int, b int, c int, d int, e int, f int);\n" + QByteArray(c.statement) + ";\n";
+        EXPECT_EQ(admin::internal::checkDump(dump, QStringLiteral("estoque"), error), c.accepted) << c.statement << " " << qPrintable(error);
+    }
+    // Rows without a definition to name their columns are none.
+    QString error;
+    EXPECT_FALSE(admin::internal::checkDump("INSERT INTO `estoque` VALUES (1);\n", QStringLiteral("estoque"), error));
+}
+
+// The values of a row are literals, read as the server reads them, and
+// handed on as values: texts with their escapes undone, numbers as
+// written, bytes as bytes.
+TEST(BackupDump, RowsAreLiteralValuesReadExactly)
+{
+    using admin::internal::DumpRow;
+    const auto shown = [](const DumpRow& row) {
+        QStringList out;
+        for (const db::BoundValue& v : row)
+            out << (v.kind == db::BoundValue::Null ? QStringLiteral("NULL")
+                    : v.kind == db::BoundValue::Bytes ? QStringLiteral("x") + QString::fromLatin1(v.bytes.toHex())
+                                                      : QString::fromUtf8(v.bytes).replace(QLatin1Char('\0'), QStringLiteral("<0>")));
+        return out.join(QLatin1Char('|'));
+    };
+    admin::internal::SqlReading plain, noEscapes, latin1;
+    noEscapes.noBackslashEscapes = true;
+    latin1.charset = "latin1";
+    const struct {
+        const char* label;
+        QByteArray statement;
+        admin::internal::SqlReading reading;
+        const char* columns;
+        const char* rows;  // empty: refused
+    } cases[] = {
+        {"texts", "INSERT INTO `t` VALUES ('a\\'b\\\\c\\0d\\%','it''s',\"dq\",'Ávila')", plain, "", "a'b\\c<0>d\\%|it's|dq|Ávila"},
+        {"numbers and words", "INSERT INTO t VALUES (-1.5e-3, - 2, NULL, TRUE, false, 12)", plain, "", "-1.5e-3|-2|NULL|1|0|12"},
+        {"bytes and bits", "INSERT INTO t VALUES (0x00FF, X'41', _binary 'x', b'101', 0b11)", plain, "", "x00ff|x41|x78|5|3"},
+        {"columns named, two rows", "INSERT INTO t (`a`, B) VALUES (1,'x'),(2,NULL)", plain, "a,b", "1|x;2|NULL"},
+        {"without backslash escapes", "INSERT INTO t VALUES ('a\\')", noEscapes, "", "a\\"},
+        {"a comment among the values", "INSERT INTO t VALUES (1)/* x */", plain, "", ""},
+        {"a function", "INSERT INTO t VALUES (upper('a'))", plain, "", ""},
+        {"a variable", "INSERT INTO t VALUES (@x)", plain, "", ""},
+        {"texts side by side", "INSERT INTO t VALUES ('a' 'b')", plain, "", ""},
+        {"rows of other widths", "INSERT INTO t VALUES (1,2),(3)", plain, "", ""},
+        {"half a byte", "INSERT INTO t VALUES (X'414')", plain, "", ""},
+        {"a text never closed", "INSERT INTO t VALUES ('a)", plain, "", ""},
+        {"another character set", "INSERT INTO t VALUES ('a')", latin1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QStringList columns;
+        std::vector<DumpRow> rows;
+        QString why;
+        const bool read = admin::internal::readInsertRows(c.statement, c.reading, columns, rows, why);
+        EXPECT_EQ(read, *c.rows != 0) << qPrintable(why);
+        if (!read || !*c.rows)
+            continue;
+        QStringList got;
+        for (const DumpRow& r : rows)
+            got << shown(r);
+        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromUtf8(c.rows));
+        EXPECT_EQ(columns.join(QLatin1Char(',')), QString::fromLatin1(c.columns));
     }
 }
 
-// Both ways of dumping give the same rows in an empty database.
-TEST_F(Backup, DumpsLoadIntoAnEmptyDatabaseWithTheSameRows)
+// Both ways of dumping give the same rows, loaded into a table made from
+// the program's definition, every value bound.
+TEST_F(Backup, DumpsLoadIntoTheProgramsTableWithTheSameRows)
 {
     const QString empty = base() + QStringLiteral("vazio");
+    const auto definition = admin::internal::programTable(QStringLiteral("grupo"), admin::internal::TableHome::Network);
+    ASSERT_TRUE(definition);
     for (bool program : {true, false}) {
         SCOPED_TRACE(program ? "mariadb-dump" : "select");
         ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists `%1`").arg(empty)));
         ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(empty)));
+        ASSERT_TRUE(serverExec(admin::internal::programTableStatement(hub().schema(), *definition,
+                                                                      QStringLiteral("`%1`.`grupo`").arg(empty))));
         QByteArray dump;
         QString error;
-        ASSERT_TRUE(program ? admin::internal::dumpTable(hub().ZivaraRede, base(), QStringLiteral("estoque"), dump, error)
-                            : admin::internal::dumpTableBySelect(hub().ZivaraRede, base(), QStringLiteral("estoque"), dump, error))
+        ASSERT_TRUE(program ? admin::internal::dumpTable(hub().ZivaraRede, base(), QStringLiteral("grupo"), dump, error)
+                            : admin::internal::dumpTableBySelect(hub().ZivaraRede, base(), QStringLiteral("grupo"), dump, error))
             << qPrintable(error);
-        const QString zip = folder().file(QStringLiteral("d/estoque.zip"));
-        ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), dump, error)) << qPrintable(error);
+        const QString zip = folder().file(QStringLiteral("d/grupo.zip"));
+        ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("grupo"), dump, error)) << qPrintable(error);
         QByteArray back;
-        ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error)) << qPrintable(error);
+        ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("grupo"), back, error)) << qPrintable(error);
         EXPECT_EQ(back, dump);
-        EXPECT_TRUE(admin::internal::checkDump(back, QStringLiteral("estoque"), error)) << qPrintable(error);
+        qint64 rows = 0;
+        EXPECT_TRUE(admin::internal::checkDump(back, QStringLiteral("grupo"), error, QStringLiteral("dump"), &rows)) << qPrintable(error);
+        EXPECT_EQ(rows, 3);
+        EXPECT_TRUE(admin::internal::verifyArchive(zip, QStringLiteral("grupo"), 3, qint64(16) << 20, error)) << qPrintable(error);
+        EXPECT_FALSE(admin::internal::verifyArchive(zip, QStringLiteral("grupo"), 4, qint64(16) << 20, error)) << "a row short";
         db::Connection c;
         admin::internal::copyAccount(hub().ZivaraRede, c, empty);
         ASSERT_TRUE(c.connect());
-        ASSERT_TRUE(admin::internal::loadArchive(c, zip, QStringLiteral("estoque"), error)) << qPrintable(error);
-        EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")), rowsOf(base(), QStringLiteral("estoque")));
-        EXPECT_EQ(rowsOf(empty, QStringLiteral("estoque")).value(0),
-                  QStringLiteral("1|1|D'Ávila \\ ção|2024-03-05|00FF27225C0D0A1A"));
+        ASSERT_TRUE(admin::internal::loadRows(c, QStringLiteral("grupo"), definition->columnNames(), zip, error)) << qPrintable(error);
+        EXPECT_EQ(rowsOf(empty, QStringLiteral("grupo")), rowsOf(base(), QStringLiteral("grupo")));
+        EXPECT_EQ(rowsOf(empty, QStringLiteral("grupo")).value(0), QStringLiteral("1|D'Ávila \\ ção|00FF27225C0D0A1A|1.5000|3"));
     }
     serverExec(QStringLiteral("drop database if exists `%1`").arg(empty));
 }
 
 TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
 {
-    const QString zip = folder().file(QStringLiteral("d2/estoque.zip"));
+    const QString zip = folder().file(QStringLiteral("d2/grupo.zip"));
     QString error;
-    ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), "SELECT 1;\n", error));
+    ASSERT_TRUE(admin::internal::writeArchive(zip, QStringLiteral("grupo"), "SELECT 1;\n", error));
     // The temporary name is taken: the write fails before the old archive is touched.
-    ASSERT_TRUE(QDir().mkpath(folder().file(QStringLiteral("d2/.estoque.zip.part/x"))));
-    EXPECT_FALSE(admin::internal::writeArchive(zip, QStringLiteral("estoque"), "SELECT 2;\n", error));
+    ASSERT_TRUE(QDir().mkpath(folder().file(QStringLiteral("d2/.grupo.zip.part/x"))));
+    EXPECT_FALSE(admin::internal::writeArchive(zip, QStringLiteral("grupo"), "SELECT 2;\n", error));
     QByteArray back;
-    ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error));
+    ASSERT_TRUE(admin::internal::readArchive(zip, QStringLiteral("grupo"), back, error));
     EXPECT_EQ(back, QByteArray("SELECT 1;\n"));
     // An archive without a dump (old server files) is no dump.
     QFile::remove(zip);
@@ -308,7 +402,7 @@ TEST_F(Backup, AFailedArchiveLeavesTheOldOneAndNoPart)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK not really a zip");
     bad.close();
-    EXPECT_FALSE(admin::internal::readArchive(zip, QStringLiteral("estoque"), back, error));
+    EXPECT_FALSE(admin::internal::readArchive(zip, QStringLiteral("grupo"), back, error));
 }
 
 TEST_F(Backup, ListsTablesThatExistAndHoldRows)
@@ -319,9 +413,9 @@ TEST_F(Backup, ListsTablesThatExistAndHoldRows)
     EXPECT_EQ(panel.chosenFolder(), day());
     EXPECT_TRUE(QFileInfo(day()).isDir());
     const QStringList tables = boxTables(panel);
-    EXPECT_TRUE(tables.contains(QStringLiteral("estoque")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("grupo")));
     EXPECT_TRUE(tables.contains(QStringLiteral("vendedorcom")));
-    EXPECT_FALSE(tables.contains(QStringLiteral("grupo")));  // no row
+    EXPECT_FALSE(tables.contains(QStringLiteral("subgrupo")));  // no row
     EXPECT_FALSE(tables.contains(QStringLiteral("sindicatoviagem")));  // no table
     EXPECT_EQ(panel.Titulo->text(), QStringLiteral("Selecione os Arquivos Total = ") + QString::number(tables.size()));
     for (int i = 0; i < panel.Box->count(); ++i)
@@ -353,7 +447,7 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
         if (!c.connect())
             return;
         while (!stop) {
-            if (c.execute(QStringLiteral("insert into vendedorcom (codigo, descricao) values (9, 'outra estação')")).ok)
+            if (c.execute(QStringLiteral("insert into vendedorcom (codigo, nome) values ('9', 'outra estação')")).ok)
                 ++inserted;
         }
     });
@@ -370,22 +464,22 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where operacao='BACKUP' and detalhe like '%%Backup Concluído%%'")
                               .arg(base())),
               QStringLiteral("1"));
-    for (const QString& t : {QStringLiteral("estoque"), QStringLiteral("vendedorcom"), QStringLiteral("configgrl")})
+    for (const QString& t : {QStringLiteral("grupo"), QStringLiteral("vendedorcom"), QStringLiteral("configgrl")})
         EXPECT_TRUE(QFile::exists(day() + t + QStringLiteral(".zip"))) << qPrintable(t);
-    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("grupo.zip")));
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("subgrupo.zip")));
     EXPECT_TRUE(QDir(day()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(serverValue(QStringLiteral("select cast(ultimobackup as char) from `%1`.configgrl").arg(base())),
               QStringLiteral("2024-03-05 10:30:00"));
     EXPECT_EQ(hub().setting(QStringLiteral("DataHoraUltimoBackup")), QStringLiteral("05/03/2024 10:30"));
 
     // A second backup that day replaces the archives.
-    serverExec(QStringLiteral("delete from `%1`.estoque where codigo=3").arg(base()));
+    serverExec(QStringLiteral("delete from `%1`.grupo where recno=3").arg(base()));
     TBackupArq again(hub());
     again.prepare(1, folder().path());
     again.ExecutaBackupClick();
     QByteArray dump;
     QString error;
-    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"), dump, error));
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("grupo.zip"), QStringLiteral("grupo"), dump, error));
     EXPECT_TRUE(dump.contains("D'Ávila") || dump.contains("D\\'Ávila"));
     EXPECT_FALSE(dump.contains("linha\\nnova"));
 }
@@ -397,7 +491,7 @@ TEST_F(Backup, TablesAreArchivedAsTheyStoodAtOneMoment)
     const QStringList others{"bensdet", "bens", "bordero", "ocorreuhst", "ocorreu", "taboco", "apuradodet", "apuradomaedet",
                              "apuradomae", "vidro", "carro", "tipvidro", "banco", "prisec", "ccustop", "conta", "recpag", "dolar"};
     for (const QString& t : others)
-        makeTable(base(), t);
+        plainTable(base(), t);
     for (const char* sql : {"drop table if exists `%1`.venda", "drop table if exists `%1`.vendadet",
                             "create table `%1`.venda (recno int auto_increment primary key, numero varchar(20))",
                             "create table `%1`.vendadet (recno int auto_increment primary key, numero varchar(20), qtde int)",
@@ -439,9 +533,11 @@ TEST_F(Backup, TablesAreArchivedAsTheyStoodAtOneMoment)
     db::Connection load;
     admin::internal::copyAccount(hub().ZivaraRede, load, copy);
     ASSERT_TRUE(load.connect());
-    for (const char* t : {"venda", "vendadet"}) {
+    for (const auto& [t, columns] : {std::pair{"venda", QStringList{"recno", "numero"}},
+                                      std::pair{"vendadet", QStringList{"recno", "numero", "qtde"}}}) {
         QString error;
-        ASSERT_TRUE(admin::internal::loadArchive(load, day() + QLatin1String(t) + QStringLiteral(".zip"), QLatin1String(t), error))
+        ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.%2 like `%3`.%2").arg(copy, QLatin1String(t), base())));
+        ASSERT_TRUE(admin::internal::loadRows(load, QLatin1String(t), columns, day() + QLatin1String(t) + QStringLiteral(".zip"), error))
             << qPrintable(error);
     }
     EXPECT_EQ(serverRows(QStringLiteral("select h.numero x from `%1`.venda h left join (select numero, count(*) n, sum(qtde) q from "
@@ -473,14 +569,14 @@ TEST_F(Backup, ATableThatCannotBeDumpedIsReportedAndTheDayIsNotRecorded)
 
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral(", Não foi possível fazer o backup do Arquivo (vendedorcom.zip) ")));
-    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("grupo.zip")));
     EXPECT_FALSE(QFile::exists(day() + QStringLiteral("vendedorcom.zip")));
     EXPECT_EQ(serverValue(QStringLiteral("select cast(ultimobackup as char) from `%1`.configgrl").arg(base())),
               QStringLiteral("2024-03-01 08:00:00"));
     EXPECT_EQ(hub().setting(QStringLiteral("DataHoraUltimoBackup")), QStringLiteral("01/03/2024 08:00"));
     EXPECT_FALSE(panel.backupMade());
     EXPECT_TRUE(panel.isVisible());
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where detalhe like '%%vendedorcom%%'").arg(base())),
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where detalhe like '%%realizado: %%vendedorcom%%'").arg(base())),
               QStringLiteral("1"));
     panel.close();
 }
@@ -494,7 +590,7 @@ TEST_F(Backup, NothingTickedStopsWithItsMessage)
     panel.ExecutaBackupClick();
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Arquivo não Selecionado"));
-    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("grupo.zip")));
 }
 
 // The published operation: the automatic modes run at once and answer "1";
@@ -506,7 +602,7 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
     shell::Screens::open(shell::ScreenRequest{hub(), QStringLiteral("TBackupArq.BackupGenerico"),
                                               {QStringLiteral("3"), folder().path()}, nullptr, &answer});
     EXPECT_EQ(answer, QStringLiteral("1"));
-    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("estoque.zip")));
+    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("grupo.zip")));
     ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
     EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Backup Concluído"));
@@ -524,7 +620,7 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
             auto* panel = qobject_cast<TBackupArq*>(QApplication::activeModalWidget());
             if (panel) {
                 seen = panel->windowTitle();
-                keepPicture(panel->grab(), QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png"));
+                keepPicture(panel, QString::fromUtf8(title).replace(' ', '_') + QStringLiteral(".png"));
                 panel->Esc->click();
             }
         });
@@ -538,17 +634,32 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
 
 // Every table the backup offers, as the program builds it, makes a dump the
 // restore accepts, by either way of dumping: a definition the restore would
-// refuse leaves a shop with backups it cannot bring back.
-class BackupEveryTable : public HubTest {
+// refuse leaves a shop with backups it cannot bring back. The catalogue is
+// taken in shares, one test each (and a part of the run each, side by side):
+// a share takes every fourth table.
+constexpr int kDumpShares = 4;
+
+class BackupEveryTable : public HubTest, public ::testing::WithParamInterface<int> {
 protected:
     static void SetUpTestSuite() { createHub(QStringLiteral("bkpall")); }
 };
 
-TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
+TEST_P(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
 {
-    int dumped = 0;
+    // Each table's rows (its default rows, where it has some) load back into
+    // the table the restore makes from the program's definition.
+    const QString scratch = base() + QStringLiteral("_cada%1").arg(GetParam());
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(scratch));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(scratch)));
+    db::Connection load;
+    admin::internal::copyAccount(hub().ZivaraRede, load, scratch);
+    ASSERT_TRUE(load.connect());
+    int dumped = 0, loaded = 0;
+    int index = 0;
     for (const auto& line : admin::internal::tableCatalogue()) {
-        hub().RebuildTable(line.table, false);
+        if (index++ % kDumpShares != GetParam())
+            continue;
+        hub().schema().RebuildTable(line.table, false);
         for (bool program : {true, false}) {
             admin::internal::useDumpProgram() = program;
             QByteArray dump;
@@ -557,11 +668,31 @@ TEST_F(BackupEveryTable, TheProgramsTablesMakeDumpsTheRestoreAccepts)
                 continue;
             ++dumped;
             EXPECT_TRUE(admin::internal::checkDump(dump, line.table, error)) << qPrintable(error);
+            const auto definition = admin::internal::programTable(line.table, admin::internal::TableHome::Both);
+            if (program || !definition || dump.count("INSERT INTO") == 0)
+                continue;
+            const QString zip = folder().file(QStringLiteral("cada/") + line.table + QStringLiteral(".zip"));
+            ASSERT_TRUE(admin::internal::writeArchive(zip, line.table, dump, error)) << qPrintable(error);
+            serverExec(QStringLiteral("drop table if exists `%1`.`%2`").arg(scratch, line.table));
+            ASSERT_TRUE(serverExec(admin::internal::programTableStatement(hub().schema(), *definition,
+                                                                          QStringLiteral("`%1`.`%2`").arg(scratch, line.table))));
+            EXPECT_TRUE(admin::internal::loadRows(load, line.table, definition->columnNames(), zip, error))
+                << qPrintable(line.table) << ": " << qPrintable(error);
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(scratch, line.table)),
+                      serverValue(QStringLiteral("select count(*) from `%1`.`%2`").arg(base(), line.table)))
+                << qPrintable(line.table);
+            ++loaded;
         }
     }
     admin::internal::useDumpProgram() = true;
-    EXPECT_GT(dumped, 300);
+    // More than 300 dumps in all, and more than ten tables loaded back: each
+    // share its part of them.
+    EXPECT_GT(dumped * kDumpShares, 300);
+    EXPECT_GT(loaded * kDumpShares, 10);
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(scratch));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, BackupEveryTable, ::testing::Range(0, kDumpShares));
 
 class Restore : public Backup {
 protected:
@@ -573,14 +704,14 @@ protected:
         panel.prepare(1, folder().path());
         for (int i = 0; i < panel.Box->count(); ++i) {
             const QString t = panel.entries()[i].section('#', 1);
-            panel.Box->item(i)->setCheckState(t == "estoque" || t == "vendedorcom" ? Qt::Checked : Qt::Unchecked);
+            panel.Box->item(i)->setCheckState(t == "grupo" || t == "vendedorcom" ? Qt::Checked : Qt::Unchecked);
         }
         ASSERT_TRUE(panel.CopiarGenerico());
-        before = rowsOf(base(), QStringLiteral("estoque"));
+        before = rowsOf(base(), QStringLiteral("grupo"));
         beforeVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
-        serverExec(QStringLiteral("delete from `%1`.estoque where codigo=1").arg(base()));
+        serverExec(QStringLiteral("delete from `%1`.grupo where recno=1").arg(base()));
         serverExec(QStringLiteral("insert into `%1`.vendedorcom (codigo) values (77)").arg(base()));
-        changedEstoque = rowsOf(base(), QStringLiteral("estoque"));
+        changedEstoque = rowsOf(base(), QStringLiteral("grupo"));
         changedVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
     }
     void open(TBackupArq& panel)
@@ -596,13 +727,13 @@ TEST_F(Restore, ListsTheArchivesAndMarcarTudoTicksThem)
     TBackupArq panel(hub());
     open(panel);
     EXPECT_EQ(panel.windowTitle(), QStringLiteral("Restaurar BackUp"));
-    EXPECT_EQ(boxTables(panel), (QStringList{"estoque", "vendedorcom"}));
+    EXPECT_EQ(boxTables(panel), (QStringList{"vendedorcom", "grupo"}));
     EXPECT_EQ(panel.Marcar->text(), QStringLiteral("Marcar Tudo"));
     panel.MarcarClick();
     for (int i = 0; i < panel.Box->count(); ++i)
         EXPECT_EQ(panel.Box->item(i)->checkState(), Qt::Checked);
     panel.show();
-    keepPicture(panel.grab(), QStringLiteral("restaura.png"));
+    keepPicture(&panel, QStringLiteral("restaura.png"));
 }
 
 TEST_F(Restore, NaoToEitherQuestionChangesNothing)
@@ -620,13 +751,13 @@ TEST_F(Restore, NaoToEitherQuestionChangesNothing)
         EXPECT_TRUE(panel.Siga->isEnabled());
         EXPECT_FALSE(ui::programEndRequested());
         EXPECT_FALSE(QFile::exists(folder().file(QStringLiteral("restaura.txt"))));
-        EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), changedEstoque);
     }
 }
 
 TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
 {
-    const QString definition = definitionOf(base(), QStringLiteral("estoque"));
+    const QString definition = definitionOf(base(), QStringLiteral("grupo"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     TBackupArq panel(hub());
@@ -634,30 +765,28 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     panel.MarcarClick();
     // One archive is gone after the listing: the rest goes on.
     QFile::remove(day() + QStringLiteral("vendedorcom.zip"));
-    // The load runs on its own account, which holds the scratch database
-    // alone while it loads.
-    QStringList loadUsers, grants;
-    db::Connection::setStatementObserver([&](const db::Connection& c, const QString&) {
-        if (c.name() != QLatin1String("RestauraCarga"))
-            return;
-        loadUsers << c.user;
-        if (grants.isEmpty())
+    // The rows go in on an account of their own, which may only insert into
+    // the scratch database while they load (its rights read just before it
+    // goes), and no statement of the archive reaches the server.
+    QStringList grants, sent;
+    db::Connection::setStatementObserver([&](const db::Connection& c, const QString& sql) {
+        sent << sql;
+        if (c.name() == QLatin1String("Restaura") && sql.startsWith(QLatin1String("DROP USER")) && grants.isEmpty())
             grants = testing_support::queryRows(testing_support::rootConnection(),
                                                 QStringLiteral("show grants for 'zivara_restaura'@'127.0.0.1'"));
     });
     panel.Siga->click();
     db::Connection::setStatementObserver({});
-    loadUsers.removeDuplicates();
-    EXPECT_EQ(loadUsers, QStringList{"zivara_restaura"});
     ASSERT_EQ(grants.size(), 2) << qPrintable(grants.join('\n'));
     EXPECT_TRUE(grants[0].startsWith(QStringLiteral("GRANT USAGE ON *.* TO"))) << qPrintable(grants[0]);
-    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT, CREATE, DROP, INDEX, ALTER, LOCK TABLES ON `")
-                                     + base().toLower() + QStringLiteral("\\_restaura`.* TO")))
+    EXPECT_TRUE(grants[1].startsWith(QStringLiteral("GRANT SELECT, INSERT ON `") + base().toLower() + QStringLiteral("\\_restaura`.* TO")))
         << qPrintable(grants[1]);
+    EXPECT_TRUE(std::none_of(sent.begin(), sent.end(), [](const QString& sql) { return sql.contains(QLatin1String("Ávila")); }))
+        << "a value of the archive went as a statement";
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from mysql.global_priv where user='zivara_restaura'")), QStringLiteral("0"));
 
-    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
-    EXPECT_EQ(definitionOf(base(), QStringLiteral("estoque")), definition);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), before);
+    EXPECT_EQ(definitionOf(base(), QStringLiteral("grupo")), definition);
     EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom);
     const QStringList texts = shownTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Atenção: ") + day() + QStringLiteral("vendedorcom.zip não encontrado, não Restaurado.")))
@@ -672,11 +801,11 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         safety << QFileInfo(it.next()).fileName();
-    EXPECT_EQ(safety, QStringList{"estoque.zip"});
+    EXPECT_EQ(safety, QStringList{"grupo.zip"});
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
 
     // The safety dump (the dump program's own) restores what it replaced.
-    QDirIterator kept(folder().file(QStringLiteral("backup/seguranca")), {QStringLiteral("estoque.zip")}, QDir::Files,
+    QDirIterator kept(folder().file(QStringLiteral("backup/seguranca")), {QStringLiteral("grupo.zip")}, QDir::Files,
                       QDirIterator::Subdirectories);
     ASSERT_TRUE(kept.hasNext());
     ui::MessageBoxScript::clear();
@@ -687,8 +816,8 @@ TEST_F(Restore, SimLoadsTheDumpsKeepsSafetyDumpsAndEnds)
     again.DiretorioChange(QFileInfo(kept.next()).path());
     again.MarcarClick();
     again.Siga->click();
-    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque) << qPrintable(shownTexts().join('\n'));
-    EXPECT_EQ(definitionOf(base(), QStringLiteral("estoque")), definition);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), changedEstoque) << qPrintable(shownTexts().join('\n'));
+    EXPECT_EQ(definitionOf(base(), QStringLiteral("grupo")), definition);
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
     QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
 }
@@ -715,11 +844,11 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
 {
     const QString target = base() + QStringLiteral("_alvo");
     ASSERT_TRUE(serverExec(QStringLiteral("create database if not exists `%1`").arg(target)));
-    ASSERT_TRUE(serverExec(QStringLiteral("create table if not exists `%1`.estoque (recno int)").arg(target)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create table if not exists `%1`.grupo (recno int)").arg(target)));
     const QString logFile = serverValue(QStringLiteral("select @@global.general_log_file"));
     QByteArray good;
     QString error;
-    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("estoque.zip"), QStringLiteral("estoque"), good, error));
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("grupo.zip"), QStringLiteral("grupo"), good, error));
     const QString badLine = QStringLiteral(", linha ") + QString::number(good.count('\n') + 1) + QStringLiteral(": ");
     const QByteArray log = "SET @@global.general_log_file='/tmp/zivara-" + base().toUtf8() + ".php', @@global.general_log=1;\n";
     const struct {
@@ -728,21 +857,21 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         bool atALine;
         admin::internal::DumpLimits limits;
     } cases[] = {
-        {"gbk's trailing backslash", {{"estoque.sql", good + "SET NAMES gbk;\nINSERT INTO `estoque` (codigo) VALUES ('\xAD\\');\n" + log + "-- ');\n"}}, true, {}},
-        {"adjacent literals", {{"estoque.sql", good + "SET SQL_MODE = 'NO_BACKSLASH_' 'ESCAPES';\n" + log}}, true, {}},
-        {"the server's log", {{"estoque.sql", good + log}}, true, {}},
-        {"another database", {{"estoque.sql", good + "USE `" + target.toUtf8() + "`;\nDROP TABLE IF EXISTS `estoque`;\n"}}, true, {}},
-        {"DROP DATABASE", {{"estoque.sql", good + "DROP DATABASE `" + target.toUtf8() + "`;\n"}}, true, {}},
-        {"another database's table", {{"estoque.sql", good + "INSERT INTO `" + target.toUtf8() + "`.estoque VALUES (7);\n"}}, true, {}},
-        {"GRANT", {{"estoque.sql", good + "GRANT ALL ON *.* TO 'intruso'@'%' IDENTIFIED BY 'x';\n"}}, true, {}},
-        {"an entry out of the folder", {{"../estoque.sql", good}}, false, {}},
-        {"an entry beside the dump", {{"estoque.sql", good}, {"../../zivara.sh", "id\n"}}, false, {}},
-        {"a dump larger than the limit", {{"estoque.sql", good}}, false, {qint64(1) << 20, 256}},
-        {"a statement larger than the limit", {{"estoque.sql", good}}, true, {64, qint64(1) << 30}},
+        {"gbk's trailing backslash", {{"grupo.sql", good + "SET NAMES gbk;\nINSERT INTO `grupo` (codigo) VALUES ('\xAD\\');\n" + log + "-- ');\n"}}, true, {}},
+        {"adjacent literals", {{"grupo.sql", good + "SET SQL_MODE = 'NO_BACKSLASH_' 'ESCAPES';\n" + log}}, true, {}},
+        {"the server's log", {{"grupo.sql", good + log}}, true, {}},
+        {"another database", {{"grupo.sql", good + "USE `" + target.toUtf8() + "`;\nDROP TABLE IF EXISTS `grupo`;\n"}}, true, {}},
+        {"DROP DATABASE", {{"grupo.sql", good + "DROP DATABASE `" + target.toUtf8() + "`;\n"}}, true, {}},
+        {"another database's table", {{"grupo.sql", good + "INSERT INTO `" + target.toUtf8() + "`.grupo VALUES (7);\n"}}, true, {}},
+        {"GRANT", {{"grupo.sql", good + "GRANT ALL ON *.* TO 'intruso'@'%' IDENTIFIED BY 'x';\n"}}, true, {}},
+        {"an entry out of the folder", {{"../grupo.sql", good}}, false, {}},
+        {"an entry beside the dump", {{"grupo.sql", good}, {"../../zivara.sh", "id\n"}}, false, {}},
+        {"a dump larger than the limit", {{"grupo.sql", good}}, false, {qint64(1) << 20, 256}},
+        {"a statement larger than the limit", {{"grupo.sql", good}}, true, {64, qint64(1) << 30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        writeZip(day() + QStringLiteral("estoque.zip"), c.entries);
+        writeZip(day() + QStringLiteral("grupo.zip"), c.entries);
         admin::internal::dumpLimits() = c.limits;
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -755,20 +884,99 @@ TEST_F(Restore, AnArchiveThatHoldsMoreThanADumpIsRefusedWhole)
         ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
         EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Restauração Recusada"));
         const QString text = shownTexts().last();
-        EXPECT_TRUE(text.contains(QStringLiteral("estoque.zip não é uma cópia de tabela do Sistema"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral(".zip não é uma cópia de tabela do Sistema"))) << qPrintable(text);
         if (c.atALine && c.limits.statementBytes > 64) {
-            EXPECT_TRUE(text.contains(QStringLiteral("estoque.zip") + badLine)) << qPrintable(text);
+            EXPECT_TRUE(text.contains(QStringLiteral("grupo.zip") + badLine)) << qPrintable(text);
         }
         EXPECT_FALSE(ui::programEndRequested());
         EXPECT_TRUE(panel.Siga->isEnabled());
-        EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+        EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), changedEstoque);
         EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), changedVendedorcom) << "no archive of the run loaded";
-        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.estoque").arg(target)), QStringList{"0"});
+        EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.grupo").arg(target)), QStringList{"0"});
         EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from mysql.global_priv where user in ('intruso', 'zivara_restaura')")),
                   QStringList{"0"});
         EXPECT_EQ(serverValue(QStringLiteral("select @@global.general_log_file")), logFile);
     }
     serverExec(QStringLiteral("drop database if exists `%1`").arg(target));
+}
+
+// Archives made by hand to reach past a table's rows: a comment the reader
+// would end early, a table kept outside the data folder, one kept in memory
+// only, a constraint that would stop the ledger's writes. Each is refused,
+// or comes back as plain rows in the program's own table: InnoDB, kept
+// through a restart, and written to as the ledger writes.
+TEST_F(Restore, CraftedArchivesAreRefusedOrComeBackAsPlainRows)
+{
+    hub().schema().RebuildTable(QStringLiteral("recpag"), false);
+    hub().schema().RebuildTable(QStringLiteral("unidade"), false);
+    const QByteArray units = "INSERT INTO `unidade` VALUES (1,'UN',1,'UN'),(2,'CX',12,'UN'),(3,'DZ',12,'UN'),(4,'KG',1,'KG'),"
+                             "(5,'LT',1,'LT'),(6,'MT',1,'MT'),(7,'PC',1,'PC');\n";
+    const QByteArray unitsTable = "CREATE TABLE `unidade` (`recno` int NOT NULL AUTO_INCREMENT, `descricao` varchar(3), "
+                                  "`relacao` double(10,4), `unidade` varchar(3), PRIMARY KEY (`recno`))";
+    const struct {
+        const char* label;
+        const char* table;
+        QByteArray dump;
+        bool refused;
+    } cases[] = {
+        {"a comment nested in the client's note", "recpag",
+         "CREATE TABLE `recpag` (`recno` int, `valorreal` double);\n"
+         "/*M!999999 /* */ INSERT INTO `recpag` VALUES (' */ ALTER TABLE recpag ADD CONSTRAINT c CHECK (valorreal >= 0); -- ') */;\n",
+         true},
+        {"a table outside the data folder", "unidade", unitsTable + " ENGINE=InnoDB DATA DIRECTORY='/tmp';\n" + units, true},
+        {"a check of the ledger's amounts", "recpag",
+         "CREATE TABLE `recpag` (`recno` int, `valorreal` double, CHECK (`valorreal` >= 0)) ENGINE=InnoDB;\n", true},
+        {"a table in memory", "unidade", unitsTable + " ENGINE=MEMORY;\n" + units, false},
+        {"the ledger in memory", "recpag",
+         "CREATE TABLE `recpag` (`recno` int NOT NULL AUTO_INCREMENT, `valorreal` double, `historico` varchar(40), PRIMARY KEY (`recno`)) "
+         "ENGINE=MEMORY;\nINSERT INTO `recpag` VALUES (1,10.5,'x'),(2,NULL,'y');\n",
+         false},
+    };
+    const QString crafted = folder().file(QStringLiteral("backup/montado/"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(crafted).removeRecursively();
+        QDir().mkpath(crafted);
+        const QString table = QLatin1String(c.table);
+        writeZip(crafted + table + QStringLiteral(".zip"), {{table.toUtf8() + ".sql", c.dump}});
+        const QString before = definitionOf(base(), table);
+        const QStringList rowsBefore = serverRows(QStringLiteral("select count(*) x from `%1`.%2").arg(base(), table));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        TBackupArq panel(hub());
+        panel.prepare(2, folder().path());
+        panel.DiretorioChange(crafted);
+        ASSERT_EQ(boxTables(panel), QStringList{table});
+        panel.MarcarClick();
+        panel.Siga->click();
+        const QString engine = serverValue(QStringLiteral("select engine from information_schema.tables where table_schema='%1' "
+                                                          "and table_name='%2'").arg(base(), table));
+        EXPECT_EQ(engine, QStringLiteral("InnoDB"));
+        EXPECT_FALSE(definitionOf(base(), table).contains(QStringLiteral("CHECK"))) << qPrintable(definitionOf(base(), table));
+        if (c.refused) {
+            EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, QStringLiteral("Restauração Recusada")) << qPrintable(shownTexts().join('\n'));
+            EXPECT_EQ(definitionOf(base(), table), before);
+            EXPECT_EQ(serverRows(QStringLiteral("select count(*) x from `%1`.%2").arg(base(), table)), rowsBefore);
+            EXPECT_FALSE(ui::programEndRequested());
+            continue;
+        }
+        EXPECT_TRUE(ui::programEndRequested()) << qPrintable(shownTexts().join('\n'));
+        QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+        // The program's own table, whatever the archive declared.
+        EXPECT_EQ(definitionOf(base(), table).section(QLatin1Char(')'), 0, -2), before.section(QLatin1Char(')'), 0, -2));
+        if (table == QLatin1String("unidade")) {
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.unidade").arg(base())), QStringLiteral("7"));
+        } else {
+            EXPECT_EQ(serverRows(QStringLiteral("select concat_ws('|', recno, valorreal, historico) x from `%1`.recpag order by recno")
+                                     .arg(base())),
+                      (QStringList{"1|10.5000|x", "2|y"}));
+            // The ledger writes, a negative amount included.
+            EXPECT_TRUE(serverExec(QStringLiteral("insert into `%1`.recpag (valorreal, historico) values (-5, 'estorno')").arg(base())));
+        }
+    }
+    QDir(crafted).removeRecursively();
+    QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
 }
 
 // The restore opens on the newest day folder that holds archives, offers
@@ -777,27 +985,27 @@ TEST_F(Restore, OpensOnTheNewestBackupAndRecordsEachTablePutBack)
 {
     const QString older = folder().file(QStringLiteral("backup/20240301/"));
     QDir().mkpath(older);
-    ASSERT_TRUE(QFile::copy(day() + QStringLiteral("estoque.zip"), older + QStringLiteral("estoque.zip")));
+    ASSERT_TRUE(QFile::copy(day() + QStringLiteral("grupo.zip"), older + QStringLiteral("grupo.zip")));
     QDir().mkpath(folder().file(QStringLiteral("backup/20240310")));  // empty: passed over
     TBackupArq panel(hub());
     panel.prepare(2, folder().path());
     EXPECT_EQ(panel.chosenFolder(), day());
-    EXPECT_EQ(boxTables(panel), (QStringList{"estoque", "vendedorcom"}));
+    EXPECT_EQ(boxTables(panel), (QStringList{"vendedorcom", "grupo"}));
     ASSERT_EQ(panel.Backups->count(), 2);
     EXPECT_EQ(panel.Backups->itemText(1), QStringLiteral("20240301"));
     panel.Backups->setCurrentIndex(1);
     emit panel.Backups->textActivated(panel.Backups->itemText(1));
     EXPECT_EQ(panel.chosenFolder(), older);
-    EXPECT_EQ(boxTables(panel), QStringList{"estoque"});
+    EXPECT_EQ(boxTables(panel), QStringList{"grupo"});
 
     serverExec(QStringLiteral("delete from `%1`.lg032024 where operacao='RESTAURA'").arg(base()));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     panel.MarcarClick();
     panel.Siga->click();
-    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), before);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), before);
     EXPECT_TRUE(serverValue(QStringLiteral("select cast(detalhe as char) x from `%1`.lg032024 where operacao='RESTAURA' and detalhe like '%%Restaurado: %%'").arg(base()))
-                    .contains(QStringLiteral("Restaurado: ") + base() + QStringLiteral(".estoque <- ") + older + QStringLiteral("estoque.zip")));
+                    .contains(QStringLiteral("Restaurado: ") + base() + QStringLiteral(".grupo <- ") + older + QStringLiteral("grupo.zip")));
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
     QDir(folder().file(QStringLiteral("backup/20240301"))).removeRecursively();
     QDir(folder().file(QStringLiteral("backup/20240310"))).removeRecursively();
@@ -810,13 +1018,13 @@ TEST_F(Restore, ADamagedArchiveLeavesTheTableAsItWas)
     TBackupArq panel(hub());
     open(panel);
     panel.MarcarClick();
-    QFile f(day() + QStringLiteral("estoque.zip"));
+    QFile f(day() + QStringLiteral("grupo.zip"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("PK\x03\x04 damaged");
     f.close();
     panel.Siga->click();
     EXPECT_TRUE(shownTexts().contains(QStringLiteral("Erro na Descompactação: Fatal DLL Exception na Unidade Principal")));
-    EXPECT_EQ(rowsOf(base(), QStringLiteral("estoque")), changedEstoque);
+    EXPECT_EQ(rowsOf(base(), QStringLiteral("grupo")), changedEstoque);
     EXPECT_EQ(rowsOf(base(), QStringLiteral("vendedorcom")), beforeVendedorcom);  // restored
     QFile::remove(folder().file(QStringLiteral("restaura.txt")));
 }

@@ -4,6 +4,7 @@
 // pseudo-terminal played by socat.
 #include "configscreen.h"
 #include "platform/ui/quietabort.h"
+#include "shell/routines/textfiles.h"
 #include <QDir>
 #include <QProcess>
 #include <QSerialPort>
@@ -75,7 +76,7 @@ TEST_F(ConfigDevices, AStoredToledoGetsItsDefaultsAtOpeningKeptOnlyBySave)
     go(QStringLiteral("Balança"));
     EXPECT_FALSE(stopBitsShown());
     EXPECT_EQ(screen_->CbBalancaDatabits->currentText(), QStringLiteral("1 - 8"));
-    testing_support::keepPicture(screen_->grab(), QStringLiteral("configuracao_balanca.png"));
+    testing_support::keepPicture(screen_, QStringLiteral("configuracao_balanca.png"));
     screen_->close();
     EXPECT_EQ(scaleColumns(), QStringLiteral("5 - cbr19200|2 - sb20|3 - da7|2 - paEven"));
     open();
@@ -93,7 +94,7 @@ TEST_F(ConfigDevices, FiscalPrinterModels)
     exec(QStringLiteral("update configgrl set impressorafiscal='', identificacaofiscal=''"));
     exec(QStringLiteral("update configgr set jurosmora='1'"));
     const QString marker = hub().sessionMarkerPath();
-    hub().EscreveTxt(marker, QStringLiteral("sessao"));
+    hub().textFiles().EscreveTxt(marker, QStringLiteral("sessao"));
     open();
     go(QStringLiteral("Impressora Fiscal"));
     ui::MessageBoxScript::clear();
@@ -127,7 +128,7 @@ TEST_F(ConfigDevices, ACapturedPrinterLocksTheModelAndPafHidesIt)
     EXPECT_FALSE(screen_->CbFiscal->isEnabled());
     EXPECT_EQ(screen_->CbFiscal->currentText(), QStringLiteral("Daruma FS600"));
     EXPECT_TRUE(screen_->BoxModeloImpressora->isVisible());
-    testing_support::keepPicture(screen_->grab(), QStringLiteral("configuracao_impressorafiscal.png"));
+    testing_support::keepPicture(screen_, QStringLiteral("configuracao_impressorafiscal.png"));
     screen_->close();
     exec(QStringLiteral("update configgrl set identificacaofiscal=''"));
     hub().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
@@ -221,7 +222,7 @@ TEST_F(ConfigDevices, ReaderTestOpensThePortAsSetAndShowsTheDigits)
     const QString both = QStringLiteral("12345678").leftJustified(50);
     EXPECT_TRUE(QTest::qWaitFor([&] { return screen_->CxCfResultadoLeitor->text() == both; }))
         << screen_->CxCfResultadoLeitor->text().toStdString();
-    testing_support::keepPicture(screen_->grab(), QStringLiteral("configuracao_leitor.png"));
+    testing_support::keepPicture(screen_, QStringLiteral("configuracao_leitor.png"));
 
     // A rate the port does not take keeps the one it had.
     choose(list(QStringLiteral("leitorbaudrate")), QStringLiteral("19200"));

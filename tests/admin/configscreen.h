@@ -5,7 +5,8 @@
 #include "admin/config/configuracao.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -58,8 +59,8 @@ protected:
             screen_->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void exec(const QString& sql) { ASSERT_TRUE(hub().ExecNetworkSql(sql)) << sql.toStdString(); }
-    static QString value(const QString& sql) { return hub().QueryFirstValue(sql); }
+    static void exec(const QString& sql) { ASSERT_TRUE(hub().sql().ExecNetworkSql(sql)) << sql.toStdString(); }
+    static QString value(const QString& sql) { return hub().sql().QueryFirstValue(sql); }
 
     TConfiguracaoGlobal* open()
     {

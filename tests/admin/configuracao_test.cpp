@@ -9,8 +9,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -56,7 +56,7 @@ TEST_F(Configuracao, EveryEntryShowsItsOnePage)
         EXPECT_EQ(screen_->PgConfig->tabText(screen_->PgConfig->currentIndex()), entry);
     }
     go(QStringLiteral("Ruzavir"));
-    keepPicture(screen_->grab(), QStringLiteral("configuracao_ruzavir.png"));
+    keepPicture(screen_, QStringLiteral("configuracao_ruzavir.png"));
 }
 
 TEST_F(Configuracao, SaveStoresCountersTitlesAndTheCountry)
@@ -239,7 +239,7 @@ TEST_F(Configuracao, OfflineTillOption)
     EXPECT_EQ(stored(), line + QStringLiteral("[T]\r\n"));
     EXPECT_EQ(QString::fromUtf8(readFileBytes(marker)).trimmed(), QStringLiteral("CAIXA OFF"));
     EXPECT_TRUE(shell::TOptionTree::isOn(option()));
-    keepPicture(screen_->grab(), QStringLiteral("configuracao_microlocal.png"));
+    keepPicture(screen_, QStringLiteral("configuracao_microlocal.png"));
     // Off: the option stored and the marker removed.
     doubleClick();
     EXPECT_EQ(stored(), line + QStringLiteral("[F]\r\n"));

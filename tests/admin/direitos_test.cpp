@@ -11,10 +11,12 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/optiontree.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -64,8 +66,8 @@ protected:
             editor_->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static void exec(const QString& sql) { ASSERT_TRUE(hub().ExecNetworkSql(sql)) << sql.toStdString(); }
-    static QString value(const QString& sql) { return hub().QueryFirstValue(sql); }
+    static void exec(const QString& sql) { ASSERT_TRUE(hub().sql().ExecNetworkSql(sql)) << sql.toStdString(); }
+    static QString value(const QString& sql) { return hub().sql().QueryFirstValue(sql); }
     static void addUser(const QString& nickname, const QString& type = QStringLiteral("NORMAL"),
                         const QString& rights = QString())
     {
@@ -147,7 +149,7 @@ TEST_F(Direitos, ANewUserPassesTheChecksAndStartsWithoutRights)
     type(editor_->EditSenha, QStringLiteral("segredo"));
     click(editor_->GravarDireito);
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
-    keepPicture(editor_->grab(), QStringLiteral("direitos_complemento.png"));
+    keepPicture(editor_, QStringLiteral("direitos_complemento.png"));
 
     const QString stored = value(QStringLiteral("select senha from senhagr where apelido='BETO'"));
     EXPECT_TRUE(shell::IsPasswordHash(stored));
@@ -198,7 +200,7 @@ TEST_F(Direitos, ARightIsStoredAtOnceKeepingTheStoredOrder)
     y = tree->topLevelItem(0)->child(0)->child(0)->child(1);
     EXPECT_TRUE(shell::TOptionTree::isOn(y));
     QApplication::processEvents();
-    keepPicture(editor_->grab(), QStringLiteral("direitos_arvore.png"));
+    keepPicture(editor_, QStringLiteral("direitos_arvore.png"));
 }
 
 TEST_F(Direitos, RenamingRewritesTheUsersNameInOneTransaction)
@@ -360,7 +362,7 @@ TEST_F(Direitos, HolidayDatesAndTheRemotePasswordPage)
 TEST_F(Direitos, OneEditorIsOpenAtATime)
 {
     addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
-    exec(QStringLiteral("delete from ") + hub().auditTableName());
+    exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
     admin::registerScreens();
     shell::Screens::open(hub(), QStringLiteral("TDireitos.EditarDireitosNovo"), {QStringLiteral("R")});
     editor_ = TDireitos::aberto();
@@ -369,7 +371,7 @@ TEST_F(Direitos, OneEditorIsOpenAtATime)
     EXPECT_FALSE(editor_->isModal());
     shell::Screens::open(hub(), QStringLiteral("TDireitos.EditarDireitosNovo"), {QStringLiteral("R")});
     EXPECT_EQ(TDireitos::aberto(), editor_.data());
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditTableName() + QStringLiteral(" where operacao='Direitos'")),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditLog().auditTableName() + QStringLiteral(" where operacao='Direitos'")),
               QStringLiteral("1"));
     // A photo from a picture file, stored as a Windows bitmap.
     QImage picture(40, 30, QImage::Format_RGB32);

@@ -4,8 +4,10 @@
 #include "admin/admin_api.h"
 #include "admin/backup/formsql.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
@@ -31,13 +33,13 @@ protected:
         admin::registerScreens();
         serverExec(QStringLiteral("create table if not exists `%1`.%2 (recno int auto_increment primary key, Sistema varchar(20), "
                                   "Data datetime, Usuario varchar(40), Operacao varchar(30), Detalhe blob, empresa varchar(15))")
-                       .arg(base(), hub().auditTableName()));
+                       .arg(base(), hub().auditLog().auditTableName()));
     }
     void SetUp() override { hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("REDE")); }
     QStringList auditDetails()
     {
         return serverRows(QStringLiteral("select cast(substring_index(detalhe, char(10), -1) as char) x from `%1`.%2 where operacao='Comando Sql'")
-                              .arg(base(), hub().auditTableName()));
+                              .arg(base(), hub().auditLog().auditTableName()));
     }
     void typeAndRun(TFormSql& console, QPlainTextEdit* memo, const QString& text)
     {
@@ -49,7 +51,7 @@ protected:
 
 TEST_F(Console, EmptyMemoIsLoggedAndRunsNothing)
 {
-    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditTableName()));
+    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditLog().auditTableName()));
     QPointer<TFormSql> console = TFormSql::Mostra(hub());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(console));
     EXPECT_TRUE(console->Paginas->isTabVisible(0));
@@ -90,7 +92,7 @@ TEST_F(Console, StatementsRunInOrderAndErrorsShowInRed)
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Atenção !!!"));
     EXPECT_TRUE(auditDetails().last().startsWith(QStringLiteral("You have an error")));
-    keepPicture(console->grab(), QStringLiteral("formsql.png"));
+    keepPicture(console, QStringLiteral("formsql.png"));
     console->close();
 }
 
@@ -115,7 +117,7 @@ TEST_F(Console, SingleMachineOffersNoNetworkPage)
 // server refuses what needs a global right, and the refusal is shown.
 TEST_F(Console, RunsUnderAnAccountWithTheDatabasesAloneAndShowsRows)
 {
-    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditTableName()));
+    serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), hub().auditLog().auditTableName()));
     serverExec(QStringLiteral("drop table if exists `%1`.consoler").arg(base()));
     serverExec(QStringLiteral("create table `%1`.consoler (a int, b varchar(9))").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.consoler values (1,'um'),(2,null),(3,'três')").arg(base()));

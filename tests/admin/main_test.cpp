@@ -15,6 +15,7 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
+#include "shell/hub/clock.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -93,8 +94,7 @@ TEST(Program, StartsOnAnEmptyFolderAndWaitsAtTheLogin)
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's own server, installed and started from nothing as on a
-    // first start, only smaller.
-    env.insert(QStringLiteral("ZIVARA_SERVER_OPTIONS"), testing_support::fastServerArguments().join(QLatin1Char(' ')));
+    // first start, on its own settings.
     env.insert(QStringLiteral("ZIVARA_PACING"), QStringLiteral("0"));
     QProcess program;
     program.setProcessEnvironment(env);
@@ -171,7 +171,7 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         // The installation support ran at the hub's creation.
         EXPECT_TRUE(QFile::exists(hub.folder().file(QStringLiteral("bmp/siga.bmp"))));
 
-        shell::TMenuPrincipal menu(*hub);
+        shell::TMenuPrincipal menu(hub.realHub());
         data::TGenericoDb* dm = hub.dataModule();
         menu.versionCheck = [dm] {
             return dm->AtualizaVersao(QStringLiteral("ZivaraFi"), QStringLiteral("4.50.000"), QStringLiteral("configgrl"),
@@ -192,11 +192,11 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
             drove = true;
             caption = login->windowTitle();
             menuBehind = menu.isVisible() && !menu.button(QStringLiteral("BtMenuAcesso"))->isEnabled();
-            keepPicture(login->grab(), QStringLiteral("login.png"));
+            keepPicture(login, QStringLiteral("login.png"));
             QTest::keyClicks(login->ApelidoAcesso, QStringLiteral("GERENTE"));
             QTest::keyClick(login->ApelidoAcesso, Qt::Key_Return);
             QTest::keyClicks(login->SenhaAcesso, QStringLiteral("segredo"));
-            keepPicture(login->grab(), QStringLiteral("login-typed.png"));
+            keepPicture(login, QStringLiteral("login-typed.png"));
             QTest::keyClick(login->SenhaAcesso, Qt::Key_Return);
         });
         user.start();
@@ -219,8 +219,8 @@ TEST(Program, TheFirstPasswordOpensTheMainMenu)
         EXPECT_TRUE(menu.NomeUsuario->text().contains(QStringLiteral("GERENTE")));
         EXPECT_EQ(hub->ListaDireitos.size(), dm->catalogueLines(shell::cfg::SenhaBase).size());
         EXPECT_FALSE(ui::programEndRequested());
-        keepPicture(menu.grab(), QStringLiteral("menu-after-login.png"));
-        hub->StopAllTimers();
+        keepPicture(&menu, QStringLiteral("menu-after-login.png"));
+        hub->clock().StopAllTimers();
     }
     ui::MessageBoxScript::clear();
     ui::clearProgramEnd();

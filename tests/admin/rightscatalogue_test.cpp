@@ -123,6 +123,8 @@ const QStringList kForwarders = {
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),
     QStringLiteral("lookup/screen/entryopening.cpp: r"),
     QStringLiteral("shell/components/registerframe.cpp: v.right"),
+    // the rights a register declares on the register screen, collected below
+    QStringLiteral("shell/components/registerscreen.cpp: right"),
     QStringLiteral("stock/movement/screen/kinds.cpp: key"),
     QStringLiteral("stock/movement/screen/estoquesaida.cpp: own->second"),
     QStringLiteral("stock/movement/exclusao.cpp: state.DireitoExcluir"),
@@ -161,6 +163,12 @@ Checked collectCheckedKeys()
         static const QRegularExpression verbRight(QStringLiteral(R"re(\.right\s*=\s*(?:u?"(\w+)"_s|QStringLiteral\("(\w+)"\)))re"));
         for (const QRegularExpressionMatch& m : verbRight.globalMatch(text))
             c.keys.insert((m.captured(1) + m.captured(2)).toLower(), file);
+        // The rights of a register on the register screen, declared with it:
+        // .open = {u"FornecedorVer"_s}, .insert = {...}, .alter, .remove.
+        static const QRegularExpression registerRights(QStringLiteral(R"re(\.(?:open|insert|alter|remove)\s*=\s*\{([^{}]*)\})re"));
+        for (const QRegularExpressionMatch& m : registerRights.globalMatch(text))
+            for (const QString& key : literals(m.captured(1)))
+                c.keys.insert(key.toLower(), file);
         // A `has` is a right check only where it is defined as one.
         const bool ownHas = text.contains(QRegularExpression(QStringLiteral(R"(auto has = \[[^\]]*\]\([^)]*\) \{ return hub_?\.UserHasRight)")));
         for (const auto& check : kChecks) {

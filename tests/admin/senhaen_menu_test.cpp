@@ -10,6 +10,7 @@
 #include "shell/components/marketing.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/clock.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -33,13 +34,13 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        (*hub)->StopAllTimers();
+        (*hub)->clock().StopAllTimers();
         delete hub;
         hub = nullptr;
     }
     void SetUp() override
     {
-        menu = std::make_unique<shell::TMenuPrincipal>(**hub);
+        menu = std::make_unique<shell::TMenuPrincipal>(hub->realHub());
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
         menu->show();

@@ -17,6 +17,11 @@
 #include "shell/routines/passwords.h"
 #include "shell/menu/screens.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/prices.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -56,8 +61,8 @@ protected:
     void SetUp() override
     {
         for (const char* table : {"senhagr", "usuario", "visiemp", "empresa"})
-            ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from ") + QLatin1String(table)));
-        h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName());
+            ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from ") + QLatin1String(table)));
+        h().sql().ExecNetworkSql(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         QFile::remove(hub->folder().file(QStringLiteral("lastdat.txt")));
         QFile::remove(h().sessionMarkerPath());
         for (const char* s : {"ApelidoUsuario", "TipoUsuario", "DesligadoAnormal", "DataBase", "MemoDireitos",
@@ -67,16 +72,16 @@ protected:
     }
     void TearDown() override
     {
-        h().StopAllTimers();
+        h().clock().StopAllTimers();
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
     }
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
 
     void addUser(const QString& nickname, const QString& stored, const QString& rights = QString(),
                  const QString& type = QStringLiteral("NORMAL"), const QString& discount = QStringLiteral("0"))
     {
-        ASSERT_TRUE(h().ExecNetworkSql(
+        ASSERT_TRUE(h().sql().ExecNetworkSql(
             QStringLiteral("insert into senhagr (apelido,senha,tipousuario,direitos,nome,setor,sexo,descontopercentual,"
                            "emailassinatura) values (")
             + db::quote(nickname) + QLatin1Char(',') + db::quote(stored) + QLatin1Char(',') + db::quote(type)
@@ -95,7 +100,7 @@ protected:
     {
         db::Query q(&h().ZivaraRede);
         QStringList rows;
-        if (!q.open(QStringLiteral("select operacao,detalhe from ") + h().auditTableName()
+        if (!q.open(QStringLiteral("select operacao,detalhe from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where operacao <> 'Backup' order by data")))
             return {};
         for (q.first(); !q.eof(); q.next())
@@ -201,8 +206,8 @@ TEST_F(Login, ALoginLeavesTheUserTheConfigurationTheSessionAndTheMarker)
                            "[Caixa]<Venda>(Caixa)|Ver!{CaixaVer}#F[F]\r\n"
                            "[Caixa]<Venda>(Desconto)|Liberar!{caixadesconto}#F[T]\r\n"),
             QStringLiteral("NORMAL"), QStringLiteral("12.5"));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("update configgr set Empresa='LOJA DO TESTE',DescontoMaximo=5")));
-    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("update configgrl set NumeroCaixa='07'")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("update configgr set Empresa='LOJA DO TESTE',DescontoMaximo=5")));
+    ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("update configgrl set NumeroCaixa='07'")));
     const Outcome o = login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("ana"), QStringLiteral("1234")); });
     EXPECT_EQ(o.caption, QStringLiteral(" Acesso ao Zivara Fiscal"));
     ASSERT_TRUE(o.concluded);
@@ -217,8 +222,8 @@ TEST_F(Login, ALoginLeavesTheUserTheConfigurationTheSessionAndTheMarker)
     EXPECT_EQ(h().setting(QStringLiteral("SenhaUsuario")), QStringLiteral("1234"));
     EXPECT_EQ(h().ListaDireitos, QStringList({QStringLiteral("liberajuros"), QStringLiteral("caixadesconto")}));
     EXPECT_EQ(h().setting(QStringLiteral("MemoDireitos")), QStringLiteral("liberajuros\r\ncaixaver\r\ncaixadesconto"));
-    EXPECT_TRUE(h().UserHasRight(QStringLiteral("CaixaDesconto")));
-    EXPECT_FALSE(h().UserHasRight(QStringLiteral("caixaver")));
+    EXPECT_TRUE(h().rights().UserHasRight(QStringLiteral("CaixaDesconto")));
+    EXPECT_FALSE(h().rights().UserHasRight(QStringLiteral("caixaver")));
 
     // Both configuration rows; the user's own discount limit above the shop's.
     EXPECT_EQ(h().setting(QStringLiteral("NomeEmpresa")), QStringLiteral("LOJA DO TESTE"));
@@ -240,9 +245,9 @@ TEST_F(Login, ALoginLeavesTheUserTheConfigurationTheSessionAndTheMarker)
 
     // A second login of the same user updates his row; a user of a session
     // that no longer exists in senhagr loses his idle row.
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,dataatividade) values ('SAIU',null)")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("update configgr set DescontoMaximo=5")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("update senhagr set descontopercentual=0")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,dataatividade) values ('SAIU',null)")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("update configgr set DescontoMaximo=5")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("update senhagr set descontopercentual=0")));
     QFile::remove(h().sessionMarkerPath());
     ASSERT_TRUE(login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("ANA"), QStringLiteral("1234")); }).concluded);
     EXPECT_EQ(rowCount(base, QStringLiteral("usuario")), 1);
@@ -356,7 +361,7 @@ TEST_F(Login, AnOldPasswordCodeIsAcceptedOnceAndReplacedByAHash)
 TEST_F(Login, ABlockedUserIsRefusedWhateverThePassword)
 {
     addUser(QStringLiteral("ANA"), shell::HashPassword(QStringLiteral("1234")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,bloqueio) values ('ANA','S')")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,bloqueio) values ('ANA','S')")));
     QFile(h().sessionMarkerPath()).open(QIODevice::WriteOnly);
     bool stillOpen = false;
     const Outcome o = login([&](TSenhaEntrada& d) {
@@ -428,10 +433,10 @@ TEST_F(Login, AUserWithTwoVisibleCompaniesGetsTheirFilter)
 {
     addUser(QStringLiteral("ANA"), shell::HashPassword(QStringLiteral("1234")));
     for (const char* c : {"MATRIZ", "FILIAL1", "FILIAL2"})
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('") + QLatin1String(c)
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('") + QLatin1String(c)
                                        + QStringLiteral("')")));
     for (const char* c : {"FILIAL2", "MATRIZ"})
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into visiemp (descricao,apelido) values ('") + QLatin1String(c)
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into visiemp (descricao,apelido) values ('") + QLatin1String(c)
                                        + QStringLiteral("','ANA')")));
     ASSERT_TRUE(login([](TSenhaEntrada& d) { typeIn(d, QStringLiteral("ANA"), QStringLiteral("1234")); }).concluded);
     EXPECT_EQ(hub->dataModule()->FiltroEmpresaVisivel, QStringLiteral("(Empresa='FILIAL2' or Empresa='MATRIZ')"));
@@ -445,7 +450,7 @@ TEST_F(Login, EscEndsTheSessionAndTheProgram)
     addUser(QStringLiteral("ANA"), shell::HashPassword(QStringLiteral("1234")));
     // A user coming back from his work: his activity ends, he leaves.
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,data,dataatividade) values ('ANA',now(),now())")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,data,dataatividade) values ('ANA',now(),now())")));
     QFile(h().sessionMarkerPath()).open(QIODevice::WriteOnly);
     const Outcome o = login([](TSenhaEntrada& d) {
         QTest::keyClicks(d.ApelidoAcesso, QStringLiteral("AN"));
@@ -522,7 +527,7 @@ TEST_F(Login, ThePasswordChangeRefusesWhatItCannotStore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         ui::MessageBoxScript::clear();
-        h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName());
+        h().sql().ExecNetworkSql(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         bool onLogin = false;
         login([&](TSenhaEntrada& d) {
             d.MudarSenhaClick();
@@ -637,7 +642,7 @@ TEST_F(Login, HostileNicknamesAndPasswordsAreRefusedAndChangeNothing)
     for (const HostileText& t : hostileTexts()) {
         SCOPED_TRACE(t.name);
         ui::MessageBoxScript::clear();
-        h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName());
+        h().sql().ExecNetworkSql(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         bool refusedEach = true;
         EXPECT_FALSE(login([&](TSenhaEntrada& d) {
                          typeHostile(d, t.typed, QStringLiteral("1234"));
@@ -663,7 +668,7 @@ TEST_F(Login, AHostileFirstNicknameIsStoredAsTheDialogShowsIt)
 {
     for (const HostileText& t : hostileTexts()) {
         SCOPED_TRACE(t.name);
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from senhagr")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from senhagr")));
         ui::MessageBoxScript::clear();
         QString shown;
         const bool in = login([&](TSenhaEntrada& d) {

@@ -5,7 +5,9 @@
 #include "admin/company/tabelaempresa.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +37,7 @@ protected:
     {
         createHub(QStringLiteral("emp"));
         for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp", "configgrl"})
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -257,7 +259,7 @@ TEST_F(TabelaEmpresa, ByKeysWithAddressesUpperCasedAndALogo)
     ui::FileDialogScript::queue(jpeg);
     s.LogoJPG->click();
     EXPECT_EQ(value(QStringLiteral("select left(logomarca, 2) from `%1`.empresa where descricao='LOJA2'")), QStringLiteral("BM"));
-    keepPicture(s.grab(), QStringLiteral("tabelaempresa.png"));
+    keepPicture(&s, QStringLiteral("tabelaempresa.png"));
     s.close();
 }
 

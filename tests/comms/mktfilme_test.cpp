@@ -6,7 +6,10 @@
 #include "comms/mktfilme.h"
 #include "platform/ui/messagebox.h"
 #include "shell/components/films.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -102,11 +105,11 @@ protected:
         for (const QString& film : shell::presentFilms(h().programFolder()))
             QFile::remove(film);
     }
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     int idleRows()
     {
         return serverValue(QStringLiteral("select count(*) from `%1`.%2 where operacao='Inatividade'")
-                               .arg(hub->folder().base(), h().auditTableName()))
+                               .arg(hub->folder().base(), h().auditLog().auditTableName()))
             .toInt();
     }
     // Runs the idle timer's handler; `whileOpen` sees the film window, if
@@ -131,7 +134,7 @@ protected:
             }
         });
         poll.start();
-        h().TempoFilmeTimer();
+        h().clock().TempoFilmeTimer();
         poll.stop();
         EXPECT_FALSE(h().clock().TempoFilme->isActive()) << "the timer waits for the next restart";
     }
@@ -169,7 +172,7 @@ TEST_F(IdleFilm, PlaysThePresentFilmUntilAKeyAndLogsTheTime)
     EXPECT_EQ(environ, environment) << "the environment was written while the program ran";
     EXPECT_EQ(idleRows(), before + 1);
     const QString detail = serverValue(QStringLiteral("select detalhe from `%1`.%2 where operacao='Inatividade' order by data desc limit 1")
-                                           .arg(hub->folder().base(), h().auditTableName()));
+                                           .arg(hub->folder().base(), h().auditLog().auditTableName()));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Começo=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\r\nFim=\\d\\d/\\d\\d/\\d{4} "
                                                   "\\d\\d:\\d\\d\r\nDuração=\\d+$"))
                     .match(detail)

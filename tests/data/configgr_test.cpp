@@ -5,8 +5,11 @@
 #include "schema_check.h"
 #include "data/genericodb.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "shell/cfg.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/clock.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -177,7 +180,7 @@ protected:
     void SetUp() override { ui::MessageBoxScript::clear(); }
 
     static data::TGenericoDb* dm() { return hub_->dataModule(); }
-    static shell::TFormDazivid& hub() { return **hub_; }
+    static shell::HubContext& hub() { return **hub_; }
     static QString base() { return hub_->folder().base(); }
     static QString value(const QString& table, const QString& column)
     {
@@ -212,7 +215,7 @@ protected:
     {
         for (const char* table : {"configgr", "configgrl"})
             ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), QLatin1String(table))));
-        hub().forgetSchemaCache();
+        hub().schema().forgetSchemaCache();
         dm()->runBuilder(QStringLiteral("configgr"), false);
         dm()->runBuilder(QStringLiteral("loc\\configgrl"), false);
     }
@@ -255,6 +258,10 @@ TEST_F(ConfigRows, DefaultRowsHoldTheirValues)
         {"configgr", "servicotitulo", QStringLiteral("Nota de Serviço")},
         {"configgr", "metodocalculopercentual", QStringLiteral("P")},
         {"configgr", "jurosmora", QString()},
+        // A sale's payment goes to the seeded cash account, centre and plan.
+        {"configgr", "vendacontacliente", QStringLiteral("CAIXA")},
+        {"configgr", "vendacustoprincipal", QStringLiteral("VENDAS")},
+        {"configgr", "vendacustosecundario", QStringLiteral("VENDA DE PRODUTOS")},
         {"configgrl", "etqcoluna", QStringLiteral("3")},
         {"configgrl", "alturaetiqueta", QStringLiteral("94")},
         {"configgrl", "distancialinhas", QStringLiteral("0")},
@@ -335,7 +342,7 @@ TEST_F(ConfigRows, RebuildKeepsStatesAddsMissingAndDropsWithdrawn)
     stored.insert(7, QString());
     store(QStringLiteral("configgr"), QStringLiteral("configuracao"), stored);
 
-    hub().RebuildTable(QStringLiteral("configgr"), false);
+    hub().schema().RebuildTable(QStringLiteral("configgr"), false);
     const QStringList after = lines(QStringLiteral("configgr"), QStringLiteral("configuracao"));
     EXPECT_TRUE(lineOf(after, QStringLiteral("exibirsaldo")).endsWith(QLatin1String("[F]")));
     EXPECT_TRUE(lineOf(after, QStringLiteral("opcaoretirada")).isEmpty());
@@ -345,7 +352,7 @@ TEST_F(ConfigRows, RebuildKeepsStatesAddsMissingAndDropsWithdrawn)
     EXPECT_TRUE(after.at(5).isEmpty());
 
     const QString text = value(QStringLiteral("configgr"), QStringLiteral("configuracao"));
-    hub().RebuildTable(QStringLiteral("configgr"), false);
+    hub().schema().RebuildTable(QStringLiteral("configgr"), false);
     EXPECT_EQ(value(QStringLiteral("configgr"), QStringLiteral("configuracao")), text);
     EXPECT_EQ(rowCount(base(), QStringLiteral("configgr")), 1);
 }
@@ -387,7 +394,7 @@ TEST_F(ConfigRows, OlderTablesAreCarriedIntoTheRowsAndDropped)
                                           "caixaoff varchar(1), numerocaixa varchar(2))").arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.configcx (caixaoff, numerocaixa) values ('T', '07')").arg(base())));
 
-    hub().RebuildTable(QStringLiteral("configgr"), false);
+    hub().schema().RebuildTable(QStringLiteral("configgr"), false);
     EXPECT_TRUE(lineOf(lines(QStringLiteral("configgr"), QStringLiteral("configuracao")), QStringLiteral("confirmaexclusao"))
                     .endsWith(QLatin1String("[F]")));
     EXPECT_EQ(value(QStringLiteral("configgr"), QStringLiteral("vendaclientepadrao")), QStringLiteral("CONSUMIDOR"));
@@ -396,14 +403,14 @@ TEST_F(ConfigRows, OlderTablesAreCarriedIntoTheRowsAndDropped)
     EXPECT_EQ(value(QStringLiteral("configgr"), QStringLiteral("hex(logomarca)")), QStringLiteral("00FF10"));
     EXPECT_FALSE(tableExists(base(), QStringLiteral("config")));
 
-    hub().RebuildTable(QStringLiteral("configgrl"), false);
+    hub().schema().RebuildTable(QStringLiteral("configgrl"), false);
     EXPECT_EQ(value(QStringLiteral("configgrl"), QStringLiteral("numerocaixa")), QStringLiteral("07"));
     EXPECT_TRUE(lineOf(lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal")), QStringLiteral("caixaoff"))
                     .endsWith(QLatin1String("[T]")));
     EXPECT_FALSE(tableExists(base(), QStringLiteral("configcx")));
 
     // The offline till stays on across later builds.
-    hub().RebuildTable(QStringLiteral("configgrl"), false);
+    hub().schema().RebuildTable(QStringLiteral("configgrl"), false);
     EXPECT_TRUE(lineOf(lines(QStringLiteral("configgrl"), QStringLiteral("configuracaolocal")), QStringLiteral("caixaoff"))
                     .endsWith(QLatin1String("[T]")));
     serverExec(QStringLiteral("update `%1`.configgrl set configuracaolocal=replace(configuracaolocal, "

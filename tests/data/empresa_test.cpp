@@ -6,6 +6,9 @@
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/prices.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -39,22 +42,22 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from empresa")));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from visiemp")));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName()));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from empresa")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from visiemp")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from ") + h().auditLog().auditTableName()));
     }
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     data::TGenericoDb& dm() { return *hub->dataModule(); }
 
     void companies(const QStringList& names)
     {
         for (const QString& n : names)
-            ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values (") + db::quote(n) + QLatin1Char(')')));
+            ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values (") + db::quote(n) + QLatin1Char(')')));
     }
     void visible(const QString& nickname, const QStringList& names)
     {
         for (const QString& n : names)
-            ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into visiemp (descricao,apelido) values (") + db::quote(n)
+            ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into visiemp (descricao,apelido) values (") + db::quote(n)
                                            + QLatin1Char(',') + db::quote(nickname) + QLatin1Char(')')));
     }
     QStringList scratchRows()
@@ -137,7 +140,7 @@ TEST_F(Companies, ANicknameWithAQuoteSelectsOnlyItsOwnRows)
     dm().EmpresaAcesso();
     // No row of his own: every company, and no statement failed.
     EXPECT_EQ(h().prices().EmpresaVisivel, QStringList({QStringLiteral("LOJA1"), QStringLiteral("LOJA2")}));
-    EXPECT_EQ(rowCount(hub->folder().base(), h().auditTableName()), 0);
+    EXPECT_EQ(rowCount(hub->folder().base(), h().auditLog().auditTableName()), 0);
 }
 
 } // namespace

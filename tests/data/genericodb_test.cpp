@@ -3,6 +3,9 @@
 #include "schema_check.h"
 #include "data/genericodb.h"
 #include "data/tabledef.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 #include <QPointer>
 #include <memory>
@@ -49,10 +52,10 @@ TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
     const QString base = hub.folder().base();
     // Work tables this workstation left behind.
     const QString leftNetwork = hub->sql().NewTempTableName();
-    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table ") + leftNetwork + QStringLiteral(" (x int)")));
+    ASSERT_TRUE(hub->sql().ExecNetworkSql(QStringLiteral("create table ") + leftNetwork + QStringLiteral(" (x int)")));
     const QString leftScratch = hub->sql().NewTempTableName();
-    hub->ExecTmpSql(QStringLiteral("create table ") + leftScratch + QStringLiteral(" (x int)"));
-    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("create table empresa (recno int auto_increment primary key, descricao varchar(15))")));
+    hub->sql().ExecTmpSql(QStringLiteral("create table ") + leftScratch + QStringLiteral(" (x int)"));
+    ASSERT_TRUE(hub->sql().ExecNetworkSql(QStringLiteral("create table empresa (recno int auto_increment primary key, descricao varchar(15))")));
 
     {
         data::TGenericoDb dm(*hub);
@@ -60,10 +63,10 @@ TEST(DataModule, StartWritesItsRowClearsScratchAndSetsMultiCompany)
         EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("N"));
         EXPECT_FALSE(tableExists(base, leftNetwork));
         EXPECT_FALSE(tableExists(base + QStringLiteral("tmp"), leftScratch));
-        EXPECT_EQ(rowCount(base, hub->auditTableName(), QStringLiteral("where operacao = 'Iniciando Systemas'")), 1);
+        EXPECT_EQ(rowCount(base, hub->auditLog().auditTableName(), QStringLiteral("where operacao = 'Iniciando Systemas'")), 1);
         EXPECT_GT(hub->schema().tableRegistry.size(), 0);
     }
-    ASSERT_TRUE(hub->ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA')")));
+    ASSERT_TRUE(hub->sql().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA')")));
     data::TGenericoDb dm(*hub);
     dm.CadastrosCreate();
     EXPECT_EQ(hub->setting(QStringLiteral("MultiEmpresa")), QStringLiteral("S"));

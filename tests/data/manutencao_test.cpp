@@ -3,6 +3,7 @@
 // time.
 #include "fixtures.h"
 #include "data/genericodb.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,7 +30,7 @@ protected:
         dm()->runBuilder(QStringLiteral("loc\\configgrl"), true);
         run(QStringLiteral("create table if not exists `db`.configgrl (recno int auto_increment primary key, "
                            "configuracaolocal longblob)"));
-        (*hub_)->forgetSchemaCache();
+        (*hub_)->schema().forgetSchemaCache();
     }
     static void TearDownTestSuite() { hub_.reset(); }
 
@@ -101,7 +102,7 @@ TEST_F(Manutencao, AFailedCounterQueryLeavesTheCounterAndOfflineTillsKeepCompany
     run(QStringLiteral("insert into `db`.venda (numero,tipo,empresa) values ('VN-00000100/06','1','LOJA1')"));
     run(QStringLiteral("insert into `db`.empresa (descricao,numerovenda) values ('LOJA1',3)"));
     run(QStringLiteral("alter table `db`.os drop column numero"));
-    (*hub_)->forgetSchemaCache();
+    (*hub_)->schema().forgetSchemaCache();
     // An older program: the self-repair does not rebuild a table that exists.
     (*hub_)->programVersionNumber = 1;
     (*hub_)->recordedVersionNumber = 2;
@@ -114,7 +115,7 @@ TEST_F(Manutencao, AFailedCounterQueryLeavesTheCounterAndOfflineTillsKeepCompany
     (*hub_)->setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
     (*hub_)->programVersionNumber = 0;
     (*hub_)->recordedVersionNumber = 0;
-    (*hub_)->RebuildTable(QStringLiteral("os"), false);
+    (*hub_)->schema().RebuildTable(QStringLiteral("os"), false);
 
     EXPECT_EQ(value(QStringLiteral("select concat_ws(',',orcamento,os,venda) from `db`.contador")), QStringLiteral("77,78,100"));
     EXPECT_EQ(value(QStringLiteral("select numerovenda from `db`.empresa where descricao='LOJA1'")), QStringLiteral("3"));

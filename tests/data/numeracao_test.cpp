@@ -6,7 +6,9 @@
 #include "testserver.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -206,17 +208,17 @@ TEST_F(Numeracao, ACounterThatCannotAdvanceIsRefused)
         setCounter(QStringLiteral("venda"), QStringLiteral("5"));
         ASSERT_TRUE(serverExec(QString::fromLatin1(c.breakIt).arg(base())));
         const QString before = serverValue(QStringLiteral("select concat_ws(',', anoatual, venda, estoque) from `%1`.contador").arg(base()));
-        const int logged = std::max(0, rowCount(base(), (*hub_)->auditTableName(),
+        const int logged = std::max(0, rowCount(base(), (*hub_)->auditLog().auditTableName(),
                                     QStringLiteral("where operacao='Executa Sql Rede' and detalhe like '%update contador%'")));
         EXPECT_THROW(dm()->GeraNumero(QStringLiteral("LOJA"), QLatin1String(c.kind), QLatin1String(c.table)), db::Error);
         EXPECT_EQ(serverValue(QStringLiteral("select concat_ws(',', anoatual, venda, estoque) from `%1`.contador").arg(base())),
                   before);
-        EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
+        EXPECT_EQ(rowCount(base(), (*hub_)->auditLog().auditTableName(),
                            QStringLiteral("where operacao='Executa Sql Rede' and detalhe like '%update contador%'")),
                   logged + 1);
     }
     // The dropped column comes back for the tests that follow.
-    (*hub_)->forgetSchemaCache();
+    (*hub_)->schema().forgetSchemaCache();
     hub_->dataModule()->runBuilder(QStringLiteral("contador"), false);
 }
 

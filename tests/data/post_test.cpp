@@ -3,7 +3,8 @@
 #include "fixtures.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,6 +2,8 @@
 #include "routine_fixture.h"
 #include "data/tabledef.h"
 #include "platform/db/sqltext.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 
 using namespace testing_support;
@@ -45,8 +47,8 @@ TEST_F(RestaurantTables, TodaysOpenSalesMarkTheirTables)
     sale(QStringLiteral("VN-00000007/24"), QStringLiteral("030"), QString());
 
     // The builder seeds the tables 001 to 100 as free and then recovers.
-    hub().ExecNetworkSql(QStringLiteral("drop table if exists mesas"));
-    hub().forgetSchemaCache();
+    hub().sql().ExecNetworkSql(QStringLiteral("drop table if exists mesas"));
+    hub().schema().forgetSchemaCache();
     dm().runBuilder(QStringLiteral("mesas"), false);
     EXPECT_EQ(value(QStringLiteral("select count(*) from mesas where mesa between '001' and '100'")), QStringLiteral("100"));
     EXPECT_EQ(tableStates(), (QStringList{

@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ TEST_F(TabelasAtividades, TheThreeSectorsGoIntoAnEmptyTableOnly)
               QStringLiteral("Financeiro|Administração|Diretoria"));
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.setor where descricao <> 'Diretoria'").arg(base)));
-    hub().RebuildTable(QStringLiteral("setor"), false);
+    hub().schema().RebuildTable(QStringLiteral("setor"), false);
     EXPECT_EQ(serverJoined(base, QStringLiteral("setor"), QStringLiteral("descricao")), QStringLiteral("Diretoria"));
 }
 

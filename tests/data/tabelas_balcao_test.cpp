@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -75,10 +77,10 @@ TEST_F(TabelasBalcao, HundredFreeRestaurantTablesOnlyInAnEmptyTable)
     EXPECT_EQ(rowCount(base(), QStringLiteral("mesas"), QStringLiteral("where situacao = 'L' and fumante = 'N' and empresa = ''")), 100);
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.mesas where mesa <> '007'").arg(base())));
-    hub().RebuildTable(QStringLiteral("mesas"), false);
+    hub().schema().RebuildTable(QStringLiteral("mesas"), false);
     EXPECT_EQ(serverRows(sql), QStringList{"007|L||N"});
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.mesas").arg(base())));
-    hub().RebuildTable(QStringLiteral("mesas"), false);
+    hub().schema().RebuildTable(QStringLiteral("mesas"), false);
     EXPECT_EQ(serverRows(sql), tables);
 }
 

@@ -2,8 +2,11 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -27,18 +30,18 @@ TEST_F(TabelasCadastros, TheUnitsOnlyInAnEmptyTable)
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.unidade").arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.unidade (descricao) values ('M')").arg(base())));
-    hub().RebuildTable(QStringLiteral("unidade"), false);
+    hub().schema().RebuildTable(QStringLiteral("unidade"), false);
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.unidade").arg(base())), QStringList{"M"});
 
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.unidade").arg(base())));
-    hub().RebuildTable(QStringLiteral("unidade"), false);
+    hub().schema().RebuildTable(QStringLiteral("unidade"), false);
     EXPECT_EQ(serverRows(sql).size(), 7) << "an emptied table gets the units again";
 }
 
 TEST_F(TabelasCadastros, OneSampleDentistInTheWorkstationTable)
 {
     EXPECT_EQ(rowCount(base(), QStringLiteral("dentista")), 1);
-    hub().RebuildTable(QStringLiteral("dentista"), false);
+    hub().schema().RebuildTable(QStringLiteral("dentista"), false);
     EXPECT_EQ(rowCount(base(), QStringLiteral("dentista")), 1);
 }
 
@@ -46,12 +49,12 @@ TEST_F(TabelasCadastros, RemovedColumnComesBackAndAnUndeclaredOneGoes)
 {
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.feriado (dataferiado, descricao) values ('2024-12-25', 'NATAL')").arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.feriado drop descricao, add sobra varchar(5)").arg(base())));
-    hub().forgetSchemaCache();
-    hub().RebuildTable(QStringLiteral("feriado"), false);
+    hub().schema().forgetSchemaCache();
+    hub().schema().RebuildTable(QStringLiteral("feriado"), false);
     EXPECT_EQ(serverColumns(base(), QStringLiteral("feriado")),
               referenceColumns(QStringLiteral("`Recno` int; `DataFeriado` date; `Descricao` varchar(40)")));
     EXPECT_EQ(serverRows(QStringLiteral("select dataferiado x from `%1`.feriado").arg(base())), QStringList{"2024-12-25"});
-    EXPECT_EQ(rowCount(base(), hub().auditTableName(),
+    EXPECT_EQ(rowCount(base(), hub().auditLog().auditTableName(),
                        QStringLiteral("where operacao = 'Reestruturação Exclusão' and detalhe like '%[sobra]%'")),
               1);
 }

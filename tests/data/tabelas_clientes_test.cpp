@@ -4,7 +4,9 @@
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
 #include "data/genericodb.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -43,7 +45,7 @@ TEST_F(TabelasClientes, MissingCustomerColumnsAreAddedInTheirPlaceKeepingTheRows
     const QStringList full = serverColumns(base(), "cliente");
     ASSERT_EQ(full.size(), 89);
     ASSERT_TRUE(exec("alter table DB.cliente drop DiasPagar3, drop DiasPagar4, drop Atualizado"));
-    (*hub_)->forgetSchemaCache();
+    (*hub_)->schema().forgetSchemaCache();
     buildTable(*hub_, "cliente");
     EXPECT_EQ(serverColumns(base(), "cliente"), full);
     EXPECT_EQ(value("select count(*) from DB.cliente where tipocli='BOM'"), "1");

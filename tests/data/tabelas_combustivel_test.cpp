@@ -3,7 +3,8 @@
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
 #include "data/genericodb.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

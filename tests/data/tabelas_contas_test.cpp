@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -45,8 +47,8 @@ TEST_F(TabelasContas, CashAccountCostCentresAndOccurrencesGoInOnce)
     // the centres; a table with any row gets none.
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.prisec").arg(base)));
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.ccustop where descricao <> 'VENDAS'").arg(base)));
-    hub().RebuildTable(QStringLiteral("prisec"), false);
-    hub().RebuildTable(QStringLiteral("ccustop"), false);
+    hub().schema().RebuildTable(QStringLiteral("prisec"), false);
+    hub().schema().RebuildTable(QStringLiteral("ccustop"), false);
     EXPECT_EQ(rowCount(base, QStringLiteral("prisec")), 9);
     EXPECT_EQ(rowCount(base, QStringLiteral("ccustop")), 1);
 }

@@ -1,7 +1,8 @@
 // The dental records: the fix-ups of procedures and treatment items.
 #include "schema_check.h"
 #include "tabledefs/fixup_test.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

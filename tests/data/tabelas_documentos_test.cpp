@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ TEST_F(TabelasDocumentos, OneCounterRowForTheCurrentYear)
     EXPECT_EQ(serverRows(QStringLiteral("select concat_ws('|', anoatual, numdocumento, numnotafiscal, ifnull(venda, 'null')) x from `%1`.contador")
                        .arg(base())),
               QStringList{QString::number(QDate::currentDate().year() % 100).rightJustified(2, QLatin1Char('0')) + QStringLiteral("|0|0|null")});
-    hub().RebuildTable(QStringLiteral("contador"), false);
+    hub().schema().RebuildTable(QStringLiteral("contador"), false);
     EXPECT_EQ(rowCount(base(), QStringLiteral("contador")), 1);
 }
 
@@ -35,15 +37,15 @@ TEST_F(TabelasDocumentos, OldProductionKindsAreMappedOnTheNetworkTable)
                                .arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.matprima (numero, tipo) values ('M1', '2'), ('M2', '0'), ('', '2')").arg(base())));
     // Built for a workstation, the clean-up still works on the network table.
-    hub().RebuildTable(QStringLiteral("produtos"), true);
-    hub().RebuildTable(QStringLiteral("matprima"), false);
+    hub().schema().RebuildTable(QStringLiteral("produtos"), true);
+    hub().schema().RebuildTable(QStringLiteral("matprima"), false);
     const QString produtos = QStringLiteral("select concat(numero, '=', tipo) x from `%1`.produtos order by numero").arg(base());
     const QString matprima = QStringLiteral("select concat(numero, '=', tipo) x from `%1`.matprima order by numero").arg(base());
     EXPECT_EQ(serverRows(produtos), (QStringList{"P1=Z", "P2=3", "P3=1"}));
     EXPECT_EQ(serverRows(matprima), (QStringList{"M1=Z", "M2=0"})) << "raw materials keep kind 0";
 
-    hub().RebuildTable(QStringLiteral("produtos"), false);
-    hub().RebuildTable(QStringLiteral("matprima"), false);
+    hub().schema().RebuildTable(QStringLiteral("produtos"), false);
+    hub().schema().RebuildTable(QStringLiteral("matprima"), false);
     EXPECT_EQ(serverRows(produtos), (QStringList{"P1=Z", "P2=3", "P3=1"}));
     EXPECT_EQ(serverRows(matprima), (QStringList{"M1=Z", "M2=0"}));
 }
@@ -62,7 +64,7 @@ TEST_F(TabelasDocumentos, SaleHistoryBuilderFillsEmptyIssueTimesFromTheCashBook)
                                           "('VN-00000001/24-01', 'LOJA', '2024-02-03 10:11:12'), "
                                           "('VN-00000002/24-01', 'LOJA', '2024-02-03 10:11:12'), "
                                           "('VN-00000003/24-01', 'OUTRA', '2024-02-03 10:11:12')").arg(base())));
-    hub().RebuildTable(QStringLiteral("movihst"), false);
+    hub().schema().RebuildTable(QStringLiteral("movihst"), false);
     EXPECT_EQ(serverRows(QStringLiteral("select concat(numero, '=', ifnull(emissao, 'null')) x from `%1`.venda order by numero").arg(base())),
               (QStringList{"VN-00000001/24=2024-02-03 10:11:12", "VN-00000002/24=2024-01-01 08:00:00", "VN-00000003/24=null"}));
     serverExec(QStringLiteral("drop table `%1`.venda, `%1`.caixa").arg(base()));

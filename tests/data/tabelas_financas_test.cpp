@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -22,10 +24,10 @@ protected:
 
 TEST_F(TabelasFinancas, BalancesWithoutASenderGoToTheServersScratchSide)
 {
-    const QString database = hub().resolveSelector(QStringLiteral("TmpRede")).database;
+    const QString database = hub().schema().resolveSelector(QStringLiteral("TmpRede")).database;
     serverExec(QStringLiteral("drop table if exists `%1`.saldo").arg(database));
-    hub().forgetSchemaCache();
-    hub().RebuildTable(QStringLiteral("tmp\\saldo"), false);
+    hub().schema().forgetSchemaCache();
+    hub().schema().RebuildTable(QStringLiteral("tmp\\saldo"), false);
     EXPECT_EQ(serverColumns(database, QStringLiteral("saldo")), serverColumns(base() + QStringLiteral("tmp"), QStringLiteral("saldo")));
 }
 
@@ -60,10 +62,10 @@ TEST_F(TabelasFinancas, TwentyFactoryBanksWithTheirPrintPositions)
 
     // A user who keeps a single bank keeps only that one.
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.banco where codigo <> '237'").arg(base())));
-    hub().RebuildTable(QStringLiteral("banco"), false);
+    hub().schema().RebuildTable(QStringLiteral("banco"), false);
     EXPECT_EQ(rowCount(base(), QStringLiteral("banco")), 1);
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.banco").arg(base())));
-    hub().RebuildTable(QStringLiteral("banco"), false);
+    hub().schema().RebuildTable(QStringLiteral("banco"), false);
     EXPECT_EQ(serverRows(sql), expected) << "an emptied table gets the factory banks again";
 }
 

@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDate>
 #include <gtest/gtest.h>
 
@@ -54,10 +56,10 @@ TEST_F(TabelasGerais, CustomerTypesInUseAreAddedOnce)
                                .arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.cliente (tipocli) values ('NOVO'), ('NOVO'), (' '), (''), (null), ('BOM'), "
                                           "('ATACADO')").arg(base())));
-    hub().RebuildTable(QStringLiteral("tipocli"), false);
+    hub().schema().RebuildTable(QStringLiteral("tipocli"), false);
     const QStringList added = {"ATRASA", "BOM", "DEVEDOR", "INTERNET", "OFICIAL", "OTIMO", "POTENCIAL", "REGULAR", "RUIM", "ATACADO", "NOVO"};
     EXPECT_EQ(column("tipocli", "tipo"), added);
-    hub().RebuildTable(QStringLiteral("tipocli"), false);
+    hub().schema().RebuildTable(QStringLiteral("tipocli"), false);
     EXPECT_EQ(column("tipocli", "tipo"), added);
 }
 
@@ -67,11 +69,11 @@ TEST_F(TabelasGerais, SalespeoplesFunctionsAreAddedOnce)
                                .arg(base())));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.vendedor (tipo) values ('MOTORISTA'), ('MOTORISTA'), (''), (null), "
                                           "('VENDEDOR'), ('O''BRIEN')").arg(base())));
-    hub().RebuildTable(QStringLiteral("funcao"), false);
+    hub().schema().RebuildTable(QStringLiteral("funcao"), false);
     const QStringList expected = {"COMPRADOR", "VENDEDOR", "REVENDEDOR", QStringLiteral("MÃO DE OBRA"), QStringLiteral("FUNCIONÁRIO"),
                                   QStringLiteral("GARÇOM"), "MOTORISTA", "O'BRIEN"};
     EXPECT_EQ(column("funcao", "descricao"), expected);
-    hub().RebuildTable(QStringLiteral("funcao"), false);
+    hub().schema().RebuildTable(QStringLiteral("funcao"), false);
     EXPECT_EQ(column("funcao", "descricao"), expected);
 }
 

@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -109,7 +111,7 @@ TEST_F(TabelasImpressao, FactoryLayoutsAndTheEmptyInvoiceRowGoInOnce)
 
     // A layout the user changed is left as it is.
     ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.configdp set ftvleft = 400").arg(base())));
-    hub().RebuildTable(QStringLiteral("loc\\configdp"), true);
+    hub().schema().RebuildTable(QStringLiteral("loc\\configdp"), true);
     EXPECT_EQ(rowCount(base(), QStringLiteral("configdp"), QStringLiteral("where ftvleft = 400")), 1);
 }
 
@@ -128,7 +130,7 @@ TEST_F(TabelasImpressao, InvoiceNumbersAndCarrierNamesAreRefusedTwice)
     // A carrier table of an older installation gets the guard; a further
     // run adds no second one.
     ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.transpor drop index NomeUnico").arg(base())));
-    hub().RebuildTable(QStringLiteral("transpor"), false);
+    hub().schema().RebuildTable(QStringLiteral("transpor"), false);
     EXPECT_FALSE(serverExec(carrier.arg(base(), QStringLiteral("CCC3333"))));
     const auto indexRows = [&] {
         return serverValue(QStringLiteral("select count(*) from information_schema.statistics where table_schema = %1 "
@@ -136,7 +138,7 @@ TEST_F(TabelasImpressao, InvoiceNumbersAndCarrierNamesAreRefusedTwice)
                                .arg(db::quote(base())));
     };
     const QString before = indexRows();
-    hub().RebuildTable(QStringLiteral("transpor"), false);
+    hub().schema().RebuildTable(QStringLiteral("transpor"), false);
     EXPECT_EQ(indexRows(), before);
     EXPECT_EQ(rowCount(base(), QStringLiteral("transpor")), 1);
 }

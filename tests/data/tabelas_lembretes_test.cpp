@@ -2,8 +2,9 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 

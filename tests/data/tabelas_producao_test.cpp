@@ -2,8 +2,10 @@
 #include "hubtest.h"
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -29,12 +31,12 @@ TEST_F(TabelasProducao, OldProductionOrdersAreMended)
                                           "('LOJA', 'OP-00000004/25', '3'), ('LOJA', 'OP-00000005/25', '1')")
                                .arg(base)));
     for (const bool withSender : {true, false}) {
-        hub().RebuildTable(QStringLiteral("producao"), withSender);
+        hub().schema().RebuildTable(QStringLiteral("producao"), withSender);
         EXPECT_EQ(serverJoined(base, QStringLiteral("producao"), QStringLiteral("concat(numero, ':', tipo)"), QStringLiteral("numero")),
                   QStringLiteral("OP-00000001/25:Z|OP-00000002/25:3|OP-00000003/25:Z|OP-00000004/25:3|OP-00000005/25:1"));
     }
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.producao (empresa, numero, tipo) values ('LOJA', '', '2')").arg(base)));
-    hub().RebuildTable(QStringLiteral("producao"), true);
+    hub().schema().RebuildTable(QStringLiteral("producao"), true);
     EXPECT_EQ(rowCount(base, QStringLiteral("producao")), 5);
 }
 

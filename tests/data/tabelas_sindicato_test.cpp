@@ -1,7 +1,9 @@
 // The union tables: the homologation takes the worker's current job title.
 #include "schema_check.h"
 #include "tabledefs/fixup_test.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -23,7 +25,7 @@ TEST_F(TabelasSindicato, HomologationTakesTheWorkersCurrentJobTitle)
     run(QStringLiteral("drop table if exists `db`.trabalhador"));
     build("sindicatohomologacao");
     EXPECT_TRUE(tableExists(base(), QStringLiteral("sindicatohomologacao")));
-    EXPECT_EQ(rowCount(base(), hub().auditTableName(),
+    EXPECT_EQ(rowCount(base(), hub().auditLog().auditTableName(),
                        QStringLiteral("where operacao = 'Executa Sql Rede' and detalhe like '%sindicatohomologacao%'")),
               0);
 

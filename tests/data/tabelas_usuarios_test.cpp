@@ -5,7 +5,9 @@
 #include "schema_check.h"
 #include "tabledefs/reference_table.h"
 #include "data/genericodb.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -83,7 +85,7 @@ TEST_F(TabelasUsuarios, OlderUsersAreCarriedOverOnceWithTheirRights)
               "[Vendas]<Venda>(Ver){vendaver}#T[T]\r\n"
               "[Todos]<Venda>(Lucro Abaixo){liberavendalucroabaixo}#F[F]\r\n");
     // A right the catalogue does not know is logged once per user.
-    EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
+    EXPECT_EQ(rowCount(base(), (*hub_)->auditLog().auditTableName(),
                        "where operacao='System Comando' and detalhe like '%senhavx Variavel relcaixa%'"),
               2);
     EXPECT_FALSE(exists("senhavx"));
@@ -111,7 +113,7 @@ TEST_F(TabelasUsuarios, TheOlderTableStaysUntilEveryUserReachedTheNewOne)
     EXPECT_EQ(value("select group_concat(apelido) from DB.senhagr"), "ANA");
     EXPECT_TRUE(exists("senhavx"));
     EXPECT_TRUE(exists("usuario"));
-    EXPECT_EQ(rowCount(base(), (*hub_)->auditTableName(),
+    EXPECT_EQ(rowCount(base(), (*hub_)->auditLog().auditTableName(),
                        "where operacao='System Comando' and detalhe like '%senhavx Usuário RUIM não incorporado%'"),
               1);
 

@@ -9,7 +9,9 @@
 #include "data/tabledef.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -107,7 +109,7 @@ TEST_P(TableDefinitions, BuiltAsTheReferenceListsThem)
     EXPECT_EQ(serverValue(QStringLiteral("select group_concat(concat(operacao, ': ', detalhe) separator '\\n') from "
                                          "`%1`.`%2` where operacao in ('Criação Sql', 'Indexa Sql', 'Executa Sql Rede', "
                                          "'Executa Sql Local')")
-                              .arg(hub.folder().base(), hub->auditTableName())),
+                              .arg(hub.folder().base(), hub->auditLog().auditTableName())),
               QString());
 
     // A second build issues no structure statement and changes no row.

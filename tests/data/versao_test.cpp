@@ -6,8 +6,11 @@
 #include "data/genericodb.h"
 #include "data/tabledef.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "shell/components/marketing.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
@@ -56,7 +59,7 @@ protected:
         hub().setSetting(QStringLiteral("TipoMicro"), QStringLiteral("UNICO"));
     }
 
-    static shell::TFormDazivid& hub() { return **hub_; }
+    static shell::HubContext& hub() { return **hub_; }
     static data::TGenericoDb* dm() { return hub_->dataModule(); }
     static QString base() { return hub_->folder().base(); }
     static bool check(const QString& version)
@@ -79,7 +82,7 @@ protected:
     static void dropColumn()
     {
         ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.contador drop column bens").arg(base())));
-        hub().forgetSchemaCache();
+        hub().schema().forgetSchemaCache();
     }
     static bool columnThere()
     {
@@ -127,7 +130,7 @@ TEST_F(VersaoFresh, SingleMachineBuildsEveryTableAndRecordsTheVersion)
         EXPECT_TRUE(tableExists(base(), def->table) || tableExists(base() + QStringLiteral("tmp"), def->table))
             << qPrintable(name);
     }
-    EXPECT_TRUE(tableExists(base(), hub().auditTableName()));
+    EXPECT_TRUE(tableExists(base(), hub().auditLog().auditTableName()));
     EXPECT_EQ(recorded(QStringLiteral("configgrl")), QStringLiteral("4.50.000-110"));
     EXPECT_EQ(recorded(QStringLiteral("configgr")), QStringLiteral("4.50.000-110"));
     EXPECT_TRUE(boxShown(QStringLiteral("Deseja fazer contagem de Estoque automatica ?")));

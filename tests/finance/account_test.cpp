@@ -7,8 +7,12 @@
 #include "boxanswers.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
+#include "shell/dialogs/liberasenha.h"
+#include "platform/ui/messagebox.h"
+#include <QCheckBox>
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -18,8 +22,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include "sourcedir.h"
 #include <QFile>
+#include <QProcess>
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -27,6 +33,22 @@ using namespace finance::internal;
 namespace {
 
 const QDate kAccountToday(2024, 3, 10);
+
+// The text of a PDF file as pdftotext reads it (empty without the tool).
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return p.waitForFinished(10000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The PDF file a message says a receipt went to (empty when it says none).
+QString toldPdf(const QString& message)
+{
+    const QString marker = QStringLiteral(" gravado no arquivo PDF ");
+    const qsizetype at = message.indexOf(marker);
+    return at < 0 ? QString() : message.mid(at + marker.size()).trimmed();
+}
 
 QString accountGolden()
 {
@@ -79,7 +101,7 @@ public:
     static QStringList tables()
     {
         return {QStringLiteral("recpag"), QStringLiteral("caixa"), QStringLiteral("formapag"), QStringLiteral("cliente"),
-                QStringLiteral("conta"), QStringLiteral("tmp\\pagartmp")};
+                QStringLiteral("conta"), QStringLiteral("senhagr"), QStringLiteral("tmp\\pagartmp")};
     }
 
 protected:
@@ -160,6 +182,7 @@ TEST_F(Account, FullAndPartialSettlement)
 {
     const qint64 a = debt(QStringLiteral("VN-1"), 100, 10);
     const qint64 b = debt(QStringLiteral("VN-2"), 100, 10);
+    run(QStringLiteral("update recpag set clienteconta='BANCO 1' where documento='VN-2'"));
     const AccountRules rules(hub());
     // 102,99 of 103,00 settles it all; 60,00 leaves the difference open.
     ASSERT_TRUE(rules.settle(settlement(a, 103, 102.99)).ok);
@@ -172,6 +195,8 @@ TEST_F(Account, FullAndPartialSettlement)
     EXPECT_EQ(cash(), (QStringList{QStringLiteral("( + ) D'Ávila (VN-1)|Quorex|102,99|DINHEIRO|VN-1"),
                                    QStringLiteral("( + ) D'Ávila (VN-2)|Quorex|60|DINHEIRO|VN-2")}));
     EXPECT_EQ(audit(QStringLiteral("Baixa Pagamento")).size(), 2);
+    EXPECT_EQ(value(QStringLiteral("select clienteconta from recpag where documento='VN-2D'")), QStringLiteral("BANCO 1"))
+        << "the remainder is owed into the debt's own account";
 }
 
 TEST_F(Account, CardSettlementInInstalmentsWithFees)
@@ -418,18 +443,23 @@ TEST_F(Account, ScreenSettlesByKeys)
     EXPECT_EQ(screen->PnSaldoDevedor->text(), QStringLiteral("150,00 "));
     EXPECT_EQ(screen->PnTotalCorrigido->text(), QStringLiteral("153,00 "));
     EXPECT_TRUE(screen->Recusado->isEnabled()) << "limit 100 below the debt";
-    screen->grab().save(QStringLiteral("/tmp/account-screen.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-screen.png"));
 
     // Alt+X on the first debt: its corrected value; Enter asks, then prints.
     QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
     ASSERT_FALSE(screen->PnBaixa->isHidden());
     EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
-    screen->grab().save(QStringLiteral("/tmp/account-settle.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-settle.png"));
     BoxAnswers answers{"SIM", "SIM"};
     QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
-    ASSERT_EQ(answers.texts.size(), 2);
+    ASSERT_EQ(answers.texts.size(), 3);
     EXPECT_TRUE(answers.texts.value(0).endsWith(QStringLiteral(", o valor que esta sendo pago é maior que o valor previsto. Confirma ?")));
     EXPECT_TRUE(answers.texts[1].contains(QLatin1String("Deseja Imprimir Recibo de Pagamento")));
+    // No printer here: the receipt is a PDF file, and the user is told where.
+    const QString pdf = toldPdf(answers.texts[2]);
+    ASSERT_FALSE(pdf.isEmpty()) << qPrintable(answers.texts[2]);
+    if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) >= 0)
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Recibo de Pagamento de Faturas"))) << qPrintable(pdfText(pdf));
     EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',valorreal) from recpag where documento='VN-1'")), QStringLiteral("4|103.0000")) << qPrintable(answers.texts.join(QLatin1Char('\n')));
     ASSERT_EQ(screen->printedJobs().size(), 1u);
     EXPECT_TRUE(screen->printedJobs()[0].contains(QStringLiteral("        Recibo de Pagamento de Faturas").prepend(u' ')));
@@ -506,16 +536,19 @@ TEST_F(Account, ScreenDistributesOneDebtInParts)
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_EQ(grid->model()->rowCount(), 2);
     typeCell(grid, 0, QStringLiteral("10/04/2024"));
-    screen->grab().save(QStringLiteral("/tmp/account-distribute.png"));
+    testing_support::keepPicture(screen, QStringLiteral("account-distribute.png"));
     answers.queue("SIM");
     answers.queue("SIM");
+    answers.queue("OK");
     answers.queue("SIM");
     grid->setCurrentIndex(grid->model()->index(1, 0));
     enterToSave(grid);
-    ASSERT_EQ(answers.texts.size(), 4) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    ASSERT_EQ(answers.texts.size(), 6) << qPrintable(answers.texts.join(QLatin1Char('\n')));
     EXPECT_TRUE(answers.texts[1].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
     EXPECT_TRUE(answers.texts[2].contains(QLatin1String("Recibo de Pagamento")));
-    EXPECT_TRUE(answers.texts[3].contains(QStringLiteral("Recibo de Prorrogação"))) << qPrintable(answers.texts[3]);
+    EXPECT_FALSE(toldPdf(answers.texts[3]).isEmpty()) << qPrintable(answers.texts[3]);
+    EXPECT_TRUE(answers.texts[4].contains(QStringLiteral("Recibo de Prorrogação"))) << qPrintable(answers.texts[4]);
+    EXPECT_FALSE(toldPdf(answers.texts[5]).isEmpty()) << qPrintable(answers.texts[5]);
     EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1D1|4|NORMAL|120|120|10/03/24|10/03/24|"),
                                      QStringLiteral("VN-1D2|2|NORMAL|80|||10/04/24|")}));
     EXPECT_EQ(cash().size(), 1) << "no cash row for the open part";
@@ -572,7 +605,7 @@ TEST_F(Account, ScreenMarksDebtsForOnePayment)
 TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
 {
     run(QStringLiteral("insert into cliente (fantasia,nome,codigo,identidade,cgc,limitecredito) values "
-                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000199',0),"
+                       "('D''Ávila','MARIA D''ÁVILA','0000000123','MG123','12345678000195',0),"
                        "('Bento','BENTO SILVA','0000000124','SP9','98765432000111',0),"
                        "('Bia','MARINA COSTA','0000000125','RJ7','11111111000100',0)"));
     auto* screen = new TVidaCliente(hub());
@@ -607,6 +640,90 @@ TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
     QTest::keyClick(screen->IdentidadeCliente, Qt::Key_Return);
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Identidade não encontrada.")));
+    delete screen;
+}
+
+// Every release of a rate shown as the user meets it: its title, whether a
+// box was still up under it, and its answer by Esc.
+class ReleaseWatch : public QObject {
+public:
+    ReleaseWatch() { qApp->installEventFilter(this); }
+    ~ReleaseWatch() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+    int overABox = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* dialog = qobject_cast<shell::TLiberaSenha*>(watched);
+        if (!dialog || event->type() != QEvent::Show)
+            return false;
+        titles << dialog->windowTitle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<ui::TDisplayZivara*>(w) && w->isVisible())
+                ++overABox;
+        QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Escape); });
+        return false;
+    }
+};
+
+// The rates of the balance panel: a change from the rate shown asks its
+// release, leaving a rate unchanged asks nothing, and a refused (Esc) release
+// puts the rate shown back; a rate typed before the projection is asked
+// alone, never over the projection's own question.
+TEST_F(Account, ScreenRatesAskTheirReleaseAgainstTheRatesShown)
+{
+    customer();  // fine 2,00 and interest 0,10
+    debt(QStringLiteral("VN-1"), 100, 10);
+    run(QStringLiteral("delete from senhagr"));
+    run(QStringLiteral("insert into senhagr (apelido,tipousuario,direitos) values ('CHEFE','SUPERVISOR','{liberajuros}[T]')"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    // The fields give up their focus as in the program: the window is the active one.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    ASSERT_EQ(screen->EdMulta->text(), QStringLiteral("2,00"));
+    ASSERT_EQ(screen->EdJuros->text(), QStringLiteral("0,10"));
+    // The account is active again once a release closes, as on a desktop.
+    auto active = [screen] {
+        screen->activateWindow();
+        return QTest::qWaitForWindowActive(screen);
+    };
+    auto type = [&active](QLineEdit* field, const QString& text) {
+        ASSERT_TRUE(active());
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    BoxAnswers boxes;
+    ReleaseWatch releases;
+    type(screen->EdMulta, QStringLiteral("0"));
+    EXPECT_EQ(releases.titles, QStringList{QStringLiteral("Liberação de Multa")}) << "2,00 to 0 asks";
+    EXPECT_EQ(screen->EdMulta->text(), QStringLiteral("2,00")) << "Esc leaves the rate shown";
+
+    releases.titles.clear();
+    ASSERT_TRUE(active());
+    screen->EdJuros->setFocus();
+    QTest::keyClick(screen->EdJuros, Qt::Key_Return);
+    EXPECT_TRUE(releases.titles.isEmpty()) << "the interest left unchanged asks nothing";
+
+    type(screen->EdMulta, QStringLiteral("3"));
+    EXPECT_EQ(releases.titles.size(), 1);
+    EXPECT_EQ(screen->EdMulta->text(), QStringLiteral("2,00")) << "2 to 3 refused leaves 2,00";
+
+    // A rate typed, then the projection: the release alone, then nothing more.
+    releases.titles.clear();
+    ASSERT_TRUE(active());
+    screen->EdMulta->setFocus();
+    screen->EdMulta->selectAll();
+    QTest::keyClicks(screen->EdMulta, QStringLiteral("5"));
+    QTest::mouseClick(screen->Projetar, Qt::LeftButton);
+    EXPECT_EQ(releases.titles.size(), 1);
+    EXPECT_EQ(releases.overABox, 0);
+    EXPECT_EQ(boxes.mostOpen, boxes.texts.isEmpty() ? 0 : 1);
+    EXPECT_EQ(screen->EdMulta->text(), QStringLiteral("2,00"));
+    EXPECT_FALSE(screen->Projetar->isChecked());
+    EXPECT_EQ(value(QStringLiteral("select valorprevisto from recpag where documento='VN-1'")), QStringLiteral("100"));
     delete screen;
 }
 
@@ -650,6 +767,9 @@ TEST_F(Account, ScreenTabsMarksAndFineProjection)
               (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
     screen->ProjetarClick();
     EXPECT_EQ(value(QStringLiteral("select valorprevisto from recpag where documento='VN-2'")), QStringLiteral("52,02"));
+    // The balance follows the projection at once.
+    EXPECT_EQ(screen->PnSaldoDevedor->text(),
+              value(QStringLiteral("select format(sum(valorprevisto),2,'de_DE') from recpag where tipo='2'")) + QStringLiteral(" "));
 
     screen->Paginas->setCurrentIndex(3);
     for (QLineEdit* e : {screen->EdEnderecoComercial, screen->EdComplementoComercial, screen->EdCepComercial,
@@ -694,12 +814,56 @@ TEST_F(Account, ScreenExtendsADebtOnEnterOnly)
         }
         QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
     }
-    ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    ASSERT_EQ(answers.texts.size(), 4) << qPrintable(answers.texts.join(QLatin1Char('\n')));
     EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("caracteriza Prorrogação de Pagamento")));
     EXPECT_TRUE(answers.texts[2].contains(QStringLiteral("Recibo de Prorrogação")));
+    EXPECT_FALSE(toldPdf(answers.texts[3]).isEmpty()) << qPrintable(answers.texts[3]);
     EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||10/04/24|7")});
     EXPECT_TRUE(cash().isEmpty());
     EXPECT_EQ(screen->printedJobs().size(), 1u);
+    delete screen;
+}
+
+// The panel's dates are typed as digits or with their bars: DDMMYYYY is
+// the day, the month and the year; digits that are no date are refused,
+// never read as another date.
+TEST_F(Account, ScreenTakesTypedDatesOnlyAsTheyAre)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    const QString before = value(QStringLiteral("select concat(tipo,'|',datavencimento) from recpag"));
+    BoxAnswers answers{"OK", "SIM", "OK", "SIM", "NAO"};
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    // A due date that is none: refused, and the debt's own stays.
+    screen->DbDataVencimento->setFocus();
+    screen->DbDataVencimento->clear();
+    QTest::keyClicks(screen->DbDataVencimento, QStringLiteral("30132027"));
+    QTest::keyClick(screen->DbDataVencimento, Qt::Key_Return);
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", a data de Vencimento é inválida !!!"))) << qPrintable(answers.texts[0]);
+    EXPECT_EQ(screen->DbDataVencimento->text(), shell::FormatDateText(kAccountToday.addDays(-10)));
+    // A payment date that is none: refused, nothing written.
+    for (const auto& [typed, refused] : {std::pair{"30132027", true}, std::pair{"30012027", false}}) {
+        screen->DbDataPagamento->setFocus();
+        screen->DbDataPagamento->clear();
+        QTest::keyClicks(screen->DbDataPagamento, QLatin1String(typed));
+        screen->DbValorReal->setFocus();
+        screen->DbValorReal->selectAll();
+        QTest::keyClicks(screen->DbValorReal, QStringLiteral("103,00"));
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+        if (refused) {
+            ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+            EXPECT_TRUE(answers.texts[2].endsWith(QStringLiteral(", a data do Pagamento é inválida !!!"))) << qPrintable(answers.texts[2]);
+            EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',datavencimento) from recpag")), before);
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("select concat(tipo,'|',datapagamento) from recpag where documento='VN-1'")),
+              QStringLiteral("4|2027-01-30"))
+        << qPrintable(answers.texts.join(QLatin1Char('\n')));
     delete screen;
 }
 
@@ -762,7 +926,8 @@ TEST_F(Account, ScreenDistributesOnePaymentOverMarkedDebts)
     EXPECT_EQ(grid->model()->index(0, 7).data().toString(), QStringLiteral("CAIXA"));
     BoxAnswers answers{"SIM", "SIM"};
     enterToSave(grid);
-    ASSERT_EQ(answers.texts.size(), 2) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    ASSERT_EQ(answers.texts.size(), 3) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+    EXPECT_FALSE(toldPdf(answers.texts[2]).isEmpty()) << qPrintable(answers.texts[2]);
     EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?")));
     EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|DISTRIBUIDO|100|103|10/03/24|29/02/24|C"),
                                      QStringLiteral("VN-2|4|DISTRIBUIDO|50|50|10/03/24|15/03/24|C"),

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <tuple>
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -27,18 +28,45 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A "Brasil" line: the fields the write-off reads at their places, the
-// rest blank.
-QString brasilLine(const QString& occurrence, const QString& number, const QString& date, int fee, int interest,
-                   const QString& head = u"0001"_s)
+// rest blank. The agency heads the line (its digit at 5), the account
+// follows it (6-13, its digit at 14), and the amount paid is at 151-163.
+QString brasilLine(const QString& occurrence, const QString& number, const QString& date, int paid, int fee, int interest,
+                   const QString& agency = u"0001"_s, const QString& account = u"00056789"_s)
 {
     QString line(400, u' ');
     const auto put = [&](int from, const QString& text) { line.replace(from - 1, text.size(), text); };
-    put(1, head);
+    put(1, agency);
+    put(5, u"X"_s);
+    put(6, account);
+    put(14, u"0"_s);
     put(20, occurrence);
     put(27, u"000000000000"_s + number.rightJustified(8, u'0'));
     put(107, date);
+    put(151, QString::number(paid).rightJustified(13, u'0'));
     put(164, QString::number(fee).rightJustified(10, u'0'));
     put(176, QString::number(interest).rightJustified(10, u'0'));
+    return line;
+}
+
+// A detail of Bradesco's CNAB 400 return: the assignor's CNPJ, its agency
+// and account, the slip's number, its value, what was paid, the fee and the
+// interest, paid on 15/03/24.
+QString bradescoLine(const QString& number, qint64 value, qint64 paid, qint64 fee, qint64 interest,
+                     const QString& agency = u"01234"_s, const QString& account = u"0005678"_s)
+{
+    QString line(400, u' ');
+    const auto put = [&](int from, const QString& text) { line.replace(from - 1, text.size(), text); };
+    const auto cents = [](qint64 v) { return QString::number(v).rightJustified(13, u'0'); };
+    put(1, u"102"_s);
+    put(4, u"12345678000195000"_s);
+    put(21, u"0009"_s + agency + account + u"9"_s);
+    put(71, u"00"_s + number.rightJustified(9, u'0') + u"P"_s);
+    put(108, u"906150324"_s);
+    put(153, cents(value));
+    put(176, cents(fee));
+    put(254, cents(paid));
+    put(267, cents(interest));
+    put(296, u"150324"_s);
     return line;
 }
 
@@ -84,17 +112,19 @@ const ReturnAccounts kAccounts{u"ADM"_s, u"TARIFAS"_s, u"FIN"_s, u"JUROS"_s};
 
 TEST(BankReturnLines, FieldsOfBothLayouts)
 {
-    const auto brasil = readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 250, 150));
+    const auto brasil = readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 10150, 250, 150));
     ASSERT_TRUE(brasil);
     EXPECT_EQ(brasil->bankNumber, u"1234"_s);
     EXPECT_EQ(brasil->numberField, u"00000000000000001234"_s);
     EXPECT_EQ(brasil->paid, QDate(2024, 3, 15));
     EXPECT_DOUBLE_EQ(brasil->fee, 2.5);
     EXPECT_DOUBLE_EQ(brasil->interest, 1.5);
+    EXPECT_DOUBLE_EQ(brasil->amountPaid, 101.5);
+    EXPECT_EQ(brasil->agency + u'-' + brasil->agencyDigit + u' ' + brasil->account + u'-' + brasil->accountDigit, u"1-X 56789-0"_s);
     // Lines the write-off leaves alone.
-    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"02"_s, u"1234"_s, u"15032024"_s, 0, 0)));
-    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 0, 0, u"0000"_s)));
-    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 0, 0, u"AB12"_s)));
+    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"02"_s, u"1234"_s, u"15032024"_s, 0, 0, 0)));
+    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 0, 0, 0, u"0000"_s)));
+    EXPECT_FALSE(readReturnLine(ReturnLayout::Brasil, brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 0, 0, 0, u"AB12"_s)));
 
     const QStringList file = fixtureLines(u"bradesco_return.ret"_s);
     ASSERT_EQ(cnab400Fault(file), QString());
@@ -108,8 +138,11 @@ TEST(BankReturnLines, FieldsOfBothLayouts)
     EXPECT_EQ(read[0].numberField, u"000001234"_s);
     EXPECT_EQ(read[0].paid, QDate(2024, 3, 15));
     EXPECT_DOUBLE_EQ(read[0].slipValue, 100);
+    EXPECT_DOUBLE_EQ(read[0].amountPaid, 101.5) << "the amount paid at 254-266";
     EXPECT_DOUBLE_EQ(read[0].fee, 2.5) << "the collection fee at 176-188";
     EXPECT_DOUBLE_EQ(read[0].interest, 1.5) << "the late interest at 267-279";
+    EXPECT_EQ(read[0].assignor + u' ' + read[0].agency + u' ' + read[0].account + u'-' + read[0].accountDigit,
+              u"12345678000195 1234 5678-9"_s);
     EXPECT_EQ(read[1].bankNumber, u"777"_s);
     EXPECT_EQ(withoutLeadingZeros(u"00000000"_s), u"0"_s);
 }
@@ -117,20 +150,28 @@ TEST(BankReturnLines, FieldsOfBothLayouts)
 class BankReturnTest : public RoutineTest<BankReturnTest> {
 public:
     static QString prefix() { return u"bret"_s; }
-    static QStringList tables() { return {u"recpag"_s, u"contador"_s}; }
+    static QStringList tables() { return {u"recpag"_s, u"contador"_s, u"conta"_s}; }
 
 protected:
     void SetUp() override
     {
         RoutineTest::SetUp();
-        clear({u"recpag"_s});
+        clear({u"recpag"_s, u"conta"_s});
+        // The slips' accounts: Banco do Brasil's of each company, and
+        // Bradesco's of the shop.
+        run(u"insert into conta (clienteconta,agencia,numeroconta,empresa,cpfcnpj) values "
+            "('BANCO 1','0001-X','00056789-0','LOJA',''),('BB 02','0002-7','22222222-2','FILIAL',''),"
+            "('BRADESCO','01234','0005678-9','LOJA','12.345.678/0001-95'),"
+            "('BRADESCO 02','1235','5679-1','FILIAL','98.765.432/0001-98')"_s);
     }
-    static void receivable(const QString& numero, double value, const QString& tipo = u"2"_s)
+    static void receivable(const QString& numero, double value, const QString& tipo = u"2"_s,
+                           const QString& account = u"BANCO 1"_s, const QString& company = u"LOJA"_s)
     {
         run(u"insert into recpag (documento,numerodocumento,cliente,empresa,clienteconta,tipo,tipolancamento,valorprevisto,"
-            "datavencimento,conciliado) values ('VN-%1','%1','MARIA','LOJA','BANCO 1','%2','NORMAL',%3,'2024-03-10','NÃO')"_s
+            "datavencimento,conciliado) values ('VN-%1','%1','MARIA','%4','%5','%2','NORMAL',%3,'2024-03-10','NÃO')"_s
                 .arg(numero, tipo)
-                .arg(value));
+                .arg(value)
+                .arg(company, account));
     }
     static QStringList ledger()
     {
@@ -154,9 +195,9 @@ TEST_F(BankReturnTest, BrasilSettlesTheExactNumberOnceWithItsFeeAndInterest)
     receivable(u"00001234"_s, 100);
     receivable(u"12345"_s, 100);
     receivable(u"555"_s, 40);
-    const QStringList file{brasilLine(u"06"_s, u"00001234"_s, u"15032024"_s, 250, 150),
-                           brasilLine(u"17"_s, u"555"_s, u"16032024"_s, 0, 0),
-                           brasilLine(u"06"_s, u"999"_s, u"16032024"_s, 0, 0)};
+    const QStringList file{brasilLine(u"06"_s, u"00001234"_s, u"15032024"_s, 10150, 250, 150),
+                           brasilLine(u"17"_s, u"555"_s, u"16032024"_s, 4000, 0, 0),
+                           brasilLine(u"06"_s, u"999"_s, u"16032024"_s, 1000, 0, 0)};
     const QStringList memo = writeOff(ReturnLayout::Brasil, file);
     EXPECT_TRUE(memo.contains(u" Localizado 1234"_s)) << qPrintable(memo.join(u'\n'));
     EXPECT_TRUE(memo.contains(u" Localizado 555"_s));
@@ -179,20 +220,64 @@ TEST_F(BankReturnTest, BrasilSettlesTheExactNumberOnceWithItsFeeAndInterest)
     EXPECT_EQ(ledger(), before);
 }
 
-TEST_F(BankReturnTest, BradescoMatchesNumberAndValueFromTheCnabFile)
+TEST_F(BankReturnTest, BradescoReadsTheCnabFile)
 {
-    receivable(u"1234"_s, 100);
-    receivable(u"0001234"_s, 90);  // the same number, another value: stays open
-    receivable(u"777"_s, 60);
-    receivable(u"4321"_s, 80);
+    receivable(u"1234"_s, 100, u"2"_s, u"BRADESCO"_s);
+    receivable(u"0001234"_s, 90, u"2"_s, u"BRADESCO 02"_s, u"FILIAL"_s);  // the same number of another account: stays open
+    receivable(u"777"_s, 60, u"2"_s, u"BRADESCO"_s);
+    receivable(u"4321"_s, 80, u"2"_s, u"BRADESCO"_s);
     const QStringList memo = writeOff(ReturnLayout::Bradesco, fixtureLines(u"bradesco_return.ret"_s));
     EXPECT_TRUE(memo.contains(u" Localizado 1234"_s)) << qPrintable(memo.join(u'\n'));
-    EXPECT_TRUE(memo.contains(u" Valor Previsto 50.00<>60.00"_s));
+    EXPECT_TRUE(memo.contains(u" Valor Pago 50,00<>60,00 777 nada baixado"_s)) << qPrintable(memo.join(u'\n'));
     EXPECT_EQ(rows(u"select numerodocumento,tipo,valorreal from recpag where tipolancamento='NORMAL' and documento like 'VN-%' "
                    "order by recno"_s),
               (QStringList{u"1234|4|100"_s, u"0001234|2|"_s, u"777|2|"_s, u"4321|2|"_s}));
     EXPECT_EQ(rows(u"select tipo,valorprevisto,numerodocumento from recpag where documento like 'DC-%' order by tipo"_s),
               (QStringList{u"3|2,5|000001234"_s, u"4|1,5|000001234"_s}));
+}
+
+// One payment settles one debt: the line's own, of its account and its
+// company, paid as the bank's fee and interest explain, or none.
+TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
+{
+    const struct {
+        const char* label;
+        std::vector<std::tuple<const char*, double, const char*, const char*>> titles;  // number, value, account, company
+        QString line;
+        const char* memo;
+        const char* settled;  // the titles settled afterwards, "account:number"
+    } cases[] = {
+        {"two companies each with a title 7777", {{"7777", 25, "BRADESCO", "LOJA"}, {"7777", 25, "BRADESCO 02", "FILIAL"}},
+         bradescoLine(u"7777"_s, 2500, 2500, 0, 0), " Localizado 7777", "BRADESCO:7777"},
+        {"a title of the account's number but of another company", {{"7777", 25, "BRADESCO", "FILIAL"}},
+         bradescoLine(u"7777"_s, 2500, 2500, 0, 0), " Nao encontrado 7777", ""},
+        {"two open titles of one number on the line's account", {{"7777", 25, "BRADESCO", "LOJA"}, {"07777", 25, "BRADESCO", "LOJA"}},
+         bradescoLine(u"7777"_s, 2500, 2500, 0, 0), " Mais de um titulo 7777 nada baixado", ""},
+        {"a 999,00 title paid 30,00", {{"999", 999, "BRADESCO", "LOJA"}}, bradescoLine(u"999"_s, 3000, 3000, 0, 0),
+         " Valor Pago 30,00<>999,00 999 nada baixado", ""},
+        {"fee and interest of nines", {{"999", 999, "BRADESCO", "LOJA"}},
+         bradescoLine(u"999"_s, 99900, 99900, Q_INT64_C(9999999999999), Q_INT64_C(9999999999999)),
+         " Tarifa ou Juros maior que o titulo 999 nada baixado", ""},
+        {"Banco do Brasil: the line's company's 30,00, not the other's 999,00",
+         {{"555", 999, "BANCO 1", "LOJA"}, {"555", 30, "BB 02", "FILIAL"}},
+         brasilLine(u"06"_s, u"555"_s, u"15032024"_s, 3000, 0, 0, u"0002"_s, u"22222222"_s), " Localizado 555", "BB 02:555"},
+        {"an account the register does not hold", {{"555", 30, "BB 02", "FILIAL"}},
+         brasilLine(u"06"_s, u"555"_s, u"15032024"_s, 3000, 0, 0, u"0009"_s, u"99999999"_s),
+         " Conta nao encontrada Ag 9 C/C 99999999 555", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear({u"recpag"_s});
+        for (const auto& [number, value, account, company] : c.titles)
+            receivable(QLatin1String(number), value, u"2"_s, QLatin1String(account), QLatin1String(company));
+        const ReturnLayout layout = c.line.startsWith(u"102"_s) ? ReturnLayout::Bradesco : ReturnLayout::Brasil;
+        const QStringList memo = writeOff(layout, {c.line});
+        EXPECT_TRUE(memo.contains(QString::fromUtf8(c.memo))) << qPrintable(memo.join(u'\n'));
+        EXPECT_EQ(rows(u"select concat(clienteconta,':',numerodocumento) from recpag where tipo='4' and documento like 'VN-%'"_s)
+                      .join(u','),
+                  QString::fromUtf8(c.settled));
+        EXPECT_EQ(value(u"select count(*) from recpag where documento like 'DC-%'"_s), u"0"_s) << "no fee or interest row";
+    }
 }
 
 // ------------------------------------------------------------ the ledger screen
@@ -222,6 +307,8 @@ protected:
         run(u"insert into cliente (fantasia,nome,cgc,cpf,endereco,bairro,cidade,uf,cep,enderecocob,bairrocob,cidadecob,ufcob,"
             "cepcob) values ('BETA','Beta Comércio Ltda','12345678/0001-95','','Rua 1','Centro','Campinas','SP','13000-000',"
             "'Caixa Postal 9','Centro','Sumaré','SP','13170-000')"_s);
+        run(u"delete from conta"_s);
+        run(u"insert into conta (clienteconta,agencia,numeroconta,empresa) values ('BB','0001-X','00056789-0','LOJA')"_s);
         for (const char* n : {"1234", "5678"})
             run(u"insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,tipolancamento,"
                 "conciliado,cliente,clienteconta,numerodocumento,nf) values ('LOJA','2','VN-%1','2024-03-01','2024-04-01',100,"
@@ -249,7 +336,7 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     EXPECT_EQ(pages->currentIndex(), 0);
     pages->setCurrentIndex(1);
     EXPECT_EQ(s->findChild<QLineEdit*>(u"EdTarifaPlano"_s)->text(), u"TARIFAS"_s) << "from the configuration";
-    keepPicture(s->grab(), u"baixa-automatica.png"_s);
+    keepPicture(s, u"baixa-automatica.png"_s);
     {
         BoxAnswers boxes({"OK"});
         press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
@@ -258,15 +345,19 @@ TEST_F(LedgerBankSide, AutomaticWriteOffTabReadsTheFileAndReports)
     QTemporaryDir dir;
     QFile f(dir.filePath(u"retorno.ret"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 0, 0).toLatin1() + "\r\n");
+    // The one paid whole is settled; the one paid short is listed, and stays open.
+    f.write(brasilLine(u"06"_s, u"1234"_s, u"15032024"_s, 10000, 0, 0).toLatin1() + "\r\n"
+            + brasilLine(u"06"_s, u"5678"_s, u"15032024"_s, 3000, 0, 0).toLatin1() + "\r\n");
     f.close();
     ui::FileDialogScript::queue(f.fileName());
     press(s->findChild<QPushButton*>(u"ImLocalRetornoBanco"_s));
     EXPECT_EQ(s->findChild<QLineEdit*>(u"EdArquivoBanco"_s)->text(), f.fileName());
     press(s->findChild<QPushButton*>(u"SigaBaixaAutomatica"_s));
     EXPECT_EQ(pages->currentWidget()->objectName(), u"PgRelatorioBaixa"_s);
-    EXPECT_TRUE(s->findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s)->toPlainText().contains(u" Localizado 1234"_s));
-    keepPicture(s->grab(), u"baixa-automatica-relatorio.png"_s);
+    const QString report = s->findChild<QPlainTextEdit*>(u"MeBaixaMultipla"_s)->toPlainText();
+    EXPECT_TRUE(report.contains(u" Localizado 1234"_s)) << qPrintable(report);
+    EXPECT_TRUE(report.contains(u" Valor Pago 30,00<>100,00 5678 nada baixado"_s)) << qPrintable(report);
+    keepPicture(s, u"baixa-automatica-relatorio.png"_s);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag order by recno"_s), (QStringList{u"1234|4"_s, u"5678|2"_s}));
     s->close();
     delete s;

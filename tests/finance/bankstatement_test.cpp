@@ -130,7 +130,7 @@ TEST_F(BankStatement, FutureStatementTakesThePeriodsRowsFromTheOpeningBalance)
     child<QRadioButton>(s, "Futuro")->click();
     type(child<QLineEdit>(s, "Inicio"), QStringLiteral("01032025"));
     type(child<QLineEdit>(s, "Fim"), QStringLiteral("31032025"));
-    keepPicture(s->grab(), QStringLiteral("extrato-bancario.png"));
+    keepPicture(s, QStringLiteral("extrato-bancario.png"));
     press(child(s, "SigaExtrato"));
     ASSERT_TRUE(s->lastReport());
     EXPECT_EQ(s->lastReport()->title, QStringLiteral("Extrato Bancário Futuro"));
@@ -180,7 +180,7 @@ TEST_F(BankStatement, TransferWritesItsTwoRowsOnceChecked)
     child<QComboBox>(s, "CbForma")->setCurrentText(QStringLiteral("DINHEIRO"));
     type(child<QLineEdit>(s, "DocumentoTransferencia"), QStringLiteral("TR-1"));
     type(child<QLineEdit>(s, "DataTransferencia"), QStringLiteral("05032025"));
-    keepPicture(s->grab(), QStringLiteral("doc-transferencia.png"));
+    keepPicture(s, QStringLiteral("doc-transferencia.png"));
     {
         BoxAnswers boxes({"OK", "OK"});
         type(child<QLineEdit>(s, "ValorTransferencia"), QStringLiteral("-5"));

@@ -144,7 +144,7 @@ TEST_F(Booklets, MarkedBookletTakesAndUnmarksOnlyThisCustomersRows)
 
     screen->findChild<QPushButton*>(u"Carne"_s)->click();
     ASSERT_TRUE(screen->PnCarne && screen->PnCarne->isVisible());
-    keepPicture(screen->grab(), u"carne-painel.png"_s);
+    keepPicture(screen, u"carne-painel.png"_s);
     // Today's issue date finds nothing issued today: the panel stays.
     ui::MessageBoxScript::clear();
     QTest::keyClick(screen->findChild<QRadioButton*>(u"CarnePadrao"_s), Qt::Key_Return);

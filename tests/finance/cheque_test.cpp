@@ -14,6 +14,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -52,7 +53,7 @@ protected:
         finance::registerScreens();
         clear({QStringLiteral("recpag"), QStringLiteral("conta"), QStringLiteral("banco"), QStringLiteral("fornec")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
-        db::Query(&hub().ZivaraRede).exec(QStringLiteral("delete from ") + hub().auditTableName());  // none before the first audit
+        db::Query(&hub().ZivaraRede).exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());  // none before the first audit
         hub().ListaDireitos = {QStringLiteral("cprverpagar"), QStringLiteral("cpralterarpagar"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into fornec (fantasia) values ('BETA')"));
         run(QStringLiteral("insert into conta (clienteconta,nomebanco) values ('BANCO X','banco do brasil'),"
@@ -136,7 +137,7 @@ TEST_F(Cheques, EditorStoresTheDefaultsOfABankWithoutLayoutAtOnce)
     EXPECT_EQ(layout("001"), QStringLiteral("14,516,48,74,0,0,98,26,126,200,126,406,126,470,126,602"))
         << "stored without a save; the second line of words is not";
     EXPECT_EQ(e->fieldLabel(ChequeField::Extenso2)->pos(), QPoint(74, 70)) << "but shown at its default";
-    keepPicture(e->grab(), QStringLiteral("define-cheque.png"));
+    keepPicture(e, QStringLiteral("define-cheque.png"));
     EXPECT_EQ(value(QStringLiteral("select atualizado from banco where codigo='001'")), QString());
 
     // Another bank: only its missing city is filled in.
@@ -205,7 +206,7 @@ TEST_F(Cheques, ChequePrintsItsFieldsAtTheBanksPlaces)
     child<QLineEdit>(s, "ChequeCidade")->setText(QStringLiteral("CAMPINAS"));
     child<QCheckBox>(s, "CkCopia")->setChecked(false);
     child<QCheckBox>(s, "CkVerso")->setChecked(false);
-    keepPicture(s->openPanel()->grab(), QStringLiteral("emitir-cheque.png"));
+    keepPicture(s->openPanel(), QStringLiteral("emitir-cheque.png"));
     {
         PreviewCloser previews;
         press(child(s, "SigaImprimirCheque"));

@@ -13,6 +13,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/routines/conversions.h"
 #include "shell/menu/screens.h"
+#include "shell/menu/menuprincipal.h"
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -24,11 +25,13 @@
 #include <QTest>
 #include <QTimer>
 #include "fixtures.h"
+#include "insidewindow.h"
 #include "platform/print/pages.h"
 #include "hostiletexts.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/context.h"
 
 using namespace testing_support;
 using namespace finance::internal;
@@ -105,6 +108,13 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
     EXPECT_TRUE(one.contains(QStringLiteral("NF-2"))) << qPrintable(one);
     EXPECT_TRUE(one.contains(QStringLiteral("150,50")));
     EXPECT_TRUE(one.contains(QStringLiteral("Remetente:Rui")));
+    // The table's titles stand under the greeting, above the debts; an
+    // address with parts missing prints the parts it has.
+    EXPECT_LT(one.indexOf(QStringLiteral("Prezado(a)")), one.indexOf(QStringLiteral("Forma de Pagamento"))) << qPrintable(one);
+    EXPECT_LT(one.indexOf(QStringLiteral("Forma de Pagamento")), one.indexOf(QStringLiteral("NF-1")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Cid:Campinas")));
+    EXPECT_FALSE(one.contains(QStringLiteral("Cep:")));
+    EXPECT_FALSE(one.contains(QStringLiteral(", ,")));
     EXPECT_TRUE(letter->summary.field(QStringLiteral("Corpo1"))->text.contains(QStringLiteral("Rua A, 10 para juntos encontrarmos")));
     const QString four = TCartaCobranca{4, {}, set, ana, QStringLiteral("Rui"), debts, kCollToday}.PrCarta()->text().simplified();
     EXPECT_FALSE(four.contains(QStringLiteral("NF-1"))) << "letter 4 has no debt table";
@@ -118,6 +128,7 @@ TEST(CollectionPrints, LettersAgreementFormAndListings)
                                .PrParcelamento();
     const QString form = agreement->text().simplified();
     EXPECT_TRUE(form.contains(QStringLiteral("4.1 - Total: 330,00"))) << "the down payment counts";
+    EXPECT_LT(form.indexOf(QStringLiteral("4 - Condições de Pagamento")), form.indexOf(QStringLiteral("Cheque"))) << qPrintable(form);
     const QString item6 = agreement->summary.field(QStringLiteral("Clausula4"))->text;
     EXPECT_TRUE(item6.contains(QStringLiteral("em (3) parcelas, vincendas no dia 15 de cada mês"))) << qPrintable(item6);
     EXPECT_TRUE(item6.contains(QStringLiteral("Total de R$ 330,00 (") + shell::SpellAmount(330) + u')'));
@@ -340,6 +351,21 @@ TEST_F(CollectionAgreement, RefusalsComeBeforeAnyWrite)
     EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("0"));
 }
 
+// An instalment due on the down payment's day is received with it, each row
+// with its own amount.
+TEST_F(CollectionAgreement, AnInstalmentDueWithTheDownPaymentKeepsItsAmount)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 10);
+    Agreement a = agreement({QStringLiteral("A1")});
+    a.entry = 50;
+    a.plan = composePlan({.agreed = 54.5, .debt = 54.5, .entry = 50, .entryDate = kCollToday, .count = 1,
+                          .first = kCollToday, .today = kCollToday});
+    ASSERT_EQ(a.plan.size(), 2u);
+    ASSERT_TRUE(rules().writeAgreement(a).ok);
+    EXPECT_EQ(rows(QStringLiteral("select left(documento,6),tipo,valorprevisto,valorreal from recpag order by documento")),
+              QStringList({QStringLiteral("NP-00/|4|50|50"), QStringLiteral("NP-01/|4|4,5|4,5")}));
+}
+
 TEST_F(CollectionAgreement, WritesHistoryPlanRowsAndBorderoTogether)
 {
     run(QStringLiteral("insert into cliente (fantasia,nome) values ('ANA','Ana Souza')"));
@@ -382,10 +408,31 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
     debt(QStringLiteral("BIA"), QStringLiteral("B40"), 5, 40);
     contact(QStringLiteral("ANA"), QStringLiteral("D30"), QStringLiteral("2024-03-10 09:00:00"));
     finance::registerScreens();
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(finance::screens::EditarCobranca)));
+    // Through the menu's own button, as the collector opens it.
+    shell::TMenuPrincipal menu(testHub().realHub());
+    menu.loginOnFirstActivation = false;
+    menu.runButton(QStringLiteral("BtMenuCobranca"));
     QPointer<TCobranca> s = shell::Screens::openOf<TCobranca>();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->windowTitle(), QStringLiteral("Arquivo de Cobrança => 2 Registro(s) ( Total Débitos R$: 90,00 )"));
+    {
+        QStringList docs;
+        QAbstractItemModel* m = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"))->model();
+        int column = 0;
+        while (column < m->columnCount() && m->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Documento"))
+            ++column;
+        for (int r = 0; r < m->rowCount(); ++r)
+            docs << m->index(r, column).data().toString();
+        EXPECT_EQ(docs, QStringList({QStringLiteral("D30"), QStringLiteral("D91")}));
+    }
+    // The filter panel at 1024x768: inside the window, which keeps its size.
+    s->resize(1024, 768);
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("FiltroOn")), Qt::Key_Space);
+    ASSERT_TRUE(s->findChild<QWidget*>(QStringLiteral("PnFiltro"))->isVisible());
+    EXPECT_LE(s->height(), 768);
+    EXPECT_EQ(controlsOutside(s), QStringList());
+    keepPicture(s, QStringLiteral("cobranca-filtro-1024x768.png"));
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("FiltroEsc")), Qt::Key_Space);
     EXPECT_EQ(s->findChild<QLabel*>(QStringLiteral("Band3"))->text(), QStringLiteral(" Maior 90 = 80,00"));
     auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));
     list->setFocus();
@@ -450,7 +497,7 @@ TEST_F(Collection, ScreenFromTheMenuListsTodaysReturnsAndRefusesListEdits)
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", para emissão de Carta é necessário definir qual o nome do Remetente !!!")));
     }
-    keepPicture(s->grab(), QStringLiteral("cobranca-list.png"));
+    keepPicture(s, QStringLiteral("cobranca-list.png"));
     s->close();
 }
 
@@ -517,7 +564,13 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     auto* s = new TCobranca(hub());
     s->EditarCobranca({});
     ASSERT_EQ(s->totals().count, 2);
+    s->resize(1024, 768);
     QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("BtPagamento")), Qt::Key_Space);
+    // The panel opens over the list: the window keeps its size, and every
+    // button of the panel is inside it.
+    EXPECT_LE(s->height(), 768);
+    EXPECT_EQ(controlsOutside(s), QStringList());
+    keepPicture(s, QStringLiteral("cobranca-pagamento-1024x768.png"));
     auto type = [s](const char* name, const QString& text) {
         auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
         e->clear();
@@ -567,7 +620,7 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     {
         BoxAnswers boxes;
         PreviewCloser previews;
-        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::Key_Space);
+        QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("EfetivarParcelamento")), Qt::LeftButton);
         EXPECT_EQ(previews.shown, 1) << "the agreement prints once written";
         EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
     }

@@ -48,7 +48,7 @@ protected:
         exec(hub().Tmp, QStringLiteral("delete from marca"));
         hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into cliente (fantasia,nome,cgc,cpf,cidade,fonecomercial,foneresidencial) values "
-                           "('BETA','BETA COMERCIO LTDA','','111.222.333-44','SANTOS','','3333')"));
+                           "('BETA','BETA COMERCIO LTDA','','111.222.333-96','SANTOS','','3333')"));
         finance::internal::registerLedgerBillScreens();
     }
     static QString row(const char* documento, const char* amount, const char* nf = "", const char* due = "2025-04-10")
@@ -97,8 +97,8 @@ TEST_F(LedgerBills, BillsOfEveryRowOfTheList)
     EXPECT_EQ(rows(QStringLiteral("select FATURA,DUPLICATA,CLIENTE,CPFCGC,FONEFAX,MUNICIPIO,VALORFATURA,VENCIMENTOFATURA from impdup "
                                   "order by duplicata desc"),
                    true),
-              (QStringList{QStringLiteral("VN-12/06|VN-12/06-F1|BETA COMERCIO LTDA|111.222.333-44|3333|SANTOS|100|10/04/25"),
-                           QStringLiteral("VN-12/06|VN-12/06|BETA COMERCIO LTDA|111.222.333-44|3333|SANTOS|250,5|10/04/25")}));
+              (QStringList{QStringLiteral("VN-12/06|VN-12/06-F1|BETA COMERCIO LTDA|111.222.333-96|3333|SANTOS|100|10/04/25"),
+                           QStringLiteral("VN-12/06|VN-12/06|BETA COMERCIO LTDA|111.222.333-96|3333|SANTOS|250,5|10/04/25")}));
     EXPECT_EQ(value(QStringLiteral("select EXTENSO from impdup where DUPLICATA='VN-12/06'"), true),
               shell::SpellAmount(250.5).toUpper());
     s->close();

@@ -137,7 +137,7 @@ TEST_F(LedgerListings, ItemsFollowTheMode)
 {
     QPointer<TCprContas> s = open("Pagar");
     s->EscolheImpressao(QStringLiteral("V"));
-    keepPicture(s->openPanel()->grab(), QStringLiteral("painel-imprimir.png"));
+    keepPicture(s->openPanel(), QStringLiteral("painel-imprimir.png"));
     QStringList shown;
     for (int i = 0; i < items(s)->count(); ++i)
         shown << items(s)->item(i)->text();

@@ -2,7 +2,13 @@
 // the list, realising a row and the refused deletion of a reconciled row,
 // whose message is answered in its own event loop as a user's click does.
 #include "boxanswers.h"
+#include "fixtures.h"
+#include "insidewindow.h"
+#include <QLabel>
+#include <QListWidget>
 #include "routine_fixture.h"
+#include "data/genericodb.h"
+#include "shell/hub/prices.h"
 #include "finance/ledger/cprcontas.h"
 #include "shell/components/registerframe.h"
 #include "shell/menu/screens.h"
@@ -81,6 +87,8 @@ TEST_F(LedgerScreen, RealiseByKeyAndRefuseDeletingAReconciledRow)
     }
     EXPECT_EQ(rows(QStringLiteral("select tipo,valorreal,datapagamento from recpag where documento='DOC-1'")),
               QStringList{QStringLiteral("4|150|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yy"))});
+    // The caption follows the write: the received row no longer counts.
+    EXPECT_EQ(s->windowTitle(), QStringLiteral("Contas a Receber => 1 Eventos ( R$ 1.380,00 )"));
 
     // The reconciled row: the message is shown and answered; nothing is deleted.
     QTest::keyClick(grid, Qt::Key_Down);
@@ -151,6 +159,127 @@ TEST_F(LedgerScreen, FilterByKeysOverTheUsersOwnRows)
     EXPECT_EQ(cliente->text(), QStringLiteral("ZE"));
     ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
     EXPECT_TRUE(cliente->text().isEmpty());
+    s->close();
+}
+
+// A user who sees fewer companies than the group lists, counts and sums
+// the rows of those alone.
+TEST_F(LedgerScreen, AUserSeesTheRowsOfTheCompaniesTheyMaySee)
+{
+    run(QStringLiteral("insert into recpag (empresa,tipo,documento,datavencimento,valorprevisto,tipolancamento,conciliado,cliente,"
+                       "operador) values ('FILIAL','2','DOC-3',curdate(),70,'NORMAL','NÃO','BETA','ana')"));
+    const QStringList group = dm().EmpresaGrupo, visible = hub().prices().EmpresaVisivel;
+    dm().EmpresaGrupo = {QStringLiteral("FILIAL"), QStringLiteral("LOJA")};
+    for (const auto& [seen, title] : {std::pair{QStringList{"FILIAL"}, "Contas a Receber => 1 Eventos ( R$ 70,00 )"},
+                                      std::pair{QStringList{"FILIAL", "LOJA"}, "Contas a Receber => 3 Eventos ( R$ 1.600,00 )"}}) {
+        hub().prices().EmpresaVisivel = seen;
+        QPointer<TCprContas> s = new TCprContas(hub());
+        ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        EXPECT_EQ(s->windowTitle(), QString::fromUtf8(title)) << qPrintable(seen.join(','));
+        s->close();
+        delete s;
+    }
+    dm().EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = visible;
+}
+
+// The filter of the paid rows at 1024x768: every control of the panel in
+// the window, "Conciliado NÃO" ticked, and Enter from the last field open to
+// typing runs "Siga" (the customer fields after it are disabled there).
+TEST_F(LedgerScreen, PaidRowsFilteredByTheirTickAndEnterInsideTheWindow)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,datapagamento,valorprevisto,"
+                       "valorreal,tipolancamento,conciliado,cliente,operador,clienteconta) values "
+                       "('LOJA','3','P-SIM','%1','%1','%1',10,10,'NORMAL','SIM','FORN','ana','CAIXA'),"
+                       "('LOJA','3','P-NAO','%1','%1','%1',20,20,'NORMAL','NÃO','FORN','ana','CAIXA')")
+            .arg(today));
+    hub().ListaDireitos = {QStringLiteral("cprverpago"), QStringLiteral("cprverreceber")};
+    QPointer<TCprContas> s = new TCprContas(hub());
+    s->resize(1024, 768);
+    s->show();
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagas")));
+    ASSERT_EQ(s->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
+    QToolButton* filtro = s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->button(QStringLiteral("FiltroOff"));
+    QTest::keyClick(filtro, Qt::Key_Space);
+    auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+    ASSERT_TRUE(panel && panel->isVisible());
+    EXPECT_EQ(controlsOutside(s), QStringList());
+    keepPicture(s, QStringLiteral("ledger-filter-1024x768.png"));
+
+    auto* ticks = s->findChild<QListWidget*>(QStringLiteral("CbTipo"));
+    ticks->item(4)->setCheckState(Qt::Checked);  // "Conciliado NÃO"
+    QLineEdit* last = panel->field(QStringLiteral("MaiorValor"));
+    ASSERT_FALSE(panel->field(QStringLiteral("EdAtividadeFiltro"))->isEnabled());
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible()) << "Enter ran the filter";
+    QAbstractItemModel* rows = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model();
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), QStringLiteral("P-NAO"));
+    s->close();
+}
+
+// The hint of the row under the cursor and "Gravado" after its write.
+TEST_F(LedgerScreen, TheStatusBarHintsTheRowAndSaysWhenItIsWritten)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* hint = s->findChild<QLabel*>(QStringLiteral("StatusDica"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), QStringLiteral("Atenção. Documento Vence Hoje !!!"));
+    run(QStringLiteral("update recpag set datavencimento=date_add(curdate(), interval 31 day)"));
+    s->RefreshClick();
+    EXPECT_EQ(hint->text(), QStringLiteral("Documento a Vencer com mais de 30 dias !!!"));
+    s->close();
+}
+
+// A receivable's customer takes no plain key without the right to change it;
+// a supplier not registered is refused with the cursor on its column.
+TEST_F(LedgerScreen, ThePartyColumnKeepsItsNameAndTakesTheRefusal)
+{
+    QPointer<TCprContas> s = new TCprContas(hub());
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+    auto* grid = s->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_Space);
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        EXPECT_FALSE(e->isVisible()) << "no editor opened";
+    EXPECT_EQ(s->dados().RecPag.state(), db::DatasetState::Browse);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("BETA"));
+
+    for (const char* option : {"NumeroChequeObrigatorioP", "HistoricoObrigatorioP", "DocumentoObrigatorioP",
+                               "FormaObrigatorioP", "SecundarioObrigaP", "PrincipalObrigaP"})
+        hub().setSetting(QLatin1String(option), QStringLiteral("F"));
+    hub().ListaDireitos << QStringLiteral("cprverpagar") << QStringLiteral("cpralterarpagar");
+    run(QStringLiteral("insert into recpag (empresa,tipo,documento,datadocumento,datavencimento,valorprevisto,valorreal,"
+                       "tipolancamento,conciliado,cliente,historico,operador,clienteconta) values "
+                       "('LOJA','1','P-1',curdate(),curdate(),70,0,'NORMAL','NÃO','ZE NINGUEM','luz','ana','CAIXA')"));
+    ASSERT_TRUE(s->abrirModo(QStringLiteral("Pagar")));
+    ASSERT_EQ(s->dados().RecPag.textOf(QStringLiteral("Documento")), QStringLiteral("P-1"));
+    grid->setCurrentIndex(grid->model()->index(0, 5));  // "Pagamento"
+    auto* historico = s->findChild<QLineEdit*>(QStringLiteral("EHistorico"));
+    historico->setFocus();
+    historico->selectAll();
+    QTest::keyClicks(historico, QStringLiteral("luz de abril"));
+    QTest::keyClick(historico, Qt::Key_Return);
+    {
+        BoxAnswers boxes({"OK"});
+        auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
+        lancamento->setFocus();
+        QTest::keyClick(lancamento, Qt::Key_Return);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar.")))
+            << qPrintable(boxes.texts[0]);
+    }
+    EXPECT_EQ(s->focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex().column(), 0) << "the cursor on the supplier's column";
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='P-1'")), QStringLiteral("luz"));
+    s->dados().RecPag.cancel();
     s->close();
 }
 

@@ -12,8 +12,10 @@
 #include "platform/ui/quietabort.h"
 #include "screenstate.h"
 #include "shell/dialogs/liberasenha.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/passwords.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ protected:
                               "ccustos", "prisec", "senhagr"})
             ensure(h().ZivaraRede, QString::fromLatin1(t));
         ensure(h().Tmp, QStringLiteral("pagartmp"));
-        ensure(h().ZivaraRede, h().auditTableName());
+        ensure(h().ZivaraRede, h().auditLog().auditTableName());
     }
     static void TearDownTestSuite()
     {
@@ -55,7 +57,7 @@ protected:
         ui::MessageBoxScript::setActive(true);
         ui::MessageBoxScript::clear();
         finance::internal::workstationToday() = [] { return kToday; };
-        shell::TFormDazivid& d = h();
+        shell::HubContext& d = h();
         const QString today = kToday.toString(QStringLiteral("dd/MM/yyyy"));
         const QStringList settings{QStringLiteral("ApelidoUsuario=ANA"),     QStringLiteral("EmpresaPadrao=LOJA"),
                                    QStringLiteral("NumeroCaixa=01"),        QStringLiteral("DataDisplay=") + today,
@@ -84,11 +86,11 @@ protected:
         ui::MessageBoxScript::clear();
     }
 
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
     static void ensure(db::Connection& c, const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, c, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, c, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
             << qPrintable(table);
     }
     static void exec(const QString& sql)

@@ -272,7 +272,7 @@ TEST_F(SplitDialog, TheAccountRaisesItsNewestOpenRowByTheSaleAsF8FindsIt)
         key(Qt::Key_F5);
         EXPECT_EQ(d->CCSaldo->text(), QLatin1String(c.balance));
         if (c.open.size() == 2 && !c.raisedElsewhere)
-            testing_support::keepPicture(d->grab(), QStringLiteral("pagamento_conta_saldo.png"));
+            testing_support::keepPicture(d, QStringLiteral("pagamento_conta_saldo.png"));
         if (c.raisedElsewhere)
             exec(QStringLiteral("update recpag set ValorPrevisto=ValorPrevisto+%1 order by Recno desc limit 1").arg(c.raisedElsewhere));
         type(d->CbFormaCc, QStringLiteral("BOLETO"));

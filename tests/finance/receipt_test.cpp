@@ -6,6 +6,11 @@
 #include "finance/ledger/receipts.h"
 #include "printing/api/preview.h"
 #include "printing/api/recibo.h"
+#include "fixtures.h"
+#include "finance/finance_api.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
 #include <QDialog>
@@ -39,8 +44,8 @@ protected:
         hub().setSetting(QStringLiteral("MultaAtraso"), QStringLiteral("2"));
         hub().setSetting(QStringLiteral("Juros"), QStringLiteral("0,1"));
         run(QStringLiteral("insert into cliente (fantasia,nome,cpf,endereco,foneresidencial,bairro) values "
-                           "('JOAO','JOAO DA SILVA','123.456.789-00','RUA A 10','5555','CENTRO')"));
-        run(QStringLiteral("insert into fornec (fantasia,cgc) values ('ACME','11.222.333/0001-44')"));
+                           "('JOAO','JOAO DA SILVA','123.456.789-09','RUA A 10','5555','CENTRO')"));
+        run(QStringLiteral("insert into fornec (fantasia,cgc) values ('ACME','11.222.333/0001-81')"));
         run(QStringLiteral("insert into formapag (descricao,administracao) values ('CARTAO',4),('DINHEIRO',0)"));
     }
     void TearDown() override
@@ -91,7 +96,7 @@ TEST_F(Receipts, OverdueCardRowTakesFeeFineAndInterestAndSettlesWhenPrinted)
     EXPECT_EQ(dialog.RcJuros->text(), QStringLiteral("0,52"));
     EXPECT_EQ(dialog.RcTotal->text(), QStringLiteral("106,77"));
     EXPECT_EQ(dialog.RcValor->text(), QStringLiteral("R$ 106,77"));
-    EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CPF:123.456.789-00"));
+    EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CPF:123.456.789-09"));
     EXPECT_EQ(dialog.RcCorpo->toPlainText(), QStringLiteral("Recebemos de JOAO a importância de R$ 106,77 (")
                                                   + shell::SpellAmount(106.77) + QStringLiteral(") referente a venda 7."));
     EXPECT_EQ(dialog.RcNumero->text(), QStringLiteral("VN-7/24-F1"));
@@ -158,7 +163,7 @@ TEST_F(Receipts, PartyKindAndRegistration)
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Emitir Recibo Para Fornecedor / Funcionário"));
         EXPECT_TRUE(dialog.CkBaixaAutomatica->isHidden());
         EXPECT_TRUE(dialog.CkDadosCliente->isHidden());
-        EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CNPJ:11.222.333/0001-44"));
+        EXPECT_EQ(dialog.LinhaDocumentoParte, QStringLiteral("CNPJ:11.222.333/0001-81"));
         EXPECT_TRUE(dialog.RcCorpo->toPlainText().startsWith(QStringLiteral("Eu ACME Recebí de ")));
         press(dialog.BtReciboPreview);
         ASSERT_TRUE(dialog.lastForm());
@@ -180,6 +185,27 @@ TEST_F(Receipts, PartyKindAndRegistration)
     }
 }
 
+// "&Preview" of the dialog opened over the ledger: the preview stays when
+// the dialog closes (it is nobody's child that goes with it).
+TEST_F(Receipts, ThePreviewOutlivesTheDialogThatAskedForIt)
+{
+    mark("4", "JOAO", "DINHEIRO", "2024-03-01", "40", "40", "2024-03-01");
+    finance::registerScreens();
+    QWidget ledger;
+    ledger.show();
+    whenShown([] {
+        auto* dialog = qobject_cast<TReciboNovo*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->BtReciboPreview->click();
+    });
+    shell::Screens::open(hub(), finance::screens::MontaRecibo, {QStringLiteral("JOAO"), QStringLiteral("4")}, &ledger);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    int shown = 0;
+    for (QDialog* p : printing::openPreviews())
+        shown += p && p->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(Receipts, CustomerAddressPrintsOnce)
 {
     mark("2", "JOAO", "DINHEIRO", "2024-03-20", "40");
@@ -192,7 +218,7 @@ TEST_F(Receipts, CustomerAddressPrintsOnce)
     ASSERT_TRUE(dialog.lastForm());
     const QString body = dialog.lastForm()->RcCorpo;
     EXPECT_EQ(body.count(QStringLiteral("Endereço:RUA A 10")), 1) << qPrintable(body);
-    EXPECT_TRUE(body.endsWith(QStringLiteral("\nCPF:123.456.789-00")));
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\nCPF:123.456.789-09")));
     EXPECT_EQ(value(QStringLiteral("select tipo from recpag")), QStringLiteral("2")) << "not settled without the tick";
 }
 

@@ -217,15 +217,24 @@ TEST(SlipBankCodes, NamesDigitsFreeFieldsAndPrintedForms)
     EXPECT_EQ(printedText(caixa, 2), u"1 "_s);
 
     // 275 prints the account digit beside the account, 356 the number's
-    // digit; 356 puts that digit in its free field too.
+    // digit; both free fields carry the "dígitão" (modulo 10 over number,
+    // agency and account) the bank checks, and a slip due 20/12/2026 the
+    // factor restarted in 2025.
     const TRLBTitulo real = bankSlip(u"275"_s);
     TRLBTitulo abn = bankSlip(u"356"_s);
-    const QString realDigit = Modulo10(fmtN(u"123"_s, 15) + u"1234"_s + u"0056789"_s);
-    EXPECT_EQ(real.CalcularDigitoNossoNumero(), realDigit);
+    const QString digitao = QString::number(febraban::mod10(u"0000000000123"_s + u"1234"_s + u"0056789"_s));
     EXPECT_EQ(printedText(real, 0), u"1234/0056789-3"_s);
-    EXPECT_EQ(printedText(abn, 0), u"1234/0056789-"_s + realDigit);
-    EXPECT_EQ(*bankRules(u"275"_s)->GetCampoLivreCodigoBarra(real), u"12340056789"_s + u"3"_s + fmtN(u"123"_s, 13));
-    EXPECT_EQ(*bankRules(u"356"_s)->GetCampoLivreCodigoBarra(abn), u"12340056789"_s + realDigit + fmtN(u"123"_s, 13));
+    EXPECT_EQ(printedText(abn, 0), u"1234/0056789-"_s + digitao);
+    for (const TRLBTitulo& t : {real, abn}) {
+        SCOPED_TRACE(t.bankCode().toStdString());
+        EXPECT_EQ(t.CalcularDigitoNossoNumero(), digitao);
+        EXPECT_EQ(*bankRules(t.bankCode())->GetCampoLivreCodigoBarra(t), u"12340056789"_s + digitao + fmtN(u"123"_s, 13));
+        const auto read = febraban::decodeLine(GerarLinhaDigitavel(GerarCodigoBarra(t)), QDate(2026, 12, 1));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->factor, 1666);
+        EXPECT_EQ(read->due, QDate(2026, 12, 20));
+        EXPECT_EQ(read->freeField.mid(11, 1), digitao);
+    }
     abn.EspecieDocumento = TEspecieDocumento::edWarrant;
     EXPECT_EQ(printedText(abn, 3), u"DM"_s);
 }

@@ -14,9 +14,12 @@
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +87,7 @@ private:
 class Slips : public ::testing::Test {
 protected:
     static inline testing_support::TestHub* hub = nullptr;
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
 
     static void SetUpTestSuite()
     {
@@ -93,7 +96,7 @@ protected:
         for (const char* t : {"banco", "conta", "cliente", "recpag"})
             ensure(h().ZivaraRede, QString::fromLatin1(t));
         ensure(h().Tmp, u"boleto"_s);
-        ensure(h().ZivaraRede, h().auditTableName());
+        ensure(h().ZivaraRede, h().auditLog().auditTableName());
         finance::registerScreens();
     }
     static void TearDownTestSuite()
@@ -104,7 +107,7 @@ protected:
     static void ensure(db::Connection& c, const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, c, u"select * from "_s + table + u" limit 0"_s, false)) << qPrintable(table);
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, c, u"select * from "_s + table + u" limit 0"_s, false)) << qPrintable(table);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {
@@ -432,7 +435,7 @@ TEST_F(SlipScreen, LaserSlipsPrintAsOneJobAndARefusalClosesTheScreen)
         EXPECT_EQ(s->LbBanco->text(), u"BANCO DO BRASIL"_s);
         EXPECT_EQ(s->focusWidget(), static_cast<QWidget*>(s->CkBoletoLazer));
         EXPECT_TRUE(s->CkBoletoLazer->isChecked());
-        testing_support::keepPicture(s->grab(), u"boleto-screen.png"_s);
+        testing_support::keepPicture(s.get(), u"boleto-screen.png"_s);
         BoxAnswerer none({});
         siga(s.get());
         EXPECT_TRUE(none.texts.isEmpty()) << qPrintable(none.texts.join(u'\n'));

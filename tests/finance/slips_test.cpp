@@ -5,7 +5,15 @@
 #include "finance/slips/bank001.h"
 #include "finance/slips/barcode.h"
 #include "finance/slips/laserslip.h"
+#include "fixtures.h"
+#include "papercheck.h"
+#include "platform/print/pages.h"
+#include "platform/print/previewparts.h"
 #include "platform/print/systemprinters.h"
+#include "platform/report/prepared.h"
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QDir>
@@ -172,6 +180,28 @@ TEST(SlipCode, ACodeThatWouldNotBe44DigitsIsRefusedNamingTheBank)
     EXPECT_TRUE(slipError([&] { GerarCodigoBarra(big); }).contains(u"BRADESCO"_s));
     TRLBTitulo bb = slip(u"001"_s, u"11"_s, u"89"_s, 10, QDate(2026, 12, 20));  // 7-digit agreement, wallet 11
     EXPECT_TRUE(slipError([&] { GerarCodigoBarra(bb); }).contains(u"BANCO DO BRASIL"_s));
+    // A wallet the bank reads in two digits: the refusal says what is wrong
+    // with it, for bank 001 and bank 453 that shares its slip.
+    const struct {
+        QString bank, wallet, why;
+    } wallets[] = {
+        {u"001"_s, u"1"_s, u"a carteira tem 1 dígito, o banco pede 2"_s},
+        {u"453"_s, u"7"_s, u"a carteira tem 1 dígito, o banco pede 2"_s},
+        {u"001"_s, u"1A"_s, u"a carteira \"1A\" não é um número de 2 dígitos"_s},
+        {u"001"_s, u"171"_s, u"a carteira tem 3 dígitos, o banco pede 2"_s},
+    };
+    for (const auto& w : wallets) {
+        TRLBTitulo t = slip(w.bank, w.wallet, u"89"_s, 10, QDate(2026, 12, 20));
+        t.Cedente.ContaBancaria.Convenio = u"1234"_s;
+        const QString why = slipError([&] { GerarCodigoBarra(t); });
+        EXPECT_TRUE(why.contains(w.why)) << why.toStdString();
+        EXPECT_FALSE(why.contains(u"posições em vez de 25"_s)) << why.toStdString();
+    }
+    // A bank whose field keeps a letter of the account: the engine names it.
+    TRLBTitulo letter = slip(u"237"_s, u"09"_s, u"1"_s, 10, QDate(2026, 12, 20));
+    letter.Cedente.ContaBancaria.NumeroConta = u"5A7"_s;
+    const QString why = slipError([&] { GerarCodigoBarra(letter); });
+    EXPECT_TRUE(why.contains(u"tem \"A\" na posição 23, onde só cabem dígitos"_s)) << why.toStdString();
 }
 
 TEST(SlipBanks, FreeFieldsDigitsAndPrintedForms)
@@ -264,14 +294,70 @@ TEST(SlipFiles, Bradesco400AndRural400PassTheirTables)
     EXPECT_EQ(lines.at(2).mid(65, 5), u"20200"_s);  // fine of 2,00
     EXPECT_EQ(lines.at(1).mid(65, 5), u"00000"_s);
 
-    TRLBRemessa bb = remittance(threeTitles(u"001"_s, u"17"_s), TLayoutArquivo::laCNAB400);
-    EXPECT_EQ(febraban::checkCnab400(bb.linhasRemessa(), u"001"_s), QStringList());
-
     TRLBRemessa rural = remittance(threeTitles(u"453"_s, u"17"_s), TLayoutArquivo::laCNAB240);
     const QStringList own = rural.linhasRemessa();
     EXPECT_EQ(febraban::checkCnab400(own), QStringList());
     // Interest of 0,07 in cents, digits only.
     EXPECT_EQ(own.at(1).mid(160, 13), u"0000000000007"_s);
+}
+
+TEST(SlipFiles, BancoDoBrasil400CarriesTheNumbersOfItsSlips)
+{
+    // The number each detail carries, read back against the slip's own
+    // code from its typeable line.
+    const auto slipNumber = [](const TRLBTitulo& t) {
+        QString why;
+        const auto read = febraban::decodeLine(GerarLinhaDigitavel(GerarCodigoBarra(t)), t.DataVencimento, &why);
+        EXPECT_TRUE(read) << why.toStdString();
+        return read ? read->freeField : QString();
+    };
+
+    // Agreement 1234567: the bank's layout of 17-digit numbers, details
+    // "7" with the agreement at 32-38 and the number at 64-80.
+    const std::vector<TRLBTitulo> titles = threeTitles(u"001"_s, u"17"_s);
+    TRLBRemessa seven = remittance(titles, TLayoutArquivo::laCNAB400);
+    const QStringList lines = seven.linhasRemessa();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(febraban::checkCnab400(lines, u"001"_s), QStringList());
+    EXPECT_EQ(lines[0].mid(31, 15), u"00000567"_s + u"8"_s + u"000000"_s);   // account, its digit, zeros
+    EXPECT_EQ(lines[0].mid(129, 7), u"1234567"_s);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString& d = lines.at(i + 1);
+        EXPECT_EQ(d.left(1), u"7"_s);
+        EXPECT_EQ(d.mid(22, 16), u"00000567"_s + u"8"_s + u"1234567"_s);
+        EXPECT_EQ(d.mid(63, 17), u"12345670000000%1"_s.arg(101 + i));
+        EXPECT_EQ(d.mid(63, 17), slipNumber(titles[i]).mid(6, 17));
+        EXPECT_EQ(d.mid(106, 2), u"17"_s);
+    }
+
+    // Other agreements: the slip's eleven digits right-aligned at 63-73
+    // and the bank's modulo 11 digit (weights 9 to 2 from the right, the
+    // remainder, 10 as "X") at 74.
+    const struct {
+        QString wallet, agreement;
+        QStringList numbers;   // number and digit of titles 101 to 103
+    } cases[] = {
+        {u"17"_s, u"1234"_s, {u"123400001018"_s, u"123400001026"_s, u"123400001034"_s}},
+        {u"18"_s, u"123456"_s, {u"123456001013"_s, u"123456001021"_s, u"12345600103X"_s}},
+        {u"11"_s, u"123456"_s, {u"000000001015"_s, u"000000001023"_s, u"000000001031"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.wallet + u'/' + c.agreement).toStdString());
+        std::vector<TRLBTitulo> eleven = threeTitles(u"001"_s, c.wallet);
+        for (TRLBTitulo& t : eleven)
+            t.Cedente.ContaBancaria.Convenio = c.agreement;
+        TRLBRemessa r = remittance(eleven, TLayoutArquivo::laCNAB400);
+        const QStringList l = r.linhasRemessa();
+        ASSERT_EQ(l.size(), 5);
+        EXPECT_EQ(febraban::checkCnab400(l, u"001"_s), QStringList());
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(l[i + 1].left(1), u"1"_s);
+            EXPECT_EQ(l[i + 1].mid(62, 12), c.numbers[i]);
+            EXPECT_EQ(l[i + 1].mid(62, 11), slipNumber(eleven[i]).left(11));
+            EXPECT_EQ(l[i + 1].mid(74, 4) + l[i + 1].mid(82, 6), u"0000"_s + u"AI 019"_s);
+        }
+    }
 }
 
 TEST(SlipFiles, ARecordThatWouldNotKeepItsWidthStopsTheRemittance)
@@ -449,4 +535,71 @@ TEST(SlipPrint, InstructionsInOrderAndThreePagesInOneJob)
     const QString text = QString::fromLatin1(file.readAll());
     EXPECT_EQ(text.count(QRegularExpression(u"/Type\\s*/Page[^s]"_s)), 3);
     print::setLocalPrinters({});
+}
+
+// A laser slip page from the preview window to paper: printed on a file
+// printer from the window's printer panel, its texts where the page draws
+// them, its picture the preview's and the page's own.
+TEST(SlipPrint, TheLaserPagePrintsWhatThePreviewShows)
+{
+    TRLBTitulo t = slip(u"237"_s, u"09"_s, u"1"_s, 250.0, QDate(2026, 12, 20));
+    t.Cedente.DigitoCodigoCedente = t.CalcularDigitoNossoNumero();
+    TLayoutBoleto page;
+    page.AdicionarBoleto(t, QDate(2026, 12, 15));
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"boleto.pdf"_s);
+    print::overrideSystemPrinters(true, {}, {});
+    print::setLocalPrinters({{u"ARQUIVO"_s, pdf}});
+    print::setCurrentPrinter(u"ARQUIVO"_s);
+    constexpr int dpi = 150;  // the bars of the code are a third of a millimetre
+    QImage shown;
+    testing_support::whenShown([&] {
+        print::PreviewWindow* w = print::previewWindow();
+        QTest::mouseClick(w->BtImprimir, Qt::LeftButton);
+        ASSERT_TRUE(w->EscolherImpressora->isVisible());
+        w->EscolherImpressora->NomeImpressora->setCurrentText(u"ARQUIVO"_s);
+        QTest::keyClick(w->EscolherImpressora->SigaImpressao, Qt::Key_Return);
+        shown = testing_support::previewRaster(w->Pagina, QSizeF(210, 297), dpi);
+        w->BtFechar->click();
+    });
+    EXPECT_TRUE(print::PrintOrPreviewReport(nullptr, page, u"V"_s));
+    print::setCurrentPrinter({});
+    print::setLocalPrinters({});
+    print::overrideSystemPrinters(false);
+
+    // Each text where the page draws it.
+    using testing_support::PdfWord;
+    const report::Prepared drawn = report::prepare(page);
+    const std::vector<PdfWord> words = testing_support::pdfWords(pdf);
+    int found = 0;
+    for (const report::PreparedItem& i : drawn.items) {
+        if (i.page != 0 || !i.isText() || i.text.contains(u' ') || i.text.size() < 4)
+            continue;
+        const PdfWord* w = testing_support::nearestPdfWord(words, i.text, i.textRect.left() / 10.0, i.textRect.top() / 10.0);
+        ASSERT_TRUE(w) << qPrintable(i.text) << " is not on the paper: " << qPrintable(testing_support::pdfPageText(words));
+        EXPECT_NEAR(w->box.left(), i.textRect.left() / 10.0, 1.0) << qPrintable(i.text);
+        EXPECT_NEAR(w->box.top(), i.textRect.top() / 10.0, 1.0) << qPrintable(i.text);
+        ++found;
+    }
+    EXPECT_GE(found, 10);
+    EXPECT_TRUE(testing_support::pdfPageText(words).contains(PreencherLayoutBoleto(t, QDate(2026, 12, 15)).linhaDigitavel));
+    // The paper as the preview shows it, and as the page draws itself.
+    QImage direct(int(std::lround(210 / 25.4 * dpi)), int(std::lround(297 / 25.4 * dpi)), QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    {
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpi / 25.4, dpi / 25.4);
+        p.translate(page.margins.left(), page.margins.top());
+        page.paintPage(0, p, QRectF(0, 0, 200, 287));
+    }
+    const QImage paper = testing_support::pdfRaster(pdf, dpi);
+    testing_support::keepPicture(paper, u"boleto-papel.png"_s);
+    testing_support::keepPicture(shown, u"boleto-preview.png"_s);
+    EXPECT_GT(testing_support::inkShare(paper), 0.01);
+    // The preview smooths the thin bars of the code its own way: squares of
+    // about three millimetres average them out.
+    EXPECT_LT(testing_support::rasterDifference(shown, paper, 16), 0.002);
+    EXPECT_LT(testing_support::rasterDifference(direct, paper), 0.002);
 }

@@ -9,6 +9,7 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -418,7 +419,7 @@ TEST_F(Bematech, TheCouponMessageNamesSellerCustomerAndSale)
 {
     serverExec(QStringLiteral("delete from %1.cliente").arg(db));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
-                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP')")
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000195','','SP')")
                                .arg(db)));
     (*hub)->setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
     (*hub)->setSetting(QStringLiteral("LastBuy"), QStringLiteral("000123"));
@@ -443,7 +444,7 @@ TEST_F(Bematech, TheCouponMessageNamesSellerCustomerAndSale)
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], QStringLiteral("000123          Vendedor:JOAO                   "));
     EXPECT_EQ(lines[1], QStringLiteral("Cliente:MERCADO BOM                             "));
-    EXPECT_EQ(lines[2], QStringLiteral("CNPJ:12345678000199                    4567     "));
+    EXPECT_EQ(lines[2], QStringLiteral("CNPJ:12345678000195                    4567     "));
     EXPECT_EQ(lines[3].trimmed(), QStringLiteral("End:RUA DAS FLORES 10"));
     EXPECT_EQ(lines[4].trimmed(), QStringLiteral("Bai:CENTRO"));
     EXPECT_EQ(lines[7].trimmed(), QStringLiteral("OBRIGADO"));

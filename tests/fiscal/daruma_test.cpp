@@ -14,9 +14,10 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +67,7 @@ protected:
         QFile::remove(h().inProgramFolder(QStringLiteral("daruma.key")));
     }
     void TearDown() override { delete TGrRotinaFiscal::instance(); }
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
 
     TDarumaImp& printer(const QString& model = QStringLiteral("Daruma FS600"))
     {

@@ -52,7 +52,7 @@ fx::DocumentSet txtDocuments()
     // A CGC without a company number: the CPF stands for it.
     set.customers.insert(u"JOSE"_s, {{u"cgc"_s, u"00000000/0000-00"_s}, {u"cpf"_s, u"123.456.789-09"_s},
                                      {u"uf"_s, u"SP"_s}, {u"cidade"_s, u"  Campinas do Sul "_s}});
-    set.suppliers.insert(u"FORN"_s, {{u"cgc"_s, u"33.444.555/0001-00"_s}, {u"inscricaoestadual"_s, u"110.042"_s},
+    set.suppliers.insert(u"FORN"_s, {{u"cgc"_s, u"33.444.555/0001-81"_s}, {u"inscricaoestadual"_s, u"110.042"_s},
                                      {u"uf"_s, u"PR"_s}});
     return set;
 }
@@ -122,7 +122,7 @@ TEST(ProSoft, PurchasesAndRegisters)
     ASSERT_EQ(out.items.size(), 2);
     expectTxtWidth(out.items, 451);
     expectTxtWidth(out.documents, 637);
-    EXPECT_EQ(txtSlice(out.items.first(), 1, 14), u"33444555000100"_s);
+    EXPECT_EQ(txtSlice(out.items.first(), 1, 14), u"33444555000181"_s);
     EXPECT_EQ(txtSlice(out.items.first(), 35, 54), u"00000000000789      "_s);
     EXPECT_EQ(txtSlice(out.items.first(), 79, 94), u"00000000100.0000"_s);
     EXPECT_EQ(txtSlice(out.documents.first(), 499, 518), u"110042            PR"_s);
@@ -218,9 +218,9 @@ TEST(ProductFile, DeclarantProductsAndTrailer)
     fx::ProductFileInput in;
     in.cnpj = u"12.345.678/0001-95"_s;
     in.razaoSocial = u"Loja d'Água; Ltda"_s;
-    in.configCnpj = u"99.888.777/0001-66"_s;
+    in.configCnpj = u"99.888.777/0001-00"_s;
     in.configInscricaoEstadual = u"110.042"_s;
-    EXPECT_EQ(fx::productFile(in).lines.last(), u"P999888777000166110042        000000"_s);
+    EXPECT_EQ(fx::productFile(in).lines.last(), u"P999888777000100110042        000000"_s);
 
     in.icmsByTributo.insert(u"T18"_s, 18);
     in.products = {

@@ -7,8 +7,9 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <functional>
 #include <QFile>
 #include <QJsonArray>
@@ -160,7 +161,7 @@ class LoginTest : public FiscalDatabaseTest {
 protected:
     void TearDown() override { delete fiscal::internal::TGrRotinaFiscal::instance(); }
 
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
     // A new printer of the model connected, the model configured with the
     // serial stored, and the activation of the login.
     fiscal::internal::FrontRoutines& login(const QString& model, const QString& stored = {}, const QString& serial = {})

@@ -13,8 +13,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -57,7 +59,7 @@ protected:
         ASSERT_TRUE(serverExec(QStringLiteral("create table %1.%2 (recno int primary key auto_increment, Sistema "
                                               "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), "
                                               "Detalhe text, Empresa varchar(15))")
-                                   .arg(db, (*hub)->auditTableName())));
+                                   .arg(db, (*hub)->auditLog().auditTableName())));
         (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
         fiscal::registerScreens();
     }
@@ -528,7 +530,7 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
         EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
         EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2 where Operacao='VENDA' and Detalhe like "
                                              "'%Gerou Venda [VN-000007/26]'")
-                                  .arg(db, h().auditTableName())),
+                                  .arg(db, h().auditLog().auditTableName())),
                   QString::number(++sales));
         EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << ui::MessageBoxScript::shown().front().caption.toStdString() << ": " << ui::MessageBoxScript::shown().front().text.toStdString();
     }

@@ -15,8 +15,9 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
+#include "shell/hub/auditlog.h"
 #include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -131,11 +132,11 @@ protected:
         serverExec(QStringLiteral("create table if not exists %1.%2 (recno int primary key auto_increment, Sistema "
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
-                       .arg(db, h().auditTableName()));
+                       .arg(db, h().auditLog().auditTableName()));
         for (const char* table : {"configgrl", "impfiscal", "sint60a", "venda", "vendadet", "caixapaf", "estoque",
                                   "configgr", "os", "dav", "mesas", "bomba", "tanque", "cliente"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal) values ('')").arg(db));
         QDir(h().inProgramFolder(QStringLiteral("txt"))).removeRecursively();
     }
@@ -175,7 +176,7 @@ protected:
     QStringList auditRows()
     {
         return serverRows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) x from %1.%2 order by recno")
-                              .arg(db, h().auditTableName()));
+                              .arg(db, h().auditLog().auditTableName()));
     }
     QString txt(const QString& name) { return h().inProgramFolder(QStringLiteral("txt/") + name); }
     void sql(const QString& statement) { ASSERT_TRUE(serverExec(statement.arg(db))) << statement.toStdString(); }
@@ -201,7 +202,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
     EXPECT_EQ(captions[2], QStringLiteral(">>>     LX     <<<<"));
     EXPECT_EQ(captions.last(), QStringLiteral(">>>  Abastecimentos Pendentes   <<<"));
     QTest::qWait(20);
-    keepPicture(m.grab(), QStringLiteral("menufiscal_main.png"));
+    keepPicture(&m, QStringLiteral("menufiscal_main.png"));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
@@ -222,7 +223,7 @@ TEST_F(MenuFiscal, TheMainPanelHoldsTheFifteenButtonsAndEscReturnsFromEveryPanel
                 EXPECT_EQ(e->text(), today());
             }
         if (c.panel == m.PnMemoriaFiscal)
-            keepPicture(m.grab(), QStringLiteral("menufiscal_memoria.png"));
+            keepPicture(&m, QStringLiteral("menufiscal_memoria.png"));
         QTest::keyClick(&m, Qt::Key_Escape);
         EXPECT_TRUE(m.PnCupom->isVisible());
         EXPECT_FALSE(c.panel->isVisible());
@@ -316,7 +317,7 @@ TEST_F(MenuFiscal, TheXReadingOfTheOtherLibrariesKeepsItsOwnAnswers)
     // MP20-FI: its own routine, then the family's driver.
     delete TGrRotinaFiscal::instance();
     menu_.reset();
-    serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+    serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
     loginWith(QStringLiteral("Bematech - MP20-FI"));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     ui::runGuarded([&] { menu().BtnPafLeituraXClick(); });
@@ -405,7 +406,7 @@ TEST_F(MenuFiscal, TheFiscalMemoryRefusalsAndTheAutomaticRun)
     EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), ecf::simulator().state().serial));
     EXPECT_FALSE(MemoriaFiscalMensal(h()));
     // The unaccented spelling counts as well.
-    serverExec(QStringLiteral("update %1.%2 set Operacao='Memoria Fiscal'").arg(db, h().auditTableName()));
+    serverExec(QStringLiteral("update %1.%2 set Operacao='Memoria Fiscal'").arg(db, h().auditLog().auditTableName()));
     EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), ecf::simulator().state().serial));
 }
 
@@ -474,7 +475,7 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
                        "TotalizadorGeral) values ('%2', '%2', '10:20:30', '1', '12', '100', '120', 12.5, 'N', 'BE1', "
                        "'', 'MP-2100', 1000)")
             .replace(QStringLiteral("%2"), day));
-    sql(QStringLiteral("insert into %1.cliente (fantasia, cgc, cpf) values ('JOAO', '', '123.456.789-01')"));
+    sql(QStringLiteral("insert into %1.cliente (fantasia, cgc, cpf) values ('JOAO', '', '123.456.789-09')"));
     sql(QStringLiteral("insert into %1.venda (numero, tipo, data, emissao, NumeroFabricacao, coo, ccf_cvc_cbp, total, "
                        "descontototal, acrescimototal, cliente) values ('1', '1', '%2', '%2', 'BE1', '101', '5', 12.5, "
                        "0, 0, 'JOAO'), ('2', 'C', '%2', '%2', 'BE1', '102', '6', 20, 1, 0, 'NINGUEM'), ('3', '2', "
@@ -506,7 +507,7 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
     EXPECT_EQ(recs[1].mid(86, 14), QStringLiteral("00000000001250"));
     EXPECT_EQ(recs[3].mid(108, 14), QStringLiteral("00000000001250"));
     EXPECT_EQ(recs[3].mid(122, 1), QStringLiteral("N"));
-    EXPECT_EQ(recs[3].mid(177, 14), QStringLiteral("00012345678901"));
+    EXPECT_EQ(recs[3].mid(177, 14), QStringLiteral("00012345678909"));
     EXPECT_EQ(recs[4].mid(122, 1), QStringLiteral("S"));
     EXPECT_EQ(recs[4].mid(80, 13), QStringLiteral("0000000000100"));
     EXPECT_EQ(recs[4].mid(177, 14), QString(14, QLatin1Char('0')));
@@ -536,7 +537,7 @@ TEST_F(MenuFiscal, TheMovementFileIsNamedByPrefixSerialAndWorkingDate)
 TEST_F(MenuFiscal, TheProductAndStockFilesListTheActiveProducts)
 {
     sql(QStringLiteral("insert into %1.configgr (CNPJEmpresa, InscricaoEstadualEmpresa, RazaoSocial, InscricaoMunicipal) "
-                       "values ('12.345.678/0001-90', 'ISENTO', 'd''Ávila Ltda', '')"));
+                       "values ('12.345.678/0001-95', 'ISENTO', 'd''Ávila Ltda', '')"));
     sql(QStringLiteral("update %1.tributo set Icms=17 where codigo='18'"));
     sql(QStringLiteral("insert into %1.estoque (codigo, descricao, PrecoVenda, unidade, CobrarIcms, "
                        "CobrarIcmsSubstituicao, tributaria, saldo, Ativo) values "
@@ -560,7 +561,7 @@ TEST_F(MenuFiscal, TheProductAndStockFilesListTheActiveProducts)
     EXPECT_EQ(p[1].mid(93, 12), QStringLiteral("000000001234"));
     EXPECT_EQ(p[2].mid(88, 5), QStringLiteral("F1700"));
     EXPECT_EQ(p[3].mid(88, 5), QStringLiteral("I0000"));
-    EXPECT_EQ(p[4], QStringLiteral("P9") + QStringLiteral("12345678000190") + QStringLiteral("ISENTO        ") +
+    EXPECT_EQ(p[4], QStringLiteral("P9") + QStringLiteral("12345678000195") + QStringLiteral("ISENTO        ") +
                         QStringLiteral("000003"));
     EXPECT_EQ(shownTexts().last(), u("Arquivo (PRODUTO.TXT) Gerado no Diretório (") +
                                        QDir::toNativeSeparators(h().programFolder()) + u("\\Txt)"));
@@ -581,7 +582,7 @@ TEST_F(MenuFiscal, TheCompanyFilesQuoteTheNameAndNameTheFileSafely)
 {
     const QString company = QStringLiteral("D'Or\\Loja/../x");
     sql(QStringLiteral("insert into %1.configgr (CNPJEmpresa, InscricaoEstadualEmpresa, RazaoSocial, InscricaoMunicipal) "
-                       "values ('12.345.678/0001-90', 'ISENTO', 'Loja', '')"));
+                       "values ('12.345.678/0001-95', 'ISENTO', 'Loja', '')"));
     sql(QStringLiteral("insert into %1.estoque (codigo, descricao, PrecoVenda, unidade, CobrarIcms, CobrarIcmsSubstituicao, "
                        "tributaria, saldo, Ativo, Empresa) values "
                        "('A1', 'Arroz', 1, 'UN', 'N', 'N', '', 2, 'S', 'D''Or\\\\Loja/../x'), "

@@ -7,7 +7,8 @@
 #include "fiscal/mp20.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>

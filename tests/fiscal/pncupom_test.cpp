@@ -7,6 +7,7 @@
 #include "fiscal/models.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/auditlog.h"
 #include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,7 +32,7 @@ QString journal()
 // panel's own removal.
 class TestCounter : public PanelDefaults {
 public:
-    TestCounter(shell::TFormDazivid& hub, QStringList& releases, const bool& grant)
+    TestCounter(shell::HubContext& hub, QStringList& releases, const bool& grant)
         : PanelDefaults(hub), releases_(releases), grant_(grant)
     {
     }
@@ -108,11 +109,11 @@ protected:
         serverExec(QStringLiteral("create table if not exists %1.%2 (recno int primary key auto_increment, Sistema "
                                   "varchar(20), Data datetime, Usuario varchar(20), Operacao varchar(30), Detalhe "
                                   "text, Empresa varchar(15))")
-                       .arg(db, h().auditTableName()));
+                       .arg(db, h().auditLog().auditTableName()));
         for (const char* table :
              {"configgrl", "venda", "vendadet", "estoque", "caixa", "recpag", "caixapaf", "bomba", "sint60a"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         serverExec(QStringLiteral("insert into %1.configgrl (identificacaofiscal, ultimavenda) values ('', 'x')").arg(db));
         releases.clear();
         counter = std::make_unique<TestCounter>(h(), releases, grant);
@@ -154,7 +155,7 @@ protected:
     {
         return serverRows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) x from "
                                          "%1.%2 order by recno")
-                              .arg(db, h().auditTableName()));
+                              .arg(db, h().auditLog().auditTableName()));
     }
     QString value(const QString& sql) { return serverValue(sql.arg(db)); }
 
@@ -429,7 +430,7 @@ TEST_F(Panel, ACancellationThePrinterRefusesChangesNothing)
         SCOPED_TRACE(model.toStdString());
         for (const char* table : {"venda", "vendadet", "estoque", "caixa", "recpag"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         PnCupom& p = open(model);
         closedCoupon();
         ASSERT_TRUE(ecf::simulator().xReading().ok());
@@ -482,7 +483,7 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
         SCOPED_TRACE(model);
         for (const char* table : {"venda", "vendadet", "caixa"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         PnCupom& p = open(QLatin1String(model));
         cardSale();
         storedSale(QStringLiteral("VN-000501"));
@@ -492,7 +493,7 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1.venda")), QStringLiteral("0"));
         EXPECT_TRUE(auditRows().contains(u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")));
 
-        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         cardSale();
         ASSERT_TRUE(ecf::simulator().cashMovement(true, 500, QStringLiteral("Dinheiro")).ok());
         storedSale(QStringLiteral("VN-000502"));

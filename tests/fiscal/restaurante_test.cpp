@@ -7,7 +7,8 @@
 #include "fiscal/fiscal_api.h"
 #include "fiscal/grfiscal.h"
 #include "platform/devices/ecf/engine.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QFile>
 #include <gtest/gtest.h>
 

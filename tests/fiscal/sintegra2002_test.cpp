@@ -22,12 +22,15 @@ fs::Input base()
     in.company.razaoSocial = u"Loja Centro Ltda"_s;
     in.company.cidade = u"São Paulo"_s;
     in.company.uf = u"SP"_s;
+    in.company.codigoConvenio = u"3"_s;
+    in.company.codigoNatureza = u"3"_s;
+    in.company.codigoArquivo = u"1"_s;
     in.start = QDate(2006, 3, 1);
     in.end = QDate(2006, 3, 31);
     in.customers.insert(u"ACME"_s, {u"11.222.333/0001-81"_s, {}, u"123456789"_s, u"SP"_s});
     in.customers.insert(u"JOSE"_s, {{}, u"123.456.789-09"_s, {}, u"RJ"_s});
-    in.customers.insert(u"BETA"_s, {u"22.333.444/0001-90"_s, {}, u"987654"_s, u"MG"_s});
-    in.suppliers.insert(u"FORN"_s, {u"33.444.555/0001-00"_s, {}, u"555"_s, u"PR"_s});
+    in.customers.insert(u"BETA"_s, {u"22.333.444/0001-81"_s, {}, u"987654"_s, u"MG"_s});
+    in.suppliers.insert(u"FORN"_s, {u"33.444.555/0001-81"_s, {}, u"555"_s, u"PR"_s});
     return in;
 }
 
@@ -76,7 +79,33 @@ fs::Output made(const fs::Input& in)
     const fs::Output out = fs::buildSintegra2002(in);
     const QStringList faults = sintegra_check::faults(out.fileText());
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+    EXPECT_TRUE(out.refused.isEmpty()) << qPrintable(out.refused.join(u'\n'));
     return out;
+}
+
+// A fiscal-printer day of its reduction: the totalisers by their codes in
+// 60A, the gross their sum unless told, its counters set.
+fs::PrinterDay printerDay(const QDate& day, const QList<std::pair<QString, fs::Cents>>& totals, fs::Cents gross = -1)
+{
+    fs::PrinterDay d;
+    d.emissao = day;
+    d.numeroSerie = u"BE0123"_s;
+    d.numeroSequencial = u"1"_s;
+    d.primeiroCupom = u"101"_s;
+    d.ultimoCupom = u"140"_s;
+    d.contadorZ = u"12"_s;
+    d.contadorReinicio = u"1"_s;
+    d.totals = QList<fs::Cents>(fs::printerTotalisers().size(), 0);
+    fs::Cents sum = 0;
+    for (const auto& [code, value] : totals) {
+        for (int i = 0; i < fs::printerTotalisers().size(); ++i)
+            if (fs::printerTotalisers().at(i).code.trimmed() == code)
+                d.totals[i] = value;
+        sum += value;
+    }
+    d.vendaBruta = gross < 0 ? sum : gross;
+    d.totalizadorGeral = 9000000 + d.vendaBruta;
+    return d;
 }
 
 TEST(Sintegra2002Layouts, EveryRecordTilesItsWholeLine)
@@ -193,7 +222,7 @@ TEST(Sintegra2002File, PartiesEmittersAndSituations)
         return QString();
     };
     EXPECT_EQ(at(byNf(u"000200"_s), 126, 1), u"S"_s);
-    EXPECT_EQ(at(byNf(u"000200"_s), 3, 14), u"33444555000100"_s);
+    EXPECT_EQ(at(byNf(u"000200"_s), 3, 14), u"33444555000181"_s);
     EXPECT_EQ(at(byNf(u"000201"_s), 56, 1), u"T"_s);
     EXPECT_EQ(at(byNf(u"000202"_s), 56, 1), u"P"_s);
     const QString cpf = byNf(u"000203"_s);
@@ -249,20 +278,13 @@ TEST(Sintegra2002File, ValuesThatDoNotFitAndGroupsThatMustStayApart)
     EXPECT_EQ(at(r50[1], 57, 13), u"0000000001500"_s);
     EXPECT_EQ(at(r50[1], 109, 13), u"0000000000500"_s);
     EXPECT_EQ(at(r50[2], 57, 13), u"0000000001000"_s);
-    EXPECT_EQ(at(r50[3], 3, 14), u"22333444000190"_s);
+    EXPECT_EQ(at(r50[3], 3, 14), u"22333444000181"_s);
 }
 
 TEST(Sintegra2002File, PrinterDaysAndConsumerNotes)
 {
     fs::Input in = base();
-    fs::PrinterDay day;
-    day.emissao = QDate(2006, 3, 5);
-    day.numeroSerie = u"BE0123"_s;
-    day.numeroSequencial = u"1"_s;
-    day.totals = QList<fs::Cents>(fs::printerTotalisers().size(), 0);
-    day.totals[4] = 10000;   // imp18
-    day.totals[8] = 2000;    // IMPISENTO
-    in.printerDays << day;
+    in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}, {u"I"_s, 2000}});
     fs::Document n15 = doc(u"10"_s, u"1"_s, u"ACME"_s, u"15"_s, {item(u"X"_s, 10000, 17), item(u"Y"_s, 5000, 0)}, 7);
     fs::Document n9 = doc(u"11"_s, u"1"_s, u"ACME"_s, u"9"_s, {item(u"X"_s, 1000, 7)}, 7);
     n15.serie = n9.serie = u"D1"_s;
@@ -297,6 +319,108 @@ TEST(Sintegra2002File, PrinterDaysAndConsumerNotes)
     EXPECT_EQ(linesOf(out, u"61R"_s).size(), 3);
 }
 
+TEST(Sintegra2002File, EveryTotaliserTheCaptureKeepsReachesItsDay)
+{
+    // 13 % and 19 % are kept by the capture like the others: a day whose
+    // 60A lines left them out would not add up to its gross.
+    fs::Input in = base();
+    in.printerDays << printerDay(QDate(2006, 3, 5),
+                                 {{u"1800"_s, 3000}, {u"I"_s, 500}, {u"CANC"_s, 5000}, {u"1900"_s, 5000}}, 13500)
+                   << printerDay(QDate(2006, 3, 6), {{u"1300"_s, 4000}, {u"0700"_s, 1000}}, 5000);
+    const fs::Output out = made(in);
+    QStringList days;
+    for (const QByteArray& l : out.lines)
+        if (l.startsWith("60M"))
+            days << QString::fromLatin1(l.mid(3, 8)) + u' ' + QString::fromLatin1(l.mid(57, 16));
+        else if (l.startsWith("60A"))
+            days.last() += u' ' + QString::fromLatin1(l.mid(31, 4)).trimmed() + u'=' + QString::number(l.mid(35, 12).toLongLong());
+    EXPECT_EQ(days, (QStringList{u"20060305 0000000000013500 1800=3000 1900=5000 I=500 CANC=5000"_s,
+                                 u"20060306 0000000000005000 0700=1000 1300=4000"_s}));
+}
+
+TEST(Sintegra2002Refusals, EachFaultTheValidatorRefusesIsListedWithItsLine)
+{
+    const struct {
+        const char* name;
+        std::function<void(fs::Input&)> spoil;
+        QString refused;   // what the program lists
+        QString checker;   // what the tests' checker says
+    } cases[] = {
+        {"a day whose gross is not its totalisers'",
+         [](fs::Input& in) { in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}, {u"I"_s, 2000}}, 0); },
+         u"Linha 3 (registro 60M de 05/03/2006, ECF BE0123): a venda bruta 0,00 difere da soma dos registros 60A (120,00)"_s,
+         u"gross 0 is not its 60A lines' 12000"_s},
+        {"a day copied without its counters",
+         [](fs::Input& in) {
+             fs::PrinterDay d = printerDay(QDate(2006, 3, 5), {{u"1800"_s, 12000}});
+             d.numeroSequencial = d.primeiroCupom = d.ultimoCupom = d.contadorZ = d.contadorReinicio = QString();
+             in.printerDays << d;
+         },
+         u"número de ordem do equipamento, COO inicial, COO final, CRZ, CRO zerado(s)"_s, u"positions 49-54 are zero"_s},
+        {"no agreement code",
+         [](fs::Input& in) { in.company.codigoConvenio.clear(); },
+         u"Linha 1 (registro 10): Código do Convênio (posição 124) em branco"_s, u"codes at 124-126 are \" 31\""_s},
+        {"a purpose that is none", [](fs::Input& in) { in.company.codigoArquivo = u"4"_s; },
+         u"Código da Finalidade do Arquivo \"4\" não é um dos aceitos (1, 2, 3 ou 5)"_s, u"codes at 124-126"_s},
+        {"no company CNPJ", [](fs::Input& in) { in.company.cnpj.clear(); },
+         u"Linha 1 (registro 10): o CNPJ da empresa está em branco"_s, u"line 1 (10) carries 00000000000000"_s},
+        {"a customer's CNPJ with wrong digits",
+         [](fs::Input& in) {
+             in.customers[u"ACME"_s].cgc = u"33.444.555/0001-00"_s;
+             in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {item(u"A"_s, 1000, 18)});
+         },
+         u"Linha 3 (registro 50, nota 000100): o CNPJ/CPF 33444555000100 tem dígito verificador errado"_s,
+         u"line 3 (50) carries 33444555000100"_s},
+        {"a customer's CPF with wrong digits",
+         [](fs::Input& in) {
+             in.customers[u"JOSE"_s].cpf = u"123.456.789-00"_s;
+             in.documents << doc(u"1"_s, u"1"_s, u"JOSE"_s, u"100"_s, {item(u"A"_s, 1000, 18)});
+         },
+         u"(registro 54, nota 000100): o CNPJ/CPF 00012345678900 tem dígito verificador errado"_s,
+         u"(54) carries 00012345678900"_s},
+        {"an invoice without its operation nature",
+         [](fs::Input& in) {
+             fs::Item i = item(u"A"_s, 1000, 18);
+             i.natureza.clear();
+             fs::Document d = doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {i});
+             d.natureza.clear();
+             in.documents << d;
+         },
+         u"Linha 3 (registro 50, nota 000100): o CFOP 0000 não é válido"_s, u"line 3 (50) CFOP 0000 is none"_s},
+        {"a carrier's CNPJ with wrong digits",
+         [](fs::Input& in) {
+             in.suppliers.insert(u"TRANSP"_s, {u"44.555.666/0001-77"_s, {}, u"12345"_s, u"SC"_s});
+             in.documents << doc(u"F1"_s, u"S"_s, u"TRANSP"_s, u"77"_s, {item(u"A"_s, 1000, 12)});
+         },
+         u"(registro 70, nota 000077): o CNPJ/CPF 44555666000177"_s, u"(70) carries 44555666000177"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::Input in = base();
+        c.spoil(in);
+        const fs::Output out = fs::buildSintegra2002(in);
+        EXPECT_TRUE(out.refused.filter(c.refused).size() == 1) << qPrintable(out.refused.join(u'\n'));
+        const QString faults = sintegra_check::faults(out.fileText()).join(u'\n');
+        EXPECT_TRUE(faults.contains(c.checker)) << faults.toStdString();
+    }
+
+    // Faults the writer does not make, typed into a good file's lines.
+    fs::Input in = base();
+    in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"100"_s, {item(u"A"_s, 1000, 18)});
+    const fs::Output good = made(in);
+    QList<QByteArray> twice = good.lines;
+    twice.insert(twice.size() - 1, twice.at(twice.size() - 2));   // its record 75 again
+    const QStringList refused = fs::sintegraRefusals(twice);
+    EXPECT_EQ(refused.filter(u"Linhas 5, 6 (registro 75): o produto 0000000000000A é descrito 2 vezes"_s).size(), 1)
+        << qPrintable(refused.join(u'\n'));
+    EXPECT_EQ(refused.filter(u"Registro 90: conta 1 registro(s) 75, o arquivo tem 2"_s).size(), 1);
+    EXPECT_EQ(refused.filter(u"conta 6 linhas, o arquivo tem 7"_s).size(), 1);
+    QByteArray text;
+    for (const QByteArray& l : twice)
+        text += l + "\r\n";
+    EXPECT_TRUE(sintegra_check::faults(text).join(u'\n').contains(u"describes product 0000000000000A a second time"_s));
+}
+
 TEST(Sintegra2002File, ExemptNotesStayOnTheirDaysOnlyRate)
 {
     fs::Input in = base();
@@ -312,7 +436,7 @@ TEST(Sintegra2002File, ExemptNotesStayOnTheirDaysOnlyRate)
 TEST(Sintegra2002File, FreightDocumentsSumTheirItemsByRate)
 {
     fs::Input in = base();
-    in.suppliers.insert(u"TRANSP"_s, {u"44.555.666/0001-77"_s, {}, u"12.345"_s, u"SC"_s});
+    in.suppliers.insert(u"TRANSP"_s, {u"44.555.666/0001-81"_s, {}, u"12.345"_s, u"SC"_s});
     fs::Document f = doc(u"F1"_s, u"S"_s, u"TRANSP"_s, u"77"_s, {item(u"A"_s, 10000, 12), item(u"B"_s, 5000, 0)});
     f.total = 15000;
     f.natureza = u"1.352"_s;
@@ -322,7 +446,7 @@ TEST(Sintegra2002File, FreightDocumentsSumTheirItemsByRate)
     in.documents << f << unknown << doc(u"F3"_s, u"S"_s, u"TRANSP"_s, {}, {item(u"A"_s, 1000, 12)});
     const QStringList r70 = linesOf(made(in), u"70"_s);
     ASSERT_EQ(r70.size(), 2);   // none without an NF
-    EXPECT_EQ(r70[0], u"70"_s + u"44555666000177"_s + u"12345         "_s + u"20060310"_s + u"SC"_s + u"07"_s
+    EXPECT_EQ(r70[0], u"70"_s + u"44555666000181"_s + u"12345         "_s + u"20060310"_s + u"SC"_s + u"07"_s
                           + u"1  "_s + u"000077"_s + u"1352"_s + u"0000000015000"_s + u"00000000010000"_s
                           + u"00000000001200"_s + u"00000000005000"_s + u"00000000000000"_s + u"2"_s + u"N"_s);
     // A carrier not registered: zeros for its number, blanks for the rest,
@@ -353,7 +477,7 @@ TEST(Sintegra2002File, InventoryRecordsCarryTheInventoryDateAndPositiveBalances)
     EXPECT_EQ(at(r75[1], 105, 4), u"0000"_s);
 }
 
-TEST(Sintegra2002File, ProductRecordsOnePerCompanyAndCodeByCode)
+TEST(Sintegra2002File, ProductRecordsOnePerCodeByCode)
 {
     fs::Input in = base();
     fs::Item longName = item(u"20"_s, 1000, 18, u"020"_s);
@@ -365,7 +489,12 @@ TEST(Sintegra2002File, ProductRecordsOnePerCompanyAndCodeByCode)
     fs::Item st = item(u"3"_s, 2000, 0);
     st.icmsSubstituicao = 18;
     in.reductions.insert(u"020"_s, 33.33);
-    fs::Document other = doc(u"2"_s, u"1"_s, u"ACME"_s, u"101"_s, {item(u"20"_s, 500, 0)});
+    // The same product sold by a second company of the run: the validator
+    // takes one record 75 of a code, with the first company's data.
+    fs::Item sameProduct = item(u"20"_s, 500, 18);
+    sameProduct.descricao = u"Outra descrição"_s;
+    sameProduct.ipi = 10;
+    fs::Document other = doc(u"2"_s, u"1"_s, u"ACME"_s, u"101"_s, {sameProduct});
     other.empresa = u"FILIAL"_s;
     fs::Document coupon = doc(u"3"_s, u"1"_s, u"ACME"_s, {}, {item(u"40"_s, 500, 0)});
     coupon.cupomFiscal = u"123"_s;
@@ -376,8 +505,8 @@ TEST(Sintegra2002File, ProductRecordsOnePerCompanyAndCodeByCode)
     QStringList codes;
     for (const QString& l : r75)
         codes << at(l, 19, 14);
-    EXPECT_EQ(codes, (QStringList{u"00000000000003"_s, u"00000000000020"_s, u"00000000000020"_s, u"00000000000040"_s}));
-    const QString three = r75[0], twenty = r75[2];   // FILIAL before LOJA
+    EXPECT_EQ(codes, (QStringList{u"00000000000003"_s, u"00000000000020"_s, u"00000000000040"_s}));
+    const QString three = r75[0], twenty = r75[1];
     EXPECT_EQ(at(three, 3, 16), u"2006030120060331"_s);
     // The unit is cut to six; the reduction of the situation is five digits
     // with two decimals; a substitution line adds its total to the base.

@@ -4,8 +4,10 @@
 // the printer days of the company and period, with every value quoted.
 #include "fiscal/api/sintegra2002.h"
 #include "hubtest.h"
-#include "shell/hub/dazivid.h"
 #include "sintegracheck.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -22,10 +24,11 @@ protected:
     {
         createHub(u"sintload"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
-                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL) values ('D''Ávila','12345678000195','D Avila')"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,RAZAOSOCIAL,CODIGOCONVENIO,CODIGONATUREZA,CODIGOARQUIVO) values "
+                 u"('D''Ávila','12345678000195','D Avila','3','3','1')"_s,
                  u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
                  u"('V1','ACME','2006-03-10','1','D''Ávila','1','1','5102',10)"_s,
                  u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib) values "
@@ -34,8 +37,11 @@ protected:
                  u"('O1','ACME','2006-03-11','0','D''Ávila','2','1','5933',20)"_s,
                  u"insert into %1.osdet (Numero,Codigo,Empresa,Total,ICMS,Qtde) values ('O1','S1','D''Ávila',20,0,1)"_s,
                  u"insert into %1.cliente (Fantasia,Cgc,UF) values ('ACME','11222333000181','SP')"_s,
-                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,Imp18) values "
-                 u"('D''Ávila','2006-03-05','A',100),('OUTRA','2006-03-05','B',100),('D''Ávila','2006-04-05','C',100)"_s})
+                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,Imp18,Imp13,Imp19,VendaBruta,NumeroSequencial,"
+                 u"PrimeiroCupom,UltimoCupom,ContadorZ,ContadorReinicio) values "
+                 u"('D''Ávila','2006-03-05','A',100,30,20,150,'1','10','20','5','1'),"
+                 u"('OUTRA','2006-03-05','B',100,0,0,100,'1','10','20','5','1'),"
+                 u"('D''Ávila','2006-04-05','C',100,0,0,100,'1','10','20','5','1')"_s})
             ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
     }
     fs::Request request() const
@@ -66,6 +72,12 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
     EXPECT_TRUE(in.customers.contains(u"ACME"_s));
     ASSERT_EQ(in.printerDays.size(), 1);
     EXPECT_EQ(in.printerDays.first().numeroSerie, u"A"_s);
+    // Every totaliser the capture keeps, 13 % and 19 % among them.
+    QStringList totals;
+    for (int i = 0; i < in.printerDays.first().totals.size(); ++i)
+        if (in.printerDays.first().totals.at(i))
+            totals << fs::printerTotalisers().at(i).code + u'=' + QString::number(in.printerDays.first().totals.at(i));
+    EXPECT_EQ(totals, (QStringList{u"1300=3000"_s, u"1800=10000"_s, u"1900=2000"_s}));
 
     // The old movement table counts once the server has it.
     ASSERT_TRUE(serverExec(u"create table %1.moviment (Numero varchar(10), Cliente varchar(40), Data date, "

@@ -9,8 +9,9 @@
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/conversions.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,7 +43,7 @@ protected:
         h().setSetting(QStringLiteral("identificacaofiscal"), QString());
         h().setSetting(QStringLiteral("DataDisplay"), shell::FormatDateText(QDate::currentDate()));
     }
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
 
     TSwedaTermicaImp& printer()
     {
@@ -149,8 +150,8 @@ TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
 {
     serverExec(QStringLiteral("delete from %1.cliente").arg(db));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cliente (fantasia,endereco,bairro,cidade,cgc,cpf,uf) values "
-                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000199','','SP'),"
-                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233344','SP')")
+                                          "('MERCADO BOM','RUA DAS FLORES 10','CENTRO','SANTOS','12345678000195','','SP'),"
+                                          "('ANA','AV BRASIL 5','VILA NOVA','SANTOS','','11122233396','SP')")
                                .arg(db)));
     h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("T"));
     h().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
@@ -158,9 +159,9 @@ TEST_F(Sweda, TheClosingMessageCarriesTheCustomersDocumentAndAddress)
         const char* customer;
         QString document, address, district;
     } cases[] = {
-        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000199"), QStringLiteral("End:RUA DAS FLORES 10"),
+        {"MERCADO BOM", QStringLiteral("CNPJ:12345678000195"), QStringLiteral("End:RUA DAS FLORES 10"),
          QStringLiteral("Bai:CENTRO")},
-        {"ANA", QStringLiteral("CPF:11122233344"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
+        {"ANA", QStringLiteral("CPF:11122233396"), QStringLiteral("End:AV BRASIL 5"), QStringLiteral("Bai:VILA NOVA")},
         {"NINGUEM", QStringLiteral("CPF:"), QStringLiteral("End:"), QStringLiteral("Bai:")},
     };
     for (const auto& c : cases) {

@@ -99,7 +99,7 @@ TEST_F(BalanceTest, PeriodGivesEntriesExitsAndTheFourBalances)
     ledger(QStringLiteral("AVULSA"), "3", 40, "2025-03-03", "SIM");
 
     TTabelasAdmin& s = panel();
-    testing_support::keepPicture(s.grab(), QStringLiteral("saldo-painel.png"));
+    testing_support::keepPicture(&s, QStringLiteral("saldo-painel.png"));
     EXPECT_EQ(s.InicioSaldo->text(), QStringLiteral("01/03/2025"));
     EXPECT_EQ(s.FimSaldo->text(), QStringLiteral("15/03/2025"));
     run(s, QStringLiteral("01/03/2025"), QStringLiteral("15/03/2025"));
@@ -111,7 +111,7 @@ TEST_F(BalanceTest, PeriodGivesEntriesExitsAndTheFourBalances)
         {QStringLiteral("ZZ ( Total ) ZZ"), QStringLiteral("110 -70 70 40 90 270 290")},
     };
     EXPECT_EQ(result(), expected);
-    testing_support::keepPicture(s.grab(), QStringLiteral("saldo-resultado.png"));
+    testing_support::keepPicture(&s, QStringLiteral("saldo-resultado.png"));
     EXPECT_FALSE(s.PNSaldo->isVisible());
     EXPECT_TRUE(s.Grid1->isVisible());
     EXPECT_EQ(s.model().rowCount(), 4);

@@ -2,6 +2,7 @@
 // workstation copies of payment forms and tax codes, the central database,
 // the company columns, the selects of their own, validators of new rows.
 #include "lookup_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QFile>
 
 using namespace lookup_test;
@@ -35,7 +36,7 @@ TEST_F(Datasets, AWorkstationWithItsOwnPaymentFormsRenamesTaxCodesOnTheNetworkOn
     fresh({QStringLiteral("estoque"), QStringLiteral("recpag")});
     for (const QString& t : {QStringLiteral("tributo"), QStringLiteral("formapag")}) {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from ") + t + QStringLiteral(" limit 0"), false));
         ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("delete from ") + t).ok);
     }
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("insert into tributo (codigo) values ('T01')")).ok);
@@ -64,7 +65,7 @@ TEST_F(Datasets, AWorkstationTaxCodeWhoseCascadeFailsKeepsItsOldText)
     fresh({QStringLiteral("estoque")});
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from tributo limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from tributo limit 0"), false));
     }
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("delete from tributo")).ok);
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("insert into tributo (codigo) values ('T01')")).ok);

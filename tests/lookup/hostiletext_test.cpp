@@ -106,10 +106,10 @@ TEST_P(LookupHostileText, EveryDatasetStoresWhatItShowsAndSaysWhatItRefusedOrCut
             s.Grid1->setCurrentIndex(s.model().index(s.model().rowCount() - 1, 0));
             const QStringList typing = shownMessages();
             ui::MessageBoxScript::clear();
-            runs([&] { s.GravarClick(); });
+            runs([&] { s.Gravar->click(); });
             if (q->state() != db::DatasetState::Browse) {
                 EXPECT_FALSE(shownMessages().isEmpty()) << "a row not stored and nothing said";
-                runs([&] { s.CancelarClick(); });
+                runs([&] { s.Cancelar->click(); });
                 continue;
             }
             // The row as the screen holds it once stored, against the table.

@@ -149,7 +149,7 @@ TEST_F(ListingTest, InterventionCertificateNamesCustomerAndEquipment)
     fresh(QStringLiteral("veiculos"));
     fresh(QStringLiteral("intervencao"));
     exec(QStringLiteral("insert into cliente (nome,fantasia,cgc,endereco,bairro,cidade,inscricaoestadual) values "
-                        "('LOJA D''OESTE LTDA','D''OESTE','12345678000199','RUA A 10','CENTRO','ARACAJU','2710')"));
+                        "('LOJA D''OESTE LTDA','D''OESTE','12345678000195','RUA A 10','CENTRO','ARACAJU','2710')"));
     exec(QStringLiteral("insert into veiculos (placa,modelo,marca,cor,ano,chassi) values ('BE0123','MP-4000','BEMA','PRETA','2019','CH9')"));
     exec(QStringLiteral("insert into intervencao (numero,cliente,placa,motivo,epromversao,eprometiqueta) values "
                         "('77','D''OESTE','BE0123','Troca da memoria','','ET-5')"));

@@ -7,6 +7,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <gtest/gtest.h>
 
 namespace lookup_test {
@@ -27,7 +29,7 @@ public:
     bool alterOffered() const override { return alter; }
     bool deleteOffered() const override { return remove; }
     void setStatusText(int panel, const QString& text) override { status[panel] = text; }
-    void CancelarClick() override { ++cancels; }
+    void cancelEdit() override { ++cancels; }
     void focusGrid(const QString& field, bool takeFocus) override
     {
         focused << field + (takeFocus ? QString() : QStringLiteral(" (selected)"));
@@ -66,12 +68,12 @@ protected:
         ui::MessageBoxScript::clear();
     }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     // Makes sure a network table exists (built from its definition).
     void ensure(const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
             << qPrintable(table);
     }
     void exec(const QString& sql) { ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + h().ZivaraRede.lastErrorText()); }
@@ -101,7 +103,7 @@ protected:
     {
         db::Query q(&h().ZivaraRede);
         QStringList out;
-        if (!q.open(QStringLiteral("select detalhe from ") + h().auditTableName() + QStringLiteral(" where operacao=")
+        if (!q.open(QStringLiteral("select detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where operacao=")
                     + db::quote(operation) + QStringLiteral(" order by data")))
             return out;
         for (q.first(); !q.eof(); q.next())

@@ -9,6 +9,7 @@
 #include "shell/dialogs/f3sql.h"
 #include "platform/print/systemprinters.h"
 #include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTimer>
@@ -69,7 +70,7 @@ TEST_F(LookupScreenDetails, F3ListsTheLinkedTableAndWritesTheChosenRow)
     TTabelasAdmin& s = open(QStringLiteral("EditarContaCorrente"));
     QApplication::processEvents();
     EXPECT_FALSE(s.Pn[2]->isHidden());  // the boleto settings in three rows
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-conta.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-conta.png"));
     selectField(s, 0, QStringLiteral("NOMEBANCO"));
     QStringList banks;
     testing_support::whenShown([&] {
@@ -180,7 +181,7 @@ TEST_F(LookupScreenDetails, ComplementaryPageShowsTheNamedFields)
     EXPECT_FALSE(s.Db[1]->isHidden());
     EXPECT_TRUE(s.Db[2]->isHidden());
     EXPECT_EQ(s.Lb[1]->x(), s.Lb[0]->x() + s.Lb[0]->width() + 10);
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-mesas.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-mesas.png"));
     s.close();
 
     // A list whose first name is empty shows no complementary page.
@@ -254,7 +255,7 @@ TEST_F(LookupScreenDetails, FilterByAPrefixKeepsOrderAndCancelShowsAll)
     ASSERT_FALSE(s.Filtro->isHidden());
     s.Filtro->click();
     ASSERT_TRUE(s.PnFiltroBordero->isVisible());
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-filtro.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-filtro.png"));
     const auto rows = [&] {
         QStringList names;
         for (int r = 0; r < s.model().rowCount(); ++r)
@@ -358,7 +359,7 @@ TEST_F(LookupScreenDetails, FastFoodIconOfAGroup)
     EXPECT_EQ(s.ImagemFast->item(3)->text(), QStringLiteral("3"));
     s.Pg->setCurrentWidget(s.PgTreeView);
     EXPECT_FALSE(s.ImagemFastAtual->icon().isNull());
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-fastfood.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-fastfood.png"));
     s.ImagemFastSelectItem(2);  // the group's own picture: nothing asked
     EXPECT_TRUE(messages().isEmpty());
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -387,7 +388,7 @@ TEST_F(LookupScreenDetails, FooterSizeOfTheFormattedTextPage)
     s.EdZoom[0]->setText(QStringLiteral("45"));
     EXPECT_EQ(s.Pg->maximumHeight(), s.height() * 45 / 100);
     QApplication::processEvents();
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-setor.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-setor.png"));
 }
 
 TEST_F(LookupScreenDetails, ADentalSymbolIsStoredInTheRowItself)
@@ -429,7 +430,7 @@ TEST_F(LookupScreenDetails, EnvelopeNumbersSkipThoseThatExist)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("JOAO, Geração de Números concluída com sucesso !!!")});
     EXPECT_TRUE(s.PnFiltroBordero->isVisible());
     EXPECT_EQ(s.model().rowCount(), 10);
-    testing_support::keepPicture(s.grab(), QStringLiteral("tabelasadmin-envelope.png"));
+    testing_support::keepPicture(&s, QStringLiteral("tabelasadmin-envelope.png"));
 
     // A zero start and a range that does not grow insert nothing.
     ui::MessageBoxScript::clear();
@@ -504,7 +505,7 @@ TEST_F(LookupScreenDetails, PaymentFormsOfAWorkstationWithAFiscalPrinter)
 {
     h().setSetting(QStringLiteral("BaseFormaPagamento"), QStringLiteral("local"));
     db::Query q;
-    ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from formapag limit 0"), false));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraLocal, QStringLiteral("select * from formapag limit 0"), false));
     TTabelasAdmin& s = open(QStringLiteral("EditarFormaPag"));
     EXPECT_TRUE(s.windowTitle().startsWith(QStringLiteral(" Forma de Pagamento ( Tabela ) - ")));
     EXPECT_EQ(s.TabelaAtual()->connection(), &h().ZivaraLocal);

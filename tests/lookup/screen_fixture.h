@@ -11,8 +11,10 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -59,7 +61,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TTabelasAdmin::modalRunner() = nullptr;
     }
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
     void exec(const QString& sql) { ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + h().ZivaraRede.lastErrorText()); }
     QStringList column(const QString& sql)
     {
@@ -74,7 +76,7 @@ protected:
     void fresh(const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false));
         exec(QStringLiteral("delete from ") + table);
     }
     void cities(const QStringList& names)
@@ -107,7 +109,7 @@ protected:
     {
         db::Query q(&h().ZivaraRede);
         QStringList out;
-        if (q.open(QStringLiteral("select detalhe from ") + h().auditTableName() + QStringLiteral(" where operacao='")
+        if (q.open(QStringLiteral("select detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where operacao='")
                    + operation + QStringLiteral("'")))
             for (q.first(); !q.eof(); q.next())
                 out << q.field(0).asString();

@@ -6,6 +6,7 @@
 #include "parties/agendavisita.h"
 #include "parties/parties_api.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,7 +24,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kAgendaTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -155,7 +156,7 @@ TEST_F(Agenda, TheFilterLimitsTheWeekAndRefreshRebuildsIt)
     EXPECT_EQ(texts(), QStringList{u"Data Invalida !!!"_s});
     EXPECT_TRUE(s.PnFiltro->isVisible());
     EXPECT_EQ(names(s), QStringList{u"@08:00:00"_s});
-    testing_support::keepPicture(s.grab(), u"agendavisita-filtro.png"_s);
+    testing_support::keepPicture(&s, u"agendavisita-filtro.png"_s);
     QTest::keyClick(s.FtMarcadoInicio, Qt::Key_Escape);
     EXPECT_FALSE(s.PnFiltro->isVisible());
     EXPECT_TRUE(s.isVisible());
@@ -190,7 +191,7 @@ TEST_F(Agenda, TheVisitedPartyIsChosenFromTheCustomersOrTheProspectsWithItsData)
     EXPECT_EQ(shown("ENDERECO"), u"RUA A"_s);
     EXPECT_EQ(shown("BAIRRO"), u"CENTRO"_s);
     EXPECT_EQ(s.focusWidget(), static_cast<QWidget*>(s.DataInicio));
-    testing_support::keepPicture(s.grab(), u"agendavisita-cliente.png"_s);
+    testing_support::keepPicture(&s, u"agendavisita-cliente.png"_s);
     // The prospects' list; closed, a typed start shows the first prospect so named.
     s.EdCliente->clear();
     EXPECT_EQ(enter(nullptr, s.EdClientePotencial), (QStringList{u"BETO"_s, u"CARLA"_s}));
@@ -315,7 +316,7 @@ TEST_F(Agenda, ConfirmingAndConcludingALinkedVisit)
     EXPECT_TRUE(value(u"select andamento from `%1`.andamat where atendente='JJ'"_s).endsWith(u"<- Visita Concluída por JOAO ->"_s));
     EXPECT_EQ(value(u"select andamento from `%1`.andamat where atendente='DEVEZI'"_s), u"<- Criado ->"_s);
     EXPECT_EQ(s.weekModel->item(0, 3)->background().color(), QColor(0, 0xFF, 0));
-    testing_support::keepPicture(s.grab(), u"agendavisita.png"_s);
+    testing_support::keepPicture(&s, u"agendavisita.png"_s);
 
     // A concluded visit is not confirmed again nor changed.
     openCell(s, u"JOAO"_s, 1);
@@ -326,7 +327,7 @@ TEST_F(Agenda, ConfirmingAndConcludingALinkedVisit)
         EXPECT_EQ(texts(), QStringList{u"JOAO, Visita já concluída não é possível alterar !!!"_s});
     }
     EXPECT_EQ(value(u"select datahoraconfirmado from `%1`.agenda"_s), confirmed);
-    testing_support::keepPicture(s.grab(), u"agendavisita-visita.png"_s);
+    testing_support::keepPicture(&s, u"agendavisita-visita.png"_s);
 }
 
 TEST_F(Agenda, DeletingALinkedVisitTakesEveryOpenReceivableOfItsActivity)

@@ -5,6 +5,7 @@
 #include "parties/parties_api.h"
 #include "parties/tabeladentista.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -22,7 +23,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kDentalTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -68,7 +69,7 @@ TEST_F(Dentists, ASaveCleansTheNameAndChecksSpecialtyCpfAndTheLastFailureSpeaks)
     s.show();
     EXPECT_EQ(s.windowTitle(), u"0 Doutor"_s);
     EXPECT_FALSE(s.Imprimir->isVisible());
-    s.IncluirClick();
+    s.Incluir->click();
     EXPECT_EQ(s.Status->text(), u"Inclusão"_s);
     // The accented letter is typed as its own key.
     s.DbgCliente->setFocus();
@@ -100,10 +101,10 @@ TEST_F(Dentists, ASaveCleansTheNameAndChecksSpecialtyCpfAndTheLastFailureSpeaks)
     EXPECT_EQ(s.Status->text(), u"Gravado"_s);
 
     // An empty name is refused.
-    s.IncluirClick();
+    s.Incluir->click();
     s.Gravar->click();
     EXPECT_EQ(texts(), QStringList{u"JOAO, Nome do Dentista não pode Ficar em Branco. Verifique."_s});
-    s.CancelarClick();
+    s.Cancelar->click();
 }
 
 TEST_F(Dentists, ARenameCarriesIntoEveryAppointmentTableInOneWrite)
@@ -184,7 +185,7 @@ TEST_F(Dentists, ScheduleTimesAsTyped)
     s.Gravar->click();
     EXPECT_EQ(value(u"select concat(segmanini,'-',segmanfim) from `%1`.dentista"_s), u"09:30:00-11:00:00"_s);
     s.resize(1024, 768);
-    testing_support::keepPicture(s.grab(), u"tabeladentista-horario.png"_s);
+    testing_support::keepPicture(&s, u"tabeladentista-horario.png"_s);
 }
 
 TEST_F(Dentists, EnterWalksTheGridIntoThePagesAndTheListsOfferStatesAndIntervals)
@@ -273,7 +274,7 @@ TEST_F(Dentists, MontarAgendaGeneratesTheSlotsAndRegeneratesOnlyTheFreeOnes)
     s.Semana->setCurrentIndex(0);
     EXPECT_EQ(s.agendaModel->rowCount(), 36);
     s.resize(1024, 768);
-    testing_support::keepPicture(s.grab(), u"tabeladentista.png"_s);
+    testing_support::keepPicture(&s, u"tabeladentista.png"_s);
 }
 
 TEST_F(Dentists, AScheduleThatCannotProduceItsSlotsDeletesNothing)

@@ -87,7 +87,7 @@ TEST_F(LogViewer, APeriodGathersItsMonthsAndTheTextFindsTheDetail)
     EXPECT_EQ(value(u"select engine from information_schema.tables where table_schema='%1' and table_name='"_s + s.scratchTable + u"'"_s),
               u"MyISAM"_s);
     EXPECT_TRUE(s.logFilter.filter.description.contains(u"(Texto=pedido)"_s));
-    testing_support::keepPicture(s.grab(), u"log.png"_s);
+    testing_support::keepPicture(&s, u"log.png"_s);
 
     // A quote typed is looked for, and the scratch table goes with the screen.
     s.FiltroOn->click();

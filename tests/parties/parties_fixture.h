@@ -10,7 +10,9 @@
 #include "printing/printing_api.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3combo.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -37,7 +39,7 @@ protected:
     {
         createHub(u"parties"_s);
         for (const QString& t : kTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

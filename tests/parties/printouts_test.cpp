@@ -6,6 +6,7 @@
 #include "platform/print/pages.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
@@ -24,8 +25,8 @@ protected:
     static void SetUpTestSuite()
     {
         PartiesTest::SetUpTestSuite();
-        hub().RebuildTable(u"configgrl"_s, false);
-        hub().RebuildTable(u"configgr"_s, false);
+        hub().schema().RebuildTable(u"configgrl"_s, false);
+        hub().schema().RebuildTable(u"configgr"_s, false);
     }
     void SetUp() override
     {
@@ -95,7 +96,7 @@ TEST_F(Printouts, TheListingsPrintTheListedCustomersUnderTheFilterDescription)
     EXPECT_EQ(s.Cliente.textOf(u"FANTASIA"_s), u"BIA"_s);
     EXPECT_EQ(printing::openPreviews().size(), 1);
     EXPECT_TRUE(listing->exportPdf(testing_support::screenshotPath(u"clientes-sintetico.pdf"_s)));
-    testing_support::keepPicture(s.grab(), u"gercliente-imprimir.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-imprimir.png"_s);
 
     QTest::keyClick(s.CbTipoListagem, Qt::Key_Escape);
     EXPECT_FALSE(s.PnImprimir->isVisible());
@@ -182,7 +183,7 @@ TEST_F(Printouts, LabelsFillTheSheetRowsOfTheWorkstationGeometry)
     s.show();
     s.MalaDireta->click();
     ASSERT_TRUE(s.PnMalaDireta->isVisible());
-    testing_support::keepPicture(s.grab(), u"gercliente-maladireta.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-maladireta.png"_s);
     s.findChild<QPushButton*>(u"SigaMalaDireta"_s)->click();
     const QStringList sheet = labelTable();
     ASSERT_EQ(sheet.size(), 3);

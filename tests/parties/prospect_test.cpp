@@ -2,11 +2,14 @@
 // checks of a save, the rename carried into the visits and the documents in
 // one write, the e-mail list, and the moves of a prospect into the
 // customers and into the stand-by list.
+#include "boxanswers.h"
 #include "parties_fixture.h"
 #include "parties/api/mailing.h"
 #include "parties/clientepotencial.h"
 #include "parties/prospectrules.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,7 +29,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kProspectTables)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -130,7 +133,7 @@ TEST_F(Prospects, ASaveRefusesWhatTheRulesRefuseAndStoresTheRest)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     EXPECT_EQ(s.CliPot.textOf(u"TipoCli"_s), u"BOM"_s);
     // The trade name fills the empty legal name, upper-cased.
     typeCell(s, u"Fantasia"_s, u"ana"_s);
@@ -188,7 +191,7 @@ TEST_F(Prospects, ATypedFieldFillsItsCompanionsOrSaysWhyNot)
     TClientePotencial s(hub());
     s.prepare({}, {});
     s.show();
-    s.IncluirClick();
+    s.Incluir->click();
     auto type = [&](const char* field, const QString& text) {
         QWidget* w = s.edits.value(QString::fromLatin1(field));
         auto* e = qobject_cast<QLineEdit*>(w);
@@ -313,6 +316,57 @@ TEST_F(Prospects, OpenedOnANameItListsItOrOffersToRegisterIt)
     EXPECT_EQ(hub().setting(u"VidaCliente"_s), u"CAIO"_s);
 }
 
+// The prospect register asks its rights through the register frame: it
+// opens only for whom may see prospects, and a name not found is offered
+// for registration (and registered) only to whom may include.
+TEST_F(Prospects, WithoutItsRightsTheRegisterNeitherOpensNorAddsAProspect)
+{
+    prospect(u"ANA"_s);
+    hub().ListaDireitos.removeAll(u"clientepotencialver"_s);
+    {
+        testing_support::BoxAnswers boxes;
+        TClientePotencial::EditarCliente(hub(), QString(), QString());
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, você não tem direito a ver o Cadastro de Clientes Potenciais !!!"_s});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(shell::Screens::openOf<TClientePotencial>(), nullptr);
+    }
+    hub().ListaDireitos << u"clientepotencialver"_s;
+    hub().ListaDireitos.removeAll(u"clientepotencialincluir"_s);
+    testing_support::BoxAnswers boxes{"SIM"};
+    TClientePotencial s(hub());
+    ASSERT_TRUE(s.prepare(u"Modal"_s, u"caio"_s));
+    s.show();
+    // Nothing offered, nothing added: the whole list shows.
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"\n"_s).toStdString();
+    EXPECT_EQ(s.CliPot.state(), db::DatasetState::Browse);
+    EXPECT_EQ(s.CliPot.recordCount(), 1);
+    s.DbgCliente->setFocus();
+    QTest::keyClick(s.DbgCliente, Qt::Key_Insert);
+    EXPECT_EQ(s.CliPot.state(), db::DatasetState::Browse);
+    EXPECT_EQ(value(u"select count(*) from `%1`.clipot"_s), u"1"_s);
+}
+
+// Closing the register with a prospect being edited asks before the edit
+// is dropped; a save refused keeps the screen open.
+TEST_F(Prospects, ClosingWithAnEditOpenAsksFirst)
+{
+    prospect(u"ANA"_s);
+    TClientePotencial s(hub());
+    ASSERT_TRUE(s.prepare({}, {}));
+    s.show();
+    testing_support::BoxAnswers boxes{"SIM", "SIM", "NAO"};
+    typeCell(s, u"Nome"_s, u" "_s);
+    ASSERT_EQ(s.CliPot.state(), db::DatasetState::Edit);
+    s.close();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(boxes.texts.mid(1), (QStringList{u"JOAO, Deseja Gravar as Alterações ?"_s,
+                                               u"JOAO, Razão Social do Cliente não pode Ficar em Branco. Verifique."_s}));
+    boxes.queue("NAO");
+    s.close();
+    EXPECT_FALSE(s.isVisible());
+    EXPECT_EQ(value(u"select nome from `%1`.clipot"_s), u"ANA"_s);
+}
+
 TEST_F(Prospects, TheEmailListIsOneLineOfTheListedAddresses)
 {
     prospect(u"ANA"_s, u",email"_s, u",'ana@x.com'"_s);
@@ -368,10 +422,10 @@ TEST_F(Prospects, AConversionRefusesAKnownCustomerAndOtherwiseMovesTheProspectIn
     exec(u"drop trigger `%1`.falha"_s);
     // The audit tells the outcome, written after the rollback.
     const QString conversions = u"select group_concat(substring(detalhe, locate('\n', detalhe) + 1) separator '|') from `%1`."_s
-        + hub().auditTableName() + u" where operacao='Cenversão'"_s;
+        + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s;
     EXPECT_TRUE(value(conversions).startsWith(u"Conversão de Cliente Potencial [BIA] não gravada, nada foi alterado: "_s))
         << value(conversions).toStdString();
-    exec(u"delete from `%1`."_s + hub().auditTableName() + u" where operacao='Cenversão'"_s);
+    exec(u"delete from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='Cenversão'"_s);
 
     ui::MessageBoxScript::clear();
     ASSERT_TRUE(s.CliPot.locate(u"Fantasia"_s, {u"BIA"_s}));
@@ -407,17 +461,20 @@ TEST_F(Prospects, StandByParksTheProspectEveryTime)
     s.StandBy->click();
     EXPECT_EQ(texts(), QStringList{u"JOAO, não existem dados para serem convertidos !!!"_s});
 
-    // From the document screen there is no stand-by.
-    TClientePotencial fromDocuments(hub());
-    fromDocuments.prepare({}, {}, u"Movimento"_s);
-    EXPECT_FALSE(fromDocuments.StandBy->isEnabled());
-    EXPECT_FALSE(fromDocuments.AgendaVisita->isEnabled());
+    // From the document screen and from the customer account there is no
+    // stand-by and no visit.
+    for (const QString& origin : {u"Movimento"_s, u"VidaCliente"_s}) {
+        TClientePotencial from(hub());
+        from.prepare(u"Modal"_s, {}, origin);
+        EXPECT_FALSE(from.StandBy->isEnabled()) << qPrintable(origin);
+        EXPECT_FALSE(from.AgendaVisita->isEnabled()) << qPrintable(origin);
+    }
 }
 
 TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
 {
     for (const char* t : {"situacao", "indica", "ciente"})
-        hub().RebuildTable(QString::fromLatin1(t), false);
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
     exec(u"delete from `%1`.situacao"_s);
     exec(u"delete from `%1`.indica"_s);
     exec(u"insert into `%1`.situacao (situacao) values ('INATIVO'),('ATIVO')"_s);
@@ -463,7 +520,7 @@ TEST_F(Prospects, TheDataPageOffersItsListsOpensItsTablesAndKeepsItsNotes)
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), &s);
     EXPECT_EQ(notes->geometry(), s.rect());
-    testing_support::keepPicture(s.grab(), u"clientepotencial-obs.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-obs.png"_s);
     QTest::mouseDClick(notes->viewport(), Qt::LeftButton);
     EXPECT_EQ(notes->parentWidget(), s.Pagina->widget(0));
     EXPECT_LT(notes->height(), 100);
@@ -495,11 +552,11 @@ TEST_F(Prospects, TheScreenAtWorkstationSize)
     s.prepare({}, {});
     s.resize(1024, 768);
     s.show();
-    testing_support::keepPicture(s.grab(), u"clientepotencial.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial.png"_s);
     s.Pagina->setCurrentIndex(1);
-    testing_support::keepPicture(s.grab(), u"clientepotencial-visitas.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-visitas.png"_s);
     s.Filtro->click();
-    testing_support::keepPicture(s.grab(), u"clientepotencial-filtro.png"_s);
+    testing_support::keepPicture(&s, u"clientepotencial-filtro.png"_s);
 }
 
 } // namespace parties_test

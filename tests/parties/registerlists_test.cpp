@@ -9,6 +9,7 @@
 #include "shell/dialogs/calendario.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,7 +33,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kMore)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -272,12 +273,12 @@ TEST_F(RegisterLists, PhotosOfPeopleAndResellersFromAFileOrTheClipboard)
         s.Gravar->click();
         EXPECT_EQ(value(stored), u"FFD8FF"_s) << qPrintable(suffix);
         if (suffix == u"Vendedor"_s) {
-            testing_support::keepPicture(s.grab(), u"funcionario-foto.png"_s);
+            testing_support::keepPicture(&s, u"funcionario-foto.png"_s);
             s.PaginasVendedor->setCurrentWidget(s.DbgAtividade->parentWidget());
-            testing_support::keepPicture(s.grab(), u"funcionario-atividades.png"_s);
+            testing_support::keepPicture(&s, u"funcionario-atividades.png"_s);
         } else {
             s.PaginasRevenda->setCurrentIndex(1);
-            testing_support::keepPicture(s.grab(), u"revenda-foto.png"_s);
+            testing_support::keepPicture(&s, u"revenda-foto.png"_s);
         }
     }
 }

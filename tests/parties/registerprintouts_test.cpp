@@ -6,6 +6,7 @@
 #include "platform/report/bandedreport.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
+#include "shell/hub/schemaengine.h"
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -22,8 +23,8 @@ protected:
     static void SetUpTestSuite()
     {
         PartiesTest::SetUpTestSuite();
-        hub().RebuildTable(u"configgrl"_s, false);
-        hub().RebuildTable(u"fornec"_s, false);
+        hub().schema().RebuildTable(u"configgrl"_s, false);
+        hub().schema().RebuildTable(u"fornec"_s, false);
     }
     void SetUp() override
     {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QListWidget>
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -24,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         PartiesTest::SetUpTestSuite();
-        hub().RebuildTable(u"revenda"_s, false);
+        hub().schema().RebuildTable(u"revenda"_s, false);
     }
     void SetUp() override
     {
@@ -171,7 +172,7 @@ TEST_F(Resellers, ARenameReachesDocumentsAndCommissionsAndASoldResellerStays)
     EXPECT_TRUE(texts()[0].startsWith(u"Este Registro está sendo Utilizado em Movimento de Estoque [VN0007]"_s)) << texts()[0].toStdString();
     EXPECT_TRUE(texts()[0].endsWith(u"desativação da Revenda que ela não aparecerá mais em nenhuma parte do sistema !!!"_s));
     EXPECT_EQ(value(u"select count(*) from `%1`.revenda"_s), u"1"_s);
-    testing_support::keepPicture(s.grab(), u"revendas.png"_s);
+    testing_support::keepPicture(&s, u"revendas.png"_s);
 }
 
 TEST_F(Resellers, TheListingsAndTheEmailListOfTheListedResellers)

@@ -11,6 +11,8 @@
 #include "shell/dialogs/f3sql.h"
 #include "shell/dialogs/cursomenu.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -71,7 +73,7 @@ protected:
     }
     static QString audit(const QString& operation)
     {
-        return rows(u"select detalhe from `%1`."_s + hub().auditTableName() + u" where operacao='"_s + operation + u"'"_s).join(u"|"_s);
+        return rows(u"select detalhe from `%1`."_s + hub().auditLog().auditTableName() + u" where operacao='"_s + operation + u"'"_s).join(u"|"_s);
     }
 };
 
@@ -98,6 +100,26 @@ TEST_F(Register, AnUnknownNameIsCreatedAndHandedBackOnSave)
     known.prepare(u"ANA"_s, {}, {});
     EXPECT_EQ(known.windowTitle(), u" Edição de Cliente Específico"_s);
     EXPECT_EQ(known.Cliente.recordCount(), 1);
+}
+
+// Closing the register mid-edit asks before the edit is dropped: "Não"
+// drops it and closes, "Sim" saves it first.
+TEST_F(Register, ClosingMidEditAsksBeforeDroppingTheEdit)
+{
+    customer(u"ANA"_s);
+    for (const char* answer : {"NAO", "SIM"}) {
+        SCOPED_TRACE(answer);
+        TGerCliente s(hub());
+        s.prepare({}, {}, {});
+        s.show();
+        testing_support::BoxAnswers boxes{"SIM", answer};
+        typeField(s, u"FAX"_s, QString::fromLatin1(answer));
+        ASSERT_EQ(s.Cliente.state(), db::DatasetState::Edit);
+        s.Saida->click();
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_EQ(boxes.texts.value(1), u"JOAO, Deseja Gravar as Alterações ?"_s);
+        EXPECT_EQ(value(u"select ifnull(fax,'') from `%1`.cliente"_s), answer == QByteArray("SIM") ? u"SIM"_s : QString());
+    }
 }
 
 TEST_F(Register, ARenameReachesTheTablesThatFollowTheCustomerInOneWrite)
@@ -299,7 +321,7 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
     s.findChild<QPushButton*>(u"BtFiltroCancelar"_s)->click();
     EXPECT_EQ(s.model->rowCount(), 150);
     EXPECT_EQ(s.windowTitle(), u"150 Cliente(s)"_s);
-    testing_support::keepPicture(s.grab(), u"gercliente.png"_s);
+    testing_support::keepPicture(&s, u"gercliente.png"_s);
 
     // Incluir leaves the keys to the new customer's name, and the customer
     // saved is counted at once.
@@ -323,8 +345,8 @@ TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
 // first page included).
 TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
 {
-    hub().RebuildTable(u"tipocli"_s, false);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"tipocli"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     const struct {
         bool right;
         bool restaurant;
@@ -346,7 +368,7 @@ TEST_F(Register, TheCodeKeepsItsCaptionWhicheverPageIsOpen)
         EXPECT_EQ(code->isVisible(), c.right);
         EXPECT_EQ(s.findChild<QLabel*>(u"Lbcodigo"_s)->isVisible(), c.right);
         if (c.right && !c.restaurant)
-            testing_support::keepPicture(s.grab(), u"gercliente-codigo.png"_s);
+            testing_support::keepPicture(&s, u"gercliente-codigo.png"_s);
     }
     hub().ListaConfigRede.removeAll(u"zivarafiscalvisivelruzavir"_s);
 }
@@ -718,8 +740,8 @@ TEST_F(Register, TheMenuButtonOpensTheListNotANewCustomerNamedByItsMode)
 {
     exec(u"insert into `%1`.cliente (fantasia,nome) values ('ANA','ANA SILVA')"_s);
     parties::registerScreens();
-    // The main menu hands the opener its launch pattern alone.
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGerCliente.EditarCliente"_s, {u"N"_s}));
+    // The main menu gives the opener no arguments.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGerCliente.EditarCliente"_s, {}));
     TGerCliente* s = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* found = dynamic_cast<TGerCliente*>(w); found && found->isVisible())
@@ -763,7 +785,7 @@ TEST_F(Register, TheSalespersonListHoldsEachActiveSalespersonOnce)
 TEST_F(Register, ThePaymentFormIsChosenFromTheFormsOfPayment)
 {
     customer(u"ANA"_s);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     exec(u"delete from `%1`.formapag"_s);
     exec(u"insert into `%1`.formapag (descricao) values ('DINHEIRO'),('CHEQUE')"_s);
     TGerCliente s(hub());
@@ -817,8 +839,8 @@ TEST_F(Register, ThePriceLevelIsChosenByItsName)
 
 TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
 {
-    hub().RebuildTable(u"tipocli"_s, false);
-    hub().RebuildTable(u"formapag"_s, false);
+    hub().schema().RebuildTable(u"tipocli"_s, false);
+    hub().schema().RebuildTable(u"formapag"_s, false);
     exec(u"insert ignore into `%1`.tipocli (tipo) values ('VIP')"_s);
     exec(u"insert into `%1`.vendedor (codigo,nome,tipo) values ('0001','BETO','GARCOM')"_s);
     hub().ListaConfigRede << u"zivarafiscalvisivelruzavir"_s << u"clienteenderecoobriga"_s;
@@ -866,7 +888,7 @@ TEST_F(Register, TheRestaurantKeepsAShortRecordOnItsFirstPage)
                    "coalesce(endereco,'')) from `%1`.cliente"_s),
               QStringList{u"VIP|BETO|9999-0000|MESA 5/JANELA|2020-02-01|"_s});
     EXPECT_TRUE(s.DbgCliente->hasFocus());
-    testing_support::keepPicture(s.grab(), u"gercliente-ruzavir.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-ruzavir.png"_s);
 
     // A new customer starts on the same page.
     s.Paginas->setCurrentIndex(s.Paginas->indexOf(s.findChild<QWidget*>(u"Endereco"_s)));
@@ -924,7 +946,7 @@ TEST_F(Register, TheHealthModuleListsTheFirmsEmployeesOnTheThirdPage)
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 2"_s);
     EXPECT_EQ(column(s->vendedorModel, u"NOME"_s), (QStringList{u"BETO"_s, u"ZECA"_s}));
-    testing_support::keepPicture(s->grab(), u"gercliente-funcionario.png"_s);
+    testing_support::keepPicture(s.get(), u"gercliente-funcionario.png"_s);
     s->DbgCliente->setCurrentIndex(s->model->index(1, 1));
     EXPECT_EQ(s->Paginas->tabText(2), u"Funcionário = 1"_s);
     EXPECT_EQ(column(s->vendedorModel, u"SITUACAOSAUDE"_s), QStringList{u"INAPTO"_s});
@@ -996,7 +1018,7 @@ TEST_F(Register, EnterOnASalespersonAddsItUnderTheAdditionalOnes)
     auto* memo = qobject_cast<QPlainTextEdit*>(s.boundControls.value(u"vendedoradicional"_s));
     ASSERT_TRUE(memo);
     EXPECT_EQ(memo->toPlainText(), u"BETO\nRUI\n"_s);
-    testing_support::keepPicture(s.grab(), u"gercliente-condicoes.png"_s);
+    testing_support::keepPicture(&s, u"gercliente-condicoes.png"_s);
     memo->setFocus();
     list->setFocus();
     s.Salvar->click();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include "parties/staffrules.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +31,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : kMore)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -115,12 +116,12 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     EXPECT_EQ(names(s), (QStringList{u"ANA"_s, u"BIA"_s}));
     EXPECT_FALSE(s.staffEdits.value(u"salario"_s)->isVisible());
 
-    s.AlterarClick();
+    s.Alterar->click();
     typeCell(s, u"CODIGO"_s, u"7"_s);
     s.Gravar->click();
     EXPECT_EQ(value(u"select codigo from `%1`.vendedor where nome='ANA'"_s), u"0007"_s);
     ASSERT_TRUE(s.Vendedor.locate(u"NOME"_s, {u"BIA"_s}));
-    s.AlterarClick();
+    s.Alterar->click();
     typeCell(s, u"CODIGO"_s, u"7"_s);
     EXPECT_EQ(texts(), QStringList{u"Código já Cadastrado !!!"_s});
     EXPECT_EQ(s.Vendedor.textOf(u"CODIGO"_s), QString());
@@ -145,9 +146,9 @@ TEST_F(Staff, CodesTimesChecksAndTheSalaryEdit)
     hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
     s.openStaff({});
     EXPECT_TRUE(s.staffEdits.value(u"salario"_s)->isVisible());
-    testing_support::keepPicture(s.grab(), u"funcionarios.png"_s);
+    testing_support::keepPicture(&s, u"funcionarios.png"_s);
     s.PaginasVendedor->setCurrentIndex(1);
-    testing_support::keepPicture(s.grab(), u"funcionarios-ponto.png"_s);
+    testing_support::keepPicture(&s, u"funcionarios-ponto.png"_s);
 }
 
 TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied)
@@ -275,8 +276,8 @@ TEST_F(Staff, TheMenuAndTheCustomersSalespersonLabelOpenTheList)
                 found = s;
         return found;
     };
-    // The main menu hands its launch pattern alone.
-    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TCadastroCliente.EditarFuncionario"_s, {u"C"_s}));
+    // The main menu gives no arguments.
+    ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TCadastroCliente.EditarFuncionario"_s, {}));
     TCadastroCliente* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->mode(), TCadastroCliente::Mode::Staff);

@@ -8,6 +8,7 @@
 #include "parties/cadastrocliente.h"
 #include "parties/supplierrules.h"
 #include "platform/ui/querygridmodel.h"
+#include "shell/hub/schemaengine.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -23,7 +24,7 @@ protected:
     {
         PartiesTest::SetUpTestSuite();
         for (const QString& t : {u"fornec"_s, u"estoque"_s, u"cotacao"_s})
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
@@ -109,17 +110,17 @@ TEST_F(Suppliers, TheSaveChecksAnswerThePendingOneLastAndAskBeforeADuplicateCnpj
     ASSERT_TRUE(s.Fornec.locate(u"Fantasia"_s, {u"NOVO"_s}));
 
     // Three pending failures: only the last is shown.
-    s.AlterarClick();
+    s.Alterar->click();
     s.Fornec.fieldByName(u"Nome"_s).setAsString(QString());
     s.Fornec.fieldByName(u"Fantasia"_s).setAsString(QString());
     s.Fornec.fieldByName(u"Estado"_s).setAsString(QString());
     s.Gravar->click();
     EXPECT_EQ(texts(), QStringList{u"JOAO, o Estado do Fornecedor deve ser Preenchido Para Tributação de ICMS. Verifique !!!"_s});
-    s.CancelarClick();
+    s.Cancelar->click();
 
     // Wrong check digits, used by nobody else.
     ui::MessageBoxScript::clear();
-    s.AlterarClick();
+    s.Alterar->click();
     s.Fornec.fieldByName(u"CGC"_s).setAsString(u"11222333/0001-82"_s);
     s.Gravar->click();
     EXPECT_EQ(texts(), QStringList{u"Dígito Verificador do CGC Incorreto. Verifique !!!"_s});
@@ -155,6 +156,13 @@ TEST_F(Suppliers, RightsNewNamesAndDeletionGuards)
     }
     hub().ListaDireitos = {u"fornecedorver"_s, u"aeiexcluirfornec"_s};
     ui::MessageBoxScript::clear();
+    {
+        // A name nobody has is registered only by whom may include.
+        TCadastroCliente s(hub());
+        ASSERT_TRUE(s.openSuppliers(u"LOJA"_s, u"ACME"_s));
+        EXPECT_FALSE(editing(s.Fornec));
+    }
+    hub().ListaDireitos << u"aeiincluirfornec"_s;
 
     // A name nobody has is registered, and the screen closes once it is saved.
     TCadastroCliente s(hub());
@@ -168,6 +176,7 @@ TEST_F(Suppliers, RightsNewNamesAndDeletionGuards)
               QStringList{u"ACME|ACME|LOJA|BOM|SP"_s});
 
     // Without the right to alter, a typed cell is refused.
+    hub().ListaDireitos.removeAll(u"aeiincluirfornec"_s);
     TCadastroCliente list(hub());
     ASSERT_TRUE(list.openSuppliers({}, {}));
     list.show();
@@ -276,9 +285,9 @@ TEST_F(Suppliers, TheFilterSelectsByPrefixesAndFoundingDays)
     EXPECT_EQ(s.Fornec.recordCount(), 5);
     EXPECT_TRUE(s.FiltroOff->isVisible());
     EXPECT_EQ(s.windowTitle(), u"5 Fornecedores"_s);
-    testing_support::keepPicture(s.grab(), u"fornecedores.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores.png"_s);
     s.FiltroOff->click();
-    testing_support::keepPicture(s.grab(), u"fornecedores-filtro.png"_s);
+    testing_support::keepPicture(&s, u"fornecedores-filtro.png"_s);
     QTest::keyClick(s.filterEdits.value(u"EdNomeCliente"_s), Qt::Key_Escape);
     EXPECT_FALSE(s.PnFiltro->isVisible());
 

@@ -343,9 +343,12 @@ TEST_F(DbTest, AWorkAccountHoldsItsDatabaseAlone)
         db::Connection work(QStringLiteral("work"));
         account.applyTo(work, own);
         ASSERT_TRUE(work.connect()) << qPrintable(work.lastErrorText());
-        EXPECT_TRUE(work.execute(QStringLiteral("create table t (x int)")).ok) << qPrintable(work.lastErrorText());
-        EXPECT_TRUE(work.execute(QStringLiteral("insert into t values (1)")).ok);
-        for (const char* refused : {"set global general_log=1", "set @@global.general_log_file='/tmp/x'",
+        // The restore's account reads and inserts into the tables made for it.
+        ASSERT_TRUE(admin.execute(QStringLiteral("create table `%1`.t (x int)").arg(own)).ok) << qPrintable(admin.lastErrorText());
+        EXPECT_TRUE(work.execute(QStringLiteral("insert into t values (1)")).ok) << qPrintable(work.lastErrorText());
+        EXPECT_EQ(queryRows(work, QStringLiteral("select x from t")), QStringList{"1"});
+        for (const char* refused : {"create table u (x int)", "drop table t", "alter table t add y int", "delete from t",
+                                    "set global general_log=1", "set @@global.general_log_file='/tmp/x'",
                                     "create database zivara_obra_outra", "create user x@localhost", "select * from mysql.user",
                                     "create trigger tg before insert on t for each row set new.x=2"})
             EXPECT_FALSE(work.execute(QString::fromLatin1(refused)).ok) << refused;

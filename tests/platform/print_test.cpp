@@ -159,10 +159,11 @@ TEST_F(Printers, WithoutAnyPrinterAPrintIsWrittenToAPdfFileOrTold)
     qputenv("ZIVARA_PASTA", dir.path().toUtf8());
     EXPECT_EQ(print::printChoices(), QStringList{print::pdfPrinterName()});
     NumberedReport report(2);
-    const QString told = print::printFromPreview(report);
+    const print::PrintOutcome told = print::printFromPreview(report);
     const QString file = print::lastPdfFile();
     EXPECT_TRUE(file.startsWith(dir.filePath(QStringLiteral("pdf/")))) << qPrintable(file);
-    EXPECT_EQ(told, QStringLiteral("Arquivo PDF gravado em ") + file);
+    EXPECT_TRUE(told.printed);
+    EXPECT_EQ(told.told, QStringLiteral("Arquivo PDF gravado em ") + file);
     EXPECT_TRUE(readAll(file).startsWith("%PDF"));
     EXPECT_EQ(report.painted, 2);
     // A second print keeps the first file.
@@ -173,7 +174,16 @@ TEST_F(Printers, WithoutAnyPrinterAPrintIsWrittenToAPdfFileOrTold)
     // With a printer chosen that is gone, nothing prints and the user is told.
     print::setLocalPrinters({{QStringLiteral("CUPOM"), path(QStringLiteral("rolo.txt"))}});
     print::setCurrentPrinter(QStringLiteral("BALCAO"));
-    EXPECT_EQ(print::printFromPreview(report), QStringLiteral("A impressora \"BALCAO\" não está disponível: nada foi impresso."));
+    print::PrintOutcome gone = print::printFromPreview(report);
+    EXPECT_FALSE(gone.printed);
+    EXPECT_EQ(gone.told, QStringLiteral("A impressora \"BALCAO\" não está disponível: nada foi impresso."));
+    // A printer on a file whose folder cannot be written prints nothing and says which file.
+    print::setLocalPrinters({{QStringLiteral("ARQUIVO"), path(QStringLiteral("nao/existe/nota.pdf"))}});
+    print::setCurrentPrinter(QStringLiteral("ARQUIVO"));
+    gone = print::printFromPreview(report);
+    EXPECT_FALSE(gone.printed);
+    EXPECT_EQ(gone.told, QStringLiteral("Não foi possível gravar o arquivo %1 da impressora \"ARQUIVO\": nada foi impresso.")
+                             .arg(path(QStringLiteral("nao/existe/nota.pdf"))));
 
     // Where no PDF folder can be made either, the user is told that too.
     print::setLocalPrinters({});
@@ -183,7 +193,9 @@ TEST_F(Printers, WithoutAnyPrinterAPrintIsWrittenToAPdfFileOrTold)
     blocker.close();
     qputenv("ZIVARA_PASTA", blocker.fileName().toUtf8());
     EXPECT_TRUE(print::printChoices().isEmpty());
-    EXPECT_TRUE(print::printFromPreview(report).startsWith(QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado")));
+    gone = print::printFromPreview(report);
+    EXPECT_FALSE(gone.printed);
+    EXPECT_TRUE(gone.told.startsWith(QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado")));
     if (before.isNull())
         qunsetenv("ZIVARA_PASTA");
     else

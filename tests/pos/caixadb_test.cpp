@@ -2,6 +2,7 @@
 // payment block and the instalments, and the numbering of sale headers.
 #include "counter_fixture.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/sqlhelpers.h"
 
 using namespace pos_testing;
 using pos::internal::TCaixaDb;
@@ -95,8 +96,8 @@ TEST_F(CaixaDbTest, InstalmentDueLaterThanTheFormAllowsIsRefused)
     exec(QStringLiteral("delete from formapag"));
     exec(QStringLiteral("insert into formapag (Descricao,MaxDias) values ('BOLETO',30),('DINHEIRO',1)"));
     TCaixaDb d(h(), nullptr);
-    ASSERT_TRUE(h().OpenQueryRetrying(d.PagarTmp, h().Tmp, QStringLiteral("select * from pagartmp"), false));
-    h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(d.PagarTmp, h().Tmp, QStringLiteral("select * from pagartmp"), false));
+    h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
     ASSERT_TRUE(d.PagarTmp.open());
     const struct {
         const char* form;

@@ -4,6 +4,8 @@
 #include "counter_fixture.h"
 #include "pos/counter/caixadb.h"
 #include "pos/posting/cancelamentovenda.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 
 using namespace pos_testing;
 
@@ -75,7 +77,7 @@ TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythi
     EXPECT_EQ(value(QStringLiteral("select Ocupacao+0 from tanque")), QStringLiteral("120"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from moviment")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='VN-00000005/07'")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Operacao='Exclusão'")),
               QStringLiteral("1"));
 }
@@ -140,11 +142,11 @@ TEST_F(DocumentOpsTest, DeletingThroughTheCounterModulesDatasetsLeavesTheSameTra
     line(QStringLiteral("VN-00000008/07"), QStringLiteral("B"), 1);
     pos::internal::TCaixaDb module(h(), nullptr);
     db::Query& lines = module.dataset(QStringLiteral("VendaDetX"));
-    ASSERT_TRUE(h().OpenQueryRetrying(lines, h().ZivaraRede,
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(lines, h().ZivaraRede,
                                       QStringLiteral("select * from vendadet where Numero='VN-00000008/07'"), false));
     while (!lines.isEmpty())
         lines.remove();
-    ASSERT_TRUE(h().OpenQueryRetrying(module.VendaX, h().ZivaraRede,
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(module.VendaX, h().ZivaraRede,
                                       QStringLiteral("select * from venda where Numero='VN-00000008/07'"), false));
     module.VendaX.remove();
 
@@ -156,7 +158,7 @@ TEST_F(DocumentOpsTest, DeletingThroughTheCounterModulesDatasetsLeavesTheSameTra
     EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("12"));
     EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("4"));
     EXPECT_TRUE(pos::internal::TCaixaDb::PendingCancelNumber.isEmpty());
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Operacao='Exclusão'")),
               QStringLiteral("1"));
 }
@@ -198,7 +200,7 @@ TEST_F(DocumentOpsTest, DeletedReturnLeavesStockExceptServicesAndJoinsTheCallers
     EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
-    EXPECT_TRUE(value(QStringLiteral("select Detalhe from ") + h().auditTableName()
+    EXPECT_TRUE(value(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                       + QStringLiteral(" where Operacao=") + db::quote(u8("Exclusão Devolução")))
                     .endsWith(u8("Exclusão DV-00000001/07 Empresa:LOJA Exclusão Referente a Venda VN-00000009/07")));
 }

@@ -3,6 +3,8 @@
 #include "counter_fixture.h"
 #include "pos/capture/capturar.h"
 #include "pos/items/troca.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/rights.h"
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTimer>
@@ -135,7 +137,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
     whileCapturing(b, w<QLineEdit>(b, "DEntrada"), [&](TCapturar* w) {
         typeEnter(w->OrcamentoNumero, QStringLiteral("99"));
         EXPECT_EQ(w->OrcamentoNumero->text(), QString());
-        testing_support::keepPicture(w->grab(), QStringLiteral("capturar_orcamento.png"));
+        testing_support::keepPicture(w, QStringLiteral("capturar_orcamento.png"));
         typeEnter(w->OrcamentoNumero, QStringLiteral("15"));
     });
     EXPECT_EQ(b->findChild<TCapturar*>(), nullptr);
@@ -147,7 +149,7 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
     EXPECT_EQ(workstationItems(), (QStringList{QStringLiteral("A|1|A"), QStringLiteral("C|1|C")}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%Produto [B] não foi lançado%'")),
               QStringLiteral("1"));
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
@@ -240,7 +242,7 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
         EXPECT_EQ(w->focusWidget(), w->OrdemServicoCliente);
         typeEnter(w->OrdemServicoCliente, customer.left(3));
         QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
-        testing_support::keepPicture(w->grab(), QStringLiteral("capturar_os.png"));
+        testing_support::keepPicture(w, QStringLiteral("capturar_os.png"));
         QTest::keyClick(w->OrdemServicoFim, Qt::Key_Return);
     });
     EXPECT_EQ(workstationItems().size(), 3) << qPrintable(texts().join(u'\n'));
@@ -278,7 +280,7 @@ TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
     ASSERT_TRUE(w<QFrame>(b, "PnTroca")->isVisible());
     QTest::keyClicks(discount, QStringLiteral("1"));
     typeEnter(code, QStringLiteral("123"));
-    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_troca.png"));
+    testing_support::keepPicture(b, QStringLiteral("balcao_troca.png"));
     db::Query q(&h().ZivaraLocal);
     ASSERT_TRUE(q.open(QStringLiteral("select Codigo,Total+0,VlDesconto+0,Imprimiu from itbalcao where Tipo='D'")));
     ASSERT_EQ(q.recordCount(), 1) << qPrintable(texts().join(u'\n'));

@@ -13,6 +13,8 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "pos/payment/pagamento.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +34,7 @@ QString serialOf(const QString& model)
 }
 
 // The printer and the TEF kind a till of these tests works with.
-void workWithDevices(shell::TFormDazivid& hub)
+void workWithDevices(shell::HubContext& hub)
 {
     hub.setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
     hub.setSetting(QStringLiteral("identificacaofiscal"), serialOf(kYancoModel));
@@ -300,7 +302,7 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         EXPECT_EQ(count(QStringLiteral("recpag"), QStringLiteral("Documento like 'VN-00000001/01%'")),
                   QStringLiteral("0"));
         EXPECT_EQ(balances(), c.cancelled ? QStringLiteral("100 100") : QStringLiteral("99 99"));
-        EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='Fiscal' and Detalhe like "
+        EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='Fiscal' and Detalhe like "
                                                               "'%Referente a Venda [VN-00000001/01]%'")),
                   c.cancelled ? QStringLiteral("1") : QStringLiteral("0"));
         // The card is undone at the start only when its voucher never printed.

@@ -12,6 +12,8 @@
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"
 #include "spawnself.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
@@ -193,7 +195,7 @@ TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)
     EXPECT_EQ(entryDoc.mid(3, 8).toInt(), exitDoc.mid(3, 8).toInt() + 1);
     EXPECT_EQ(texts().last(), QStringLiteral("ANA, Sangria Efetivada, Doc Financeiro Saída = ") + exitDoc
                                   + QStringLiteral(" Doc Entrada = ") + entryDoc);
-    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
+    EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='SANGRIA'")), QStringLiteral("1"));
     EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
 }
 
@@ -317,11 +319,11 @@ TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
     EXPECT_EQ(w<QLabel>(b, "PnLbRecebimento")->text(), QStringLiteral("Outros Recebimentos no Caixa"));
     EXPECT_FALSE(w<QLineEdit>(b, "FinalidadeReceber")->isHidden());
     EXPECT_TRUE(w<QLineEdit>(b, "FinalidadeReceber")->text().isEmpty());
-    testing_support::keepPicture(b->window()->grab(), QStringLiteral("entrada.png"));
+    testing_support::keepPicture(b->window(), QStringLiteral("entrada.png"));
     pos::internal::SaidaClick(*b);
     key(b, Qt::Key_F11);
     utilButton(b, "BtCaixaRetirada")->click();
-    testing_support::keepPicture(b->window()->grab(), QStringLiteral("retirada.png"));
+    testing_support::keepPicture(b->window(), QStringLiteral("retirada.png"));
 }
 
 // The receipts of a withdrawal and an entry on the roll printer, byte for

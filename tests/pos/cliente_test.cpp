@@ -32,7 +32,7 @@ TEST_F(SaleParties, CustomerBringsPriceTypeTaxRateAndCredit)
     h().setSetting(QStringLiteral("Preco3"), QStringLiteral("Atacado"));
     exec(QStringLiteral("insert into estado (codigo,ICMSVENDA) values ('SE',12)"));
     exec(QStringLiteral("insert into cliente (Fantasia,preco,CGC,INSCRICAOESTADUAL,UF) values "
-                        "('MERCADO BOM','3','12345678000199','123','SE')"));
+                        "('MERCADO BOM','3','12345678000195','123','SE')"));
     h().ListaConfigLocal = {QStringLiteral("exibirlimite")};
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 250);
     TBalcao* b = start();

@@ -9,6 +9,7 @@
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
 #include <QDialog>
 #include <QComboBox>
 #include <QFile>
@@ -177,7 +178,7 @@ TEST_F(Closing, TheOperatorCountsBlindClosesAndCanChangeNothingAfter)
         EXPECT_FALSE(s.EdSaldoSistema->isVisible());
         EXPECT_FALSE(s.EdDiferencaValor->isVisible());
         EXPECT_EQ(s.ApuradoDet.recordCount(), 2);
-        testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_operador.png"));
+        testing_support::keepPicture(&s, QStringLiteral("fechamento_operador.png"));
         // The count: DINHEIRO is the second row.
         s.typeDetail(1, QStringLiteral("QtdeOperadora"), QStringLiteral("2"));
         s.typeDetail(1, QStringLiteral("ValorOperadora"), QStringLiteral("49.50"));
@@ -292,7 +293,7 @@ TEST_F(Closing, TheSupervisorSeesTheFiguresChecksAndCanChangeNothingAfter)
         s.closingDoubleClicked(QStringLiteral("Fechamento"));
         EXPECT_EQ(s.EdDiferencaValor->text(), QStringLiteral("3,01"));
         EXPECT_TRUE(s.DbgApuradoDet->property("differenceShown").toBool());
-        testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_supervisor.png"));
+        testing_support::keepPicture(&s, QStringLiteral("fechamento_supervisor.png"));
         // A closed closing is still the supervisor's to correct.
         s.typeDetail(0, QStringLiteral("ValorOperadora"), QStringLiteral("47"));
         s.closingDoubleClicked(QStringLiteral("Supervisao"));
@@ -432,7 +433,7 @@ TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
     s.CbForma->setCurrentIndex(s.CbForma->findText(QStringLiteral("DINHEIRO")));
     emit s.CbForma->activated(s.CbForma->currentIndex());
     EXPECT_EQ(column(s.DbgCuca, 6), QStringList{QStringLiteral("50,00")});
-    testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_lista.png"));
+    testing_support::keepPicture(&s, QStringLiteral("fechamento_lista.png"));
     s.findChild<QPushButton*>(QStringLiteral("BtSaidaCuca"))->click();
 
     // The filter takes the start of each field typed, supervised closings
@@ -499,7 +500,7 @@ TEST_F(Closing, TheSupervisorListsTheClosingsRowsFiltersSortsAndPrints)
     // "&Preview": the print panel; Enter prints and the panel stays until Esc.
     s.findChild<QPushButton*>(QStringLiteral("Imprimir"))->click();
     ASSERT_TRUE(s.PnImpressao->isVisible());
-    testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_impressao.png"));
+    testing_support::keepPicture(&s, QStringLiteral("fechamento_impressao.png"));
     QWidget* choice = s.PnImpressao->findChild<QRadioButton*>(QStringLiteral("RgImpressao"));
     QTest::keyClick(choice, Qt::Key_Return);
     EXPECT_TRUE(s.PnImpressao->isVisible());
@@ -570,7 +571,7 @@ TEST_F(Closing, GreyCellsRefuseTypingEnterWalksTheClosingAndTheToolsOpen)
     EXPECT_EQ(s.DbgApuradoDet->model()->index(1, counted).data(Qt::BackgroundRole).value<QColor>(),
               ui::toQColor(ui::TColor(16773087)));
     EXPECT_FALSE(s.DbgApuradoDet->model()->index(0, counted).data(Qt::BackgroundRole).isValid());
-    testing_support::keepPicture(s.grab(), QStringLiteral("fechamento_cores.png"));
+    testing_support::keepPicture(&s, QStringLiteral("fechamento_cores.png"));
 
     // Enter walks the closing's columns and comes back to the first.
     s.DbgApurado->setFocus();
@@ -775,7 +776,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
         // The withdrawal shows its form.
         EXPECT_TRUE(s->PnForma->isVisibleTo(s));
         EXPECT_EQ(s->LbForma->text(), QStringLiteral(" Forma Retirada:"));
-        testing_support::keepPicture(s->grab(), QStringLiteral("movimento_caixa.png"));
+        testing_support::keepPicture(s, QStringLiteral("movimento_caixa.png"));
         // A cashier's change is refused and the old value stays.
         ui::MessageBoxScript::clear();
         auto* model = s->Grid1->model();
@@ -811,7 +812,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     s.ExcluirClick();
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Documento='R1'")), QStringLiteral("0"));
-    const QStringList audit = rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+    const QStringList audit = rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                                    + QStringLiteral(" where Operacao='Arquivo Caixa'"));
     ASSERT_EQ(audit.size(), 1);
     EXPECT_TRUE(audit[0].endsWith(QStringLiteral("Excluido Doc:R1\r\nForma:( - ) DESPESA\r\nValor:-30,00")))
@@ -863,7 +864,7 @@ TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
               QStringList{QStringLiteral("AJ-1|DINHEIRO|12.5000|ANA|01|1")});
     EXPECT_EQ(s.Grid1->currentIndex().column(), 0);
     EXPECT_EQ(s.windowTitle(), u8("Movimento de Caixa - últimos 50 lançamentos - 2 Itens"));
-    testing_support::keepPicture(s.grab(), QStringLiteral("movimento_caixa_inclusao.png"));
+    testing_support::keepPicture(&s, QStringLiteral("movimento_caixa_inclusao.png"));
 
     // The history lists its own table on a silver grid, its filter too.
     ensure(QStringLiteral("caixahst"), false);

@@ -14,9 +14,11 @@
 #include "platform/ui/querygridmodel.h"
 #include "pos/counter/balcao.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "screenstate.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -53,7 +55,7 @@ protected:
         for (const char* t : {"empresa", "caixa", "venda", "contador", "senhagr", "cliente", "estado", "grupo",
                               "subgrupo", "serie"})
             ensure(QString::fromLatin1(t), false);
-        ensure(h().auditTableName(), false);
+        ensure(h().auditLog().auditTableName(), false);
     }
     static void TearDownTestSuite()
     {
@@ -70,7 +72,7 @@ protected:
         ui::MessageBoxScript::clear();
         ecf::simulator().setRoot(root.path());
         pos::internal::workstationClock() = [] { return QTime(14, 0); };
-        shell::TFormDazivid& d = h();
+        shell::HubContext& d = h();
         d.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
         d.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
         d.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
@@ -85,7 +87,7 @@ protected:
         d.ListaDireitos.clear();
         for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "empresa", "caixa", "venda", "senhagr"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        exec(QStringLiteral("delete from ") + d.auditTableName());
+        exec(QStringLiteral("delete from ") + d.auditLog().auditTableName());
         exec(QStringLiteral("insert into empresa (descricao) values ('LOJA')"));
         exec(QStringLiteral("insert into configgrl (numerocaixa) values ('01')"));
         exec(QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
@@ -102,11 +104,11 @@ protected:
                 delete w;
     }
 
-    static shell::TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
     static void ensure(const QString& table, bool local)
     {
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, local ? h().ZivaraLocal : h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, local ? h().ZivaraLocal : h().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
             << qPrintable(table);
     }
     static void exec(const QString& sql)

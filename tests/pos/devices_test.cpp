@@ -8,6 +8,7 @@
 #include "pos/devices/leitor.h"
 #include "pos/items/seriebalcao.h"
 #include "counterwidgets.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -51,14 +52,14 @@ protected:
         for (const char* t : {"estoque", "kit", "vendedor", "dolar", "unidade", "seriecp"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
     }
     void SetUp() override
     {
         CounterTest::SetUp();
         for (const char* t : {"estoque", "kit", "vendedor", "dolar", "serie", "seriecp", "cliente"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from serialtmp"));
         exec(QStringLiteral("update configgrl set caixacliente='CONSUMIDOR', caixavendedor='PEDRO', "
                             "balcaocliente='CONSUMIDOR', balcaovendedor='PEDRO', CodigoFilizola='', CodigoToledo='', "
                             "codigopesagemautomatico='', LeitorSerial='', LeitorPorta=''"));
@@ -131,7 +132,7 @@ TEST_F(CounterDevices, LineScaleShowsTheWeightAndTheAutomaticWeighingPostsItOnce
     ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w<QLabel>(*b, "PesoLiquido")->text() == QStringLiteral("1,234"); }, 2000))
         << qPrintable(w<QLabel>(*b, "PesoLiquido")->text());
-    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_balanca.png"));
+    testing_support::keepPicture(b, QStringLiteral("balcao_balanca.png"));
     tick(b);
     tick(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
@@ -292,7 +293,7 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     EXPECT_EQ(texts(), (QStringList{u8("ANA, Sérial já foi Lançado, Verifique !!!"),
                                     u8("ANA, Sérial não encontrado, Verifique !!!")}));
     EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
-    testing_support::keepPicture(b->grab(), QStringLiteral("balcao_serie.png"));
+    testing_support::keepPicture(b, QStringLiteral("balcao_serie.png"));
 
     // Leaving asks; "Não" keeps the panel open.
     ui::MessageBoxScript::clear();

@@ -6,6 +6,7 @@
 #include "data/genericodb.h"
 #include "shell/dialogs/f3sql.h"
 #include "counterwidgets.h"
+#include "shell/hub/schemaengine.h"
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -131,7 +132,7 @@ TEST_F(EntryKeys, TheSellerSeededOnANewInstallSells)
     // A new install: the register is built before any company is chosen.
     h().setSetting(QStringLiteral("EmpresaPadrao"), QString());
     exec(QStringLiteral("drop table vendedor"));
-    h().forgetSchemaCache();
+    h().schema().forgetSchemaCache();
     hub->dataModule()->runBuilder(QStringLiteral("vendedor"), false);
     EXPECT_EQ(rows(QStringLiteral("select Nome, Empresa is null from vendedor order by Nome")),
               (QStringList{u8("GARÇOM|0"), QStringLiteral("VENDEDOR|0")}));

@@ -3,6 +3,7 @@
 #include "sale_fixture.h"
 #include "pos/items/exclusaoitem.h"
 #include "counterwidgets.h"
+#include "shell/hub/auditlog.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,7 +178,7 @@ TEST_F(ItemDeletion, ReleasePanelChecksTheCodeOrTheUserAndPassword)
     EXPECT_EQ(paid, QStringList{QStringLiteral("pago")});
     EXPECT_FALSE(w<QFrame>(*b, "PnExcluir")->isVisible());
     EXPECT_EQ(p.LbApelidoExclusao->text(), u8("Usuário"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName() + u8(" where operacao='LIBERAÇÃO'")),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName() + u8(" where operacao='LIBERAÇÃO'")),
               QStringLiteral("1"));
     shell::Screens::unregisterOpener(QStringLiteral("TBalcao.ExecutarPagamentoClick"));
 

@@ -3,6 +3,7 @@
 #include "counter_fixture.h"
 #include "pos/capture/capturar.h"
 #include "pos/dispatch/expedicaobalcao.h"
+#include "shell/hub/auditlog.h"
 #include <QTableView>
 #include <QTimer>
 
@@ -49,7 +50,7 @@ protected:
             TCapturar* w = nullptr;
             (void)QTest::qWaitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
             if (w) {
-                testing_support::keepPicture(w->grab(), QStringLiteral("capturar_caixa.png"));
+                testing_support::keepPicture(w, QStringLiteral("capturar_caixa.png"));
                 for (const QString& a : answers)
                     ui::MessageBoxScript::queue(a);
                 QTest::keyClicks(w->CaixaNumero, typed);
@@ -107,7 +108,7 @@ TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWh
                                     QStringLiteral("B|1|0|N|E")}));
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" JOAO"));
     EXPECT_TRUE(w<QPushButton>(b, "Check")->isVisible());
-    testing_support::keepPicture(b->grab(), QStringLiteral("expedicao.png"));
+    testing_support::keepPicture(b, QStringLiteral("expedicao.png"));
 
     const struct {
         const char* typed;
@@ -149,7 +150,7 @@ TEST_F(Dispatch, TakingAnotherSaleWithNothingDeliveredWithdrawsTheFirst)
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='E'")), QStringLiteral("1"));
     EXPECT_EQ(lines(), QStringList{QStringLiteral("B|1|0|N|E")});
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" MARIA"));
-    EXPECT_TRUE(rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
+    EXPECT_TRUE(rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where Operacao=")
                      + db::quote(u8("Expedição")))
                     .join(u'|')
                     .contains(u8("Desistência de Expedição da Nota de Venda VN-00000005/03")));

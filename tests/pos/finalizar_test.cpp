@@ -16,6 +16,9 @@
 #include <cstring>
 #include "platform/db/crashpoint.h"
 #include "shell/dialogs/liberasenha.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 
 using namespace pos_testing;
 using pos::internal::PaymentPanel;
@@ -29,7 +32,7 @@ protected:
     {
         PostingTest::SetUp();
         exec(QStringLiteral("drop trigger if exists falha"));
-        h().ExecTmpSql(QStringLiteral("delete from serialtmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from serialtmp"));
         for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')", "('CARTAO',0,30,'S')"})
             exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ") + QLatin1String(f));
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
@@ -80,7 +83,7 @@ TEST_F(PostingSale, ACashSaleOfTwoItemsPostsEachRowOnceAndClearsTheCounter)
               QStringList{kFirstSale + QStringLiteral("-F01|DINHEIRO|15,5")});
     EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
     EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
-    EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%Gerou Venda [VN-00000001/01]'")),
+    EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%Gerou Venda [VN-00000001/01]'")),
               QStringLiteral("1"));
     db::Query cfg(&h().ZivaraLocal);
     cfg.open(QStringLiteral("select ultimavenda from configgrl"));
@@ -104,7 +107,7 @@ TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
         item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), c.produtos);
         if (c.devolucao > 0)
             item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), c.devolucao);
-        h().ExecLocalSql(QStringLiteral("update cfbalcao set Desconto=") + QString::number(c.desconto));
+        h().sql().ExecLocalSql(QStringLiteral("update cfbalcao set Desconto=") + QString::number(c.desconto));
         b->CaixaDb()->CfBalcao.open();
         pos::internal::FinishingRun run;
         run.numero = kFirstSale;
@@ -194,7 +197,7 @@ TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnly
                         " values (1,'1','ARROZ \"TIPO 1\"','','UN',3,10,30,'C','S'),"
                         "(2,'2','FEIJAO','','UN',1,5.5,5.5,'C','E'),(3,'2','FEIJAO','','UN',2,5.5,11,'D','S')"));
     for (const char* s : {"S2", "S3", "S1"})
-        h().ExecTmpSql(QStringLiteral("insert into serialtmp (codigo, registro, CodigoFornecedor) values ('1','1','")
+        h().sql().ExecTmpSql(QStringLiteral("insert into serialtmp (codigo, registro, CodigoFornecedor) values ('1','1','")
                        + QLatin1String(s) + QStringLiteral("')"));
     SalePosting s;
     s.numero = kFirstSale;
@@ -218,7 +221,7 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("delete from itbalcao"));
-    h().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
+    h().sql().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
                                     " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
     pos::internal::FinishingRun run;
     run.numero = kFirstSale;
@@ -248,7 +251,7 @@ TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNum
         SCOPED_TRACE(c.table);
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        exec(QStringLiteral("delete from ") + h().auditTableName());
+        exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         exec(QStringLiteral("update estoque set Saldo=100"));
         exec(QStringLiteral("create trigger falha before insert on %1 for each row begin %2 end")
                  .arg(QLatin1String(c.table), QLatin1String(c.refusal)));
@@ -262,7 +265,7 @@ TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNum
         EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
         EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("0"));
         EXPECT_EQ(balances(), QStringLiteral("100 100"));
-        EXPECT_EQ(count(h().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%linha recusada%'")),
+        EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='VENDA' and Detalhe like '%linha recusada%'")),
                   QStringLiteral("1"));
         ASSERT_FALSE(texts().isEmpty());
         EXPECT_TRUE(texts().last().contains(QStringLiteral("não foi possível gravar a Venda [VN-00000001/01]")));
@@ -384,7 +387,7 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
         poll->start();
     };
     whenDialog([](QWidget* d) {
-        testing_support::keepPicture(d->grab(), QStringLiteral("pagamentovenda.png"));
+        testing_support::keepPicture(d, QStringLiteral("pagamentovenda.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     f2(b);

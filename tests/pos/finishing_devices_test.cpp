@@ -15,6 +15,7 @@
 #include "tef/tef_api.h"
 #include "platform/ui/messagebox.h"
 #include "fiscal/api/session.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,7 +42,7 @@ protected:
         for (const char* t : {"recpag", "envelope", "vendadet"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
     }
     void SetUp() override
     {
@@ -56,7 +57,7 @@ protected:
         for (const char* s : {"TipoTef", "FormaPagamentoTroca", "FormaPagamentoValeTroco", "Fiscal01", "Fiscal02",
                               "Fiscal03", "FormaPagamentoCliente", "LimiteDisponivel", "LimiteCredito"})
             h().setSetting(QLatin1String(s), QString());
-        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         product(QStringLiteral("00010"), QStringLiteral("ARROZ"), 50);
         product(QStringLiteral("00020"), QStringLiteral("FEIJAO"), 30);
     }
@@ -691,7 +692,7 @@ TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
     for (const char* row : {"('2026-01-10',100,null,'PRAZO')", "('2026-02-10',150,0,'PRAZO')",
                             "('2026-03-10',200,0,'PRAZO')", "('2025-12-10',30,30,'DINHEIRO')",
                             "('2026-01-10',70,0,'CHEQUE')"})
-        h().ExecTmpSql(QStringLiteral("insert into pagartmp (DataVencimento,ValorPrevisto,ValorReal,FormaPagamento) values ")
+        h().sql().ExecTmpSql(QStringLiteral("insert into pagartmp (DataVencimento,ValorPrevisto,ValorReal,FormaPagamento) values ")
                        + QLatin1String(row));
     QStringList vouchers;
     pos::internal::rawRollSink() = [&](const QByteArray& bytes) { vouchers << QString::fromLatin1(bytes); };
@@ -736,9 +737,9 @@ TEST_F(Finishing, AnInstalmentVoucherThePrinterRefusesIsRetriedOrNamed)
         pos::internal::CounterSettings& c = b->settings();
         c.FormaPagamentoComprovante = QStringLiteral("PRAZO");
         h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("1000"));
-        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         for (const char* row : {"('2026-01-10',100,0,'PRAZO')", "('2026-02-10',150,0,'PRAZO')"})
-            h().ExecTmpSql(
+            h().sql().ExecTmpSql(
                 QStringLiteral("insert into pagartmp (DataVencimento,ValorPrevisto,ValorReal,FormaPagamento) values ")
                 + QLatin1String(row));
         FinishingRun run;

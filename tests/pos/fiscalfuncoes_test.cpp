@@ -2,6 +2,7 @@
 // CAT-52 output through the simulated printers.
 #include "sale_fixture.h"
 #include "fixtures.h"
+#include "shell/hub/auditlog.h"
 #include <QFrame>
 #include <QPushButton>
 
@@ -38,7 +39,7 @@ protected:
     static QStringList audit()
     {
         return rows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) from ")
-                    + h().auditTableName() + QStringLiteral(" where Operacao='Fiscal'"));
+                    + h().auditLog().auditTableName() + QStringLiteral(" where Operacao='Fiscal'"));
     }
     // The utilities' "Gerar Arquivo Nota Fiscal Paulista", the period typed
     // and Enter on the folder.
@@ -93,7 +94,7 @@ TEST_F(CounterFiscalFunctions, Cat52PrintsWhatTheModelMakesAndIsAuditedWhateverT
                  {"Epson TM-T81FII", true, false, "ANA, Erro ao Inicializar Porta da Impressora !!!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + (c.portFails ? " port fails" : ""));
-        exec(QStringLiteral("delete from ") + h().auditTableName());
+        exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("TA"));
         ASSERT_NE(b, nullptr);
         if (c.portFails) {

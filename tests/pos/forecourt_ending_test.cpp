@@ -12,6 +12,8 @@
 #include "pos/capture/capturar.h"
 #include "pos/posting/finalizar.h"
 #include "pos/payment/pagamento.h"
+#include "realhub.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
@@ -30,14 +32,14 @@ protected:
         for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
     }
     void SetUp() override
     {
         SaleTest::SetUp();
         for (const char* t : {"tanque", "bomba", "vendadet", "contador", "recpag", "caixapaf", "os", "osdet", "formapag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,Avista) values "
                             "('DINHEIRO','Dinheiro',0,0,'S'),('PRAZO','Cartao',0,30,'S')"));
         exec(QStringLiteral("insert into tanque (Nome,Material,Codigo) values ('T1','GASOLINA','00500')"));

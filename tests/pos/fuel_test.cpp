@@ -4,6 +4,7 @@
 #include "sale_fixture.h"
 #include "fuel/fuel_api.h"
 #include "pos/api/forecourt.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QListWidget>
 
 using namespace pos_testing;
@@ -140,7 +141,7 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     b->resize(1024, 768);
     w<QListWidget>(b, "ListaBicos")->setCurrentItem(w<QListWidget>(b, "ListaBicos")->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
     QApplication::processEvents();
-    keepPicture(b->grab(), QStringLiteral("balcao_petrax_bicos.png"));
+    keepPicture(b, QStringLiteral("balcao_petrax_bicos.png"));
 }
 
 TEST_F(Forecourt, AnAmountWithoutLitresBuysTheLitresThatReachIt)
@@ -200,7 +201,7 @@ TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoiceAndIsKept)
     ASSERT_NE(b, nullptr);
     // A till whose sale has no customer yet.
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
-    h().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
+    h().sql().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
     pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
     ASSERT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty());
     EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";

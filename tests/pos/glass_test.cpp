@@ -4,6 +4,8 @@
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
 #include "pos/glass/vidro.h"
+#include "shell/hub/printers.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QPushButton>
 #include <QTableView>
 
@@ -48,7 +50,7 @@ protected:
     {
         SaleTest::SetUpTestSuite();
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from vidro limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from vidro limit 0"), false));
     }
     void SetUp() override
     {
@@ -208,7 +210,7 @@ TEST_F(GlassCutting, PiecesTypedInTheGridAreMeasuredAndPosted)
     glassPanel(*b).VidroSaida->click();
     w<QPushButton>(b, "BtVidro")->click();
     QApplication::processEvents();
-    keepPicture(b->grab(), QStringLiteral("balcao_corte_vidro.png"));
+    keepPicture(b, QStringLiteral("balcao_corte_vidro.png"));
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(w<QFrame>(b, "PnVidro")->isVisible());
     EXPECT_TRUE(w<QPushButton>(b, "BtVidro")->isEnabled());
@@ -264,8 +266,8 @@ TEST_F(GlassCutting, TheMeasuresPrintOnTheRollPrinter)
     const QString file = dir.filePath(QStringLiteral("cupom.prn"));
     print::overrideSystemPrinters(true, {}, {});
     print::setLocalPrinters({{QStringLiteral("Cupom"), file}});
-    h().CheckInstalledPrinters();
-    h().LoadPrinterNames();
+    h().printers().CheckInstalledPrinters();
+    h().printers().LoadPrinterNames();
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     h().setSetting(QStringLiteral("NomeEmpresa"), QStringLiteral("VIDRAÇARIA"));

@@ -246,7 +246,7 @@ TEST_F(ItemEntry, EachItemIsPrintedOnTheCouponAsItIsEntered)
     b->showNormal();
     b->resize(1024, 768);
     QApplication::processEvents();
-    keepPicture(b->grab(), QStringLiteral("balcao_itens.png"));
+    keepPicture(b, QStringLiteral("balcao_itens.png"));
 
     // A printed row refuses a new quantity, and posting it again prints
     // nothing.

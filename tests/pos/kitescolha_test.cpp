@@ -109,7 +109,7 @@ TEST_F(Choosers, KitChooserListsFiltersChecksTheStockAndEntersTheKit)
         QTest::keyClick(c->DescricaoProduto, Qt::Key_Return);
         QTest::keyClick(c->DbgKit, Qt::Key_Return);
         refusals = texts();
-        keepPicture(c->grab(), QStringLiteral("kit_chooser.png"));
+        keepPicture(c->window, QStringLiteral("kit_chooser.png"));
         EXPECT_TRUE(c->isVisible());
         c->DescricaoProduto->clear();
         QTest::keyClicks(c->DescricaoProduto, QStringLiteral("AL"));
@@ -230,7 +230,7 @@ TEST_F(Choosers, PaymentPanelEditsTheFormTableAndOpensTheCalculator)
     w<QPushButton>(*b, "ComoPagar")->click();
     QApplication::processEvents();
     EXPECT_TRUE(w<QFrame>(*b, "PnForma")->isVisible());
-    keepPicture(b->grab(), QStringLiteral("payment_panel.png"));
+    keepPicture(b, QStringLiteral("payment_panel.png"));
 
     // The panel's calculator button and the counter's open the one calculator.
     for (QPushButton* button : {w<QPushButton>(*b, "Maquina"), w<QPushButton>(*b, "Calcular")}) {

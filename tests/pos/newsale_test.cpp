@@ -3,6 +3,7 @@
 // the opening amount the cashier types at the first opening of the day.
 #include "sale_fixture.h"
 #include "counterwidgets.h"
+#include "shell/hub/auditlog.h"
 #include <QPushButton>
 
 using namespace pos_testing;
@@ -20,7 +21,7 @@ protected:
     }
     static QStringList failedStatements()
     {
-        return rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+        return rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Operacao like 'system open%'"));
     }
 };
@@ -29,7 +30,7 @@ TEST_F(NewSale, EverySaleTakesTheDefaultCustomersStateRateWithoutAFailingStateme
 {
     exec(QStringLiteral("insert into estado (codigo,ICMSVENDA) values ('SE',12)"));
     exec(QStringLiteral("insert into cliente (Fantasia,CGC,INSCRICAOESTADUAL,UF) values "
-                        "('MERCADO BOM','12345678000199','123','SE'),('CONSUMIDOR','','','SE')"));
+                        "('MERCADO BOM','12345678000195','123','SE'),('CONSUMIDOR','','','SE')"));
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 10);
     exec(QStringLiteral("update estoque set CobrarIcms='T', Icms=0"));
     exec(QStringLiteral("update tributo set ICMS=17 where codigo='00'"));

@@ -8,7 +8,8 @@
 #include "pos/counter/confirmaproduto.h"
 #include "pos/receipts/nsimplesa5.h"
 #include "pos/pos_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -43,7 +44,7 @@ protected:
                 *makerShown = d->PnEscolhaCodigoFornecedor->isVisible() && d->LbCodigoFabrica->isVisible();
             act(*d);
         });
-        return hub().ConfirmProduct(QStringLiteral("00123"), QStringLiteral("ARROZ 5KG"), supplierCode,
+        return hub().prices().ConfirmProduct(QStringLiteral("00123"), QStringLiteral("ARROZ 5KG"), supplierCode,
                                     QStringLiteral("1.234,50"), QStringLiteral("LOJA 1"));
     }
 };
@@ -72,7 +73,7 @@ TEST_F(NotesTest, ConfirmationLooksRight)
     EXPECT_LE(d.width(), 1280);
     EXPECT_LE(d.height(), 800);
     EXPECT_EQ(d.PnEscolha->geometry(), d.rect()) << "the panel fills the window";
-    testing_support::keepPicture(d.grab(), QStringLiteral("confirmaproduto.png"));
+    testing_support::keepPicture(&d, QStringLiteral("confirmaproduto.png"));
 }
 
 TNSimplesA5 note(int items, const QString& memo)

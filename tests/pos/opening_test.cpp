@@ -134,7 +134,7 @@ TEST_F(Opening, EachModeShowsItsRowsAndColumns)
         b->showNormal();
         b->resize(1024, 768);
         QApplication::processEvents();
-        keepPicture(b->grab(), QStringLiteral("balcao_%1.png").arg(QString::fromLatin1(c.mode).toLower()));
+        keepPicture(b, QStringLiteral("balcao_%1.png").arg(QString::fromLatin1(c.mode).toLower()));
         closeCounter();
         EXPECT_EQ(Balcao(), nullptr);
         EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));  // a normal close

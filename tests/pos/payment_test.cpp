@@ -117,7 +117,7 @@ TEST_F(Payment, F5ShowsTheNetTotalInCashKeepsASplitAndANewLineResetsIt)
     EXPECT_EQ(p.ValorTotal->text(), QStringLiteral("Total R$ 87,50"));
     EXPECT_DOUBLE_EQ(block("Pagamento1"), 87.5);
     EXPECT_EQ(b->focusWidget(), p.DbDesconto);
-    keepPicture(w<QFrame>(b, "PnForma")->grab(), QStringLiteral("pagamento_painel.png"));
+    keepPicture(w<QFrame>(b, "PnForma"), QStringLiteral("pagamento_painel.png"));
 
     // 50 in cash: the card slot takes the rest; Esc and F5 again keep it.
     w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
@@ -541,7 +541,7 @@ TEST_F(Payment, CashAboveTheTotalShowsTheChangeAndOkPrintsTheSlip)
     EXPECT_TRUE(w<QFrame>(b, "PnTroco")->isVisible());
     EXPECT_EQ(p.TrocoTexto->text(), QStringLiteral("Troco = 12,50"));
     EXPECT_EQ(pos::internal::TextoTroco(*b), QStringLiteral("12,50"));
-    keepPicture(w<QFrame>(b, "PnTroco")->grab(), QStringLiteral("pagamento_troco.png"));
+    keepPicture(w<QFrame>(b, "PnTroco"), QStringLiteral("pagamento_troco.png"));
     // One row: the net due, paid now.
     db::Query q(&h().Tmp);
     q.open(QStringLiteral("select Documento,ValorPrevisto,ValorReal,FormaPagamento from pagartmp"));

@@ -7,6 +7,9 @@
 #include "pos/presale/prevendapendente.h"
 #include "fixtures.h"
 #include "counterwidgets.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QProcess>
 
 using namespace pos_testing;
@@ -21,14 +24,14 @@ protected:
         for (const char* t : {"transito", "ittrans", "os", "osdet"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from recpagtp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from recpagtp limit 0"), false));
     }
     void SetUp() override
     {
         PostingTest::SetUp();
         for (const char* t : {"transito", "ittrans", "os", "osdet"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        h().ExecTmpSql(QStringLiteral("delete from recpagtp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from recpagtp"));
         exec(QStringLiteral("insert into formapag (Descricao,CodigoFormaPagamento,Administracao,Dias,MaxDias,Avista,"
                             "Promocao) values ('DINHEIRO','Dinheiro',0,0,30,'S','S'),('CARTAO','Cartao',0,30,30,'S','S')"));
         for (const char* s : {"FormaPagamentoTroca", "Fiscal01", "Fiscal02", "Fiscal03"})
@@ -60,7 +63,7 @@ protected:
     static QStringList audit()
     {
         return rows(QStringLiteral("select concat(Operacao,'|',substring_index(Detalhe, '\\n', -1)) from ")
-                    + h().auditTableName());
+                    + h().auditLog().auditTableName());
     }
 };
 
@@ -144,7 +147,7 @@ TEST_F(PendingPreSales, TheTimerPrintsTheOldestBudgetAndPaysItWithItsPaymentLine
     exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Unidade,SitTrib) "
                         "values ('DAV0000000101','LOJA','00123','PARAFUSO',10,10,100,'UN','00'),"
                         "('DAV0000000101','LOJA','00124','PORCA',4,5,20,'UN','00')"));
-    h().ExecTmpSql(QStringLiteral("insert into recpagtp (formapagamento,valorprevisto) values ('dinheiro',50),"
+    h().sql().ExecTmpSql(QStringLiteral("insert into recpagtp (formapagamento,valorprevisto) values ('dinheiro',50),"
                                   "('CARTAO',60),('CARTAO',5),('CARTAO',5),('CARTAO',7)"));
     ui::MessageBoxScript::clear();
     ui::runGuarded([b] { pos::internal::TimerCupomTimer(*b); });

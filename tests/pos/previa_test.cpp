@@ -224,7 +224,7 @@ TEST_F(CounterPreview, F5OpensThePreviewAndThePlanIsBuiltByKeys)
         << qPrintable(p.PreviaPagamento->toPlainText());
     EXPECT_TRUE(p.EnviarCaixa->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), p.EnviarCaixa);
-    testing_support::keepPicture(b->window()->grab(), QStringLiteral("previa.png"));
+    testing_support::keepPicture(b->window(), QStringLiteral("previa.png"));
 
     // A field entered again takes the sending back until the next plan.
     w<QLineEdit>(b, "PreviaValor1")->setFocus(Qt::TabFocusReason);

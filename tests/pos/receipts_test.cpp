@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include "pos/receipts/notavenda.h"
 #include "pos/receipts/rawreceipt.h"
+#include "shell/hub/auditlog.h"
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -228,7 +229,7 @@ TEST_F(Receipts, APrinterThatCannotBeOpenedIsShownOnceAndAudited)
     notaVenda(b, "BOBINA 12 cm");
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("[ROLO]")));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%ROLO%VN-00000012/01%'")),
               QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='VN-00000012/01'")), QStringLiteral("1"));
@@ -275,7 +276,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
 {
     TBalcao* b = saleOfJoao();
     ASSERT_NE(b, nullptr);
-    exec(QStringLiteral("update cliente set CPF='.   .  -', CGC='12.345.678/0001-90', InscricaoEstadual='123', "
+    exec(QStringLiteral("update cliente set CPF='.   .  -', CGC='12.345.678/0001-95', InscricaoEstadual='123', "
                         "Apelido='JOAO'"));
     exec(QStringLiteral("update vendadet set VlDesconto=1 where Codigo='00010'"));
     b->settings().caixaviasvenda = 2;
@@ -291,7 +292,7 @@ TEST_F(Receipts, FifteenCmMarksTheFirstCopyOfAReprint)
     EXPECT_EQ(out[first + 5], QStringLiteral(" Reimpressao"));
     EXPECT_EQ(out[second + 5], QStringLiteral(" "));
     EXPECT_FALSE(out.join(u'\n').contains(QStringLiteral("CPF:")));
-    EXPECT_TRUE(out.contains(QStringLiteral("Contato :JOAO (CNPJ:12.345.678/0001-90) (Insc:123)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Contato :JOAO (CNPJ:12.345.678/0001-95) (Insc:123)")));
     EXPECT_TRUE(out.contains(QStringLiteral("   UN|     2,5|       00010|      9,00|        25,00")));
 
     // A budget of the same lines prints the list price.
@@ -686,7 +687,7 @@ TEST_F(Receipts, AFiscalPortThatDoesNotOpenIsAudited)
     h().MemoApoio = QStringList{QStringLiteral("LINHA")};
     EXPECT_FALSE(ui::runGuarded([&] { pos::internal::ImprimeDocumentoNaoFiscal(*b); }));
     EXPECT_EQ(texts(), QStringList{u8("ANA, Erro ao Inicializar Porta da Impressora !!!")});
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Detalhe like '%Epson TM-T81FII%'")),
               QStringLiteral("1"));
     ecf::simulator().setFaults({});

@@ -7,6 +7,7 @@
 #include "shell/dialogs/liberasenha.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/passwords.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
@@ -47,7 +48,7 @@ protected:
         for (const char* t : {"estoque", "kit", "vendedor", "seriecp", "dolar", "unidade", "impfiscal"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
     }
     void SetUp() override
     {
@@ -166,14 +167,14 @@ protected:
         for (const char* t : {"vendadet", "recpag", "caixapaf", "contador"})
             ensure(QString::fromLatin1(t), false);
         db::Query q;
-        ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
     }
     void SetUp() override
     {
         SaleTest::SetUp();
         for (const char* t : {"vendadet", "recpag", "caixapaf", "contador", "formapag"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
-        h().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
     }
     static QString count(const QString& table, const QString& condition = QStringLiteral("1"))
     {
@@ -196,7 +197,7 @@ inline const QString kYancoModel = QStringLiteral("Yanco 8000");
 
 // The settings another run of the test binary starts its till with (the
 // kill tests play a till in a child process on the same folder).
-inline void childTillSettings(shell::TFormDazivid& hub, const QString& sistema)
+inline void childTillSettings(shell::HubContext& hub, const QString& sistema)
 {
     for (const auto& [k, v] : {std::pair{"ApelidoUsuario", "ANA"}, {"MultiEmpresa", "S"}, {"EmpresaPadrao", "LOJA"},
                                {"DesligadoAnormal", "N"}, {"Decimais", "2"}})

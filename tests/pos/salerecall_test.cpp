@@ -2,6 +2,7 @@
 // panel: a sale is made through the counter first, then taken back.
 #include "sale_fixture.h"
 #include "pos/counter/balcao.h"
+#include "shell/hub/auditlog.h"
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,7 +18,7 @@ protected:
         PostingTest::SetUp();
         for (const char* f : {"('DINHEIRO',0,0,'S')", "('PRAZO',0,30,'S')"})
             exec(QStringLiteral("insert into formapag (Descricao,Administracao,Dias,Avista) values ") + QLatin1String(f));
-        exec(QStringLiteral("delete from ") + h().auditTableName());
+        exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
         h().setSetting(QStringLiteral("LastBuy"), QString());
         product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
@@ -83,7 +84,7 @@ protected:
     static QStringList audits(const QString& operation)
     {
         QStringList details;
-        for (const QString& d : rows(QStringLiteral("select Detalhe from ") + h().auditTableName()
+        for (const QString& d : rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
                                      + QStringLiteral(" where Operacao=") + db::quote(operation)))
             details << d.section(u'\n', -1);
         return details;
@@ -191,7 +192,7 @@ TEST_F(SaleRecall, ReprintAsksTheReleaseOnceForAHolderAndTwiceForOthers)
     for (const bool holder : {true, false}) {
         TBalcao* b = soldSale(holder ? QStringList{QStringLiteral("caixaliberareimpressao")} : QStringList{});
         ASSERT_NE(b, nullptr);
-        exec(QStringLiteral("delete from ") + h().auditTableName());
+        exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
         int asked = 0;
         answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
         utility(b, "BtCaixaReimprimirVenda");

@@ -18,6 +18,8 @@
 #include "platform/db/crashpoint.h"
 #include "spawnself.h"
 #include "testserver.h"
+#include "realhub.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QJsonObject>
@@ -145,16 +147,16 @@ TEST(SoakTill, Run)
     dm.CriaTodosArquivosTmp();
     {
         db::Query q;
-        ASSERT_TRUE(hub.OpenQueryRetrying(q, hub.ZivaraLocal, QStringLiteral("select * from itbalcao limit 0"), false));
-        ASSERT_TRUE(hub.OpenQueryRetrying(q, hub.Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
-        ASSERT_TRUE(hub.OpenQueryRetrying(q, hub.Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
+        ASSERT_TRUE(hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal, QStringLiteral("select * from itbalcao limit 0"), false));
+        ASSERT_TRUE(hub.sql().OpenQueryRetrying(q, hub.Tmp, QStringLiteral("select * from serialtmp limit 0"), false));
+        ASSERT_TRUE(hub.sql().OpenQueryRetrying(q, hub.Tmp, QStringLiteral("select * from pagartmp limit 0"), false));
     }
     MYSQL* raw = testing_support::rawConnection(network);
     ASSERT_NE(raw, nullptr);
     if (!QFile::exists(folder + QStringLiteral("/soak-ready"))) {
         for (const char* t : kWorkstationTables) {
             db::Query q;
-            ASSERT_TRUE(hub.OpenQueryRetrying(q, hub.ZivaraLocal,
+            ASSERT_TRUE(hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
                                               QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
                                               false));
             rawExec(raw, QStringLiteral("delete from %1.%2").arg(workstation, QLatin1String(t)));

@@ -7,6 +7,8 @@
 #include "fiscal/api/panel.h"
 #include "pos/reports/tillreports.h"
 #include "reportfit.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/printers.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,7 +39,7 @@ protected:
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         h().setSetting(QStringLiteral("DefaultImpressao"), QString());
         // The machine's default printer taken now, not while a preview is shown.
-        h().StorePrinterPaperSize();
+        h().printers().StorePrinterPaperSize();
         h().setSetting(QStringLiteral("GlobalMoeda"), QStringLiteral("R$"));
         exec(QStringLiteral("insert into senhagr (apelido,tipousuario) values ('ANA','CAIXA')"));
         previewed.clear();
@@ -109,7 +111,7 @@ protected:
     // The details of the audit rows of an operation.
     static QStringList audits(const QString& operation)
     {
-        return rows(QStringLiteral("select Detalhe from ") + h().auditTableName() + QStringLiteral(" where Operacao=")
+        return rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where Operacao=")
                     + db::quote(operation));
     }
     QString previewed;
@@ -123,7 +125,7 @@ TEST_F(TillReports, WithoutTheRightTheReleaseIsAskedTwiceAndADateIsChecked)
     releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("RelatorioCaixaTela"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    exec(QStringLiteral("delete from ") + h().auditTableName());
+    exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
     int asked = 0;
     answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"), &asked);
     openPanel(b);

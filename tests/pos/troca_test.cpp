@@ -4,6 +4,7 @@
 #include "counter_fixture.h"
 #include "shell/menu/screens.h"
 #include "counterwidgets.h"
+#include "shell/hub/rights.h"
 #include <QComboBox>
 
 using namespace pos_testing;

@@ -8,7 +8,8 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/impgenerico02.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -201,7 +202,7 @@ TEST_F(Bands, PageRangesAndThePrintAfterThePreview)
     const QString second = dir + QStringLiteral("/segunda.pdf");
     // The hub takes the machine's default printer once, when the printers
     // are first read: done now, not while the preview is shown.
-    hub().StorePrinterPaperSize();
+    hub().printers().StorePrinterPaperSize();
     const QList<print::LocalPrinter> saved = print::localPrinters();
     const QString current = print::currentPrinter();
     print::setLocalPrinters({{QStringLiteral("PRIMEIRA"), first}, {QStringLiteral("SEGUNDA"), second}});

@@ -3,6 +3,7 @@
 // go through the real layouts.
 #include "boxanswers.h"
 #include "hubtest.h"
+#include "paperfixture.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
 #include "platform/report/prepared.h"
@@ -10,9 +11,10 @@
 #include "printing/api/preview.h"
 #include "platform/report/formpage.h"
 #include "printing/designer/forms.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +65,7 @@ protected:
     static void open(const QString& sql, db::Connection* c)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, *c, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, *c, sql, false)) << qPrintable(sql);
     }
     static void local(const QString& sql)
     {
@@ -298,8 +300,11 @@ TEST_F(Designer, OptionsAndTheFontAreStoredAtOnce)
     EXPECT_FALSE(d->modified());  // stored already: the close asks nothing for them
 }
 
+// The test print's preview and its "Imprima": the paper carries the sample
+// texts at the places stored, page one as the preview draws it.
 TEST_F(Designer, TheGoodsTestPrintGoesThroughTheInvoiceLayoutAtThePlacesStored)
 {
+    FilePrinter printer;
     auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
     ASSERT_TRUE(d);
     click(d->Preview);
@@ -315,6 +320,15 @@ TEST_F(Designer, TheGoodsTestPrintGoesThroughTheInvoiceLayoutAtThePlacesStored)
     EXPECT_NEAR(customer[0].x(), value(u"select CliLeft from confignf"_s).toInt(), 1);
     EXPECT_NEAR(customer[0].y(), value(u"select CliTop from confignf"_s).toInt(), 1);
     EXPECT_EQ(printed(*d->lastTest, u"Descrição do Produto"_s).size(), 2u);
+
+    auto* preview = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
+    ASSERT_TRUE(preview);
+    printFromPanel(preview->ImprimirPreImpressao, preview->EscolherImpressora);
+    expectWordsAt(pdfWords(printer.path()), {{u"CLIENTE"_s, value(u"select CliLeft from confignf"_s).toInt() / report::kFormPixelsPerMm,
+                                              value(u"select CliTop from confignf"_s).toInt() / report::kFormPixelsPerMm}});
+    EXPECT_LT(paperAgainstPreview(preview->rlViewer, d->lastTest->pageSize.size(QPageSize::Millimeter), printer.path(),
+                                  u"teste-nota-fiscal"_s),
+              0.002);
 }
 
 TEST_F(Designer, ServiceBillSlotsPaperAndPreview)

@@ -3,12 +3,15 @@
 // read text by text from their prepared pages and from their PDF.
 #include "hubtest.h"
 #include "fixtures.h"
+#include "paperfixture.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
 #include "platform/report/prepared.h"
 #include "printing/api/fatura.h"
+#include "printing/api/preview.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -40,7 +43,7 @@ protected:
     static void open(const QString& sql, db::Connection& c)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, c, sql, false)) << qPrintable(sql);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {
@@ -53,11 +56,11 @@ protected:
     {
         local(u"insert into impdup (Cliente,CPFCGC,Endereco,Municipio,UF,Emissao,ValorFatura,ValorDuplicata,Fatura,"
               "Duplicata,VencimentoFatura,Extenso) values "
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',100,100,'VN-7','VN-7-F01',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',100,100,'VN-7','VN-7-F01',"
               "'2027-01-15','CEM REAIS'),"
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',1250.5,1250.5,'VN-7',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',1250.5,1250.5,'VN-7',"
               "'VN-7-F02','2027-02-15','MIL DUZENTOS E CINQUENTA REAIS E CINQUENTA CENTAVOS'),"
-              "('JOSE D''ÁVILA ME','12.345.678/0001-99','RUA A','SANTOS','SP','2026-12-15',150,150,'VN-7','VN-7',"
+              "('JOSE D''ÁVILA ME','12.345.678/0001-95','RUA A','SANTOS','SP','2026-12-15',150,150,'VN-7','VN-7',"
               "'2027-03-15','CENTO E CINQUENTA REAIS')"_s);
     }
     static std::unique_ptr<printing::TQrNotaFatura> bill()
@@ -84,15 +87,14 @@ protected:
                 return true;
         return false;
     }
-    // The text of a PDF export, or empty when pdftotext is missing.
+    // The text of a PDF export.
     static QString pdfText(print::PageReport& form, const QString& name)
     {
         const QString pdf = screenshotPath(name + u".pdf"_s);
         EXPECT_TRUE(print::exportPdf(form, pdf));
         QProcess p;
         p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
-        if (!p.waitForFinished())
-            return {};
+        EXPECT_TRUE(p.waitForFinished(-1) && p.exitCode() == 0) << "pdftotext could not read " << qPrintable(pdf);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
     static void picture(const report::Prepared& p, int page, const QString& name)
@@ -169,9 +171,33 @@ TEST_F(Fatura, BillBlocksFollowTheWorkstationLayout)
     EXPECT_EQ(bill()->pageSize.size(QPageSize::Millimeter), QSizeF(213, 153));
 
     const QString text = pdfText(*form, u"fatura-duplicata"_s);
-    if (!text.isEmpty())
-        for (const char* t : {"VN-7-F02", "1.250,50", "15/03/2027", "SANTOS", "12.345.678/0001-99"})
-            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    for (const char* t : {"VN-7-F02", "1.250,50", "15/03/2027", "SANTOS", "12.345.678/0001-95"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+}
+
+// The bill from its viewer: "Imprima" puts each field on the paper where
+// the layout row puts it, page one as the viewer draws it.
+TEST_F(Fatura, BillPrintsWhatItsViewerShows)
+{
+    FilePrinter printer;
+    threeInstalments();
+    std::shared_ptr<printing::TQrNotaFatura> form = bill();
+    printing::PreVisualizaNovo(nullptr, form, u"V"_s, {}, {}, nullptr, &hub());
+    auto* w = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
+    ASSERT_TRUE(w);
+    printFromPanel(w->ImprimirPreImpressao, w->EscolherImpressora);
+    // The places the layout row gives, as the viewer's paper laid them out.
+    const report::Prepared p = report::prepare(*form);
+    const std::vector<PlacedWord> places = placesOf(p);
+    ASSERT_GE(places.size(), 6u);
+    const std::vector<PdfWord> words = pdfWords(printer.path());
+    expectWordsAt(words, places);
+    // The number of the first bill 707 layout pixels from the sheet's edge.
+    const PdfWord* number = pdfWord(words, u"VN-7"_s);
+    ASSERT_TRUE(number);
+    EXPECT_NEAR(number->box.left(), 707 / report::kFormPixelsPerMm, 1.0);
+    EXPECT_LT(paperAgainstPreview(w->rlViewer, p.paper, printer.path(), u"fatura"_s), 0.002);
+    delete w;
 }
 
 // The complete bill takes the ledger row and the customer of its trade
@@ -181,7 +207,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
 {
     hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
     exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,estado,inscricaoestadual) values "
-         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-44','','RUA A','SANTOS','SP','ISENTO')"_s);
+         "('D''ÁVILA','JOSE D''ÁVILA ME','111.222.333-96','','RUA A','SANTOS','SP','ISENTO')"_s);
     exec(u"insert into recpag (documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
          "('VN-7-F01','D''ÁVILA','LOJA','2',1250.5,'2026-12-15','2027-01-15'),"
          "('VN-8','SEM CADASTRO','LOJA','2',10,'2026-12-15','2027-01-15')"_s);
@@ -190,7 +216,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
     printing::TFaturaCompleta form;
     form.fill(hub(), row);
     EXPECT_EQ(form.QrNomeFantasia, u"D'ÁVILA"_s);
-    EXPECT_EQ(form.QrCpfCnpj, u"111.222.333-44"_s);  // no CNPJ: the CPF
+    EXPECT_EQ(form.QrCpfCnpj, u"111.222.333-96"_s);  // no CNPJ: the CPF
     EXPECT_EQ(form.QrPracaPagamento, u"SANTOS"_s);
     EXPECT_EQ(form.QrPagarei, u"acima que pagarei(emos) à LOJA MODELO"_s);
     form.Monta();
@@ -206,9 +232,7 @@ TEST_F(Fatura, CompleteBillOfALedgerRow)
     ASSERT_TRUE(signs);
     EXPECT_GT(signs->box.top(), 2500);
     picture(p, 0, u"fatura-completa-a4"_s);
-    const QString text = pdfText(form, u"fatura-completa-a4"_s);
-    if (!text.isEmpty())
-        EXPECT_TRUE(text.contains(u"DUPLICATA DE VENDA MERCANTIL"_s));
+    EXPECT_TRUE(pdfText(form, u"fatura-completa-a4"_s).contains(u"DUPLICATA DE VENDA MERCANTIL"_s));
 
     row.next();
     printing::TFaturaCompleta stranger;

@@ -7,7 +7,6 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/quietabort.h"
 #include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -18,6 +17,7 @@
 #include <QPainter>
 #include "platform/report/prepared.h"
 #include "printing/api/impgenerico02.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 #include <map>
 

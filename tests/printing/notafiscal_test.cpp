@@ -2,6 +2,7 @@
 // pre-printed form read back from their pages, and the complement screen
 // driven by keys through numbering and posting.
 #include "hubtest.h"
+#include "paperfixture.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -9,7 +10,9 @@
 #include "printing/notafiscalvenda.h"
 #include "shell/cfg.h"
 #include "shell/dialogs/liberasenha.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/auditlog.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -123,15 +126,15 @@ protected:
         HubTest::SetUpTestSuite();
         for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
         for (const char* t : {"confignf", "dadosnf", "impnf"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
         for (const char* t : {"detalhe", "servico"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
     }
     void SetUp() override
@@ -144,7 +147,32 @@ protected:
         hub().sql().ExecLocalSql(u"delete from impnf"_qs);
         ui::MessageBoxScript::clear();
         hub().ListaDireitos << u"alterarsequencianotafiscal"_qs;
+        printer_ = std::make_unique<FilePrinter>();
     }
+    void TearDown() override
+    {
+        for (QDialog* d : printing::openPreviews())
+            delete d;
+        printer_.reset();
+    }
+    // The invoice's state where a print writes: the counter, the keys of
+    // the prints, the sales' numbers, the ledger rows' numbers.
+    static QString state()
+    {
+        return netValue(u"select NumNotaFiscal from contador"_qs) + u'|' + netValue(u"select count(*) from nfimp"_qs) + u'|'
+               + netValue(u"select group_concat(ifnull(nf,'-') order by recno) from venda"_qs) + u'|'
+               + netValue(u"select group_concat(ifnull(nf,'-') order by recno) from recpag"_qs);
+    }
+    static TNotaFiscalVenda* openScreen(const QString& number, const QString& company, const QString& document,
+                                        const QString& origin = u"ESTOQUE"_qs)
+    {
+        auto* screen = new TNotaFiscalVenda(hub());
+        screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({number, company, origin, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
+                                                            u"0"_qs, QString(), document}),
+                                  false);
+        return screen;
+    }
+    std::unique_ptr<FilePrinter> printer_;
     static void net(const QString& sql) { ASSERT_TRUE(hub().sql().ExecNetworkSql(sql)) << qPrintable(sql); }
     static QString netValue(const QString& sql)
     {
@@ -283,9 +311,13 @@ TEST_F(GoodsInvoice, GoodsAndServicesFormFillsItsPagesInOrder)
 }
 
 // The screen by keys: a sale of counter 120 numbered 000130 asks the change
-// of sequence; "NAO" writes nothing at all, "SIM" numbers, audits and posts.
+// of sequence; "NAO" writes nothing at all; "SIM" opens the preview, which
+// spends nothing until its "Imprima" puts the pages on paper: then the
+// number, the audit and the posting, once; the paper carries the number
+// where the layout row puts it, page one as the preview draws it.
 TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
 {
+    hub().sql().ExecLocalSql(u"update confignf set NumLeft=378, NumTop=38"_qs);
     net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,cliente,emissao) values "
         "('VN-5/06','LOJA1','1',100,10,5,'ANA','2026-12-10')"_qs);
     net(u"insert into recpag (documento,empresa,cliente,valorprevisto) values ('VN-5/06-F01','LOJA1','ANA',50),('VN-5/06-F02','LOJA1','ANA',50)"_qs);
@@ -321,13 +353,32 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_EQ(netValue(u"select ifnull(NF,'') from venda"_qs), QString());
 
     ui::MessageBoxScript::queue(u"SIM"_qs);
+    const QString untouched = state();
     EXPECT_TRUE(screen->PreviewFiscalClick(true));
+    EXPECT_EQ(state(), untouched);
+    // The bills print the number their ledger rows take with it.
+    db::Query impnf(&hub().ZivaraLocal);
+    ASSERT_TRUE(impnf.open(u"select concat_ws('|',NumeroNota,Fatura1,Fatura2) from impnf"_qs));
+    EXPECT_EQ(impnf.field(0).asString(), u"000130|000130-F01|000130-F02"_qs);
+    ASSERT_TRUE(screen->lastPrinted());
+    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"000130(1/1)"_qs), 1);
+    ASSERT_EQ(printing::openPreviews().size(), 1);
+    auto* preview = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
+    ASSERT_TRUE(preview);
+    ui::MessageBoxScript::clear();
+    for (int print = 0; print < 2; ++print)
+        printFromPanel(preview->ImprimirPreImpressao, preview->EscolherImpressora);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"130"_qs);
     EXPECT_EQ(netValue(u"select numero from nfimp"_qs), u"LOJA1VN-5/06"_qs);
     EXPECT_EQ(netValue(u"select NF from venda"_qs), u"000130"_qs);
     EXPECT_EQ(netValue(u"select group_concat(nf order by documento) from recpag"_qs), u"000130,000130"_qs);
-    ASSERT_TRUE(screen->lastPrinted());
-    EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"000130(1/1)"_qs), 1);
+    EXPECT_EQ(netValue(u"select count(*) from "_qs + hub().auditLog().auditTableName()
+                       + u" where operacao='Númeração de Nota Fiscal' and detalhe like '%[120] para [000130]%'"_qs),
+              u"1"_qs);
+    // 378 and 38 layout pixels from the header's corner: 100 and 10 mm.
+    expectWordsAt(pdfWords(printer_->path()), {{u"000130(1/1)"_qs, 100.0, 38 / report::kFormPixelsPerMm}});
+    EXPECT_LT(paperAgainstPreview(preview->rlViewer, screen->lastPrinted()->paper, printer_->path(), u"notafiscal"_qs), 0.002);
     if (qEnvironmentVariableIsSet("ZIVARA_RENDER_DIR")) {
         screen->PnFiscal->show();
         screen->grab().save(qEnvironmentVariable("ZIVARA_RENDER_DIR") + u"/notafiscal-screen.png"_qs);
@@ -373,22 +424,11 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
     net(u"insert into cliente (fantasia,nome,cep) values ('BEA','BEATRIZ','')"_qs);
     net(u"insert into recpag (recno,documento,empresa,cliente,valorprevisto) values (77,'AVULSO','LOJA1','BEA',10)"_qs);
     items(1, 10);
-    auto open = [&](const QString& number, const QString& company, const QString& document, const QString& origin = u"ESTOQUE"_qs) {
-        auto* screen = new TNotaFiscalVenda(hub());
-        screen->MostrarNotaFiscal(InvoiceOpening::fromArgs({number, company, origin, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs,
-                                                            u"0"_qs, QString(), document}),
-                                  false);
-        return screen;
-    };
-    auto state = [&] {
-        return netValue(u"select NumNotaFiscal from contador"_qs) + u'|' + netValue(u"select count(*) from nfimp"_qs) + u'|'
-               + netValue(u"select group_concat(ifnull(nf,'-') order by recno) from venda"_qs) + u'|'
-               + netValue(u"select ifnull(nf,'-') from recpag"_qs);
-    };
+    const auto open = &GoodsInvoice::openScreen;
     const QString untouched = u"120|0|-,000123,-,-|-"_qs;
 
     // A number another sale of the company holds: asked, "NAO" stops.
-    TNotaFiscalVenda* s = open(u"123"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    TNotaFiscalVenda* s = open(u"123"_qs, u"LOJA1"_qs, u"VN-7/06"_qs, u"ESTOQUE"_qs);
     EXPECT_FALSE(s->PreviewFiscalClick(true));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(u"Número da Nota Fiscal já Existe no Documento [VN-8/06]"_qs));
@@ -398,7 +438,7 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
     // The register check: a customer without CEP.
     ui::MessageBoxScript::clear();
     hub().ListaConfigRede << u"movnotafiscalclienteobrigatorio"_qs << u"clientecepobriga"_qs;
-    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs);
+    s = open(u"124"_qs, u"LOJA1"_qs, u"VN-7/06"_qs, u"ESTOQUE"_qs);
     EXPECT_FALSE(s->PreviewFiscalClick(true));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(
@@ -419,8 +459,8 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
 
     // A purchase takes the same number unasked; LOJA10 is not LOJA1.
     ui::MessageBoxScript::clear();
-    s = open(u"123"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
-    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    s = open(u"123"_qs, u"LOJA1"_qs, u"VN-9/06"_qs, u"ESTOQUE"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(false));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
     // Its impnf names the supplier's legal name.
@@ -433,7 +473,7 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
 
     // Printing it again asks the release; refused, nothing more is written.
     RefuseReleases releases;
-    QPointer<TNotaFiscalVenda> again = open(u"125"_qs, u"LOJA1"_qs, u"VN-9/06"_qs);
+    QPointer<TNotaFiscalVenda> again = open(u"125"_qs, u"LOJA1"_qs, u"VN-9/06"_qs, u"ESTOQUE"_qs);
     EXPECT_FALSE(again->PreviewFiscalClick(false));
     EXPECT_EQ(releases.asked, 1);
     EXPECT_EQ(state(), u"123|1|-,000123,000123,-|-"_qs);
@@ -441,11 +481,56 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
 
     // The ledger origin writes only the ledger row's number and the counter.
     s = open(u"124"_qs, QString(), u"77"_qs, u"Ravodad"_qs);
-    EXPECT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_TRUE(s->PreviewFiscalClick(false));
     EXPECT_EQ(state(), u"124|2|-,000123,000123,-|000124"_qs);
     for (QDialog* d : printing::openPreviews())
         d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A print that does not reach the printer (a file printer whose folder
+// cannot be written) says why and spends nothing: not the counter, the
+// sale's number, its ledger rows nor the key of the print; the next print,
+// on a printer that works, asks no release and spends the number then. A
+// ledger row's invoice the same.
+TEST_F(GoodsInvoice, APrintThatFailsSpendsNothing)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente) values (1,'VN-2/06','LOJA1','1',10,'BEA')"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('BEA','BEATRIZ')"_qs);
+    net(u"insert into recpag (recno,documento,empresa,cliente,valorprevisto) values "
+        "(1,'VN-2/06-F01','LOJA1','BEA',10),(77,'AVULSO','LOJA1','BEA',10)"_qs);
+    items(1, 10);
+    const QString untouched = state();
+    ASSERT_EQ(untouched, u"120|0|-|-,-"_qs);
+    RefuseReleases releases;
+    const struct {
+        const char *number, *document, *origin, *spent;
+    } cases[] = {{"121", "VN-2/06", "ESTOQUE", "121|1|000121|000121,-"}, {"122", "77", "Ravodad", "122|2|000121|000121,000122"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        printer_->breakFolder();
+        ui::MessageBoxScript::clear();
+        const QString before = state();
+        TNotaFiscalVenda* s = openScreen(QString::fromLatin1(c.number), u"LOJA1"_qs, QString::fromLatin1(c.document),
+                                         QString::fromLatin1(c.origin));
+        EXPECT_TRUE(s->PreviewFiscalClick(false));
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.startsWith(u"Não foi possível gravar o arquivo "_qs))
+            << qPrintable(ui::MessageBoxScript::shown()[0].text);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(u"da impressora \"ARQUIVO\": nada foi impresso."_qs));
+        EXPECT_EQ(state(), before);
+        s->close();
+
+        printer_->repairFolder();
+        ui::MessageBoxScript::clear();
+        s = openScreen(QString::fromLatin1(c.number), u"LOJA1"_qs, QString::fromLatin1(c.document), QString::fromLatin1(c.origin));
+        EXPECT_TRUE(s->PreviewFiscalClick(false));
+        EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+        EXPECT_EQ(releases.asked, 0);
+        EXPECT_EQ(state(), QString::fromLatin1(c.spent));
+        EXPECT_GT(pdfPageCount(printer_->path()), 0);
+        s->close();
+    }
 }
 
 // The screen's own rules: the workshop keeps the document's total, the

@@ -4,15 +4,18 @@
 #include "boxanswers.h"
 #include "fixtures.h"
 #include "hubtest.h"
+#include "paperfixture.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "printing/api/notaservico.h"
 #include "printing/api/preview.h"
 #include "platform/print/pages.h"
 #include "platform/report/prepared.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -49,11 +52,13 @@ protected:
         exec(u"insert into configgr (perinss,perpis,percofins,percsll,perirrf) values (11,1.5,3,1,1.5)"_s);
         exec(u"update configns set QtdeFaturas='4', PapelAlt=1122, CabecalhoTam=455, RodapeTam=448"_s, &hub().ZivaraLocal);
         exec(u"insert into cliente (fantasia,nome,cpf,cgc,endereco,cidade,uf) values "
-             "('D''ÁVILA','JOSE D''ÁVILA ME','000','12.345.678/0001-99','RUA A','SANTOS','SP')"_s);
+             "('D''ÁVILA','JOSE D''ÁVILA ME','000','12.345.678/0001-95','RUA A','SANTOS','SP')"_s);
         hub().ListaConfigRede.removeAll(u"notafiscalunificada"_s);
+        printer_ = std::make_unique<FilePrinter>();
     }
     void TearDown() override
     {
+        printer_.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<printing::TPreImprimeNovo*>(w)) {
                 w->close();
@@ -64,7 +69,7 @@ protected:
     static void open(const QString& sql, db::Connection* c = nullptr)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, c ? *c : hub().ZivaraRede, sql, false)) << qPrintable(sql);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, c ? *c : hub().ZivaraRede, sql, false)) << qPrintable(sql);
     }
     static void exec(const QString& sql, db::Connection* c = nullptr)
     {
@@ -94,6 +99,16 @@ protected:
                    u"select * from venda where Numero='00000000000042'"_s, u"select * from vendadet where Numero='00000000000042'"_s);
         return d;
     }
+    // The viewer opened last, printed on the file printer from its panel.
+    static printing::TPreImprimeNovo* printPreview()
+    {
+        const QList<QDialog*> open = printing::openPreviews();
+        auto* w = qobject_cast<printing::TPreImprimeNovo*>(open.value(open.size() - 1));
+        if (w)
+            printFromPanel(w->ImprimirPreImpressao, w->EscolherImpressora);
+        return w;
+    }
+    std::unique_ptr<FilePrinter> printer_;
     static std::map<QString, QString> texts(const printing::TQrNotaServico& form, int page)
     {
         std::map<QString, QString> out;
@@ -125,10 +140,12 @@ TEST_F(NotaServico, FillsTheTaxesOnceWhenShown)
         EXPECT_EQ(v->text(), u"0,00"_s) << qPrintable(v->objectName());
 }
 
-// A first print numbers the document and moves the service counter in one
-// write; the work row carries the stored number padded to eight digits,
-// the captions the typed one, the ISS on the total when no base is given,
-// and the receivables F01 and F02 in their slots (F05 never prints).
+// The preview's first print numbers the document and moves the service
+// counter in one write, the preview alone spending nothing; the work row
+// carries the number padded to eight digits, the captions the typed one,
+// the ISS on the total when no base is given, and the receivables F01 and
+// F02 in their slots (F05 never prints). The paper carries each field
+// where the layout row puts it, page one as the preview draws it.
 TEST_F(NotaServico, NumbersTheDocumentAndPreparesTheWorkRow)
 {
     document(QString(), 200);
@@ -140,13 +157,17 @@ TEST_F(NotaServico, NumbersTheDocumentAndPreparesTheWorkRow)
     d->BaseIss->setText(u"0"_s);
     d->EdIss->setText(u"5"_s);
     d->PreviewFiscal->click();
+    EXPECT_EQ(value(u"select coalesce(nf,'') from venda"_s), QString());
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"5"_s);
+    printing::TPreImprimeNovo* preview = printPreview();
+    ASSERT_TRUE(preview);
 
     EXPECT_EQ(value(u"select nf from venda"_s), u"000123"_s);
     EXPECT_NE(value(u"select emissao from venda"_s), u"<none>"_s);
     EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"123"_s);
     EXPECT_EQ(value(u"select NumNotaFiscal from contador"_s), u"123"_s);  // the goods counter as it was
     EXPECT_EQ(value(u"select concat_ws('|',NumeroNota,Cliente,CPFCGC,truncate(Iss,2)) from impnfs"_s, &hub().ZivaraLocal),
-              u"00000123|JOSE D'ÁVILA ME|12.345.678/0001-99|10.00"_s);
+              u"00000123|JOSE D'ÁVILA ME|12.345.678/0001-95|10.00"_s);
     EXPECT_EQ(value(u"select count(*) from impnfs"_s, &hub().ZivaraLocal), u"1"_s);
 
     auto form = d->lastForm();
@@ -161,7 +182,45 @@ TEST_F(NotaServico, NumbersTheDocumentAndPreparesTheWorkRow)
     // the item: 3 at 10,004 prints 10,00 and 30,00
     EXPECT_EQ(page.at(u"QrPrecoVenda"_s), u"10,00"_s);
     EXPECT_EQ(page.at(u"QrPrecoTotal"_s), u"30,00"_s);
+    std::vector<PlacedWord> places;
+    for (const printing::PlacedText& t : form->pageTexts(0))
+        if (!t.text.contains(u' ') && t.text.size() >= 3 && (t.align & Qt::AlignLeft))
+            places.push_back({t.text, t.box.left(), t.box.top()});
+    ASSERT_GE(places.size(), 5u);
+    expectWordsAt(pdfWords(printer_->path()), places);
+    EXPECT_LT(paperAgainstPreview(preview->rlViewer, QSizeF(210, 297), printer_->path(), u"nota-servico"_s), 0.002);
     EXPECT_FALSE(d->isVisible());
+}
+
+// Opened by the document screen through the screen table, the dialog stays
+// under its preview, its panel hidden, until the preview closes: the
+// preview prints (and numbers) after the user pressed "Previe&w".
+TEST_F(NotaServico, ThePreviewOutlivesTheButtonPressed)
+{
+    document(QString(), 100);
+    printing::registerServiceInvoiceScreens();
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<printing::TNotaFiscalServico*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        QTest::mouseClick(d->PreviewFiscal, Qt::LeftButton);
+        QTimer::singleShot(0, [&, d] {
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_FALSE(d->PnServico->isVisible());
+            printing::TPreImprimeNovo* preview = printPreview();
+            ASSERT_TRUE(preview);
+            EXPECT_TRUE(preview->isVisible());
+            printed = value(u"select nf from venda"_s) == u"000123"_s;
+            preview->close();
+        });
+    });
+    shell::Screens::open(shell::ScreenRequest{hub(), printing::screens::NotaServicoShow,
+                                              {u"Nota Fiscal de Serviços"_s, u"OS"_s, u"000123"_s, u"15/12/2026"_s, QString(),
+                                               u"select * from venda"_s, u"select * from vendadet"_s}});
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"123"_s);
+    EXPECT_TRUE(printing::openPreviews().isEmpty());
+    EXPECT_TRUE(pdfPageText(pdfWords(printer_->path())).contains(u"MONTAGEM"_s));
 }
 
 // A number stored already is kept (its digits read, letters and all), the
@@ -190,6 +249,7 @@ TEST_F(NotaServico, KeepsAStoredNumberAndMovesTheRightCounter)
             hub().ListaConfigRede << u"notafiscalunificada"_s;
         auto d = dialog(u"Nota Fiscal de Serviços"_s, QString::fromLatin1(c.typed));
         d->ImprimirFiscal->click();
+        printPreview();
         EXPECT_EQ(value(u"select nf from venda"_s), QString::fromLatin1(c.stored)) << c.stored;
         EXPECT_EQ(value(u"select NumeroNota from impnfs"_s, &hub().ZivaraLocal), QString::fromLatin1(c.numeroNota)) << c.stored;
         EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), QString::number(c.service)) << c.stored;
@@ -343,7 +403,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
     for (const char* t : {"configns", "confignsf", "configdp"}) {
         open(u"select * from "_s + QLatin1String(t) + u" limit 0"_s, &hub().ZivaraLocal);
         exec(u"delete from "_s + QLatin1String(t), &hub().ZivaraLocal);
-        hub().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
+        hub().schema().RebuildTable(u"loc\\"_s + QLatin1String(t), false);
         EXPECT_EQ(value(u"select count(*) from "_s + QLatin1String(t), &hub().ZivaraLocal), u"1"_s) << t;
     }
     EXPECT_EQ(value(u"select concat_ws('|',QtdeFaturas,cast(PapelAlt as signed),NumLeft,NumTop,NumWidth,PD3Left) from configns"_s, &hub().ZivaraLocal),
@@ -355,7 +415,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
               u"153|213|707|560"_s);
 
     exec(u"update configns set NumLeft=1, QtdeFaturas='2'"_s, &hub().ZivaraLocal);
-    hub().RebuildTable(u"loc\\configns"_s, false);
+    hub().schema().RebuildTable(u"loc\\configns"_s, false);
     EXPECT_EQ(value(u"select concat_ws('|',count(*),min(NumLeft),min(QtdeFaturas)) from configns"_s, &hub().ZivaraLocal), u"1|1|2"_s);
     exec(u"update configns set NumLeft=707, QtdeFaturas='4'"_s, &hub().ZivaraLocal);
 }
@@ -368,7 +428,7 @@ TEST_F(NotaServico, LayoutRowsStartWithOneDefaultRow)
 TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
 {
     exec(u"update cliente set fantasia='D''ÁVILA', enderecocob='AV COBRANCA 9', cidadecob='GUARUJA', ufcob='RJ', "
-         "cgc='12345678/0001-99'"_s);
+         "cgc='12345678/0001-95'"_s);
     document(QString(), 200);
     exec(u"insert into recpag (cliente,empresa,documento,datavencimento,valorprevisto) values "
          "('D''ÁVILA','LOJA','00000000000042-F02','2027-02-10',80),"
@@ -379,14 +439,20 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     d->EdIss->setText(u"5"_s);
     d->BaseIss->setText(u"0"_s);
     bool previewed = false;
+    QString numberedBefore;
     whenShown([&] {
-        previewed = print::previewWindow()->isVisible();
-        QTest::mouseClick(print::previewWindow()->BtFechar, Qt::LeftButton);
+        print::PreviewWindow* w = print::previewWindow();
+        previewed = w->isVisible();
+        // The preview spends nothing; its print spends the number.
+        numberedBefore = value(u"select coalesce(nf,'-') from venda"_s);
+        printFromPanel(w->BtImprimir, w->EscolherImpressora);
+        QTest::mouseClick(w->BtFechar, Qt::LeftButton);
     });
     d->PreviewFiscal->setFocus();
     QTest::keyClick(d->PreviewFiscal, Qt::Key_Space);
     hub().setSetting(u"Decimais"_s, u"2"_s);
     EXPECT_TRUE(previewed);
+    EXPECT_EQ(numberedBefore, u"-"_s);
     EXPECT_EQ(value(u"select nf from venda"_s), u"000077"_s);
     EXPECT_EQ(value(u"select NumNotaFiscalServico from contador"_s), u"77"_s);
     auto form = d->lastBillForm();
@@ -396,7 +462,7 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     std::map<QString, QStringList> seen;  // by text: the places it printed
     for (const report::PreparedItem& i : p.items)
         seen[i.text] << QString::number(i.box.left());
-    for (const char* t : {"D'ÁVILA", "JOSE D'ÁVILA ME", "AV COBRANCA 9", "GUARUJA", "RJ", "12.345.678/0001-99",
+    for (const char* t : {"D'ÁVILA", "JOSE D'ÁVILA ME", "AV COBRANCA 9", "GUARUJA", "RJ", "12.345.678/0001-95",
                           "00000000000042-F01", "120,00", "10/01/2027", "77", "000077", "MONTAGEM",
                           // three decimals: price, line and services total; two: ISS, rate, total
                           "10,004", "30,012", "200,000", "10,00", "5,00", "200,00", "Juros por dia de atraso:  2,000",
@@ -413,15 +479,10 @@ TEST_F(NotaServico, InvoiceBillPrintsTheBillOfTheFirstInstalment)
     p.paintPage(0, painter);
     painter.end();
     keepPicture(picture, u"nota-servico-fatura.png"_s);
-    const QString pdf = screenshotPath(u"nota-servico-fatura.pdf"_s);
-    ASSERT_TRUE(print::exportPdf(*form, pdf));
-    QProcess text;
-    text.start(u"pdftotext"_s, {pdf, u"-"_s});
-    if (text.waitForFinished()) {
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* t : {"JOSE D'ÁVILA ME", "AV COBRANCA 9", "00000000000042-F01", "200,000", "DUZENTOS REAIS"})
-            EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
-    }
+    // The paper the preview printed.
+    const QString printed = pdfPageText(pdfWords(printer_->path()));
+    for (const char* t : {"JOSE D'ÁVILA ME", "AV COBRANCA 9", "00000000000042-F01", "200,000", "DUZENTOS REAIS"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(t))) << t;
 
     // Without item lines the form still shows the total of services.
     exec(u"delete from vendadet"_s);

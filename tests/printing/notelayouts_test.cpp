@@ -37,7 +37,7 @@ QString allNotes()
         a4.Imagem = logo;
         a4.EmpresaVenda = u"Loja Modelo"_s, a4.QrMensagem = u" Rua A, 1 "_s, a4.QrDados = u"Fone 3333"_s;
         a4.QrTipoNota = u"PEDIDO"_s, a4.QrNumero = v == 1 ? QString() : u"12"_s, a4.QrApelido = u"Zé"_s;
-        a4.DataVenda = u"01/02/2026"_s, a4.Nome = u"Maria Silva"_s, a4.Fantasia = u"Maria"_s, a4.CpfCnpj = u"123.456.789-00"_s;
+        a4.DataVenda = u"01/02/2026"_s, a4.Nome = u"Maria Silva"_s, a4.Fantasia = u"Maria"_s, a4.CpfCnpj = u"123.456.789-09"_s;
         a4.Endereco = u"Rua B, 2"_s, a4.Cidade = u"Recife"_s, a4.Cep = v ? u"50000-000"_s : QString();
         a4.Soma = u"10,00"_s, a4.Desconto = u"1,00"_s, a4.Ipi = u"0,50"_s, a4.Liquido = u"9,50"_s, a4.QtdeItens = u"3"_s;
         a4.LbPeso.visible = v == 2, a4.QrPEso = u"2,5"_s, a4.QrVisto = v != 1, a4.LbOutrosDescontos.visible = v != 2;
@@ -50,7 +50,7 @@ QString allNotes()
         dav.Imagem = logo;
         dav.EmpresaVenda = u"Loja Modelo"_s, dav.QrMensagem = u"Rua A, 1"_s, dav.QrDados = v ? u"Fone 3333"_s : QString();
         dav.Numero = u"5"_s, dav.DataVenda = u"01/02/2026"_s, dav.QrNomeEmitente = u"Loja Modelo"_s;
-        dav.QrEmitenteCnpj = u"11.222.333/0001-44"_s, dav.QrDestinatarioNome = u"Maria Silva"_s, dav.QrDestinatarioCnpj = u"123"_s;
+        dav.QrEmitenteCnpj = u"11.222.333/0001-81"_s, dav.QrDestinatarioNome = u"Maria Silva"_s, dav.QrDestinatarioCnpj = u"123"_s;
         dav.Soma = u"1,00"_s, dav.Desconto = u"2,00"_s, dav.Ipi = u"3,00"_s, dav.Liquido = u"4,00"_s;
         dav.QrVendedor = u"Ana"_s, dav.QrClienteCiente = u"Maria"_s, dav.IpiVisivel = v != 1, dav.QrMemo1 = memo;
         if (v == 2)

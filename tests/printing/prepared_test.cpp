@@ -3,6 +3,7 @@
 // run, read back.
 #include "fixtures.h"
 #include "hubtest.h"
+#include "paperfixture.h"
 #include "sourcedir.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
@@ -23,26 +24,6 @@
 using namespace testing_support;
 
 namespace {
-
-// A file inside a zip archive, as text (empty when missing).
-QString zippedText(const QString& archive, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray bytes;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        if (zip_file_t* f = zip_fopen(z, name, 0)) {
-            bytes.resize(qsizetype(st.size));
-            bytes.resize(qsizetype(std::max<zip_int64_t>(0, zip_fread(f, bytes.data(), st.size))));
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return QString::fromUtf8(bytes);
-}
 
 class PreparedPages : public HubTest {
 protected:

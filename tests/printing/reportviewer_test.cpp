@@ -10,6 +10,7 @@
 #include "printing/api/forminternet.h"
 #include "printing/api/preview.h"
 #include <QAbstractScrollArea>
+#include <QFileInfo>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -143,7 +144,7 @@ TEST_F(ReportViewer, ZoomBoxKeys)
     press(Qt::Key_PageDown);
     EXPECT_EQ(w->currentPage(), 3);
     EXPECT_EQ(w->LblPreviewPage->text(), QStringLiteral("Pág. 3/%1").arg(pages));
-    keepPicture(w->grab(), QStringLiteral("visualizador.png"));
+    keepPicture(w, QStringLiteral("visualizador.png"));
     press(Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(printing::openPreviews().isEmpty());
@@ -241,11 +242,48 @@ TEST_F(ReportViewer, SavePanelFiles)
     w->GravarArquivos->doItemsLayout();  // the items are placed as the list paints them first
     const QRect first = w->GravarArquivos->visualItemRect(w->GravarArquivos->item(0));
     ASSERT_FALSE(first.isEmpty());
-    // A double click: the first press and release, then the second.
+    // A double click: the first press and release, then the second; the
+    // file is replaced once the user says so.
+    boxes.queue("SIM");
     QTest::mouseClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
     QTest::mouseDClick(w->GravarArquivos->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts[1], QStringLiteral("ANA, o Arquivo [antigo.pdf] já existe na Pasta [") + QFileInfo(other.fileName()).absolutePath()
+                                  + QStringLiteral("], deseja substituí-lo ?"));
     EXPECT_FALSE(w->PnGravar->isVisible());
     EXPECT_EQ(pdfPageCount(other.fileName()), w->pageCount());
+
+    // A name typed stays inside the folder: the program's settings beside
+    // it are never written over; an existing file answered "Não" stays.
+    const QString settings = QDir(folder_.path()).filePath(QStringLiteral("Zivara.ini"));
+    QFile ini(settings);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("LOCAL IP\r\n");
+    ini.close();
+    QTest::mouseClick(w->Html, Qt::LeftButton);
+    for (const QString& outside : {QStringLiteral("../Zivara.ini"), settings, QStringLiteral("a/../../Zivara.ini")}) {
+        retype(w->FileName, outside);
+        press(Qt::Key_Return);
+        EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("ANA, o Nome do Arquivo [") + outside)) << qPrintable(boxes.texts.last());
+        EXPECT_TRUE(w->PnGravar->isVisible());
+    }
+    retype(w->FileName, QStringLiteral("pagina"));
+    press(Qt::Key_Return);
+    const QString page = QDir(folder_.path()).filePath(QStringLiteral("htm/pagina.htm"));
+    ASSERT_TRUE(QFile::exists(page));
+    const QByteArray written = [&] { QFile f(page); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QFile::resize(page, 3);
+    QTest::mouseClick(w->Html, Qt::LeftButton);
+    retype(w->FileName, QStringLiteral("pagina"));
+    press(Qt::Key_Return);  // "Não": the file stays as it is
+    EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("[pagina.htm] já existe"))) << qPrintable(boxes.texts.last());
+    EXPECT_EQ(QFileInfo(page).size(), 3);
+    EXPECT_TRUE(w->PnGravar->isVisible());
+    EXPECT_TRUE(written.size() > 3);
+    QFile check(settings);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("LOCAL IP\r\n"));
+    const qsizetype shownSoFar = boxes.texts.size();
 
     // A save range is checked as a print range.
     QTest::mouseClick(w->MsDos, Qt::LeftButton);
@@ -253,8 +291,8 @@ TEST_F(ReportViewer, SavePanelFiles)
     retype(w->FaixaGravacao->first, QStringLiteral("3"));
     retype(w->FaixaGravacao->last, QStringLiteral("2"));
     press(Qt::Key_Return);
-    ASSERT_EQ(boxes.texts.size(), 2);
-    EXPECT_TRUE(boxes.texts[1].contains(u"não pode ser menor"));
+    ASSERT_EQ(boxes.texts.size(), shownSoFar + 1);
+    EXPECT_TRUE(boxes.texts.last().contains(u"não pode ser menor"));
     retype(w->FaixaGravacao->first, QStringLiteral("1"));
     retype(w->FaixaGravacao->last, QString::number(w->pageCount()));
     press(Qt::Key_Return);
@@ -270,7 +308,7 @@ TEST_F(ReportViewer, SavePanelFiles)
     press(Qt::Key_Return);
     EXPECT_TRUE(QFile::exists(QDir(folder_.path()).filePath(QStringLiteral("xls/planilha.xlsx"))));
 
-    EXPECT_EQ(boxes.texts.size(), 2);
+    EXPECT_EQ(boxes.texts.size(), shownSoFar + 1);
 }
 
 // Email: the PDF and the web page in the program folder, no working copy
@@ -284,7 +322,6 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
     serverExec(QStringLiteral("create table if not exists `%1`.vendedor (Nome varchar(40), Email varchar(60))").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.cliente (Nome, Email, Vendedor) values ('JOSE', 'jose@loja.com.br', 'MARIA')").arg(base()));
     serverExec(QStringLiteral("insert into `%1`.vendedor (Nome, Email) values ('MARIA', 'maria@loja.com.br')").arg(base()));
-    hub().setSetting(QStringLiteral("ClienteEmail"), QStringLiteral("JOSE"));
     const QDir program(folder_.path());
     program.mkpath(QStringLiteral("."));
     QFile stale(program.filePath(QStringLiteral("webrelt.htm")));
@@ -293,6 +330,8 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
     for (const bool withPdf : {false, true}) {
         if (withPdf)
             hub().ListaConfigRede << QStringLiteral("emailenviarpdf");
+        // The caller names the customer for its own report.
+        hub().setSetting(QStringLiteral("ClienteEmail"), QStringLiteral("JOSE"));
         printing::TPreImprimeNovo* w = open(10);
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->Email->isVisible());
@@ -317,7 +356,6 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
         delete w;
     }
     hub().ListaConfigRede.removeAll(QStringLiteral("emailenviarpdf"));
-    hub().setSetting(QStringLiteral("ClienteEmail"), QString());
 }
 
 // The first engine's preview runs while its caller waits: its printer
@@ -342,7 +380,7 @@ TEST_F(ReportViewer, FirstEngineWindowPrintsARange)
         EXPECT_EQ(w->TotalPagina->text(), QString::number(r.pageCount()));
         press(Qt::Key_PageDown);
         EXPECT_EQ(w->PaginaAtual->text(), QStringLiteral("2"));
-        keepPicture(w->grab(), QStringLiteral("preimprime.png"));
+        keepPicture(w, QStringLiteral("preimprime.png"));
         QTest::mouseClick(w->BtImprimir, Qt::LeftButton);
         print::PrinterPanel* panel = w->EscolherImpressora;
         ASSERT_TRUE(panel->isVisible());
@@ -403,7 +441,7 @@ TEST_F(ReportViewer, FirstEngineWindowZoomScrollAndHelp)
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
         QApplication::sendEvent(w->ZoomMais, &click);
         EXPECT_EQ(topics, QStringList{QStringLiteral("ZoomMais")});
-        keepPicture(w->grab(), QStringLiteral("preimprime-zoom.png"));
+        keepPicture(w, QStringLiteral("preimprime-zoom.png"));
         w->activateWindow();
         press(Qt::Key_Escape);
         driven = true;

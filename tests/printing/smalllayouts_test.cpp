@@ -6,7 +6,8 @@
 #include "platform/report/prepared.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <gtest/gtest.h>
 #include <QPainter>
 
@@ -22,7 +23,7 @@ protected:
         createHub(u"sml"_s);
         for (const char* t : {"cliente", "vendedor", "intervencao"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
         }
     }
     static void exec(const QString& sql)
@@ -90,7 +91,7 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
 {
     exec(u"delete from cliente"_s);
     exec(u"insert into cliente (nome,fantasia,cpf,cgc,agencia,conta,empresatrabalho,salariobruto,uf,cidade,pais) values "
-         "('ANA SILVA ME','ANA','111.444.777-35','12.345.678/0001-99','0123','4567-8','FABRICA X',2500,'SP','SANTOS',"
+         "('ANA SILVA ME','ANA','111.444.777-35','12.345.678/0001-95','0123','4567-8','FABRICA X',2500,'SP','SANTOS',"
          "'BRASIL')"_s);
     db::Query row(&hub().ZivaraRede);
     ASSERT_TRUE(row.open(u"select * from cliente"_s));
@@ -103,7 +104,7 @@ TEST_F(SmallLayouts, TheContractShowsOneOfItsThreeHeadings)
          {u"Paciente:"_s, u"CNPJ:"_s}},
         {2, {u"Paciente: ANA"_s, u"Cpf/Passaporte: 111.444.777-35"_s, u"Estado: SP"_s, u"País: BRASIL"_s},
          {u"Agência:"_s, u"Conta:"_s, u"Trabalho:"_s, u"Renda:"_s, u"Cargo:"_s}},
-        {3, {u"Cliente ANA SILVA ME"_s, u"CNPJ: 12.345.678/0001-99"_s}, {u"Paciente:"_s, u"Agência:"_s}},
+        {3, {u"Cliente ANA SILVA ME"_s, u"CNPJ: 12.345.678/0001-95"_s}, {u"Paciente:"_s, u"Agência:"_s}},
     };
     for (const Case& c : cases) {
         printing::TContratoGeral contract;

@@ -12,9 +12,11 @@
 #include "reports/runtables.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
-#include "shell/hub/dazivid.h"
 #include "shell/dialogs/f3combo.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -46,7 +48,7 @@ protected:
         createHub(u"centre"_s);
         for (const char* t : {"grupo", "subgrupo", "formapag", "venda", "empresa", "cliente", "fornec", "vendedor",
                               "senhagr", "estoque"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -112,7 +114,7 @@ TEST_F(ReportCentre, ShowsTheTabsTheUserMaySeeAndFocusesTheFirstList)
     EXPECT_EQ(QApplication::focusWidget(), list)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_EQ(centre.focusWidget(), list);
-    keepPicture(centre.grab(), u"centre-estoque.png"_s);
+    keepPicture(&centre, u"centre-estoque.png"_s);
     // A single-company installation shows no company list.
     EXPECT_TRUE(hidden(u"CbEmpresaEstoque"_s));
 }
@@ -133,6 +135,38 @@ TEST_F(ReportCentre, EveryPageShowsWholeOnA1024By768Screen)
         EXPECT_LE(needed.width(), room.width()) << tabs->tabText(i).toStdString();
         EXPECT_LE(needed.height(), room.height()) << tabs->tabText(i).toStdString();
     }
+}
+
+// A title clicked with the mouse takes its panel as one reached by the
+// arrow keys does, and "Siga" runs it with that panel.
+TEST_F(ReportCentre, ATitleClickedTakesItsPanel)
+{
+    TMenuRelatorio& centre = open();
+    centre.show();
+    centre.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&centre));
+    c<QTabWidget>(u"Rel"_s)->setCurrentWidget(centre.stockTab());
+    auto* list = c<QListWidget>(u"TipoRelatorioEstoque"_s);
+    for (const QString& title : {u"Curva ABC Cliente Valor"_s, u"Curva ABC Produto Percentual"_s}) {
+        QListWidgetItem* item = list->findItems(title, Qt::MatchExactly).value(0);
+        ASSERT_TRUE(item);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        ASSERT_EQ(centre.selectedTitle(), title);
+        EXPECT_FALSE(hidden(u"GrupoAbc"_s)) << title.toStdString();
+    }
+    EXPECT_EQ(c<QLineEdit>(u"A"_s)->text(), u"80"_s);
+    EXPECT_FALSE(hidden(u"CbGrupo"_s));
+    keepPicture(centre.grab(), u"centre-curva-abc.png"_s);
+    QString ran;
+    TMenuRelatorio::registerRoutine(u"RelCurvaAbcProduto"_s, [&](TMenuRelatorio& run, const QString&) {
+        ran = run.selectedTitle() + u" "_s + run.findChild<QLineEdit*>(u"B"_s)->text();
+    });
+    if (auto* kinds = c<QListWidget>(u"CbEstoque"_s))
+        kinds->item(0)->setCheckState(Qt::Checked);
+    runs([&] { centre.SigaRelatorioClick(); });
+    TMenuRelatorio::unregisterRoutine(u"RelCurvaAbcProduto"_s);
+    EXPECT_EQ(ran, u"Curva ABC Produto Percentual 15"_s);
 }
 
 TEST_F(ReportCentre, ThePanelFollowsTheChosenTitle)

@@ -15,6 +15,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QtMath>
 #include <gtest/gtest.h>
 
@@ -65,7 +66,12 @@ protected:
         const QPointF at = area.center() + QPointF(std::sin(angle), -std::cos(angle)) * radius * 0.6;
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(screen_->chart()->mapToScene(at)));
     }
-    QString title() const { return screen_->chart()->title(); }
+    // The chart's title as it reads on the screen, a line break between its
+    // two lines.
+    QString title() const
+    {
+        return QTextDocumentFragment::fromHtml(screen_->chart()->title()).toPlainText().replace(QChar::LineSeparator, u'\n');
+    }
     void type(const QString& field, const QString& text)
     {
         auto* e = c<QLineEdit>(field);

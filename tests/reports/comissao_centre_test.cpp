@@ -11,7 +11,8 @@
 #include "reports/menurelatorio.h"
 #include "reports/relarquivos.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -37,7 +38,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "producao", "produtos", "movihst", "dethst", "estoque",
                               "vendedor", "revenda", "recpag", "contador", "empresa", "margem", "oshst", "osdethst", "prodhst",
                               "prodthst"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -212,6 +213,27 @@ TEST_F(ComissaoCentre, SalesRunPostsOnePayablePerPerson)
     const QString text = tab_->lastReport->text();
     EXPECT_TRUE(text.contains(u"ANA"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"50,00"_s)) << text.toStdString();
+}
+
+// A period posted already is posted again only when the user says so, and
+// the question names the payables it made.
+TEST_F(ComissaoCentre, APeriodPostedAlreadyAsksBeforePostingAgain)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    askPayables();
+    siga();
+    const QStringList first = rows(u"select documento from %1.recpag"_s.arg(base()), 1).value(0);
+    ASSERT_EQ(first.size(), 1);
+    for (const char* answer : {"NAO", "SIM"}) {
+        BoxAnswers boxes{answer};
+        askPayables();
+        siga();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.texts[0], u"Zé, as Comissões deste período já foram lançadas no Financeiro: "_s + first[0]
+                                      + u" (ANA). Deseja lançar novamente ?"_s);
+        EXPECT_EQ(rows(u"select documento from %1.recpag"_s.arg(base()), 1).size(), qstrcmp(answer, "SIM") == 0 ? 2 : 1)
+            << answer;
+    }
 }
 
 // A payable that cannot be written takes the others back with it: nothing

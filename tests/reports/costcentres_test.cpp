@@ -4,7 +4,9 @@
 #include "financetabscreen.h"
 #include "reports/costcentres.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -98,7 +100,7 @@ protected:
         createHub(u"costcent"_s);
         for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "hstconta", "contador", "cliente", "configgr",
                               "ccustop", "ccustos"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -5,8 +5,11 @@
 #include "printing/api/preview.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "stockkeys.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -23,7 +26,7 @@ protected:
     {
         createHub(u"dispatch"_s);
         for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "recpag", "cliente"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -165,7 +168,7 @@ TEST_F(DispatchLists, DeliveryListLogsAFailingDocumentAndGoesOn)
     ASSERT_TRUE(serverExec(u"insert into %1.osdet (Numero,Empresa,Codigo,Descricao,Unidade,tipo,Data,Qtde,Total,PrecoVenda) "
                            u"values ('OS7','LOJ','P2','Peça','PC','1','2026-03-10',4,40,10)"_s.arg(base())));
     ASSERT_TRUE(serverExec(u"alter table %1.osdet drop column Acrescimo"_s.arg(base())));
-    ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), hub().auditTableName())));
+    ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), hub().auditLog().auditTableName())));
 
     TMenuRelatorio centre(hub());
     const QString list = run(centre, u"Romaneio de Entrega"_s, {}, {u"venda"_s}, [&] {
@@ -174,14 +177,14 @@ TEST_F(DispatchLists, DeliveryListLogsAFailingDocumentAndGoesOn)
             estilo->item(i)->setCheckState(estilo->item(i)->text() == u"Com Produto"_s ? Qt::Checked : Qt::Unchecked);
     });
     ASSERT_TRUE(serverExec(u"drop table %1.osdet"_s.arg(base())));
-    hub().RebuildTable(u"osdet"_s, false);
+    hub().schema().RebuildTable(u"osdet"_s, false);
 
     ASSERT_TRUE(centre.lastGeneric);
     EXPECT_TRUE(list.contains(u"VN1"_s)) << list.toStdString();
     EXPECT_FALSE(list.contains(u"OS7"_s)) << list.toStdString();
     EXPECT_FALSE(list.contains(u"Peça"_s)) << "a load line of an unlisted order\n" << list.toStdString();
     const QString logged = serverRows(u"select detalhe x from %1.%2 where operacao='Executa Sql Rede'"_s.arg(
-                                          base(), hub().auditTableName()))
+                                          base(), hub().auditLog().auditTableName()))
                                .join(u'\n');
     EXPECT_TRUE(logged.contains(u"osdet"_s)) << logged.toStdString();
     EXPECT_TRUE(logged.contains(u"Acrescimo"_s)) << logged.toStdString();

@@ -8,6 +8,7 @@
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
 #include "sintegracheck.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,12 +82,14 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
                               "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque",
                               "validade", "unidade"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
                  u"delete from %1.empresa"_s,
-                 u"insert into %1.empresa (Descricao,CNPJ,INSCRICAOESTADUAL,RAZAOSOCIAL,CIDADE,SIGLAESTADO) values "
-                 u"('Loja Centro','12.345.678/0001-95','110042490114','Loja Centro Comércio Ltda','São Paulo','SP')"_s,
+                 u"insert into %1.empresa (Descricao,CNPJ,INSCRICAOESTADUAL,RAZAOSOCIAL,CIDADE,SIGLAESTADO,"
+                 u"CODIGOCONVENIO,CODIGONATUREZA,CODIGOARQUIVO) values "
+                 u"('Loja Centro','12.345.678/0001-95','110042490114','Loja Centro Comércio Ltda','São Paulo','SP',"
+                 u"'3','3','1')"_s,
                  u"insert into %1.cliente (Fantasia,Cgc,InscricaoEstadual,UF) values "
                  u"('ACME','11.222.333/0001-81','123456789','SP')"_s,
                  u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
@@ -97,8 +100,11 @@ protected:
                  // A sale of April stays out of March's file.
                  u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
                  u"('V2','ACME','2006-04-02','1','Loja Centro','1235','1','5102',10)"_s,
-                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,imp18,IMPISENTO) values "
-                 u"('Loja Centro','2006-03-05','BE0123',100,20)"_s})
+                 // The printer day as its reduction gives it: the gross
+                 // is its totalisers' sum, its counters are set.
+                 u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,NumeroSequencial,PrimeiroCupom,UltimoCupom,"
+                 u"ContadorZ,ContadorReinicio,VendaBruta,TotalizadorGeral,imp18,IMPISENTO) values "
+                 u"('Loja Centro','2006-03-05','BE0123','001','000101','000140','000012','001',120,90120,100,20)"_s})
             ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
     }
     void SetUp() override
@@ -207,7 +213,7 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     EXPECT_EQ(kinds, "10 11 50 50 54 54 60M 60A 60A 75 75 90 ");
     EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
     EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
-    keepPicture(centre_->grab(), u"especial-sintegra.png"_s);
+    keepPicture(centre_, u"especial-sintegra.png"_s);
 }
 
 TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)
@@ -279,7 +285,7 @@ TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompa
     EXPECT_EQ(tab.selectedItem(), u"Gerar Arquivo para Sintegra modelo 2002"_s);
 }
 
-TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationLacks)
+TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigurationLacksWhatTheValidatorAsks)
 {
     shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
     ASSERT_TRUE(serverExec(u"delete from %1.configgr"_s.arg(base())));
@@ -298,16 +304,43 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtAndListsWhatTheConfigurationL
     centre_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
     type(u"InicioEspecial"_s, u"01032006"_s);
+    {
+        // No CNPJ and no codes in the configuration: the file is written,
+        // but the validator would refuse it, and the page says why.
+        BoxAnswers boxes{"OK"};
+        siga();
+        ASSERT_EQ(boxes.captions, QStringList{u"Atenção"_s}) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo (sintegra.txt) Gerado no Diretório ("_s));
+        EXPECT_TRUE(boxes.texts.first().contains(u"o validador do Sintegra o recusará: 4 problema(s)"_s))
+            << boxes.texts.first().toStdString();
+        QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString faults = sintegra_check::faults(file.readAll()).join(u'\n');
+        EXPECT_TRUE(faults.contains(u"line 1 (10) carries 00000000000000"_s)) << faults.toStdString();
+        // Every company's printer days of the period, and no CNPJ to name.
+        const QStringList memo = tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().split(u'\n');
+        EXPECT_EQ(memo, (QStringList{
+                            u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s,
+                            u"O validador do Sintegra recusará este arquivo:"_s,
+                            u"Linha 1 (registro 10): o CNPJ da empresa está em branco"_s,
+                            u"Linha 1 (registro 10): Código do Convênio (posição 124) em branco; defina 1, 2 ou 3 na "
+                            u"Configuração/Tabela de Empresas"_s,
+                            u"Linha 1 (registro 10): Código da Natureza das Operações (posição 125) em branco; defina 1, "
+                            u"2 ou 3 na Configuração/Tabela de Empresas"_s,
+                            u"Linha 1 (registro 10): Código da Finalidade do Arquivo (posição 126) em branco; defina 1, "
+                            u"2, 3 ou 5 na Configuração/Tabela de Empresas"_s}));
+        keepPicture(centre_, u"especial-sintegra-recusado.png"_s);
+    }
+    // The configuration completed, the same month is a success.
+    ASSERT_TRUE(serverExec(u"insert into %1.configgr (CNPJEmpresa,InscricaoEstadualEmpresa,RazaoSocial,CodigoConvenio,"
+                           u"CodigoNatureza,CodigoArquivo) values ('12.345.678/0001-95','110042490114','Loja','3','3','1')"_s
+                               .arg(base())));
+    centre_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
     BoxAnswers boxes{"OK"};
     siga();
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
-    EXPECT_TRUE(boxes.texts.first().startsWith(u"Arquivo (sintegra.txt) Gerado no Diretório ("_s));
-    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"sintegra.txt"_s));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(sintegra_check::faults(file.readAll()).isEmpty());
-    // Every company's printer days of the period, and no CNPJ to name.
-    EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().contains(
-        u"Falta definir na Configuração/Tabela de Empresas o Número do CNPJ da sua Empresa!!!"_s));
+    EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
 }
 
 } // namespace

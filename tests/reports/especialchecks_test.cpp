@@ -7,7 +7,10 @@
 #include "reports/especialtab.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +39,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "os", "osdet", "oshst", "osdethst", "movihst", "dethst", "estoque",
                               "cliente", "fornec", "vendedor", "contador", "empresa", "kitprima", "matprima", "recpag",
                               "grupo", "subgrupo", "formapag", "senhagr", "estado", "configgr"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -67,7 +70,7 @@ TEST_F(EspecialChecks, DocumentChecksListWhatIsMissingOrTwiceAndDeleteOnlyWhenAs
     const auto orphans = several.ProdutoSemMovimento(false);
     EXPECT_EQ(orphans.lines, (QStringList{u"Cod:C  Empresa:LOJA   Numero:V9"_s, u"Cod:D  Empresa:LOJA   Numero:V9"_s,
                                           u"Cod:E  Empresa:LOJA   Numero:O1"_s}));
-    EXPECT_EQ(rows(u"select Detalhe x from %1."_s + hub().auditTableName() + u" where Operacao='Fragmento'"_s).join(u' ')
+    EXPECT_EQ(rows(u"select Detalhe x from %1."_s + hub().auditLog().auditTableName() + u" where Operacao='Fragmento'"_s).join(u' ')
                   .count(u"Valor Unitario:1.234,50"_s),
               1);
     EXPECT_EQ(rows(u"select count(*) x from %1.vendadet"_s), QStringList{u"3"_s});
@@ -220,7 +223,7 @@ TEST_F(EspecialChecksScreen, LinesWithoutTheirDocumentAreListedAndDeletedWithThe
               u"Cod:C  Empresa:LOJA   Numero:V9\nCod:D  Empresa:LOJA   Numero:V9"_s);
     EXPECT_EQ(c<QLabel>(u"LbReporter"_s)->text(), u"Produto sem Movimento = 2"_s);
     EXPECT_EQ(rows(u"select count(*) x from %1.vendadet"_s), QStringList{u"0"_s});
-    keepPicture(centre_->grab(), u"especial-produto-sem-movimento.png"_s);
+    keepPicture(centre_, u"especial-produto-sem-movimento.png"_s);
 }
 
 TEST_F(EspecialChecksScreen, ZeroingAsksForTheCompanyAndOffersTheCountBeforeAndAfter)

@@ -11,6 +11,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -39,7 +40,7 @@ protected:
         createHub(u"especialtxt"_s);
         for (const char* t : {"venda", "vendadet", "os", "empresa", "cliente", "fornec", "tributo", "sint60a",
                               "configgr", "grupo", "vendedor", "senhagr", "estoque"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
                  u"delete from %1.empresa"_s,
@@ -134,7 +135,7 @@ TEST_F(EspecialTxtTest, ScaleFileAsksForTheCompanyThenWritesTheGroupsProducts)
     const QByteArray file = txt(u"CADTXT.TXT"_s);
     EXPECT_EQ(file, QByteArray("000045PQUEIJO MINAS \xC7\xC3       0001290000\r\n"));
     EXPECT_TRUE(c<QPlainTextEdit>(u"MemoTxt"_s)->toPlainText().contains(u"46 - PRESUNTO DE PARMA"_s));
-    keepPicture(centre_->grab(), u"especial-platina.png"_s);
+    keepPicture(centre_, u"especial-platina.png"_s);
 }
 
 TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTrailer)

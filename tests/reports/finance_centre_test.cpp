@@ -14,7 +14,8 @@
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QColor>
 #include <QDialog>
@@ -40,9 +41,9 @@ protected:
     {
         createHub(u"finance"_s);
         for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "hstconta", "contador"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         // The balances the opening balance is summed in, on the scratch side.
-        hub().RebuildTable(u"tmp\\saldo"_s, false);
+        hub().schema().RebuildTable(u"tmp\\saldo"_s, false);
         serverExec(u"create table if not exists %1tmp.saldo like %1.saldo"_s.arg(base()));
     }
     void SetUp() override

@@ -11,7 +11,8 @@
 #include "reports/financetab.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ protected:
         createHub(u"finrep"_s);
         for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "hstconta", "contador", "cliente", "configgr",
                               "venda", "os", "producao"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -11,7 +11,9 @@
 #include "reportshots.h"
 #include "stockkeys.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -34,7 +36,7 @@ protected:
         createHub(u"genmov"_s);
         for (const char* t : {"estoque", "venda", "vendadet", "os", "osdet", "movihst", "dethst", "recpag", "empresa", "cliente",
                               "formapag"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -13,8 +13,10 @@
 #include "reports/runtables.h"
 #include "reports/stockreports.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "stockkeys.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -185,7 +187,7 @@ protected:
     {
         createHub(u"generic"_s);
         for (const char* t : {"estoque", "vendadet", "osdet", "venda", "empresa", "grupo", "subgrupo", "formapag"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -436,23 +438,32 @@ TEST_F(GenericOutput, GroupFootersShowEveryPartialSumUnderThirteenColumns)
 }
 
 // The finance tab's staff statement: both realised sums, "A Receber:" and
-// the fine under each employee.
+// the fine under each employee, each employee with its own rows.
 TEST_F(GenericOutput, TheStaffStatementFooterCarriesItsFourItems)
 {
     RunTables run(hub());
     const QString custos = run.create(u"custos"_s), recetmp = run.create(u"recetmp"_s);
-    ASSERT_TRUE(serverExec(u"insert into %1 (PrincipalSecundario,ValorReal) values ('JOSE',1000)"_s.arg(custos)));
+    ASSERT_TRUE(serverExec(u"insert into %1 (PrincipalSecundario,ValorReal) values ('JOSE',1000),('ANA',900)"_s.arg(custos)));
     ASSERT_TRUE(serverExec(u"insert into %1 (PrincipalSecundario,Documento,SaidaRealizada,EntradaRealizada,Multa) values "
-                           u"('JOSE','A1',30,0,12.5),('JOSE','A2',20,400,0)"_s.arg(recetmp)));
+                           u"('JOSE','A1',30,0,12.5),('JOSE','A2',20,400,0),('ANA','B1',5,0,700)"_s.arg(recetmp)));
     TRelArquivos data(hub(), run);
-    ASSERT_TRUE(data.open(u"Custos"_s));
+    data.title = u"Pagamento de Funcionário"_s;
+    ASSERT_TRUE(data.open(u"Custos"_s, u"PrincipalSecundario"_s));
     ASSERT_TRUE(data.open(u"ReceTmp"_s));
     auto r = layOutGeneric(hub(), data, MontaRelatorio(u"Extrato Analítico por Funcionário"_s, u"2N"_s, GenericContext{}));
     ASSERT_TRUE(r);
     // The dump cuts a caption where the next field begins.
-    const QStringList footer = r->text().split(u'\n').filter(u"A Rece"_s);
-    ASSERT_EQ(footer.size(), 1) << r->text().toStdString();
-    EXPECT_TRUE(footer[0].contains(QRegularExpression(u"50,00.*400,00.*A Rece.*12,50"_s))) << footer[0].toStdString();
+    const QString text = r->text();
+    const QStringList footer = text.split(u'\n').filter(u"A Rece"_s);
+    ASSERT_EQ(footer.size(), 2) << text.toStdString();
+    EXPECT_TRUE(footer[0].contains(QRegularExpression(u"5,00.*0,00.*A Rece.*700,00"_s))) << footer[0].toStdString();
+    EXPECT_TRUE(footer[1].contains(QRegularExpression(u"50,00.*400,00.*A Rece.*12,50"_s))) << footer[1].toStdString();
+    // ANA's page holds her document alone, JOSE's his two.
+    const qsizetype jose = text.indexOf(u"JOSE"_s);
+    ASSERT_GT(jose, 0);
+    EXPECT_FALSE(text.left(jose).contains(u"A1"_s));
+    EXPECT_TRUE(text.left(jose).contains(u"B1"_s));
+    EXPECT_FALSE(text.mid(jose).contains(u"B1"_s));
 }
 
 // List totals stand under the heading of their slot, whatever field they
@@ -486,3 +497,32 @@ TEST_F(GenericOutput, ListTotalsStandUnderTheirSlotsAndTheLogoHeadsThePage)
     EXPECT_FALSE(r->picture.isNull());
     EXPECT_EQ(r->picture.pixelColor(0, 0), QColor(Qt::red));
 }
+
+namespace {
+
+// A program folder named with a "-" names its databases so too: the run's
+// tables are still made, filled and dropped, and nothing waits for ever.
+class RunTablesInAHyphenedFolder : public HubTest {
+protected:
+    static void SetUpTestSuite() { createHub(u"loja-um"_s); }
+};
+
+TEST_F(RunTablesInAHyphenedFolder, TheRunsTablesAreMadeAndDropped)
+{
+    ASSERT_TRUE(base().contains(u'-')) << qPrintable(base());
+    QString bare;
+    {
+        RunTables run(hub());
+        const QString movitot = run.create(u"movitot"_s);
+        ASSERT_FALSE(movitot.isEmpty());
+        ASSERT_TRUE(serverExec(u"insert into %1 (Descricao,Saldo) values ('LOJ',1.5)"_s.arg(movitot)));
+        EXPECT_EQ(serverRows(u"select Descricao x from %1"_s.arg(movitot)), QStringList{u"LOJ"_s});
+        bare = run.bareName(u"movitot"_s);
+        EXPECT_FALSE(run.createAs(u"giro"_s, u"select 1 as x"_s).isEmpty());
+    }
+    EXPECT_EQ(serverRows(u"select count(*) x from information_schema.tables where table_schema='%1tmp' and table_name='%2'"_s
+                             .arg(base(), bare)),
+              QStringList{u"0"_s});
+}
+
+} // namespace

@@ -14,9 +14,11 @@
 #include "reports/graficosprint.h"
 #include "reports/reports_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -183,7 +185,7 @@ protected:
         createHub(u"grafcpr"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "empresa", "tmp\\grafico",
                               "tmp\\extrate"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
     void SetUp() override
@@ -254,7 +256,7 @@ TEST_F(FinanceChartScreen, RefusesWithoutAPeriodOrATarget)
     auto* line = qobject_cast<QLineSeries*>(screen_->chart()->series().value(0));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->points(), (QList<QPointF>{{0, 10}, {1, 20}}));
-    EXPECT_EQ(title(), u"(Vencimento>=01/12/2025)(Vencimento<=31/01/2026)(Plano de Contas=LUZ)<br>"
+    EXPECT_EQ(title(), u"(Vencimento>=01/12/2025)(Vencimento<=31/01/2026)(Plano de Contas=LUZ)\n"
                        u"(Saída - Total R$ 30,00 Média R$ 15,00)"_s);
 }
 
@@ -283,7 +285,7 @@ TEST_F(FinanceChartScreen, DistributionDrillsDownToTheLedgerRowsAndOpensOne)
     // COMPRAS's commission has no settled amount: the payment period
     // leaves it out altogether ("ValorReal>0").
     EXPECT_EQ(slices(), (QStringList{u"ADM=630"_s}));
-    EXPECT_EQ(title(), u"(Pagamento>=01/03/2026)(Pagamento<=31/03/2026)(Centro de Resultado)<br>(Total R$ 630,00)"_s);
+    EXPECT_EQ(title(), u"(Pagamento>=01/03/2026)(Pagamento<=31/03/2026)(Centro de Resultado)\n(Total R$ 630,00)"_s);
     // No table of the network database is shared by the workstations.
     EXPECT_EQ(serverValue(u"select count(*) from information_schema.tables where table_schema='%1' and "
                           u"table_name in ('totgrafico','graficomes')"_s.arg(base())),

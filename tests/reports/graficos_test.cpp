@@ -11,9 +11,11 @@
 #include "reports/graficosdata.h"
 #include "reports/reports_api.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -203,7 +205,7 @@ protected:
         createHub(u"graficos"_s);
         for (const char* t : {"vendedor", "cliente", "estoque", "recpag", "hstconta", "venda", "movihst", "os",
                               "oshst", "vendadet", "dethst", "osdet", "osdethst", "tmp\\grafico"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
     }
     void SetUp() override
@@ -326,7 +328,7 @@ TEST_F(ChartScreen, DayChartDrawsOneBarPerDay)
     ASSERT_EQ(set->count(), 2);
     EXPECT_DOUBLE_EQ(set->at(0), 15);
     EXPECT_DOUBLE_EQ(set->at(1), 7);
-    EXPECT_EQ(title(), u"Movimento de Valores por Dia<br>(De 01/01/2026 até 28/02/2026)"_s);
+    EXPECT_EQ(title(), u"Movimento de Valores por Dia\n(De 01/01/2026 até 28/02/2026)"_s);
     const QString shot = screenshotPath(u"grafico-barras.png"_s);
     if (!shot.isEmpty())
         screen_->chartView()->grab().save(shot);
@@ -363,7 +365,7 @@ TEST_F(ChartScreen, GroupChartRanksWhatWasSold)
               u"BEBIDA,DOCE,Descontos,Aglutinados"_s);
     EXPECT_EQ(serverValue(u"select count(*) from %1.grafico where CustoPrincipal='Produto não Encontrado'"_s.arg(tmp())),
               u"0"_s);
-    EXPECT_TRUE(title().startsWith(u"(Venda + Pedido + O.S. + O.P.) - Análise de Grupo de Estoque<br>"_s))
+    EXPECT_TRUE(title().startsWith(u"(Venda + Pedido + O.S. + O.P.) - Análise de Grupo de Estoque\n"_s))
         << title().toStdString();
     EXPECT_TRUE(title().contains(u"Total R$ 96,00"_s)) << title().toStdString();
     const QString shot = screenshotPath(u"grafico-grupos.png"_s);
@@ -404,7 +406,7 @@ TEST_F(ChartScreen, MediaChartCountsCustomersWithoutMedium)
     for (QPieSlice* s : pie()->slices())
         slices << s->property("zivaraLabel").toString() + u"="_s + QString::number(s->value());
     EXPECT_EQ(slices, (QStringList{u"RÁDIO=10"_s, u"SEM INFORMAÇÃO=25"_s}));
-    EXPECT_TRUE(title().startsWith(u"Gráfico por Mídia<br>(De 01/03/2026 até 31/03/2026 Total R$ 35,00)"_s))
+    EXPECT_TRUE(title().startsWith(u"Gráfico por Mídia\n(De 01/03/2026 até 31/03/2026 Total R$ 35,00)"_s))
         << title().toStdString();
     // The rows stay in the work table for the printed chart.
     EXPECT_EQ(serverValue(u"select group_concat(Indicacao order by recno) from %1.grafico"_s.arg(tmp())),

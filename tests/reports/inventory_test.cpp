@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/prepared.h"
 #include "platform/ui/messagebox.h"
 #include "printing/api/preview.h"
 #include "reports/inventory.h"
@@ -14,10 +15,11 @@
 #include "reportshots.h"
 #include "stockkeys.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "stock/stock_api.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -130,7 +132,7 @@ protected:
         createHub(u"inventory"_s);
         stock::registerScreens();
         for (const char* t : {"estoque", "venda", "vendadet", "empresa", "configgr", "validade", "unidade"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
@@ -295,6 +297,31 @@ TEST_F(Inventory, FiscalHeaderTakesTheFirstRowsCompanyElseTheConfiguration)
         EXPECT_EQ(centre.lastGeneric->rowCount(), 2) << c.name;
         EXPECT_EQ(centre.lastGeneric->totals(), QStringList{u"85,50"_s}) << c.name;
         saveFirstPage(*centre.lastGeneric, u"inventario-fiscal-centro"_s);
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
+}
+
+TEST_F(Inventory, FiscalLinesAreShadedOnlyWithTheWorkstationsYellowOption)
+{
+    struct Restore {
+        ~Restore() { hub().ListaConfigLocal.removeAll(u"imprimeamarelo"_s); }
+    } restore;
+    for (const bool yellow : {false, true}) {
+        hub().ListaConfigLocal.removeAll(u"imprimeamarelo"_s);
+        if (yellow)
+            hub().ListaConfigLocal << u"imprimeamarelo"_s;
+        TMenuRelatorio centre(hub());
+        runByKeys(centre, u"Inventário Fiscal"_s, {});
+        ASSERT_TRUE(centre.lastGeneric);
+        ASSERT_EQ(centre.lastGeneric->rowCount(), 2);
+        QStringList fills;
+        for (const report::PreparedItem& i : report::prepare(*centre.lastGeneric).items)
+            if (i.kind == report::PreparedItem::Kind::Fill)
+                fills << i.text;
+        // Two lines: one of them takes the stripe, wherever the last
+        // inventory of the run left it.
+        EXPECT_EQ(fills.contains(u"#ffffdf"_s), yellow) << fills.join(u' ').toStdString();
         for (QDialog* preview : printing::openPreviews())
             preview->close();
     }

@@ -7,7 +7,9 @@
 #include "reports/precoscalc.h"
 #include "reports/precostab.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,7 +180,7 @@ protected:
         createHub(u"precos"_s);
         for (const char* t : {"grupo", "subgrupo", "formapag", "empresa", "cliente", "fornec", "vendedor", "estoque",
                               "venda", "vendadet", "movihst", "dethst"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

@@ -19,7 +19,9 @@
 #include "reports/productmovement.h"
 #include "reports/relarquivos.h"
 #include "reports/runtables.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -67,7 +69,7 @@ protected:
     {
         createStockHub(u"prodmov"_s, {u"estoque"_s, u"venda"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"producao"_s,
                                       u"produtos"_s, u"matprima"_s});
-        hub().RebuildTable(u"empresa"_s, false);
+        hub().schema().RebuildTable(u"empresa"_s, false);
     }
     void SetUp() override
     {

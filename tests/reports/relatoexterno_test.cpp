@@ -5,7 +5,8 @@
 #include "platform/db/query.h"
 #include "reports/relatoexterno.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -18,7 +19,7 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(u"relato"_s);
-        hub().RebuildTable(u"senhagr"_s, false);
+        hub().schema().RebuildTable(u"senhagr"_s, false);
         db::Query q(&hub().ZivaraRede);
         ASSERT_TRUE(q.exec(u"insert into senhagr (apelido,nome,direitos) values ('ANA MARIA SOUZA','ANA',"
                            u"'Relatório {relatorioestoquever} [T]\\r\\nFinanceiro {relatoriofinanceirover} [F]')"_s))

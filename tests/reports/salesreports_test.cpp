@@ -8,8 +8,9 @@
 #include "reports/salesreports.h"
 #include "reportshots.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "stockdocs.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;

@@ -12,7 +12,8 @@
 #include "reportshots.h"
 #include "stockdocs.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -318,26 +319,35 @@ TEST_F(StockAnalysis, AbcClassesByValueAndByShare)
         const char* name;
         std::vector<double> totals;
         AbcLimits typed;
-        bool percentage;
-        QStringList classes;  // total|class, in text order
+        bool share;
+        QStringList classes;  // total|class
     } cases[] = {
-        {"value", {2500, 1500, 800, 500, 0}, {2000, 1000, 500}, false,
-         {u"0|C"_s, u"1500|"_s, u"2500|A"_s, u"500|C"_s, u"800|B"_s}},
-        {"share, a gap", {450, 300, 150, 100}, {60, 40, 10}, true, {u"100|C"_s, u"150|B"_s, u"300|B"_s, u"450|"_s}},
-        {"share", {620, 250, 80, 50}, {60, 40, 10}, true, {u"250|B"_s, u"50|C"_s, u"620|A"_s, u"80|C"_s}},
-        {"nothing sold", {0, 0}, {60, 40, 10}, true, {u"0|C"_s, u"0|C"_s}},
+        // Amounts: A from 2000, C up to 500, B between (1500 no longer falls between the rules).
+        {"value", {800, 2500, 0, 1500, 500}, {2000, 1000, 500}, false,
+         {u"2500|A"_s, u"1500|B"_s, u"800|B"_s, u"500|C"_s, u"0|C"_s}},
+        // Shares of 1000: 62 % reached is A, 87 % and exactly 95 % are B, the rest C.
+        {"share", {80, 620, 50, 250}, {80, 15, 5}, true, {u"620|A"_s, u"250|B"_s, u"80|B"_s, u"50|C"_s}},
+        // Three products, A, B and C in value order.
+        {"three products", {45, 130, 80}, {80, 15, 5}, true, {u"130|A"_s, u"80|B"_s, u"45|C"_s}},
+        // One row past A's share alone is still A: the largest always is.
+        {"one holds most", {900, 60, 40}, {80, 15, 5}, true, {u"900|A"_s, u"60|C"_s, u"40|C"_s}},
+        {"nothing sold", {0, 0}, {80, 15, 5}, true, {u"0|C"_s, u"0|C"_s}},
     };
     for (const Case& c : cases) {
         const QString sangria = run.create(u"sangria"_s);
-        double grand = 0;
-        for (double t : c.totals) {
-            grand += t;
+        for (double t : c.totals)
             ASSERT_TRUE(serverExec(u"insert into %1 (Cliente,Total) values ('x',%2)"_s.arg(sangria).arg(t)));
-        }
-        classifyAbc(hub(), sangria, u"Total"_s, u"Documento"_s, abcLimits(c.typed, c.percentage, grand));
-        EXPECT_EQ(sortedRows(u"select concat(round(Total),'|',coalesce(Documento,'')) x from %1"_s.arg(sangria)), c.classes)
+        if (c.share)
+            classifyByShare(hub(), sangria, u"Total"_s, u"Documento"_s, c.typed);
+        else
+            classifyByAmount(hub(), sangria, u"Total"_s, u"Documento"_s, c.typed);
+        QStringList expected = c.classes;
+        expected.sort();
+        EXPECT_EQ(sortedRows(u"select concat(round(Total),'|',coalesce(Documento,'')) x from %1"_s.arg(sangria)), expected)
             << c.name;
     }
+    EXPECT_TRUE(abcSharesRefusal({80, 15, 5}).isEmpty());
+    EXPECT_EQ(abcSharesRefusal({60, 40, 10}), u"Os percentuais das classes A, B e C devem somar 100 !!!"_s);
 }
 
 TEST_F(StockAnalysis, AbcdCustomerCurveListsEveryFilteredCustomer)
@@ -351,10 +361,11 @@ TEST_F(StockAnalysis, AbcdCustomerCurveListsEveryFilteredCustomer)
     header(u"venda"_s, u"4"_s, u"LOJ"_s, u"1"_s, u"2026-03-04"_s, u"Sem Cadastro"_s, 900);
     RunTables run(hub());
     const QString sangria = run.create(u"sangria"_s);
-    fillCustomerAbc(hub(), sangria, period() + u" and tipo='1'"_s, {}, {60, 40, 10}, true, true);
+    fillCustomerAbc(hub(), sangria, period() + u" and tipo='1'"_s, {}, {80, 15, 5}, true, true);
+    // 700 of 1000 is A; 300 takes the total to 100 %, past A's and B's shares.
     EXPECT_EQ(sortedRows(u"select concat_ws('|',Cliente,coalesce(round(Total),''),coalesce(Descontos,''),Documento) x from %1 "
                          u"order by Documento,Total"_s.arg(sangria)),
-              (QStringList{u"Bia|300|1.0000|B"_s, u"D'Ávila|700|2.0000|A"_s, u"Zeca|||D"_s}));
+              (QStringList{u"Bia|300|1.0000|C"_s, u"D'Ávila|700|2.0000|A"_s, u"Zeca|||D"_s}));
 }
 
 // ------------------------------------------------------------------ the centre, by keys

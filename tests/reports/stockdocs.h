@@ -7,7 +7,9 @@
 #include "printing/api/preview.h"
 #include "reports/menurelatorio.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,7 +34,7 @@ protected:
         createHub(prefix);
         tables_ = tables;
         for (const QString& t : tables_)
-            hub().RebuildTable(t, false);
+            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

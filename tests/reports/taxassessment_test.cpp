@@ -6,10 +6,12 @@
 #include "reports/runtables.h"
 #include "reports/taxassessment.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "stockkeys.h"
 #include "printing/api/preview.h"
 #include "platform/report/bandedreport.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,7 +57,7 @@ protected:
     {
         createHub(u"taxrun"_s);
         for (const char* t : {"estoque", "venda", "vendadet", "tributo"})
-            hub().RebuildTable(QString::fromLatin1(t), false);
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {

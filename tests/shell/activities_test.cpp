@@ -3,6 +3,10 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/routines/office.h"
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -24,7 +28,7 @@ protected:
     void SetUp() override { ui::MessageBoxScript::clear(); }
     void TearDown() override { ui::MessageBoxScript::clear(); }
 
-    static shell::TFormDazivid& hub() { return **hub_; }
+    static shell::HubContext& hub() { return **hub_; }
     static QString sql(const QString& text)
     {
         QString s = text;
@@ -55,7 +59,7 @@ TEST_F(ServicosDoHub, ActivityTicketWritesTheActivityAndItsSteps)
     run(QStringLiteral("insert into `db`.senhagr (apelido,setor) values ('ANA','Vendas')"));
 
     // A type not registered yet: registered with the default responsible.
-    hub().CreateActivityTicket(QStringLiteral("AT-00000001/24"), QStringLiteral("ENTREGA D'AGUA"), QStringLiteral("Alta"),
+    hub().office().CreateActivityTicket(QStringLiteral("AT-00000001/24"), QStringLiteral("ENTREGA D'AGUA"), QStringLiteral("Alta"),
                                QString(), QStringLiteral("1.234,5"), QString(), QString(), QStringLiteral("12/06/2024 18:00"),
                                QStringLiteral(" VN-00000007/24 "), QStringLiteral("Sem água"), QStringLiteral("Rita"),
                                QStringLiteral("D'Ávila"), QStringLiteral("4.50"), QStringLiteral("Zivara"));
@@ -72,7 +76,7 @@ TEST_F(ServicosDoHub, ActivityTicketWritesTheActivityAndItsSteps)
     // A registered type: its responsible and department; one step per
     // follower, the responsible only once.
     run(QStringLiteral("delete from `db`.andamat"));
-    hub().CreateActivityTicket(QStringLiteral("AT-00000002/24"), QStringLiteral("VISITA"), QString(), QStringLiteral("FILIAL"),
+    hub().office().CreateActivityTicket(QStringLiteral("AT-00000002/24"), QStringLiteral("VISITA"), QString(), QStringLiteral("FILIAL"),
                                QStringLiteral("0"), QString(), QStringLiteral("ZECA"), QStringLiteral("12/06/2024"), QString(),
                                QString(), QString(), QString(), QString(), QString());
     EXPECT_EQ(rows(QStringLiteral("atendcli"), QStringLiteral("empresa,setor,atendente,responsavel"),
@@ -105,7 +109,7 @@ TEST_F(ServicosDoHub, PendingActivitiesBecomeAlerts)
                        "(5,'AT-5','ANA','2024-06-09','2024-06-09',null,null), "                    // answered activity
                        "(6,'AT-1','BETO',null,null,null,null)"));
 
-    hub().GenerateActivityAlerts();
+    hub().office().GenerateActivityAlerts();
     const QString expected = QStringLiteral(
         "Não Visto:Durediv:1:AT-1:ANA:ANA:2024-06-10 10:00:00|"
         "Andamento Alerta:Andamento:3:AT-1:ANA:ANA:2024-06-10 10:00:00|"
@@ -119,7 +123,7 @@ TEST_F(ServicosDoHub, PendingActivitiesBecomeAlerts)
     EXPECT_TRUE(hub().clock().Ativador->isActive());
 
     // A second run adds only the due follow-up again.
-    hub().GenerateActivityAlerts();
+    hub().office().GenerateActivityAlerts();
     EXPECT_EQ(rows(QStringLiteral("sinaloalerta"), columns),
               expected + QStringLiteral("|Andamento Alerta:Andamento:3:AT-1:ANA:ANA:2024-06-10 10:00:00"));
     hub().clock().Ativador->stop();
@@ -133,10 +137,10 @@ TEST_F(ServicosDoHub, ActivityOfARecordOpensTheRegister)
     const shell::ScopedOpener activityRegister(QStringLiteral("TAtendimento.AbreAtividade"), [&](const shell::ScreenRequest& r) {
         opened << r.args.join(QLatin1Char('/'));
     });
-    EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Doc VN-00000001/24 [Venda]"), QStringLiteral("JOAO")), 1);
-    EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Doc VN-00000002/24 [Venda]"), QStringLiteral("JOAO")), 1);
+    EXPECT_EQ(hub().office().OpenActivityForObject(QStringLiteral("Doc VN-00000001/24 [Venda]"), QStringLiteral("JOAO")), 1);
+    EXPECT_EQ(hub().office().OpenActivityForObject(QStringLiteral("Doc VN-00000002/24 [Venda]"), QStringLiteral("JOAO")), 1);
     // Without a name part no activity with an empty object is taken.
-    EXPECT_EQ(hub().OpenActivityForObject(QStringLiteral("Sem colchete"), QStringLiteral("MARIA")), 1);
+    EXPECT_EQ(hub().office().OpenActivityForObject(QStringLiteral("Sem colchete"), QStringLiteral("MARIA")), 1);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("7//"), QStringLiteral("0/Doc VN-00000002/24 [Venda]/JOAO"),
                                    QStringLiteral("0/Sem colchete/MARIA")}));
 }
@@ -156,10 +160,10 @@ TEST_F(ServicosDoHub, ProspectBecomesACustomer)
                        "(4,'VELHO','Sr Velho','111.222.333-96','','Centro','1','2','1960-03-15')"));
     db::Query prospect(&hub().ZivaraRede);
     ASSERT_TRUE(prospect.open(QStringLiteral("select * from clipot order by recno")));
-    const QString audit = QStringLiteral("`db`.") + hub().auditTableName();
+    const QString audit = QStringLiteral("`db`.") + hub().auditLog().auditTableName();
 
     // Neither CPF nor CNPJ with both options on: two messages.
-    EXPECT_FALSE(hub().ConvertProspectToCustomer(prospect));
+    EXPECT_FALSE(hub().office().ConvertProspectToCustomer(prospect));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 2u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text,
               QStringLiteral("ANA, CPF não pode ficar em Branco, você pode definir na configuração se este campo deve ser Obrigatório !!!"));
@@ -168,14 +172,14 @@ TEST_F(ServicosDoHub, ProspectBecomesACustomer)
     // The display name already belongs to a customer.
     ui::MessageBoxScript::clear();
     prospect.next();
-    EXPECT_FALSE(hub().ConvertProspectToCustomer(prospect));
+    EXPECT_FALSE(hub().office().ConvertProspectToCustomer(prospect));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("ANA, [CONSUMIDOR] já cadastrado em cliente !!!"));
 
     // A CNPJ alone is enough; quotes survive; the phones go together.
     ui::MessageBoxScript::clear();
     prospect.next();
-    EXPECT_TRUE(hub().ConvertProspectToCustomer(prospect));
+    EXPECT_TRUE(hub().office().ConvertProspectToCustomer(prospect));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(rows(QStringLiteral("cliente"), QStringLiteral("nome,cgc,fonecomercial,clientedesde,coalesce(nascimento,'null')"),
                    QStringLiteral("where fantasia='D''ARC'")),
@@ -188,12 +192,12 @@ TEST_F(ServicosDoHub, ProspectBecomesACustomer)
     // success and leaves no audit row.
     prospect.next();
     run(QStringLiteral("alter table `db`.cliente drop column inscricaomunicipal"));
-    EXPECT_FALSE(hub().ConvertProspectToCustomer(prospect));
+    EXPECT_FALSE(hub().office().ConvertProspectToCustomer(prospect));
     EXPECT_EQ(value(QStringLiteral("select count(*) from ") + audit + QStringLiteral(" where detalhe like '%[VELHO]%'")),
               QStringLiteral("0"));
-    hub().forgetSchemaCache();
+    hub().schema().forgetSchemaCache();
     hub_->dataModule()->runBuilder(QStringLiteral("cliente"), false);
-    EXPECT_TRUE(hub().ConvertProspectToCustomer(prospect));
+    EXPECT_TRUE(hub().office().ConvertProspectToCustomer(prospect));
     EXPECT_EQ(rows(QStringLiteral("cliente"), QStringLiteral("nascimento,fonecomercial"), QStringLiteral("where fantasia='VELHO'")),
               QStringLiteral("1960-03-15:1/2"));
     hub().ListaConfigRede.clear();
@@ -208,20 +212,20 @@ TEST_F(ServicosDoHub, TimeClockMonth)
 
     // A leap February, a plain one.
     hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/02/2024"));
-    hub().PrepareTimeClockMonth(QStringLiteral("ANA"), QStringLiteral("15/02/2024"));
+    hub().office().PrepareTimeClockMonth(QStringLiteral("ANA"), QStringLiteral("15/02/2024"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from `db`.ponto where usuario='ANA'")), QStringLiteral("29"));
     // Monday 5th with the Monday times; Sunday 4th with none scheduled.
     EXPECT_EQ(rows(QStringLiteral("ponto"), QStringLiteral("data,entradaprevistaturnoum,saidaprevistaturnodois"),
                    QStringLiteral("where usuario='ANA' and data in ('2024-02-04','2024-02-05')")),
               QStringLiteral("2024-02-04:00:00:00:00:00:00|2024-02-05:08:00:00:18:00:00"));
-    hub().PrepareTimeClockMonth(QStringLiteral("ANA"), QStringLiteral("15/02/2024"));
+    hub().office().PrepareTimeClockMonth(QStringLiteral("ANA"), QStringLiteral("15/02/2024"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from `db`.ponto where usuario='ANA'")), QStringLiteral("29"));
 
     // A day made by hand is not made again; Sundays of someone who does
     // not punch the clock get no expected times.
     hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/02/2023"));
     run(QStringLiteral("insert into `db`.ponto (usuario,data) values ('BETO','2023-02-07')"));
-    hub().PrepareTimeClockMonth(QStringLiteral("BETO"), QStringLiteral("10/02/2023"));
+    hub().office().PrepareTimeClockMonth(QStringLiteral("BETO"), QStringLiteral("10/02/2023"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from `db`.ponto where usuario='BETO'")), QStringLiteral("28"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from `db`.ponto where usuario='BETO' and data='2023-02-05' "
                                    "and entradaprevistaturnoum is null")),

@@ -1,7 +1,7 @@
 // The desk calculator, driven by typed keys and by its buttons.
 #include "fixtures.h"
 #include "shell/components/calculadora.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/dialogs/calendario.h"
 #include <QApplication>
 #include <QCalendarWidget>

@@ -6,9 +6,14 @@
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QFile>
 #include <vector>
 #include <QFrame>
@@ -43,7 +48,7 @@ protected:
     {
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
-        h().StopAllTimers();
+        h().clock().StopAllTimers();
         for (const char* name : {"ApelidoUsuario", "HoraHint", "HoraBackup", "DataHoraUltimoBackup"})
             h().setSetting(QLatin1String(name), QString());
         h().ListaConfigLocal.clear();
@@ -54,17 +59,17 @@ protected:
             EXPECT_EQ(r.args.value(1), h().programFolder());
         });
         backups.clear();
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from usuario")));
     }
     void TearDown() override
     {
-        h().StopAllTimers();
+        h().clock().StopAllTimers();
         backupScreen.reset();
         ui::MessageBoxScript::clear();
         ui::clearProgramEnd();
     }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString value(const QString& sql)
     {
         db::Query q(&h().ZivaraRede);
@@ -72,13 +77,13 @@ protected:
     }
     void addSession(const QString& nickname, const QString& lock)
     {
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,data,dataatividade,bloqueio) values (")
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into usuario (usuario,data,dataatividade,bloqueio) values (")
                                        + db::quote(nickname) + QStringLiteral(",now(),null,") + db::quote(lock)
                                        + QLatin1Char(')')));
     }
     int auditRows(const QString& operation)
     {
-        return value(QStringLiteral("select count(*) from ") + h().auditTableName() + QStringLiteral(" where operacao=")
+        return value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName() + QStringLiteral(" where operacao=")
                      + db::quote(operation))
             .toInt();
     }
@@ -116,7 +121,7 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     EXPECT_FALSE(h().clock().BloqueioAtualizacao->isActive());
 
     // The full timestamp keeps its time.
-    EXPECT_EQ(h().ReadServerTimestamp().size(), 17);
+    EXPECT_EQ(h().clock().ReadServerTimestamp().size(), 17);
 
     // A server that cannot be read leaves the settings as they were; only
     // ReadServerTimestamp reports it.
@@ -127,20 +132,20 @@ TEST_F(HubClock, TickReadsTheServerClockAndStampsOnlyALoggedUser)
     h().sql().QuerySqlRede.setConnection(&unreachable);
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("01/01/2001"));
     QString date = QStringLiteral("antes");
-    h().ReadServerDate(date);
+    h().clock().ReadServerDate(date);
     EXPECT_EQ(date, QStringLiteral("antes"));
     EXPECT_EQ(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("01/01/2001"));
-    EXPECT_THROW(h().ReadServerTimestamp(), db::Error);
+    EXPECT_THROW(h().clock().ReadServerTimestamp(), db::Error);
     h().sql().QuerySqlRede.setConnection(&h().ZivaraRede);
-    h().ReadServerDate(date);
+    h().clock().ReadServerDate(date);
     EXPECT_EQ(date, h().setting(QStringLiteral("DataDisplay")).left(6) + h().setting(QStringLiteral("DataDisplay")).mid(8));
 }
 
 TEST_F(HubClock, MainMenuClockAndTelephonePanel)
 {
-    shell::TMenuPrincipal menu(h());
+    shell::TMenuPrincipal menu(hub->realHub());
     menu.loginOnFirstActivation = false;
-    h().RelogioTimer();
+    h().clock().RelogioTimer();
     const QDate day = QDate::fromString(h().setting(QStringLiteral("DataDisplay")), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(menu.Horario->text(), shell::GetWeekdayName(day).left(3) + QStringLiteral(", ")
                                         + h().setting(QStringLiteral("DataDisplay")) + QLatin1Char(' ')
@@ -172,7 +177,7 @@ TEST_F(HubClock, UpdateOrderWarnsAndEndsTheSession)
     h().clock().Relogio->setInterval(10);
     h().clock().Relogio->start();
     ASSERT_TRUE(QTest::qWaitFor([] { return ui::programEndRequested(); }, 5000));
-    h().StopAllTimers();
+    h().clock().StopAllTimers();
 
     ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
     const ui::ShownMessageBox& box = ui::MessageBoxScript::shown().front();
@@ -186,7 +191,7 @@ TEST_F(HubClock, UpdateOrderWarnsAndEndsTheSession)
 
 TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
 {
-    h().ReadServerDate();
+    h().clock().ReadServerDate();
     const QDateTime server = QDateTime::fromString(h().setting(QStringLiteral("DataHoraDisplay")), QStringLiteral("dd/MM/yyyy HH:mm"));
     ASSERT_TRUE(server.isValid());
     const QString yesterday = QDateTime(QDate::currentDate().addDays(-1), QTime(20, 0)).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -227,8 +232,8 @@ TEST_F(HubClock, ScheduledBackupRunsOnceADayAtItsTime)
         if (c.window)
             backupWindow.show();
         const int logged = auditRows(QStringLiteral("Backup Programado"));
-        h().RelogioTimer();
-        h().RelogioTimer();  // a second tick the same day
+        h().clock().RelogioTimer();
+        h().clock().RelogioTimer();  // a second tick the same day
         EXPECT_EQ(backups.size(), c.expected);
         if (c.expected) {
             EXPECT_EQ(backups.value(0), 6);
@@ -248,9 +253,9 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
     for (const Case& c : {Case{"automatic backup, outside backup", true, "SIM", {3, 1}},
                           Case{"no backup", false, "NAO", {}}}) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from usuario")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from usuario")));
         addSession(QStringLiteral("CIDA"), QStringLiteral("N"));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("update usuario set dataatividade=now()")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("update usuario set dataatividade=now()")));
         h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("CIDA"));
         h().ListaConfigLocal = c.automaticBackup ? QStringList{QStringLiteral("backupautomatico")} : QStringList{};
         QFile marker(h().sessionMarkerPath());
@@ -261,7 +266,7 @@ TEST_F(HubClock, EndSessionClearsMarkerAndSessionRow)
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QLatin1String(c.answer));
 
-        h().EndSession();
+        h().clock().EndSession();
 
         // As vectors: two empty lists compare through a null buffer.
         EXPECT_EQ(std::vector<int>(backups.begin(), backups.end()), std::vector<int>(c.modes.begin(), c.modes.end()));
@@ -280,12 +285,12 @@ TEST_F(HubClock, AlertAndMessengerTimers)
                                    h().clock().TempoTelefone, h().clock().BloqueioAtualizacao, h().clock().TimerSinalo, h().clock().TimerSaidaSinaloAlerta};
     for (QTimer* t : timers)
         t->start(600000);
-    h().StopAllTimers();
+    h().clock().StopAllTimers();
     for (QTimer* t : timers)
         EXPECT_FALSE(t->isActive()) << qPrintable(t->objectName());
 
-    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("create table if not exists sinaloalerta (recno int auto_increment primary key)")));
-    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("delete from sinaloalerta")));
+    ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("create table if not exists sinaloalerta (recno int auto_increment primary key)")));
+    ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("delete from sinaloalerta")));
     int listsOpened = 0;
     std::optional<shell::ScopedOpener> alertList;
     alertList.emplace(QStringLiteral("TSinaloAgendamentoTarefas"), [&](const shell::ScreenRequest&) { ++listsOpened; });
@@ -297,7 +302,7 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     EXPECT_TRUE(h().clock().TempoAlerta->isActive());
     EXPECT_EQ(listsOpened, 0);
     // A pending alert opens the list once; the list re-enables the timer.
-    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("insert into sinaloalerta () values ()")));
+    ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("insert into sinaloalerta () values ()")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listsOpened > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(listsOpened, 1);
@@ -337,14 +342,14 @@ TEST_F(HubClock, AlertAndMessengerTimers)
     film.emplace(QStringLiteral("TMktFilme.PlayRandomFilm"), [&](const shell::ScreenRequest&) { ++films; });
     const QString module = h().setting(QStringLiteral("NomeModulo"));
     h().clock().TempoFilme->setInterval(10);
-    h().restartIdleTimer();
+    h().clock().restartIdleTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return films > 0; }, 5000));
     QTest::qWait(60);
     EXPECT_EQ(films, 1);
     EXPECT_FALSE(h().clock().TempoFilme->isActive());
     for (const char* edition : {"Sinalo", "DEVEZI"}) {
         h().setSetting(QStringLiteral("NomeModulo"), QLatin1String(edition));
-        h().TempoFilmeTimer();
+        h().clock().TempoFilmeTimer();
         EXPECT_EQ(films, 1) << edition;
     }
     h().setSetting(QStringLiteral("NomeModulo"), module);
@@ -378,10 +383,10 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     h().clock().Relogio->setInterval(10);
     h().clock().Relogio->start();
     click();
-    h().ShowProgressWindow(QStringLiteral("Adicionando vendas"), 10, 0, 0);
+    h().panels().ShowProgressWindow(QStringLiteral("Adicionando vendas"), 10, 0, 0);
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(clicks, 0);
-    h().ShowStatusPanel(QStringLiteral("Criando vendas"));
+    h().panels().ShowStatusPanel(QStringLiteral("Criando vendas"));
     EXPECT_EQ(ticks, 0);
     EXPECT_EQ(clicks, 0);
     ui::setPacingScale(pace);
@@ -391,8 +396,8 @@ TEST_F(HubClock, TheProgressAndStatusPausesLetNoTimerOrClickIn)
     EXPECT_EQ(clicks, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000));
     h().clock().Relogio->stop();
-    h().ShowStatusPanel(QString());
-    h().closeHubWindow();
+    h().panels().ShowStatusPanel(QString());
+    h().panels().closeHubWindow();
 }
 
 TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
@@ -435,7 +440,7 @@ TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
     int runs = 0;
     backupScreen.emplace(backupKey, [&](const shell::ScreenRequest&) { ++runs; });
     const int logged = auditRows(QStringLiteral("BACKUP PROGRAMADO"));
-    h().RelogioTimer();
+    h().clock().RelogioTimer();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
 
@@ -445,7 +450,7 @@ TEST_F(HubClock, NoBackupIsLoggedOrRecordedThatWasNotMade)
     shell::Screens::standInsShown().clear();
     h().ListaConfigLocal = {QStringLiteral("backupautomatico")};
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    h().EndSession();
+    h().clock().EndSession();
     EXPECT_EQ(shell::Screens::standInsShown(), (QStringList{backupKey, backupKey}));
     EXPECT_EQ(auditRows(QStringLiteral("BACKUP PROGRAMADO")), logged);
     shell::Screens::modalStandIns() = true;

@@ -283,9 +283,21 @@ TEST(ConversaoDates, ParseDateTextNeverFails)
         {"07/03/2005 14:30", QDate(2005, 3, 7)}, // a date-time text gives its date
         {"no date", QDate(1, 1, 1)},
         {"07/13/2005", QDate(1, 1, 1)},
+        // Digits alone are DDMMYYYY or DDMMYY; any other digits are no date,
+        // and no month is taken from the wrong places.
+        {"30012027", QDate(2027, 1, 30)},
+        {"300127", QDate(2027, 1, 30)},
+        {"30132027", QDate(1, 1, 1)},
+        {"31022027", QDate(1, 1, 1)},
+        {"3001202", QDate(1, 1, 1)},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseDateText(QString::fromUtf8(c.text)), c.date) << c.text;
+    // A field's date is read or refused, never guessed.
+    EXPECT_EQ(TypedDate(QStringLiteral("30012027")), QDate(2027, 1, 30));
+    EXPECT_EQ(TypedDate(QStringLiteral("30/01/2027")), QDate(2027, 1, 30));
+    for (const char* none : {"30132027", "31/02/2027", "", "  /  /    ", "2027-01-30"})
+        EXPECT_FALSE(TypedDate(QString::fromLatin1(none)).isValid()) << none;
 }
 
 TEST(ConversaoDates, DateTimeReading)
@@ -413,7 +425,8 @@ TEST_F(ConversaoSettings, TypedDatesAreCheckedWithTheYearTyped)
     } cases[] = {
         {"29/02/05", false},  {"29/02/04", true},  {"29/02/2005", false}, {"29/02/2004", true},
         {"31/04/2005", false}, {"07/03/2005", true}, {"7/3/05", true},     {"07/03", false},
-        {"", false},           {"32/01/2005", false},
+        {"", false},           {"32/01/2005", false}, {"30012027", true},   {"300127", true},
+        {"30132027", false},   {"3001202", false},
     };
     for (const auto& c : cases) {
         ui::MessageBoxScript::clear();

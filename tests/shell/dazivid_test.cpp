@@ -2,7 +2,7 @@
 // folders, settings, country profile and screen scaling.
 #include "fixtures.h"
 #include "platform/os/files.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/hub/singleinstance.h"
 #include "shell/components/films.h"
 #include "shell/components/marketing.h"

@@ -1,13 +1,16 @@
 // A database server that stops during a session and comes back: the user is
 // told once, nothing is repaired or created meanwhile, and the session goes
 // on when it answers again.
-#include "fixtures.h"
+#include "realhub.h"
 #include "testserver.h"
 #include "platform/db/localserver.h"
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/lostserver.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -54,17 +57,17 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
     ui::MessageBoxScript::clear();
     {
         TestHub hub(QStringLiteral("lost"));
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         for (const auto& b : ui::MessageBoxScript::shown())
             ADD_FAILURE() << qPrintable(b.caption + QStringLiteral(": ") + b.text);
-        ASSERT_TRUE(h.created());
+        ASSERT_TRUE(hub.realHub().created());
         h.lostServer->setRetryInterval(100);
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
         for (const char* table : {"usuario", "cliente"})
             hub.dataModule()->runBuilder(QLatin1String(table), false);
-        ASSERT_TRUE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('ANTES')")));
-        h.WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("antes da queda"));
-        const QString rebuilds = QStringLiteral("select count(*) from ") + h.auditTableName()
+        ASSERT_TRUE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('ANTES')")));
+        h.auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("antes da queda"));
+        const QString rebuilds = QStringLiteral("select count(*) from ") + h.auditLog().auditTableName()
             + QStringLiteral(" where operacao like 'Reestrutura%'");
         const QString rebuildsBefore = valueOf(h.ZivaraRede, rebuilds);
         ui::MessageBoxScript::clear();
@@ -75,11 +78,11 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         // created), a write and an audit row.
         db::Query q;
         for (int tick = 0; tick < 3; ++tick) {
-            h.RelogioTimer();
-            EXPECT_FALSE(h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from cliente"), true));
-            EXPECT_FALSE(h.OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from fornec"), true));
-            EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DURANTE')")));
-            h.WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("durante a queda %1").arg(tick));
+            h.clock().RelogioTimer();
+            EXPECT_FALSE(h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from cliente"), true));
+            EXPECT_FALSE(h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from fornec"), true));
+            EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DURANTE')")));
+            h.auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("durante a queda %1").arg(tick));
             QTest::qWait(300);
         }
         EXPECT_TRUE(h.serverAway());
@@ -94,10 +97,10 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
 
         // The session goes on where it stopped; what was written during the
         // outage went first, in its order.
-        EXPECT_TRUE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DEPOIS')")));
+        EXPECT_TRUE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('DEPOIS')")));
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select group_concat(fantasia order by recno) from cliente where fantasia <> 'CONSUMIDOR'")),
                   QStringLiteral("ANTES,DURANTE,DURANTE,DURANTE,DEPOIS"));
-        const QString log = h.auditTableName();
+        const QString log = h.auditLog().auditTableName();
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from ") + log
                                             + QStringLiteral(" where detalhe like '%durante a queda%'")),
                   QStringLiteral("3"))
@@ -108,12 +111,12 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
 
         // A second outage is told again.
         ASSERT_TRUE(server.stop());
-        h.RelogioTimer();
-        EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
+        h.clock().RelogioTimer();
+        EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
         QTest::qWait(200);
         EXPECT_EQ(ui::MessageBoxScript::shown().size(), 2u);
         // A statement that the server refuses on its return is named.
-        EXPECT_FALSE(h.ExecNetworkSql(QStringLiteral("insert into tabela_que_nao_existe values (1)")));
+        EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into tabela_que_nao_existe values (1)")));
         ASSERT_TRUE(server.ensureRunning());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !h.serverAway(); }, 20000));
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia = 'OUTRA'")),
@@ -139,9 +142,9 @@ TEST(LostServer, TheDataModuleOutlivesAServerThatDies)
     ui::MessageBoxScript::clear();
     {
         TestHub hub(QStringLiteral("morre"));
-        shell::TFormDazivid& h = *hub;
+        shell::HubContext& h = *hub;
         data::TGenericoDb& dm = *hub.dataModule();
-        ASSERT_TRUE(h.created());
+        ASSERT_TRUE(hub.realHub().created());
         h.lostServer->setRetryInterval(100);
         for (const char* table : {"contador", "cliente", "empresa"})
             dm.runBuilder(QLatin1String(table), false);

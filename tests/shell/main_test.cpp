@@ -92,8 +92,9 @@ TEST(ProgramStart, SingleMachineStartsItsOwnServerOnce)
     env.insert(QStringLiteral("ZIVARA_PORTA"), QString::number(port));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The program's own server, installed and started from nothing as on a
-    // first start, only smaller.
-    env.insert(QStringLiteral("ZIVARA_SERVER_OPTIONS"), testing_support::fastServerArguments().join(QLatin1Char(' ')));
+    // first start, on its own settings: what the environment names opens no
+    // door of it (the password check below would find none).
+    env.insert(QStringLiteral("ZIVARA_SERVER_OPTIONS"), QStringLiteral("--skip-grant-tables"));
 
     auto start = [&] {
         auto* p = new QProcess;

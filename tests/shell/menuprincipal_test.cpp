@@ -8,9 +8,14 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/menu/tabrows.h"
-#include "shell/hub/dazivid.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/clock.h"
 #include <QDir>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -108,6 +113,25 @@ TEST_F(MainMenu, EveryLaunchEntryOpensItsScreenOrTheStandIn)
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
 
+TEST_F(MainMenu, EachScreenGetsItsOwnArgumentsNeverTheLaunchPattern)
+{
+    // Every screen the table opens by name, caught as it opens: it is given
+    // what its entry names (the workshop "N", the capture "LOCAL", the
+    // backup's mode), and nothing else: a lookup table given "T" would take
+    // it for a new account or a title, the collection for a record number.
+    for (const shell::LaunchEntry& e : shell::launchTable()) {
+        if (!QByteArrayLiteral("CNRT").contains(e.pattern))
+            continue;
+        QStringList given{QStringLiteral("nothing")};
+        const shell::ScopedOpener catcher(QString::fromUtf8(e.target), [&](const shell::ScreenRequest& r) { given = r.args; });
+        ui::runGuarded([&] { menu->runButton(QLatin1String(e.button)); });
+        EXPECT_EQ(given, shell::launchArguments(e)) << e.button;
+    }
+    EXPECT_EQ(shell::launchArguments(*std::find_if(shell::launchTable().begin(), shell::launchTable().end(),
+                                                   [](const shell::LaunchEntry& e) { return QByteArray(e.button) == "BtMenuRestaura"; })),
+              QStringList{QStringLiteral("2")});
+}
+
 TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)
 {
     struct Case {
@@ -143,7 +167,7 @@ TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)
     }
 
     // The restaurant in a shop of several companies needs the default company.
-    ASSERT_TRUE((*hub)->ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA 1')")));
+    ASSERT_TRUE((*hub)->sql().ExecNetworkSql(QStringLiteral("insert into empresa (descricao) values ('LOJA 1')")));
     for (const char* company : {"", "LOJA 9"}) {
         ui::MessageBoxScript::clear();
         (*hub)->setSetting(QStringLiteral("EmpresaPadrao"), QLatin1String(company));
@@ -155,7 +179,7 @@ TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)
     shell::Screens::standInsShown().clear();
     ui::runGuarded([&] { menu->runButton(QStringLiteral("BtMenuAtendimento")); });
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QStringLiteral("TRestaurante.AtendimentoMesas")});
-    (*hub)->ExecNetworkSql(QStringLiteral("delete from empresa"));
+    (*hub)->sql().ExecNetworkSql(QStringLiteral("delete from empresa"));
 }
 
 TEST_F(MainMenu, CompanyTabAndWorkshopButtonFollowTheConfiguration)
@@ -180,10 +204,10 @@ TEST_F(MainMenu, CompanyTabAndWorkshopButtonFollowTheConfiguration)
 
 TEST_F(MainMenu, RecordByKind)
 {
-    ASSERT_TRUE((*hub)->ExecNetworkSql(QStringLiteral("create table if not exists recpag (recno int auto_increment primary key, tipo varchar(1))")));
-    ASSERT_TRUE((*hub)->ExecNetworkSql(QStringLiteral("create table if not exists hstconta (recno int auto_increment primary key, tipo varchar(1))")));
-    ASSERT_TRUE((*hub)->ExecNetworkSql(QStringLiteral("insert into recpag (recno, tipo) values (7, '3')")));
-    ASSERT_TRUE((*hub)->ExecNetworkSql(QStringLiteral("insert into hstconta (recno, tipo) values (8, '4')")));
+    ASSERT_TRUE((*hub)->sql().ExecNetworkSql(QStringLiteral("create table if not exists recpag (recno int auto_increment primary key, tipo varchar(1))")));
+    ASSERT_TRUE((*hub)->sql().ExecNetworkSql(QStringLiteral("create table if not exists hstconta (recno int auto_increment primary key, tipo varchar(1))")));
+    ASSERT_TRUE((*hub)->sql().ExecNetworkSql(QStringLiteral("insert into recpag (recno, tipo) values (7, '3')")));
+    ASSERT_TRUE((*hub)->sql().ExecNetworkSql(QStringLiteral("insert into hstconta (recno, tipo) values (8, '4')")));
     menu->EditarEspecial(QStringLiteral("Financeiro"), QStringLiteral("7"));
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QStringLiteral("TCprContas")});
     menu->EditarEspecial(QStringLiteral("Financeiro"), QStringLiteral("8"));
@@ -194,8 +218,8 @@ TEST_F(MainMenu, RecordByKind)
     EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.endsWith(QStringLiteral("este registro está no Arquivo de Histórico e não pode ser Alterado !!!")));
     EXPECT_TRUE(ui::MessageBoxScript::shown()[1].text.endsWith(QStringLiteral("Registro não encontrado !!!")));
     EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.endsWith(QStringLiteral("Módulo de Produção não disponivel nessa versão !!!")));
-    (*hub)->ExecNetworkSql(QStringLiteral("drop table recpag"));
-    (*hub)->ExecNetworkSql(QStringLiteral("drop table hstconta"));
+    (*hub)->sql().ExecNetworkSql(QStringLiteral("drop table recpag"));
+    (*hub)->sql().ExecNetworkSql(QStringLiteral("drop table hstconta"));
 }
 
 TEST_F(MainMenu, RenderedAfterLogin)
@@ -252,10 +276,10 @@ TEST(ScreenTable, ScopedOpenersAndUnpublishedOperations)
     EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
 }
 
-int auditRows(shell::TFormDazivid& h)
+int auditRows(shell::HubContext& h)
 {
     db::Query q(&h.ZivaraRede);
-    return q.open(QStringLiteral("select count(*) from ") + h.auditTableName()) && !q.isEmpty()
+    return q.open(QStringLiteral("select count(*) from ") + h.auditLog().auditTableName()) && !q.isEmpty()
         ? q.field(0).asInteger()
         : -1;
 }
@@ -287,7 +311,7 @@ TEST_F(MainMenu, ControlsWhoseScreenIsNotBuiltOpenTheStandIn)
         EXPECT_EQ(shell::Screens::standInsShown(), QStringList{QLatin1String(c.screen)});
         ASSERT_TRUE(shell::Screens::lastStandIn());
         EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), QString::fromUtf8(c.title));
-        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+        EXPECT_FALSE((*hub)->hubWindow().isVisible()) << "the hub's panel closed";
     }
     EXPECT_EQ(auditRows(**hub), logged) << "nothing written";
 }
@@ -307,13 +331,13 @@ TEST_F(MainMenu, TheStockCountWindowOpensThePublishedRecount)
         ui::runGuarded(c.start);
         EXPECT_TRUE(shell::Screens::standInsShown().isEmpty());
         EXPECT_EQ(opened, QStringList{QString(stock::screens::ContagemEstoque)});
-        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+        EXPECT_FALSE((*hub)->hubWindow().isVisible()) << "the hub's panel closed";
     }
 }
 
 TEST_F(MainMenu, TelephonePanelFollowsTheMouse)
 {
-    shell::TFormDazivid& h = **hub;
+    shell::HubContext& h = **hub;
     h.clock().TempoTelefone->setInterval(20);
     menu->PnTelefone->show();
     menu->MemoTelefone->setPlainText(QStringLiteral("Suporte: (11) 5555-0000\nVendas: (11) 5555-0001"));
@@ -440,10 +464,10 @@ TEST_F(MenuTabs, EveryShownTabCanBeClickedAndTheWindowFitsTheScreen)
     options(true);
     menu->resize(1024, 768);
     QCoreApplication::processEvents();
-    keepPicture(menu->grab(), QStringLiteral("menu-1024x768.png"));
+    keepPicture(menu.get(), QStringLiteral("menu-1024x768.png"));
     menu->resize(1280, 800);
     QCoreApplication::processEvents();
-    keepPicture(menu->grab(), QStringLiteral("menu-1280x800.png"));
+    keepPicture(menu.get(), QStringLiteral("menu-1280x800.png"));
 }
 
 TEST_F(MenuTabs, HiddenTabsAreOutOfReach)

@@ -5,6 +5,8 @@
 #include "platform/os/machine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "realhub.h"
+#include "shell/hub/networklocation.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -50,7 +52,7 @@ TEST_F(NetworkLocation, FirstStartShowsTheSetupWindowAndSingleMachineWritesLocal
         EXPECT_FALSE(hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isVisible());
         hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();
     });
-    hub.ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
+    hub.networkLocation().ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
     EXPECT_TRUE(windowShown);
     EXPECT_FALSE(hub.isVisible());
     EXPECT_EQ(os::readFirstLine(folder.file(QStringLiteral("Zivara.ini"))).value_or(QString()), QStringLiteral("LOCAL IP"));
@@ -71,11 +73,11 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
         hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->setText(QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
         hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();  // no database password: the server refuses
         folder.writeFile(QStringLiteral("varsql.ini"),
-                         "senha:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
+                         "senha:" + shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
         hub.findChild<QPushButton*>(QStringLiteral("GravarRede"))->click();
     });
     ASSERT_TRUE(db::LocalServer(QString(), testServerPort()).openToWorkstations({}, QStringLiteral("s3nha"), {folder.base()}));
-    hub.ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
+    hub.networkLocation().ShowNetworkSetup(0, QStringLiteral("CRIACAO"));
     serverExec(QStringLiteral("drop user if exists 'zivara'@'%'"));
     EXPECT_EQ(captionsShown(), (QStringList{QStringLiteral("Atenção"), QStringLiteral("Erro de Acesso a Rede (02C)!!!"),
                                             QStringLiteral("Acesso Recusado pelo Servidor")}));
@@ -85,7 +87,7 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
     EXPECT_EQ(hub.ZivaraRede.user, QStringLiteral("zivara"));
     const QString line = os::readFirstLine(folder.file(QStringLiteral("Zivara.ini"))).value_or(QString());
     EXPECT_EQ(line, QStringLiteral("REDE IPSERVIDOR=127.0.0.1:%1  IPLOCAL=").arg(testServerPort()) + hub.setting(QStringLiteral("IpLocal")));
-    EXPECT_EQ(TFormDazivid::ParseServerAddress(line), QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
+    EXPECT_EQ(shell::NetworkLocation::ParseServerAddress(line), QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
 }
 
 TEST_F(NetworkLocation, LocationLinesGiveTheMachineRole)
@@ -119,7 +121,7 @@ TEST_F(NetworkLocation, LocationLinesGiveTheMachineRole)
                   QStringLiteral("2"));
         EXPECT_FALSE(hub.setting(QStringLiteral("DataDisplay")).isEmpty()) << "the server date is read after connecting";
     }
-    EXPECT_EQ(TFormDazivid::ParseServerAddress(QStringLiteral("REDE IPSERVIDOR=10.0.0.5  IPLOCAL=10.0.0.9")),
+    EXPECT_EQ(shell::NetworkLocation::ParseServerAddress(QStringLiteral("REDE IPSERVIDOR=10.0.0.5  IPLOCAL=10.0.0.9")),
               QStringLiteral("10.0.0.5"));
 }
 
@@ -238,10 +240,10 @@ TEST_F(NetworkLocation, WorkstationsReachTheServerOnlyThroughTheirAccount)
         TFormDazivid hub(station.path());
         hub.ZivaraRede.database = server.base();
         station.writeFile(QStringLiteral("varsql.ini"),
-                          "senha:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
+                          "senha:" + shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("s3nha")).toLatin1() + "\r\n");
         hub.setSetting(QStringLiteral("IpServidor"), QStringLiteral("127.0.0.1:%1").arg(testServerPort()));
         hub.setSetting(QStringLiteral("IpLocal"), QStringLiteral("10.9.9.9"));
-        hub.ReadDatabasePasswordFile();
+        hub.networkLocation().ReadDatabasePasswordFile();
         EXPECT_EQ(hub.ZivaraRede.user, QStringLiteral("zivara"));
         EXPECT_EQ(hub.ZivaraLocal.user, QStringLiteral("root")) << "the workstation's own server keeps its account";
         hub.ZivaraRede.host = hub.setting(QStringLiteral("IpServidor"));
@@ -264,9 +266,9 @@ TEST_F(NetworkLocation, WorkstationsReachTheServerOnlyThroughTheirAccount)
 
 TEST_F(NetworkLocation, PasswordFileForms)
 {
-    const QString enc = TFormDazivid::EncodeStoredPassword(QStringLiteral("s3gr3d0"));
+    const QString enc = shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("s3gr3d0"));
     EXPECT_NE(enc, QStringLiteral("s3gr3d0"));
-    EXPECT_EQ(TFormDazivid::DecodeStoredPassword(enc), QStringLiteral("s3gr3d0"));
+    EXPECT_EQ(shell::NetworkLocation::DecodeStoredPassword(enc), QStringLiteral("s3gr3d0"));
     struct Case {
         const char* name;
         QByteArray content;   // empty: no file
@@ -276,7 +278,7 @@ TEST_F(NetworkLocation, PasswordFileForms)
     const Case cases[] = {
         {"no file", {}, "", "root"},
         {"encoded line", enc.toLatin1() + "\r\n", "s3gr3d0", "root"},
-        {"senha form with user", "senha:" + enc.toLatin1() + "\r\nusuario:" + TFormDazivid::EncodeStoredPassword(QStringLiteral("caixa")).toLatin1() + "\r\n",
+        {"senha form with user", "senha:" + enc.toLatin1() + "\r\nusuario:" + shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("caixa")).toLatin1() + "\r\n",
          "s3gr3d0", "caixa"},
         {"senha form alone", "senha:" + enc.toLatin1() + "\r\n", "s3gr3d0", "root"},
     };
@@ -290,7 +292,7 @@ TEST_F(NetworkLocation, PasswordFileForms)
             QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         }
         TFormDazivid hub(folder.path());
-        hub.ReadDatabasePasswordFile();
+        hub.networkLocation().ReadDatabasePasswordFile();
         if (!c.content.isEmpty()) {
             EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions{});
         }

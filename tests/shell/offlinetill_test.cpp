@@ -5,6 +5,10 @@
 #include "platform/db/localserver.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/offlinetill.h"
+#include "realhub.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/networklocation.h"
+#include "shell/hub/schemaengine.h"
 #include <QDir>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -33,7 +37,7 @@ protected:
         // The shop's server lets the workstation in through its account.
         ASSERT_TRUE(server_->openToWorkstations({}, QStringLiteral("cx-senha"), {folder_->base()})) << qPrintable(server_->lastError());
         folder_->writeFile(QStringLiteral("varsql.ini"),
-                           "senha:" + shell::TFormDazivid::EncodeStoredPassword(QStringLiteral("cx-senha")).toLatin1() + "\r\n");
+                           "senha:" + shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("cx-senha")).toLatin1() + "\r\n");
         hub_ = std::make_unique<shell::TFormDazivid>(folder_->path());
         hub_->schema().statusPanelOnCreate = false;
         ASSERT_TRUE(hub_->FormCreate());
@@ -50,7 +54,7 @@ protected:
         QStringList tables;
         for (const char* t : kTables)
             tables << QLatin1String(t);
-        tables << hub_->auditTableName();
+        tables << hub_->auditLog().auditTableName();
         for (const QString& t : tables) {
             db::Query ddl(&hub_->ZivaraRede);
             ASSERT_TRUE(ddl.open(QStringLiteral("show create table ") + t)) << qPrintable(t);
@@ -58,7 +62,7 @@ protected:
         }
         local(QStringLiteral("create table if not exists configgrl (recno int auto_increment primary key, ultimacarga datetime)"));
         local(QStringLiteral("insert into configgrl (ultimacarga) values (null)"));
-        hub_->forgetSchemaCache();
+        hub_->schema().forgetSchemaCache();
         hub_->setSetting(QStringLiteral("NumeroCaixa"), QStringLiteral("3"));
         hub_->setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
     }
@@ -148,7 +152,7 @@ TEST_F(CaixaOff, LoadReplacesTheReferenceTablesAfterReadingThem)
     hub_->programVersionNumber = 0;
     hub_->recordedVersionNumber = 0;
     server(QStringLiteral("drop view kit"));
-    hub_->forgetSchemaCache();
+    hub_->schema().forgetSchemaCache();
     dm_->runBuilder(QStringLiteral("kit"), false);
 
     EXPECT_EQ(list(hub_->ZivaraLocal, QStringLiteral("cliente"), QStringLiteral("fantasia")), QStringLiteral("D'ARC,JOAO"));
@@ -201,7 +205,7 @@ TEST_F(CaixaOff, UnloadMovesExactlyTheRowsThatReachedTheServer)
         server(QStringLiteral("delete from ") + QLatin1String(t));
         local(QStringLiteral("delete from ") + QLatin1String(t));
     }
-    const QString log = hub_->auditTableName();
+    const QString log = hub_->auditLog().auditTableName();
     local(QStringLiteral("delete from ") + log);
     local(QStringLiteral("insert into os (numero) values ('OS-1')"));
     local(QStringLiteral("insert into venda (numero) values ('VN-1'), ('VN-2')"));

@@ -4,7 +4,11 @@
 #include "fixtures.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -88,7 +92,7 @@ protected:
     }
     void SetUp() override { ui::MessageBoxScript::clear(); }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString base() const { return hub->folder().base(); }
     QString folder(const QString& name) const
     {
@@ -109,7 +113,7 @@ protected:
     int auditCount(const QString& like)
     {
         return serverValue(QStringLiteral("select count(*) from `%1`.%2 where operacao = 'Migração de Dados' and detalhe like %3")
-                               .arg(base(), h().auditTableName(), db::quote(like)))
+                               .arg(base(), h().auditLog().auditTableName(), db::quote(like)))
             .toInt();
     }
     static TestHub* hub;
@@ -147,7 +151,7 @@ TEST_F(ParadoxMigration, ValuesAreConvertedByKind)
                                                    {"Valor", "double", "16,4"}, {"Data", "date"},         {"Hora", "time"},
                                                    {"Momento", "datetime"},  {"Ativo", "char", "1"},    {"Obs", "text"},
                                                    {"SoNoSql", "varchar", "5"}})
-        h().RegisterColumnDefinition(c.value(0), c.value(1), c.value(2));
+        h().schema().RegisterColumnDefinition(c.value(0), c.value(1), c.value(2));
     const QString local = folder(QStringLiteral("local"));
     const double moment = double(pxDate(2001, 2, 3)) * 86400000.0 + ((4 * 60 + 5) * 60 + 6) * 1000.0;
     writeParadox(local + QStringLiteral("/zpdxtipos.db"),
@@ -159,7 +163,7 @@ TEST_F(ParadoxMigration, ValuesAreConvertedByKind)
                   {std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{},
                    0L, QByteArray(40, 'x'), std::monostate{}}},
                  true);
-    ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Local"), QStringLiteral("ZPdxTipos")));
+    ASSERT_TRUE(h().schema().SyncTableStructure(QStringLiteral("Local"), QStringLiteral("ZPdxTipos")));
 
     EXPECT_EQ(rows(QStringLiteral("zpdxtipos"),
                    QStringLiteral("ifnull(nome,'N'), ifnull(qtde,'N'), ifnull(valor,'N'), ifnull(data,'N'), ifnull(hora,'N'), "
@@ -182,13 +186,13 @@ TEST_F(ParadoxMigration, AFailedCopyLeavesTableAndFileAsTheyWere)
         SCOPED_TRACE(c.what);
         const QString table = c.garbage ? QStringLiteral("zpdxlixo") : QStringLiteral("zpdxchave");
         auto declare = [&] {
-            h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
-            h().RegisterColumnDefinition(QStringLiteral("Codigo"), QStringLiteral("varchar"), QStringLiteral("5"));
+            h().schema().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+            h().schema().RegisterColumnDefinition(QStringLiteral("Codigo"), QStringLiteral("varchar"), QStringLiteral("5"));
         };
         declare();
-        ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Rede"), table));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("alter table %1 add unique index codigo (codigo)").arg(table)));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into %1 (codigo) values ('B')").arg(table)));
+        ASSERT_TRUE(h().schema().SyncTableStructure(QStringLiteral("Rede"), table));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("alter table %1 add unique index codigo (codigo)").arg(table)));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into %1 (codigo) values ('B')").arg(table)));
 
         const QString file = folder(QStringLiteral("rede")) + QLatin1Char('/') + table + QStringLiteral(".db");
         if (c.garbage)
@@ -196,7 +200,7 @@ TEST_F(ParadoxMigration, AFailedCopyLeavesTableAndFileAsTheyWere)
         else
             writeParadox(file, {{"Codigo", pxfAlpha, 5}}, {{QByteArray("A")}, {QByteArray("B")}, {QByteArray("C")}});
         declare();
-        h().SyncTableStructure(QStringLiteral("Rede"), table);
+        h().schema().SyncTableStructure(QStringLiteral("Rede"), table);
 
         EXPECT_EQ(rows(table, QStringLiteral("codigo")), QStringList{QStringLiteral("B")});
         EXPECT_TRUE(QFileInfo::exists(file));

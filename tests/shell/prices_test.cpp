@@ -2,9 +2,11 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
-#include "shell/hub/dazivid.h"
 #include "shell/components/sortgrid.h"
 #include "shell/menu/screens.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
@@ -57,17 +59,17 @@ protected:
         (*hub)->setSetting(QStringLiteral("PrecoEscolhido"), QStringLiteral("old"));
     }
 
-    TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString choose(int product, const QString& code, std::function<void()> act = {})
     {
         db::Query q(&h().ZivaraRede);
         EXPECT_TRUE(q.open(QStringLiteral("select * from produto where codigo=%1").arg(product)));
         if (act)
             whenShown(act);
-        h().ChoosePrice(q, code);
+        h().prices().ChoosePrice(q, code);
         return h().setting(QStringLiteral("PrecoEscolhido"));
     }
-    void key(const QString& k) { QTest::keyClicks(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), k); }
+    void key(const QString& k) { QTest::keyClicks(h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), k); }
 };
 TestHub* Prices::hub = nullptr;
 QString Prices::db;
@@ -90,7 +92,7 @@ TEST_F(Prices, FixedPricesNeedNoChoice)
     for (const Case& c : cases) {
         h().setSetting(QStringLiteral("PrecoEscolhido"), QStringLiteral("old"));
         EXPECT_EQ(choose(c.product, QLatin1String(c.code)), QLatin1String(c.price)) << c.product << " " << c.code;
-        EXPECT_FALSE(h().isVisible());
+        EXPECT_FALSE(h().hubWindow().isVisible());
     }
 }
 
@@ -98,28 +100,28 @@ TEST_F(Prices, TheGridListsThePricesAndKeysChoose)
 {
     QStringList rows;
     const QString resale = choose(2, QStringLiteral("0"), [&] {
-        EXPECT_TRUE(h().findChild<QFrame*>(QStringLiteral("PnPreco"))->isVisible());
-        for (int r = 0; r < h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->RowCount(); ++r)
-            rows << h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(0, r) + QLatin1Char('|') + h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(1, r) + QLatin1Char('|')
-                    + h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(2, r);
+        EXPECT_TRUE(h().hubWindow().findChild<QFrame*>(QStringLiteral("PnPreco"))->isVisible());
+        for (int r = 0; r < h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->RowCount(); ++r)
+            rows << h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(0, r) + QLatin1Char('|') + h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(1, r) + QLatin1Char('|')
+                    + h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco"))->Cells(2, r);
         key(QStringLiteral("3"));
     });
     EXPECT_EQ(rows, (QStringList{QStringLiteral("Tipo|Nome|Preço"), QStringLiteral("1|Venda|     10,00"),
                                  QStringLiteral("2|Promoção|      9,00"), QStringLiteral("3|Revenda|     12,34"),
                                  QStringLiteral("4|Promoção Revenda|     11,00")}));
     EXPECT_EQ(ParseFloatText(resale), 12.34);
-    EXPECT_FALSE(h().isVisible());
+    EXPECT_FALSE(h().hubWindow().isVisible());
 
     // Enter takes the current row; Esc takes row 1; the "Esc" button
     // leaves the earlier price.
     EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] {
-                  QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Down);
-                  QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Return);
+                  QTest::keyClick(h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Down);
+                  QTest::keyClick(h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Return);
               })),
               9.0);
-    EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] { QTest::keyClick(h().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Escape); })), 10.0);
+    EXPECT_EQ(ParseFloatText(choose(2, QStringLiteral("0"), [&] { QTest::keyClick(h().hubWindow().findChild<shell::TSortGrid*>(QStringLiteral("DbgPreco")), Qt::Key_Escape); })), 10.0);
     h().setSetting(QStringLiteral("PrecoEscolhido"), QStringLiteral("old"));
-    EXPECT_EQ(choose(2, QStringLiteral("0"), [&] { h().findChild<QPushButton*>(QStringLiteral("SaidaPreco"))->click(); }), QStringLiteral("old"));
+    EXPECT_EQ(choose(2, QStringLiteral("0"), [&] { h().hubWindow().findChild<QPushButton*>(QStringLiteral("SaidaPreco"))->click(); }), QStringLiteral("old"));
 }
 
 TEST_F(Prices, AZeroOrMissingRowCannotBeChosen)
@@ -128,7 +130,7 @@ TEST_F(Prices, AZeroOrMissingRowCannotBeChosen)
     bool stillOpen = false;
     const QString price = choose(4, QStringLiteral("0"), [&] {
         key(QStringLiteral("4"));
-        stillOpen = h().isVisible();
+        stillOpen = h().hubWindow().isVisible();
         key(QStringLiteral("2"));
     });
     EXPECT_TRUE(stillOpen);
@@ -140,20 +142,20 @@ TEST_F(Prices, AZeroOrMissingRowCannotBeChosen)
 
 TEST_F(Prices, CardFeeDollarsCustomerListAndCompanies)
 {
-    EXPECT_DOUBLE_EQ(h().AddAdministrationFee(QStringLiteral("CARTAO"), QStringLiteral("rede"), 95), 100.0);
-    EXPECT_DOUBLE_EQ(h().AddAdministrationFee(QStringLiteral("DINHEIRO"), QStringLiteral("rede"), 95), 95.0);
-    EXPECT_DOUBLE_EQ(h().AddAdministrationFee(QString(), QStringLiteral("rede"), 95), 95.0);
-    EXPECT_DOUBLE_EQ(h().AddAdministrationFee(QStringLiteral("LOUCO"), QStringLiteral("rede"), 95), 95.0);
+    EXPECT_DOUBLE_EQ(h().prices().AddAdministrationFee(QStringLiteral("CARTAO"), QStringLiteral("rede"), 95), 100.0);
+    EXPECT_DOUBLE_EQ(h().prices().AddAdministrationFee(QStringLiteral("DINHEIRO"), QStringLiteral("rede"), 95), 95.0);
+    EXPECT_DOUBLE_EQ(h().prices().AddAdministrationFee(QString(), QStringLiteral("rede"), 95), 95.0);
+    EXPECT_DOUBLE_EQ(h().prices().AddAdministrationFee(QStringLiteral("LOUCO"), QStringLiteral("rede"), 95), 95.0);
 
-    EXPECT_DOUBLE_EQ(h().ConvertToDollars(100, QDate(2008, 1, 9)), 0.0);   // before the first rate
-    EXPECT_DOUBLE_EQ(h().ConvertToDollars(100, QDate(2008, 1, 31)), 50.0);
-    EXPECT_DOUBLE_EQ(h().ConvertToDollars(100, QDate(2008, 2, 20)), 40.0);
-    EXPECT_DOUBLE_EQ(h().ConvertToDollars(100, QDate(2008, 3, 5)), 0.0);   // a rate of 0
+    EXPECT_DOUBLE_EQ(h().prices().ConvertToDollars(100, QDate(2008, 1, 9)), 0.0);   // before the first rate
+    EXPECT_DOUBLE_EQ(h().prices().ConvertToDollars(100, QDate(2008, 1, 31)), 50.0);
+    EXPECT_DOUBLE_EQ(h().prices().ConvertToDollars(100, QDate(2008, 2, 20)), 40.0);
+    EXPECT_DOUBLE_EQ(h().prices().ConvertToDollars(100, QDate(2008, 3, 5)), 0.0);   // a rate of 0
 
     QString code = QStringLiteral("x");
-    h().GetClientPriceList(QStringLiteral("MERCADO BOM"), code);
+    h().prices().GetClientPriceList(QStringLiteral("MERCADO BOM"), code);
     EXPECT_EQ(code, QStringLiteral("3"));
-    h().GetClientPriceList(QStringLiteral("NINGUEM"), code);
+    h().prices().GetClientPriceList(QStringLiteral("NINGUEM"), code);
     EXPECT_EQ(code, QString());
 
     ASSERT_TRUE(serverExec(QStringLiteral("create table %1.itens (Empresa varchar(10), nome varchar(10))").arg(db)));
@@ -161,11 +163,11 @@ TEST_F(Prices, CardFeeDollarsCustomerListAndCompanies)
     h().prices().EmpresaVisivel = QStringList{QStringLiteral("A"), QStringLiteral("C")};
     db::Query items(&h().ZivaraRede);
     ASSERT_TRUE(items.open(QStringLiteral("select * from itens")));
-    h().FilterVisibleCompanies(items);
+    h().prices().FilterVisibleCompanies(items);
     EXPECT_EQ(items.recordCount(), 3);
 
     QStringList seen;
-    EXPECT_EQ(h().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
+    EXPECT_EQ(h().prices().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
                                  QStringLiteral("LOJA")),
               0);
     QString answer = QStringLiteral("1");
@@ -174,14 +176,14 @@ TEST_F(Prices, CardFeeDollarsCustomerListAndCompanies)
             seen = r.args;
             *r.answer = answer;
         });
-        EXPECT_EQ(h().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
+        EXPECT_EQ(h().prices().ConfirmProduct(QStringLiteral("123"), QStringLiteral("ARROZ"), QString(), QStringLiteral("5,00"),
                                      QStringLiteral("LOJA")),
                   1);
         // Company, product, code, no supplier code (its panel hidden), price.
         EXPECT_EQ(seen, (QStringList{QStringLiteral("LOJA"), QStringLiteral(" ARROZ"), QStringLiteral(" 123"), QString(),
                                      QStringLiteral(" R$ 5,00")}));
         answer = QStringLiteral("0");
-        EXPECT_EQ(h().ConfirmProduct(QStringLiteral("9"), QStringLiteral("FEIJAO"), QStringLiteral("F9"),
+        EXPECT_EQ(h().prices().ConfirmProduct(QStringLiteral("9"), QStringLiteral("FEIJAO"), QStringLiteral("F9"),
                                      QStringLiteral("7,00"), QStringLiteral("LOJA")),
                   0);
         EXPECT_EQ(seen.value(3), QStringLiteral(" F9"));

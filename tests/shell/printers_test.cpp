@@ -7,8 +7,10 @@
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
 #include "shell/routines/textfiles.h"
-#include "shell/hub/dazivid.h"
 #include "shell/components/rawprinter.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -42,19 +44,19 @@ protected:
         ui::MessageBoxScript::clear();
         print::overrideSystemPrinters(true, {}, {});
         print::setLocalPrinters({{QStringLiteral("Cupom"), cupom()}, {QStringLiteral("Cozinha"), cozinha()}});
-        h().CheckInstalledPrinters();
-        h().LoadPrinterNames();
+        h().printers().CheckInstalledPrinters();
+        h().printers().LoadPrinterNames();
     }
     void TearDown() override { ui::MessageBoxScript::clear(); }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString cupom() const { return dir.filePath(QStringLiteral("cupom.prn")); }
     QString cozinha() const { return dir.filePath(QStringLiteral("cozinha.prn")); }
     QStringList auditDetails(const QString& operation)
     {
         db::Query q(&h().ZivaraRede);
         QStringList out;
-        if (!q.open(QStringLiteral("select detalhe from ") + h().auditTableName() + QStringLiteral(" where operacao = ")
+        if (!q.open(QStringLiteral("select detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where operacao = ")
                     + db::quote(operation)))
             return out;
         for (q.first(); !q.eof(); q.next())
@@ -105,19 +107,19 @@ TEST_F(Impressao, ReceiptsGoToTheCurrentPrinterOneWholeJobEach)
     EXPECT_FALSE(testing_support::readFileBytes(cupom()).contains("CANCELADO"));
 
     // Kitchen tickets go where the named printer was selected.
-    h().SelectPrinterByName(QStringLiteral(" cozinha "));
+    h().printers().SelectPrinterByName(QStringLiteral(" cozinha "));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
-    EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
+    EXPECT_FALSE(h().hubWindow().isVisible()) << "the status window is closed again";
     printReceipt({QStringLiteral("MESA 4")});
     EXPECT_EQ(testing_support::readFileBytes(cozinha()), QByteArray("MESA 4\n\r"));
     EXPECT_FALSE(testing_support::readFileBytes(cupom()).contains("MESA"));
 
     // An unknown name falls back to the machine's default printer, and the
     // configured printer comes back after a named-printer job.
-    h().SelectPrinterByName(QStringLiteral("BAR"));
+    h().printers().SelectPrinterByName(QStringLiteral("BAR"));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cupom"));
-    h().SelectPrinterByName(QStringLiteral("COZINHA"));
-    h().RestoreConfiguredPrinter();
+    h().printers().SelectPrinterByName(QStringLiteral("COZINHA"));
+    h().printers().RestoreConfiguredPrinter();
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cupom"));
     EXPECT_EQ(h().setting(QStringLiteral("ImpressoraAtual")), QStringLiteral("0"));
     EXPECT_EQ(h().setting(QStringLiteral("ImpressoraNova")), QStringLiteral("0"));
@@ -138,23 +140,23 @@ TEST_F(Impressao, APrinterThatCannotTakeTheJobKeepsItsDocumentOpen)
 
     // Without any printer a document cannot begin.
     print::setLocalPrinters({});
-    h().CheckInstalledPrinters();
+    h().printers().CheckInstalledPrinters();
     EXPECT_FALSE(p.GetDefaultPrinter());
     EXPECT_FALSE(p.BeginDoc());
     EXPECT_EQ(p.state(), 0);
     // Prints still go to a PDF file, so nothing is refused or told.
-    EXPECT_TRUE(h().CheckPrinterInstalled());
+    EXPECT_TRUE(h().printers().CheckPrinterInstalled());
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 }
 
 TEST_F(Impressao, AMissingPrinterIsLoggedAndWarnedWhenAsked)
 {
-    EXPECT_TRUE(h().PrinterExists(QStringLiteral(" cupom "), QStringLiteral("S")));
+    EXPECT_TRUE(h().printers().PrinterExists(QStringLiteral(" cupom "), QStringLiteral("S")));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
     const int before = int(auditDetails(QStringLiteral("Impressora")).size());
-    EXPECT_FALSE(h().PrinterExists(QStringLiteral("Balcao 2"), QStringLiteral("S")));
+    EXPECT_FALSE(h().printers().PrinterExists(QStringLiteral("Balcao 2"), QStringLiteral("S")));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     const ui::ShownMessageBox& box = ui::MessageBoxScript::shown()[0];
     EXPECT_EQ(box.text, QStringLiteral("ANA, a impressora [Balcao 2] não foi encontrada na lista de impressoras "
@@ -165,7 +167,7 @@ TEST_F(Impressao, AMissingPrinterIsLoggedAndWarnedWhenAsked)
     EXPECT_EQ(box.timeout, 5);
 
     // Without the warning only the log row is written.
-    EXPECT_FALSE(h().PrinterExists(QString(), QStringLiteral("N")));
+    EXPECT_FALSE(h().printers().PrinterExists(QString(), QStringLiteral("N")));
     EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     const QStringList rows = auditDetails(QStringLiteral("Impressora"));
     ASSERT_EQ(rows.size(), before + 2);
@@ -180,29 +182,29 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
     QStringList offered;
     int shownIndex = -1;
     whenShown([&] {
-        for (int i = 0; i < h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->count(); ++i)
-            offered << h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->itemText(i);
-        shownIndex = h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->currentIndex();
-        h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(1);
-        h().findChild<QPushButton*>(QStringLiteral("SigaDefineImpressora"))->click();
+        for (int i = 0; i < h().hubWindow().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->count(); ++i)
+            offered << h().hubWindow().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->itemText(i);
+        shownIndex = h().hubWindow().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->currentIndex();
+        h().hubWindow().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(1);
+        h().hubWindow().findChild<QPushButton*>(QStringLiteral("SigaDefineImpressora"))->click();
     });
-    h().ShowPrinterChoice();
+    h().printers().ShowPrinterChoice();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("CUPOM"), QStringLiteral("COZINHA"), QStringLiteral("PDF")}));
     EXPECT_EQ(shownIndex, 0);
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
     EXPECT_EQ(h().setting(QStringLiteral("ImpressoraNova")), QStringLiteral("1"));
-    EXPECT_FALSE(h().isVisible());
+    EXPECT_FALSE(h().hubWindow().isVisible());
 
     // Esc leaves the current printer as it was.
     whenShown([&] {
-        h().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(0);
-        h().findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora"))->click();
+        h().hubWindow().findChild<QComboBox*>(QStringLiteral("NomeImpressora"))->setCurrentIndex(0);
+        h().hubWindow().findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora"))->click();
     });
-    h().ShowPrinterChoice();
+    h().printers().ShowPrinterChoice();
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("Cozinha"));
-    EXPECT_TRUE(h().CheckPrinterInstalled());
+    EXPECT_TRUE(h().printers().CheckPrinterInstalled());
     EXPECT_EQ(h().setting(QStringLiteral("ImpressoraAtual")), QStringLiteral("1"));
-    h().StorePrinterPaperSize();
+    h().printers().StorePrinterPaperSize();
     EXPECT_EQ(h().setting(QStringLiteral("ComprimentoPapelImpressora")), QStringLiteral("210"));
     EXPECT_EQ(h().setting(QStringLiteral("AlturaPapelImpressora")), QStringLiteral("297"));
 }
@@ -210,16 +212,16 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
 TEST_F(Impressao, ReportLinesGoToTheTextFileOrTheRawPrinter)
 {
     const QString file = dir.filePath(QStringLiteral("relato.txt"));
-    EXPECT_THROW(h().WriteOutputLine(QStringLiteral("F"), QStringLiteral("sem arquivo")), shell::FileError);
-    ASSERT_TRUE(h().OpenReportTextFile(file));
-    h().WriteOutputLine(QStringLiteral("F"), QStringLiteral("Relatório"));
-    h().WriteOutputLine(QStringLiteral("F"), QString());
-    h().CloseReportTextFile();
+    EXPECT_THROW(h().printers().WriteOutputLine(QStringLiteral("F"), QStringLiteral("sem arquivo")), shell::FileError);
+    ASSERT_TRUE(h().printers().OpenReportTextFile(file));
+    h().printers().WriteOutputLine(QStringLiteral("F"), QStringLiteral("Relatório"));
+    h().printers().WriteOutputLine(QStringLiteral("F"), QString());
+    h().printers().CloseReportTextFile();
     EXPECT_EQ(testing_support::readFileBytes(file), QByteArray("Relat\xF3rio\r\n\r\n"));
 
     ASSERT_TRUE(h().printers().PrintDos->GetDefaultPrinter());
     ASSERT_TRUE(h().printers().PrintDos->BeginDoc());
-    h().WriteOutputLine(QStringLiteral("P"), QStringLiteral("linha"));
+    h().printers().WriteOutputLine(QStringLiteral("P"), QStringLiteral("linha"));
     ASSERT_TRUE(h().printers().PrintDos->EndDoc());
     EXPECT_EQ(testing_support::readFileBytes(cupom()), QByteArray("linha\n\r"));
 }
@@ -230,7 +232,7 @@ TEST_F(Impressao, CaptionsMapToTheirFields)
         {"n. fiscal", "nf"}, {"Funcionário", "vendedor"}, {" CUPOM ", "cupomfiscal"},
         {"usuário", "operador"}, {"CLIENTES", ""}, {"", ""}};
     for (const auto& [caption, field] : cases)
-        EXPECT_EQ(h().GetFieldForCaption(QString::fromUtf8(caption)), QString::fromUtf8(field)) << caption;
+        EXPECT_EQ(h().printers().GetFieldForCaption(QString::fromUtf8(caption)), QString::fromUtf8(field)) << caption;
 }
 
 TEST_F(Impressao, CopiesReplaceTheDestinationOrReportTheFailure)
@@ -239,12 +241,12 @@ TEST_F(Impressao, CopiesReplaceTheDestinationOrReportTheFailure)
     const QString target = dir.filePath(QStringLiteral("destino.txt"));
     writeFile(source, "novo");
     writeFile(target, "antigo e mais longo");
-    EXPECT_TRUE(h().CopyFileReporting(source, target));
+    EXPECT_TRUE(h().printers().CopyFileReporting(source, target));
     EXPECT_EQ(testing_support::readFileBytes(target), QByteArray("novo"));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
 
     const QString missing = dir.filePath(QStringLiteral("falta.txt"));
-    EXPECT_FALSE(h().CopyFileReporting(missing, target));
+    EXPECT_FALSE(h().printers().CopyFileReporting(missing, target));
     EXPECT_EQ(testing_support::readFileBytes(target), QByteArray("novo"));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("Não foi possível fazer a cópia do arquivo (") + missing
@@ -259,27 +261,27 @@ TEST_F(Impressao, ZipsCollectTheirMasksAndExtractOverwriting)
     writeFile(dir.filePath(QStringLiteral("dados/b.TXT")), "B");
     writeFile(dir.filePath(QStringLiteral("dados/c.sql")), "C");
     const QString zipPath = dir.filePath(QStringLiteral("dados/copia.zip"));
-    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/*.txt")), zipPath));
-    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), zipPath));
+    ASSERT_TRUE(h().printers().AddToZip(dir.filePath(QStringLiteral("dados/*.txt")), zipPath));
+    ASSERT_TRUE(h().printers().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), zipPath));
     // A new zip starts its own list.
-    ASSERT_TRUE(h().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), dir.filePath(QStringLiteral("outro.zip"))));
+    ASSERT_TRUE(h().printers().AddToZip(dir.filePath(QStringLiteral("dados/c.sql")), dir.filePath(QStringLiteral("outro.zip"))));
 
     QDir(dir.path()).mkpath(QStringLiteral("destino"));
     writeFile(dir.filePath(QStringLiteral("destino/a.txt")), "velho");
-    EXPECT_TRUE(h().ExtractZip(dir.filePath(QStringLiteral("dados")), QStringLiteral("copia.zip"),
+    EXPECT_TRUE(h().printers().ExtractZip(dir.filePath(QStringLiteral("dados")), QStringLiteral("copia.zip"),
                                dir.filePath(QStringLiteral("destino"))));
     EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/a.txt"))), QByteArray("A"));
     EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/b.TXT"))), QByteArray("B"));
     EXPECT_EQ(testing_support::readFileBytes(dir.filePath(QStringLiteral("destino/c.sql"))), QByteArray("C"));
-    EXPECT_FALSE(h().isVisible()) << "the status window is closed again";
+    EXPECT_FALSE(h().hubWindow().isVisible()) << "the status window is closed again";
 
-    EXPECT_TRUE(h().ExtractZip(dir.path() + QLatin1Char('/'), QStringLiteral("outro.zip"), dir.filePath(QStringLiteral("so"))));
+    EXPECT_TRUE(h().printers().ExtractZip(dir.path() + QLatin1Char('/'), QStringLiteral("outro.zip"), dir.filePath(QStringLiteral("so"))));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("so"))).entryList(QDir::Files), QStringList{QStringLiteral("c.sql")});
 
     // An archive that cannot be read is a failure, not a success.
     writeFile(dir.filePath(QStringLiteral("ruim.zip")), "isto nao e um zip");
-    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("ruim.zip"), dir.filePath(QStringLiteral("destino"))));
-    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("falta.zip"), dir.filePath(QStringLiteral("destino"))));
+    EXPECT_FALSE(h().printers().ExtractZip(dir.path(), QStringLiteral("ruim.zip"), dir.filePath(QStringLiteral("destino"))));
+    EXPECT_FALSE(h().printers().ExtractZip(dir.path(), QStringLiteral("falta.zip"), dir.filePath(QStringLiteral("destino"))));
 
     // An entry that would land outside the destination is refused.
     const QByteArray evil = QFile::encodeName(dir.filePath(QStringLiteral("mau.zip")));
@@ -291,7 +293,7 @@ TEST_F(Impressao, ZipsCollectTheirMasksAndExtractOverwriting)
     zip_file_add(z, "dentro.txt", zip_source_buffer(z, payload, 4, 0), 0);
     ASSERT_EQ(zip_close(z), 0);
     QDir(dir.path()).mkpath(QStringLiteral("caixa/destino"));
-    EXPECT_FALSE(h().ExtractZip(dir.path(), QStringLiteral("mau.zip"), dir.filePath(QStringLiteral("caixa/destino"))));
+    EXPECT_FALSE(h().printers().ExtractZip(dir.path(), QStringLiteral("mau.zip"), dir.filePath(QStringLiteral("caixa/destino"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("caixa/fora.txt"))));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("caixa/destino/dentro.txt"))));
 }

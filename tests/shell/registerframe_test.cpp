@@ -6,7 +6,8 @@
 #include "platform/db/query.h"
 #include "shell/components/registerframe.h"
 #include "shell/dialogs/calendario.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -182,16 +183,16 @@ protected:
     static void SetUpTestSuite()
     {
         hub = new TestHub(QStringLiteral("frm"));
-        h().ExecNetworkSqlQuietly(QStringLiteral("drop table if exists zframe"));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table zframe (recno int auto_increment primary key, nome varchar(20))")));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zframe (nome) values ('ANA'), ('BETO')")));
+        h().sql().ExecNetworkSqlQuietly(QStringLiteral("drop table if exists zframe"));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table zframe (recno int auto_increment primary key, nome varchar(20))")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zframe (nome) values ('ANA'), ('BETO')")));
     }
     static void TearDownTestSuite()
     {
         delete hub;
         hub = nullptr;
     }
-    static TFormDazivid& h() { return **hub; }
+    static shell::HubContext& h() { return **hub; }
 
     static QString usable(const VerbBar& bar)
     {

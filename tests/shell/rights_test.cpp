@@ -6,9 +6,15 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/networklocation.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -129,17 +135,17 @@ protected:
         h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("CAIXA"));
         h().setSetting(QStringLiteral("UsuarioLiberadorSenha"), QStringLiteral("ANTIGO"));
         h().MemoApoio.clear();
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from senhagr")));
-        ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from ") + h().auditTableName()));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from senhagr")));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from ") + h().auditLog().auditTableName()));
     }
     void TearDown() override { ui::MessageBoxScript::clear(); }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
 
     void addUser(const QString& nickname, const QString& type, const QString& stored, const QString& formula,
                  const QString& rights, const QString& discountLimit = QStringLiteral("0"))
     {
-        ASSERT_TRUE(h().ExecNetworkSql(
+        ASSERT_TRUE(h().sql().ExecNetworkSql(
             QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos,descontopercentual) values (")
             + db::quote(nickname) + QLatin1Char(',') + db::quote(type) + QLatin1Char(',') + db::quote(stored) + QLatin1Char(',')
             + db::quote(formula) + QLatin1Char(',') + db::quote(rights) + QLatin1Char(',') + discountLimit + QLatin1Char(')')));
@@ -147,7 +153,7 @@ protected:
     QString stored(const QString& nickname)
     {
         QString value;
-        h().LookupPasswordByKey(QStringLiteral("senhagr"), QStringLiteral("Arq"), QStringLiteral("apelido"), value,
+        h().rights().LookupPasswordByKey(QStringLiteral("senhagr"), QStringLiteral("Arq"), QStringLiteral("apelido"), value,
                                 QStringLiteral("senha"), nickname);
         return value;
     }
@@ -156,7 +162,7 @@ protected:
     {
         db::Query q(&h().ZivaraRede);
         QStringList rows;
-        if (!q.open(QStringLiteral("select operacao,usuario,detalhe from ") + h().auditTableName()))
+        if (!q.open(QStringLiteral("select operacao,usuario,detalhe from ") + h().auditLog().auditTableName()))
             return {q.lastErrorText()};
         for (q.first(); !q.eof(); q.next())
             rows << q.field(0).asString() + QStringLiteral(" | ") + q.field(1).asString() + QStringLiteral(" | ")
@@ -187,7 +193,7 @@ protected:
             if (dialog->isVisible())
                 QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Escape);
         });
-        return h().AuthorizeBySupervisor(caption, key, QStringLiteral("Venda 12 de CAIXA"), reason, ui::clRed, discount);
+        return h().rights().AuthorizeBySupervisor(caption, key, QStringLiteral("Venda 12 de CAIXA"), reason, ui::clRed, discount);
     }
     // Chooses the nickname and types the password, each field ended by Enter.
     static void typeIn(TLiberaSenha& d, const QString& nickname, const QString& password)
@@ -209,11 +215,11 @@ TEST_F(Release, UserHasRightIgnoresCase)
 {
     h().ListaDireitos = {QStringLiteral("caixadesconto"), QStringLiteral("bairrover")};
     for (const char* key : {"CaixaDesconto", "caixadesconto", "CAIXADESCONTO", "BairroVer"})
-        EXPECT_TRUE(h().UserHasRight(QLatin1String(key))) << key;
+        EXPECT_TRUE(h().rights().UserHasRight(QLatin1String(key))) << key;
     for (const char* key : {"caixa", "caixadescontox", ""})
-        EXPECT_FALSE(h().UserHasRight(QLatin1String(key))) << key;
+        EXPECT_FALSE(h().rights().UserHasRight(QLatin1String(key))) << key;
     h().ListaDireitos.clear();
-    EXPECT_FALSE(h().UserHasRight(QStringLiteral("caixadesconto")));
+    EXPECT_FALSE(h().rights().UserHasRight(QStringLiteral("caixadesconto")));
 }
 
 TEST_F(Release, PasswordReleasesOnlyUsersHoldingTheRight)
@@ -292,7 +298,7 @@ TEST_F(Release, LeavingWithEscIsLoggedAsFailedAttempt)
                            "Desconto Liberação | Caixa | Foi feita Tentativa com Senha Errada de Liberação de desconto para:Venda 12 de CAIXA")});
 
     // Nobody may release: said before the dialog, which then releases nothing.
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("delete from senhagr")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("delete from senhagr")));
     ui::MessageBoxScript::clear();
     EXPECT_FALSE(release([](TLiberaSenha& d) {
         QTest::keyClicks(d.SenhaAutorizacaoSenha, QStringLiteral("4321"));
@@ -434,24 +440,24 @@ TEST(DatabasePasswordPage, WorkstationWritesThePasswordFileAndEnds)
     bool fileAfterNo = true;
     whenShown([&] {
         // A workstation: the server-address field is shown.
-        serverSide = hub->findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isHidden();
+        serverSide = hub->hubWindow().findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isHidden();
         if (serverSide) {
-            hub->closeHubWindow();
+            hub->panels().closeHubWindow();
             return;
         }
-        QTest::keyClick(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->findChild<QTabBar*>(), Qt::Key_Right);
-        EXPECT_EQ(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->currentWidget(), hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
-        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);  // empty: refused
-        QTest::keyClicks(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), QStringLiteral("s3gr'3d0"));
+        QTest::keyClick(hub->hubWindow().findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->findChild<QTabBar*>(), Qt::Key_Right);
+        EXPECT_EQ(hub->hubWindow().findChild<QTabWidget*>(QStringLiteral("PaginaConfig"))->currentWidget(), hub->hubWindow().findChild<QWidget*>(QStringLiteral("PgSenha")));
+        QTest::mouseClick(hub->hubWindow().findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);  // empty: refused
+        QTest::keyClicks(hub->hubWindow().findChild<QLineEdit*>(QStringLiteral("SenhaBD")), QStringLiteral("s3gr'3d0"));
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
-        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+        QTest::mouseClick(hub->hubWindow().findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
         fileAfterNo = QFile::exists(file);
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        QTest::mouseClick(hub->findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
-        if (hub->isVisible())
-            hub->closeHubWindow();
+        QTest::mouseClick(hub->hubWindow().findChild<QPushButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
+        if (hub->hubWindow().isVisible())
+            hub->panels().closeHubWindow();
     });
-    hub->ShowNetworkSetup(0, QStringLiteral("EDICAO"));
+    hub->networkLocation().ShowNetworkSetup(0, QStringLiteral("EDICAO"));
     ASSERT_FALSE(serverSide);
     EXPECT_FALSE(fileAfterNo);
     EXPECT_TRUE(ui::programEndRequested());
@@ -466,7 +472,7 @@ TEST(DatabasePasswordPage, WorkstationWritesThePasswordFileAndEnds)
     const QString line = os::readFirstLine(file).value_or(QString());
     ASSERT_TRUE(line.startsWith(QStringLiteral("senha:")));
     EXPECT_FALSE(line.contains(QLatin1String("s3gr")));
-    EXPECT_EQ(shell::TFormDazivid::DecodeStoredPassword(line.mid(6)), QStringLiteral("s3gr'3d0"));
+    EXPECT_EQ(shell::NetworkLocation::DecodeStoredPassword(line.mid(6)), QStringLiteral("s3gr'3d0"));
     // Only the user that runs the program reads it.
     EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::Permissions{});

@@ -7,7 +7,10 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
@@ -27,15 +30,15 @@ protected:
     }
     void SetUp() override { ui::MessageBoxScript::clear(); }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     QString base() const { return hub->folder().base(); }
 
     // Declares "name type(size); ..." and synchronises the table.
     bool sync(const QString& selector, const QString& table, const QList<QStringList>& columns)
     {
         for (const QStringList& c : columns)
-            h().RegisterColumnDefinition(c.value(0), c.value(1), c.value(2));
-        return h().SyncTableStructure(selector, table);
+            h().schema().RegisterColumnDefinition(c.value(0), c.value(1), c.value(2));
+        return h().schema().SyncTableStructure(selector, table);
     }
     // "name type" lines of a table as the server has it, in order, with
     // " auto_increment" and " key" (part of the primary key) added.
@@ -58,7 +61,7 @@ protected:
     int auditCount(const QString& operation, const QString& like)
     {
         return serverValue(QStringLiteral("select count(*) from `%1`.%2 where operacao = %3 and detalhe like %4")
-                               .arg(base(), h().auditTableName(), db::quote(operation), db::quote(like)))
+                               .arg(base(), h().auditLog().auditTableName(), db::quote(operation), db::quote(like)))
             .toInt();
     }
     static TestHub* hub;
@@ -88,7 +91,7 @@ TEST_F(SchemaEngine, NewTablesGetTheirKeyAndEngineBySide)
 TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zalinha"), kCliente));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zalinha (nome, valor, obs) values ('Ana Maria', 12.5, 'x')")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zalinha (nome, valor, obs) values ('Ana Maria', 12.5, 'x')")));
 
     // One column more, Obs no longer declared, Nome widened to 60, the
     // precision of Valor changed (not applied: only text sizes count).
@@ -103,7 +106,7 @@ TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
               (QStringList{QStringLiteral("recno int(11) auto_increment key"), QStringLiteral("nome varchar(60)"),
                            QStringLiteral("cidade varchar(30)"), QStringLiteral("valor double(16,4)"),
                            QStringLiteral("data date"), QStringLiteral("ativo char(1)")}));
-    EXPECT_EQ(h().SelectTextNetwork(QStringLiteral("select concat(nome, '|', valor) from zalinha")), QStringLiteral("Ana Maria|12.5000"));
+    EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select concat(nome, '|', valor) from zalinha")), QStringLiteral("Ana Maria|12.5000"));
     EXPECT_EQ(auditCount(QStringLiteral("Reestruturação Exclusão"), QStringLiteral("%Campo [obs]%")), 1);
     EXPECT_EQ(auditCount(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("%Campo [nome]%")), 1);
 
@@ -116,43 +119,43 @@ TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
 TEST_F(SchemaEngine, ColumnRemovedByHandComesBack)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zvolta"), kCliente));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("alter table zvolta drop data")));
-    h().forgetSchemaCache();
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("alter table zvolta drop data")));
+    h().schema().forgetSchemaCache();
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zvolta"), kCliente));
     EXPECT_EQ(shape(base(), QStringLiteral("zvolta"))[3], QStringLiteral("data date")) << "back in its declared place";
 }
 
 TEST_F(SchemaEngine, TableWithoutRecnoIsTurnedOverToIt)
 {
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral(
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral(
         "create table zvelha (codigo varchar(11) not null, nome varchar(40), primary key (codigo), index nome (nome))")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zvelha values ('1','Um'),('2','Dois')")));
-    h().forgetSchemaCache();
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zvelha values ('1','Um'),('2','Dois')")));
+    h().schema().forgetSchemaCache();
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zvelha"),
                      {{"Recno", "Int"}, {"Codigo", "varchar", "11"}, {"Nome", "varchar", "40"}}));
     EXPECT_EQ(shape(base(), QStringLiteral("zvelha")).first(), QStringLiteral("recno int(11) auto_increment key"));
-    EXPECT_EQ(h().SelectTextNetwork(QStringLiteral("select group_concat(recno order by recno) from zvelha")), QStringLiteral("1,2"));
+    EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select group_concat(recno order by recno) from zvelha")), QStringLiteral("1,2"));
     EXPECT_FALSE(serverTable(base(), QStringLiteral("zvelha")).indexes.contains(QStringLiteral("nome")));
 }
 
 TEST_F(SchemaEngine, IndexesAreAddedOnceAndQuietlyKept)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zindice"), kCliente));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
     h().schema().schemaStatementCount = 0;
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
     EXPECT_EQ(h().schema().schemaStatementCount, 0);
     EXPECT_EQ(serverTable(base(), QStringLiteral("zindice")).indexes.value(QStringLiteral("nomedata")),
               (QStringList{QStringLiteral("nome"), QStringLiteral("data")}));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindice"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
     EXPECT_EQ(auditCount(QStringLiteral("Indexa Sql"), QStringLiteral("%Ruim%")), 1);
 }
 
 TEST_F(SchemaEngine, AFailedChangeStillClearsTheDeclaration)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zfalha"), {{"Recno", "Int"}, {"Nome", "varchar", "40"}}));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zfalha (nome) values ('x')")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zfalha (nome) values ('x')")));
     // A size the server refuses.
     EXPECT_FALSE(sync(QStringLiteral("Rede"), QStringLiteral("zfalha"), {{"Recno", "Int"}, {"Nome", "varchar", "x1"}}));
     // The next table is declared from an empty declaration.
@@ -167,10 +170,10 @@ TEST_F(SchemaEngine, RebuildByNameRunsTheTwins)
     h().schema().tableRegistry.clear();
     for (const char* n : {"zvenda", "tmp\\zvenda", "loc\\zvendadet", "zvendadet", "zoutra"})
         h().schema().tableRegistry.add(QLatin1String(n), [&ran, n](bool s) { ran << QLatin1String(n) + (s ? QStringLiteral("+") : QString()); });
-    h().RebuildTable(QStringLiteral("zvenda"), true);
+    h().schema().RebuildTable(QStringLiteral("zvenda"), true);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("zvenda+"), QStringLiteral("tmp\\zvenda+"), QStringLiteral("loc\\zvendadet+")}));
     ran.clear();
-    h().RebuildTable(QStringLiteral("zvendadet"), false);
+    h().schema().RebuildTable(QStringLiteral("zvendadet"), false);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("loc\\zvendadet"), QStringLiteral("zvendadet")}));
     h().schema().tableRegistry = saved;
 }
@@ -180,16 +183,16 @@ TEST_F(SchemaEngine, RebuildByNameRunsTheTwins)
 TEST_F(SchemaEngine, OnlyThisWorkstationsLeftoverWorkTablesAreDropped)
 {
     shell::cfg::set(h().settings, shell::cfg::IpLocal, QStringLiteral("10.0.0.7"));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table tmp10007" "0000123 (x int)")));
-    h().ExecTmpSql(QStringLiteral("create table tmp10007" "0000456 (x int)"));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table tmp10007" "0000123 (x int)")));
+    h().sql().ExecTmpSql(QStringLiteral("create table tmp10007" "0000456 (x int)"));
     // Another workstation's (10.0.0.8), a longer address sharing the
     // digits' start (10.0.0.71), a name of this address with more digits,
     // and a table of no work-table name.
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table tmp10008" "0000123 (x int)")));
-    h().ExecTmpSql(QStringLiteral("create table tmp100071" "0000456 (x int)"));
-    h().ExecTmpSql(QStringLiteral("create table tmp10007" "00004567 (x int)"));
-    h().ExecTmpSql(QStringLiteral("create table saldo2 (x int)"));
-    h().DropLeftoverTempTables();
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table tmp10008" "0000123 (x int)")));
+    h().sql().ExecTmpSql(QStringLiteral("create table tmp100071" "0000456 (x int)"));
+    h().sql().ExecTmpSql(QStringLiteral("create table tmp10007" "00004567 (x int)"));
+    h().sql().ExecTmpSql(QStringLiteral("create table saldo2 (x int)"));
+    h().schema().DropLeftoverTempTables();
     const QString scratch = base() + QStringLiteral("tmp");
     EXPECT_FALSE(tableExists(base(), QStringLiteral("tmp100070000123")));
     EXPECT_FALSE(tableExists(scratch, QStringLiteral("tmp100070000456")));
@@ -202,14 +205,14 @@ TEST_F(SchemaEngine, OnlyThisWorkstationsLeftoverWorkTablesAreDropped)
 TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)
 {
     StatementLog log;
-    h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
-    h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
-    h().RegisterColumnDefinition(QStringLiteral("Data"), QStringLiteral("date"));
+    h().schema().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+    h().schema().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+    h().schema().RegisterColumnDefinition(QStringLiteral("Data"), QStringLiteral("date"));
     h().schema().RegisterIndexDefinition(QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
     h().schema().RegisterIndexDefinition(QStringLiteral("Recno"), QStringLiteral("Primary"));  // recno already is
-    ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zcomindice")));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
+    ASSERT_TRUE(h().schema().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zcomindice")));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("NomeData"), QStringLiteral("Nome,Data"));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zcomindice"), QStringLiteral("Recno"), QStringLiteral("Primary"));
     EXPECT_TRUE(log.containing(QStringLiteral("alter table")).isEmpty()) << qPrintable(log.statements.join(u'\n'));
     const ServerTable t = serverTable(base(), QStringLiteral("zcomindice"));
     EXPECT_EQ(t.indexes.value(QStringLiteral("nomedata")), (QStringList{QStringLiteral("nome"), QStringLiteral("data")}));
@@ -217,11 +220,11 @@ TEST_F(SchemaEngine, DeclaredIndexesAreMadeWithTheTable)
 
     // An index the server refuses does not keep the table from being made;
     // CreateIndex then tries it alone and logs the refusal.
-    h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
-    h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+    h().schema().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+    h().schema().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
     h().schema().RegisterIndexDefinition(QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
-    ASSERT_TRUE(h().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zindiceruim")));
-    h().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindiceruim"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
+    ASSERT_TRUE(h().schema().SyncTableStructure(QStringLiteral("Rede"), QStringLiteral("zindiceruim")));
+    h().schema().CreateIndex(QStringLiteral("Rede"), QStringLiteral("zindiceruim"), QStringLiteral("Ruim"), QStringLiteral("naoexiste"));
     EXPECT_TRUE(serverTable(base(), QStringLiteral("zindiceruim")).exists);
     EXPECT_EQ(auditCount(QStringLiteral("Indexa Sql"), QStringLiteral("%zindiceruim%Ruim%")), 1);
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());

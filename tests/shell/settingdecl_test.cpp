@@ -2,9 +2,9 @@
 // reads of the store, the workstation row and the option lists.
 #include "fixtures.h"
 #include "shell/cfg.h"
-#include "shell/hub/dazivid.h"
 #include "shell/settings.h"
 #include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;

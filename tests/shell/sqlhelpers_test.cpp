@@ -4,7 +4,11 @@
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "platform/db/query.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -22,13 +26,13 @@ protected:
     void SetUp() override { ui::MessageBoxScript::clear(); }
     void TearDown() override { ui::MessageBoxScript::clear(); }
 
-    shell::TFormDazivid& h() { return **hub; }
+    shell::HubContext& h() { return **hub; }
     // Rows of this month's audit table with the given operation.
     QStringList auditDetails(const QString& operation)
     {
         db::Query q(&h().ZivaraRede);
         QStringList out;
-        if (!q.open(QStringLiteral("select detalhe from ") + h().auditTableName() + QStringLiteral(" where operacao = ")
+        if (!q.open(QStringLiteral("select detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where operacao = ")
                     + db::quote(operation) + QStringLiteral(" order by data")))
             return out;
         for (q.first(); !q.eof(); q.next())
@@ -38,10 +42,10 @@ protected:
     void registerTestTable(const QString& name)
     {
         h().schema().tableRegistry.add(name, [this, name](bool) {
-            h().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("int"));
-            h().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
-            h().SyncTableStructure(QStringLiteral("Rede"), name);
-            h().ExecNetworkSql(QStringLiteral("insert into ") + name + QStringLiteral(" (nome) values ('primeiro')"));
+            h().schema().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("int"));
+            h().schema().RegisterColumnDefinition(QStringLiteral("Nome"), QStringLiteral("varchar"), QStringLiteral("40"));
+            h().schema().SyncTableStructure(QStringLiteral("Rede"), name);
+            h().sql().ExecNetworkSql(QStringLiteral("insert into ") + name + QStringLiteral(" (nome) values ('primeiro')"));
         });
     }
     static TestHub* hub;
@@ -52,7 +56,7 @@ TEST_F(QueryLayer, MissingRegisteredTableIsBuiltAndRead)
 {
     registerTestTable(QStringLiteral("zregistrada"));
     db::Query q;
-    ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from zregistrada"), true));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from zregistrada"), true));
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("primeiro"));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
@@ -62,7 +66,7 @@ TEST_F(QueryLayer, MissingRegisteredTableIsBuiltAndRead)
 TEST_F(QueryLayer, MissingUnknownTableEndsWithTheErrorBoxAndAuditRow)
 {
     db::Query q;
-    EXPECT_FALSE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from znaoexiste"), true));
+    EXPECT_FALSE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from znaoexiste"), true));
     EXPECT_FALSE(q.isOpen());
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Arquivo Incorreto !!!"));
@@ -72,55 +76,55 @@ TEST_F(QueryLayer, MissingUnknownTableEndsWithTheErrorBoxAndAuditRow)
     EXPECT_TRUE(rows[0].contains(QLatin1String("select * from znaoexiste")));
     // Without the box when asked so; still logged.
     ui::MessageBoxScript::clear();
-    EXPECT_FALSE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from znaoexiste"), false));
+    EXPECT_FALSE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select * from znaoexiste"), false));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(auditDetails(QStringLiteral("System Open 2")).size(), 2);
 }
 
 TEST_F(QueryLayer, FailedStatementsAreLoggedExceptDrops)
 {
-    EXPECT_FALSE(h().ExecNetworkSql(QStringLiteral("update zsemtabela set x = 1")));
+    EXPECT_FALSE(h().sql().ExecNetworkSql(QStringLiteral("update zsemtabela set x = 1")));
     const QStringList rows = auditDetails(QStringLiteral("Executa Sql Rede"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].contains(QLatin1String("update zsemtabela set x = 1")));
     EXPECT_TRUE(rows[0].contains(QLatin1String("zsemtabela")));
-    EXPECT_FALSE(h().ExecNetworkSql(QStringLiteral("drop table zsemtabela")));
+    EXPECT_FALSE(h().sql().ExecNetworkSql(QStringLiteral("drop table zsemtabela")));
     EXPECT_EQ(auditDetails(QStringLiteral("Executa Sql Rede")).size(), 1);
-    EXPECT_FALSE(h().ExecLocalSql(QStringLiteral("delete from zsemtabela")));
+    EXPECT_FALSE(h().sql().ExecLocalSql(QStringLiteral("delete from zsemtabela")));
     EXPECT_EQ(auditDetails(QStringLiteral("Executa Sql Local")).size(), 1);
-    EXPECT_FALSE(h().ExecLocalSqlQuietly(QStringLiteral("delete from zsemtabela")));
+    EXPECT_FALSE(h().sql().ExecLocalSqlQuietly(QStringLiteral("delete from zsemtabela")));
     EXPECT_EQ(auditDetails(QStringLiteral("Executa Sql Local")).size(), 1);
-    EXPECT_TRUE(h().ExecNetworkSqlQuietly(QStringLiteral("delete from zsemtabela")));
+    EXPECT_TRUE(h().sql().ExecNetworkSqlQuietly(QStringLiteral("delete from zsemtabela")));
 }
 
 TEST_F(QueryLayer, QuotedValuesRoundTripThroughEveryExecutor)
 {
     const QString value = QStringLiteral("D'Ávila \\ ção");
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table zaspas (recno int auto_increment primary key, nome varchar(40))")));
-    h().ExecTmpSql(QStringLiteral("create table zaspas (nome varchar(40))"));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')')));
-    ASSERT_TRUE(h().ExecLocalSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')')));
-    h().ExecTmpSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')'));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table zaspas (recno int auto_increment primary key, nome varchar(40))")));
+    h().sql().ExecTmpSql(QStringLiteral("create table zaspas (nome varchar(40))"));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')')));
+    ASSERT_TRUE(h().sql().ExecLocalSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')')));
+    h().sql().ExecTmpSql(QStringLiteral("insert into zaspas (nome) values (") + db::quote(value) + QLatin1Char(')'));
     db::Query q;
-    ASSERT_TRUE(h().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select nome from zaspas"), true));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().ZivaraRede, QStringLiteral("select nome from zaspas"), true));
     ASSERT_EQ(q.recordCount(), 2);  // network and workstation are one database here
     for (q.first(); !q.eof(); q.next())
         EXPECT_EQ(q.field(0).asString(), value);
-    EXPECT_EQ(h().SelectTextNetwork(QStringLiteral("select count(*) from zaspas where nome = ") + db::quote(value)),
+    EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select count(*) from zaspas where nome = ") + db::quote(value)),
               QStringLiteral("2"));
-    ASSERT_TRUE(h().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select nome from zaspas"), true));
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(q, h().Tmp, QStringLiteral("select nome from zaspas"), true));
     EXPECT_EQ(q.field(0).asString(), value);
-    EXPECT_EQ(h().LookupFieldValue(QStringLiteral("zaspas"), h().ZivaraRede, QStringLiteral("nome"), value,
+    EXPECT_EQ(h().sql().LookupFieldValue(QStringLiteral("zaspas"), h().ZivaraRede, QStringLiteral("nome"), value,
                                    QStringLiteral("nome")),
               value);
-    EXPECT_TRUE(h().LocateRow(q, QStringLiteral("zaspas"), QStringLiteral("nome"), value));
+    EXPECT_TRUE(h().sql().LocateRow(q, QStringLiteral("zaspas"), QStringLiteral("nome"), value));
 }
 
 TEST_F(QueryLayer, LocateLookupSumAndEmptiness)
 {
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral(
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral(
         "create table zitens (recno int auto_increment primary key, codigo varchar(11), empresa varchar(15), valor double)")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral(
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral(
         "insert into zitens (codigo, empresa, valor) values ('1','A',10.5),('2','A',4),('1','B',1),('3','A',0)")));
     db::Query q(&h().ZivaraRede);
     struct Case { const char* keys; const char* values; bool found; int rows; };
@@ -133,47 +137,47 @@ TEST_F(QueryLayer, LocateLookupSumAndEmptiness)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.values);
-        EXPECT_EQ(h().LocateRow(q, QStringLiteral("ZITENS"), QLatin1String(c.keys), QLatin1String(c.values)), c.found);
+        EXPECT_EQ(h().sql().LocateRow(q, QStringLiteral("ZITENS"), QLatin1String(c.keys), QLatin1String(c.values)), c.found);
         EXPECT_EQ(q.recordCount(), c.rows);
     }
-    EXPECT_TRUE(h().LocateFields(q, h().ZivaraRede, QStringLiteral("zitens"), QStringLiteral("Codigo"), QStringLiteral("1"),
+    EXPECT_TRUE(h().sql().LocateFields(q, h().ZivaraRede, QStringLiteral("zitens"), QStringLiteral("Codigo"), QStringLiteral("1"),
                                  QStringLiteral("valor"), QStringLiteral(" where empresa='B'")));
     EXPECT_DOUBLE_EQ(q.field(0).asFloat(), 1.0);
-    EXPECT_TRUE(h().LocateRowFiltered(q, QStringLiteral("zitens"), QStringLiteral("Codigo"), QStringLiteral("1"),
+    EXPECT_TRUE(h().sql().LocateRowFiltered(q, QStringLiteral("zitens"), QStringLiteral("Codigo"), QStringLiteral("1"),
                                       QStringLiteral(" where empresa='A' order by valor")));
     EXPECT_EQ(q.recordCount(), 1);
 
-    EXPECT_EQ(h().LookupFieldValue(QStringLiteral("zitens"), h().ZivaraRede, QStringLiteral("codigo;empresa"),
+    EXPECT_EQ(h().sql().LookupFieldValue(QStringLiteral("zitens"), h().ZivaraRede, QStringLiteral("codigo;empresa"),
                                    QStringLiteral("2;A"), QStringLiteral("valor")),
               QStringLiteral("4"));
-    EXPECT_EQ(h().LookupFieldValue(QStringLiteral("zitens"), h().ZivaraRede, QStringLiteral("codigo"), QStringLiteral("7"),
+    EXPECT_EQ(h().sql().LookupFieldValue(QStringLiteral("zitens"), h().ZivaraRede, QStringLiteral("codigo"), QStringLiteral("7"),
                                    QStringLiteral("valor")),
               QString());
-    EXPECT_DOUBLE_EQ(h().SumField(QStringLiteral("zitens"), QStringLiteral("valor"), QStringLiteral("empresa='A'"), QStringLiteral("rede")), 14.5);
-    EXPECT_DOUBLE_EQ(h().SumField(QStringLiteral("zitens"), QStringLiteral("valor"), QStringLiteral(" where empresa='Z'"), QStringLiteral("rede")), 0.0);
-    EXPECT_FALSE(h().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("codigo"), QStringLiteral("where empresa='B'")));
-    EXPECT_TRUE(h().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("codigo"), QStringLiteral("where empresa='Z'")));
-    EXPECT_FALSE(h().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("semcoluna"), QString()))
+    EXPECT_DOUBLE_EQ(h().sql().SumField(QStringLiteral("zitens"), QStringLiteral("valor"), QStringLiteral("empresa='A'"), QStringLiteral("rede")), 14.5);
+    EXPECT_DOUBLE_EQ(h().sql().SumField(QStringLiteral("zitens"), QStringLiteral("valor"), QStringLiteral(" where empresa='Z'"), QStringLiteral("rede")), 0.0);
+    EXPECT_FALSE(h().sql().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("codigo"), QStringLiteral("where empresa='B'")));
+    EXPECT_TRUE(h().sql().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("codigo"), QStringLiteral("where empresa='Z'")));
+    EXPECT_FALSE(h().sql().IsNetworkTableEmpty(QStringLiteral("zitens"), QStringLiteral("semcoluna"), QString()))
         << "a failing select answers not empty";
-    EXPECT_TRUE(h().IsTableEmptyIn(QStringLiteral("zsemtabela"), QStringLiteral("local"), QStringLiteral("*")))
+    EXPECT_TRUE(h().sql().IsTableEmptyIn(QStringLiteral("zsemtabela"), QStringLiteral("local"), QStringLiteral("*")))
         << "a failing workstation select answers empty";
-    EXPECT_EQ(h().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("1")), 3);
-    EXPECT_EQ(h().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("9")), 1);
+    EXPECT_EQ(h().sql().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("1")), 3);
+    EXPECT_EQ(h().sql().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("9")), 1);
 
-    h().ClearWorkTable(QStringLiteral("zitens"), QStringLiteral("local"));
-    EXPECT_TRUE(h().IsTableEmptyIn(QStringLiteral("zitens"), QStringLiteral("local"), QStringLiteral("codigo")));
+    h().sql().ClearWorkTable(QStringLiteral("zitens"), QStringLiteral("local"));
+    EXPECT_TRUE(h().sql().IsTableEmptyIn(QStringLiteral("zitens"), QStringLiteral("local"), QStringLiteral("codigo")));
     EXPECT_EQ(shell::TableNameFromSql(QStringLiteral("SELECT a FROM  Venda  where x")), QStringLiteral("venda"));
 }
 
 TEST_F(QueryLayer, NewTempTableNameNeverTakesOrDropsATableInUse)
 {
-    const QString first = h().NewTempTableName();
+    const QString first = h().sql().NewTempTableName();
     EXPECT_TRUE(first.startsWith(QLatin1String("tmp")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table ") + first + QStringLiteral(" (x int)")));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("insert into ") + first + QStringLiteral(" values (7)")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table ") + first + QStringLiteral(" (x int)")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into ") + first + QStringLiteral(" values (7)")));
     for (int i = 0; i < 20; ++i)
-        EXPECT_NE(h().NewTempTableName(), first);
-    EXPECT_EQ(h().SelectTextNetwork(QStringLiteral("select x from ") + first), QStringLiteral("7"));
+        EXPECT_NE(h().sql().NewTempTableName(), first);
+    EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select x from ") + first), QStringLiteral("7"));
     EXPECT_TRUE(auditDetails(QStringLiteral("System Open 2")).size() <= 2) << "the probe is quiet";
 }
 
@@ -182,12 +186,12 @@ TEST_F(QueryLayer, AuditRowsCarryTheirHeaderAndCapitalisedOperation)
     h().setSetting(QStringLiteral("VersaoModulo"), QStringLiteral("4.50.000-110"));
     h().setSetting(QStringLiteral("InfoMaquina"), QStringLiteral("4953"));
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("maria"));
-    h().WriteAuditLog(QStringLiteral("exclusão de cliente"), QStringLiteral("  cliente 'José' 50% \\ removido  "));
-    h().WriteAuditLog(QStringLiteral("nada"), QStringLiteral("   "));
-    h().WriteAuditLog(QStringLiteral("ERRO"), QStringLiteral("falhou"), QStringLiteral("joao"));
-    h().WriteAuditLog(QString(45, QLatin1Char('x')), QStringLiteral("longa"));
+    h().auditLog().WriteAuditLog(QStringLiteral("exclusão de cliente"), QStringLiteral("  cliente 'José' 50% \\ removido  "));
+    h().auditLog().WriteAuditLog(QStringLiteral("nada"), QStringLiteral("   "));
+    h().auditLog().WriteAuditLog(QStringLiteral("ERRO"), QStringLiteral("falhou"), QStringLiteral("joao"));
+    h().auditLog().WriteAuditLog(QString(45, QLatin1Char('x')), QStringLiteral("longa"));
     db::Query q(&h().ZivaraRede);
-    ASSERT_TRUE(q.open(QStringLiteral("select usuario, operacao, detalhe from ") + h().auditTableName()
+    ASSERT_TRUE(q.open(QStringLiteral("select usuario, operacao, detalhe from ") + h().auditLog().auditTableName()
                        + QStringLiteral(" where operacao in ('Exclusão de Cliente', 'ERRO', 'Nada') or operacao like 'X%'")));
     ASSERT_EQ(q.recordCount(), 3);
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("Maria"));
@@ -204,11 +208,11 @@ TEST_F(QueryLayer, AuditTableOfANewMonthIsCreatedOnFirstUse)
 {
     const QString saved = h().setting(QStringLiteral("DataDisplay"));
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("07/05/2006"));
-    EXPECT_EQ(h().auditTableName(), QStringLiteral("lg052006"));
+    EXPECT_EQ(h().auditLog().auditTableName(), QStringLiteral("lg052006"));
     {
         // Made at once: no repair, no host flush, no retry.
         StatementLog log;
-        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio"));
+        h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio"));
         EXPECT_EQ(log.containing(QStringLiteral("create table `lg052006`")).size(), 1);
         EXPECT_TRUE(log.containing(QStringLiteral("repair")).isEmpty());
         EXPECT_TRUE(log.containing(QStringLiteral("flush")).isEmpty());
@@ -216,12 +220,12 @@ TEST_F(QueryLayer, AuditTableOfANewMonthIsCreatedOnFirstUse)
     {
         // Once there, the next row is only its insert.
         StatementLog log;
-        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio de novo"));
+        h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("maio de novo"));
         EXPECT_EQ(log.statements.size(), 1) << qPrintable(log.statements.join(QLatin1Char('\n')));
     }
     // Dropped behind its back (a restore): made again for the next row.
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("drop table lg052006")));
-    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("depois"));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("drop table lg052006")));
+    h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("depois"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.lg052006").arg(hub->folder().base())), QStringLiteral("1"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
@@ -232,25 +236,25 @@ TEST_F(QueryLayer, AnAuditRowInsideATransactionMakesNoTableThere)
 {
     const QString saved = h().setting(QStringLiteral("DataDisplay"));
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("07/07/2006"));
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table zmetade (n int) engine=InnoDB")));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table zmetade (n int) engine=InnoDB")));
     const QString base = hub->folder().base();
     {
         db::WriteTransaction t(h().ZivaraRede);
         ASSERT_TRUE(t.active());
         t.statements().exec(QStringLiteral("insert into zmetade (n) values (1)"));
         StatementLog log;
-        h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro"));
+        h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro"));
         EXPECT_TRUE(log.containing(QStringLiteral("create table")).isEmpty());
         // Left uncommitted: rolled back.
     }
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.zmetade").arg(base)), QStringLiteral("0"))
         << "nothing of the caller's transaction was committed";
     // The next row outside a transaction makes the table and writes both.
-    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
+    h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
     EXPECT_EQ(serverValue(QStringLiteral("select group_concat(substring(detalhe, locate('\\n', detalhe) + 1)) "
                                          "from %1.lg072006").arg(base)),
               QStringLiteral("dentro,fora"));
-    h().ExecNetworkSql(QStringLiteral("drop table zmetade"));
+    h().sql().ExecNetworkSql(QStringLiteral("drop table zmetade"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
 
@@ -259,8 +263,8 @@ TEST_F(QueryLayer, AFailingAuditInsertDoesNotRecurse)
     const QString saved = h().setting(QStringLiteral("DataDisplay"));
     h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("07/06/2006"));
     // A log table of another shape: every insert fails.
-    ASSERT_TRUE(h().ExecNetworkSql(QStringLiteral("create table lg062006 (sistema varchar(20))")));
-    h().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("sem fim?"));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table lg062006 (sistema varchar(20))")));
+    h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("sem fim?"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.lg062006").arg(hub->folder().base())), QStringLiteral("0"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
@@ -285,7 +289,7 @@ TEST_F(QueryLayer, DatabaseWordsNameTheirConnection)
         {"", &h().ZivaraRede},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(&h().connectionFor(QLatin1String(c.word)), c.expected) << c.word;
+        EXPECT_EQ(&h().sql().connectionFor(QLatin1String(c.word)), c.expected) << c.word;
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 #include "qtvalues.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/routines/text.h"
+#include "shell/hub/auditlog.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -273,7 +274,7 @@ TEST_F(TextoFiles, AFailedRenameIsWrittenToTheAuditLog)
     EXPECT_FALSE(RenameFileReplacing(u("falta.tmp"), u("destino.txt"), u("N")));
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
     db::Query q(&hub->ZivaraRede);
-    ASSERT_TRUE(q.open(QStringLiteral("select detalhe from ") + hub->auditTableName()
+    ASSERT_TRUE(q.open(QStringLiteral("select detalhe from ") + hub->auditLog().auditTableName()
                        + QStringLiteral(" where operacao = 'Renomear Arquivo'")));
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_TRUE(q.field(0).asString().endsWith(

@@ -3,7 +3,7 @@
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "shell/dialogs/cursomenu.h"
-#include "shell/hub/dazivid.h"
+#include "realhub.h"
 #include "shell/dialogs/transferir.h"
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,11 @@
 #include "stockcountstarts.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
 #include "stock/stock_api.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -45,7 +46,7 @@ TEST_F(StockCountWindow, RunsTheFullRecount)
         EXPECT_TRUE(texts.last().startsWith(QStringLiteral("maria, Contagem Concluída com Sucesso !!!"))
                     || texts.last().startsWith(QStringLiteral("maria, Foram Detectados Registros perdidos")))
             << qPrintable(texts.join(QLatin1Char('\n')));
-        EXPECT_FALSE((*hub)->isVisible()) << "the hub's panel closed";
+        EXPECT_FALSE((*hub)->hubWindow().isVisible()) << "the hub's panel closed";
     }
 }
 

@@ -41,7 +41,7 @@ protected:
         hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
         // The main window shows no step of an earlier recount: each step of
         // the next one changes its caption.
-        hub().setWindowTitle(QString());
+        hub().hubWindow().setWindowTitle(QString());
     }
     static void product(const QString& code, const QString& company = QStringLiteral("LOJA"),
                         const QString& kind = QStringLiteral("Produto"))
@@ -316,7 +316,7 @@ TEST_F(StockRecount, SalesPostedDuringTheRecountCountOnce)
     };
     // The sales go in at the recount's steps: as it starts, and between its
     // reading of the movements and its writing of the balances.
-    const auto connection = QObject::connect(&hub(), &QWidget::windowTitleChanged, [&](const QString& title) {
+    const auto connection = QObject::connect(&hub().hubWindow(), &QWidget::windowTitleChanged, [&](const QString& title) {
         if (title.startsWith(QLatin1String("Contando Estoque")))
             sell(25);
     });

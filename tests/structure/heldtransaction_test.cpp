@@ -4,20 +4,14 @@
 // shown while one lives on the stack (a local WriteTransaction, to the end
 // of its block, or a write body run by the data module's run()), where the
 // rows it locked would wait on the user.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <algorithm>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path heldSourceRoot{ZIVARA_SOURCE_DIR};
 
 // The text without its comments and the contents of its literals.
 std::string withoutComments(const std::string& text)
@@ -114,16 +108,15 @@ TEST(HeldTransactions, TheRuleFindsMembersAndLeavesLocals)
 TEST(HeldTransactions, NoClassKeepsATransactionAsAMember)
 {
     int read = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(heldSourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++read;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        for (const std::string& declaration : heldTransactions(text.str()))
-            ADD_FAILURE() << fs::relative(entry.path(), heldSourceRoot).string() << " keeps a transaction in a member: \""
+        // A file that never names the class keeps none.
+        if (file.text.find("WriteTransaction") == std::string::npos)
+            continue;
+        for (const std::string& declaration : heldTransactions(file.text))
+            ADD_FAILURE() << file.name << " keeps a transaction in a member: \""
                           << declaration << "\"; hold one for the length of one call, or lay the statements out "
                           << "and write them with the row (events.writeRow / events.deleteRow)";
     }
@@ -190,17 +183,12 @@ TEST(HeldTransactions, TheBoxRuleFindsBoxesWhileATransactionLives)
 TEST(HeldTransactions, NoBoxIsShownWhileATransactionLives)
 {
     int read = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(heldSourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++read;
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string relative = fs::relative(entry.path(), heldSourceRoot).generic_string();
-        for (const std::string& box : boxesShownWhileHeld(relative, text.str()))
-            ADD_FAILURE() << relative << ":" << box << " shows a box while a transaction is open; end the transaction "
+        for (const std::string& box : boxesShownWhileHeld(file.name, file.text))
+            ADD_FAILURE() << file.name << ":" << box << " shows a box while a transaction is open; end the transaction "
                           << "first (lay the rows out before, post them, then say what happened)";
     }
     EXPECT_GT(read, 100);

@@ -6,12 +6,13 @@
 // hub's own files and a short, named list of others. The libraries each
 // folder links (`zivara_area(... DEPS ...)` in src/CMakeLists.txt) are the
 // folders it includes, and the areas include one another without a cycle.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
+#include <string_view>
 #include <map>
 #include <regex>
 #include <set>
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
+const fs::path& sourceRoot = structure::sourceRoot();
 
 // The foundations in their order: each may include the ones before it.
 const std::vector<std::string> foundations = {"platform", "shell", "data"};
@@ -53,31 +54,36 @@ struct Include {
     fs::path target;  // relative to src/
 };
 
-std::vector<Include> quotedIncludes(const fs::path& folder)
+// The quoted includes of the files below a folder of the root ("src",
+// "tests"), found once per run.
+const std::vector<Include>& quotedIncludes(const std::string& folder)
 {
+    static std::map<std::string, std::vector<Include>> byFolder;
+    if (const auto it = byFolder.find(folder); it != byFolder.end())
+        return it->second;
     static const std::regex directive(R"(^\s*#\s*include\s*"([^"]+)\")");
-    std::vector<Include> found;
-    if (!fs::is_directory(folder))
-        return found;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    std::vector<Include>& found = byFolder[folder];
+    for (const structure::SourceFile& file : structure::sourcesUnder(folder)) {
+        if (!file.isCpp())
             continue;
-        std::ifstream in(entry.path());
-        std::string text;
-        for (int n = 1; std::getline(in, text); ++n) {
+        for (size_t n = 0; n < file.lines.size(); ++n) {
+            const std::string_view line = file.lines[n];
+            const size_t hash = line.find_first_not_of(" \t");
+            if (hash == std::string_view::npos || line[hash] != '#' || line.find("include") == std::string_view::npos)
+                continue;
+            const std::string text(line);
             std::smatch m;
             if (!std::regex_search(text, m, directive))
                 continue;
             fs::path target = m[1].str();
             // A name beside the including file counts by where it lies.
-            const fs::path beside = entry.path().parent_path() / target;
+            const fs::path beside = file.path.parent_path() / target;
             if (fs::exists(beside)) {
                 target = fs::relative(fs::weakly_canonical(beside), fs::weakly_canonical(sourceRoot / "src"));
                 if (target.empty() || *target.begin() == "..")
                     continue;  // a test helper beside the test
             }
-            found.push_back({fs::relative(entry.path(), sourceRoot), n, target.lexically_normal()});
+            found.push_back({file.relative, int(n + 1), target.lexically_normal()});
         }
     }
     return found;
@@ -106,9 +112,9 @@ std::string refusal(const std::string& from, const fs::path& target)
     return {};
 }
 
-void expectNoRefusedInclude(const fs::path& tree, const std::string& fallbackFolder)
+void expectNoRefusedInclude(const std::string& tree, const std::string& fallbackFolder)
 {
-    for (const Include& inc : quotedIncludes(sourceRoot / tree)) {
+    for (const Include& inc : quotedIncludes(tree)) {
         const fs::path inTree = inc.file.lexically_relative(tree);
         // Files directly in the tree, and folders that are not of src/,
         // count as the fallback (tests/support: a foundation).
@@ -142,7 +148,7 @@ TEST(Includes, OnlyNamedFilesIncludeTheHubClass)
 {
     const fs::path hubFolder = "src/shell/hub";
     int includers = 0;
-    for (const Include& inc : quotedIncludes(sourceRoot / "src")) {
+    for (const Include& inc : quotedIncludes("src")) {
         if (inc.target != fs::path("shell/hub/dazivid.h"))
             continue;
         ++includers;
@@ -154,6 +160,32 @@ TEST(Includes, OnlyNamedFilesIncludeTheHubClass)
             << "and call its parts, or name the file in hubIncluders";
     }
     EXPECT_GT(includers, 0) << "no file includes shell/hub/dazivid.h: is the rule still reading the right name?";
+}
+
+// The files of tests/ that may include the hub's class: the fixture header
+// that hands the class to the fixture making the tests' hub and to the tests
+// of the hub itself and of a program's start (which include it). Every other
+// test takes the hub's context from the fixtures (shell::HubContext&) and
+// includes the parts it calls, so that a routine added to the hub rebuilds
+// those few alone.
+const std::set<std::string> testHubIncluders = {
+    "tests/support/realhub.h",
+};
+
+TEST(Includes, OnlyNamedFixturesIncludeTheHubClass)
+{
+    std::set<std::string> found;
+    for (const Include& inc : quotedIncludes("tests")) {
+        if (inc.target != fs::path("shell/hub/dazivid.h"))
+            continue;
+        const std::string file = inc.file.generic_string();
+        found.insert(file);
+        EXPECT_TRUE(testHubIncluders.count(file))
+            << file << ":" << inc.line << ": includes the hub's class; take the hub's context from the fixtures "
+            << "(hubtest.h, fixtures.h) and include the parts the test calls, or realhub.h for a test of the hub itself";
+    }
+    for (const std::string& file : testHubIncluders)
+        EXPECT_TRUE(found.count(file)) << file << " no longer includes the hub's class: take it out of testHubIncluders";
 }
 
 // Folders of src/ and the folders of src/ they name: includes or DEPS.
@@ -266,7 +298,7 @@ FolderGraph programIncludes()
         if (entry.is_directory() && !programFolders.count(folder))
             graph[folder];
     }
-    for (const Include& inc : quotedIncludes(sourceRoot / "src")) {
+    for (const Include& inc : quotedIncludes("src")) {
         const fs::path inSrc = inc.file.lexically_relative("src");
         const std::string from = inSrc.begin()->string();
         if (!graph.count(from) || inc.target.begin() == inc.target.end())
@@ -276,6 +308,15 @@ FolderGraph programIncludes()
             graph[from].insert(to);
     }
     return graph;
+}
+
+// The text of src/CMakeLists.txt, null when there is none.
+const std::string* programCMake()
+{
+    for (const structure::SourceFile& file : structure::sourcesUnder("src"))
+        if (file.name == "src/CMakeLists.txt")
+            return &file.text;
+    return nullptr;
 }
 
 TEST(Areas, TheRulesOfDepsCatchTheirFaults)
@@ -326,9 +367,9 @@ TEST(Areas, TheRulesOfDepsCatchTheirFaults)
 
 TEST(Areas, DepsListWhatEachFolderIncludes)
 {
-    std::ifstream in(sourceRoot / "src" / "CMakeLists.txt");
-    ASSERT_TRUE(in) << "src/CMakeLists.txt";
-    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string* found = programCMake();
+    ASSERT_TRUE(found) << "src/CMakeLists.txt";
+    const std::string& cmake = *found;
     const FolderGraph includes = programIncludes();
     ASSERT_GT(includes.size(), foundations.size()) << "no area found under " << (sourceRoot / "src");
     FolderGraph deps = parseAreaDeps(cmake);
@@ -340,8 +381,9 @@ TEST(Areas, DepsListWhatEachFolderIncludes)
 
 TEST(Areas, NoCycleOfAreas)
 {
-    std::ifstream in(sourceRoot / "src" / "CMakeLists.txt");
-    const std::string cmake{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string* found = programCMake();
+    ASSERT_TRUE(found) << "src/CMakeLists.txt";
+    const std::string& cmake = *found;
     EXPECT_EQ(findCycle(programIncludes()), "") << "the areas include one another in a circle";
     EXPECT_EQ(findCycle(parseAreaDeps(cmake)), "") << "the DEPS of src/CMakeLists.txt link in a circle";
 }

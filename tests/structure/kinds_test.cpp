@@ -12,23 +12,17 @@
 // a `tipo` compared with a code where the statement (that literal and the
 // few before it) names a document table, the first two letters of a
 // document column, a kind code followed by "-" or "%".
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
 
 const std::set<std::string> kindCodes = {"VN", "CP", "OS", "OR", "EX", "CV", "PD", "PF", "PP", "EI",
                                          "SI", "DF", "CC", "CD", "DV", "VC", "FR", "TR", "US"};
@@ -154,14 +148,6 @@ std::vector<Literal> stringLiterals(const std::string& s)
     return found;
 }
 
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(Kinds, TheLexerFindsWholeLiteralsOnly)
 {
     const std::string source = "// \"VN\" in a comment\n"
@@ -181,15 +167,14 @@ TEST(Kinds, KindCodesAreSpeltOnlyInTheKindTable)
 {
     std::set<std::pair<std::string, std::string>> excused;
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++files;
-        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        const std::string& relative = file.name;
         if (kindTableFiles.count(relative))
             continue;
-        for (const Literal& l : stringLiterals(readAll(entry.path()))) {
+        for (const Literal& l : stringLiterals(file.text)) {
             if (!kindCodes.count(l.text))
                 continue;
             const auto key = std::make_pair(relative, l.text);
@@ -293,15 +278,14 @@ TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)
 {
     std::set<std::pair<std::string, Spelt>> excused;
     size_t files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
             continue;
         ++files;
-        const std::string relative = fs::relative(entry.path(), sourceRoot).generic_string();
+        const std::string& relative = file.name;
         if (relative.rfind("src/data/", 0) == 0)
             continue;
-        for (const Found& f : kindsInSql(readAll(entry.path()))) {
+        for (const Found& f : kindsInSql(file.text)) {
             const auto key = std::make_pair(relative, f.what);
             if (sqlExceptions.count(key)) {
                 excused.insert(key);

@@ -1,24 +1,22 @@
 // The ledger's words (the entry kinds, the placeholder account, the
 // customer's running account) are spelt once, in the data area's ledger
 // vocabulary; every other file of the program says data::ledger::... .
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
-
 // Where a line spells the word, leaving out the banks' return texts that
 // name a notary's distributor ("CUSTAS DE CARTÓRIO DISTRIBUIDOR"): a
 // bank's wording, not the ledger's.
-std::string::size_type ledgerWordAt(const std::string& line, const std::string& word)
+std::string::size_type ledgerWordAt(std::string_view line, std::string_view word)
 {
-    static const std::string notary = "CARTÓRIO ";
+    static const std::string_view notary = "CARTÓRIO ";
     for (auto at = line.find(word); at != std::string::npos; at = line.find(word, at + 1))
         if (at < notary.size() || line.compare(at - notary.size(), notary.size(), notary) != 0)
             return at;
@@ -31,20 +29,19 @@ TEST(LedgerWords, SpeltOnlyInTheLedgerVocabulary)
     const char* const words[] = {"DISTRIBUIDO", "XXX-XXX-XXX-XXX", "C.CLIENTE"};
     const fs::path home = fs::path("src") / "data";
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".def"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (file.extension.empty())
             continue;
-        const fs::path relative = fs::relative(entry.path(), sourceRoot);
         ++files;
-        if (relative == home / "ledger.h" || relative == home / "ledger.cpp")
+        if (file.relative == home / "ledger.h" || file.relative == home / "ledger.cpp")
             continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        for (int n = 1; std::getline(in, line); ++n)
-            for (const char* word : words)
-                EXPECT_EQ(ledgerWordAt(line, word), std::string::npos)
-                    << relative.string() << ":" << n << " spells \"" << word << "\"; use data::ledger (data/ledger.h)";
+        for (const char* word : words) {
+            if (file.text.find(word) == std::string::npos)
+                continue;
+            for (size_t n = 0; n < file.lines.size(); ++n)
+                EXPECT_EQ(ledgerWordAt(file.lines[n], word), std::string::npos)
+                    << file.name << ":" << n + 1 << " spells \"" << word << "\"; use data::ledger (data/ledger.h)";
+        }
     }
     EXPECT_GT(files, 100) << "the sources under src/ were not read";
 }

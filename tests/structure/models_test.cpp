@@ -1,11 +1,10 @@
 // The fiscal printer models are named only in the fiscal area (and in the
 // simulated devices, which stand for them): the other areas ask the model's
 // traits. The names are those of the fiscal area's model table.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,28 +12,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
-
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The configured name of each row of the model table: the second text of a
 // row ({"label", "name", ...).
 std::vector<std::string> modelNames()
 {
     static const std::regex row(R"re(^\s*\{"[^"]+", "([^"]+)")re");
     std::vector<std::string> names;
-    std::istringstream table(readAll(sourceRoot / "src" / "fiscal" / "models.cpp"));
-    std::string line;
-    while (std::getline(table, line)) {
-        std::smatch m;
-        if (std::regex_search(line, m, row))
-            names.push_back(m[1].str());
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (file.name != "src/fiscal/models.cpp")
+            continue;
+        for (const std::string_view view : file.lines) {
+            const std::string line(view);
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                names.push_back(m[1].str());
+        }
     }
     return names;
 }
@@ -53,20 +45,17 @@ TEST(Models, OnlyTheFiscalAreaNamesAPrinterModel)
 {
     const std::vector<std::string> names = modelNames();
     ASSERT_GE(names.size(), 20u) << "the model table of src/fiscal/models.cpp was not read";
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp() || mayNameModels(file.relative))
             continue;
-        const fs::path relative = fs::relative(entry.path(), sourceRoot);
-        if (mayNameModels(relative))
-            continue;
-        std::istringstream text(readAll(entry.path()));
-        std::string line;
-        for (int n = 1; std::getline(text, line); ++n)
-            for (const std::string& name : names)
-                EXPECT_EQ(line.find(name), std::string::npos)
-                    << relative.string() << ":" << n << " names the model \"" << name
+        for (const std::string& name : names) {
+            if (file.text.find(name) == std::string::npos)
+                continue;
+            for (size_t n = 0; n < file.lines.size(); ++n)
+                EXPECT_EQ(file.lines[n].find(name), std::string::npos)
+                    << file.name << ":" << n + 1 << " names the model \"" << name
                     << "\"; ask fiscal::printerTraits instead";
+        }
     }
 }
 

@@ -10,20 +10,22 @@
 // Alterar..., Excluir..., Gravar... or Salvar..., Cancelar... (IncluirSenha
 // and GravarDireito count). The frame's own declarations (plainVerb, Verb's
 // .name) are not button makers.
+//
+// A register screen declared on the frame (shell::RegisterScreen) leaves its
+// insert, alter, save, cancel and delete to the frame's default verbs, over
+// its rules. A screen that writes such a handler of its own (a member
+// IncluirClick, AlterarClick, GravarClick, SalvarClick, CancelarClick or
+// ExcluirClick, or a verb of one of those names declared with an action of
+// its own) does the frame's work beside it, and fails here unless its reason
+// is listed.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-const fs::path frameSourceRoot{ZIVARA_SOURCE_DIR};
 
 // The screens that still make such buttons, and why (a name ending in "/"
 // is a folder: any file in it). A screen moved onto the frame leaves this
@@ -44,8 +46,12 @@ std::set<std::string> handMadeVerbs(const std::string& text)
     static const std::regex made(R"(\w*[bB]utton\s*\(\s*(?:[\w>.()-]+\s*,\s*)?)" + name + R"(|\{\s*)" + name
                                  + R"(\s*,|setObjectName\(\s*)" + name);
     std::set<std::string> verbs;
-    if (text.find("\"Incluir") == std::string::npos)
-        return verbs;  // no insert verb: no register bar (and a quick answer)
+    // A register bar names an insert, a save and one more verb: a text
+    // without all three makes none (and gets a quick answer).
+    const auto has = [&](const char* name) { return text.find(name) != std::string::npos; };
+    if (!has("\"Incluir") || !(has("\"Gravar") || has("\"Salvar"))
+        || !(has("\"Excluir") || has("\"Alterar") || has("\"Cancelar")))
+        return verbs;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), made); it != std::sregex_iterator(); ++it)
         for (size_t group = 1; group < it->size(); ++group)
             if ((*it)[group].matched)
@@ -68,12 +74,108 @@ bool isRegisterToolbar(const std::set<std::string>& verbs)
         && (verbs.count("Excluir") || verbs.count("Alterar") || verbs.count("Cancelar"));
 }
 
-std::string readText(const fs::path& file)
+// The screens that still write a verb handler of their own, and why. A
+// screen moved onto the frame's verbs leaves this list.
+const std::map<std::string, std::string> kOwnVerbHandlers = {
+    {"src/admin/company/tabelaempresa.cpp", "the company table: a register not yet moved onto the frame"},
+    {"src/admin/rights/direitos.cpp", "the rights editor: its Cancelar drops the rights typed into a user's tree, no register's row"},
+    {"src/finance/account/vidadistribuir.cpp", "the distribution of a customer's payments: moves with the ledger in a later round"},
+    {"src/finance/collection/cobranca.cpp", "the collection screen: moves with the ledger in a later round"},
+    {"src/finance/ledger/cprcontas.cpp", "the ledger: moves onto the frame with its operation panels in a later round"},
+    {"src/finance/pagamentovenda.cpp", "the payment split of a sale: the verbs of its instalment rows, not a register"},
+    {"src/parties/clientepotencial.cpp",
+     "Excluir deletes a visit while their grid was focused last; the prospect's own deletion is the frame's"},
+    {"src/pos/cash/apuracaocaixa.cpp", "the cash count: the lines of one count, not a register"},
+    {"src/stock/labels/paineisetiqueta.cpp", "the label layouts: the save of a layout file, not a register's row"},
+    {"src/stock/movement/screen/estoquesaida.cpp", "the document screen: its verbs are the document's, and move with its features"},
+    {"src/stock/product/screen/estoquecadastro.cpp",
+     "Alterar: the product data module begins the edit (it keeps the row's values; its question is of a typed change only)"},
+    {"src/stock/tools/autoria.cpp", "the stock adjustment panel of the stock utility: not yet moved onto the frame"},
+};
+
+// The text from an opening bracket at `at` to its closing one.
+std::string bracketed(const std::string& text, size_t at)
 {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    int depth = 0;
+    for (size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '{' || c == '[')
+            ++depth;
+        else if ((c == ')' || c == '}' || c == ']') && --depth == 0)
+            return text.substr(at, i - at + 1);
+    }
+    return text.substr(at);
+}
+
+// The verb handlers a file writes of its own: "IncluirClick" for a member
+// definition, "Incluir" for a verb of that name given its own action.
+std::set<std::string> ownVerbHandlers(const std::string& text)
+{
+    static const std::string verb = "(Incluir|Alterar|Gravar|Salvar|Cancelar|Excluir)";
+    static const std::regex member(R"(\b\w+::)" + verb + R"(Click\s*\()");
+    static const std::regex plain(R"(\b(?:plainVerb|verb)\s*\(\s*")" + verb + "\"");
+    static const std::regex named(R"(\.name\s*=\s*(?:u|QStringLiteral\()?")" + verb + "\"");
+    std::set<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), member); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1].str() + "Click");
+    // A verb's call (or brace) holding a lambda of its own.
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), plain); it != std::sregex_iterator(); ++it)
+        if (bracketed(text, text.find('(', size_t(it->position()))).find("[") != std::string::npos)
+            found.insert((*it)[1].str());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
+        const std::string body = bracketed(text, text.rfind('{', size_t(it->position())));
+        if (body.find(".action") != std::string::npos)
+            found.insert((*it)[1].str());
+    }
+    return found;
+}
+
+TEST(RegisterFrame, TheRuleKnowsAVerbHandlerWrittenBesideTheFrame)
+{
+    const struct {
+        const char* text;
+        const char* found;
+    } cases[] = {
+        {"void TTabelaDentista::IncluirClick()\n{\n}\nbool TX::GravarClick() { return true; }", "GravarClick IncluirClick"},
+        {R"(plainVerb("Excluir", u"&Excluir"_s, {}, [this] { ExcluirClick(); }),)", "Excluir"},
+        {R"(plainVerb("Excluir", u"&Excluir"_s, {}, shell::Standard::Remove, [this] { visitOrProspect(); }),)", "Excluir"},
+        {R"({.name = u"Gravar"_s, .caption = u"&Salvar"_s, .action = [this] { GravarClick(); }},)", "Gravar"},
+        // The frame's verbs, and handlers of other names, are not the screen's own.
+        {R"(plainVerb("Incluir", u"Insert"_s, {}, Standard::Insert), plainVerb("Busca", u"&Busca"_s, {}, [this] { BuscaClick(); }),)", ""},
+        {R"(standard("Gravar", "&Salvar", "gravar.bmp", shell::Standard::Save), void T::IncluirObsClick() {} void T::BtCancelarClick() {})", ""},
+        {"void TEstoqueArquivos::Incluir() {}", ""},
+    };
+    for (const auto& c : cases) {
+        std::string found;
+        for (const std::string& f : ownVerbHandlers(c.text))
+            found += (found.empty() ? "" : " ") + f;
+        EXPECT_EQ(found, c.found) << c.text;
+    }
+}
+
+TEST(RegisterFrame, ARegisterScreenLeavesItsVerbsToTheFrame)
+{
+    std::set<std::string> stillOwn;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (file.extension != ".cpp")
+            continue;
+        const std::string& relative = file.name;
+        const std::set<std::string> own = ownVerbHandlers(file.text);
+        if (own.empty())
+            continue;
+        if (kOwnVerbHandlers.count(relative)) {
+            stillOwn.insert(relative);
+            continue;
+        }
+        std::string names;
+        for (const std::string& n : own)
+            names += " " + n;
+        ADD_FAILURE() << relative << " writes its own verb handlers:" << names
+                      << "\n  leave them to the register frame's verbs over the screen's rules (shell::RegisterScreen, "
+                         "shell/components/registerscreen.h; CONTRIBUTING, \"A register screen\"), or list the reason here";
+    }
+    for (const auto& [file, why] : kOwnVerbHandlers)
+        EXPECT_TRUE(stillOwn.count(file)) << file << " leaves its verbs to the frame now (or is gone): take it out of the list";
 }
 
 TEST(RegisterFrame, TheRuleKnowsAHandMadeToolbarFromADeclaredOne)
@@ -101,12 +203,12 @@ TEST(RegisterFrame, ARegisterScreenDeclaresItsToolbarOnTheFrame)
 {
     int files = 0;
     std::set<std::string> stillBeside;
-    for (const auto& entry : fs::recursive_directory_iterator(frameSourceRoot / "src")) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".cpp")
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (file.extension != ".cpp")
             continue;
         ++files;
-        const std::string relative = fs::relative(entry.path(), frameSourceRoot).generic_string();
-        if (!isRegisterToolbar(handMadeVerbs(readText(entry.path()))))
+        const std::string& relative = file.name;
+        if (!isRegisterToolbar(handMadeVerbs(file.text)))
             continue;
         if (const std::string* exception = besideTheFrame(relative)) {
             stillBeside.insert(*exception);
@@ -116,7 +218,7 @@ TEST(RegisterFrame, ARegisterScreenDeclaresItsToolbarOnTheFrame)
                       << "\n  declare its verbs on a shell::VerbBar (shell/components/registerframe.h; "
                          "CONTRIBUTING, \"A register screen\")";
     }
-    EXPECT_GT(files, 100) << "the program's sources were not found under " << frameSourceRoot;
+    EXPECT_GT(files, 100) << "the program's sources were not found under " << structure::sourceRoot();
     // An exception that no longer holds leaves the list.
     for (const auto& [file, why] : kBesideTheFrame)
         EXPECT_TRUE(stillBeside.count(file)) << file << " is on the frame now (or gone): take it out of the exceptions";

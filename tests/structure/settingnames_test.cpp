@@ -2,27 +2,16 @@
 // misspelt name does not compile. Only the settings layer itself (the store,
 // the typed names and their loaders in src/shell/settings.* and
 // src/shell/settingkeys.*) handles a setting's name as a text.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
-
-std::string readAll(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The ways of naming a setting by a text: the store's own calls, the hub's
 // forwarders to them, the option lists by key and the settings layer's
@@ -50,17 +39,42 @@ bool isDeclaration(const std::string& line)
     return std::regex_search(line, declaration);
 }
 
+// Whether `word` stands in the code followed by an opening parenthesis (blanks between).
+bool callsWord(const std::string& code, const char* word)
+{
+    const size_t length = std::char_traits<char>::length(word);
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        const size_t next = code.find_first_not_of(" \t", at + length);
+        if (next != std::string::npos && code[next] == '(')
+            return true;
+    }
+    return false;
+}
+
 bool namesASetting(const std::string& line)
 {
     const std::string code = line.substr(0, line.find("//"));
-    // Every pattern names one of these; most lines hold none.
-    if (code.find("etting") == std::string::npos && code.find("store") == std::string::npos
-        && code.find("Option") == std::string::npos)
+    // Each pattern holds a word of its own, without which it cannot match:
+    // the patterns run on the lines that hold theirs (most lines hold none).
+    const auto has = [&](const char* word) { return code.find(word) != std::string::npos; };
+    const bool store = has("settings") || has("store");
+    const bool candidates[] = {
+        store && (has("alue") || has("integer") || has("contains") || has("declare") || has("defaultOf")),
+        store && has("["),
+        has("currentSettings"),
+        callsWord(code, "setting") || callsWord(code, "setSetting"),
+        callsWord(code, "setSetting"),
+        has("LocalOption") || has("NetworkOption"),
+        has("textOf") || has("TextOf") || has("holdsOf"),
+    };
+    const std::vector<std::regex>& calls = stringNamedCalls();
+    bool any = false;
+    for (bool c : candidates)
+        any = any || c;
+    if (!any || isDeclaration(code))
         return false;
-    if (isDeclaration(code))
-        return false;
-    for (const std::regex& call : stringNamedCalls())
-        if (std::regex_search(code, call))
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (candidates[i] && std::regex_search(code, calls[i]))
             return true;
     return false;
 }
@@ -104,20 +118,16 @@ TEST(SettingNames, TheRuleTellsAStringNameFromATypedOne)
 TEST(SettingNames, NoCodeOutsideTheSettingsLayerNamesASettingByText)
 {
     int files = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp"))
-            continue;
-        const fs::path relative = fs::relative(entry.path(), sourceRoot);
-        if (isSettingsLayer(relative))
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp() || isSettingsLayer(file.relative))
             continue;
         ++files;
-        std::istringstream text(readAll(entry.path()));
-        std::string line;
-        for (int n = 1; std::getline(text, line); ++n)
+        for (size_t n = 0; n < file.lines.size(); ++n) {
+            const std::string line(file.lines[n]);
             EXPECT_FALSE(namesASetting(line))
-                << relative.string() << ":" << n << " names a setting by a text; use its name in shell::cfg "
+                << file.name << ":" << n + 1 << " names a setting by a text; use its name in shell::cfg "
                 << "(declared in src/shell/settings.def)\n    " << line;
+        }
     }
     EXPECT_GT(files, 100) << "the sources under src/ were not read";
 }

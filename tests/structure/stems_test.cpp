@@ -1,6 +1,7 @@
 // Every source file of the program has a name of its own: two files under
 // src/ share a stem only when one is the header an area publishes in its
 // "api/" folder and the other its implementation in that area.
+#include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <utility>
@@ -12,17 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path sourceRoot{ZIVARA_SOURCE_DIR};
-
 // The folders (relative to src/) holding a .h or .cpp of each stem.
-std::map<std::string, std::set<fs::path>> foldersByStem(const fs::path& src)
+std::map<std::string, std::set<fs::path>> foldersByStem()
 {
     std::map<std::string, std::set<fs::path>> stems;
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        const std::string ext = entry.path().extension().string();
-        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp"))
-            stems[entry.path().stem().string()].insert(entry.path().parent_path().lexically_relative(src));
-    }
+    for (const structure::SourceFile& file : structure::sourcesUnder("src"))
+        if (file.isCpp())
+            stems[file.relative.stem().string()].insert(file.relative.parent_path().lexically_relative("src"));
     return stems;
 }
 
@@ -44,9 +41,8 @@ bool allowed(const std::set<fs::path>& folders)
 
 TEST(Stems, NoTwoSourceFilesShareAName)
 {
-    const fs::path src = sourceRoot / "src";
-    ASSERT_TRUE(fs::is_directory(src / "shell")) << sourceRoot;
-    for (const auto& [stem, folders] : foldersByStem(src)) {
+    ASSERT_TRUE(fs::is_directory(structure::sourceRoot() / "src" / "shell")) << structure::sourceRoot();
+    for (const auto& [stem, folders] : foldersByStem()) {
         if (allowed(folders))
             continue;
         std::string list;

@@ -252,7 +252,7 @@ inline QStringList checkCnab240(const QStringList& lines)
 // "REMESSA"), details (type 1) and a trailer (type 9), numbered 1, 2, 3 ...
 // at 395-400. `bank` adds the bank's own fields of the detail: 237
 // (Bradesco) its wallet, account and nosso número; any other its code as
-// the collecting bank at 140-142.
+// the collecting bank at 140-142 (001 also takes details "7").
 inline QStringList checkCnab400(const QStringList& lines, const QString& bank = {})
 {
     QStringList faults;
@@ -275,7 +275,8 @@ inline QStringList checkCnab400(const QStringList& lines, const QString& bank = 
             if (type != QStringLiteral("9"))
                 fault(i, QStringLiteral("trailer"));
         } else {
-            if (type != QStringLiteral("1"))
+            // Bank 001's agreements of seven digits have details "7".
+            if (type != QStringLiteral("1") && !(bank == QStringLiteral("001") && type == QStringLiteral("7")))
                 fault(i, QStringLiteral("detail type"));
             if (!validDate(at(l, 121, 126), QStringLiteral("ddMMyy")) || !allDigits(at(l, 127, 139)))
                 fault(i, QStringLiteral("due date or amount"));

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "realhub.h"
 #include <QRegularExpression>
 #include <QProcess>
 #include "testserver.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -80,6 +82,7 @@ TestHub::TestHub(const QString& prefix, bool withDataModule) : folder_(prefix)
             ini.write("0123456789abcdef0123456789abcdef\r\n");
     }
     hub_ = std::make_unique<shell::TFormDazivid>(folder_.path());
+    context_ = hub_.get();
     // No status window at each single table creation.
     hub_->schema().statusPanelOnCreate = false;
     bool created = false;
@@ -133,6 +136,11 @@ bool keepPicture(const QPixmap& picture, const QString& fileName)
 bool keepPicture(const QImage& picture, const QString& fileName)
 {
     return keptPicturesFolder().isEmpty() || picture.save(screenshotPath(fileName));
+}
+
+bool keepPicture(QWidget* widget, const QString& fileName)
+{
+    return keptPicturesFolder().isEmpty() || (widget && widget->grab().save(screenshotPath(fileName)));
 }
 
 bool runs(const std::function<void()>& action)

@@ -1,7 +1,7 @@
 #pragma once
 #include "qtvalues.h"
 #include "data/genericodb.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/context.h"
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,6 +10,11 @@
 
 class QImage;
 class QPixmap;
+class QWidget;
+
+namespace shell {
+class TFormDazivid;
+}
 
 namespace testing_support {
 
@@ -38,19 +43,26 @@ private:
 
 // A hub created on a single machine in its own program folder, connected to
 // the test server, with the central data module and its table registry.
+// Tests take its context, as the program's code does: the parts they call
+// come with their own headers (shell/hub/sqlhelpers.h ...). The hub's own
+// class is for the tests of the hub and of the frame that makes it
+// (realHub(), with realhub.h).
 class TestHub {
 public:
     explicit TestHub(const QString& prefix = QStringLiteral("t"), bool withDataModule = true);
     ~TestHub();
-    shell::TFormDazivid* operator->() const { return hub_.get(); }
-    shell::TFormDazivid& operator*() const { return *hub_; }
-    shell::TFormDazivid* get() const { return hub_.get(); }
+    shell::HubContext* operator->() const { return context_; }
+    shell::HubContext& operator*() const { return *context_; }
+    shell::HubContext* get() const { return context_; }
+    shell::HubContext& context() const { return *context_; }
+    shell::TFormDazivid& realHub() const { return *hub_; }
     const TestProgramFolder& folder() const { return folder_; }
     data::TGenericoDb* dataModule() const { return data_.get(); }
 
 private:
     TestProgramFolder folder_;
     std::unique_ptr<shell::TFormDazivid> hub_;
+    shell::HubContext* context_ = nullptr;
     std::unique_ptr<data::TGenericoDb> data_;
 };
 
@@ -90,6 +102,9 @@ QString screenshotPath(const QString& fileName);
 // saved.
 bool keepPicture(const QPixmap& picture, const QString& fileName);
 bool keepPicture(const QImage& picture, const QString& fileName);
+// A widget's picture, drawn only when it is kept: a run that keeps none draws
+// no window for nobody.
+bool keepPicture(QWidget* widget, const QString& fileName);
 
 // The page count pdfinfo reads from a PDF file (-1 when it reads none).
 int pdfPageCount(const QString& path);

@@ -22,7 +22,7 @@ protected:
     static void destroyHub();
 
     static TestHub& testHub() { return *hub_; }
-    static shell::TFormDazivid& hub() { return **hub_; }
+    static shell::HubContext& hub() { return **hub_; }
     static data::TGenericoDb& dm() { return *hub_->dataModule(); }
     static const TestProgramFolder& folder() { return hub_->folder(); }
     // The network (and single machine's workstation) database and the

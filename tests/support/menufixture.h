@@ -4,7 +4,7 @@
 // (openHub) and may register the areas it needs there.
 #include "fixtures.h"
 #include "screenstate.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/sqlhelpers.h"
 #include "shell/menu/menuprincipal.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,7 +17,7 @@ protected:
     static void openHub(const QString& name)
     {
         hub = new TestHub(name);
-        (*hub)->ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
+        (*hub)->sql().ExecNetworkSql(QStringLiteral("create table if not exists empresa (recno int auto_increment primary key, descricao varchar(15))"));
     }
     static void TearDownTestSuite()
     {
@@ -26,7 +26,7 @@ protected:
     }
     void SetUp() override
     {
-        menu = std::make_unique<shell::TMenuPrincipal>(**hub);
+        menu = std::make_unique<shell::TMenuPrincipal>(hub->realHub());
         menu->loginOnFirstActivation = false;
         menu->resize(1280, 720);
         menu->show();

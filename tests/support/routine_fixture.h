@@ -7,7 +7,7 @@
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
+#include "shell/hub/auditlog.h"
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <memory>
@@ -71,7 +71,7 @@ protected:
     static QStringList audit(const QString& operation)
     {
         QStringList out;
-        for (const QString& d : rows(QStringLiteral("select detalhe from ") + hub().auditTableName()
+        for (const QString& d : rows(QStringLiteral("select detalhe from ") + hub().auditLog().auditTableName()
                                      + QStringLiteral(" where operacao=") + hub().ZivaraRede.quote(operation)))
             out << d.section(QStringLiteral("\r\n"), 1, -1);
         return out;

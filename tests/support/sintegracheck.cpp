@@ -67,6 +67,43 @@ bool digitsOnly(const QString& s)
     return !s.isEmpty();
 }
 
+// Modulo 11 check digits: each digit weighted from the right, 2 up to
+// `top` and again from 2; a remainder below 2 gives 0, else 11 less it.
+bool checkDigitsRight(const QString& digits, int top)
+{
+    const int n = int(digits.size());
+    for (int k = n - 2; k <= n - 1; ++k) {
+        int sum = 0, w = 2;
+        for (int i = k - 1; i >= 0; --i) {
+            sum += (digits.at(i).unicode() - u'0') * w;
+            w = w == top ? 2 : w + 1;
+        }
+        const int r = sum % 11;
+        if (digits.at(k).unicode() - u'0' != (r < 2 ? 0 : 11 - r))
+            return false;
+    }
+    return true;
+}
+
+bool sameDigit(const QString& s) { return s.count(s.at(0)) == s.size(); }
+bool validCnpj(const QString& d) { return d.size() == 14 && digitsOnly(d) && !sameDigit(d) && checkDigitsRight(d, 9); }
+bool validCpf(const QString& d) { return d.size() == 11 && digitsOnly(d) && !sameDigit(d) && checkDigitsRight(d, 11); }
+
+// Where each document record has its CFOP.
+const QHash<QString, int>& cfopFields()
+{
+    static const QHash<QString, int> f = {{"50", 52}, {"51", 50}, {"53", 52}, {"54", 28}, {"70", 52}};
+    return f;
+}
+
+// The fields of the informant's or a party's CNPJ (a CPF after "000";
+// zeros for a party abroad).
+const QHash<QString, int>& taxNumberFields()
+{
+    static const QHash<QString, int> f = {{"10", 3}, {"50", 3}, {"51", 3}, {"53", 3}, {"54", 3}, {"70", 3}, {"71", 3}};
+    return f;
+}
+
 } // namespace
 
 QStringList faults(const QByteArray& file)
@@ -147,8 +184,45 @@ QStringList faults(const QByteArray& file)
         }
         if (t == QLatin1String("74"))
             codes << std::make_pair(i + 1, field(l, 11, 24));
-        if (t == QLatin1String("75"))
+        if (t == QLatin1String("75")) {
+            if (described.contains(field(l, 19, 32)))
+                out << at + QString(" describes product %1 a second time").arg(field(l, 19, 32).trimmed());
             described << field(l, 19, 32);
+        }
+        if (taxNumberFields().contains(t)) {
+            const QString n = field(l, taxNumberFields().value(t), taxNumberFields().value(t) + 13);
+            const bool zeros = n == QString(14, u'0');
+            const bool valid = validCnpj(n) || (n.startsWith(QLatin1String("000")) && validCpf(n.mid(3)));
+            if (t == QLatin1String("10") ? !validCnpj(n) : !(zeros || valid))
+                out << at + QString(" carries %1, no valid CNPJ or CPF").arg(n);
+        }
+        if (cfopFields().contains(t)) {
+            // An operation code: its first digit says entry (1, 2, 3) or
+            // exit (5, 6, 7).
+            const int p = cfopFields().value(t);
+            if (!QStringLiteral("123567").contains(field(l, p, p)) || !digitsOnly(field(l, p, p + 3)))
+                out << at + QString(" CFOP %1 is none").arg(field(l, p, p + 3));
+        }
+        if (t == QLatin1String("10")) {
+            // The agreement's version, the nature of the operations, the
+            // file's purpose.
+            if (!QStringLiteral("123").contains(field(l, 124, 124)) || field(l, 124, 124) == QLatin1String(" ")
+                || !QStringLiteral("123").contains(field(l, 125, 125)) || field(l, 125, 125) == QLatin1String(" ")
+                || !QStringLiteral("1235").contains(field(l, 126, 126)) || field(l, 126, 126) == QLatin1String(" "))
+                out << at + QString(" codes at 124-126 are \"%1\"").arg(field(l, 124, 126));
+        }
+        if (t == QLatin1String("60M")) {
+            // The day's gross is the sum of its totalisers; the printer's
+            // number and counters are never zero.
+            qint64 sum = 0;
+            for (int k = i + 1; k < lines.size() && typeOf(lines.at(k)) == QLatin1String("60A"); ++k)
+                sum += field(lines.at(k), 36, 47).toLongLong();
+            if (field(l, 58, 73).toLongLong() != sum)
+                out << at + QString(" gross %1 is not its 60A lines' %2").arg(field(l, 58, 73).toLongLong()).arg(sum);
+            for (const Range& counter : {Range{32, 34}, Range{37, 42}, Range{43, 48}, Range{49, 54}, Range{55, 57}})
+                if (field(l, counter.first, counter.second).toLongLong() == 0)
+                    out << at + QString(" positions %1-%2 are zero").arg(counter.first).arg(counter.second);
+        }
         const QString kind = t.left(2);
         if (kind != QLatin1String("90"))
             counts[kind] += 1;

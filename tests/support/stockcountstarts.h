@@ -4,8 +4,10 @@
 // a recount answered "SIM". Each leaves the hub's window closed.
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/menuprincipal.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -20,19 +22,19 @@ struct StockCountStart {
     std::function<void()> start;
 };
 
-inline std::vector<StockCountStart> stockCountStarts(shell::TFormDazivid& hub, shell::TMenuPrincipal& menu)
+inline std::vector<StockCountStart> stockCountStarts(shell::HubContext& hub, shell::TMenuPrincipal& menu)
 {
     return {
         {"Contagem, then Siga on the stock-count panel",
          [&hub, &menu] {
-             whenShown([&hub] { QTest::mouseClick(hub.findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
+             whenShown([&hub] { QTest::mouseClick(hub.hubWindow().findChild<QPushButton*>(QStringLiteral("ContagemEstoqueSiga")), Qt::LeftButton); }, 50);
              menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgEstoque")));
              QTest::mouseClick(menu.button(QStringLiteral("BtMenuContagem")), Qt::LeftButton);
          }},
         {"the upgrade's stock-count offer answered Sim",
          [&hub] {
              ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-             hub.ShowStockCount(QStringLiteral("NORMAL"), 0);
+             hub.panels().ShowStockCount(QStringLiteral("NORMAL"), 0);
          }},
     };
 }

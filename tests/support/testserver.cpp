@@ -223,9 +223,6 @@ bool startBenchServer()
             ::_exit(exitCode);
     }
     const bool noSync = benchServerNoSync();
-    // The program's own settings are the server's defaults with nothing
-    // added: options a test run hands its programs are not taken.
-    qunsetenv("ZIVARA_SERVER_OPTIONS");
     ownFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zivara-benchdb-XXXXXX"));
     if (!ownFolder->isValid())
         return false;

@@ -97,7 +97,7 @@ TEST_F(Admin, PanelRenders)
     util->click();
     ASSERT_TRUE(PnAdmTEF->isVisible());
     EXPECT_EQ(PnAdmTEF->findChild<QLabel*>(u("PnAdmTEFTitulo"))->text(), u("Administrativas de TEF"));
-    testing_support::keepPicture(PnAdmTEF->grab(), u("PnAdmTEF.png"));
+    testing_support::keepPicture(PnAdmTEF, u("PnAdmTEF.png"));
 }
 
 } // namespace

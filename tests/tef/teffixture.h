@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "tef/routines.h"
 #include "tef/tef_api.h"
+#include "shell/hub/auditlog.h"
 #include <QElapsedTimer>
 #include <QDir>
 #include <QJsonArray>
@@ -50,8 +51,8 @@ protected:
         testing_support::serverExec(QStringLiteral("delete from %1.contador").arg(db));
         testing_support::serverExec(QStringLiteral("insert into %1.contador (Tef) values (122)").arg(db));
         testing_support::serverExec(QStringLiteral("create table if not exists %1.%2 like %1.auditoria")
-                                        .arg(db, h().auditTableName()));
-        testing_support::serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditTableName()));
+                                        .arg(db, h().auditLog().auditTableName()));
+        testing_support::serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
         QDir(os::driveRoot()).removeRecursively();
         for (const char* f : {"tef_dial/req", "tef_dial/resp", "HiperTEF/req", "HiperTEF/resp", "HiperTEF/HiperLink/req",
                               "HiperTEF/HiperLink/resp", "tef_disc/req", "tef_disc/resp", "tef_disc/tecban/resp",

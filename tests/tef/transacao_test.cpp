@@ -5,6 +5,7 @@
 #include "helpers.h"
 #include "tef/cardpanel.h"
 #include "platform/os/process.h"
+#include "shell/hub/auditlog.h"
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -69,7 +70,7 @@ TEST_F(Transaction, DialSaleIsSentPrintedInTwoCopiesAndConfirmed)
     EXPECT_EQ(cnf.field(u("012")), u("778899"));
     const QString detail = testing_support::serverValue(
         QStringLiteral("select cast(detalhe as char) x from %1.%2 where operacao like 'TEF Confirma%'")
-            .arg(db, h().auditTableName()));
+            .arg(db, h().auditLog().auditTableName()));
     EXPECT_TRUE(detail.contains(u("Gerando Arquivo de Retorno.\r\n000-000 = CNF"))) << detail.toStdString();
 }
 
@@ -307,7 +308,7 @@ TEST_F(Transaction, CardPanelRenders)
     EXPECT_TRUE(panel.EdNomeRede->isVisible());
     EXPECT_TRUE(panel.ValorVenda->isVisible());
     EXPECT_EQ(panel.ValorVenda->text(), u("12,34"));
-    testing_support::keepPicture(panel.grab(), u("PnVendaCartao.png"));
+    testing_support::keepPicture(&panel, u("PnVendaCartao.png"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "admin/backup/backuparq.h"
 #include "admin/backup/dumps.h"
+#include "admin/backup/programtable.h"
+#include "shell/hub/schemaengine.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
@@ -81,11 +83,14 @@ QStringList backupFolders(const QString& folder)
     return out;
 }
 
-QString quoteName(const QString& name)
+// The largest packet the server of `snapshot` takes (what a restore's row
+// must fit in); the server's default when it does not say.
+qint64 packetOf(db::Snapshot& snapshot)
 {
-    QString n = name;
-    n.replace(QLatin1Char('`'), QStringLiteral("``"));
-    return QLatin1Char('`') + n + QLatin1Char('`');
+    db::Query q(&snapshot.session());
+    if (q.open(QStringLiteral("select @@max_allowed_packet")) && !q.isEmpty() && q.field(0).asInteger() > 0)
+        return q.field(0).asInteger();
+    return qint64(16) << 20;
 }
 
 } // namespace
@@ -467,8 +472,12 @@ bool TBackupArq::CopiarGenerico()
         QByteArray dump;
         QString error = snapshotErrors[source];
         db::Snapshot* snapshot = snapshots[source].get();
-        const bool ok = snapshot && dumpFromSnapshot(*snapshot, database, table, dump, error)
-            && writeArchive(chosen_ + archive, table, dump, error);
+        qint64 rows = 0;
+        // An archive counts once it reads back whole: every row there, and
+        // none larger than the server takes in again.
+        const bool ok = snapshot && dumpFromSnapshot(*snapshot, database, table, dump, error, &rows)
+            && writeArchive(chosen_ + archive, table, dump, error)
+            && verifyArchive(chosen_ + archive, table, rows, packetOf(*snapshot), error);
         if (ok)
             ++archived;
         if (!ok) {
@@ -507,11 +516,30 @@ bool TBackupArq::CopiarGenerico()
     return true;
 }
 
+TableHome TBackupArq::homeOf(const QString& database) const
+{
+    const bool network = database == hub_.ZivaraRede.database;
+    const bool local = database == hub_.ZivaraLocal.database;
+    if (network && local)
+        return TableHome::Both;
+    if (network)
+        return TableHome::Network;
+    return local ? TableHome::Workstation : TableHome::Other;
+}
+
 bool TBackupArq::restoreOne(const QString& database, const QString& table, QString& error)
 {
     db::Connection& target = connectionOf(database);
-    // The dump loads into a scratch database first; the table is only
-    // swapped in once it loaded whole, after a safety dump of the one it
+    // The table is made from the program's own definition, never from what
+    // the archive declares; only the archive's rows go into it, each value
+    // bound as a parameter.
+    const std::optional<ProgramTable> definition = programTable(table, homeOf(database));
+    if (!definition) {
+        error = QStringLiteral("o Sistema não tem a definição da tabela ") + table;
+        return false;
+    }
+    // The rows load into a scratch database first; the table is only
+    // swapped in once they loaded whole, after a safety dump of the one it
     // replaces.
     const QString scratch = database.left(50) + QStringLiteral("_restaura");
     db::Connection admin(QStringLiteral("Restaura"));
@@ -522,14 +550,17 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     }
     auto dropScratch = [&] { admin.execute(QStringLiteral("drop database if exists ") + quoteName(scratch)); };
     dropScratch();
-    if (!admin.execute(QStringLiteral("create database ") + quoteName(scratch)).ok) {
+    const QString made = quoteName(scratch) + QLatin1Char('.') + quoteName(table);
+    if (!admin.execute(QStringLiteral("create database ") + quoteName(scratch)).ok
+        || (!admin.execute(programTableStatement(hub_.schema(), *definition, made)).ok
+            && !admin.execute(programTableStatement(hub_.schema(), *definition, made, false)).ok)) {
         error = admin.lastErrorText();
+        dropScratch();
         return false;
     }
     {
-        // The load runs on an account of its own that reaches the scratch
-        // database alone: whatever an archive holds, it cannot touch the
-        // server or another database. The account goes with the session.
+        // The rows go in on an account of its own that may only insert into
+        // the scratch database. The account goes with the session.
         db::WorkAccount account(admin, db::LocalServer::restoreUser());
         db::Connection load(QStringLiteral("RestauraCarga"));
         if (!account.create({scratch}, db::WorkAccount::loadRights())) {
@@ -538,7 +569,7 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
             return false;
         }
         account.applyTo(load, scratch);
-        if (!load.connect() || !loadArchive(load, chosen_ + table + QStringLiteral(".zip"), table, error)) {
+        if (!load.connect() || !loadRows(load, table, definition->columnNames(), chosen_ + table + QStringLiteral(".zip"), error)) {
             if (error.isEmpty())
                 error = load.lastErrorText();
             dropScratch();
@@ -562,11 +593,9 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
         }
         sql = QStringLiteral("rename table ") + quoteName(database) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ")
             + quoteName(scratch) + QLatin1Char('.') + quoteName(table + QStringLiteral("_anterior")) + QStringLiteral(", ")
-            + quoteName(scratch) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ") + quoteName(database)
-            + QLatin1Char('.') + quoteName(table);
+            + made + QStringLiteral(" to ") + quoteName(database) + QLatin1Char('.') + quoteName(table);
     } else {
-        sql = QStringLiteral("rename table ") + quoteName(scratch) + QLatin1Char('.') + quoteName(table) + QStringLiteral(" to ")
-            + quoteName(database) + QLatin1Char('.') + quoteName(table);
+        sql = QStringLiteral("rename table ") + made + QStringLiteral(" to ") + quoteName(database) + QLatin1Char('.') + quoteName(table);
     }
     const bool swapped = admin.execute(sql).ok;
     if (!swapped)

@@ -25,6 +25,8 @@ class Connection;
 
 namespace admin::internal {
 
+enum class TableHome;
+
 // One line of the table catalogue.
 struct CatalogueLine {
     QString text;         // "(Est - Produtos ...)   [ESTOQUE]   @R"
@@ -99,6 +101,8 @@ private:
     db::Connection& connectionOf(const QString& database);
     bool holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
+    // Which of the program's databases `database` is.
+    TableHome homeOf(const QString& database) const;
     // The ticked lines of the list: the row, its database and table, and the
     // name of its archive.
     struct TickedEntry {

@@ -174,6 +174,12 @@ Lexed lexStatement(QByteArrayView b, const SqlReading& r, bool atEnd)
                     const qsizetype end = b.indexOf("*/", j);
                     if (end < 0)
                         return more(QStringLiteral("comentário sem fim"));
+                    // The server lets a comment nest inside this one and
+                    // reads on to the second end: a reader stopping at the
+                    // first would read text the server never runs as a
+                    // statement, and the statement it does run as a note.
+                    if (b.sliced(j, end - j).indexOf("/*") >= 0)
+                        return refuse(QStringLiteral("comentário dentro de comentário"));
                     countLines(i, end);
                     i = end + 2;
                     continue;

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include <mysql.h>
@@ -97,6 +98,11 @@ bool& useDumpProgram()
     return use;
 }
 
+QString quoteName(const QString& name)
+{
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
 void copyAccount(const db::Connection& source, db::Connection& target, const QString& database)
 {
     target.host = source.host;
@@ -107,7 +113,7 @@ void copyAccount(const db::Connection& source, db::Connection& target, const QSt
 }
 
 bool dumpFromSnapshot(db::Snapshot& snapshot, const QString& database, const QString& table, QByteArray& dump,
-                      QString& error)
+                      QString& error, qint64* rowCount)
 {
     MYSQL* m = snapshot.session().handle();
     if (!m) {
@@ -146,6 +152,8 @@ bool dumpFromSnapshot(db::Snapshot& snapshot, const QString& database, const QSt
     });
     if (!complete)
         error = snapshot.lastError();
+    if (rowCount)
+        *rowCount = snapshot.rowsRead();
     return complete;
 }
 
@@ -235,10 +243,11 @@ QString refusedText(const QString& file, const DumpReader& reader)
     return file + QStringLiteral(", linha ") + QString::number(reader.errorLine()) + QStringLiteral(": ") + reader.error();
 }
 
-// The check every statement passes before it is handed on.
-DumpReader::Take checkedTake(DumpReader& reader, const QString& table, const DumpReader::Take& load, bool& loadFailed)
+// The check every statement passes before its rows are handed on: the
+// shapes a dump holds first, then the strict reading of its rows.
+DumpReader::Take checkedTake(DumpReader& reader, const QString& table, DumpRows& rows, bool& takeFailed)
 {
-    return [&reader, table, load, &loadFailed](const DumpStatement& s) {
+    return [&reader, table, &rows, &takeFailed](const DumpStatement& s) {
         const QString why = dumpRefusal(s, table);
         if (!why.isEmpty()) {
             reader.refuse(why + QStringLiteral(": ") + statementText(s), s.line);
@@ -248,8 +257,14 @@ DumpReader::Take checkedTake(DumpReader& reader, const QString& table, const Dum
             reader.refuse(QStringLiteral("texto que não é UTF-8"), s.line);
             return false;
         }
-        if (load && !load(s)) {
-            loadFailed = true;
+        QString unread;
+        if (!rows.read(s, reader.reading(), unread)) {
+            if (unread.isEmpty()) {
+                takeFailed = true;
+                reader.refuse(QStringLiteral("linhas não carregadas"), s.line);
+            } else {
+                reader.refuse(unread + QStringLiteral(": ") + statementText(s), s.line);
+            }
             return false;
         }
         return true;
@@ -350,52 +365,181 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
 
 } // namespace
 
-DumpRead readDump(const QString& path, const QString& table, const DumpReader::Take& load, QString& error)
+DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& take, QString& error, qint64* rowCount)
 {
     DumpReader reader;
-    bool loadFailed = false;
-    const DumpReader::Take take = checkedTake(reader, table, load, loadFailed);
+    bool takeFailed = false;
+    DumpRows rows(take);
+    const DumpReader::Take checked = checkedTake(reader, table, rows, takeFailed);
     const DumpRead result = readEntry(path, table, [&](QByteArrayView bytes) {
-        return bytes.isEmpty() ? reader.finish(take) : reader.feed(bytes, take);
+        return bytes.isEmpty() ? reader.finish(checked) : reader.feed(bytes, checked);
     }, error);
+    if (rowCount)
+        *rowCount = rows.rowCount();
     if (result != DumpRead::Refused || reader.error().isEmpty())
         return result;
-    if (loadFailed)
+    if (takeFailed)
         return DumpRead::Failed;
     error = refusedText(path, reader);
     return DumpRead::Refused;
 }
 
-DumpRead checkArchive(const QString& path, const QString& table, QString& error)
+DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount)
 {
-    return readDump(path, table, {}, error);
+    return readDump(path, table, {}, error, rowCount);
+}
+
+bool verifyArchive(const QString& path, const QString& table, qint64 rows, qint64 packetBytes, QString& error)
+{
+    // What a bound row takes beside its values.
+    constexpr qint64 overhead = 64 * 1024;
+    qint64 read = 0;
+    const DumpRead result = readDump(path, table, [&](const QStringList&, std::vector<DumpRow>& batch) {
+        for (const DumpRow& row : batch) {
+            const RowSize size = rowSize(row);
+            if (size.inline_ + overhead > packetBytes || size.largest > packetBytes) {
+                error = path + QStringLiteral(": a linha ") + QString::number(read + 1)
+                    + QStringLiteral(" é maior que o servidor aceita (max_allowed_packet = ") + QString::number(packetBytes)
+                    + QStringLiteral(" bytes)");
+                return false;
+            }
+            ++read;
+        }
+        return true;
+    }, error);
+    if (result != DumpRead::Read)
+        return false;
+    if (read != rows) {
+        error = path + QStringLiteral(": a cópia tem ") + QString::number(read) + QStringLiteral(" linhas, a tabela ")
+            + QString::number(rows);
+        return false;
+    }
+    return true;
 }
 
 namespace {
 
-DumpReader::Take executeOn(db::Connection& connection, QString& error)
-{
-    return [&connection, &error](const DumpStatement& s) {
-        if (connection.execute(QString::fromUtf8(s.text)).ok)
+// Inserts the rows of a dump into a table made from the program's
+// definition, several rows a statement, every value bound.
+class RowInserter {
+public:
+    RowInserter(db::Connection& target, const QString& table, const QStringList& declared)
+        : table_(table), declared_(declared), statement_(target)
+    {
+    }
+
+    bool add(const QStringList& columns, std::vector<DumpRow>& rows, QString& error)
+    {
+        if (columns != columns_ && !start(columns, error))
+            return false;
+        for (DumpRow& row : rows) {
+            DumpRow kept;
+            kept.reserve(picks_.size());
+            for (int p : picks_)
+                kept.push_back(std::move(row[size_t(p)]));
+            const RowSize size = rowSize(kept);
+            // A row with a value sent in pieces goes alone.
+            if (size.largest > 0 && !flush(error))
+                return false;
+            pendingBytes_ += size.inline_;
+            pending_.push_back(std::move(kept));
+            if ((size.largest > 0 || int(pending_.size()) >= batchRows_ || pendingBytes_ >= kBatchBytes) && !flush(error))
+                return false;
+        }
+        return true;
+    }
+
+    bool flush(QString& error)
+    {
+        if (pending_.empty())
             return true;
-        error = QStringLiteral("linha ") + QString::number(s.line) + QStringLiteral(": ") + connection.lastErrorText();
-        return false;
-    };
-}
+        const int n = int(pending_.size());
+        if (n != preparedRows_) {
+            const QString row = QLatin1Char('(') + QStringList(qsizetype(picks_.size()), QStringLiteral("?")).join(QLatin1Char(','))
+                + QLatin1Char(')');
+            if (!statement_.prepare(QStringLiteral("insert into ") + quoteName(table_) + QStringLiteral(" (") + names_
+                                    + QStringLiteral(") values ") + QStringList(n, row).join(QLatin1Char(',')))) {
+                error = statement_.error();
+                return false;
+            }
+            preparedRows_ = n;
+        }
+        std::vector<db::BoundValue> values;
+        values.reserve(size_t(n) * picks_.size());
+        for (DumpRow& row : pending_)
+            for (db::BoundValue& v : row)
+                values.push_back(std::move(v));
+        pending_.clear();
+        pendingBytes_ = 0;
+        if (!statement_.execute(values)) {
+            error = statement_.error();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool start(const QStringList& columns, QString& error)
+    {
+        if (!flush(error))
+            return false;
+        columns_ = columns;
+        picks_.clear();
+        QStringList names;
+        for (int i = 0; i < columns.size(); ++i)
+            if (declared_.contains(columns[i]) && !names.contains(quoteName(columns[i]))) {
+                picks_.push_back(i);
+                names << quoteName(columns[i]);
+            }
+        if (picks_.empty()) {
+            error = QStringLiteral("nenhuma coluna da cópia existe na tabela ") + table_;
+            return false;
+        }
+        names_ = names.join(QLatin1Char(','));
+        batchRows_ = std::clamp(60000 / int(picks_.size()), 1, 200);
+        preparedRows_ = -1;
+        return true;
+    }
+
+    static constexpr qint64 kBatchBytes = qint64(2) << 20;
+    QString table_;
+    QStringList declared_;
+    db::BoundStatement statement_;
+    QStringList columns_;
+    std::vector<int> picks_;
+    QString names_;
+    int batchRows_ = 1;
+    int preparedRows_ = -1;
+    std::vector<DumpRow> pending_;
+    qint64 pendingBytes_ = 0;
+};
 
 } // namespace
 
-bool loadArchive(db::Connection& connection, const QString& path, const QString& table, QString& error)
+bool loadRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path, QString& error)
 {
-    return readDump(path, table, executeOn(connection, error), error) == DumpRead::Read;
+    RowInserter inserter(target, table, columns);
+    QString failure;
+    const DumpRead result = readDump(path, table, [&](const QStringList& names, std::vector<DumpRow>& rows) {
+        return inserter.add(names, rows, failure);
+    }, error);
+    if (result == DumpRead::Read && inserter.flush(failure))
+        return true;
+    if (!failure.isEmpty())
+        error = path + QStringLiteral(": ") + failure;
+    return false;
 }
 
-bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name)
+bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name, qint64* rowCount)
 {
     DumpReader reader;
-    bool loadFailed = false;
-    const DumpReader::Take take = checkedTake(reader, table, {}, loadFailed);
-    if (reader.feed(dump, take) && reader.finish(take))
+    bool takeFailed = false;
+    DumpRows rows;
+    const DumpReader::Take take = checkedTake(reader, table, rows, takeFailed);
+    const bool ok = reader.feed(dump, take) && reader.finish(take);
+    if (rowCount)
+        *rowCount = rows.rowCount();
+    if (ok)
         return true;
     error = refusedText(name, reader);
     return false;

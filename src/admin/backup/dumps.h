@@ -1,8 +1,10 @@
 #pragma once
 // Logical dumps of single tables and their zip archives: the backup writes
-// one archive per table holding "<table>.sql"; the restore loads such a dump
-// back into a database without touching the table until it has loaded.
+// one archive per table holding "<table>.sql"; the restore reads the rows of
+// such a dump back into a table made from the program's own definition,
+// without touching the live table until they have loaded.
 #include "admin/backup/dumpreader.h"
+#include "admin/backup/dumprows.h"
 #include "platform/db/connection.h"
 #include "platform/db/snapshot.h"
 #include <QByteArray>
@@ -24,8 +26,9 @@ bool dumpTableBySelect(const db::Connection& source, const QString& database, co
 // The dump of `database`.`table` as `snapshot` holds it (the dump names the
 // table alone): a backup reads all its tables of a server through one
 // snapshot, so a sale posted meanwhile is in it whole or not at all.
+// `rowCount`, when given, gets the number of rows it holds.
 bool dumpFromSnapshot(db::Snapshot& snapshot, const QString& database, const QString& table, QByteArray& dump,
-                      QString& error);
+                      QString& error, qint64* rowCount = nullptr);
 // Whether mariadb-dump serves (may be switched off by tests).
 bool& useDumpProgram();
 
@@ -37,25 +40,39 @@ bool writeArchive(const QString& path, const QString& table, const QByteArray& d
 // How reading an archive ended.
 enum class DumpRead { Read, Damaged, Refused, Failed };
 // Reads the dump of `table` out of the archive `path` statement by
-// statement, each read and checked before `load` (when given) runs it: the
-// archive must hold the one entry `<table>.sql`, no larger than the limit
-// (as it says and as it reads). Damaged: the file is no readable zip or
-// dump; Refused: it holds something a dump does not; Failed: `load` failed
-// (and set `error`). A refusal's `error` names the file and, for a
-// statement, its line.
-DumpRead readDump(const QString& path, const QString& table, const DumpReader::Take& load, QString& error);
-// Whether the archive holds a dump of `table` and nothing else.
-DumpRead checkArchive(const QString& path, const QString& table, QString& error);
-// Loads the archive's dump into the database of `connection`, checking each
-// statement before it runs. Stops at the first refusal or failure.
-bool loadArchive(db::Connection& connection, const QString& path, const QString& table, QString& error);
+// statement: each is weighed by dumpRefusal, then read by DumpRows, whose
+// rows go to `rows` (when given) as they come. The archive must hold the
+// one entry `<table>.sql`, no larger than the limit (as it says and as it
+// reads). Damaged: the file is no readable zip or dump; Refused: it holds
+// something a dump does not; Failed: `rows` failed (and set `error`). A
+// refusal's `error` names the file and, for a statement, its line.
+// `rowCount`, when given, gets the number of rows read.
+DumpRead readDump(const QString& path, const QString& table, const DumpRows::Take& rows, QString& error,
+                  qint64* rowCount = nullptr);
+// Whether the archive holds a dump of `table`, rows of literal values, and
+// nothing else.
+DumpRead checkArchive(const QString& path, const QString& table, QString& error, qint64* rowCount = nullptr);
+// Whether an archive a backup wrote reads back whole: it passes the checks,
+// it holds `rows` rows, and no row is larger than a server whose packets
+// take `packetBytes` can take in.
+bool verifyArchive(const QString& path, const QString& table, qint64 rows, qint64 packetBytes, QString& error);
+// Loads the rows of the archive's dump into `table`, a table the session
+// `target` reaches and made from the program's own definition with
+// `columns` (lower case): each row's values bound as parameters, the
+// archive's columns the table lacks left out. Stops at the first refusal
+// or failure.
+bool loadRows(db::Connection& target, const QString& table, const QStringList& columns, const QString& path,
+              QString& error);
 // Whether a dump in memory holds a dump of `table` and nothing else (`name`
 // stands for the file in `error`).
-bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name = QStringLiteral("dump"));
+bool checkDump(const QByteArray& dump, const QString& table, QString& error, const QString& name = QStringLiteral("dump"),
+               qint64* rowCount = nullptr);
 // The whole entry `<table>.sql` of an archive, unchecked, within the
 // limit (for a look at it; the restore never holds a dump whole).
 bool readArchive(const QString& path, const QString& table, QByteArray& dump, QString& error);
 
+// A table or database name between backquotes, for a statement.
+QString quoteName(const QString& name);
 // A session on the same server and account as `source`, on `database`.
 void copyAccount(const db::Connection& source, db::Connection& target, const QString& database);
 

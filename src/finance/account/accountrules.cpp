@@ -84,7 +84,7 @@ std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString
     std::vector<Debt> out;
     db::Query q;
     QString sql = u"select recno,documento,formapagamento,empresa,custoprincipal,custosecundario,historico,tipo,"
-                  "datadocumento,datavencimento,valorprevisto from recpag where Cliente="_s
+                  "datadocumento,datavencimento,valorprevisto,clienteconta from recpag where Cliente="_s
                   + db::quote(customer) + u" and (Tipo='8' or Tipo='2')"_s;
     if (!documentFilter.trimmed().isEmpty())
         sql += u" and Documento like "_s + db::quote(db::likeText(documentFilter.trimmed()) + u"%"_s);
@@ -104,6 +104,7 @@ std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString
         d.datadocumento = q.field(8).asDate();
         d.datavencimento = q.field(9).asDate();
         d.valorprevisto = q.field(10).asFloat();
+        d.clienteconta = q.field(11).asString();
         out.push_back(d);
     }
     return out;
@@ -259,6 +260,12 @@ QString AccountRules::limitWarning(const QString& nickname, const QString& modul
                       "pagamento Pendente !!! Fale com o Supervisor. Tecle (Enter) !!!"_s;
 }
 
+QString noDepositAccount()
+{
+    return u", não existe Conta Corrente definida para onde vai o Recebimento, Verifique na Configuração deste Módulo: "
+           "página Pagamento, campo Conta de Depósito."_s;
+}
+
 std::optional<QString> AccountRules::checkSettlement(const Settlement& s) const
 {
     if (s.count < 1)
@@ -266,7 +273,7 @@ std::optional<QString> AccountRules::checkSettlement(const Settlement& s) const
     if (!form(s.form).found)
         return u", a Forma de Pagamento ["_s + s.form + u"] não existe na tabela de Formas de Pagamento !!!"_s;
     if (s.defaultAccount.trimmed().isEmpty())
-        return u", não existe Conta Corrente definida para onde vai o Recebimento, Verifique na Configuração deste Módulo."_s;
+        return noDepositAccount();
     if (!s.payDate.isValid())
         return u", a data do Pagamento é inválida !!!"_s;
     if (!settlesInFull(s.corrected, s.paid, acctPlaces(hub_)) && (!s.diffDate.isValid() || !form(s.diffForm).found))
@@ -401,6 +408,8 @@ Outcome AccountRules::settle(const Settlement& s) const
                            {u"custoprincipal"_s, s.debt.custoprincipal}, {u"historico"_s, h2},
                            {u"tipolancamento"_s, u"NORMAL"_s}, {u"tipo"_s, u"2"_s}, {u"documento"_s, doc + u"D"_s},
                            {u"datadocumento"_s, acctDate(t)}, {u"formapagamento"_s, s.diffForm}, {u"cliente"_s, s.customer},
+                           // The remainder is still owed into the debt's own account.
+                           {u"clienteconta"_s, s.debt.clienteconta.trimmed().isEmpty() ? account : s.debt.clienteconta},
                            {u"conciliado"_s, u"NÃO"_s}, {u"datavencimento"_s, acctDate(s.diffDate)},
                            {u"valorprevisto"_s, acctRound(s.corrected - s.paid, places)}, {u"operador"_s, op},
                            {u"datahoraatualizado"_s, acctMoment(t)}, {u"anexado"_s, till}}});

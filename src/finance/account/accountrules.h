@@ -30,6 +30,7 @@ struct Debt {
     QDate datadocumento;
     QDate datavencimento;
     double valorprevisto = 0;
+    QString clienteconta;
 };
 
 // The rates of the balance panel and the customer's tolerance.
@@ -71,6 +72,9 @@ std::vector<double> instalments(double net, int count, int decimals);
 // Whether a payment settles the debt in full: decided on both amounts
 // rounded to `decimals`, a shortfall of at most 0,01 counting as full.
 bool settlesInFull(double corrected, double paid, int decimals);
+// The refusal of a settlement with no account to receive into: where the
+// configuration sets it.
+QString noDepositAccount();
 
 // One line of a raw-text receipt.
 struct ReceiptLine {

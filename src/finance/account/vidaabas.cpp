@@ -237,6 +237,11 @@ void TVidaCliente::saveSignature()
 
 void TVidaCliente::ProjetarClick()
 {
+    // A rate typed and not yet released is asked first, alone.
+    if (!settleRates()) {
+        Projetar->setChecked(false);
+        return;
+    }
     const Charges c = charges();
     const QString name = Cliente.textOf(u"fantasia"_s);
     if (c.fine == 0) {
@@ -255,7 +260,8 @@ void TVidaCliente::ProjetarClick()
         ui::ShowMessageBox(nick() + u", a Multa não foi projetada: nenhum débito foi alterado !!!"_s, u"Atenção"_s, u"ERRO"_s);
         return;
     }
-    loadDebts();
+    // The balance follows the projected values at once.
+    AnalisaCredito(true);
 }
 
 } // namespace finance::internal

@@ -1,5 +1,6 @@
 #include "finance/account/vidacliente.h"
 #include "finance/account/accountreceipts.h"
+#include "shell/components/popuppanel.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -16,6 +17,7 @@
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
+#include <utility>
 #include <QColor>
 #include <QComboBox>
 #include <QGroupBox>
@@ -171,9 +173,9 @@ QWidget* TVidaCliente::buildAccount()
     for (QLineEdit* e : {EdMulta, EdJuros})
         e->installEventFilter(this);
     connect(EdMulta, &QLineEdit::editingFinished, this,
-            [this] { rateChanged(EdMulta, multaAnterior_, u"Liberação de Multa"_s, u"Alteração do % da Multa de ["_s); });
+            [this] { rateChanged(EdMulta, multaAnterior_, u"Liberação de Multa"_s, u"Alteração do % da Multa de ["_s, true); });
     connect(EdJuros, &QLineEdit::editingFinished, this,
-            [this] { rateChanged(EdJuros, jurosAnterior_, u"Liberação de Juros"_s, u"Alteração do % de Juros de ["_s); });
+            [this] { rateChanged(EdJuros, jurosAnterior_, u"Liberação de Juros"_s, u"Alteração do % de Juros de ["_s, true); });
     Baixa = ui::button(pn, u"Baixa"_s, u"Bai&xa"_s, Qt::NoFocus);
     Baixa->setEnabled(hub_.rights().UserHasRight(u"geralestbaixarecebimento"_s));
     Recusado = ui::button(pn, u"Recusado"_s, u"Recusado"_s, Qt::NoFocus);
@@ -356,6 +358,9 @@ void TVidaCliente::AnalisaCredito(bool keepRates)
              shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::MultaAtraso)));
         rate(EdJuros, Cliente.fieldByName(u"juros"_s).asFloat(),
              shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::Juros)));
+        // The rates shown are the ones a change is compared with.
+        multaAnterior_ = charges().fine;
+        jurosAnterior_ = charges().interest;
     }
     loadDebts();
     const double limit = Cliente.fieldByName(u"limitecredito"_s).asFloat();
@@ -370,19 +375,38 @@ void TVidaCliente::AnalisaCredito(bool keepRates)
     Recusado->setEnabled(balance_.exceeded);
 }
 
-void TVidaCliente::rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what)
+bool TVidaCliente::rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what, bool leaving)
 {
     const double now = shell::ParseFloatText(field->text().remove(u'.'));
     if (!accountShown() || std::llround(now * 100) == std::llround(before * 100))
-        return;
-    const QString detail = what + money(before) + u"] para ["_s + money(now) + u"] para Cliente "_s + Cliente.textOf(u"fantasia"_s);
+        return true;
+    // The field lost its focus to another window (a message, the release
+    // itself): that box is answered first, and the change is asked when the
+    // field is left again or before a projection uses it.
+    if (leaving && std::exchange(rateLeftFor_, Qt::OtherFocusReason) == Qt::ActiveWindowFocusReason)
+        return false;
+    const bool interest = field == EdJuros;
+    const QString detail = what + money(before) + (interest ? u"] para ["_s + money(now) + u"] Cliente "_s
+                                                            : u"] para ["_s + money(now) + u"] para Cliente "_s)
+        + Cliente.textOf(u"fantasia"_s);
     if (hub_.rights().AuthorizeBySupervisor(title, u"liberajuros"_s, detail, true, ui::clTeal, 0)) {
         before = now;
         AnalisaCredito(true);
-    } else {
-        field->setText(money(before));
-        DbgRecPag->setFocus();
+        field->setFocus();
+        return true;
     }
+    // Refused (Esc included): the rate shown before comes back.
+    field->setText(money(before));
+    if (interest)
+        ui::ShowMessageBox(nick() + u", Juros não foi alterado !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
+    DbgRecPag->setFocus();
+    return false;
+}
+
+bool TVidaCliente::settleRates()
+{
+    return rateChanged(EdMulta, multaAnterior_, u"Liberação de Multa"_s, u"Alteração do % da Multa de ["_s)
+        && rateChanged(EdJuros, jurosAnterior_, u"Liberação de Juros"_s, u"Alteração do % de Juros de ["_s);
 }
 
 void TVidaCliente::searchName()
@@ -713,9 +737,7 @@ void TVidaCliente::BaixaClick()
     if (!d)
         return;
     if (contaPadrao_.trimmed().isEmpty()) {
-        ui::ShowMessageBox(nick() + u", não existe Conta Corrente definida para onde vai o Recebimento, Verifique na "
-                                    "Configuração deste Módulo."_s,
-                           u"Operação Abortada..."_s, u"ERRO"_s);
+        ui::ShowMessageBox(nick() + noDepositAccount(), u"Operação Abortada..."_s, u"ERRO"_s);
         return;
     }
     valorAtual_ = correctedValue(d->valorprevisto, d->datavencimento, today(), charges());
@@ -734,18 +756,21 @@ void TVidaCliente::BaixaClick()
     DbDocumento->clear();
     EdQtde->setText(u"1"_s);
     GrDiferenca->hide();
-    PnBaixa->adjustSize();
-    PnBaixa->move((width() - PnBaixa->width()) / 2, (height() - PnBaixa->height()) / 2);
-    PnBaixa->show();
-    PnBaixa->raise();
-    DbValorReal->setFocus();
+    shell::showCentred(this, PnBaixa, DbValorReal);
 }
 
 void TVidaCliente::dueDateLeft()
 {
     const Debt* d = currentDebt();
-    const QDate typed = shell::ParseDateText(DbDataVencimento->text());
-    if (!d || emProrrogacao_ || !typed.isValid() || typed == d->datavencimento) {
+    const QDate typed = shell::TypedDate(DbDataVencimento->text());
+    if (d && !typed.isValid()) {
+        // Nothing of a date that is none is guessed: the due date stays.
+        ui::ShowMessageBox(nick() + u", a data de Vencimento é inválida !!!"_s, u"Atenção !!!"_s, u"ERRO"_s);
+        DbDataVencimento->setText(shell::FormatDateText(d->datavencimento));
+        DbDataVencimento->setFocus();
+        return;
+    }
+    if (!d || emProrrogacao_ || typed == d->datavencimento) {
         DbDocumento->setFocus();
         return;
     }
@@ -776,8 +801,7 @@ void TVidaCliente::showDifference()
 {
     GrDiferenca->setTitle(u" Pagamento da Diferença = "_s + money(valorAtual_ - fieldAmount(DbValorReal)) + u" "_s);
     GrDiferenca->show();
-    PnBaixa->adjustSize();
-    DbFormaPagamentoDiferenca->setFocus();
+    shell::showCentred(this, PnBaixa, DbFormaPagamentoDiferenca);
 }
 
 void TVidaCliente::SigaBaixaClick()
@@ -791,18 +815,18 @@ void TVidaCliente::SigaBaixaClick()
     s.corrected = valorAtual_;
     s.paid = fieldAmount(DbValorReal);
     s.count = EdQtde->text().trimmed().toInt();
-    s.payDate = shell::ParseDateText(DbDataPagamento->text());
+    s.payDate = shell::TypedDate(DbDataPagamento->text());
     s.numeroDocumento = DbDocumento->text().trimmed();
     s.form = DbFormaPagamento->currentText();
     s.defaultAccount = contaPadrao_;
     s.diffForm = DbFormaPagamentoDiferenca->currentText();
-    s.diffDate = shell::ParseDateText(DbDataPagamentoDiferenca->text());
+    s.diffDate = shell::TypedDate(DbDataPagamentoDiferenca->text());
     if (emProrrogacao_) {
         Extension e;
         e.debt = *d;
         e.customer = s.customer;
         e.amount = s.paid;
-        e.newDue = shell::ParseDateText(DbDataVencimento->text());
+        e.newDue = shell::TypedDate(DbDataVencimento->text());
         e.numeroDocumento = s.numeroDocumento;
         e.form = s.form;
         e.defaultAccount = contaPadrao_;
@@ -884,7 +908,10 @@ void TVidaCliente::offerReceipts(const Outcome& outcome)
 void TVidaCliente::printJob(const QString& title, const QStringList& lines)
 {
     printed_.push_back(lines);
-    shell::rawtext::printLines(hub_, title, lines);
+    // Paper, or where it went instead, or why nothing came out.
+    const QString told = shell::rawtext::printLinesOrFile(hub_, title, lines);
+    if (!told.isEmpty())
+        ui::ShowMessageBox(nick() + u", "_s + told, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
@@ -894,6 +921,14 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn && watched == DbgCliente && !marked_.empty()) {
         marked_.clear();
         debtsModel_->refresh();
+    }
+    if (event->type() == QEvent::FocusOut && (watched == EdMulta || watched == EdJuros))
+        rateLeftFor_ = static_cast<QFocusEvent*>(event)->reason();
+    // A rate field keeps the rate it showed when it took the focus.
+    if (event->type() == QEvent::FocusIn && (watched == EdMulta || watched == EdJuros)
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        (watched == EdMulta ? multaAnterior_ : jurosAnterior_) =
+            shell::ParseFloatText(static_cast<QLineEdit*>(watched)->text().remove(u'.'));
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);

@@ -208,7 +208,12 @@ private:
     void clearResult();
     void fillResult();
     bool release(const AccountRules::Release& r);
-    void rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what);
+    // A rate changed from the one shown asks its release; false when it was
+    // refused or must wait for the box that holds the focus.
+    // `leaving`: asked as the field loses its focus.
+    bool rateChanged(QLineEdit* field, double& before, const QString& title, const QString& what, bool leaving = false);
+    // The rate fields' pending changes asked before the rates are used.
+    bool settleRates();
     void showDifference();
     void offerReceipts(const Outcome& outcome);
     void printJob(const QString& title, const QStringList& lines);
@@ -230,6 +235,8 @@ private:
     QString tabelaCliente_ = QStringLiteral("cliente");
     QString clienteInicial_, clienteAvulso_, contaPadrao_, empresaConta_, moduloChamador_;
     double multaAnterior_ = 0, jurosAnterior_ = 0;
+    // Why a rate field last lost its focus (to another window: ask later).
+    Qt::FocusReason rateLeftFor_ = Qt::OtherFocusReason;
     double valorAtual_ = 0;
     std::vector<QStringList> printed_;
     std::shared_ptr<report::BandedReport> lastHistory_;

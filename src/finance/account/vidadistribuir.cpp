@@ -1,6 +1,7 @@
 // The customer account's distribution panel: the marks on the debts, the
 // grid that composes the parts of a payment, and the distribution itself.
 #include "finance/account/accountreceipts.h"
+#include "shell/components/popuppanel.h"
 #include "finance/account/vidacliente.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
@@ -146,10 +147,7 @@ void TVidaCliente::openParts(double amount)
     for (QWidget* w : {EdValorPrevisto, EdVencimento, EdDocumento, EdFormaPagamento})
         w->parentWidget()->setVisible(!several_);
     PnDistribuir->setEnabled(true);
-    PnDistribuir->move((width() - PnDistribuir->width()) / 2, (height() - PnDistribuir->height()) / 2);
-    PnDistribuir->show();
-    PnDistribuir->raise();
-    DbgPagarTmp->setFocus();
+    shell::showCentred(this, PnDistribuir, DbgPagarTmp);
 }
 
 // ------------------------------------------------------------ marks

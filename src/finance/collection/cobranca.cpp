@@ -1,4 +1,5 @@
 #include "finance/collection/cobranca.h"
+#include "shell/components/popuppanel.h"
 #include "finance/finance_api.h"
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
@@ -234,9 +235,10 @@ void TCobranca::buildScreen()
         Row{bandWidgets[0], bandWidgets[1], bandWidgets[2], bandWidgets[3]}.attachTo(bandsPanel);
         Column{verbs_, buildFilterPanel(), listGrid_, bandsPanel, Row{fone_, Stretch{}, durediv, atendimentos},
                Row{ui::label(this, u"LbOcorrencia"_s, u"OCORRÊNCIA"_s), contactGrid_},
-               Form{ui::label(this, u"LbObs"_s, u"Obs. Cobra."_s), obs},
-               buildPaymentPanel(), buildPrintPanel()}
+               Form{ui::label(this, u"LbObs"_s, u"Obs. Cobra."_s), obs}, buildPrintPanel()}
             .attachTo(this);
+        // The payment panel opens over the list, inside the window.
+        buildPaymentPanel();
     }
     filtro_->hide();
     pagamento_->hide();
@@ -343,19 +345,27 @@ QWidget* TCobranca::buildPaymentPanel()
     connect(efetivar, &QPushButton::clicked, this, [this] { EfetivarParcelamentoClick(); });
     connect(esc, &QPushButton::clicked, this, [this] { SaidaObjetos(); });
     using namespace ui::layout;
-    Column{Form{l(u"LbPgCliente", u"Cliente"), e(u"PgCliente"), br, l(u"LbPgEmpresa", u"Empresa"), e(u"PgEmpresa"), br,
-                l(u"LbPgValorDivida", u"R$ Original"), e(u"PgValorDivida"), br,
-                l(u"LbPgValorCorrigido", u"R$ Corrigido"), e(u"PgValorCorrigido"), br,
-                l(u"LbPgEncargos", u"Encargos %"), e(u"PgEncargos"), br, l(u"LbPgDesconto", u"R$ Desconto"), e(u"PgDesconto"), br,
-                l(u"LbPgValorEntrada", u"Valor Entrada"), e(u"PgValorEntrada"), br,
-                l(u"LbDataEntrada", u"Data da Entrada"), e(u"DataEntrada"), br,
-                l(u"LbPagamentoParcelas", u"Qtde Parcelas"), e(u"PagamentoParcelas"), br,
-                l(u"LbPagamentoJuros", u"Tx de Juros Dia"), e(u"PagamentoJuros"), br,
-                l(u"LbPrimeiraParcela", u"Data da Primeira Parcela"), e(u"PrimeiraParcela"), br,
-                l(u"LbEdPrincipal", u"Custo Principal"), principal_, br, l(u"LbEdSecundario", u"Custo Secundario"), secundario_, br,
-                l(u"LbEdForma", u"Forma de Pagamento"), forma_, br, l(u"LbOrigem", u"Origem da Dívida"), origem_},
-           planGrid, Row{l(u"LbTotal", u"Total Geral:"), total_, Stretch{}, siga, efetivar, imprimir, recibo, esc}}
+    // The debt's data beside the plan's form, so that the panel stands
+    // inside the collection window on a 768-pixel screen.
+    origem_->setMaximumHeight(60);
+    planGrid_->setMinimumHeight(110);
+    auto* box = new QFrame(p);
+    box->setFrameShape(QFrame::Box);
+    Grid{l(u"LbPgCliente", u"Cliente"), e(u"PgCliente"), l(u"LbPgValorEntrada", u"Valor Entrada"), e(u"PgValorEntrada"), br,
+         l(u"LbPgEmpresa", u"Empresa"), e(u"PgEmpresa"), l(u"LbDataEntrada", u"Data da Entrada"), e(u"DataEntrada"), br,
+         l(u"LbPgValorDivida", u"R$ Original"), e(u"PgValorDivida"), l(u"LbPagamentoParcelas", u"Qtde Parcelas"),
+         e(u"PagamentoParcelas"), br,
+         l(u"LbPgValorCorrigido", u"R$ Corrigido"), e(u"PgValorCorrigido"), l(u"LbPagamentoJuros", u"Tx de Juros Dia"),
+         e(u"PagamentoJuros"), br,
+         l(u"LbPgEncargos", u"Encargos %"), e(u"PgEncargos"), l(u"LbPrimeiraParcela", u"Data da Primeira Parcela"),
+         e(u"PrimeiraParcela"), br,
+         l(u"LbPgDesconto", u"R$ Desconto"), e(u"PgDesconto"), l(u"LbEdPrincipal", u"Custo Principal"), principal_, br,
+         l(u"LbEdSecundario", u"Custo Secundario"), secundario_, l(u"LbEdForma", u"Forma de Pagamento"), forma_, br,
+         l(u"LbOrigem", u"Origem da Dívida"), with(origem_).span(3)}
+        .attachTo(box);
+    Column{box, planGrid, Row{l(u"LbTotal", u"Total Geral:"), total_, Stretch{}, siga, efetivar, imprimir, recibo, esc}}
         .attachTo(p);
+    p->setAutoFillBackground(true);
     // Leaving the charges or the discount works the agreed amount out again.
     auto agreed = [this] {
         const double charges = shell::ParseFloatText(field(u"PgEncargos"_s)->text());
@@ -774,8 +784,7 @@ void TCobranca::BtPagamentoClick()
     field(u"PgValorCorrigido"_s)->setText(collDisplay(corrigidoDivida_ + encargos * corrigidoDivida_ / 100));
     field(u"PrimeiraParcela"_s)->setText(shell::FormatDateText(rules_.today()));
     filtro_->hide();
-    pagamento_->show();
-    field(u"PgValorEntrada"_s)->setFocus();
+    shell::showCentred(this, pagamento_, field(u"PgValorEntrada"_s));
 }
 
 void TCobranca::PagamentoSigaClick()

@@ -1,6 +1,7 @@
 #include "finance/collection/collectionprints.h"
 #include "platform/report/bandedreport.h"
 #include "shell/routines/conversions.h"
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +37,45 @@ double printParagraphs(report::Band& band, const QStringList& paragraphs, double
     }
     band.height = top;
     return top;
+}
+
+// The table's titles printed at the foot of the band above the rows (the
+// letter's greeting, the agreement's parties), in place of the page header:
+// the reader meets them right above the lines they name.
+void titlesUnder(report::BandedReport& r, report::Band& band)
+{
+    const double top = band.height;
+    int i = 0;
+    for (report::Column& c : r.columns) {
+        report::BandField f;
+        f.name = u"Titulo"_s + QString::number(++i);
+        f.text = std::exchange(c.caption, QString());
+        f.left = c.left;
+        f.top = top;
+        f.width = c.width;
+        f.align = c.align;
+        f.bold = true;
+        band.fields.push_back(f);
+    }
+    band.height = top + 6;
+}
+
+// The debtor's address and telephones, each part only when it is filled.
+QString debtorAddress(const Debtor& d)
+{
+    QStringList parts;
+    auto add = [&parts](const QString& caption, const QString& value) {
+        if (!value.trimmed().isEmpty())
+            parts << caption + value.trimmed();
+    };
+    add({}, d.endereco);
+    add({}, d.bairro);
+    add(u"Cep:"_s, d.cep);
+    add(u"Cid:"_s, d.cidade);
+    add(u"UF:"_s, d.uf);
+    add(u"Fone Res:"_s, d.foneResidencial);
+    add(u"Fone Com:"_s, d.foneComercial);
+    return parts.join(u", "_s);
 }
 
 std::shared_ptr<report::BandedReport> printBase(const ReportTitles& t, const QString& title)
@@ -159,9 +199,9 @@ std::shared_ptr<report::BandedReport> TCartaCobranca::PrCarta() const
     auto r = printBase(t, u"Cobrança Extra Judicial"_s);
     r->subtitle = collectionDateLine(s, today);
     r->thirdTitle = u"Carta "_s + QString::number(n);
-    const QString address = d.endereco + u", "_s + d.bairro + u", Cep:"_s + d.cep + u", Cid:"_s + d.cidade + u", UF:"_s + d.uf
-                            + u", Fone Res:"_s + d.foneResidencial + u" Fone Com:"_s + d.foneComercial;
-    QStringList head{u"Prezado(a) Senhor(a): "_s + d.nome, address};
+    QStringList head{u"Prezado(a) Senhor(a): "_s + d.nome};
+    if (const QString address = debtorAddress(d); !address.isEmpty())
+        head << address;
     if (!letterOpening(n).isEmpty())
         head << letterOpening(n);
     printParagraphs(r->pageChild, head, 0, u"Cabecalho"_s);
@@ -170,6 +210,7 @@ std::shared_ptr<report::BandedReport> TCartaCobranca::PrCarta() const
                       printColumn(u"Vencimento"_s, 84, 25, report::Align::Center),
                       printColumn(u"Valor R$"_s, 111, 25, report::Align::Right),
                       printColumn(u"Chq / Banco / Agência / Cartão"_s, 138, 45)};
+        titlesUnder(*r, r->pageChild);
         r->sumLabels = {{u"Total:"_s, 84, 25, 0}};
         r->sums = {{.left = 111, .width = 25}};
         for (const CollectionDebt& x : debts)
@@ -217,6 +258,7 @@ std::shared_ptr<report::BandedReport> TFormularioParcelamento::PrParcelamento() 
     r->columns = {printColumn(u"Documento"_s, 0, 35), printColumn(u"Banco"_s, 37, 40), printColumn(u"Cheque"_s, 79, 30),
                   printColumn(u"Vencimento"_s, 111, 25, report::Align::Center),
                   printColumn(u"Valor R$"_s, 138, 30, report::Align::Right)};
+    titlesUnder(*r, r->pageChild);
     r->sumLabels = {{u"4.1 - Total:"_s, 111, 25, 0}};
     r->sums = {{.left = 138, .width = 30}};
     for (const PlanRow& p : plan)

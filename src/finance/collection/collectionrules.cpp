@@ -454,9 +454,11 @@ AgreementOutcome CollectionRules::writeAgreement(const Agreement& a)
                                     {u"TipoLancamento"_s, u"NORMAL"_s}, {u"CustoPrincipal"_s, a.custoPrincipal},
                                     {u"CustoSecundario"_s, a.custoSecundario}, {u"FormaPagamento"_s, a.formaPagamento},
                                     {u"Historico"_s, a.origem.trimmed()}, {u"Operador"_s, op}, {u"DataHoraAtualizado"_s, stamp}};
+            // A row received with the down payment keeps its own amount: an
+            // instalment due that day is not paid with the down payment's.
             if (received) {
                 ledgerRow.insert(u"DataPagamento"_s, date(a.entryDate));
-                ledgerRow.insert(u"ValorReal"_s, a.entry);
+                ledgerRow.insert(u"ValorReal"_s, r.valor);
             }
             w.exec(db::insertSql(u"bordero"_s, border));
             w.exec(db::insertSql(u"recpag"_s, ledgerRow));

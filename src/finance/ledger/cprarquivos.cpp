@@ -258,6 +258,15 @@ void TCprArquivos::refuse(const QString& text, const QString& caption)
     ui::quietAbort();
 }
 
+void TCprArquivos::refuseAt(const QString& field, const QString& text)
+{
+    ui::ShowMessageBox(shell::currentNickname() + text, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    // Once the box is gone, the user is taken where the row must change.
+    if (onFocus)
+        onFocus(field);
+    ui::quietAbort();
+}
+
 bool TCprArquivos::required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const
 {
     // On unless switched off.
@@ -275,6 +284,41 @@ int TCprArquivos::diasAtraso() const
 {
     const QDate due = dateOf(u"DataVencimento"_s);
     return due.isValid() ? int(due.daysTo(today_)) : 0;
+}
+
+QString TCprArquivos::scrollHint() const
+{
+    if (!RecPag.isOpen() || RecPag.isEmpty() || number(u"ValorPrevisto"_s) <= 0)
+        return {};
+    const QString& t = screen.tipoContaAtual;
+    const bool paid = number(u"ValorReal"_s) > 0;
+    QString hint;
+    // Each test that holds writes over the one before, as the panel did.
+    const struct {
+        const char16_t* tipo;
+        bool whenPaid;
+        const char16_t* text;
+    } moves[] = {{u"1", true, u"Documento Será Transferido para Contas Pagas."},
+                 {u"2", true, u"Documento Será Transferido para Contas Recebidas."},
+                 {u"3", false, u"Documento Será Transferido para Contas a Pagar."},
+                 {u"4", false, u"Documento Será Transferido para Contas a Receber."},
+                 {u"5", true, u"Documento Será Transferido para Comissões Pagas."},
+                 {u"6", false, u"Documento Será Transferido para Comissões a Pagar."}};
+    for (const auto& m : moves)
+        if (t == QStringView(m.tipo) && paid == m.whenPaid)
+            hint = QString::fromUtf16(m.text);
+    const QDate due = dateOf(u"DataVencimento"_s);
+    if (due.isValid() && !dateOf(u"DataPagamento"_s).isValid()) {
+        if (today_ > due)
+            hint = u"Atenção. Documento Está com Atraso na Execução !!!"_s;
+        if (today_ == due)
+            hint = u"Atenção. Documento Vence Hoje !!!"_s;
+        if (today_.daysTo(due) > 30)
+            hint = u"Documento a Vencer com mais de 30 dias !!!"_s;
+    }
+    if (t == u"2"_s && text(u"Tipo"_s) == u"8"_s)
+        hint = u"Documento Será Transferido para Fundos Perdidos."_s;
+    return hint;
 }
 
 double TCprArquivos::corrigido() const
@@ -342,6 +386,13 @@ void TCprArquivos::setFieldText(const QString& field, const QString& value)
         DataValida(field, value);
     else if (f == u"recno")
         refuse(u" os Campos em Cinza não podem ser Alterados !!!"_s);
+    else if (f == u"cliente" && screen.clienteReadOnly) {
+        // The customer of a receivable stays: the pending edit is dropped.
+        ui::ShowMessageBox(shell::currentNickname() + u" os Campos em Cinza não podem ser Alterados !!!"_s, u"Atenção"_s, u"OK"_s);
+        if (onCancel)
+            onCancel();
+        ui::quietAbort();
+    }
     else if (f == u"custosecundario") {
         RecPagCUSTOSECUNDARIOValidate();
         put(field, value);
@@ -675,7 +726,7 @@ void TCprArquivos::checkParty()
     const shell::Rights& rights = hub_.rights();
     if (t == ledger::CommissionOwed || t == ledger::CommissionPaid) {
         if (name.isEmpty())
-            refuse(u", Nome do Funcionário em Branco !!! "_s);
+            refuseAt(u"Cliente"_s, u", Nome do Funcionário em Branco !!! "_s);
         if (exists(u"vendedor"_s, u"Nome"_s, name)) {
             staffCompany(name);
             return;
@@ -687,14 +738,14 @@ void TCprArquivos::checkParty()
             return;
         }
         if (!exists(u"vendedor"_s, u"Nome"_s, name))
-            refuse(u", Funcionário não Cadastrado, use F3 para Pesquisar Funcionários. "_s);
+            refuseAt(u"Cliente"_s, u", Funcionário não Cadastrado, use F3 para Pesquisar Funcionários. "_s);
         return;
     }
     if (t == ledger::Payable || t == ledger::Paid) {
         if (name.isEmpty()) {
             if (shell::cfg::text(hub_.settings, shell::cfg::clienteobrigatoriop).startsWith(u'F') || distributor)
                 return;
-            refuse(u", Nome do Fornecedor em Branco !!! "_s + kH);
+            refuseAt(u"Cliente"_s, u", Nome do Fornecedor em Branco !!! "_s + kH);
         }
         if (exists(u"indica"_s, u"indicacao"_s, name) || exists(u"fornec"_s, u"fantasia"_s, name))
             return;
@@ -706,14 +757,14 @@ void TCprArquivos::checkParty()
             openEditor(parties::screens::EditarFornecedor, {text(u"Empresa"_s), name});
         if (!exists(u"fornec"_s, u"fantasia"_s, name) && !exists(u"indica"_s, u"indicacao"_s, name)
             && !exists(u"vendedor"_s, u"Nome"_s, name))
-            refuse(u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
+            refuseAt(u"Cliente"_s, u", Fornecedor / Funcionário / Indicador não Cadastrado, use F3/F4/F5 para Pesquisar. "_s);
         return;
     }
     // Receivables and lost funds.
     if (name.isEmpty()) {
         if (shell::cfg::text(hub_.settings, shell::cfg::ClienteObrigatorioR).startsWith(u'F') || distributor)
             return;
-        refuse(u", Nome do Cliente em Branco !!! "_s + kH);
+        refuseAt(u"Cliente"_s, u", Nome do Cliente em Branco !!! "_s + kH);
     }
     if (exists(u"vendedor"_s, u"nome"_s, name) || exists(u"revenda"_s, u"fantasia"_s, name)
         || exists(u"cliente"_s, u"fantasia"_s, name))
@@ -723,11 +774,13 @@ void TCprArquivos::checkParty()
         if (!exists(u"cliente"_s, u"fantasia"_s, name)) {
             ui::ShowMessageBox(u"Cliente não Cadastrado, Operacao Abortada !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             put(u"Cliente"_s, QString());
+            if (onFocus)
+                onFocus(u"Cliente"_s);
             ui::quietAbort();
         }
         return;
     }
-    refuse(u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
+    refuseAt(u"Cliente"_s, u", Cliente não Cadastrado, use F3 para Pesquisar Clientes. "_s + kH);
 }
 
 // ------------------------------------------------------------ posting

@@ -33,6 +33,7 @@ struct LedgerScreenState {
     bool gridShown = true;        // new rows get their defaults only from the grid
     double valorRestante = 0;     // what a distribution still has to split
     bool paymentFormShown = true; // the parts' payment form (not in an apportionment)
+    bool clienteReadOnly = false; // receivables of a user without "cpraltclireceber"
 };
 
 // One `rateio` rule of a plan of accounts.
@@ -55,6 +56,8 @@ public:
     std::function<void()> onCancel;
     std::function<void()> onCountChanged;
     std::function<void(double difference)> onDifference;
+    // Takes the focus to a field of the row: its entry field or its column.
+    std::function<void(const QString& field)> onFocus;
 
     // The parts of a distribution or apportionment (scratch table `arqdistr`):
     // a new part is filled from the current ledger row, each is checked
@@ -114,6 +117,10 @@ public:
     // The corrected value of the current row (expected, fine once, daily interest).
     double corrigido() const;
     int diasAtraso() const;
+    // The hint of the row under the cursor (the status bar's fourth panel):
+    // where its amounts send it, or how its due date stands; empty without
+    // an expected amount.
+    QString scrollHint() const;
     // The fine (percent, once) and the daily interest (percent) of overdue rows.
     double multa() const { return multa_; }
     double juros() const { return juros_; }
@@ -133,6 +140,8 @@ private:
     // columns the user changed and no others.
     void put(const QString& field, const QString& value);
     void refuse(const QString& text, const QString& caption = QStringLiteral("Atenção"));
+    // A refusal that takes the user to the field (its column or entry) to mend.
+    void refuseAt(const QString& field, const QString& text);
     bool required(shell::cfg::TrueFalseSetting payables, shell::cfg::TrueFalseSetting receivables) const;
     QDate dateOf(const QString& field) const;
     std::optional<PlannedApportionment> planApportionment();

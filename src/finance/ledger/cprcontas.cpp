@@ -1,4 +1,6 @@
 #include "finance/ledger/cprcontas.h"
+#include "data/genericodb.h"
+#include "shell/components/popuppanel.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -8,6 +10,7 @@
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -51,8 +54,14 @@ TCprContas::TCprContas(shell::HubContext& hub, QWidget* parent)
         dm_->screen.rateioExiste = !q.open(u"select recno from rateio limit 1"_s) || !q.isEmpty();
     }
     dm_->onCancel = [this] { CancelarClick(); };
-    dm_->onCountChanged = [this] { TituloFormulario(); };
+    // The caption follows every row added or removed: count and sum as the
+    // list's condition stands.
+    dm_->onCountChanged = [this] {
+        contarEventos();
+        TituloFormulario();
+    };
     dm_->onDifference = [this](double difference) { Diferenca(difference); };
+    dm_->onFocus = [this](const QString& field) { focusField(field); };
     buildScreen();
     // The rows this workstation marks are unmarked when it closes.
     db::Query m(&hub_.Tmp);
@@ -136,7 +145,10 @@ void TCprContas::buildScreen()
         std::vector<ui::GridColumn> c;
         if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
             c.push_back({.field = u"Empresa"_s, .title = u"Empresa [ F3 ]"_s, .editable = true});
-        c.push_back({.field = u"Cliente"_s, .title = mode_ ? mode_->partyTitle.toString() : QString(), .editable = true});
+        // A receivable's customer without the right to change it takes no
+        // typing: a key on it opens nothing.
+        c.push_back({.field = u"Cliente"_s, .title = mode_ ? mode_->partyTitle.toString() : QString(),
+                     .editable = !dm_->screen.clienteReadOnly});
         c.push_back({.field = u"Documento"_s, .title = u"Documento"_s, .editable = true});
         c.push_back({.field = u"DataDocumento"_s, .title = u"Emissão"_s, .editable = true, .alignment = Qt::AlignCenter});
         c.push_back({.field = u"DataVencimento"_s, .title = u"Vencimento"_s, .editable = true, .alignment = Qt::AlignCenter});
@@ -183,10 +195,14 @@ void TCprContas::buildScreen()
         return colour.isValid() ? QVariant(colour) : QVariant();
     });
     grid_ = ui::gridView(this, u"DbgRecPag"_s, model_, 20);
+    statusGravado_ = ui::label(this, u"StatusGravado"_s);
+    statusGravado_->setMinimumWidth(70);
+    statusDica_ = ui::label(this, u"StatusDica"_s);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { ui::runGuarded([this, column] { DbgRecPagTitleClick(column); }); });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         goToRow(current.row());
+        statusGravado_->clear();
         showRow();
     });
     QWidget* entry = buildEntryArea();
@@ -223,7 +239,7 @@ void TCprContas::buildScreen()
          {u"EdIndicacaoFiltro"_s, u"Indicação"_s, {}},
          {u"EdVendedorFiltro"_s, u"Vendedor da Venda"_s, {}},
          {u"EdVendedorCliente"_s, u"Vendedor Cadastro Cliente"_s, {}}},
-        [this] { FiltroSigaClick(true); }, [this] { CancelaFiltroClick(); });
+        [this] { FiltroSigaClick(true); }, [this] { CancelaFiltroClick(); }, 2);
     filtro_->hide();  // it opens over the list, centred
     // The ticks of the panel, below its fields.
     QWidget* ticks = ui::panel(filtro_, u"PnTipoEspecial"_s);
@@ -275,7 +291,8 @@ void TCprContas::buildScreen()
 
     using namespace ui::layout;
     Column{Row{verbs_}, Row{ui::label(this, u"LbTipo"_s, u"Tipo"_s), tipoConta_, first50_, Stretch{}},
-           Row{grid_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}}}
+           Row{grid_}, Row{entry}, Row{realizado_, conciliado_, Stretch{}},
+           Row{statusGravado_, statusDica_, Stretch{}}}
         .attachTo(this);
     resize(1000, 700);
 }
@@ -432,6 +449,7 @@ void TCprContas::showRow()
     atualizado_->setText(rows ? u"Registro "_s + q.textOf(u"Recno"_s) + u"  "_s + q.textOf(u"Operador"_s) + u"  "_s
                                     + q.textOf(u"DataHoraAtualizado"_s)
                               : QString());
+    statusDica_->setText(dm_->scrollHint());
 }
 
 void TCprContas::entryChanged(const QString& field, const QString& text)
@@ -564,6 +582,7 @@ void TCprContas::applyRights()
     verbs_->setOffered(u"Distribuir"_s, has(mode_->distribuir));
     const bool alterar = has(mode_->alterar);
     dm_->screen.alterarEnabled = alterar;
+    dm_->screen.clienteReadOnly = mode_->code == u"2" && !r.UserHasRight(u"cpraltclireceber"_s);
     dm_->screen.excluirEnabled = has(mode_->excluir);
     realizado_->setEnabled(alterar);
     // Lost funds have no right of their own to change the entry kind: the box stays shut.
@@ -626,6 +645,16 @@ void TCprContas::EditarContasRecPag(const QString& tipo, const QString& campoOrd
     CondicaoTipo = (history_ ? m->historyCondition : m->liveCondition).toString();
     if (!hub_.rights().UserHasRight(u"cprverusuariologado"_s))
         CondicaoTipo += u" and operador="_s + db::quote(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
+    // A user who sees fewer companies than the group has sees their rows
+    // alone: the list, its count and its sum.
+    const QStringList visible = hub_.prices().EmpresaVisivel;
+    if (visible.size() != data::moduleOf(hub_).EmpresaGrupo.size()) {
+        QStringList companies;
+        for (const QString& c : visible)
+            companies << db::quote(c);
+        CondicaoTipo += u" and "_s + (history_ ? u"hstconta"_s : u"recpag"_s) + u".empresa in ("_s
+                        + (companies.isEmpty() ? u"null"_s : companies.join(u',')) + u')';
+    }
     if (!OrdemPadrao.isEmpty())
         OrdemLista = (tipo == u"1" || tipo == u"2" || tipo == u"5") ? u"recpag.datavencimento"_s
                      : history_                                     ? u"hstconta.datadocumento"_s
@@ -690,12 +719,7 @@ void TCprContas::AbrirContas(const QString& ordem)
     const QString desc = sentido_->isChecked() ? u" desc "_s : QString();
     const QString limit = first50_->isChecked() ? u" limit 0,50"_s : QString();
     const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
-    db::Query q(&hub_.ZivaraRede);
-    dm_->screen.totalEventos = q.open(u"select count("_s + table + u".recno) from "_s + table + u' ' + J + where) && !q.isEmpty()
-                                   ? int(q.field(0).asInteger()) : 0;
-    const bool expected = !history_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
-    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
-                          && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
+    contarEventos();
     dm_->RecPag.close();
     if (std::exchange(agruparMarcados_, false)) {
         // Once: the marked rows ("Z") first, by due date.
@@ -707,6 +731,49 @@ void TCprContas::AbrirContas(const QString& ordem)
     }
     model_->reload();
     showRow();
+}
+
+void TCprContas::contarEventos()
+{
+    if (!mode_)
+        return;
+    const QString& J = JuncaoFiltro;
+    const QString where = u" where "_s + CondicaoTipo + u' ' + CondicaoFiltro;
+    const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
+    db::Query q(&hub_.ZivaraRede);
+    dm_->screen.totalEventos = q.open(u"select count("_s + table + u".recno) from "_s + table + u' ' + J + where) && !q.isEmpty()
+                                   ? int(q.field(0).asInteger()) : 0;
+    const bool expected = !history_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
+    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
+                          && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
+}
+
+bool TCprContas::reloadKeepingRow()
+{
+    const QString recno = dm_->RecPag.textOf(u"Recno"_s);
+    const int column = std::max(0, grid_->currentIndex().column());
+    AbrirContas(OrdemLista);
+    TituloFormulario();
+    if (recno.isEmpty() || !dm_->RecPag.locate(u"Recno"_s, {recno}))
+        return false;
+    grid_->setCurrentIndex(model_->index(dm_->RecPag.recNo() - 1, column));
+    showRow();
+    return true;
+}
+
+void TCprContas::focusField(const QString& field)
+{
+    for (const EntryField& e : entries_)
+        if (e.field.compare(field, Qt::CaseInsensitive) == 0) {
+            e.edit->setFocus();
+            return;
+        }
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->fieldName(c).compare(field, Qt::CaseInsensitive) == 0) {
+            grid_->setCurrentIndex(model_->index(std::max(0, grid_->currentIndex().row()), c));
+            grid_->setFocus();
+            return;
+        }
 }
 
 void TCprContas::TituloFormulario()
@@ -766,9 +833,7 @@ void TCprContas::FiltroOffClick()
     if (dm_->RecPag.state() != db::DatasetState::Browse)
         GravarClick();
     fillFilterLists();
-    filtro_->adjustSize();
-    filtro_->move((width() - filtro_->width()) / 2, std::max(0, (height() - filtro_->height()) / 2));
-    filtro_->raise();
+    shell::showCentred(this, filtro_, nullptr);
     filtro_->open();
 }
 
@@ -919,6 +984,8 @@ void TCprContas::GravarClick()
     q.moveTo(row);
     grid_->setCurrentIndex(model_->index(row - 1, 0));  // the grid stays on the row
     showRow();
+    statusGravado_->setText(u"Gravado"_s);
+    contarEventos();  // an amount changed changes the sum
     TituloFormulario();
 }
 

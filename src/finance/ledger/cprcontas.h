@@ -51,6 +51,13 @@ public:
     void EditarContasRecPag(const QString& tipo, const QString& campoOrdem);
     void AbrirContas(const QString& ordem);
     void TituloFormulario();
+    // The count and the sum of the list's condition (the caption's figures).
+    void contarEventos();
+    // The list read again, back on the row it was on; false when that row
+    // left the list.
+    bool reloadKeepingRow();
+    // The focus on a field of the row: its entry field or its grid column.
+    void focusField(const QString& field);
     void FiltroOffClick();
     void FiltroSigaClick(bool byUser);
     void CancelaFiltroClick();
@@ -231,6 +238,9 @@ private:
     void DbEnter(const EntryField& e);
     QComboBox* lancamento_ = nullptr;
     QLabel* atualizado_ = nullptr;
+    // The status bar: "Gravado" after a write, and the row's hint.
+    QLabel* statusGravado_ = nullptr;
+    QLabel* statusDica_ = nullptr;
     bool history_ = false;  // listing the archive `hstconta`, read only
 
     QFrame* openPanel_ = nullptr;

@@ -5,6 +5,7 @@
 // which it disables while it is open, and asks its questions before the
 // operation writes.
 #include "finance/ledger/cprcontas.h"
+#include "shell/components/popuppanel.h"
 #include "finance/ledger/panelhelpers.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
@@ -99,12 +100,7 @@ void TCprContas::showPanel(QFrame* panel, QWidget* focus)
     grid_->setEnabled(false);
     verbs_->QWidget::setEnabled(false);
     dm_->screen.listEnabled = false;
-    panel->adjustSize();
-    panel->move(std::max(0, (width() - panel->width()) / 2), std::max(0, (height() - panel->height()) / 2));
-    panel->raise();
-    panel->show();
-    if (focus)
-        focus->setFocus();
+    shell::showCentred(this, panel, focus);
 }
 
 void TCprContas::SaidaObjetos(bool byUser)
@@ -252,7 +248,8 @@ bool TCprContas::partyKey(int key)
         return true;
     }
     if (key == Qt::Key_F3 && receivables) {
-        if (q.state() == db::DatasetState::Browse)
+        const bool browsing = q.state() == db::DatasetState::Browse;
+        if (browsing)
             q.edit();
         shell::cfg::setText(hub_.settings, shell::cfg::VidaCliente, QString());
         // The customer account; in a program without it, the customer list.
@@ -263,6 +260,12 @@ bool TCprContas::partyKey(int key)
             return true;
         }
         const QString chosen = shell::cfg::text(hub_.settings, shell::cfg::VidaCliente).trimmed();
+        // No customer chosen: what the account settled shows in the list.
+        if (chosen.isEmpty() && browsing) {
+            q.cancel();
+            reloadKeepingRow();
+            return true;
+        }
         if (!chosen.isEmpty()) {
             q.fieldByName(u"Cliente"_s).setAsString(chosen);
             if (q.state() == db::DatasetState::Insert) {

@@ -467,10 +467,12 @@ void TReciboNovo::BtReciboPreviewClick(const QString& mode)
     form->QrDataPagamento = u"Pagamento:"_s + payment;
     form->Monta();
     lastForm_ = form;
-    printing::PreVisualizaNovo(parentWidget(), form, mode == u"P" ? u"P"_s : u"V"_s, {}, {}, nullptr, &hub_);
     db::Query m(&hub_.Tmp);
     m.exec(u"delete from marca"_s);
+    // The dialog closes first: a preview opened while it is the modal window
+    // would be its child, and go with it.
     accept();
+    printing::PreVisualizaNovo(parentWidget(), form, mode == u"P" ? u"P"_s : u"V"_s, {}, {}, nullptr, &hub_);
 }
 
 bool TReciboNovo::eventFilter(QObject* watched, QEvent* event)

@@ -226,20 +226,38 @@ QString bbNossoNumeroDigit(const QString& nossoNumero)
     return r == 10 ? u"X"_s : QString::number(r);
 }
 
-QString bbCampoLivre(const TRLBTitulo& t, const QString& bankName)
+QString bbNumero(const TRLBTitulo& t)
 {
     const QString wallet = fmtA(t.Carteira, 2);
     const QString agreement = t.Cedente.ContaBancaria.Convenio;
     const bool walletWithAgreement = wallet == u"16"_s || wallet == u"17"_s || wallet == u"18"_s;
-    QString number;
     if (!walletWithAgreement)
-        number = fmtN(t.NossoNumero, 11);
-    else if (agreement.size() <= 4)
-        number = fmtN(agreement, 4) + fmtN(t.NossoNumero, 7);
-    else if (agreement.size() <= 6)
-        number = fmtN(agreement, 6) + fmtN(t.NossoNumero, 5);
-    else if (agreement.size() == 7)
-        number = fmtN(agreement, 7) + fmtN(t.NossoNumero, 10);
+        return fmtN(t.NossoNumero, 11);
+    if (agreement.size() <= 4)
+        return fmtN(agreement, 4) + fmtN(t.NossoNumero, 7);
+    if (agreement.size() <= 6)
+        return fmtN(agreement, 6) + fmtN(t.NossoNumero, 5);
+    if (agreement.size() == 7)
+        return fmtN(agreement, 7) + fmtN(t.NossoNumero, 10);
+    return {};
+}
+
+QString bbCampoLivre(const TRLBTitulo& t, const QString& bankName)
+{
+    // The bank reads two digits of wallet: one digit and a blank is no
+    // wallet of its.
+    const QString given = t.Carteira.trimmed();
+    if (given.size() != 2 || digitsOf(given) != given) {
+        const QString what = digitsOf(given) == given && !given.isEmpty()
+                                 ? u"a carteira tem %1 %2, o banco pede 2"_s.arg(given.size()).arg(
+                                       given.size() == 1 ? u"dígito"_s : u"dígitos"_s)
+                                 : u"a carteira \"%1\" não é um número de 2 dígitos"_s.arg(given);
+        throw SlipError(u"O código de barras do banco %1 - %2 não foi gerado (título %3): %4"_s.arg(
+            t.bankCode(), bankName, t.NumeroDocumento, what));
+    }
+    const QString wallet = fmtA(t.Carteira, 2);
+    const QString agreement = t.Cedente.ContaBancaria.Convenio;
+    const QString number = bbNumero(t);
     const QString free = agreement.size() == 7
                              ? u"000000"_s + number + wallet
                              : number + fmtN(t.Cedente.ContaBancaria.CodigoAgencia, 4) + fmtN(t.Cedente.CodigoCedente, 8) + wallet;
@@ -272,37 +290,67 @@ void bbFormatarBoleto(const TRLBTitulo& t, QString& agenciaCodigoCedente, QStrin
     especie = QString::fromLatin1(bbEspecie(t.EspecieDocumento).printed);
 }
 
-QStringList bbCnab400(const TRLBRemessa& r, const QString& code, const QString& name)
+QStringList bbCnab400(const TRLBRemessa& r, const QString& code, const QString& name,
+                      const std::function<QString(const TRLBTitulo&, const QString&)>& digit)
 {
     const TRLBTitulo& first = r.Titulos.front();
     const TrlCedente& ced = first.Cedente;
+    const TRLContaBancaria& firstAccount = ced.ContaBancaria;
+    // An agreement of seven digits takes the bank's layout of seventeen-digit
+    // numbers: detail "7", the agreement at 32-38, the number at 64-80, and
+    // the header names the account and the agreement.
+    const bool seven = firstAccount.Convenio.trimmed().size() == 7;
+    RecordBuilder header(nullptr, 400);
+    header.lit(u"01REMESSA01COBRANCA"_s).blank(7).lit(Formatar(firstAccount.CodigoAgencia, 4))
+        .lit(Formatar(firstAccount.DigitoAgencia, 1));
+    if (seven)
+        header.n(firstAccount.NumeroConta, 8).a(firstAccount.DigitoConta, 1).zeros(6);
+    else
+        header.a(ced.CodigoCedente, 15);
+    header.a(ced.Nome, 30).lit(code).a(u"BANCO DO BRASIL"_s, 15).lit(ddmmyy(first.DataProcessamento))
+        .n(QString::number(r.NumeroArquivo), 7);
+    if (seven)
+        header.blank(22).raw(firstAccount.Convenio.trimmed(), 7, u"Convênio"_s).blank(258);
+    else
+        header.blank(287);
     QStringList lines;
-    lines << RecordBuilder(nullptr, 400)
-                 .lit(u"01REMESSA01COBRANCA"_s).blank(7).lit(Formatar(ced.ContaBancaria.CodigoAgencia, 4))
-                 .lit(Formatar(ced.ContaBancaria.DigitoAgencia, 1)).a(ced.CodigoCedente, 15).a(ced.Nome, 30).lit(code)
-                 .a(u"BANCO DO BRASIL"_s, 15).lit(ddmmyy(first.DataProcessamento)).n(QString::number(r.NumeroArquivo), 7)
-                 .blank(287).lit(u"000001"_s)
-                 .done(u"Header"_s);
+    lines << header.lit(u"000001"_s).done(u"Header"_s);
     int i = 0;
     for (const TRLBTitulo& t : r.Titulos) {
         bbCheckBank(t, code, name, false);
         const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
         const TrlPessoa& s = t.Sacado;
-        lines << RecordBuilder(&t, 400)
-                     .lit(u"1"_s).lit(inscricao2(t.Cedente.TipoInscricao)).n(t.Cedente.NumeroCPFCGC, 14)
-                     .n(acc.CodigoAgencia, 4).n(acc.DigitoAgencia, 1).a(t.Cedente.CodigoCedente, 15)
-                     .a(t.Cedente.DigitoCodigoCedente, 25).lit(Formatar(t.NossoNumero, 16, true, u'0')).blank(4)
-                     .lit(u"AI 019"_s).zeros(13).blank(5).raw(fmtA(t.Carteira, 2), 2, u"Carteira"_s)
-                     .lit(bbOcorrencia400(t.TipoOcorrencia)).a(t.NumeroDocumento, 10).lit(ddmmyy(t.DataVencimento))
-                     .money(t.ValorDocumento, 13, u"Valor do Documento"_s).lit(code).lit(u"00000"_s)
-                     .lit(QString::fromLatin1(bbEspecie(t.EspecieDocumento).cnab400)).lit(bbAceite(t.AceiteDocumento))
-                     .lit(ddmmyy(t.DataDocumento)).lit(u"0000"_s).money(t.ValorMoraJuros, 13, u"Juros de Mora"_s)
-                     .lit(ddmmyy(t.DataDesconto)).money(t.ValorDesconto, 13, u"Desconto"_s)
-                     .money(t.ValorIOF, 13, u"IOF"_s).money(t.ValorAbatimento, 13, u"Abatimento"_s)
-                     .lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 37).blank(3)
-                     .a(bbStreet(s.Endereco), 37).blank(15).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
-                     .a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2)).blank(43).n(QString::number(i + 2), 6)
-                     .done(u"Detalhe"_s);
+        RecordBuilder d(&t, 400);
+        if (seven) {
+            // The number the slip carries: the agreement and ten digits, no
+            // check digit.
+            const QString agreement = acc.Convenio.trimmed();
+            d.lit(u"7"_s).lit(inscricao2(t.Cedente.TipoInscricao)).n(t.Cedente.NumeroCPFCGC, 14)
+                .n(acc.CodigoAgencia, 4).n(acc.DigitoAgencia, 1).n(acc.NumeroConta, 8).a(acc.DigitoConta, 1)
+                .raw(agreement, 7, u"Convênio"_s).a(t.Cedente.DigitoCodigoCedente, 25)
+                .raw(fmtN(agreement, 7) + fmtN(t.NossoNumero, 10), 17, u"Nosso Número"_s).lit(u"0000"_s).blank(7)
+                .lit(u"019"_s).lit(u"0"_s).zeros(6).blank(5);
+        } else {
+            // The number the slip carries, right-aligned in eleven, and its
+            // check digit.
+            const QString number = bbNumero(t);
+            d.lit(u"1"_s).lit(inscricao2(t.Cedente.TipoInscricao)).n(t.Cedente.NumeroCPFCGC, 14)
+                .n(acc.CodigoAgencia, 4).n(acc.DigitoAgencia, 1).a(t.Cedente.CodigoCedente, 15)
+                .a(t.Cedente.DigitoCodigoCedente, 25).raw(number, 11, u"Nosso Número"_s)
+                .raw(digit(t, number), 1, u"Dígito do Nosso Número"_s).lit(u"0000"_s).blank(4)
+                .lit(u"AI 019"_s).zeros(13).blank(5);
+        }
+        d.raw(fmtA(t.Carteira, 2), 2, u"Carteira"_s)
+            .lit(bbOcorrencia400(t.TipoOcorrencia)).a(t.NumeroDocumento, 10).lit(ddmmyy(t.DataVencimento))
+            .money(t.ValorDocumento, 13, u"Valor do Documento"_s).lit(code).lit(u"00000"_s)
+            .lit(QString::fromLatin1(bbEspecie(t.EspecieDocumento).cnab400)).lit(bbAceite(t.AceiteDocumento))
+            .lit(ddmmyy(t.DataDocumento)).lit(u"0000"_s).money(t.ValorMoraJuros, 13, u"Juros de Mora"_s)
+            .lit(ddmmyy(t.DataDesconto)).money(t.ValorDesconto, 13, u"Desconto"_s)
+            .money(t.ValorIOF, 13, u"IOF"_s).money(t.ValorAbatimento, 13, u"Abatimento"_s)
+            .lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 37).blank(3)
+            .a(bbStreet(s.Endereco), 37).blank(15).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
+            .a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2)).blank(43).n(QString::number(i + 2), 6);
+        lines << d.done(u"Detalhe"_s);
         ++i;
     }
     lines << trailer400(i + 2);
@@ -509,6 +557,11 @@ public:
 
 protected:
     QStringList remessa240(const TRLBRemessa& r) const override { return bbCnab240(r); }
+    // The bank's modulo 11 over the whole number, the agreement in it.
+    QString remittanceDigit(const TRLBTitulo&, const QString& number) const override
+    {
+        return bbNossoNumeroDigit(number);
+    }
 };
 
 } // namespace

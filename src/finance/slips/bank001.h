@@ -1,6 +1,7 @@
 #pragma once
 // What the rules of bank 001 share with bank 453.
 #include "finance/slips/bankrules.h"
+#include <functional>
 #include <map>
 
 namespace finance::internal {
@@ -8,12 +9,21 @@ namespace finance::internal {
 // The nosso número's check digit by the bank's rule: weights 9 down to 2
 // from the right, the remainder, 10 written "X".
 QString bbNossoNumeroDigit(const QString& nossoNumero);
-// The free field of the code; refused, naming the bank, when it would not
-// be 25 wide (a 7-digit agreement outside wallets 16 to 18).
+// The nosso número as the slip's code carries it: in wallets 16 to 18 the
+// agreement (4, 6 or 7 digits) before 7, 5 or 10 of the number, else the
+// number in 11; empty for a longer agreement in those wallets.
+QString bbNumero(const TRLBTitulo& title);
+// The free field of the code; refused, naming the bank and what is wrong,
+// for a wallet that is not two digits or a field that would not be 25 wide
+// (a 7-digit agreement outside wallets 16 to 18).
 QString bbCampoLivre(const TRLBTitulo& title, const QString& bankName);
 void bbFormatarBoleto(const TRLBTitulo& title, QString& agenciaCodigoCedente, QString& nossoNumero, QString& carteira,
                       QString& especie);
-QStringList bbCnab400(const TRLBRemessa& remessa, const QString& code, const QString& name);
+// The CNAB 400 remittance in the bank's layout for the agreement: with 7
+// digits its 17-digit numbers, else the 11 digits of `bbNumero` and the
+// check digit `digit` gives for them.
+QStringList bbCnab400(const TRLBRemessa& remessa, const QString& code, const QString& name,
+                      const std::function<QString(const TRLBTitulo&, const QString& number)>& digit);
 bool bbLerRetorno(TRLBRemessa& remessa, const QStringList& lines, const QString& code, const QString& name);
 // An occurrence code of a return file: its text and the state it names.
 struct ReturnOccurrence {
@@ -50,7 +60,9 @@ public:
         if (r.LayoutArquivo == TLayoutArquivo::laCNAB240)
             lines = remessa240(r);
         else if (r.LayoutArquivo == TLayoutArquivo::laCNAB400)
-            lines = bbCnab400(r, code_, name_);
+            lines = bbCnab400(r, code_, name_, [this](const TRLBTitulo& t, const QString& number) {
+                return remittanceDigit(t, number);
+            });
         else
             return false;
         return true;
@@ -58,6 +70,8 @@ public:
 
 protected:
     virtual QStringList remessa240(const TRLBRemessa& r) const = 0;
+    // The check digit of the number the CNAB 400 detail carries.
+    virtual QString remittanceDigit(const TRLBTitulo& t, const QString& number) const = 0;
     QString code_;
     QString name_;
     int image_;

@@ -167,14 +167,20 @@ std::optional<bool> RealRules::LerRetorno(TRLBRemessa& r, const QStringList& lin
     return true;
 }
 
+// The free field of both banks: agency, account, the "dígitão" (modulo 10
+// over number, agency and account) and the number.
+QString realCampoLivre(const TRLBTitulo& t)
+{
+    const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
+    return fmtN(acc.CodigoAgencia, 4) + fmtN(acc.NumeroConta, 7) + realDigit(t) + fmtN(t.NossoNumero, 13);
+}
+
 class Bank275Rules : public RealRules {
 public:
     Bank275Rules() : RealRules(u"275"_s, u"Banco Real S.A."_s) {}
-    std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override
-    {
-        const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
-        return fmtN(acc.CodigoAgencia, 4) + fmtN(acc.NumeroConta, 7) + fmtN(acc.DigitoConta, 1) + fmtN(t.NossoNumero, 13);
-    }
+    // The bank's layout (the same as 356's) checks the "dígitão" here, not
+    // the account's digit.
+    std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override { return realCampoLivre(t); }
     bool FormatarBoleto(const TRLBTitulo& t, QString& ag, QString& nn, QString& cart, QString& esp) const override
     {
         const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
@@ -192,12 +198,7 @@ protected:
 class Bank356Rules : public RealRules {
 public:
     Bank356Rules() : RealRules(u"356"_s, u"Banco Real ABN AMRO"_s) {}
-    std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override
-    {
-        const TRLContaBancaria& acc = t.Cedente.ContaBancaria;
-        return fmtN(acc.CodigoAgencia, 4) + fmtN(acc.NumeroConta, 7) + t.CalcularDigitoNossoNumero()
-               + fmtN(t.NossoNumero, 13);
-    }
+    std::optional<QString> GetCampoLivreCodigoBarra(const TRLBTitulo& t) const override { return realCampoLivre(t); }
     bool FormatarBoleto(const TRLBTitulo& t, QString& ag, QString& nn, QString& cart, QString& esp) const override
     {
         const TRLContaBancaria& acc = t.Cedente.ContaBancaria;

@@ -55,6 +55,7 @@ public:
 
 protected:
     QStringList remessa240(const TRLBRemessa& r) const override { return ruralRemessa(r); }
+    QString remittanceDigit(const TRLBTitulo& t, const QString&) const override { return t.Cedente.DigitoCodigoCedente; }
 };
 
 } // namespace

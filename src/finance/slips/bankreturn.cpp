@@ -1,4 +1,5 @@
 #include "finance/slips/bankreturn.h"
+#include "finance/slips/slipmodel.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -11,6 +12,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QFile>
+#include <cmath>
 #include <QTime>
 
 namespace finance::internal {
@@ -67,39 +69,100 @@ std::optional<ReturnLine> readReturnLine(ReturnLayout layout, const QString& tex
             return std::nullopt;
         if (!paidOccurrence(returnField(line, 20, 21)))
             return std::nullopt;
+        r.agency = withoutLeadingZeros(returnField(line, 1, 4));
+        r.agencyDigit = returnField(line, 5, 5).trimmed();
+        r.account = withoutLeadingZeros(returnField(line, 6, 13));
+        r.accountDigit = returnField(line, 14, 14).trimmed();
         r.bankNumber = withoutLeadingZeros(returnField(line, 39, 46));
         r.numberField = returnField(line, 27, 46);
         readPaymentDate(line, 107, 4, r);
+        r.amountPaid = returnCents(returnField(line, 151, 163));
         r.feeText = returnField(line, 164, 173);
         r.interestText = returnField(line, 176, 185);
     } else {
-        // A detail of the CNAB 400 return: wallet at 108, occurrence at
-        // 109-110, nosso número at 71-82 (the number at 73-81), the credit
-        // date at 296-301, the title at 153-165, the collection fee at
-        // 176-188 and the late interest at 267-279.
+        // A detail of the CNAB 400 return: the assignor's inscription at
+        // 4-17 and account at 21-37 (zero, wallet, agency, account and its
+        // digit), wallet at 108, occurrence at 109-110, nosso número at
+        // 71-82 (the number at 73-81), the credit date at 296-301, the title
+        // at 153-165, the collection fee at 176-188, the amount paid at
+        // 254-266 and the late interest at 267-279.
         if (!line.startsWith(u'1') || returnField(line, 108, 108) != u"9"_s)
             return std::nullopt;
         if (!paidOccurrence(returnField(line, 109, 110)))
             return std::nullopt;
+        r.assignor = withoutLeadingZeros(returnField(line, 4, 17));
+        r.agency = withoutLeadingZeros(returnField(line, 25, 29));
+        r.account = withoutLeadingZeros(returnField(line, 30, 36));
+        r.accountDigit = returnField(line, 37, 37).trimmed();
         r.bankNumber = withoutLeadingZeros(returnField(line, 73, 81));
         r.numberField = returnField(line, 73, 81);
         readPaymentDate(line, 296, 2, r);
         r.slipValue = returnCents(returnField(line, 153, 165));
+        r.amountPaid = returnCents(returnField(line, 254, 266));
         r.feeText = returnField(line, 176, 188);
         r.interestText = returnField(line, 267, 279);
     }
     r.fee = returnCents(r.feeText);
     r.interest = returnCents(r.interestText);
+    if (r.assignor == u"0"_s)
+        r.assignor.clear();
     return r;
+}
+
+namespace {
+
+// A stored agency or account ("1234-5", "0001234", "12345") against the
+// line's number and check digit: the same number without leading zeros,
+// written with its digit or without.
+bool sameAccountNumber(const QString& stored, const QString& number, const QString& digit)
+{
+    const QString main = withoutLeadingZeros(digitsOf(stored.section(u'-', 0, 0)));
+    if (number.isEmpty() || main.isEmpty())
+        return false;
+    if (main == number)
+        return true;
+    return !digit.isEmpty() && !stored.contains(u'-') && main == number + digitsOf(digit);
+}
+
+} // namespace
+
+std::vector<ReturnAccount> BankReturn::accountsOf(const ReturnLine& line)
+{
+    std::vector<ReturnAccount> found;
+    db::Query q(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select clienteconta,empresa,agencia,numeroconta,cpfcnpj from conta"_s,
+                                      false))
+        return found;
+    for (q.first(); !q.eof(); q.next()) {
+        if (!sameAccountNumber(q.textOf(u"agencia"_s), line.agency, line.agencyDigit)
+            || !sameAccountNumber(q.textOf(u"numeroconta"_s), line.account, line.accountDigit))
+            continue;
+        // An account that names its assignor must be the line's.
+        const QString assignor = withoutLeadingZeros(digitsOf(q.textOf(u"cpfcnpj"_s)));
+        if (!line.assignor.isEmpty() && !assignor.isEmpty() && assignor != u"0"_s && assignor != line.assignor)
+            continue;
+        found.push_back({q.textOf(u"clienteconta"_s).trimmed(), q.textOf(u"empresa"_s).trimmed()});
+    }
+    return found;
+}
+
+QStringList readReturnFile(const QString& fileName, bool* read)
+{
+    QFile file(fileName);
+    if (read)
+        *read = file.open(QIODevice::ReadOnly);
+    if (!file.isOpen())
+        return {};
+    // The banks write their files in single-byte text; a line ends in LF or CR LF.
+    return QString::fromLatin1(file.readAll()).split(u'\n');
 }
 
 QStringList BankReturn::writeOff(ReturnLayout layout, const QString& fileName, const ReturnAccounts& accounts)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    bool read = false;
+    const QStringList lines = readReturnFile(fileName, &read);
+    if (!read)
         return {};
-    // The banks write their files in single-byte text; a line ends in LF or CR LF.
-    const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n');
     QStringList memo = writeOffLines(layout, lines, accounts);
     if (!memo.isEmpty())
         hub_.auditLog().WriteAuditLog(u"Baixa Banco Automática"_s, u"Arquivo:"_s + fileName + u"\r\n"_s + memo.join(u"\r\n"_s));
@@ -122,6 +185,18 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
             memo << u" Data de pagamento invalida "_s + line->bankNumber;
             continue;
         }
+        // The slip was remitted on one account of one company: only rows
+        // of that account (and of the account's company, when it names one)
+        // are the line's.
+        const std::vector<ReturnAccount> remitted = accountsOf(*line);
+        if (remitted.empty()) {
+            memo << u" Conta nao encontrada Ag "_s + line->agency + u" C/C "_s + line->account + u' ' + line->bankNumber;
+            continue;
+        }
+        QStringList ofAccount;
+        for (const ReturnAccount& a : remitted)
+            ofAccount << u"(clienteconta="_s + db::quote(a.name)
+                             + (a.company.isEmpty() ? QString() : u" and empresa="_s + db::quote(a.company)) + u')';
         // The bank number matches the whole number of the row, both without
         // their leading zeros: 123 never settles 1234.
         db::Query rows(&hub_.ZivaraRede);
@@ -129,42 +204,42 @@ QStringList BankReturn::writeOffLines(ReturnLayout layout, const QStringList& li
                 rows, hub_.ZivaraRede,
                 u"select recno,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,valorprevisto,valorreal from recpag "
                 "where trim(leading '0' from trim(numerodocumento))="_s
-                    + db::quote(line->bankNumber) + u" and (tipo='2' or tipo='4') order by recno"_s,
+                    + db::quote(line->bankNumber) + u" and (tipo='2' or tipo='4') and ("_s + ofAccount.join(u" or "_s)
+                    + u") order by recno"_s,
                 false))
             continue;
         if (rows.isEmpty()) {
             memo << u" Nao encontrado "_s + line->bankNumber;
             continue;
         }
-        if (layout == ReturnLayout::Brasil) {
-            rows.first();
-            if (rows.textOf(u"tipo"_s).trimmed() != u"2"_s)
-                memo << u" ja baixado "_s + line->bankNumber;
-            else if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts))
-                memo << u" Localizado "_s + line->bankNumber;
-            else
-                memo << u" Nao baixado "_s + line->bankNumber;
+        // One payment settles one debt: the line's open row must be one.
+        int open = 0;
+        for (rows.first(); !rows.eof(); rows.next())
+            open += rows.textOf(u"tipo"_s).trimmed() == u"2"_s;
+        if (open == 0) {
+            memo << u" ja baixado "_s + line->bankNumber;
             continue;
         }
-        bool settled = false, matched = false;
-        double lastExpected = 0;
-        for (rows.first(); !rows.eof(); rows.next()) {
-            lastExpected = rows.numberOf(u"valorprevisto"_s);
-            if (std::llround(lastExpected * 100) != std::llround(line->slipValue * 100))
-                continue;
-            matched = true;
-            if (rows.textOf(u"tipo"_s).trimmed() != u"2"_s) {
-                memo << u" ja baixado "_s + line->bankNumber;
-            } else if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts)) {
-                memo << u" Localizado "_s + line->bankNumber;
-                settled = true;
-            } else {
-                memo << u" Nao baixado "_s + line->bankNumber;
-            }
+        if (open > 1) {
+            memo << u" Mais de um titulo "_s + line->bankNumber + u" nada baixado"_s;
+            continue;
         }
-        if (!settled && !matched)
-            memo << u" Valor Previsto "_s + QString::number(line->slipValue, 'f', 2) + u"<>"_s
-                        + QString::number(lastExpected, 'f', 2);
+        for (rows.first(); rows.textOf(u"tipo"_s).trimmed() != u"2"_s;)
+            rows.next();
+        const double expected = rows.numberOf(u"valorprevisto"_s);
+        if (line->fee > expected || line->interest > expected) {
+            memo << u" Tarifa ou Juros maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
+            continue;
+        }
+        if (std::llround(std::abs(line->amountPaid - expected) * 100) > std::llround((line->fee + line->interest) * 100)) {
+            memo << u" Valor Pago "_s + shell::FormatNumberText(line->amountPaid, 2) + u"<>"_s + shell::FormatNumberText(expected, 2) + u' ' + line->bankNumber
+                        + u" nada baixado"_s;
+            continue;
+        }
+        if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts))
+            memo << u" Localizado "_s + line->bankNumber;
+        else
+            memo << u" Nao baixado "_s + line->bankNumber;
     }
     return memo;
 }

@@ -35,9 +35,15 @@ TRLCobCodBar GerarCodigoBarra(const TRLBTitulo& title)
     if (qRound64(title.ValorDocumento * 100) >= 10000000000LL || title.ValorDocumento < 0)
         throw SlipError(u"O valor do título %1 não cabe no código de barras do banco %2 - %3"_s.arg(
             title.NumeroDocumento, bank, bankName));
-    if (free->size() != 25 || digitsOf(*free) != *free)
+    if (free->size() != 25)
         throw SlipError(u"O campo livre do código de barras do banco %1 - %2 ficou com %3 posições em vez de 25 (título %4)"_s.arg(
             bank, bankName, QString::number(free->size()), title.NumeroDocumento));
+    for (qsizetype i = 0; i < free->size(); ++i)
+        if (free->at(i) < u'0' || free->at(i) > u'9')
+            throw SlipError(u"O campo livre do código de barras do banco %1 - %2 tem %3 na posição %4, onde só cabem "
+                            u"dígitos (título %5)"_s.arg(bank, bankName,
+                                                         free->at(i) == u' ' ? u"um espaço"_s : u'"' + free->at(i) + u'"',
+                                                         QString::number(i + 1), title.NumeroDocumento));
     const QString factor = QString::number(CalcularFatorVencimento(title.DataVencimento)).rightJustified(4, u'0');
     const QString s = bank + u'9' + factor + cents(title.ValorDocumento, 10) + *free;
     QString digit = Modulo11(s, 9, false);

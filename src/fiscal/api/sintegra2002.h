@@ -93,11 +93,22 @@ struct Input {
 struct Output {
     QList<QByteArray> lines;   // each without its CR LF
     QStringList memo;          // the data problems met, one line each
+    // What the validator refuses in the lines, one line each: a file with
+    // any is not a success.
+    QStringList refused;
     QHash<QString, int> counts; // record kind ("50", "60" ...) -> records written
     QByteArray fileText() const;
 };
 
 Output buildSintegra2002(const Input& in);
+
+// The faults of a file's lines (each without its CR LF) that its validator
+// refuses, each named with its line: record 10 without a valid CNPJ or its
+// three codes; a party's CNPJ or CPF with wrong check digits and an
+// operation code that is none in records 50 to 71; a printer day whose
+// gross differs from its totalisers or whose counters are zero; a product
+// described twice in records 75; counts of record 90 that do not add up.
+QStringList sintegraRefusals(const QList<QByteArray>& lines);
 
 // What the Especial tab hands the run.
 struct Request {

@@ -2,6 +2,7 @@
 // logged-in users, cloning a kit composition, capturing a queued price
 // change, the activities of a record, the mail time stamps.
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -157,7 +158,7 @@ void TTabelasAdmin::DbgQueryEnter()
     db::Query* q = tabelaAtual_;
     if (q && q->isOpen() && q->state() != db::DatasetState::Browse
         && nomeTabela_.compare(QLatin1String("sindicatodsst"), Qt::CaseInsensitive) == 0)
-        GravarClick();
+        register_->save();
 }
 
 } // namespace lookup::internal

@@ -4,6 +4,7 @@
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/f3rules.h"
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/registerframe.h"
 #include "platform/db/query.h"
 #include "platform/print/systemprinters.h"
@@ -564,7 +565,7 @@ void TTabelasAdmin::AdicionarImagemClick()
         return;
     if (q->state() == db::DatasetState::Browse) {
         if (q->isEmpty())
-            IncluirClick();
+            register_->insert();
         else
             q->edit();
     }
@@ -602,7 +603,7 @@ void TTabelasAdmin::storePicture(const QString& file)
     const QString field = pictureField();
     if (q->hasField(field))
         q->fieldByName(field).setAsBytes(bytes);
-    GravarClick();
+    register_->save();
 }
 
 void TTabelasAdmin::LimparImagemClick()
@@ -617,7 +618,7 @@ void TTabelasAdmin::LimparImagemClick()
         q->fieldByName(QStringLiteral("JPEG")).setNull();
     else if (table == QLatin1String("sindicatodsst"))
         q->fieldByName(QStringLiteral("imagemjpg")).setNull();
-    GravarClick();
+    register_->save();
 }
 
 void TTabelasAdmin::ImLocalFotoClick()
@@ -631,7 +632,7 @@ void TTabelasAdmin::ImLocalFotoClick()
     if (file.isEmpty() || !QFile::exists(file))
         return;
     q->fieldByName(QStringLiteral("caminhoimagem")).setAsString(QFileInfo(file).absoluteFilePath());
-    GravarClick();
+    register_->save();
     CarregarFigura();
 }
 
@@ -700,7 +701,7 @@ void TTabelasAdmin::ImagemFastSelectItem(int number)
     if (q->state() == db::DatasetState::Browse)
         q->edit();
     q->fieldByName(QStringLiteral("imfast")).setAsString(QString::number(number));
-    GravarClick();
+    register_->save();
     ColocaImagem(QString::number(number));
 }
 
@@ -712,7 +713,7 @@ void TTabelasAdmin::BtLimparImagemClick()
     if (q->state() == db::DatasetState::Browse)
         q->edit();
     q->fieldByName(QStringLiteral("imfast")).setAsString(QStringLiteral("-1"));
-    GravarClick();
+    register_->save();
     ImagemFastAtual->setIcon(QIcon(hub_.inProgramFolder(QStringLiteral("bmp/naofumante.bmp"))));
 }
 
@@ -800,7 +801,7 @@ void TTabelasAdmin::LimparClick()
     if (q->state() == db::DatasetState::Browse)
         q->edit();
     q->fieldByName(QStringLiteral("SIMBOLO")).setNull();
-    GravarClick();
+    register_->save();
 }
 
 } // namespace lookup::internal

@@ -2,6 +2,7 @@
 // general state, the entry's table, title, offers and pages set up, the
 // screen sized and placed.
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerscreen.h"
 #include "platform/ui/screenfit.h"
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/entries.h"
@@ -123,6 +124,7 @@ void TTabelasAdmin::Geral()
     if (tabelaAtual_ && tabelaAtual_->state() != db::DatasetState::Browse && tabelaAtual_->isOpen())
         tabelaAtual_->cancel();
     tabelaAtual_ = nullptr;
+    register_->setData(0, nullptr);
     // The dataset of DsGeral and the bank, balance and account datasets are closed.
     for (const char* name : {"Banco", "Saldo", "Conta"})
         if (db::Query* d = tabela_->findDataset(QLatin1String(name)))
@@ -294,6 +296,7 @@ void TTabelasAdmin::runEntry(const EntryDef& def, const QString& parameter)
         campoOrdem_ = QStringLiteral("clienteconta");
         hub_.sql().OpenQueryRetrying(q, *q.connection(), QStringLiteral("select * from conta order by clienteconta"), false);
         tabelaAtual_ = &q;
+        register_->setData(0, &q);
         auto guard = std::move(q.events.beforeInsert);
         q.events.beforeInsert = nullptr;
         q.append();
@@ -350,6 +353,7 @@ void TTabelasAdmin::DefineTabela(db::Query& dataset, const QString& title, const
     tituloTabela_ = title;
     const bool keepInsert = tabelaAtual_ == &dataset && dataset.state() == db::DatasetState::Insert;
     tabelaAtual_ = &dataset;
+    register_->setData(0, &dataset);
     // 3., 5. The text pages named by the entry.
     bool pages = false;
     for (int i = 0; i < 4; ++i)

@@ -1,6 +1,7 @@
 // The keys of the lookup-table screen: the grid's and the editors' keys,
 // Enter as the next field, Esc and the F-keys.
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/components/registerscreen.h"
 #include "platform/ui/screenfit.h"
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/entries.h"
@@ -95,13 +96,13 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
     if (e->key() == Qt::Key_Up && q && q->state() == db::DatasetState::Insert) {
         if (editor)
             emit delegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-        CancelarClick();
+        register_->cancel();
         return true;
     }
     if (e->key() == Qt::Key_F3)
         return F3Lookup();
     if (e->key() == Qt::Key_Insert && !inEditor) {
-        verbs_->trigger(QStringLiteral("Incluir"));
+        register_->bar()->trigger(QStringLiteral("Incluir"));
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && PNSaldo && PNSaldo->isVisible()) {
@@ -135,7 +136,7 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
     }
     if (e->key() == Qt::Key_Escape && !inEditor) {
         if (q && q->state() != db::DatasetState::Browse) {
-            CancelarClick();
+            register_->cancel();
             return true;
         }
         if (PnFiltroBordero->isVisible()) {

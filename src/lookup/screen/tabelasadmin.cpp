@@ -9,6 +9,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
 #include "shell/components/windowhelpers.h"
 #include "platform/ui/form.h"
 #include "shell/hub/context.h"
@@ -60,6 +61,7 @@ TTabelasAdmin::TTabelasAdmin(shell::HubContext& hub, QWidget* parent) : ui::Scre
     // FormCreate
     tabela_ = std::make_unique<TTabela>(hub_, this);
     build();
+    declareRegister();
     filtroTabela_.clear();
     shell::ShowKeyboardLocks(Status);
 }
@@ -102,13 +104,18 @@ void TTabelasAdmin::build()
         return V{.name = QString::fromUtf8(name), .caption = QString::fromUtf8(caption), .glyph = QString::fromUtf8(glyph),
                  .action = std::move(action)};
     };
+    const auto standard = [&verb](const char* name, const char* caption, const char* glyph, shell::Standard what) {
+        V v = verb(name, caption, glyph, {});
+        v.standard = what;
+        return v;
+    };
     std::vector<V> verbs{
-        verb("Excluir", "&Excluir", "excluir.bmp", [this] { ExcluirClick(); }),
-        verb("Cancelar", "Cance&Lar", "cancelar.bmp", [this] { CancelarClick(); }),
-        verb("Incluir", "Ins", "incluir.bmp", [this] { IncluirClick(); }),
-        verb("Gravar", "&Salvar", "gravar.bmp", [this] { GravarClick(); }),
+        standard("Excluir", "&Excluir", "excluir.bmp", shell::Standard::Remove),
+        standard("Cancelar", "Cance&Lar", "cancelar.bmp", shell::Standard::Cancel),
+        standard("Incluir", "Ins", "incluir.bmp", shell::Standard::Insert),
+        standard("Gravar", "&Salvar", "gravar.bmp", shell::Standard::Save),
         verb("Imprimir", "&Preview", "preview.bmp", [this] { ImprimirClick(); }),
-        verb("Alterar", "Alterar", "alterar.bmp", [this] { AlterarClick(); }),
+        standard("Alterar", "Alterar", "alterar.bmp", shell::Standard::Alter),
         verb("Refresh", "&Refresh", "refresh.bmp", [this] { RefreshClick(); }),
         verb("Filtro", "&Filtro", "filtrar.bmp", [this] { FiltroClick(); }),
         verb("Limpar", "Limpar", "del.bmp", [this] { LimparClick(); }),
@@ -132,14 +139,14 @@ void TTabelasAdmin::build()
             if (v.name == QLatin1String(enabled))
                 v.disabled = true;
     }
-    verbs_ = new shell::VerbBar(hub_, this, QStringLiteral("Botoes"), std::move(verbs));
-    Botoes = verbs_;
+    register_ = new shell::RegisterScreen(hub_, this, QStringLiteral("Botoes"), std::move(verbs));
+    Botoes = register_->bar();
     QToolButton** named[] = {&Excluir, &Cancelar, &Incluir, &Gravar, &Imprimir, &Alterar, &Refresh, &Filtro,
                              &Limpar, &Sair, &BtDurediv, &BtGeraNumero, &BtCaptura, &BtClonar, &Desbloqueio, &Bloqueio};
     const char* names[] = {"Excluir", "Cancelar", "Incluir", "Gravar", "Imprimir", "Alterar", "Refresh", "Filtro",
                            "Limpar", "Sair", "BtDurediv", "BtGeraNumero", "BtCaptura", "BtClonar", "Desbloqueio", "Bloqueio"};
     for (size_t i = 0; i < std::size(names); ++i)
-        *named[i] = verbs_->button(QString::fromUtf8(names[i]));
+        *named[i] = register_->bar()->button(QString::fromUtf8(names[i]));
     outer->addWidget(Botoes);
 
     Principal = new QWidget(this);
@@ -322,69 +329,61 @@ void TTabelasAdmin::saveComplement(int slot)
 
 // ------------------------------------------------------------------ buttons
 
-void TTabelasAdmin::IncluirClick()
+void TTabelasAdmin::declareRegister()
 {
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen())
-        return;
-    if (q->state() != db::DatasetState::Browse) {
-        tabela_->post(*q);
-        model_->reload();
-    }
-    q->events.beforeInsert = [this](db::Query& d) { tabela_->AntesIncluir(d); };
-    struct Back {
-        TTabelasAdmin* s;
-        db::Query* q;
-        ~Back() { q->events.beforeInsert = [t = s->tabela_.get()](db::Query& d) { t->AborteInclusao(d); }; }
-    } back{this, q};
-    q->append();
-    model_->reload();
-    // The caret waits in the first column the user can type in.
-    const int row = q->recNo() - 1;
-    int column = 0;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!Grid1->isColumnHidden(c) && (model_->flags(model_->index(row, c)) & Qt::ItemIsEditable)) {
-            column = c;
-            break;
-        }
-    selectCell(row, column);
-    afterChange();
-    Grid1->setFocus();
+    // The table shown is the register: its data module's guards and post
+    // are its rules (setData follows the table opened).
+    register_->add({
+        .takesTyping = false,
+        .ask = {.remove = shell::Ask::ByOption},
+        .rules = {.save = [this] {
+                      tabela_->post(*tabelaAtual_);
+                      return std::optional<shell::Refusal>{};
+                  },
+                  .mayRemove = [this]() -> std::optional<shell::Refusal> {
+                      if (!tabelaAtual_->isEmpty() && shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
+                          && nomeTabela_.compare(QLatin1String("usuario"), Qt::CaseInsensitive) == 0)
+                          ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
+                                                 + QStringLiteral(", Atenção. Excluir um usuário não bloqueia o mesmo para uso do sistema. Se você vai atualizar versão use a função de [BLOQUEIO] ")
+                                                 + QStringLiteral("e não esqueça de desbloqueiar depois !!!"),
+                                             QStringLiteral("Informativo"), QStringLiteral("OK"), 0, ui::clRed);
+                      return std::nullopt;
+                  }},
+        .on = {.inserted = [this] {
+                   model_->reload();
+                   // The caret waits in the first column the user can type in.
+                   const int row = tabelaAtual_->recNo() - 1;
+                   int column = 0;
+                   for (int c = 0; c < model_->columnCount(); ++c)
+                       if (!Grid1->isColumnHidden(c) && (model_->flags(model_->index(row, c)) & Qt::ItemIsEditable)) {
+                           column = c;
+                           break;
+                       }
+                   selectCell(row, column);
+                   afterChange();
+                   Grid1->setFocus();
+               },
+               .editing = [this] { Grid1->setFocus(); },
+               .saved = [this](bool) {
+                   const int row = tabelaAtual_->recNo() - 1;
+                   model_->reload();
+                   selectCell(row, std::max(0, Grid1->currentIndex().column()));
+               },
+               .cancelled = [this] { showTable(-1); },
+               .removed = [this] { showTable(0); },
+               .appending = [this](db::Query& d) { tabela_->AntesIncluir(d); }},
+    });
 }
 
-void TTabelasAdmin::AlterarClick()
+void TTabelasAdmin::showTable(int column)
 {
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen() || q->isEmpty())
-        return;
-    if (q->state() == db::DatasetState::Browse)
-        q->edit();
-    Grid1->setFocus();
-}
-
-void TTabelasAdmin::GravarClick()
-{
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen() || q->state() == db::DatasetState::Browse)
-        return;
-    tabela_->post(*q);
-    const int row = q->recNo() - 1;
     model_->reload();
-    selectCell(row, std::max(0, Grid1->currentIndex().column()));
-}
-
-void TTabelasAdmin::CancelarClick()
-{
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen())
-        return;
-    if (q->state() != db::DatasetState::Browse)
-        q->cancel();
-    model_->reload();
-    if (q->recNo() > 0)
-        selectCell(q->recNo() - 1, std::max(0, Grid1->currentIndex().column()));
+    if (tabelaAtual_->recNo() > 0)
+        selectCell(tabelaAtual_->recNo() - 1, column < 0 ? std::max(0, Grid1->currentIndex().column()) : column);
     afterChange();
 }
+
+void TTabelasAdmin::cancelEdit() { register_->cancel(); }
 
 void TTabelasAdmin::RefreshClick()
 {
@@ -397,32 +396,6 @@ void TTabelasAdmin::RefreshClick()
     model_->reload();
     if (q->recNo() > 0)
         selectCell(q->recNo() - 1, 0);
-    afterChange();
-}
-
-void TTabelasAdmin::ExcluirClick()
-{
-    db::Query* q = tabelaAtual_;
-    if (!q || !q->isOpen() || q->isEmpty())
-        return;
-    const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)) {
-        if (nomeTabela_.compare(QLatin1String("usuario"), Qt::CaseInsensitive) == 0)
-            ui::ShowMessageBox(nick + QStringLiteral(", Atenção. Excluir um usuário não bloqueia o mesmo para uso do sistema. Se você vai atualizar versão use a função de [BLOQUEIO] ")
-                                   + QStringLiteral("e não esqueça de desbloqueiar depois !!!"),
-                               QStringLiteral("Informativo"), QStringLiteral("OK"), 0, ui::clRed);
-        if (ui::ShowMessageBox(nick + QStringLiteral(", Deseja Excluir este Registro ?"), QStringLiteral("Responda-me"),
-                               QStringLiteral("?"), 0, ui::clYellow)
-            != QLatin1String("SIM"))
-            return;
-    }
-    if (q->state() != db::DatasetState::Browse)
-        q->cancel();
-    const int row = q->recNo() - 1;
-    q->remove();
-    model_->reload();
-    if (q->recordCount() > 0)
-        selectCell(std::min(row, q->recordCount() - 1), 0);
     afterChange();
 }
 

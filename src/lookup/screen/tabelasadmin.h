@@ -38,6 +38,7 @@ namespace ui {
 class QueryGridModel;
 }
 namespace shell {
+class RegisterScreen;
 class VerbBar;
 }
 namespace report {
@@ -138,12 +139,9 @@ public:
     // text cancels).
     static std::function<QString()>& pictureChooser();
 
-    // The toolbar.
-    void IncluirClick();
-    void AlterarClick();
-    void ExcluirClick();
-    void GravarClick();
-    void CancelarClick() override;
+    // The toolbar (the register frame runs its insert, alter, save, cancel
+    // and delete on the table shown).
+    void cancelEdit() override;
     void RefreshClick();
     void ImprimirClick();
     // The print-options panel of the union tables.
@@ -304,7 +302,10 @@ private:
     void geraNumeracao();
 
     shell::HubContext& hub_;
-    shell::VerbBar* verbs_ = nullptr;  // Botoes
+    shell::RegisterScreen* register_ = nullptr;  // Botoes and the edit of the table shown
+    void declareRegister();
+    // The table read again on the grid, at the column (-1: the current one).
+    void showTable(int column);
     std::unique_ptr<TTabela> tabela_;
     db::Query* tabelaAtual_ = nullptr;
     ui::QueryGridModel* model_ = nullptr;

@@ -39,7 +39,9 @@ QString emailListFile(const QString& typed);
 // The folder of the e-mail lists: the program folder's "txt".
 QString emailListFolder(shell::HubContext& hub);
 // Writes the list (one line of `name<mail>;` entries) to the file of the
-// typed name in that folder, anew; false with the reason when it cannot.
+// typed name in that folder, anew; false with the reason when it cannot. A
+// name that leaves the folder is refused, and an existing list replaced
+// only when the user says so: false then with no reason, the user told.
 bool writeEmailList(shell::HubContext& hub, const QString& typed, const QString& line, QString* error = nullptr);
 
 } // namespace parties

@@ -34,15 +34,11 @@ QStringList serverSettings()
     return {QStringLiteral("--lower-case-table-names=1"),
             QStringLiteral("--character-set-server=latin1"),
             QStringLiteral("--collation-server=latin1_swedish_ci"),
-            QStringLiteral("--default-storage-engine=InnoDB")};
+            QStringLiteral("--default-storage-engine=InnoDB"),
+            QStringLiteral("--max-allowed-packet=%1M").arg(LocalServer::maxAllowedPacketMegabytes)};
 }
 
 bool runningAsRoot() { return ::geteuid() == 0; }
-
-QStringList environmentArguments()
-{
-    return qEnvironmentVariable("ZIVARA_SERVER_OPTIONS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
 
 } // namespace
 
@@ -124,7 +120,7 @@ bool LocalServer::createDataFolder()
                      QStringLiteral("--skip-test-db")};
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << serverSettings() << environmentArguments() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
+    args << serverSettings() << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setWorkingDirectory(mysqlFolder());
@@ -179,7 +175,7 @@ bool LocalServer::startDetached()
     args << serverSettings();
     if (runningAsRoot())
         args << QStringLiteral("--user=root");
-    args << environmentArguments() << extraServerArguments;
+    args << extraServerArguments;
     QProcess p;
     p.setProgram(server);
     p.setArguments(args);

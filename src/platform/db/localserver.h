@@ -34,11 +34,14 @@ public:
     // only reaches a server of another folder).
     bool holdsData() const;
 
-    // Extra server options (tests ask for a smaller footprint). Options
-    // named in ZIVARA_SERVER_OPTIONS (separated by blanks) come before them,
-    // for the installer's run and the server's: a test run starts the
-    // servers of the programs it runs small.
+    // Extra server options, for the installer's run and the server's: the
+    // test programs ask for a smaller footprint. The program itself takes
+    // none from outside: its server runs on the settings below alone.
     QStringList extraServerArguments;
+    // The largest packet the server takes: it covers the largest row a
+    // backup writes (a dump statement of the restore's limit), so that every
+    // row a backup kept goes back.
+    static constexpr int maxAllowedPacketMegabytes = 128;
     // Seconds to wait for a started server to answer.
     int startTimeoutSeconds = 60;
 
@@ -139,11 +142,9 @@ public:
         return QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, INDEX, ALTER, CREATE TEMPORARY TABLES, "
                               "LOCK TABLES, SHOW VIEW");
     }
-    // The rights of a restore's load: a table's dump and nothing more.
-    static QString loadRights()
-    {
-        return QStringLiteral("SELECT, INSERT, CREATE, DROP, ALTER, INDEX, LOCK TABLES");
-    }
+    // The rights of a restore's load: the rows of a table the restore made
+    // beforehand, and nothing more.
+    static QString loadRights() { return QStringLiteral("SELECT, INSERT"); }
 
     // Makes the account (again when it exists) with `password`, a random
     // one when empty. False with lastError() set when `admin` may not.

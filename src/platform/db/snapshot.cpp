@@ -66,6 +66,7 @@ bool Snapshot::open()
 
 bool Snapshot::readRows(const QString& select, const std::function<bool(const QByteArray& rows)>& batch)
 {
+    rowsRead_ = 0;
     MYSQL* m = session_.handle();
     if (!m) {
         error_ = QStringLiteral("sem conexão");
@@ -116,6 +117,7 @@ bool Snapshot::readRows(const QString& select, const std::function<bool(const QB
             }
         }
         rows += ')';
+        ++rowsRead_;
         if (++count >= 500 || rows.size() > 512 * 1024)
             flush();
     }

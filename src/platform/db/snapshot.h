@@ -30,6 +30,8 @@ public:
     // are, binary values in hexadecimal, texts quoted by the client library,
     // NULL as NULL. False when the select or a batch fails.
     bool readRows(const QString& select, const std::function<bool(const QByteArray& rows)>& batch);
+    // The rows the last readRows handed on.
+    qint64 rowsRead() const { return rowsRead_; }
     // Copies the rows of `select` into `target`, a table whose columns match
     // the select's, by inserts on `writer`.
     bool copyInto(const QString& select, Connection& writer, const QString& target);
@@ -37,6 +39,7 @@ public:
 private:
     Connection session_;
     QString error_;
+    qint64 rowsRead_ = 0;
 };
 
 } // namespace db

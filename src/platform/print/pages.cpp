@@ -61,16 +61,27 @@ void RecordedPages::paintPage(int page, QPainter& painter, const QRectF&)
 {
     if (page < 0 || page >= pageCount())
         return;
+    drawRecordedPage(painter, pages_[size_t(page)]);
+}
+
+void drawRecordedPage(QPainter& painter, const QPicture& page)
+{
     painter.save();
-    painter.drawPicture(QPointF(0, 0), pages_[size_t(page)]);
+    // A picture played on a device enlarges what it holds by the device's
+    // resolution over its own, as if it had been drawn in screen pixels;
+    // the page was drawn in millimetres, which the painter already maps.
+    const QPaintDevice* device = painter.device();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter.scale(double(page.logicalDpiX()) / device->logicalDpiX(), double(page.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(QPointF(0, 0), page);
     painter.restore();
 }
 
-void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
+bool renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
 {
     QPainter painter;
     if (!painter.begin(&device))
-        return;
+        return false;
     const QSizeF paper = QPageLayout(report.pageSize, report.orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).size();
     const QRectF area(0, 0, paper.width() - report.margins.left() - report.margins.right(),
                       paper.height() - report.margins.top() - report.margins.bottom());
@@ -85,13 +96,13 @@ void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution)
         report.paintPage(i, painter, area);
         painter.restore();
     }
-    painter.end();
+    return painter.end();
 }
 
-void renderReport(PageReport& report, QPrinter& printer)
+bool renderReport(PageReport& report, QPrinter& printer)
 {
     printer.setFullPage(true);
-    renderPages(report, printer, printer.resolution());
+    return renderPages(report, printer, printer.resolution()) && printer.printerState() != QPrinter::Error;
 }
 
 bool exportPdf(PageReport& report, const QString& path)
@@ -108,8 +119,7 @@ bool exportPdf(PageReport& report, const QString& path)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(part);
         printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
-        renderReport(report, printer);
-        if (printer.printerState() == QPrinter::Error) {
+        if (!renderReport(report, printer)) {
             QFile::remove(part);
             return false;
         }
@@ -143,14 +153,17 @@ bool writePdfFile(PageReport& report)
     for (int n = 0; path.isEmpty() || QFile::exists(path); ++n)
         path = QDir(pdfFolder()).filePath(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"))
                                           + (n > 0 ? QStringLiteral("-%1").arg(n) : QString()) + QStringLiteral(".pdf"));
+    bool painted = false;
     {
         QPdfWriter pdf(path);
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
-        renderPages(report, pdf, pdf.resolution());
+        painted = renderPages(report, pdf, pdf.resolution());
     }
-    if (QFileInfo(path).size() <= 0)
+    if (!painted || QFileInfo(path).size() <= 0) {
+        QFile::remove(path);
         return false;
+    }
     lastPdf() = path;
     return true;
 }
@@ -159,24 +172,33 @@ bool writePdfFile(PageReport& report)
 
 QString lastPdfFile() { return lastPdf(); }
 
-QString printFromPreview(PageReport& report)
+PrintOutcome printFromPreview(PageReport& report)
 {
     QString printer = currentPrinter();
     if (printer.trimmed().isEmpty() || (printer != pdfPrinterName() && !isInstalled(printer)))
         printer = installedPrinters().isEmpty() ? pdfPrinterName() : printer;
-    if (printReport(report, printer))
-        return printer == pdfPrinterName() ? QStringLiteral("Arquivo PDF gravado em %1").arg(lastPdfFile()) : QString();
+    QString why;
+    if (printReport(report, printer, &why))
+        return {true, printer == pdfPrinterName() ? QStringLiteral("Arquivo PDF gravado em %1").arg(lastPdfFile()) : QString()};
     if (printer == pdfPrinterName())
-        return QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado em %1.").arg(pdfFolder());
-    return QStringLiteral("A impressora \"%1\" não está disponível: nada foi impresso.").arg(printer);
+        return {false, QStringLiteral("Não há impressora instalada e o arquivo PDF não pôde ser gravado em %1.").arg(pdfFolder())};
+    return {false, why};
 }
 
-bool printReport(PageReport& report, const QString& printerName)
+bool printReport(PageReport& report, const QString& printerName, QString* why)
 {
-    if (printerName.trimmed().isEmpty() || report.pageCount() <= 0)
+    auto refused = [&](const QString& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    const QString unavailable = QStringLiteral("A impressora \"%1\" não está disponível: nada foi impresso.").arg(printerName);
+    if (printerName.trimmed().isEmpty())
+        return refused(unavailable);
+    if (report.pageCount() <= 0)
+        return refused(QStringLiteral("Não há páginas para imprimir: nada foi impresso."));
     if (printerName == pdfPrinterName() && !isInstalled(printerName))
-        return writePdfFile(report);
+        return writePdfFile(report) || refused(unavailable);
     QPrinter printer(QPrinter::HighResolution);
     const QString local = localPrinterTarget(printerName);
     if (!local.isEmpty()) {
@@ -184,17 +206,19 @@ bool printReport(PageReport& report, const QString& printerName)
         printer.setOutputFileName(local);
     } else {
         if (!isInstalled(printerName))
-            return false;
+            return refused(unavailable);
         printer.setPrinterName(printerName);
         if (!printer.isValid())
-            return false;
+            return refused(unavailable);
     }
     printer.setPageLayout(QPageLayout(report.pageSize, report.orientation, QMarginsF()));
-    QPainter probe;
-    if (!probe.begin(&printer))
-        return false;
-    probe.end();
-    renderReport(report, printer);
+    const QString unwritten = QStringLiteral("Não foi possível gravar o arquivo %1 da impressora \"%2\": nada foi impresso.")
+                                  .arg(local, printerName);
+    if (!renderReport(report, printer))
+        return refused(local.isEmpty() ? unavailable : unwritten);
+    // A printer on a file has printed when the file holds the pages.
+    if (!local.isEmpty() && QFileInfo(local).isFile() && QFileInfo(local).size() <= 0)
+        return refused(unwritten);
     return true;
 }
 
@@ -364,14 +388,23 @@ void PreviewWindow::printRange()
         return;
     }
     EscolherImpressora->hide();
-    QString told;
+    PrintOutcome outcome;
     try {
-        told = printPages(*pages, EscolherImpressora->NomeImpressora->currentText(), first, last);
+        outcome = printPages(*pages, EscolherImpressora->NomeImpressora->currentText(), first, last);
     } catch (const std::exception&) {
+        outcome.told = QStringLiteral("A impressão falhou: nada foi impresso.");
     }
-    if (!told.isEmpty())
-        ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (!outcome.told.isEmpty())
+        ui::ShowMessageBox(outcome.told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (outcome.printed)
+        emit printed();
     setFocus();
+}
+
+void PreviewWindow::toTop()
+{
+    showPage(1);
+    scrollPreview(Pagina, 0, INT_MIN);
 }
 
 void PreviewWindow::showPage(int page)
@@ -435,8 +468,10 @@ void PreviewWindow::preview(PageReport& report)
     previewedPages_ = 0;
     Pagina->setOrientation(report.orientation);
     Pagina->updatePreview();
-    // The pages are read on the whole screen.
+    // The pages are read on the whole screen, from the top of the first.
     setWindowState(windowState() | Qt::WindowMaximized);
+    toTop();
+    QMetaObject::invokeMethod(this, &PreviewWindow::toTop, Qt::QueuedConnection);
     // The caller waits for the window to close, while the program's other
     // windows go on taking keys and clicks; over a modal screen the window
     // is modal too, or it would take neither.
@@ -462,7 +497,7 @@ PreviewWindow* previewWindow()
     return ui::single<PreviewWindow>([] { return new PreviewWindow; });
 }
 
-void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode)
+bool PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode, const std::function<void()>& printed)
 {
     PreviewWindow* window = previewWindow();
 
@@ -478,20 +513,40 @@ void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mo
         setPrinterOrientation(report.orientation);
     }
 
-    try {
-        if (mode.startsWith(QLatin1Char('V'))) {
+    bool any = false;
+    auto reached = [&] {
+        any = true;
+        if (printed)
+            printed();
+    };
+    if (mode.startsWith(QLatin1Char('V'))) {
+        // The window outlives this call; what it prints is ours only while
+        // the preview runs.
+        struct Listening {
+            QMetaObject::Connection connection;
+            ~Listening() { QObject::disconnect(connection); }
+        } listening{QObject::connect(window, &PreviewWindow::printed, window, reached)};
+        try {
             window->FormOrigem(origin, &report);
             window->PnProgresso->show();
             window->ProgressoPreview->setValue(0);
             window->preview(report);
-        } else {
-            const QString told = printFromPreview(report);
-            if (!told.isEmpty())
-                ui::ShowMessageBox(told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+        } catch (const std::exception&) {
+            // The caller goes on as after a closed preview.
         }
-    } catch (const std::exception&) {
-        // The caller goes on as after a printed report.
+        return any;
     }
+    PrintOutcome outcome;
+    try {
+        outcome = printFromPreview(report);
+    } catch (const std::exception&) {
+        outcome = {false, QStringLiteral("A impressão falhou: nada foi impresso.")};
+    }
+    if (!outcome.told.isEmpty())
+        ui::ShowMessageBox(outcome.told, QStringLiteral("Atenção"), QStringLiteral("OK"));
+    if (outcome.printed)
+        reached();
+    return any;
 }
 
 } // namespace print

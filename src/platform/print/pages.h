@@ -74,24 +74,38 @@ private:
     std::vector<QPicture> pages_;
 };
 
-// Paints every page of the report on an open printer device.
-void renderReport(PageReport& report, QPrinter& printer);
+// Draws a recorded page on a painter working in millimetres from the
+// paper's corner, whatever its device: a screen, a printer or a PDF of any
+// resolution. Every replay of recorded pages goes through here.
+void drawRecordedPage(QPainter& painter, const QPicture& page);
+
+// Paints every page of the report on an open printer device; false when
+// the printer took nothing.
+bool renderReport(PageReport& report, QPrinter& printer);
 // Paints every page on a paged device (a printer, a PDF writer) whose page
-// layout is set, at its resolution in dots per inch.
-void renderPages(PageReport& report, QPagedPaintDevice& device, int resolution);
+// layout is set, at its resolution in dots per inch; false when the device
+// could not be painted on.
+bool renderPages(PageReport& report, QPagedPaintDevice& device, int resolution);
 // Writes the report's pages to a PDF file; false when no file came out.
 bool exportPdf(PageReport& report, const QString& path);
 // Prints the report on a printer: a CUPS printer through Qt, a local
 // printer as a PDF file at its path, the PDF printer (pdfPrinterName()) as
-// a new file in pdfFolder(). False when nothing could be printed.
-bool printReport(PageReport& report, const QString& printer);
+// a new file in pdfFolder(). False when nothing could be printed, with the
+// reason for the user in `why` ("... nada foi impresso.").
+bool printReport(PageReport& report, const QString& printer, QString* why = nullptr);
 // The file the last print to the PDF printer wrote.
 QString lastPdfFile();
+
+// What a print came to: whether the pages reached the printer or its file,
+// and what the user is to be told: where the PDF file went, or why nothing
+// was printed (empty when a printer took the pages).
+struct PrintOutcome {
+    bool printed = false;
+    QString told;
+};
 // A preview's "Imprimir": the current printer; the PDF file when no printer
-// is installed or chosen. Answers what the user is to be told: where the
-// file went, or that nothing could be printed (empty when a printer took
-// the pages).
-QString printFromPreview(PageReport& report);
+// is installed or chosen.
+PrintOutcome printFromPreview(PageReport& report);
 
 // The zoom of a preview: the buttons "-" and "+" added to a row of buttons,
 // and the keys "-" and "+" (true when the key was one of them).
@@ -142,6 +156,10 @@ public:
     // The number of pages the last preview painted (for tests).
     int previewedPages() const { return previewedPages_; }
 
+signals:
+    // Pages of the report shown reached a printer or its file.
+    void printed();
+
 protected:
     // "+" and "-" zoom the page in and out; the arrows scroll, Page Up and
     // Page Down turn the page, Home and End go to its top and bottom.
@@ -150,6 +168,7 @@ protected:
 private:
     void printRange();
     void showPage(int page);
+    void toTop();
     QPointer<QWidget> origin_;
     PageReport* report_ = nullptr;
     std::unique_ptr<RecordedPages> pages_;  // the previewed report's pages
@@ -163,8 +182,12 @@ PreviewWindow* previewWindow();
 // Prints or previews a report, fitting its paper to the current printer.
 // Modes: "V" preview, "P" print; "VNF" and "PNF" the same for documents laid
 // out on the printer's own orientation (invoices, bills), centred by their
-// page-footer band. Any mode starting with "V" previews. Errors of the
-// printing are ignored.
-void PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode);
+// page-footer band. Any mode starting with "V" previews. A print that
+// fails is told. `printed` runs each time pages of the report reach a
+// printer or its file (at once in a print mode, from the preview's printer
+// panel in a preview): a document numbered by its print spends its number
+// there. True when pages were printed.
+bool PrintOrPreviewReport(QWidget* origin, PageReport& report, const QString& mode,
+                          const std::function<void()>& printed = {});
 
 } // namespace print

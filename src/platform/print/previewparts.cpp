@@ -164,14 +164,16 @@ private:
 
 } // namespace
 
-QString printPages(PageReport& report, const QString& printer, int first, int last)
+PrintOutcome printPages(PageReport& report, const QString& printer, int first, int last)
 {
     ChosenPages pages(report, std::max(1, first), last);
     const QString before = currentPrinter();
     setCurrentPrinter(printer);
-    const QString told = printFromPreview(pages);
-    setCurrentPrinter(before);
-    return told;
+    struct Restore {
+        QString printer;
+        ~Restore() { setCurrentPrinter(printer); }
+    } restore{before};
+    return printFromPreview(pages);
 }
 
 void scrollPreview(QPrintPreviewWidget* view, int dx, int dy)

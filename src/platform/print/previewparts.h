@@ -73,8 +73,8 @@ protected:
 // Prints pages `first`..`last` (from 1) of a report on `printer`: the
 // program's current printer becomes that printer for the print and is
 // restored afterwards; the machine's default printer is never changed.
-// Answers what the user is to be told (empty when a printer took the pages).
-QString printPages(PageReport& report, const QString& printer, int first, int last);
+struct PrintOutcome;
+PrintOutcome printPages(PageReport& report, const QString& printer, int first, int last);
 
 // Scrolls a preview's page by `dx`, `dy` pixels; a step of INT_MAX (or
 // INT_MIN) goes to the end (or the start).

@@ -2,15 +2,19 @@
 #include "platform/os/files.h"
 #include "platform/print/pages.h"
 #include "platform/report/bandedreport.h"
+#include "platform/report/formpage.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <xlsxwriter.h>
 #include <QFile>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -45,12 +49,147 @@ const char* kindName(PreparedItem::Kind kind)
     return "text";
 }
 
+// Reads the texts and pictures back from recorded pages, each where it
+// stands on the paper: what the exports take of a report that paints
+// itself (a form, a slip, a contract) without noting what it paints.
+class PageReader final : public QPaintEngine {
+public:
+    explicit PageReader(std::vector<PreparedItem>& into) : QPaintEngine(QPaintEngine::AllFeatures), into_(into) {}
+    int page = 0;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            transform_ = state.transform();
+        if (state.state() & QPaintEngine::DirtyPen)
+            pen_ = state.pen().color();
+    }
+    void drawTextItem(const QPointF& p, const QTextItem& text) override
+    {
+        if (text.text().trimmed().isEmpty())
+            return;
+        // Millimetres from the paper's corner.
+        const QRectF at = transform_.mapRect(QRectF(p.x(), p.y() - text.ascent(), text.width(), text.ascent() + text.descent()));
+        PreparedItem item;
+        item.page = page;
+        item.box = tenths(at);
+        item.textRect = item.box;
+        item.text = text.text();
+        item.font = text.font();
+        const double scale = std::hypot(transform_.m12(), transform_.m22());
+        const double em = item.font.pixelSize() > 0 ? item.font.pixelSize() * scale : at.height() / 1.15;
+        item.font.setPixelSize(std::max(1, int(std::lround(em * 10))));
+        if (pen_.isValid() && pen_ != QColor(Qt::black))
+            item.colour = pen_;
+        into_.push_back(std::move(item));
+    }
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& part, Qt::ImageConversionFlags) override
+    {
+        picture(r, image.copy(part.toAlignedRect()));
+    }
+    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& part) override
+    {
+        picture(r, pixmap.copy(part.toAlignedRect()).toImage());
+    }
+    // Rules, boxes and fills are left to the drawn pages.
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+
+private:
+    void picture(const QRectF& r, const QImage& image)
+    {
+        if (image.isNull())
+            return;
+        PreparedItem item;
+        item.page = page;
+        item.kind = PreparedItem::Kind::Image;
+        item.box = tenths(transform_.mapRect(r));
+        item.textRect = item.box;
+        item.image = image;
+        into_.push_back(std::move(item));
+    }
+    std::vector<PreparedItem>& into_;
+    QTransform transform_;
+    QColor pen_;
+};
+
+// A sheet of paper in millimetres that the reader reads.
+class ReadPage final : public QPaintDevice {
+public:
+    ReadPage(std::vector<PreparedItem>& into, const QSizeF& paper) : reader_(into), paper_(paper) {}
+    QPaintEngine* paintEngine() const override { return &reader_; }
+    PageReader& reader() { return reader_; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        // The resolution of the recorded pages, so that they replay unscaled.
+        static const int dpi = QPicture().logicalDpiX();
+        switch (metric) {
+        case PdmWidth:
+        case PdmWidthMM:
+            return int(std::ceil(paper_.width()));
+        case PdmHeight:
+        case PdmHeightMM:
+            return int(std::ceil(paper_.height()));
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return dpi;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    mutable PageReader reader_;
+    QSizeF paper_;
+};
+
+// The texts and pictures of recorded pages, page by page.
+std::vector<PreparedItem> readPages(const std::vector<QPicture>& pages, const QSizeF& paper)
+{
+    std::vector<PreparedItem> items;
+    ReadPage sheet(items, paper);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        sheet.reader().page = int(i);
+        QPainter painter(&sheet);
+        print::drawRecordedPage(painter, pages[i]);
+    }
+    return items;
+}
+
 } // namespace
 
 Prepared prepare(BandedReport& report) { return prepare(static_cast<print::PageReport&>(report)); }
 
 Prepared prepare(print::PageReport& report)
 {
+    // A form notes its texts as it paints them.
+    if (auto* form = dynamic_cast<FormPages*>(&report))
+        return prepare(*form);
     Prepared prepared;
     prepared.pageSize = report.pageSize;
     prepared.orientation = report.orientation;
@@ -70,6 +209,9 @@ Prepared prepare(print::PageReport& report)
     }
     if (banded)
         banded->painted = before;
+    else
+        // Any other report: its texts as the pages show them.
+        prepared.items = readPages(prepared.pages, prepared.paper);
 
     const QPointF margin(report.margins.left(), report.margins.top());
     prepared.items.reserve(painted.size());
@@ -122,9 +264,7 @@ void Prepared::paintPage(int page, QPainter& painter) const
 {
     if (page < 0 || page >= int(pages.size()))
         return;
-    painter.save();
-    painter.drawPicture(QPointF(0, 0), pages[size_t(page)]);
-    painter.restore();
+    print::drawRecordedPage(painter, pages[size_t(page)]);
 }
 
 Prepared Prepared::range(int first, int last) const

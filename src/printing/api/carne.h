@@ -55,6 +55,9 @@ private:
     double heightMm_ = 119, widthMm_ = 213;
 };
 
+// The booklet of impcarne laid out on the workstation's layout row; null
+// when the work table cannot be read.
+std::shared_ptr<TQrCarne> layQrCarne(shell::HubContext& hub);
 // The booklet of impcarne previewed (or printed with mode "P") on the
 // workstation's layout; false when the report could not be laid out.
 bool previewQrCarne(shell::HubContext& hub, QWidget* owner, const QString& mode = QStringLiteral("V"));

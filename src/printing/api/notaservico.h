@@ -6,10 +6,13 @@
 #include "platform/print/pages.h"
 #include "platform/report/formpage.h"
 #include <QDate>
+#include <QDateTime>
 #include <QDialog>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -124,6 +127,24 @@ void ColocaDadosNFSF(shell::HubContext& hub, const ServiceInvoiceInput& in, cons
 // the amount and the customer those of the last row.
 void ColocaDadosRecPag(shell::HubContext& hub, const ServiceInvoiceInput& in, db::Query& recpag, TQrNotaServico& form);
 
+// What a service invoice's print writes once its pages reached the
+// printer or a file: the invoice counter, and the number and issue moment
+// of a document that had none.
+struct ServiceNumbering {
+    bool moveCounter = false;
+    bool stamp = false;
+    QString counter;  // the counter's column
+    qint64 typed = 0;
+    QString table, numero, empresa;
+    QDateTime at;
+    QString storedNf;  // the document's number before
+    // The number the document carries once the invoice printed.
+    QString nf() const;
+};
+// Writes the numbering in one transaction; false, with the user told, when
+// it could not be written.
+bool spendServiceNumber(shell::HubContext& hub, const ServiceNumbering& numbering);
+
 // The complement dialog.
 class TNotaFiscalServico : public QDialog {
     Q_OBJECT
@@ -157,9 +178,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool numberAndStamp(qint64 typed);
-    void printDocument(const QString& numero);
-    void printBill(const QString& mode);
+    ServiceNumbering numbering(qint64 typed) const;
+    // The numbering spent by the first print or file of the pages.
+    std::function<void()> spender(const ServiceNumbering& numbering) const;
+    // Closes the screen with the preview opened since `before`, or at once
+    // when none opened.
+    void closeWithPreview(const QList<QDialog*>& before);
+    void printDocument(const QString& numero, const ServiceNumbering& numbering);
+    void printBill(const QString& mode, const ServiceNumbering& numbering);
     void printLedger();
     ServiceInvoiceInput input(const QString& numero) const;
     shell::HubContext& hub_;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -45,16 +46,36 @@ extern QPointer<QWidget> ControleRetornoFoco;
 // window keeps those pages, so the caller may change or free its report.
 // With the hub its setting NotaFim takes the number of the last page, and
 // the viewer offers Email (see below).
+// `printed` runs each time the pages reach a printer or a file (at once in
+// mode "P"; from the viewer's printer and save panels in a preview): a
+// document numbered by its print spends its number there, never for a
+// print that failed.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
                       const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
-                      shell::HubContext* hub = nullptr);
+                      shell::HubContext* hub = nullptr, std::function<void()> printed = {});
 // The same for pages already prepared (report::prepare). With the hub,
 // NotaFim takes the number of the last page and the viewer's Email hands
 // the pages to the e-mail window (TFormInternet); without it Email is
 // hidden. Mode "P" prints every page on the current printer at once.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<const report::Prepared> prepared, const QString& mode,
                       const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
-                      shell::HubContext* hub = nullptr);
+                      shell::HubContext* hub = nullptr, std::function<void()> printed = {});
+
+// The customer and the salesperson whose addresses the viewer's Email
+// offers (the hub's ClienteEmail and VendedorEmail), for the reports
+// previewed while the object lives: a print routine sets them for its own
+// report, and the next report, whoever opens it, offers neither. Each
+// viewer keeps those of its own report.
+class PreviewRecipients {
+public:
+    PreviewRecipients(shell::HubContext& hub, const QString& customer, const QString& seller);
+    ~PreviewRecipients();
+    PreviewRecipients(const PreviewRecipients&) = delete;
+    PreviewRecipients& operator=(const PreviewRecipients&) = delete;
+
+private:
+    shell::HubContext& hub_;
+};
 
 // The report viewer of the listings ("Visualizador de Relatório"): the
 // prepared pages, their navigation and zoom, the print of a page range on
@@ -91,13 +112,20 @@ public:
 
     // The file the last save wrote (empty when it wrote none).
     QString lastSaved() const { return lastSaved_; }
-    // The hub, for the e-mail window; Email shows only with it.
+    // The hub, for the e-mail window; Email shows only with it. The viewer
+    // takes the hub's ClienteEmail and VendedorEmail as its report's.
     void setHub(shell::HubContext* hub);
+    // Runs each time the pages reach a printer or a file.
+    void setPrinted(std::function<void()> printed) { printed_ = std::move(printed); }
+    // The customer and salesperson its Email offers.
+    QString customerForEmail() const { return customerEmail_; }
+    QString sellerForEmail() const { return sellerEmail_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updatePageLabel();
@@ -106,6 +134,8 @@ private:
     void print();
     bool navigationKey(int key);
     void email();
+    void toTop();
+    void delivered();
 
     std::shared_ptr<const report::Prepared> prepared_;
     std::unique_ptr<report::PreparedReport> pages_;
@@ -116,6 +146,9 @@ private:
     QString lastSaved_;
     bool several_ = false;
     shell::HubContext* hub_ = nullptr;
+    std::function<void()> printed_;
+    QString customerEmail_, sellerEmail_;
+    bool userMoved_ = false;  // the pages stay at the top of the first until the user moves them
 };
 
 // The preview windows open now (for tests and for closing them all).

@@ -56,7 +56,10 @@ QFrame* popupPanel(QWidget* parent, const QString& name)
 void showCentred(QWidget* screen, QWidget* panel, QWidget* focus)
 {
     panel->adjustSize();
-    panel->move((screen->width() - panel->width()) / 2, std::max(0, (screen->height() - panel->height()) / 2));
+    // Never wider or taller than the screen it opens over, and never past
+    // its left or top edge.
+    panel->resize(std::min(panel->width(), screen->width()), std::min(panel->height(), screen->height()));
+    panel->move(std::max(0, (screen->width() - panel->width()) / 2), std::max(0, (screen->height() - panel->height()) / 2));
     panel->show();
     panel->raise();
     if (focus)

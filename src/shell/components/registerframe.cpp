@@ -11,6 +11,7 @@
 #include "shell/hub/rights.h"
 #include "shell/routines/text.h"
 #include <QFile>
+#include <algorithm>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -29,6 +30,13 @@ Verb plainVerb(const char* name, const QString& caption, const QString& tip, std
 {
     return Verb{.name = QString::fromLatin1(name), .caption = caption, .hidden = hidden, .help = false, .tip = tip,
                 .action = std::move(action)};
+}
+
+Verb plainVerb(const char* name, const QString& caption, const QString& tip, Standard standard, std::function<void()> action)
+{
+    Verb v = plainVerb(name, caption, tip, std::move(action));
+    v.standard = standard;
+    return v;
 }
 
 VerbBar::VerbBar(HubContext& hub, QWidget* parent, const QString& name, std::vector<Verb> verbs, Look look)
@@ -148,8 +156,10 @@ void VerbBar::apply(Slot& s)
 void VerbBar::setState(EditState state)
 {
     state_ = state;
+    // A verb of every state is left as the screen enabled its button.
     for (Slot& s : slots_)
-        apply(s);
+        if (s.verb.states != EditStates::Any)
+            apply(s);
 }
 
 void VerbBar::setEnabled(const QString& name, bool on)
@@ -164,6 +174,22 @@ void VerbBar::setOffered(const QString& name, bool on)
 {
     if (Slot* s = find(name))
         s->button->setVisible(on);
+}
+
+void VerbBar::setAllowed(const QString& name, bool on)
+{
+    if (Slot* s = find(name)) {
+        s->allowed = on;
+        apply(*s);
+    }
+}
+
+QString VerbBar::nameOf(Standard standard) const
+{
+    for (const Slot& s : slots_)
+        if (s.verb.standard == standard)
+            return s.verb.name;
+    return {};
 }
 
 bool VerbBar::isOffered(const QString& name) const
@@ -217,10 +243,12 @@ bool VerbBar::confirmSave() { return confirm(questions_.save, saveAnswered_); }
 bool VerbBar::confirmCancel() { return confirm(questions_.cancel, cancelAnswered_); }
 
 FilterPanel::FilterPanel(HubContext& hub, QWidget* parent, const QString& name, std::vector<Field> fields,
-                         std::function<void()> onApply, std::function<void()> onCancel)
+                         std::function<void()> onApply, std::function<void()> onCancel, int columns)
     : QWidget(parent), apply_(std::move(onApply)), cancel_(std::move(onCancel))
 {
     setObjectName(name);
+    // What a screen adds under the box (ticks, buttons) covers the list too.
+    setAutoFillBackground(true);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* box = new QFrame(this);
@@ -238,14 +266,19 @@ FilterPanel::FilterPanel(HubContext& hub, QWidget* parent, const QString& name, 
     pal.setColor(QPalette::WindowText, ui::toQColor(hub.panels().CorSolidaFontColor));
     title->setPalette(pal);
     column->addWidget(title);
-    auto* form = new QFormLayout;
+    auto* form = new QGridLayout;
     column->addLayout(form);
+    columns = std::max(1, columns);
     for (const Field& f : fields) {
         auto* e = new QLineEdit(box);
         e->setObjectName(f.name);
         if (!f.mask.isEmpty())
             e->setInputMask(f.mask);
-        form->addRow(new QLabel(f.caption, box), e);
+        const int at = int(fields_.size());
+        auto* caption = new QLabel(f.caption, box);
+        caption->setBuddy(e);
+        form->addWidget(caption, at / columns, (at % columns) * 2);
+        form->addWidget(e, at / columns, (at % columns) * 2 + 1);
         e->installEventFilter(this);
         fields_.push_back(e);
     }
@@ -306,10 +339,13 @@ bool FilterPanel::eventFilter(QObject* watched, QEvent* event)
     if (!e || event->type() != QEvent::KeyPress || !ui::isEnterKey(static_cast<QKeyEvent*>(event)))
         return QWidget::eventFilter(watched, event);
     ui::runGuarded([this, e] {
-        if (e == fields_.back())
+        const auto at = std::find(fields_.begin(), fields_.end(), e);
+        const auto next = std::find_if(at == fields_.end() ? at : at + 1, fields_.end(),
+                                       [this](QLineEdit* f) { return f->isEnabled() && f->isVisibleTo(this); });
+        if (next == fields_.end())
             siga_->click();
         else
-            focusNextChild();
+            (*next)->setFocus(Qt::TabFocusReason);
     });
     return true;
 }
@@ -366,9 +402,9 @@ void tellUser(const QString& text, ui::TColor colour, const QString& kind)
     ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Atenção"), kind, 0, colour);
 }
 
-bool askYes(const QString& text)
+bool askYes(const QString& text, int mode)
 {
-    return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), 0, ui::clYellow)
+    return ui::ShowMessageBox(currentNickname() + text, QStringLiteral("Responda-me"), QStringLiteral("?"), mode, ui::clYellow)
            == QLatin1String("SIM");
 }
 

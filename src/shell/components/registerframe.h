@@ -47,6 +47,10 @@ inline constexpr int Editing = Insert | Edit;
 inline constexpr int Any = Browse | Insert | Edit;
 } // namespace EditStates
 
+// The verbs a register screen runs by itself (RegisterScreen): a verb
+// declared with one of them and no action runs the frame's own.
+enum class Standard { None, Insert, Alter, Save, Cancel, Remove };
+
 // One button of a register's toolbar.
 struct Verb {
     QString name;     // the button's objectName (and its help topic)
@@ -60,12 +64,18 @@ struct Verb {
     bool inPlaceOfPrevious = false;  // stands where the verb before it stands (one of the two is shown)
     QString tip;
     std::function<void()> action;
+    Standard standard = Standard::None;  // the register frame's verb it is
 };
 
 // A verb of the older registers' push bars: everyone's, usable in every
 // state (the screen enables it), no help topic; hidden until offered when
 // `hidden`.
 Verb plainVerb(const char* name, const QString& caption, const QString& tip, std::function<void()> action, bool hidden = false);
+// A verb of the older registers' push bars that the register frame runs
+// (RegisterScreen): everyone's, usable in every state, no help topic. An
+// action given overrides the frame's own (the verb keeps its rights).
+Verb plainVerb(const char* name, const QString& caption, const QString& tip, Standard standard,
+               std::function<void()> action = {});
 
 // How a toolbar of verbs looks.
 struct VerbLook {
@@ -103,6 +113,11 @@ public:
     void setEnabled(const QString& name, bool on);
     void setOffered(const QString& name, bool on);
     bool isOffered(const QString& name) const;
+    // Whether the user holds the verb's right (a register that changes its
+    // rights with its mode sets them anew).
+    void setAllowed(const QString& name, bool on);
+    // The name of the verb that is the frame's `standard` one; empty: none.
+    QString nameOf(Standard standard) const;
     // Offered and enabled: what a click or the verb's key may run.
     bool usable(const QString& name) const;
     // Runs the verb when it is usable (its key); answers whether it ran.
@@ -161,8 +176,10 @@ public:
         QString caption;
         QString mask;  // an input mask; empty: free text
     };
+    // The fields stand in `columns` columns of captioned edits, filled row
+    // by row (a long filter in two keeps the panel inside a 768-pixel screen).
     FilterPanel(HubContext& hub, QWidget* parent, const QString& name, std::vector<Field> fields,
-                std::function<void()> onApply, std::function<void()> onCancel);
+                std::function<void()> onApply, std::function<void()> onCancel, int columns = 1);
 
     QLineEdit* field(const QString& name) const;
     // A field's text, trimmed.
@@ -175,8 +192,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Enter in a field: on to the next, or from the last one the filter
-    // runs (a masked field half typed included, which gives no returnPressed).
+    // Enter in a field: on to the next, or from the last one open to typing
+    // (the fields after it disabled or hidden) the filter runs (a masked
+    // field half typed included, which gives no returnPressed).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -209,7 +227,7 @@ QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, Q
 // The program's yes-or-no question: the user's nickname before the text
 // (which starts with its own ", " or blank), "Responda-me" on yellow.
 // True on yes.
-bool askYes(const QString& text);
+bool askYes(const QString& text, int mode = 0);
 // The program's notice: the user's nickname before the text (which starts
 // with its own ", " or blank), captioned "Atenção", with an OK (of the
 // message box's `kind`: "ERRO" for a failure).

@@ -74,7 +74,11 @@ public:
     // The database base name (network and workstation databases).
     QString baseName() const { return baseName_; }
     // The scratch-table qualifier: the scratch database's name and a point.
-    QString scratchQualifier() const { return baseName_ + QStringLiteral("tmp."); }
+    // Quoted: the base name is the program folder's, which may hold a "-".
+    QString scratchQualifier() const
+    {
+        return QLatin1Char('`') + QString(baseName_).replace(QLatin1Char('`'), QStringLiteral("``")) + QStringLiteral("tmp`.");
+    }
     // The session marker of the login: program folder + module name without
     // blanks + ".txt".
     QString sessionMarkerPath() const;

@@ -226,6 +226,50 @@ bool SchemaEngine::schemaExec(db::Connection& connection, const QString& sql)
 
 // ------------------------------------------------------------------ creation
 
+SchemaEngine::DeclaredSql SchemaEngine::declaredSql() const
+{
+    DeclaredSql out;
+    TableShape& shape = out.shape;
+    shape.loaded = true;
+    for (const ColumnDeclaration& c : declaration_) {
+        if (c.name == QLatin1String("recno")) {
+            out.columns << QStringLiteral("`recno` int NOT NULL AUTO_INCREMENT");
+            out.keyed = true;
+        } else {
+            out.columns << columnSql(c.name, c.type, c.size);
+        }
+        shape.columns.push_back({c.name, c.type, declaredSize(c.type, c.size)});
+    }
+    if (out.keyed)
+        out.columns << QStringLiteral("PRIMARY KEY (`recno`)");
+    shape.hasPrimaryKey = out.keyed;
+    // The declared indexes go into the creation itself, as CreateIndex would
+    // add them (one primary key, each name once).
+    for (const IndexDeclaration& i : indexDeclaration_) {
+        const bool primary = i.fieldsOrPrimary.trimmed().toLower() == QLatin1String("primary");
+        const QString name = i.nameOrFields.trimmed();
+        if (primary) {
+            if (shape.hasPrimaryKey)
+                continue;
+            shape.hasPrimaryKey = true;
+            out.keys << QStringLiteral("PRIMARY KEY (") + i.nameOrFields + QLatin1Char(')');
+        } else {
+            if (name.isEmpty() || shape.indexes.contains(name.toLower()))
+                continue;
+            shape.indexes << name.toLower();
+            out.keys << QStringLiteral("KEY `") + name + QStringLiteral("` (") + i.fieldsOrPrimary + QLatin1Char(')');
+        }
+    }
+    return out;
+}
+
+QString SchemaEngine::declaredTableStatement(const QString& qualifiedName, bool withKeys) const
+{
+    const DeclaredSql declared = declaredSql();
+    return QStringLiteral("Create Table ") + qualifiedName + QStringLiteral(" (")
+        + (declared.columns + (withKeys ? declared.keys : QStringList())).join(QStringLiteral(", ")) + QStringLiteral(") ENGINE=InnoDB");
+}
+
 bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString& database, const QString& side)
 {
     SchemaSide where;
@@ -250,40 +294,11 @@ bool SchemaEngine::CreateTableFromDefinition(const QString& table, const QString
     else if (statusPanelOnCreate)
         hub_.ShowStatusPanel(QStringLiteral("Criando ") + t);
 
-    TableShape shape;
-    shape.loaded = true;
-    QStringList columns;
-    bool keyed = false;
-    for (const ColumnDeclaration& c : declaration_) {
-        if (c.name == QLatin1String("recno")) {
-            columns << QStringLiteral("`recno` int NOT NULL AUTO_INCREMENT");
-            keyed = true;
-        } else {
-            columns << columnSql(c.name, c.type, c.size);
-        }
-        shape.columns.push_back({c.name, c.type, declaredSize(c.type, c.size)});
-    }
-    if (keyed)
-        columns << QStringLiteral("PRIMARY KEY (`recno`)");
-    shape.hasPrimaryKey = keyed;
-    // The declared indexes go into the creation itself, as CreateIndex would
-    // add them (one primary key, each name once).
-    QStringList keys;
-    for (const IndexDeclaration& i : indexDeclaration_) {
-        const bool primary = i.fieldsOrPrimary.trimmed().toLower() == QLatin1String("primary");
-        const QString name = i.nameOrFields.trimmed();
-        if (primary) {
-            if (shape.hasPrimaryKey)
-                continue;
-            shape.hasPrimaryKey = true;
-            keys << QStringLiteral("PRIMARY KEY (") + i.nameOrFields + QLatin1Char(')');
-        } else {
-            if (name.isEmpty() || shape.indexes.contains(name.toLower()))
-                continue;
-            shape.indexes << name.toLower();
-            keys << QStringLiteral("KEY `") + name + QStringLiteral("` (") + i.fieldsOrPrimary + QLatin1Char(')');
-        }
-    }
+    const DeclaredSql declared = declaredSql();
+    TableShape shape = declared.shape;
+    const QStringList& columns = declared.columns;
+    const QStringList& keys = declared.keys;
+    const bool keyed = declared.keyed;
     auto bodyOf = [&](const QStringList& extra) {
         return QStringLiteral("Create Table `") + t + QStringLiteral("` (") + (columns + extra).join(QStringLiteral(", "))
             + QLatin1Char(')');

@@ -40,6 +40,13 @@ public:
     bool SyncTableStructure(const QString& selector, const QString& table, QLabel* label = nullptr,
                             QProgressBar* gauge = nullptr, QProgressBar* gauge2 = nullptr);
     bool CreateTableFromDefinition(const QString& table, const QString& database, const QString& side);
+    // The CREATE TABLE of the declared table under `qualifiedName` (a name
+    // already quoted): its columns, the recno key and its indexes, as
+    // CreateTableFromDefinition makes a network or workstation table (without
+    // the indexes when `withKeys` is false, as it tries again when the server
+    // refuses one). What a restore makes a table from, and nothing of an
+    // archive.
+    QString declaredTableStatement(const QString& qualifiedName, bool withKeys = true) const;
     void CreateIndex(const QString& selector, const QString& table, const QString& nameOrFields,
                      const QString& fieldsOrPrimary);
     void RebuildTable(const QString& name, bool withSender);
@@ -103,6 +110,15 @@ private:
         QString fieldsOrPrimary;
     };
     std::vector<IndexDeclaration> indexDeclaration_;
+    // The declared table as statement parts: its column definitions (the
+    // recno key with them), its keys, and the shape it will have.
+    struct DeclaredSql {
+        QStringList columns;
+        QStringList keys;
+        bool keyed = false;
+        TableShape shape;
+    };
+    DeclaredSql declaredSql() const;
 };
 
 } // namespace shell

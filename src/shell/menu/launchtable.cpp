@@ -48,7 +48,7 @@ const std::vector<LaunchEntry>& launchTable()
         {"PgRuzavir", "BtMenuTermPreconta", "Terminal", "TermPreContaVer", 'T', "TTabelasAdmin.EditarTermPreConta", "modulo.bmp"},
         {"PgRuzavir", "BtMenuRuzavirBalcao", "Balcão", "", '-', "", ""},
         // tab PgOficina
-        {"PgOficina", "BtMenuOficina", "Atendimento", "OficinaOrdemServicoVer", 'R', "TOficinaServico.FormaAtende", "logoservico.bmp"},
+        {"PgOficina", "BtMenuOficina", "Atendimento", "OficinaOrdemServicoVer", 'R', "TOficinaServico.FormaAtende", "logoservico.bmp", "N"},
         {"PgOficina", "BtMenuVeiculos", "Veiculos", "Oficinaveiculosver", 'S', "TListaVeiculos.MostraVeiculo", ""},
         {"PgOficina", "BtIntervencao", "Intervenção", "intervencaover", 'C', "TTabelasAdmin.EditarIntervencao", "impfiscal.bmp"},
         {"PgOficina", "Historico", "&Histórico", "", 'S', "TEstoqueSaida.HistoricoClick", ""},
@@ -99,15 +99,15 @@ const std::vector<LaunchEntry>& launchTable()
         {"PgUtilitarios", "BtMenuConfig", "&Config", "utilitarioconfigurar", 'S', "TConfiguracaoGlobal.MontaTela", "global.bmp"},
         {"PgUtilitarios", "BtMenuDireito", "&Direitos", "utilitariodireitos", 'R', "TDireitos.EditarDireitosNovo", "direitos.bmp"},
         {"PgUtilitarios", "BtMenuRivuna", "&FTP", "utilitarioftp", 'S', "TAutoria.MostraRivuna", "rivuna.bmp"},
-        {"PgUtilitarios", "BtMenuCapturarEmpresa", "Cap&turar", "utilitariocapturarempresa", 'C', "TAutoria.MostraRivuna", "captura.bmp"},
+        {"PgUtilitarios", "BtMenuCapturarEmpresa", "Cap&turar", "utilitariocapturarempresa", 'C', "TAutoria.MostraRivuna", "captura.bmp", "LOCAL"},
         {"PgUtilitarios", "BtMenuArquivar", "Ar&quivar", "utilitarioarquivar", 'C', "TArquivamento.MostraArquivarAtivar", "arquivar.bmp"},
         {"PgUtilitarios", "BtMenuAtivar", "&Ativar", "utilitarioativar", 'C', "TArquivamento.MostraArquivarAtivar", "Ativar.bmp"},
         {"PgUtilitarios", "BtMenuImportar", "&Importar Txt", "utilitarioimportartxt", 'C', "TAutoria.MostraCapturarTxt", "converte.bmp"},
         // tab PgSystem
         {"PgSystem", "BtMenuLog", "&Log", "verlog", 'C', "TCadastroCliente.EditarLog", "log.bmp"},
         {"PgSystem", "BtMenuRede", "Rede", "systemrede", 'S', "TFormDazivid.ShowNetworkSetup", "rede.bmp"},
-        {"PgSystem", "BtMenuBackup", "&Backup", "utilitariofazerbackup", 'C', "TBackupArq.BackupGenerico", "backup.bmp"},
-        {"PgSystem", "BtMenuRestaura", "&Restaura", "utilitariorestaurarbackup", 'C', "TBackupArq.BackupGenerico", "restaura.bmp"},
+        {"PgSystem", "BtMenuBackup", "&Backup", "utilitariofazerbackup", 'C', "TBackupArq.BackupGenerico", "backup.bmp", "1"},
+        {"PgSystem", "BtMenuRestaura", "&Restaura", "utilitariorestaurarbackup", 'C', "TBackupArq.BackupGenerico", "restaura.bmp", "2"},
         {"PgSystem", "BtMenuUsuarioAtivo", "Usuários", "systemusuario", 'T', "TTabelasAdmin.EditarUsuarios", "usuarios.bmp"},
         {"PgSystem", "BtMenuSql", "Comandos", "systemsql", 'R', "TFormSql", "sql.bmp"},
         // tab PgSuaEmpresa: the customer's own programs
@@ -132,6 +132,12 @@ const std::vector<LaunchEntry>& launchTable()
         {"PgMorvek", "BtMenuDireitoAutoral", "Autoria", "", 'S', "TAutoria.Lob", "autor.bmp"},
     };
     return table;
+}
+
+QStringList launchArguments(const LaunchEntry& entry)
+{
+    const QString args = QString::fromUtf8(entry.args);
+    return args.isEmpty() ? QStringList() : args.split(QLatin1Char('|'));
 }
 
 } // namespace shell

@@ -825,7 +825,7 @@ void TMenuPrincipal::runButton(const QString& name)
 void TMenuPrincipal::openScreen(const LaunchEntry& e)
 {
     const ui::WaitCursor wait;
-    openFor(QString::fromUtf8(e.target), {QString(QLatin1Char(e.pattern))});
+    openFor(QString::fromUtf8(e.target), launchArguments(e));
 }
 
 void TMenuPrincipal::financeiro(const QString& ledgerType)

@@ -27,7 +27,12 @@ struct LaunchEntry {
     char pattern;        // 'C', 'N', 'R', 'T' (see openScreen), 'S' special, '-' no action
     const char* target;  // "TTabelasAdmin.EditarEnvelope", "TBalcao" ...
     const char* picture; // file in the bmp folder
+    // The screen's own arguments, separated by "|" (none when empty): the
+    // launch pattern says when the screen opens, never what it is given.
+    const char* args = "";
 };
+// A launch entry's own arguments.
+QStringList launchArguments(const LaunchEntry& entry);
 const std::vector<LaunchEntry>& launchTable();
 
 // The program's main window: tabs of picture buttons that open the screens

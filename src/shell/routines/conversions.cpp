@@ -6,6 +6,8 @@
 #include "shell/cfg.h"
 #include "shell/routines/text.h"
 #include <QLocale>
+#include <algorithm>
+#include <optional>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -978,14 +980,48 @@ QString twoDigits(int n) { return FormatZeroPadded(n, 2); }
 
 } // namespace
 
+namespace {
+
+// A date typed as digits alone: DDMMYYYY or DDMMYY (the two-digit year as
+// the platform reads one); nullopt for a text that is not digits alone.
+// Nothing else of digits is a date (an invalid date then), and an
+// impossible one is none: no day or month is guessed.
+std::optional<QDate> digitsDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !std::all_of(t.begin(), t.end(), [](QChar c) { return isAsciiDigit(c); }))
+        return std::nullopt;
+    if (t.size() != 6 && t.size() != 8)
+        return QDate();
+    int year = t.mid(4).toInt();
+    if (t.size() == 6)
+        year = Scanner::windowYear(year);
+    const QDate d(year, t.mid(2, 2).toInt(), t.left(2).toInt());
+    return d.isValid() && year >= 1 ? std::optional<QDate>(d) : std::optional<QDate>(QDate());
+}
+
+} // namespace
+
 bool TryTextToDate(const QString& text, QDate& date)
 {
+    if (const std::optional<QDate> typed = digitsDate(text)) {
+        if (!typed->isValid())
+            return false;
+        date = *typed;
+        return true;
+    }
     Scanner scan(text);
     QDate d;
     if (!scan.date(d) || !scan.atEnd())
         return false;
     date = d;
     return true;
+}
+
+QDate TypedDate(const QString& text)
+{
+    QDate d;
+    return TryTextToDate(text, d) ? d : QDate();
 }
 
 bool TryTextToDateTime(const QString& text, QDateTime& moment)
@@ -1014,6 +1050,9 @@ QDate ParseDateText(const QString& text)
         return d;
     if (TrimText(text).isEmpty())
         return ZeroDate();
+    // Digits that are no date are read as no other date either.
+    if (digitsDate(text))
+        return QDate(1, 1, 1);
     const qint64 probe = ParseIntegerText(text.mid(8, 4));
     const int day = int(ParseIntegerText(text.mid(0, 2)));
     const int month = int(ParseIntegerText(text.mid(3, 2)));
@@ -1295,8 +1334,9 @@ void ValidateDateText(const QString& text, const QString& label, QWidget* ravoda
 {
     // The date as typed, year included: "29/02/2005" is refused and
     // "29/02/04" accepted; a two-digit year is read as the platform reads it.
+    // Digits alone are DDMMYYYY or DDMMYY.
     QDate d;
-    if (text.count(QLatin1Char('/')) >= 2 && TryTextToDate(text, d))
+    if ((text.count(QLatin1Char('/')) >= 2 || digitsDate(text)) && TryTextToDate(text, d))
         return;
     ui::ShowMessageBox(storedSetting(cfg::ApelidoUsuario) + QLatin1Char(' ') + label
                            + QStringLiteral(" está Incorreta, por favor Verifique."),

@@ -128,7 +128,11 @@ QDateTime ZeroDateTime();
 // The platform's readings of a typed date ("d/m/y", "d/m" in the current
 // year, two-digit years in the window that begins 50 years back) and of a
 // date followed by a time (or a time alone).
+// A date typed as digits alone is DDMMYYYY or DDMMYY, and nothing else.
 bool TryTextToDate(const QString& text, QDate& date);
+// A date typed into a field, read as TryTextToDate reads it: an invalid
+// date when the text is none (blank included), never a guess.
+QDate TypedDate(const QString& text);
 bool TryTextToDateTime(const QString& text, QDateTime& moment);
 
 // A typed date, never failing: an impossible day is lowered to the month's

@@ -5,6 +5,9 @@
 #include "shell/hub/printers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "platform/print/pages.h"
+#include "platform/print/systemprinters.h"
+#include "platform/print/textpages.h"
 
 namespace shell::rawtext {
 
@@ -46,6 +49,18 @@ bool printLines(shell::HubContext& hub, const QString& title, const QStringList&
         return false;
     }
     return true;
+}
+
+QString printLinesOrFile(shell::HubContext& hub, const QString& title, const QStringList& lines)
+{
+    if (printLines(hub, title, lines))
+        return {};
+    print::TextPages pages(lines);
+    if (print::printReport(pages, print::pdfPrinterName())) {
+        hub.auditLog().WriteAuditLog(u"Impressão"_s, title + u" gravado em "_s + print::lastPdfFile());
+        return title + u" gravado no arquivo PDF "_s + print::lastPdfFile();
+    }
+    return title + u" não foi impresso: não há impressora e o arquivo PDF não pôde ser gravado em "_s + print::pdfFolder();
 }
 
 } // namespace shell::rawtext

@@ -1,4 +1,5 @@
 #include "stock/product/pictures.h"
+#include "shell/routines/storedpictures.h"
 #include <QBuffer>
 #include <QDialog>
 #include <QDir>
@@ -62,27 +63,10 @@ QImage foodPicture(int number)
     return image;
 }
 
-QByteArray bitmapBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP");
-    return bytes;
-}
-
-QByteArray bitmapOfPictureFile(const QString& file, QString* error)
+QByteArray photoOfPictureFile(const QString& file, QString* error)
 {
     const bool bitmap = file.toUpper().contains(u".BMP"_s);
-    QImageReader reader(file, bitmap ? "bmp" : "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = reader.errorString();
-        return {};
-    }
-    return bitmapBytes(image);
+    return shell::storedPictureFile(file, bitmap ? "bmp" : "jpeg", error);
 }
 
 QString capturePath(const QString& folder, const QString& programFolder, const QString& company, const QString& code)

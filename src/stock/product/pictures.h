@@ -1,5 +1,5 @@
 #pragma once
-// The pictures of a product: the bitmap kept in the row (`fotoproduto`),
+// The pictures of a product: the photo kept in the row (`fotoproduto`),
 // the picture file it names (`localfotoproduto`) and the number of one of
 // the program's food pictures for the restaurant screen (`imfast`).
 #include <QByteArray>
@@ -16,12 +16,11 @@ int foodPictureCount();
 QImage foodPicture(int number);
 QString foodPictureName(int number);
 
-// A picture as the row keeps it: a Windows bitmap.
-QByteArray bitmapBytes(const QImage& image);
 // A picture file read for the row: a name ending in ".bmp" (any case) is
-// read as a bitmap, any other as a JPEG. Empty, with the reader's error,
-// when it cannot be read so.
-QByteArray bitmapOfPictureFile(const QString& file, QString* error);
+// read as a bitmap, any other as a JPEG; the row keeps it compressed
+// (shell::storedPictureFile). Empty, with the reader's error, when it
+// cannot be read so.
+QByteArray photoOfPictureFile(const QString& file, QString* error);
 
 // Where a captured picture is written: the picture folder (else the
 // program's "foto" folder), then company and code, ".bmp"; folder and name

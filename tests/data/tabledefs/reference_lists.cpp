@@ -2,6 +2,7 @@
 #include "reference_table.h"
 #include "fixtures.h"
 #include "data/genericodb.h"
+#include "shell/hub/auditlog.h"
 
 namespace testing_support {
 
@@ -46,7 +47,7 @@ QString databaseOf(const TestHub& hub, Db db)
 
 QString tableOf(const TestHub& hub, const ReferenceTable& table)
 {
-    return *table.table ? QString::fromLatin1(table.table) : hub->auditTableName();
+    return *table.table ? QString::fromLatin1(table.table) : hub->auditLog().auditTableName();
 }
 
 void buildTable(TestHub& hub, const QString& registryName)

@@ -90,10 +90,10 @@ const std::vector<ReferenceTable>& tabelasContasTables()
          "anomes(anomes) custoprincipal(custoprincipal,custosecundario) data(data) principalsecundario(principalsecundario)"},
         {"tmp\\totpri", Db::Scratch, "totpri", 5,
          "Recno int; CustoPrincipal varchar(30); ValorPrevisto double(16,4); ValorReal double(16,4); "
-         "Master varchar(10)",
+         "Master varchar(30)",
          kUnchecked},
         {"tmp\\master", Db::Scratch, "master", 4,
-         "Recno int; Master varchar(10); ValorPrevisto double(16,4); ValorReal double(16,4)",
+         "Recno int; Master varchar(30); ValorPrevisto double(16,4); ValorReal double(16,4)",
          kUnchecked},
         {"tmp\\preexec", Db::Scratch, "preexec", 4,
          "Recno int; Custo varchar(30); Data date; Valor double(16,4)",

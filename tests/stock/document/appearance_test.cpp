@@ -3,6 +3,7 @@
 // reload on activation and repaint, and the dragged panels.
 #include "document_fixture.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -47,7 +48,7 @@ protected:
     {
         DocumentTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from danfe limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from danfe limit 0"_s, false));
         exec(u"delete from danfe"_s);
         hub().ListaDireitos << u"osver"_s << u"transportesver"_s << u"fretever"_s << u"consumover"_s
                             << u"pedidofornver"_s << u"internoentver"_s << u"internosaiver"_s << u"pedidover"_s;
@@ -160,7 +161,7 @@ TEST_F(AppearanceTest, TheInHouseEditionDrawsTheKindsNavy)
     EXPECT_TRUE(header.contains(u"Cliente [ F3 ]"_s)) << qPrintable(header.join(u'|'));
     EXPECT_TRUE(header.contains(u"Cliente Cedente [ F3 ]"_s));
     EXPECT_EQ(s.documentModule().onValidate(s.documentModule().Venda(), u"CLIENTE"_s), u"VendaClienteValidate"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-morvekhaus.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-morvekhaus.png"_s);
 }
 
 TEST_F(AppearanceTest, ARestaurantSaleCountsGuestsAndMinutes)
@@ -233,7 +234,7 @@ TEST_F(AppearanceTest, AnElectronicInvoiceIsMarkedBeforeItsNumber)
         EXPECT_EQ(listModel(s)->data(cell, Qt::BackgroundRole).value<QColor>() == QColor(Qt::white), white) << number;
         EXPECT_EQ(!listModel(s)->data(cell, Qt::DecorationRole).value<QPixmap>().isNull(), mark) << number;
     }
-    testing_support::keepPicture(s.grab(), u"estoquesaida-nfe.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-nfe.png"_s);
 }
 
 // Amounts read as money: the configured decimals, right-aligned, in the
@@ -277,7 +278,7 @@ TEST_F(AppearanceTest, TheTillPanelShowsTheWorkstationsTillNumber)
         EXPECT_EQ(caption->text(), u"Caixa"_s);
         EXPECT_EQ(s.findChild<QLabel*>(u"Caixa"_s)->text(), till);
         if (!till.isEmpty())
-            testing_support::keepPicture(s.grab(), u"document_till.png"_s);
+            testing_support::keepPicture(&s, u"document_till.png"_s);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "printing/api/fatura.h"
 #include "printing/printing_api.h"
 #include "shell/dialogs/f3sql.h"
+#include "shell/hub/auditlog.h"
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -293,7 +294,7 @@ TEST_F(ConsignmentReturn, WhatDidNotComeBackIsSold)
         screen.reset();
     }
     db::Query audit(&hub().ZivaraRede);
-    ASSERT_TRUE(audit.open(u"select detalhe from "_s + hub().auditTableName() + u" where operacao like 'Conversão%' order by 1"_s));
+    ASSERT_TRUE(audit.open(u"select detalhe from "_s + hub().auditLog().auditTableName() + u" where operacao like 'Conversão%' order by 1"_s));
     ASSERT_FALSE(audit.isEmpty());
     EXPECT_TRUE(audit.field(0).asString().contains(u"Convertido VC-1  R$ 60,00\r\nDevolução Associada CD-1  R$ "_s))
         << qPrintable(audit.field(0).asString());

@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/sqlhelpers.h"
 #include "spawnself.h"
 #include <QFile>
 #include <csignal>
@@ -18,7 +19,7 @@ protected:
         DocumentTest::SetUp();
         for (const char* t : {"unidade", "serie", "contador"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QString::fromLatin1(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QString::fromLatin1(t) + u" limit 0"_s, false));
         }
         exec(u"delete from unidade"_s);
         exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
@@ -224,7 +225,7 @@ TEST_F(DocumentConversion, AnUnknownCustomerIsMadeFromItsProspectOrStopsTheConve
     ui::MessageBoxScript::queue(u"SIM"_s);
     click(u"Converter"_s);
     EXPECT_TRUE(shown(u"PnConverter"_s)) << qPrintable(lastMessage());
-    testing_support::keepPicture(screen->grab(), u"estoquesaida-converter.png"_s);
+    testing_support::keepPicture(screen.get(), u"estoquesaida-converter.png"_s);
     EXPECT_EQ(value(u"select count(*) from cliente where fantasia='NOVO'"_s), u"1"_s);
     EXPECT_EQ(value(u"select count(*) from clipot"_s), u"0"_s);
 }
@@ -279,7 +280,7 @@ TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
 TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
 {
     db::Query local(&hub().ZivaraLocal);
-    ASSERT_TRUE(hub().OpenQueryRetrying(local, hub().ZivaraLocal, u"select * from configgrl limit 0,1"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(local, hub().ZivaraLocal, u"select * from configgrl limit 0,1"_s, false));
     if (local.isEmpty()) {
         ASSERT_TRUE(hub().ZivaraLocal.execute(u"insert into configgrl (PagamentoForma) values (null)"_s).ok);
     }

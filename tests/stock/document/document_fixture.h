@@ -8,13 +8,14 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
-#include "shell/hub/dazivid.h"
 #include "shell/menu/screens.h"
 #include "stock/movement/screen/batches.h"
 #include "stock/movement/screen/conversion.h"
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/kinds.h"
 #include "stock/movement/screen/serials.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
@@ -83,7 +84,7 @@ protected:
         createHub(u"doc"_s);
         for (const QString& t : kTables) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false)) << qPrintable(t);
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false)) << qPrintable(t);
         }
     }
 
@@ -93,7 +94,7 @@ protected:
             if (t != u"configgr"_s)
                 exec(u"delete from "_s + t);
         exec(u"update configgr set TipoOrdenacao=null, TipoImpressao=null, TipoConversao=null"_s);
-        shell::TFormDazivid& h = hub();
+        shell::HubContext& h = hub();
         for (const auto& [name, value] : std::initializer_list<std::pair<QString, QString>>{
                  {u"ApelidoUsuario"_s, u"JOAO"_s}, {u"MultiEmpresa"_s, u"N"_s}, {u"DataDisplay"_s, u"14/12/2026"_s},
                  {u"GlobalMoeda"_s, u"R$"_s}, {u"ImpressoraFiscal"_s, QString()}, {u"VersaoEspecial"_s, QString()},

@@ -5,6 +5,7 @@
 #include "shell/routines/passwords.h"
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -21,11 +22,11 @@ protected:
         DocumentTest::SetUpTestSuite();
         for (const char* t : {"caixa", "contador", "serievn", "danfe", "senhagr", "unidade"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
         }
         for (const char* t : {"detalhe", "servico"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
         }
         exec(u"delete from senhagr"_s);
         exec(u"insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values ('CHEFE','SUPERVISOR',"_s
@@ -166,7 +167,7 @@ TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)
     ASSERT_TRUE(shown(u"PnCancelarNota"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(s.findChild<QLabel*>(u"LbCancelarNota"_s)->text(), u"Cancelar a Nota Fiscal Número [123]"_s);
     EXPECT_TRUE(s.documentModule().state.CancelamentoEmCurso);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-cancelamento.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-cancelamento.png"_s);
     QTest::keyClick(s.findChild<QRadioButton*>(u"CkManterVenda"_s), Qt::Key_Escape);
     EXPECT_FALSE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(s.documentModule().state.CancelamentoEmCurso);
@@ -262,7 +263,7 @@ TEST_F(DocumentFiscal, TheErrataLetterNamesItsAddresseeAndPrintsTheCorrections)
         errata.corrections().clear();
         QTest::keyClicks(&errata.corrections(), corrections);
         if (number == u"VN-1"_s)
-            testing_support::keepPicture(s.grab(), u"estoquesaida-errata.png"_s);
+            testing_support::keepPicture(&s, u"estoquesaida-errata.png"_s);
         errata.forgetLastLetter();
         panelButton(u"SigaErrata"_s)->click();
         EXPECT_FALSE(shown(u"PnErrata"_s));

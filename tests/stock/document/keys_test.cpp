@@ -4,6 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/f3sql.h"
 #include "stock/stock_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QContextMenuEvent>
 #include <QPlainTextEdit>
 
@@ -222,9 +223,9 @@ TEST_F(DocumentTest, TheScreenIsDrawnWhole)
     exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,datavencimento,valorprevisto) values "
          "(1,'VN-8-F1','CLIENTE 8','LOJA','2','2026-12-30',80)"_s);
     TEstoqueSaida& s = open();
-    testing_support::keepPicture(s.grab(), u"estoquesaida.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida.png"_s);
     click(u"FiltroOff"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-filtro.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-filtro.png"_s);
     EXPECT_LE(filterPanel(s)->width(), s.width());
     EXPECT_LE(filterPanel(s)->height(), s.height());
 }
@@ -326,7 +327,7 @@ TEST_F(DocumentTest, ALineTypedByKeysPostsWithItsStockAndTheDocumentsTotal)
 {
     document(u"VN-1"_s, u"1"_s, QDate::currentDate().toString(u"yyyy-MM-dd"_s), {u"total=0"_s});
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);
@@ -385,7 +386,7 @@ TEST_F(DocumentTest, AConsignmentsLinesShowWhatIsStillWithTheCustomer)
         EXPECT_EQ(s.documentModule().onSetText(d, QLatin1String(column)), u"ReadOnly"_s) << column;
     // A line typed on the consignment posts beside them.
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into cliente (fantasia,nome,empresa,limitecredito) values ('CLIENTE A','CLIENTE A','LOJA',0)"_s);

@@ -2,6 +2,7 @@
 // values, the stock check, and the chosen kit's components as lines.
 #include "document_fixture.h"
 #include "fixtures.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QTableWidget>
 
 namespace document_test {
@@ -14,7 +15,7 @@ protected:
         DocumentTest::SetUpTestSuite();
         db::Query q;
         for (const QString& t : {u"kit"_s, u"unidade"_s})
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
     }
     void SetUp() override
     {
@@ -76,7 +77,7 @@ TEST_F(DocumentKit, AChosenKitBecomesOneLinePerComponentOnceTheStockHoldsIt)
         shown = listed();
         QTest::keyClick(kitGrid(), Qt::Key_Return);
         stayed = QApplication::activeModalWidget() != nullptr;
-        testing_support::keepPicture(QApplication::activeModalWidget()->grab(), u"document_kit_chooser.png"_s);
+        testing_support::keepPicture(QApplication::activeModalWidget(), u"document_kit_chooser.png"_s);
         QTest::keyClick(kitGrid(), Qt::Key_Escape);
     });
     click(u"Kit"_s);

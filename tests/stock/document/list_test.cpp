@@ -269,7 +269,7 @@ TEST_F(DocumentTest, EveryUndeliveredDispatchIsDrawnBlueOnWhite)
             }
         }
     }
-    testing_support::keepPicture(s.grab(), u"document_dispatches.png"_s);
+    testing_support::keepPicture(&s, u"document_dispatches.png"_s);
     // A read-only column stays silver.
     const int number = m->columnOf(u"NUMERO"_s);
     ASSERT_GE(number, 0);

@@ -4,6 +4,7 @@
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
 #include "reportfit.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QPushButton>
 
@@ -16,7 +17,7 @@ protected:
         DocumentTest::SetUp();
         for (const QString& table : {u"dolar"_s, u"empresa"_s}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
         }
         exec(u"delete from dolar"_s);
         exec(u"delete from empresa where descricao='LOJA'"_s);

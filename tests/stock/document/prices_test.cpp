@@ -3,6 +3,7 @@
 #include "document_fixture.h"
 #include "platform/ui/quietabort.h"
 #include "stock/movement/screen/pricechoice.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 
 namespace document_test {
@@ -13,7 +14,7 @@ protected:
     {
         DocumentTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
         exec(u"delete from dolar"_s);
         hub().setSetting(u"PrecoCliente"_s, QString());
         for (const char* s : {"FormulaCalculo", "FormulaCalculoPro", "FormulaCalculoProRev"})
@@ -82,7 +83,7 @@ TEST_F(DocumentPrices, ThePanelOffersTheVisiblePricesByTheirKeys)
     EXPECT_EQ(choice.priceLine(1).text(), u"2 - Atacado = 8,00"_s);
     EXPECT_TRUE(choice.priceLine(2).isHidden());
     EXPECT_EQ(QApplication::focusWidget(), &choice.choiceField());
-    testing_support::keepPicture(s.grab(), u"estoquesaida-preco.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-preco.png"_s);
     QTest::keyClick(&choice.choiceField(), Qt::Key_2);
     EXPECT_DOUBLE_EQ(linePrice(), 8);
     EXPECT_FALSE(shown(u"PnEscolherPreco"_s));
@@ -160,7 +161,7 @@ TEST_F(DocumentPrices, TheFormulasRecalculateTheProductsOfTheDocument)
 TEST_F(DocumentPrices, APostedPurchaseLinePricesItsProductWhenTheShopSaysSo)
 {
     db::Query q;
-    ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from unidade limit 0"_s, false));
     exec(u"delete from unidade"_s);
     exec(u"insert into unidade (descricao,relacao) values ('UN',1)"_s);
     exec(u"insert into fornec (fantasia) values ('CLIENTE A')"_s);

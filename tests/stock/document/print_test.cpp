@@ -2,6 +2,7 @@
 #include "document_fixture.h"
 #include "platform/report/bandedreport.h"
 #include "printing/printing_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QPainter>
 #include <QProcess>
@@ -16,7 +17,7 @@ protected:
     {
         DocumentTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from dolar limit 0"_s, false));
         exec(u"delete from dolar"_s);
         hub().setSetting(u"TituloVenda"_s, u"NOTA DE VENDA"_s);  // the sale's note title
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
@@ -77,7 +78,7 @@ TEST_F(DocumentPrint, ThePanelNamesWhomTheDocumentIsFor)
         return named<QLineEdit>(s, u"Att"_s)->text();
     };
     EXPECT_EQ(attention(u"VN-1"_s), u"BRUNINHO"_s);
-    testing_support::keepPicture(s.grab(), u"estoquesaida-imprimir.png"_s);
+    testing_support::keepPicture(&s, u"estoquesaida-imprimir.png"_s);
     EXPECT_EQ(attention(u"VN-2"_s), u"PROSPA"_s);
     choose(Kind::Compra);
     EXPECT_EQ(attention(u"CP-1"_s), u"ANA"_s);

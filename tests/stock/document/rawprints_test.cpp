@@ -3,6 +3,8 @@
 #include "document_fixture.h"
 #include "sourcedir.h"
 #include "platform/print/systemprinters.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +18,7 @@ protected:
         DocumentTest::SetUpTestSuite();
         for (const char* t : {"empresa", "formapag"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false));
         }
     }
     void SetUp() override
@@ -148,7 +150,7 @@ TEST_F(DocumentRawPrints, TheTwelveCentimetreReceiptPrintsItsLayout)
     print(u"Bobina 12 cm"_s);
     print::overrideSystemPrinters(false);
     EXPECT_TRUE(printed().isEmpty());
-    EXPECT_EQ(value(u"select count(*) from "_s + hub().auditTableName() + u" where detalhe like '%Bobina 12 cm n%o impresso%'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from "_s + hub().auditLog().auditTableName() + u" where detalhe like '%Bobina 12 cm n%o impresso%'"_s), u"1"_s);
 }
 
 TEST_F(DocumentRawPrints, TheTenCentimetreReceiptLeavesOutWhatIsEmpty)
@@ -199,7 +201,7 @@ TEST_F(DocumentRawPrints, TheQuickLetterTotalsAndPaymentsOfItsCustomer)
     choose(Kind::Orcamento);
     ASSERT_EQ(screen->documentModule().Venda().textOf(u"NUMERO"_s), u"OR-1"_s);
     print(u"Carta Rapido"_s);
-    testing_support::keepPicture(screen->grab(), u"estoquesaida-carta-rapido.png"_s);
+    testing_support::keepPicture(screen.get(), u"estoquesaida-carta-rapido.png"_s);
     QStringList got = lines(printed());
     ASSERT_GT(got.size(), 20);
     EXPECT_EQ(got[0], u"\x0F "_s);
@@ -292,19 +294,19 @@ TEST_F(DocumentRawPrints, BankSlipsGoToTheMarkedLedgerRowsOfRegisteredCustomers)
     ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
 
     // One row of three marked: one slip; the bank-slip form then opens.
-    hub().ExecTmpSql(u"insert into marca values ('12')"_s);
+    hub().sql().ExecTmpSql(u"insert into marca values ('12')"_s);
     print(u"Boleto Bancário"_s);
     EXPECT_FALSE(shown(u"PnImprimir"_s));
     EXPECT_EQ(shell::Screens::standInsShown(), QStringList{u"TBoletoBancario.Mostrar"_s});
     ASSERT_TRUE(shell::Screens::lastStandIn());
     EXPECT_EQ(shell::Screens::lastStandIn()->windowTitle(), u"Emitir Boleto Bancário"_s);
-    testing_support::keepPicture(shell::Screens::lastStandIn()->grab(), u"boleto-bancario.png"_s);
+    testing_support::keepPicture(shell::Screens::lastStandIn(), u"boleto-bancario.png"_s);
     EXPECT_EQ(slips(), QStringList{u"VN-1-F02|CLIENTE A|10|12/01/27|55|CONTA 1|ND12|"_s + payerA});
     EXPECT_EQ(QApplication::focusWidget(), ledgerGrid(*screen));
 
     // None marked: every row; a name that differs from the trade name is
     // followed by the trade name's first ten characters.
-    hub().ClearWorkTable(u"marca"_s, u"Tmp"_s);
+    hub().sql().ClearWorkTable(u"marca"_s, u"Tmp"_s);
     // The CNPJ as the register stores it, alphanumeric too, whatever its
     // punctuation.
     exec(u"update cliente set nome='CLIENTE A COMERCIO',cgc='12abc345/01de-35' where fantasia='CLIENTE A'"_s);

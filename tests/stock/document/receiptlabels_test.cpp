@@ -5,6 +5,7 @@
 #include "printing/printing_api.h"
 #include "shell/routines/conversions.h"
 #include "stock/labels/codigobarra.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QDialog>
 
 namespace document_test {
@@ -14,8 +15,8 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        hub().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
-        hub().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
     }
     void TearDown() override
     {

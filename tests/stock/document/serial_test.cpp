@@ -1,5 +1,6 @@
 // The document screen's serial and batch panels, driven by keys.
 #include "document_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 
@@ -13,7 +14,7 @@ protected:
         DocumentTest::SetUpTestSuite();
         db::Query q;
         for (const QString& t : {u"serie"_s, u"serievn"_s})
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + t + u" limit 0"_s, false));
     }
     void SetUp() override
     {
@@ -73,7 +74,7 @@ TEST_F(DocumentSerials, ThePanelCountsTheLinesSerialsAndRefusesOneBeyondItsQuant
     EXPECT_EQ(text("QtdeMaxima") + u'|' + text("QtLancado") + u'|' + text("QtResta"), u"3|2|1"_s);
     const QRect panel(serialPanelOf(s).panel().mapTo(&s, QPoint(0, 0)), serialPanelOf(s).panel().size());
     EXPECT_TRUE(s.rect().contains(panel)) << panel.width() << 'x' << panel.height();
-    testing_support::keepPicture(s.grab(), u"document_serial_panel.png"_s);
+    testing_support::keepPicture(&s, u"document_serial_panel.png"_s);
 
     // Enter begins a row; a scanned serial and Enter save it and begin the next.
     QTest::keyClick(&serialPanelOf(s).grid(), Qt::Key_Return);
@@ -189,7 +190,7 @@ TEST_F(DocumentSerials, TheBatchPanelNeedsABatchAndStartsItsRowExceptOnASale)
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_EQ(value(u"select concat(empresa,'|',codigo,'|',lote,'|',validade) from validade"_s), u"LOJA|P1|L1|2027-12-31"_s)
         << qPrintable(messages().join(u'\n'));
-    testing_support::keepPicture(p.grab(), u"document_batch_panel.png"_s);
+    testing_support::keepPicture(&p, u"document_batch_panel.png"_s);
     QTest::keyClick(g, Qt::Key_Escape);
     EXPECT_FALSE(batchPanelOf(p).panel().isVisible());
     screen.reset();

@@ -4,6 +4,7 @@
 #include "platform/report/bandedreport.h"
 #include "printing/api/notasimplesa5.h"
 #include "printing/printing_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QPageLayout>
 #include <QPainter>
@@ -20,7 +21,7 @@ protected:
         DocumentTest::SetUp();
         for (const QString& table : {u"empresa"_s, u"formapag"_s}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false));
         }
         exec(u"delete from formapag"_s);
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
@@ -189,12 +190,12 @@ TEST_F(SimpleNotes, TheLetterNoteAsksFirstAndPrintsThePurchasesSupplier)
     document(u"CP-1"_s, u"2"_s, u"2026-12-14"_s, {u"total=10"_s, u"cliente='FORNECEDOR B'"_s});
     line(u"CP-1"_s, u"P1"_s, {u"detalhada='CHAPA'"_s});
     exec(u"insert into fornec (fantasia,nome,cgc,endereco,bairro,cidade) values "
-         "('FORNECEDOR B','FORNECEDOR B SA','99.888.777/0001-66','AV C, 3','BRAS','SAO PAULO')"_s);
+         "('FORNECEDOR B','FORNECEDOR B SA','99.888.777/0001-00','AV C, 3','BRAS','SAO PAULO')"_s);
     choose(Kind::Compra);
     print(u"Nota Simples A5 Letter"_s);
     const QString text = note();
     EXPECT_TRUE(text.contains(u"NOTA DE COMPRA"_s)) << qPrintable(text);
-    EXPECT_TRUE(text.contains(u"99.888.777/0001-66"_s)) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"99.888.777/0001-00"_s)) << qPrintable(text);
     EXPECT_TRUE(text.contains(u"AV C, 3 - BRAS - SAO PAULO"_s)) << qPrintable(text);
 }
 

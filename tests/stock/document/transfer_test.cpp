@@ -2,6 +2,7 @@
 // and a sale's simple remittance and dispatch, from the document screen.
 #include "document_fixture.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -15,7 +16,7 @@ protected:
         DocumentTest::SetUp();
         for (const char* t : {"unidade", "serie", "serievn", "contador", "conta", "formapag", "ccustop", "ccustos"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QString::fromLatin1(t) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QString::fromLatin1(t) + u" limit 0"_s, false));
         }
         for (const char* t : {"serie", "serievn", "formapag"})
             exec(u"delete from "_s + QString::fromLatin1(t));
@@ -78,7 +79,7 @@ protected:
             QTest::keyClick(box, Qt::Key_Down);
         ASSERT_EQ(box->currentText(), text);
     }
-    void shot(const QString& file) { testing_support::keepPicture(screen->grab(), file); }
+    void shot(const QString& file) { testing_support::keepPicture(screen.get(), file); }
 };
 
 TEST_F(DocumentTransfer, APurchaseMovesToTheEntryCompanyOnce)

@@ -11,11 +11,13 @@
 #include "data/genericodb.h"
 #include "printing/printing_api.h"
 #include "shell/hub/clock.h"
-#include "shell/hub/dazivid.h"
 #include "stock/labels/codigobarra.h"
 #include "stock/labels/etiquetas.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "reportfit.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -139,7 +141,7 @@ protected:
         createHub(u"lbl"_s);
         for (const char* table : {"estoque", "venda", "vendadet", "seriecp"}) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
         }
     }
     void SetUp() override
@@ -150,12 +152,12 @@ protected:
         hub().setSetting(u"NomeEmpresa"_s, u"LOJA MODELO"_s);
         for (const char* table : {"estoque", "venda", "vendadet", "seriecp"})
             exec(u"delete from "_s + QLatin1String(table));
-        hub().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
-        hub().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
-        hub().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"codbarra"_s, u"tmp"_s);
+        hub().sql().ClearWorkTable(u"etiqueta"_s, u"tmp"_s);
         // A workstation row as it is first written.
         hub().ZivaraLocal.execute(u"drop table if exists configgrl"_s);
-        hub().forgetSchemaCache();
+        hub().schema().forgetSchemaCache();
         dm().runBuilder(u"loc\\configgrl"_s, false);
     }
     void TearDown() override
@@ -421,7 +423,7 @@ TEST_F(Labels, ThePreviewOverTheModalGeneratorTakesClicksAndKeys)
             userKey(preview, Qt::Key_Minus);
             userKey(preview, Qt::Key_Plus);
             zoomed = page->zoomFactor() > before;
-            testing_support::keepPicture(preview->grab(), u"etiquetas-preview.png"_s);
+            testing_support::keepPicture(preview, u"etiquetas-preview.png"_s);
             userClick(preview->findChild<QPushButton*>(u"Sair"_s));
             closed = !preview || !preview->isVisible();
         }
@@ -460,7 +462,7 @@ TEST_F(Labels, TheListTakesCodesAndRefusesEmptyQuantities)
     product(u"P1"_s, 25);
     auto* g = new TCodigoBarra(hub());
     g->MostraCpEtiqueta(false);
-    testing_support::keepPicture(g->grab(), u"etiquetas-gerador.png"_s);
+    testing_support::keepPicture(g, u"etiquetas-gerador.png"_s);
     g->buttons.value(u"BtEtiquetaIncluir"_s)->click();
     ui::runGuarded([&] { g->setLineText(u"codigo"_s, u"NADA"_s); });
     EXPECT_EQ(lastMessage(), u"ANA código não encontrado !!!"_s);
@@ -527,7 +529,7 @@ TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
     columns->setFocus();
     columns->selectAll();
     QTest::keyClicks(columns, u"4"_s);
-    testing_support::keepPicture(owner.grab(), u"etiquetas-config.png"_s);
+    testing_support::keepPicture(&owner, u"etiquetas-config.png"_s);
     panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
     EXPECT_TRUE(assimilated);
     EXPECT_TRUE(panel->isHidden());
@@ -540,7 +542,7 @@ TEST_F(Labels, TheMailingTestPrintAddsFourRowsAPress)
     auto* form = new TConfiguracaoEtiqueta(hub());
     form->show();
     form->fields.value(u"EtqColuna"_s)->setText(u"2"_s);
-    testing_support::keepPicture(form->grab(), u"etiquetas-maladireta.png"_s);
+    testing_support::keepPicture(form, u"etiquetas-maladireta.png"_s);
     form->findChild<QPushButton*>(u"GravarConfiguracao"_s)->click();
     EXPECT_EQ(localRows(u"select EtqColuna from configgrl"_s), QStringList{u"2"_s});
     for (int press = 0; press < 2; ++press)

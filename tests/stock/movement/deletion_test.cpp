@@ -3,6 +3,7 @@
 // linked return go back together.
 #include "movement_fixture.h"
 #include "platform/db/transaction.h"
+#include "shell/hub/auditlog.h"
 
 namespace movement_test {
 
@@ -17,7 +18,7 @@ protected:
             ensure(QLatin1String(t));
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         }
-        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
         customer(QStringLiteral("CLI"));
         hub().setSetting(QStringLiteral("VersaoEspecial"), QString());
         module->state.DireitoExcluir = QStringLiteral("movimentovendaexcluir");
@@ -164,7 +165,7 @@ TEST_F(Deletion, ARefusedRowDeleteTakesBackItsReversalAndHoldsNoTransaction)
         exec(QStringLiteral("delete from venda"));
         exec(QStringLiteral("delete from vendadet"));
         exec(QStringLiteral("update estoque set saldo=50 where codigo='P'"));
-        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
         stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN"), QStringLiteral("P 2 UN")});
         exec(QStringLiteral("create trigger exclusao_falha before delete on %1 for each row "
                             "signal sqlstate '45000' set message_text='exclusao travada'").arg(QLatin1String(c.table)));

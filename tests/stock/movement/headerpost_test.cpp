@@ -3,6 +3,7 @@
 // ledger rows.
 #include "movement_fixture.h"
 #include "stock/movement/internal.h"
+#include "shell/hub/auditlog.h"
 
 namespace movement_test {
 
@@ -17,7 +18,7 @@ protected:
             ensure(QLatin1String(t));
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         }
-        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
         customer(QStringLiteral("CLI"));
         customer(QStringLiteral("OUTRO"));
         exec(QStringLiteral("insert into fornec (Fantasia) values ('FOR')"));
@@ -70,7 +71,7 @@ TEST_F(HeaderPost, ANewDocumentDrawsOneNumberOfItsKindAndAuditsIt)
     const QString number = field(venda(), "NUMERO");
     EXPECT_TRUE(number.startsWith(QStringLiteral("VN"))) << qPrintable(number);
     EXPECT_EQ(auditDetails(QStringLiteral("Inclusão ")).size(), 1);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditTableName() + QStringLiteral(" where operacao=")
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditLog().auditTableName() + QStringLiteral(" where operacao=")
                     + db::quote(QStringLiteral("Inclusão ") + number)),
               QStringLiteral("1"));
     ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=x")}));

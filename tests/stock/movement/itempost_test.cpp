@@ -4,6 +4,7 @@
 #include "movement_fixture.h"
 #include "platform/db/crashpoint.h"
 #include "spawnself.h"
+#include "shell/hub/auditlog.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         MovementTest::SetUp();
-        exec(QStringLiteral("delete from ") + hub().auditTableName());
+        exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
         customer(QStringLiteral("CLI"));
         exec(QStringLiteral("insert into fornec (Fantasia) values ('FOR')"));
         hub().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

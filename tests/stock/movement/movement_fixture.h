@@ -10,9 +10,11 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/dialogs/liberasenha.h"
-#include "shell/hub/dazivid.h"
 #include "shell/routines/passwords.h"
 #include "stock/api/movement.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QSet>
 #include <QTest>
@@ -152,7 +154,7 @@ protected:
         // The companies the user sees.
         {
             db::Query seen;
-            hub().OpenQueryRetrying(seen, hub().Tmp, QStringLiteral("select * from empresav limit 0"), false);
+            hub().sql().OpenQueryRetrying(seen, hub().Tmp, QStringLiteral("select * from empresav limit 0"), false);
             hub().Tmp.execute(QStringLiteral("delete from empresav"));
             hub().Tmp.execute(QStringLiteral("insert into empresav (descricao) values ('LOJA'),('FILIAL')"));
         }
@@ -177,7 +179,7 @@ protected:
     static void ensure(const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"), false))
             << qPrintable(table);
     }
     static void exec(const QString& sql)
@@ -202,7 +204,7 @@ protected:
     {
         db::Query q(&hub().ZivaraRede);
         QStringList out;
-        if (!q.open(QStringLiteral("select detalhe from ") + hub().auditTableName() + QStringLiteral(" where operacao like ")
+        if (!q.open(QStringLiteral("select detalhe from ") + hub().auditLog().auditTableName() + QStringLiteral(" where operacao like ")
                     + db::quote(operation + QLatin1Char('%'))))
             return out;
         for (q.first(); !q.eof(); q.next())

@@ -6,6 +6,7 @@
 #include "stock/labels/codigobarra.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -34,7 +35,7 @@ TEST_F(RegisterLabels, BarraListsTheFilteredProductsWithPendingLabels)
     product(u"LOJA1"_s, u"A1"_s, u"ARROZ"_s, u"codbarra=2,descricaoetiqueta='ARROZ 5KG'"_s);
     product(u"LOJA1"_s, u"B1"_s, u"FEIJAO"_s, u"codbarra=1"_s);
     product(u"LOJA1"_s, u"C1"_s, u"SAL"_s);
-    hub().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
+    hub().sql().ClearWorkTable(u"detalhe"_s, u"tmp"_s);
     TEstoqueCadastro s(hub());
     s.prepare();
     s.resize(1000, 700);
@@ -43,7 +44,7 @@ TEST_F(RegisterLabels, BarraListsTheFilteredProductsWithPendingLabels)
     auto* panel = s.findChild<stock::internal::PnCodigoBarra*>();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
-    testing_support::keepPicture(s.grab(), u"etiquetas-barra.png"_s);
+    testing_support::keepPicture(&s, u"etiquetas-barra.png"_s);
     panel->CkZerar->setChecked(true);
     int listed = -1;
     testing_support::whenShown([&] {

@@ -1,6 +1,8 @@
 // A saved product carries its changed code, description and unit into the
 // tables that name it, and its changed values to the other companies.
 #include "product_fixture.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/prices.h"
 
 namespace product_test {
 
@@ -114,7 +116,7 @@ TEST_F(ProductCascade, AFailureRollsEverythingBackAndKeepsTheEdit)
     alter();
     EXPECT_TRUE(type(QStringLiteral("CODIGO"), QStringLiteral("00070")));
     EXPECT_TRUE(type(QStringLiteral("DESCRICAO"), QStringLiteral("PARAFUSO 3MM")));
-    const QString changeLog = QStringLiteral("select count(*) from ") + hub().auditTableName()
+    const QString changeLog = QStringLiteral("select count(*) from ") + hub().auditLog().auditTableName()
                               + QStringLiteral(" where operacao='Alteração Arquivo' and detalhe like '%PARAFUSO 3MM%'");
     const QString logged = value(changeLog);
     const bool saved = save();
@@ -126,7 +128,7 @@ TEST_F(ProductCascade, AFailureRollsEverythingBackAndKeepsTheEdit)
     EXPECT_EQ(value(QStringLiteral("select descricao from estoque where empresa='LOJA1'")), QStringLiteral("PARAFUSO"));
     EXPECT_EQ(module->Estoque.state(), db::DatasetState::Edit);
     EXPECT_EQ(module->state.CodigoAnterior, QStringLiteral("00007"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditTableName()
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ") + hub().auditLog().auditTableName()
                     + QStringLiteral(" where operacao='Estoque' and detalhe like '%kit%'")),
               QStringLiteral("1"));
     // Nothing was changed, and the log says nothing was.

@@ -5,6 +5,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "stock/product/clone.h"
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,7 +51,7 @@ protected:
         hub().ListaConfigRede = {};
         {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
         }
         exec(u"delete from `%1`.empresav"_s.arg(tmp()));
         exec(u"insert into `%1`.empresav (descricao) values ('LOJA1'),('LOJA2'),('LOJA3')"_s.arg(tmp()));

@@ -7,6 +7,7 @@
 #include "stock/product/listings.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "reportfit.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -270,7 +271,7 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
 {
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
     }
     exec(u"delete from `%1`.empresav"_s.arg(tmp()));
     exec(u"insert into `%1`.empresav (descricao) values ('LOJA1'),('LOJA2')"_s.arg(tmp()));
@@ -303,8 +304,8 @@ TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
     EXPECT_FALSE(s->lastListing->thirdTitle.isEmpty());
     EXPECT_EQ(s->LegendaFiltro, s->lastListing->thirdTitle);
     EXPECT_TRUE(s->PnImprimir->isVisible());
-    testing_support::keepPicture(s->grab(), u"estoquelistagens.png"_s);
-    testing_support::keepPicture(printing::openPreviews().constLast()->grab(), u"estoquelistagem-preview.png"_s);
+    testing_support::keepPicture(s.get(), u"estoquelistagens.png"_s);
+    testing_support::keepPicture(printing::openPreviews().constLast(), u"estoquelistagem-preview.png"_s);
     s->close();
 }
 
@@ -455,7 +456,7 @@ TEST_F(Listings, ThePanelShowsAGroupedListingInItsEnginesPreview)
     bool shown = false;
     testing_support::whenShown([&] {
         shown = print::previewWindow()->isVisible();
-        testing_support::keepPicture(print::previewWindow()->grab(), u"estoquelistagem-grupo.png"_s);
+        testing_support::keepPicture(print::previewWindow(), u"estoquelistagem-grupo.png"_s);
         print::previewWindow()->close();
     });
     s->findChild<QPushButton*>(u"SigaImprimir"_s)->click();

@@ -1,11 +1,15 @@
-// The pictures of a product on the register: the bitmap of the row from a
-// file or the clipboard, the picture file it names, a capture written to
+// The pictures of a product on the register: the photo of the row from a
+// file or the clipboard, kept compressed (an older bitmap still shown), the picture file it names, a capture written to
 // the picture folder, the viewer, and the restaurant's food picture.
 #include "product_fixture.h"
 #include "stock/product/pictures.h"
+#include "shell/routines/storedpictures.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "platform/ui/filedialog.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
@@ -40,7 +44,7 @@ protected:
         ui::FileDialogScript::clear();
         {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from configgr limit 0"_s, false));
         }
         if (value(u"select count(*) from configgr"_s) == u"0"_s)
             exec(u"insert into configgr (CaminhoFotoEstoque) values (null)"_s);
@@ -61,7 +65,14 @@ protected:
         EXPECT_TRUE(image.save(path, format));
         return path;
     }
-    static QString stored() { return value(u"select concat(left(coalesce(fotoproduto,''),2),'|',coalesce(localfotoproduto,'')) from estoque"_s); }
+    // The stored photo's first bytes ("FFD8": a JPEG) and the file named.
+    static QString stored() { return value(u"select concat(hex(left(coalesce(fotoproduto,''),2)),'|',coalesce(localfotoproduto,'')) from estoque"_s); }
+    static QImage storedPhoto()
+    {
+        db::Query q(&hub().ZivaraRede);
+        EXPECT_TRUE(q.open(u"select fotoproduto from estoque"_s));
+        return QImage::fromData(q.field(0).asBytes());
+    }
     static void click(TEstoqueCadastro& s, const QString& name) { s.findChild<QAbstractButton*>(name)->click(); }
     static void openPhotoTab(TEstoqueCadastro& s)
     {
@@ -73,7 +84,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(Pictures, AFileEndsInTheRowAsABitmapByItsNameAndLocalizarStoresOnlyItsPath)
+TEST_F(Pictures, AFileEndsInTheRowCompressedByItsNameAndLocalizarStoresOnlyItsPath)
 {
     const QString jpeg = picture(u"foto.jpg"_s, "JPG");
     const QString bmp = picture(u"x.bmp"_s, "BMP", Qt::blue);
@@ -82,43 +93,42 @@ TEST_F(Pictures, AFileEndsInTheRowAsABitmapByItsNameAndLocalizarStoresOnlyItsPat
     openPhotoTab(s);
     ui::FileDialogScript::queue(jpeg);
     click(s, u"CapturarFoto"_s);
-    EXPECT_EQ(stored(), u"BM|"_s);
+    EXPECT_EQ(stored(), u"FFD8|"_s);
     EXPECT_FALSE(s.ImLogo->pixmap().isNull());
 
-    // A bitmap with a lower-case extension is read as one.
+    // A bitmap with a lower-case extension is read as one, and kept as a JPEG.
     ui::FileDialogScript::queue(bmp);
     click(s, u"CapturarFoto"_s);
-    db::Query q(&hub().ZivaraRede);
-    ASSERT_TRUE(q.open(u"select fotoproduto from estoque"_s));
-    EXPECT_EQ(QImage::fromData(q.field(0).asBytes(), "BMP").pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(stored(), u"FFD8|"_s);
+    const auto blue = [](const QColor& c) { return c.blue() > 240 && c.red() < 16 && c.green() < 16; };
+    EXPECT_TRUE(blue(storedPhoto().pixelColor(5, 5))) << qPrintable(storedPhoto().pixelColor(5, 5).name());
     // A bitmap named as a JPEG is read as a JPEG: refused, nothing changes.
     ui::FileDialogScript::queue(misnamed);
     click(s, u"CapturarFoto"_s);
     EXPECT_TRUE(lastMessage().startsWith(u"ANA, não foi possível ler a Foto "_s)) << qPrintable(lastMessage());
-    ASSERT_TRUE(q.open(u"select fotoproduto from estoque"_s));
-    EXPECT_EQ(QImage::fromData(q.field(0).asBytes(), "BMP").pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_TRUE(blue(storedPhoto().pixelColor(5, 5)));
 
-    // "Localizar Imagens" keeps the bitmap and names the file; the preview
+    // "Localizar Imagens" keeps the photo and names the file; the preview
     // opens the viewer with the product's description.
     ui::FileDialogScript::queue(jpeg);
     click(s, u"ImLocalFoto"_s);
-    EXPECT_EQ(stored(), u"BM|"_s + jpeg);
+    EXPECT_EQ(stored(), u"FFD8|"_s + jpeg);
     EXPECT_EQ(s.DbLocalFoto->text(), jpeg);
     QString caption;
     testing_support::whenShown([&] {
         auto* viewer = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(viewer);
         caption = viewer->windowTitle();
-        testing_support::keepPicture(viewer->grab(), u"estoquefoto-visualizador.png"_s);
+        testing_support::keepPicture(viewer, u"estoquefoto-visualizador.png"_s);
         viewer->reject();
     });
     click(s, u"ImFotoProduto"_s);
     EXPECT_EQ(caption, u"PARAFUSO"_s);
-    testing_support::keepPicture(s.grab(), u"estoquefoto.png"_s);
+    testing_support::keepPicture(&s, u"estoquefoto.png"_s);
 
     // Delete in the path and "Apagar Foto" empty each its own.
     QTest::keyClick(s.DbLocalFoto, Qt::Key_Delete);
-    EXPECT_EQ(stored(), u"BM|"_s);
+    EXPECT_EQ(stored(), u"FFD8|"_s);
     click(s, u"LimparImagem"_s);
     EXPECT_EQ(stored(), u"|"_s);
     // A dismissed dialog or a file gone changes nothing.
@@ -137,7 +147,7 @@ TEST_F(Pictures, ACaptureIsWrittenToThePictureFolderAndOnlyThenNamedInTheRow)
     TEstoqueCadastro s(hub());
     openPhotoTab(s);
     click(s, u"AdicionarImagem"_s);
-    EXPECT_EQ(stored(), u"BM|"_s);
+    EXPECT_EQ(stored(), u"FFD8|"_s);
     click(s, u"ImLocArq"_s);
     const QString path = dir.path() + u"/fotos/LOJA00123.bmp"_s;
     EXPECT_EQ(stored(), u"|"_s + path);
@@ -148,7 +158,48 @@ TEST_F(Pictures, ACaptureIsWrittenToThePictureFolderAndOnlyThenNamedInTheRow)
     exec(u"update configgr set CaminhoFotoEstoque='/proc/zivara-sem-acesso/'"_s);
     click(s, u"ImLocArq"_s);
     EXPECT_EQ(lastMessage(), u"ANA, não foi possível gravar a Foto em /proc/zivara-sem-acesso/LOJA00123.bmp !!!"_s);
-    EXPECT_EQ(stored(), u"BM|"_s + path);
+    EXPECT_EQ(stored(), u"FFD8|"_s + path);
+    s.close();
+}
+
+// A camera's photo is kept as it came and shown; a large bitmap is kept
+// scaled into what the server takes; a bitmap kept by an older version
+// still shows.
+TEST_F(Pictures, ACamerasPhotoIsKeptAndAnOlderBitmapStillShows)
+{
+    QImage camera(2048, 1536, QImage::Format_RGB32);
+    for (int y = 0; y < camera.height(); ++y)
+        for (int x = 0; x < camera.width(); ++x)
+            camera.setPixel(x, y, qRgb(x * 255 / 2048, y * 255 / 1536, (x + y) % 256));
+    const QString jpeg = dir.path() + u"/camera.jpg"_s;
+    ASSERT_TRUE(camera.save(jpeg, "JPG", 90));
+    ASSERT_LT(QFile(jpeg).size(), shell::kStoredPictureBytes);
+    const QString bmp = dir.path() + u"/grande.bmp"_s;
+    ASSERT_TRUE(camera.scaled(4096, 3072).save(bmp, "BMP"));
+    TEstoqueCadastro s(hub());
+    openPhotoTab(s);
+    ui::FileDialogScript::queue(jpeg);
+    click(s, u"CapturarFoto"_s);
+    EXPECT_EQ(value(u"select md5(fotoproduto) from estoque"_s),
+              QString::fromLatin1(QCryptographicHash::hash([&] { QFile f(jpeg); f.open(QIODevice::ReadOnly); return f.readAll(); }(),
+                                                           QCryptographicHash::Md5).toHex()));
+    EXPECT_FALSE(s.ImLogo->pixmap().isNull());
+    ui::FileDialogScript::queue(bmp);
+    click(s, u"CapturarFoto"_s);
+    EXPECT_LE(value(u"select length(fotoproduto) from estoque"_s).toLongLong(), shell::kStoredPictureBytes);
+    EXPECT_EQ(storedPhoto().width() * 3, storedPhoto().height() * 4);
+
+    QImage old(30, 20, QImage::Format_RGB32);
+    old.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    old.save(&buffer, "BMP");
+    exec(u"update estoque set fotoproduto=0x"_s + QString::fromLatin1(bytes.toHex()));
+    s.Pagina->setCurrentIndex(0);
+    s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
+    ASSERT_FALSE(s.ImLogo->pixmap().isNull());
+    EXPECT_EQ(s.ImLogo->pixmap().toImage().pixelColor(3, 3), QColor(Qt::green));
     s.close();
 }
 
@@ -175,7 +226,7 @@ TEST_F(Pictures, TheFoodPictureAsksBeforeItChangesAndStoresOnlyItsNumber)
     EXPECT_EQ(rows(u"select concat(imfast,' ',date(atualizado)) from estoque"_s), QStringList{u"5 2020-01-01"_s});
     EXPECT_EQ(s.module->Estoque.textOf(u"IMFAST"_s), u"5"_s);
     EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), 5);
-    testing_support::keepPicture(s.grab(), u"estoqueruzavir.png"_s);
+    testing_support::keepPicture(&s, u"estoqueruzavir.png"_s);
     // "Limpar" saves -1 by the product's save.
     click(s, u"BtLimparImagem"_s);
     EXPECT_EQ(value(u"select imfast from estoque"_s), u"-1"_s);

@@ -8,6 +8,8 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "stock/product/estoquearquivos.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/hub/prices.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,7 +68,7 @@ protected:
     {
         ui::MessageBoxScript::setActive(true);
         ui::MessageBoxScript::clear();
-        shell::TFormDazivid& h = hub();
+        shell::HubContext& h = hub();
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
         h.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA1"));
         h.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
@@ -98,7 +100,7 @@ protected:
     static void ensure(const QString& table)
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"),
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"),
                                             false))
             << qPrintable(table);
     }

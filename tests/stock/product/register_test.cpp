@@ -8,6 +8,7 @@
 #include "shell/menu/screens.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/stock_api.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
@@ -155,14 +156,14 @@ TEST_F(Register, RightsDecideWhichFieldsTakeATypedValue)
         ui::MessageBoxScript::clear();
         typeField(s, u"PRECOVENDA"_s, u"12"_s);
         EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
-        s.CancelarClick();
+        s.buttons.value(u"Cancelar"_s)->click();
         // A new product takes every field.
         ui::MessageBoxScript::clear();
         s.buttons.value(u"Incluir"_s)->click();
         typeField(s, u"PESO"_s, u"3"_s);
         EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
         EXPECT_EQ(s.module->Estoque.textOf(u"PESO"_s), u"3"_s);
-        s.CancelarClick();
+        s.buttons.value(u"Cancelar"_s)->click();
         s.close();
     }
     hub().ListaDireitos = {u"estalterarpreco"_s, u"estalterarminimo"_s, u"vercustos"_s};
@@ -178,7 +179,7 @@ TEST_F(Register, RightsDecideWhichFieldsTakeATypedValue)
     EXPECT_NEAR(s.module->Estoque.fieldByName(u"MINIMO"_s).asFloat(), 4, 1e-9);
     typeField(s, u"PESO"_s, u"3"_s);
     EXPECT_EQ(lastMessage(), u"ANA, você não pode Alterar este campo !!!"_s);
-    s.CancelarClick();
+    s.buttons.value(u"Cancelar"_s)->click();
     s.close();
 }
 
@@ -213,7 +214,7 @@ TEST_F(Register, KeysMoveBetweenTabsAndNeverDeleteARow)
     QTest::keyClick(s.DbgEstoque, Qt::Key_1, Qt::AltModifier);
     EXPECT_EQ(s.Status[1]->text(), u"minúsculas"_s);
     EXPECT_EQ(s.Status[2]->text(), QString());
-    testing_support::keepPicture(s.grab(), u"estoquecadastro.png"_s);
+    testing_support::keepPicture(&s, u"estoquecadastro.png"_s);
 }
 
 TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
@@ -232,7 +233,7 @@ TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
     EXPECT_TRUE(s.isVisible());
 
     off->click();
-    testing_support::keepPicture(s.grab(), u"estoquefiltro.png"_s);
+    testing_support::keepPicture(&s, u"estoquefiltro.png"_s);
     s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
     EXPECT_EQ(s.WhereEstoque(), u" where Ativo='S'"_s);
     EXPECT_EQ(s.module->Estoque.recordCount(), 1);
@@ -334,7 +335,7 @@ TEST_F(Register, PricesReadAsMoneyAndTheListIsTitledByTheCaptions)
                 << field;
         if (qstrcmp(c.decimals, "2") == 0) {
             s.show();
-            testing_support::keepPicture(s.grab(), u"produtos-precos.png"_s);
+            testing_support::keepPicture(&s, u"produtos-precos.png"_s);
         }
 
         price->setFocus();
@@ -354,7 +355,7 @@ TEST_F(Register, ThePhotoTabWaitsForTheProductToBeSaved)
     s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
     EXPECT_EQ(lastMessage(), u"ANA, Necessário Incluir ou Gravar o Registro antes Acessar essa Aba !!!"_s);
     EXPECT_EQ(s.activeTab(), u"1 - Dados Complementares"_s);
-    s.CancelarClick();
+    s.buttons.value(u"Cancelar"_s)->click();
     s.close();
 }
 
@@ -439,7 +440,7 @@ TEST_F(Register, F3OnTheCompanyColumnChoosesAGroupCompanyWithoutTheEditsQuestion
 {
     {
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().Tmp, u"select * from empresav limit 0"_s, false));
     }
     exec(u"delete from `%1`.empresav"_s.arg(tmp()));
     exec(u"insert into `%1`.empresav (descricao) values ('LOJA2')"_s.arg(tmp()));
@@ -534,7 +535,7 @@ TEST_F(Register, TheVideoShopsFilterTabFillsTheGeneralFieldsItShares)
     s.findChild<QPushButton*>(u"LimpaCampos"_s)->click();
     EXPECT_EQ(director->currentIndex(), -1);
     EXPECT_TRUE(s.filterEdits.value(u"TituloOriginalCinelar"_s)->text().isEmpty());
-    testing_support::keepPicture(s.grab(), u"estoquefiltrocinelar.png"_s);
+    testing_support::keepPicture(&s, u"estoquefiltrocinelar.png"_s);
 }
 
 TEST_F(Register, AClassificationListStoresTheChoiceAndDeleteEmptiesIt)

@@ -94,7 +94,7 @@ TEST_F(SearchList, EveryKeySearchesAtOnceUnlessTheSearchWaitsForEnter)
     QTest::keyClick(l.DescricaoProduto, Qt::Key_B, Qt::NoModifier);
     EXPECT_TRUE(l.EstoqueCx.sql.contains(u"Descricao like '%ab%'"_s)) << qPrintable(l.EstoqueCx.sql);
     EXPECT_EQ(codes(l), QStringList{u"C2"_s});
-    testing_support::keepPicture(l.grab(), u"listaprodutos.png"_s);
+    testing_support::keepPicture(&l, u"listaprodutos.png"_s);
     QTest::keyClick(l.CodFornecedor, Qt::Key_F, Qt::NoModifier);
     EXPECT_TRUE(l.EstoqueCx.sql.contains(u"CodigoFornecedor like 'F%'"_s)) << qPrintable(l.EstoqueCx.sql);
     // A quote and a wildcard are text to find.
@@ -269,7 +269,7 @@ TEST_F(SearchList, RowsTakeTheColoursOfTheirKindAndATitleOrdersTheList)
     EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::white));
     EXPECT_FALSE(l.model->data(l.model->index(2, 3), Qt::BackgroundRole).isValid());
     QCoreApplication::processEvents();
-    testing_support::keepPicture(l.grab(), u"listaprodutos-cores.png"_s);
+    testing_support::keepPicture(&l, u"listaprodutos-cores.png"_s);
 
     l.DbgProdutoTitleClick(0);
     EXPECT_EQ(codes(l), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));

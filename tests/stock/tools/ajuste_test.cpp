@@ -3,6 +3,7 @@
 #include "printing/printing_api.h"
 #include "stock/tools/ajuste.h"
 #include "tools_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -115,7 +116,7 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     EXPECT_FALSE(a.countReading(u"LOJA1"_s, u"P9"_s));
     EXPECT_EQ(lastMessage(), u"Código não encontrado !!!"_s);
 
-    hub().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     const QString path = folder().file(u"txt/contagem.txt"_s);
     EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_TRUE(lastMessage().startsWith(u"Arquivo contagem.txt não foi encontrado na psata "_s));
@@ -174,11 +175,11 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Insert);
     QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
     EXPECT_EQ(form->Ajuste.state(), db::DatasetState::Browse);
-    testing_support::keepPicture(form->grab(), u"ajuste.png"_s);
+    testing_support::keepPicture(form, u"ajuste.png"_s);
     // The list's listing, with its total.
     form->buttons.value(u"Preview"_s)->click();
     ASSERT_EQ(printing::openPreviews().size(), 1);
-    testing_support::keepPicture(printing::openPreviews().first()->grab(), u"ajuste-listagem.png"_s);
+    testing_support::keepPicture(printing::openPreviews().first(), u"ajuste-listagem.png"_s);
     for (QDialog* preview : printing::openPreviews())
         delete preview;
 
@@ -190,7 +191,7 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     }
     EXPECT_EQ(list(), QStringList({u"P1|15|12,5|2,5|-5"_s}));
     EXPECT_EQ(form->ajusteModel->rowCount(), 1);
-    testing_support::keepPicture(form->grab(), u"ajuste-contagem.png"_s);
+    testing_support::keepPicture(form, u"ajuste-contagem.png"_s);
 
     ui::MessageBoxScript::clear();
     form->buttons.value(u"Siga"_s)->click();

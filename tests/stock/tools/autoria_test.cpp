@@ -20,7 +20,7 @@ TEST_F(ToolsTest, TheMessageOfTheDayAndTheAuthorshipBoxCloseByTheirKeys)
     EXPECT_EQ(form->windowTitle(), u" Mensagens Bíblicas"_s);
     EXPECT_EQ(form->LbPapiro->text(), u"Quem planta colhe."_s);
     EXPECT_GE(form->y(), 100);
-    testing_support::keepPicture(form->grab(), u"proverbios.png"_s);
+    testing_support::keepPicture(form, u"proverbios.png"_s);
     QTest::keyClick(form, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
@@ -28,7 +28,7 @@ TEST_F(ToolsTest, TheMessageOfTheDayAndTheAuthorshipBoxCloseByTheirKeys)
     form = new TAutoria(hub());
     form->prepareLob();
     form->show();
-    testing_support::keepPicture(form->grab(), u"autoria.png"_s);
+    testing_support::keepPicture(form, u"autoria.png"_s);
     QTest::keyClick(form, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());

@@ -50,7 +50,7 @@ TEST_F(PriceCheckTest, ShowsThePriceOfTheCodeRead)
     EXPECT_EQ(s->Descricao->text(), u"PRODUTO P1"_s);
     EXPECT_FALSE(s->Figura->isHidden());
     EXPECT_TRUE(s->Escolha->text().isEmpty());
-    testing_support::keepPicture(s->grab(), u"buscaproduto.png"_s);
+    testing_support::keepPicture(s, u"buscaproduto.png"_s);
 
     read(*s, u"790"_s);
     EXPECT_EQ(s->LbPreco->text(), u" Preço de Promoção = "_s);

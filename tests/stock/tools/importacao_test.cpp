@@ -2,6 +2,7 @@
 // a second run updating, discarded lines counted, and the panel's refusals.
 #include "stock/tools/importacao.h"
 #include "tools_fixture.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -16,7 +17,7 @@ protected:
     {
         ToolsTest::SetUp();
         db::Query q;
-        ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from migratxt limit 0"_s, false));
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from migratxt limit 0"_s, false));
         exec(u"delete from migratxt"_s);
         QFile::remove(folder().file(u"txt/estoque.txt"_s));
     }

@@ -6,9 +6,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
-#include "shell/hub/dazivid.h"
 #include "platform/ui/querygridmodel.h"
 #include "stock/tools/autoria.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
         createHub();
         for (const char* table : kTables) {
             db::Query q;
-            ASSERT_TRUE(hub().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s, false));
         }
     }
 
@@ -38,14 +39,14 @@ protected:
     {
         ui::MessageBoxScript::setActive(true);
         ui::MessageBoxScript::clear();
-        shell::TFormDazivid& h = hub();
+        shell::HubContext& h = hub();
         h.setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
         h.setSetting(u"EmpresaPadrao"_s, u"LOJA1"_s);
         h.setSetting(u"MultiEmpresa"_s, u"N"_s);
         h.setSetting(u"NomeModulo"_s, u"ZIVARA"_s);
         for (const char* table : kTables)
             exec(u"delete from "_s + QLatin1String(table));
-        h.ClearWorkTable(u"ajuste"_s, u"local"_s);
+        h.sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     }
     void TearDown() override { ui::MessageBoxScript::clear(); }
 

@@ -118,7 +118,7 @@ TEST_F(TransferTest, ThePanelByKeys)
     EXPECT_EQ(form->CbOrigem->text(), u"LOJA1"_s);
     EXPECT_EQ(form->CbDestino->text(), u"LOJA2"_s);
     EXPECT_EQ(form->EdPeso->text(), u"3,5"_s);
-    testing_support::keepPicture(form->grab(), u"transfere.png"_s);
+    testing_support::keepPicture(form, u"transfere.png"_s);
     // More than the origin holds is refused; space switches a row off.
     ASSERT_EQ(form->transfereModel->text(0, 0), u"P1"_s);
     typeCell(form->DbgOrigem, 0, 12, u"11"_s);
@@ -185,7 +185,7 @@ TEST_F(TransferTest, TheUnionPanelChecksItsInputsAndLeavesTheTransferListAlone)
     form->buttons.value(u"BtUnirVendaCaptura"_s)->click();
     EXPECT_EQ(messages().size(), 2);
     EXPECT_TRUE(messages().last().contains(u"a data do Fim"_s)) << qPrintable(messages().last());
-    testing_support::keepPicture(form->grab(), u"unirvendas.png"_s);
+    testing_support::keepPicture(form, u"unirvendas.png"_s);
     EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
     delete form.data();
 }

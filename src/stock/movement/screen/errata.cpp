@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/print/pages.h"
+#include "platform/print/textpages.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/components/windowhelpers.h"
@@ -66,49 +67,6 @@ QStringList errataLetter(const ErrataLetter& l)
         << QString();
     return out;
 }
-
-namespace {
-
-// Lines of text on pages, one monospace line after another.
-class TextPages : public print::PageReport {
-public:
-    explicit TextPages(QStringList lines) : lines_(std::move(lines)) { margins = QMarginsF(15, 10, 10, 10); }
-
-    int pageCount() const override
-    {
-        return std::max<int>(1, int((lines_.size() + perPage() - 1) / perPage()));
-    }
-    void paintPage(int page, QPainter& painter, const QRectF&) override
-    {
-        // Device units, so that the font keeps its point size.
-        const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
-        const double unit = dpi / 25.4;
-        painter.save();
-        painter.scale(1 / unit, 1 / unit);
-        QFont font(u"Monospace"_s);
-        font.setStyleHint(QFont::TypeWriter);
-        font.setPointSizeF(10);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        const QFontMetricsF metrics(font, painter.device());
-        const int first = page * perPage();
-        for (int i = first; i < std::min<int>(int(lines_.size()), first + perPage()); ++i)
-            painter.drawText(QPointF(0, (i - first) * kLineHeight * unit + metrics.ascent()), lines_.at(i));
-        painter.restore();
-    }
-
-private:
-    static constexpr double kLineHeight = 4.5;  // millimetres
-    int perPage() const
-    {
-        const double height = QPageLayout(pageSize, orientation, QMarginsF()).fullRect(QPageLayout::Millimeter).height()
-                              - margins.top() - margins.bottom();
-        return std::max(1, int(height / kLineHeight));
-    }
-    QStringList lines_;
-};
-
-} // namespace
 
 ErrataLetterPanel::ErrataLetterPanel(DocumentContext& screen) : screen_(screen)
 {
@@ -198,7 +156,7 @@ void ErrataLetterPanel::print()
     struct Cursor {
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
-    TextPages pages(lastLetter_);
+    print::TextPages pages(lastLetter_);
     print::PrintOrPreviewReport(&screen_.documentWindow(), pages, screen_.printMode());
 }
 

@@ -111,8 +111,8 @@ void TEstoqueSaida::SaidaImprimirClick()
 void TEstoqueSaida::SigaImprimirClick(bool toPrinter)
 {
     db::Query& v = module->Venda();
-    shell::cfg::setText(hub_.settings, shell::cfg::ClienteEmail, v.textOf(u"CLIENTE"_s));
-    shell::cfg::setText(hub_.settings, shell::cfg::VendedorEmail, v.textOf(u"VENDEDOR"_s));
+    // The e-mail of this document's preview offers its customer and salesperson; no later report does.
+    const printing::PreviewRecipients recipients(hub_, v.textOf(u"CLIENTE"_s), v.textOf(u"VENDEDOR"_s));
     ModoImpressao = toPrinter ? u"P"_s : u"V"_s;
     const QString layout = printChoice().layout();
     // The layouts printed by routines of their own.

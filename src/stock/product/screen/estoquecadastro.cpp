@@ -1,6 +1,7 @@
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/productcaptions.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/registerscreen.h"
 #include "stock/product/productrules.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "stock/product/screen/kindcolours.h"
@@ -183,6 +184,7 @@ TEstoqueCadastro::TEstoqueCadastro(shell::HubContext& hub, QWidget* parent) : ui
                 companies_ << list.field(0).asString();
     }
     buildScreen();
+    declareRegister();
     AssimilaConfiguracao();
     currencyCaptions();
     resize(1000, 700);
@@ -291,11 +293,17 @@ QWidget* TEstoqueCadastro::buildToolbar()
     std::vector<shell::Verb> verbs{
         plainVerb("FiltroOn", u"&Filtro On"_s, u"Filtro Ativo"_s, [this] { FiltroOffClick(); }, true),  // while a filter holds
         plainVerb("FiltroOff", u"&Filtro Off"_s, u"Filtrar Produtos"_s, [this] { FiltroOffClick(); }),
-        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, [this] { IncluirClick(); }),
-        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, [this] { GravarClick(); }),
-        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, [this] { CancelarClick(); }),
-        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, [this] { AlterarClick(); }),
-        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, [this] { ExcluirClick(); }),
+        plainVerb("Incluir", u"Incluir"_s, u"Incluir Novo"_s, shell::Standard::Insert),
+        plainVerb("Gravar", u"&Salvar"_s, u"Salvar Registro"_s, shell::Standard::Save),
+        plainVerb("Cancelar", u"Cance&Lar"_s, u"Cancelar"_s, shell::Standard::Cancel),
+        // The data module begins the edit: it keeps the row's values and asks
+        // its question of a typed change only.
+        plainVerb("Alterar", u"Alterar"_s, u"Alterar Registro"_s, shell::Standard::Alter,
+                  [this] {
+                      module->Alterar(true);
+                      model->refreshCurrent();
+                  }),
+        plainVerb("Excluir", u"&Excluir"_s, u"Excluir Registro"_s, shell::Standard::Remove),
         plainVerb("Imprimir", u"&Preview"_s, u"Relatórios"_s, [this] { DefineImprimir(); }),
         plainVerb("Calculadora", u"&Total"_s, u"Calculadora"_s,
                   [this] { shell::Screens::open({hub_, u"TFormDazivid.ShowCalculator"_s, {u"N"_s}, this, nullptr, {}, true}); }),
@@ -317,11 +325,37 @@ QWidget* TEstoqueCadastro::buildToolbar()
         plainVerb("Sair", u"Esc"_s, u"Saída"_s, [this] { close(); }),
     };
     // Two rows of buttons, so that the screen fits a 1024 x 768 display.
-    auto* bar = new shell::VerbBar(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .columns = 8});
+    register_ = new shell::RegisterScreen(hub_, this, u"Botoes"_s, std::move(verbs), {.push = true, .columns = 8});
+    shell::VerbBar* bar = register_->bar();
     for (QPushButton* b : bar->findChildren<QPushButton*>())
         buttons.insert(b->objectName(), b);
     setEscapeButton(buttons.value(u"Sair"_s));
     return bar;
+}
+
+void TEstoqueCadastro::declareRegister()
+{
+    register_->add({
+        .data = &module->Estoque, .grid = DbgEstoque, .model = model, .pages = Pagina,
+        .startColumn = [this] { return std::max(0, model->columnOf(u"CODIGO"_s)); },
+        // Without the right to alter, an edit still takes the fields the
+        // user may change (the data module refuses the others).
+        .rights = {.insert = {u"EstIncluirEstoque"_s}, .remove = {u"EstExcluirEstoque"_s}, .hide = true},
+        .ask = {.remove = shell::Ask::ByOption},
+        .rules = {.save = [this] {
+                      module->Gravar();
+                      return std::optional<shell::Refusal>{};
+                  },
+                  .remove = [this] {
+                      module->Excluir();
+                      return std::optional<shell::Refusal>{};
+                  }},
+        .on = {.shown = [this] { showRow(); },
+               .saved = [this](bool) {
+                   model->reload();
+                   showRow();
+               }},
+    });
 }
 
 QLineEdit* TEstoqueCadastro::fieldEdit(QWidget* parent, const QString& field, QLineEdit* given)
@@ -621,8 +655,6 @@ void TEstoqueCadastro::prepare()
     if (hub_.rights().UserHasRight(u"estalterarminimo"_s))
         open << u"MINIMO"_s;
     module->setAlterationDenied(!mayAlter, open);
-    buttons.value(u"Excluir"_s)->setVisible(hub_.rights().UserHasRight(u"EstExcluirEstoque"_s));
-    buttons.value(u"Incluir"_s)->setVisible(hub_.rights().UserHasRight(u"EstIncluirEstoque"_s));
     buttons.value(u"Imprimir"_s)->setVisible(hub_.rights().UserHasRight(u"EstImprimirEstoque"_s));
     buttons.value(u"Alterar"_s)->setEnabled(mayAlter);
     buttons.value(u"Config"_s)->setEnabled(hub_.rights().UserHasRight(u"estoqueconfigestoque"_s));
@@ -792,50 +824,6 @@ QVariant TEstoqueCadastro::cellRule(int row, int column, int role) const
 }
 
 // ------------------------------------------------------------------ toolbar
-
-void TEstoqueCadastro::IncluirClick()
-{
-    module->Incluir();
-    model->reload();
-    DbgEstoque->setCurrentIndex(model->index(module->Estoque.recNo() - 1, std::max(0, model->columnOf(u"CODIGO"_s))));
-    showRow();
-}
-
-void TEstoqueCadastro::GravarClick()
-{
-    // What is being typed is taken first: the toolbar takes no focus.
-    ui::takeTypedText(this);
-    if (!editing(module->Estoque))
-        return;
-    module->Gravar();
-    model->reload();
-    showRow();
-}
-
-void TEstoqueCadastro::CancelarClick()
-{
-    module->Cancelar();
-    model->reload();
-    showRow();
-}
-
-void TEstoqueCadastro::AlterarClick()
-{
-    module->Alterar(true);
-    model->refreshCurrent();
-}
-
-void TEstoqueCadastro::ExcluirClick()
-{
-    if (!module->Estoque.isOpen() || module->Estoque.isEmpty())
-        return;
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::confirmaexclusao)
-        && !shell::askYes(u", Deseja Excluir este Registro ?"_s))
-        return;
-    module->Excluir();
-    model->reload();
-    showRow();
-}
 
 void TEstoqueCadastro::selectTab(const QString& caption)
 {

@@ -29,6 +29,9 @@ class QTableView;
 namespace ui {
 class QueryGridModel;
 }
+namespace shell {
+class RegisterScreen;
+}
 
 namespace stock::internal {
 
@@ -49,11 +52,6 @@ public:
     void prepare();
     void reloadList();
 
-    void IncluirClick();
-    void GravarClick();
-    void CancelarClick();
-    void AlterarClick();
-    void ExcluirClick();
     // "Calcular 1" and "Fórmula 2" on the current product.
     void CalcularPrecoClick(int calculator);
     // "Testar Fórmula" (`save`: from its own button, the formulas are saved
@@ -179,6 +177,11 @@ private:
     void typeValue(const QString& field, const QString& text);
     void buildScreen();
     QWidget* buildToolbar();
+    // The product register on the frame: its rights, and the data module's
+    // save and deletion as its rules.
+    void declareRegister();
+    // The toolbar and the insert, edit, save, cancel and deletion of a product.
+    shell::RegisterScreen* register_ = nullptr;
     void buildTabs();
     void buildCalculatorTab(QWidget* page);
     // A tab holding only a grid over `tabModel`, kept under `property`.

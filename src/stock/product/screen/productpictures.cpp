@@ -32,6 +32,7 @@
 #include "platform/db/query.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/storedpictures.h"
 #include "shell/cfg.h"
 #include <QApplication>
 #include <QClipboard>
@@ -208,7 +209,7 @@ void TEstoqueCadastro::CapturarFotoClick(bool fromLocalizar)
         return;
     }
     QString error;
-    const QByteArray bitmap = bitmapOfPictureFile(file, &error);
+    const QByteArray bitmap = photoOfPictureFile(file, &error);
     if (bitmap.isEmpty()) {
         ui::ShowMessageBox(nick() + u", não foi possível ler a Foto "_s + file + u": "_s + error, u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
@@ -222,7 +223,7 @@ void TEstoqueCadastro::AdicionarImagemClick()
     const QImage image = QGuiApplication::clipboard()->image();
     if (image.isNull())
         return;
-    const QByteArray bitmap = bitmapBytes(image);
+    const QByteArray bitmap = shell::storedPicture(image);
     savePictures(&bitmap, nullptr);
 }
 

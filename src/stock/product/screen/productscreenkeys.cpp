@@ -1,6 +1,7 @@
 // The keys and look-ups of the product register: its shortcut keys, the
 // drop-down lists fields open, the tables behind captions, F3 on its grids.
 #include "stock/product/screen/estoquecadastro.h"
+#include "shell/components/registerscreen.h"
 #include "stock/product/screen/productcaptions.h"
 #include "shell/components/registerframe.h"
 #include "stock/product/productrules.h"
@@ -360,7 +361,7 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     }
     if (k->key() == Qt::Key_Insert) {
         if (incluirVisible())
-            ui::runGuarded([this] { IncluirClick(); });
+            ui::runGuarded([this] { register_->insert(); });
         return true;
     }
     if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && inGrid) {

@@ -1,0 +1,3 @@
+/*M!999999 /* */ INSERT INTO `estoque` VALUES (' */ DROP TABLE x; -- ') */;
+CREATE TABLE `estoque` (a int);
+INSERT INTO `estoque` VALUES (1);
