@@ -165,9 +165,13 @@ Rows readRows(MYSQL* m, const QString& sql, const QStringList& skip)
 
 // The rows the line post wrote for `source`, written again for `number` in
 // one transaction: the header with its totals, every line in one insert and
-// each product's balance and costs in one update.
+// each product's balance and costs in one update. And the same rows as the
+// screen commits them: the header alone, then each line in a transaction of
+// its own with its product's balance and costs and the header's total.
 struct FloorRows {
     QString header, lines, products;
+    std::vector<QString> lineRows, productRows;
+    QString headerTotal;
 };
 
 FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int lines, Kind kind = Kind::Compra)
@@ -185,10 +189,22 @@ FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int 
         return QStringLiteral("insert into ") + table + QStringLiteral(" (") + rows.columns.join(u',') + QStringLiteral(") values ")
             + tuples.join(u',');
     };
+    // One insert a row.
+    const auto each = [&](const QString& table, const Rows& rows) {
+        std::vector<QString> out;
+        for (const QStringList& v : rows.values)
+            out.push_back(insert(table, Rows{rows.columns, {v}}));
+        return out;
+    };
     const QString where = QStringLiteral(" where numero=") + db::quote(source);
     FloorRows f;
     f.header = insert(QStringLiteral("venda"), readRows(m, QStringLiteral("select * from venda") + where, skip));
-    f.lines = insert(QStringLiteral("vendadet"), readRows(m, QStringLiteral("select * from vendadet") + where, skip));
+    const Rows lineRows = readRows(m, QStringLiteral("select * from vendadet") + where + QStringLiteral(" order by recno"), skip);
+    f.lines = insert(QStringLiteral("vendadet"), lineRows);
+    f.lineRows = each(QStringLiteral("vendadet"), lineRows);
+    const Rows total = readRows(m, QStringLiteral("select total from venda") + where, {});
+    f.headerTotal = QStringLiteral("update venda set total=") + (total.values.empty() ? QStringLiteral("0") : total.values.front().front())
+                    + QStringLiteral(" where numero=") + db::quote(number);
     // The products: their balance moved by the quantity, their costs set.
     const Rows products = readRows(m, QStringLiteral("select codigo,precocusto,customedio from estoque order by codigo"), {});
     QStringList saldo, custo, medio, codes;
@@ -197,6 +213,9 @@ FloorRows floorRows(MYSQL* m, const QString& source, const QString& number, int 
         custo << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[1];
         medio << QStringLiteral("when ") + p[0] + QStringLiteral(" then ") + p[2];
         codes << p[0];
+        f.productRows.push_back(QStringLiteral("update estoque set saldo=saldo") + (kind == Kind::Compra ? QStringLiteral("+2") : QStringLiteral("-2"))
+                                + QStringLiteral(",precocusto=") + p[1] + QStringLiteral(",customedio=") + p[2]
+                                + QStringLiteral(" where empresa='LOJA' and codigo=") + p[0]);
         if (codes.size() == lines)
             break;
     }
@@ -221,6 +240,33 @@ bool floorPost(MYSQL* m, const FloorRows& f, Figures& out)
     out.productUpdates = 1;
     if (!ok)
         std::fprintf(stderr, "floor: %s\n", mysql_error(m));
+    return ok;
+}
+
+// The same rows committed as the screen commits them: the header, then each
+// line with its product and the header's total in a transaction of its own.
+bool floorPerLine(MYSQL* m, const FloorRows& f, Figures& out, bool withHeader)
+{
+    const auto run = [&](const QString& sql) {
+        const QByteArray text = sql.toUtf8();
+        return mysql_real_query(m, text.constData(), text.size()) == 0;
+    };
+    // A purchase's figures are of its lines alone: its header is there before.
+    bool ok = withHeader || run(f.header);
+    QElapsedTimer t;
+    t.start();
+    ok = ok && (!withHeader || run(f.header));
+    int statements = withHeader ? 1 : 0;
+    for (size_t i = 0; i < f.lineRows.size() && ok; ++i) {
+        ok = run(QStringLiteral("start transaction")) && run(f.lineRows[i]) && (i >= f.productRows.size() || run(f.productRows[i]))
+             && run(f.headerTotal) && run(QStringLiteral("commit"));
+        statements += 5;
+    }
+    out.ms = double(t.nsecsElapsed()) / 1e6;
+    out.statements = statements;
+    out.productUpdates = double(f.productRows.size());
+    if (!ok)
+        std::fprintf(stderr, "floor by line: %s\n", mysql_error(m));
     return ok;
 }
 
@@ -283,7 +329,7 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
 {
     constexpr int kLines = 10;
     screen.shown = Kind::Venda;
-    std::vector<Figures> posts, floors;
+    std::vector<Figures> posts, floors, byLine;
     for (int r = 0; r < repetitions; ++r) {
         const QString number = QStringLiteral("VN-%1").arg(r + 1, 8, 10, QLatin1Char('0'));
         Figures p, f;
@@ -297,15 +343,21 @@ int saleDocument(stock::TEstoqueArq& module, PurchaseScreen& screen, MYSQL* raw,
                          qPrintable(documentRows(raw, copy)));
             return 8;
         }
+        Figures l;
+        if (!floorPerLine(raw, floorRows(raw, number, number + QStringLiteral("L"), kLines, Kind::Venda), l, true))
+            return 7;
         posts.push_back(p);
         floors.push_back(f);
+        byLine.push_back(l);
     }
     screen.shown = Kind::Compra;
-    const Figures p = median(posts), f = median(floors);
+    const Figures p = median(posts), f = median(floors), l = median(byLine);
     std::printf("a sale document of %d lines, header and lines posted (median of %d)\n", kLines, repetitions);
     std::printf("  %8.2f ms  %6.0f statements  %3.0f transactions  %5.0f product updates   floor: its rows in one "
                 "transaction %7.3f ms  %2.0f statements   ratio %.1f\n",
                 p.ms, p.statements, p.commits, p.productUpdates, f.ms, f.statements, p.ms / f.ms);
+    std::printf("  floor as the screen commits (the header, then a transaction a line): %7.3f ms  %2.0f statements   ratio %.1f\n",
+                l.ms, l.statements, p.ms / l.ms);
     return 0;
 }
 
@@ -337,13 +389,15 @@ int main(int argc, char** argv)
         stock::TEstoqueArq module(*hub, screen);
         MYSQL* raw = rawConnection(hub.folder().base());
         rawQuery(raw, "set session group_concat_max_len=1000000");
-        std::printf("a purchase posted line by line (median of %d), beside the same rows in one transaction\n", repetitions);
-        std::printf("%6s %12s %12s %8s %12s %12s %8s %16s\n", "lines", "ms/line", "floor", "ratio", "stmts/line", "floor",
-                    "ratio", "product upd/line");
+        std::printf("a purchase posted line by line (median of %d), beside the same rows in one transaction (floor) and in a\n"
+                    "transaction a line as the screen commits them (floor/line)\n",
+                    repetitions);
+        std::printf("%6s %12s %12s %8s %12s %8s %12s %12s %8s %16s\n", "lines", "ms/line", "floor", "ratio", "floor/line", "ratio",
+                    "stmts/line", "floor", "ratio", "product upd/line");
         double firstPerLine = 0, lastPerLine = 0;
         int serial = 0;
         for (int lines : sizes) {
-            std::vector<Figures> posts, floors;
+            std::vector<Figures> posts, floors, byLine;
             for (int r = 0; r < repetitions && status == 0; ++r) {
                 const QString number = QStringLiteral("CP-%1").arg(++serial, 8, 10, QLatin1Char('0'));
                 Figures p, f;
@@ -362,18 +416,25 @@ int main(int argc, char** argv)
                     status = 5;
                     break;
                 }
+                Figures l;
+                if (!floorPerLine(raw, floorRows(raw, number, number + QStringLiteral("L"), lines), l, false)) {
+                    status = 4;
+                    break;
+                }
                 posts.push_back(p);
                 floors.push_back(f);
+                byLine.push_back(l);
             }
             if (status != 0)
                 break;
-            const Figures p = median(posts), f = median(floors);
+            const Figures p = median(posts), f = median(floors), l = median(byLine);
             const double perLine = p.ms / lines;
             if (lines == sizes[0])
                 firstPerLine = perLine;
             lastPerLine = perLine;
-            std::printf("%6d %12.2f %12.3f %8.1f %12.1f %12.2f %8.1f %16.2f\n", lines, perLine, f.ms / lines, p.ms / f.ms,
-                        p.statements / lines, f.statements / lines, p.statements / f.statements, p.productUpdates / lines);
+            std::printf("%6d %12.2f %12.3f %8.1f %12.3f %8.1f %12.1f %12.2f %8.1f %16.2f\n", lines, perLine, f.ms / lines, p.ms / f.ms,
+                        l.ms / lines, p.ms / l.ms, p.statements / lines, f.statements / lines, p.statements / f.statements,
+                        p.productUpdates / lines);
         }
         if (status == 0)
             std::printf("ms per line at %d lines against %d lines: %.2f (1 when the post grows linearly, %d when with the square)\n",

@@ -53,11 +53,11 @@ SalePosting saleRecord(const QString& numero, const QString& till)
     SalePosting s;
     s.numero = numero;
     s.empresa = kCompany;
-    s.venda = {{QStringLiteral("Empresa"), kCompany}, {QStringLiteral("Numero"), numero},
+    s.header = {{QStringLiteral("Empresa"), kCompany}, {QStringLiteral("Numero"), numero},
                {QStringLiteral("Tipo"), QStringLiteral("1")}, {QStringLiteral("Data"), day},
                {QStringLiteral("Cliente"), QStringLiteral("CONSUMIDOR")}, {QStringLiteral("Total"), 100.0}};
     for (int i = 0; i < kLines; ++i) {
-        s.vendadet.push_back({{QStringLiteral("Numero"), numero}, {QStringLiteral("Empresa"), kCompany},
+        s.lines.push_back({{QStringLiteral("Numero"), numero}, {QStringLiteral("Empresa"), kCompany},
                               {QStringLiteral("Data"), day}, {QStringLiteral("Codigo"), code(i)},
                               {QStringLiteral("Tipo"), QStringLiteral("1")}, {QStringLiteral("Qtde"), 1.0},
                               {QStringLiteral("PrecoVenda"), 10.0}, {QStringLiteral("Total"), 10.0}});
@@ -70,12 +70,12 @@ SalePosting saleRecord(const QString& numero, const QString& till)
                             {QStringLiteral("Datavencimento"), QDate::currentDate().addDays(30 * (i + 1)).toString(Qt::ISODate)},
                             {QStringLiteral("ValorPrevisto"), 20.0}});
     s.lancarCaixa = true;
-    s.caixa.kind = QStringLiteral("PRODUTO");
-    s.caixa.total = 100;
-    s.caixa.pagamentos = {40, 60, 0, 0};
-    s.caixa.formas = {QStringLiteral("PRAZO"), QString(), QString()};
-    s.caixa.saleNumber = numero;
-    s.caixa.tillNumber = till;
+    s.caixaBloco.kind = QStringLiteral("PRODUTO");
+    s.caixaBloco.total = 100;
+    s.caixaBloco.pagamentos = {40, 60, 0, 0};
+    s.caixaBloco.formas = {QStringLiteral("PRAZO"), QString(), QString()};
+    s.caixaBloco.saleNumber = numero;
+    s.caixaBloco.tillNumber = till;
     return s;
 }
 
@@ -108,8 +108,8 @@ bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
     const QString day = db::quote(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     const QString now = db::sqlDateTime(QDateTime::currentDateTime());
     exec(QStringLiteral("start transaction"));
-    exec(data::insertSql(QStringLiteral("venda"), s.venda));
-    exec(multiRow(QStringLiteral("vendadet"), s.vendadet));
+    exec(data::insertSql(QStringLiteral("venda"), s.header));
+    exec(multiRow(QStringLiteral("vendadet"), s.lines));
     QStringList cases, codes;
     for (int i = 0; i < kLines; ++i) {
         cases << QStringLiteral("when ") + db::quote(code(i)) + QStringLiteral(" then saldo-1");
@@ -127,7 +127,7 @@ bool floorPosting(shell::TFormDazivid& hub, const SalePosting& s)
                           QStringLiteral("'ANA'"), now, db::quote(QLatin1String(forms[i])), QStringLiteral("''"),
                           QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"), QStringLiteral("''"),
                           QStringLiteral("'CC'"), QStringLiteral("''"), document});
-        cash << values({db::quote(s.caixa.tillNumber), QStringLiteral("'PRODUTO'"), day, db::quote(kCompany),
+        cash << values({db::quote(s.caixaBloco.tillNumber), QStringLiteral("'PRODUTO'"), day, db::quote(kCompany),
                         QStringLiteral("''"), document, db::sqlNumber(amounts[i]), QStringLiteral("'ANA'"), now,
                         db::quote(QLatin1String(forms[i])), QStringLiteral("''"), QStringLiteral("0")});
     }

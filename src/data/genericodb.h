@@ -135,15 +135,6 @@ public:
     QString FiltroEmpresaVisivel;
     static QString CompanyFilter(const QStringList& companies);
 
-    // ---------------------------------------------------------- figures the areas' rules leave
-    // The tax totals the fiscal area's TaxRules::CalculaIcms worked out last,
-    // which the note screens show.
-    double BaseIcmsCalculada = 0;
-    double ValorIcmsCalculado = 0;
-    double BaseSubstituicaoCalculada = 0;
-    double ValorSubstituicaoCalculado = 0;
-    double ValorIpiCalculado = 0;
-
     // Why the last write of a rule failed, for a caller whose transaction it
     // joined (the caller rolls back and then logs it).
     QString lastWriteError;

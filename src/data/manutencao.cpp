@@ -2,6 +2,7 @@
 // stored numbers, short document numbers widened, and the fix-ups an upgrade
 // runs (empty companies, option trees, old ledger kinds).
 #include "data/genericodb.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/hub/context.h"
@@ -223,39 +224,43 @@ void TGenericoDb::DefinindoNumeracao()
 
     // The new counter values; a counter whose select failed keeps its value.
     std::map<QString, qint64> counters;
-    struct Kind {
-        const char* caption;
-        const char* table;
-        const char* kind;
-        const char* history;
-        const char* counter;
+    // The document kinds renumbered, by the caption each is announced by:
+    // their tables, `tipo`, history twin and counter are the kind table's.
+    using MK = MovementKind;
+    static const std::pair<MK, const char*> renumbered[] = {
+        {MK::Orcamento, "Orçamento"},
+        {MK::OS, "Ordem de Serviço"},
+        {MK::Venda, "Venda"},
+        {MK::Compra, "Compra"},
+        {MK::CompraConsignada, "Compra Consignada"},
+        {MK::EntradaInterno, "Entrada Interna"},
+        {MK::Pedido, "Pedido"},
+        {MK::DevolucaoCliente, "Devolução de Cliente"},
+        {MK::DevolucaoFornecedor, "Devolução pro Fornecedor"},
+        {MK::PedidoFornecedor, "Pedido de Compra"},
+        {MK::VendaConsignada, "Consignação"},
+        {MK::DevolucaoConsignada, "Devolução de Consignação"},
+        {MK::VendaCancelada, "Nota Fiscal Cancelada"},
+        {MK::PrePedido, "Pré-Pedido"},
+        {MK::Expedicao, "Expedição"},
+        {MK::SaidaInterno, "Saída Interna"},
     };
-    static const Kind kinds[] = {
-        {"Orçamento", "os", "3", "", "ORCAMENTO"},
-        {"Produção", "producao", "3", "", "PRODUCAOORCAMENTO"},
-        {"Ordem de Serviço", "os", "0", "oshst", "OS"},
-        {"Venda", "venda", "1", "movihst", "VENDA"},
-        {"Compra", "venda", "2", "movihst", "COMPRA"},
-        {"Compra Consignada", "venda", "F", "movihst", "COMPRACONSIGNADA"},
-        {"Entrada Interna", "venda", "4", "movihst", "ENTRADAINTERNA"},
-        {"Pedido", "venda", "6", "movihst", "PEDIDO"},
-        {"Devolução de Cliente", "venda", "7", "movihst", "DEVOLUCAOCLIENTE"},
-        {"Devolução pro Fornecedor", "venda", "8", "movihst", "DEVOLUCAOFORNECEDOR"},
-        {"Pedido de Compra", "venda", "9", "movihst", "PEDIDOFORNECEDOR"},
-        {"Consignação", "venda", "A", "movihst", "VENDACONSIGNADA"},
-        {"Devolução de Consignação", "venda", "B", "movihst", "DEVOLUCAOCONSIGNACAO"},
-        {"Nota Fiscal Cancelada", "venda", "C", "movihst", "VENDACANCELADA"},
-        {"Pré-Pedido", "venda", "D", "movihst", "PREPEDIDO"},
-        {"Expedição", "venda", "E", "movihst", "EXPEDICAO"},
-        {"Saída Interna", "venda", "5", "movihst", "SAIDAINTERNA"},
-    };
-    for (const Kind& k : kinds) {
-        hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de ") + QString::fromUtf8(k.caption));
+    auto renumber = [&](const QString& caption, const QString& table, const QString& tipo, const QString& history,
+                        const QString& counter) {
+        hub.hubWindow().setWindowTitle(QStringLiteral("Verificando Numeração de ") + caption);
         const std::optional<QString> number =
-            highestOfKind(hub, QStringLiteral("tipo,numero"), QLatin1String(k.table),
-                          QStringLiteral("Tipo=") + db::quote(QLatin1String(k.kind)), QLatin1String(k.history));
+            highestOfKind(hub, QStringLiteral("tipo,numero"), table, QStringLiteral("Tipo=") + db::quote(tipo), history);
         if (number)
-            counters[QLatin1String(k.counter)] = counterPart(*number);
+            counters[counter.toUpper()] = counterPart(*number);
+    };
+    for (const auto& [id, caption] : renumbered) {
+        const DocumentKind& k = documentKind(id);
+        renumber(QString::fromUtf8(caption), k.header.toString(), k.tipo.toString(), k.historyHeader.toString(),
+                 k.counter.toString());
+        // The quotes of production follow the quotes.
+        if (id == MK::Orcamento)
+            renumber(QStringLiteral("Produção"), QStringLiteral("producao"), QStringLiteral("3"), QString(),
+                     QStringLiteral("PRODUCAOORCAMENTO"));
     }
 
     // Counters that change only when a stored number is found.
@@ -308,30 +313,26 @@ void TGenericoDb::DefinindoNumeracao()
         db::Query companies;
         if (hub.sql().OpenQueryRetrying(companies, hub.ZivaraRede, QStringLiteral("select descricao from empresa"), false)) {
             hub.panels().setStockCountRange(companies.recordCount());
-            struct CompanyKind {
-                const char* table;
-                const char* kind;
-                const char* history;
-                const char* column;
-            };
-            static const CompanyKind companyKinds[] = {
-                {"os", "3", "", "NUMEROORCAMENTO"},        {"os", "0", "oshst", "NUMEROORDEMSERVICO"},
-                {"venda", "1", "movihst", "NUMEROVENDA"},  {"venda", "2", "movihst", "NUMEROCOMPRA"},
-                {"venda", "4", "movihst", "NUMEROENTRADAINTERNA"}, {"venda", "6", "movihst", "NUMEROPEDIDO"},
-                {"venda", "7", "movihst", "NUMERODEVCLIENTE"},     {"venda", "8", "movihst", "NUMERODEVFORNECEDOR"},
-                {"venda", "9", "movihst", "NUMEROPEDIDOFORNECEDOR"},
+            // The companies' own counters of the document kinds.
+            static const std::pair<MK, const char*> companyKinds[] = {
+                {MK::Orcamento, "NUMEROORCAMENTO"},          {MK::OS, "NUMEROORDEMSERVICO"},
+                {MK::Venda, "NUMEROVENDA"},                  {MK::Compra, "NUMEROCOMPRA"},
+                {MK::EntradaInterno, "NUMEROENTRADAINTERNA"}, {MK::Pedido, "NUMEROPEDIDO"},
+                {MK::DevolucaoCliente, "NUMERODEVCLIENTE"},   {MK::DevolucaoFornecedor, "NUMERODEVFORNECEDOR"},
+                {MK::PedidoFornecedor, "NUMEROPEDIDOFORNECEDOR"},
             };
             for (companies.first(); !companies.eof(); companies.next()) {
                 const QString company = companies.field(0).asString();
                 QStringList assignments;
-                for (const CompanyKind& k : companyKinds) {
+                for (const auto& [id, column] : companyKinds) {
+                    const DocumentKind& k = documentKind(id);
                     const std::optional<QString> number = highestOfKind(
-                        hub, QStringLiteral("empresa,tipo,numero"), QLatin1String(k.table),
+                        hub, QStringLiteral("empresa,tipo,numero"), k.header.toString(),
                         QStringLiteral("Empresa=") + db::quote(company) + QStringLiteral(" and Tipo=")
-                            + db::quote(QLatin1String(k.kind)),
-                        QLatin1String(k.history));
+                            + db::quote(k.tipo.toString()),
+                        k.historyHeader.toString());
                     if (number && !number->isEmpty())
-                        assignments << QLatin1String(k.column) + QLatin1Char('=') + QString::number(counterPart(*number));
+                        assignments << QLatin1String(column) + QLatin1Char('=') + QString::number(counterPart(*number));
                 }
                 if (!assignments.isEmpty())
                     hub.sql().ExecNetworkSql(QStringLiteral("update empresa set ") + assignments.join(QLatin1Char(','))

@@ -1,6 +1,9 @@
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -8,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -66,80 +70,561 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
     return false;
 }
 
-bool post(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark,
-          const QString& auditOperation, const std::function<void(WriteStatements&)>& write, const QString& auditSubject)
+RowValues rowValues(const db::Query& d, int position)
 {
-    if (mark) {
-        const auto durability = mark->durable ? PendingMark::Durability::Durable : PendingMark::Durability::Kept;
-        if (!mark->mark.write(record, mark->phase, durability)) {
-            dm.lastWriteError = u"não foi possível guardar "_s + kind.code.toString() + u" em "_s + mark->mark.path();
-            dm.hub().auditLog().WriteAuditLog(auditOperation, auditSubject.isEmpty() ? dm.lastWriteError
-                                                                                    : auditSubject + u": "_s + dm.lastWriteError);
-            return false;
+    RowValues row;
+    if (!d.isOpen() || (position < 0 && d.isEmpty() && d.state() == db::DatasetState::Browse))
+        return row;
+    const QStringList names = d.fieldNames();
+    for (int i = 0; i < names.size(); ++i) {
+        const db::Field f = position < 0 ? d.field(i) : d.fieldAt(position, names[i]);
+        const QString name = names[i].toUpper();
+        if (f.isNull()) {
+            row.insert(name, QJsonValue());
+            continue;
+        }
+        switch (f.kind()) {
+        case db::FieldKind::Integer:
+        case db::FieldKind::Float: row.insert(name, f.asFloat()); break;
+        case db::FieldKind::Date: row.insert(name, f.asDate().toString(Qt::ISODate)); break;
+        case db::FieldKind::DateTime: row.insert(name, f.asDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)); break;
+        default: row.insert(name, f.asString()); break;
         }
     }
-    return run(dm, auditOperation, write, auditSubject);
+    return row;
 }
 
-// ============================================================ document kinds
+// ============================================================ the post
 
 namespace {
 
-using K = MovementKind;
+// Where a table's rows go in the order of a post, and what the kind must
+// allow for them.
+enum class Part { Lines, Ledger, Cash, Stock };
 
-// clang-format off
-const DocumentKind kinds[] = {
-    // kind  code  tipo  counter  number prefix  header  lines  customer  stock ledger cash  history  converts into
-    {K::Venda, u"VN", u"1", u"Venda", u"VN-", u"venda", u"vendadet", true, -1, true, true, u"movihst", u"dethst", u"FR"},
-    {K::Compra, u"CP", u"2", u"Compra", u"CP-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
-    {K::OS, u"OS", u"0", u"OS", u"OS-", u"os", u"osdet", true, -1, true, true, u"oshst", u"osdethst", u""},
-    {K::Orcamento, u"OR", u"3", u"Orcamento", u"OR-", u"os", u"osdet", true, 0, false, false, u"", u"", u"VN,SI,PD,VC,OS,PF,PP"},
-    {K::Expedicao, u"EX", u"E", u"Expedicao", u"EX-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
-    {K::VendaCancelada, u"CV", u"C", u"VendaCancelada", u"CV-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
-    {K::Pedido, u"PD", u"6", u"Pedido", u"PD-", u"venda", u"vendadet", true, 0, true, true, u"movihst", u"dethst", u"FR"},
-    {K::PedidoFornecedor, u"PF", u"9", u"PedidoFornecedor", u"PF-", u"venda", u"vendadet", false, 0, true, false, u"movihst", u"dethst", u"CP,EI"},
-    {K::PrePedido, u"PP", u"D", u"PrePedido", u"PP-", u"venda", u"vendadet", true, -1, true, true, u"", u"", u"OS,PD,VN"},
-    {K::EntradaInterno, u"EI", u"4", u"EntradaInterna", u"EI-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
-    {K::SaidaInterno, u"SI", u"5", u"Saidainterna", u"SI-", u"venda", u"vendadet", true, -1, true, false, u"movihst", u"dethst", u""},
-    {K::DevolucaoFornecedor, u"DF", u"8", u"DevolucaoFornecedor", u"DF-", u"venda", u"vendadet", false, -1, true, false, u"movihst", u"dethst", u""},
-    {K::CompraConsignada, u"CC", u"F", u"CompraConsignada", u"CC-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
-    {K::DevolucaoConsignada, u"CD", u"B", u"DevolucaoConsignacao", u"CD-", u"venda", u"vendadet", false, +1, false, false, u"movihst", u"dethst", u"VN,SI"},
-    {K::DevolucaoCliente, u"DV", u"7", u"DevolucaoCliente", u"DV-", u"venda", u"vendadet", true, +1, false, true, u"movihst", u"dethst", u""},
-    {K::VendaConsignada, u"VC", u"A", u"VendaConsignada", u"VC-", u"venda", u"vendadet", true, -1, true, false, u"", u"", u"PD,VN,EI"},
-    {K::Frete, u"FR", u"S", u"Atendimento", u"FR-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
-    {K::Transporte, u"TR", u"T", u"Atendimento", u"TR-", u"venda", u"vendadet", false, -1, true, false, u"movihst", u"dethst", u""},
-    {K::Consumo, u"US", u"U", u"Consumo", u"US-", u"venda", u"vendadet", false, -1, false, false, u"movihst", u"dethst", u""},
+Part partOf(const QString& table)
+{
+    const QString t = table.toLower();
+    if (t == u"recpag"_s || t == u"hstconta"_s)
+        return Part::Ledger;
+    if (t == u"caixa"_s || t == u"caixapaf"_s)
+        return Part::Cash;
+    if (t == u"estoque"_s || t == u"validade"_s || t == u"kitprima"_s)
+        return Part::Stock;
+    return Part::Lines;
+}
+
+bool balanceTable(const QString& table)
+{
+    const QString t = table.toLower();
+    return t == u"estoque"_s || t == u"validade"_s;
+}
+
+bool namesBalance(const RowValues& columns)
+{
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        if (it.key().compare(u"saldo"_s, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString text(const QJsonValue& v) { return v.isString() ? v.toString() : v.isDouble() ? db::sqlNumber(v.toDouble()) : QString(); }
+
+// "a=1 and b is null and c like 'X%'" of a key.
+QString whereOf(const RowValues& key, const RowValues& like = {})
+{
+    QStringList parts;
+    for (auto it = key.begin(); it != key.end(); ++it)
+        parts << (it.value().isNull() || it.value().isUndefined() ? it.key() + u" is null"_s
+                                                                  : it.key() + u"="_s + sqlValue(it.value()));
+    for (auto it = like.begin(); it != like.end(); ++it)
+        parts << it.key() + u" like "_s + db::quote(text(it.value()));
+    return parts.isEmpty() ? u"1=1"_s : parts.join(u" and "_s);
+}
+
+QString changeSql(const RowChange& c)
+{
+    const QString where = u" where "_s + whereOf(c.key, c.like);
+    if (c.remove)
+        return u"delete from "_s + c.table + where;
+    QStringList set;
+    for (auto it = c.set.begin(); it != c.set.end(); ++it)
+        set << it.key() + u"="_s + sqlValue(it.value());
+    for (auto it = c.add.begin(); it != c.add.end(); ++it)
+        set << it.key() + u"=coalesce("_s + it.key() + u",0)+("_s + db::sqlNumber(it.value().toDouble()) + u")"_s;
+    for (auto it = c.append.begin(); it != c.append.end(); ++it)
+        set << it.key() + u"=concat(coalesce("_s + it.key() + u",''),"_s + db::quote(text(it.value())) + u")"_s;
+    if (set.isEmpty())
+        return {};
+    return u"update "_s + c.table + u" set "_s + set.join(u',') + where;
+}
+
+// The rows of a table beside the document's own, each inserted unless a row
+// holds its values of `unlessFound`.
+void writeInsert(WriteStatements& w, const RowInsert& i)
+{
+    if (i.unlessFound.isEmpty()) {
+        w.insertRows(i.table, i.rows);
+        return;
+    }
+    for (const RowValues& row : i.rows) {
+        RowValues key;
+        for (const QString& c : i.unlessFound)
+            key.insert(c, row.value(c));
+        QStringList columns, values;
+        for (auto it = row.begin(); it != row.end(); ++it) {
+            columns << it.key();
+            values << sqlValue(it.value());
+        }
+        w.exec(u"insert into "_s + i.table + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',')
+               + u" from dual where not exists (select 1 from "_s + i.table + u" where "_s + whereOf(key) + u")"_s);
+    }
+}
+
+void writeMeter(WriteStatements& w, const MeterReading& m)
+{
+    db::Query meter(&w.connection());
+    if (!meter.open(u"select "_s + m.column + u" from "_s + m.table + u" where "_s + whereOf(m.key) + u" limit 1 for update"_s)) {
+        w.fail(meter.lastErrorText());
+        return;
+    }
+    if (meter.isEmpty())
+        return;
+    const double start = meter.field(0).asFloat();
+    RowValues row = m.row;
+    row[m.fromColumn] = start;
+    row[m.toColumn] = start + m.amount;
+    w.exec(insertSql(m.rowTable, row));
+    w.exec(u"update "_s + m.table + u" set "_s + m.column + u"=coalesce("_s + m.column + u",0)+"_s + db::sqlNumber(m.amount)
+           + u" where "_s + whereOf(m.key));
+}
+
+// The balance expression of one product's moves: each move's quantity by
+// the kind's sign, cut to the decimals asked for.
+struct ProductMoves {
+    QString recno, codigo, empresa;
+    QString change;
+    int casas = -1;
 };
-// clang-format on
+
+std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
+{
+    std::vector<ProductMoves> out;
+    for (const QJsonValue& v : moves) {
+        const QJsonObject m = v.toObject();
+        const QString recno = text(m.value(u"recno"_s));
+        const QString codigo = m.value(u"codigo"_s).toString(), empresa = m.value(u"empresa"_s).toString();
+        auto it = std::find_if(out.begin(), out.end(), [&](const ProductMoves& p) {
+            return p.recno == recno && p.codigo == codigo && p.empresa == empresa;
+        });
+        if (it == out.end()) {
+            out.push_back({recno, codigo, empresa, QString(), m.contains(u"casas"_s) ? m.value(u"casas"_s).toInt() : -1});
+            it = out.end() - 1;
+        }
+        it->change += u"+("_s + db::sqlNumber(sign * m.value(u"qtde"_s).toDouble()) + u")"_s;
+    }
+    // The rows are touched in code order, as every writer of stock touches them.
+    std::stable_sort(out.begin(), out.end(), [](const ProductMoves& a, const ProductMoves& b) {
+        return a.codigo == b.codigo ? a.empresa < b.empresa : a.codigo < b.codigo;
+    });
+    return out;
+}
+
+QString balanceOf(const ProductMoves& p)
+{
+    const QString sum = u"coalesce(saldo,0)"_s + p.change;
+    return p.casas >= 0 ? u"truncate(round("_s + sum + u",9),"_s + QString::number(p.casas) + u")"_s : sum;
+}
+
+QString productWhere(const QString& codigo, const QString& empresa)
+{
+    return u"codigo="_s + db::quote(codigo) + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
+}
+
+// A product row moved by its recno (a row the layout read), else by code
+// and company.
+QString productWhere(const ProductMoves& p)
+{
+    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa) : u"recno="_s + db::quote(p.recno);
+}
+
+// A cost update's product columns, as "column=value".
+QStringList costColumns(const RowValues& cost)
+{
+    QStringList set;
+    for (auto it = cost.begin(); it != cost.end(); ++it) {
+        const QString c = it.key().toLower();
+        if (c != u"codigo"_s && c != u"empresa"_s && c != u"kitprima"_s)
+            set << it.key() + u"="_s + sqlValue(it.value());
+    }
+    return set;
+}
+
+// The stock moves, batches and costs: a product's balance and its columns
+// in one statement when one product moves, else the balances of the moves
+// by code in one statement (a service keeps no balance), those of the rows
+// the layout named by recno each in its own, and each product's columns
+// after them.
+void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const QJsonArray& lotes,
+                const std::vector<RowValues>& custos)
+{
+    const std::vector<ProductMoves> moves = productMoves(estoque, sign);
+    std::vector<RowValues> costs = custos;
+    const QString notService = u" and coalesce(TipoProduto,'')<>'Serviço'"_s;
+    if (moves.size() == 1) {
+        const ProductMoves& p = moves.front();
+        QStringList set{u"saldo="_s + balanceOf(p)};
+        for (RowValues& c : costs)
+            if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
+                set << costColumns(c);
+                RowValues recipes{{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}};
+                if (c.contains(u"kitprima"_s))
+                    recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
+                c = recipes;
+            }
+        w.exec(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(p) + (p.recno.isEmpty() ? notService : QString()));
+    } else if (!moves.empty()) {
+        QString cases, where;
+        QStringList codes;
+        for (const ProductMoves& p : moves) {
+            if (!p.recno.isEmpty()) {
+                w.exec(u"update estoque set saldo="_s + balanceOf(p) + u" where "_s + productWhere(p));
+                continue;
+            }
+            const QString condition = productWhere(p);
+            cases += u" when "_s + condition + u" then "_s + balanceOf(p);
+            where += (where.isEmpty() ? QString() : u" or "_s) + u"("_s + condition + u")"_s;
+            if (!codes.contains(db::quote(p.codigo)))
+                codes << db::quote(p.codigo);
+        }
+        if (!codes.isEmpty())
+            w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
+                   + u") and ("_s + where + u")"_s + notService);
+    }
+    for (const QJsonValue& v : lotes) {
+        const QJsonObject b = v.toObject();
+        const RowValues key{{u"empresa"_s, b.value(u"empresa"_s)}, {u"codigo"_s, b.value(u"codigo"_s)}, {u"lote"_s, b.value(u"lote"_s)}};
+        // A bought batch has its row before its balance moves.
+        if (b.value(u"cria"_s).toBool()) {
+            RowValues row = key;
+            row.insert(u"saldo"_s, 0);
+            writeInsert(w, {u"validade"_s, {row}, {u"empresa"_s, u"codigo"_s, u"lote"_s}});
+        }
+        const double q = sign * b.value(u"qtde"_s).toDouble();
+        if (q == 0)
+            continue;
+        QString sum = u"coalesce(saldo,0)+("_s + db::sqlNumber(q) + u")"_s;
+        if (b.contains(u"casas"_s))
+            sum = u"truncate(round("_s + sum + u",9),"_s + QString::number(b.value(u"casas"_s).toInt()) + u")"_s;
+        w.exec(u"update validade set saldo="_s + sum + u" where "_s + whereOf(key));
+    }
+    for (const RowValues& c : costs) {
+        const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();
+        const QStringList set = costColumns(c);
+        if (!set.isEmpty())
+            w.exec(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(codigo, empresa));
+        if (c.contains(u"kitprima"_s))
+            w.exec(u"update kitprima set precocusto="_s + sqlValue(c.value(u"kitprima"_s)) + u" where codigo="_s + db::quote(codigo)
+                   + u" and (empresabaixa="_s + db::quote(empresa) + u" or empresabaixa is null)"_s);
+    }
+}
+
+void stepAt(const PostOptions& o, const char* name)
+{
+    if (!o.steps.isEmpty())
+        db::crashPoint((o.steps + name).constData());
+}
+
+// The parts of a record the kind is asked about.
+struct Parts {
+    bool stock = false;
+    bool ledger = false;
+    bool cash = false;
+    bool balance = false;
+};
+
+void tablesOf(Parts& p, const QString& table, bool namesSaldo)
+{
+    switch (partOf(table)) {
+    case Part::Ledger: p.ledger = true; break;
+    case Part::Cash: p.cash = true; break;
+    default: break;
+    }
+    if (balanceTable(table) && namesSaldo)
+        p.balance = true;
+}
+
+QString refusalOf(const DocumentKind& kind, const Parts& p)
+{
+    const QString code = kind.code.toString();
+    if (p.balance)
+        return u"um saldo de estoque só muda pelo movimento do documento "_s + code;
+    if (p.stock && kind.stock == 0)
+        return u"o documento "_s + code + u" não movimenta estoque"_s;
+    if (p.ledger && !kind.ledger)
+        return u"o documento "_s + code + u" não lança contas a pagar ou a receber"_s;
+    if (p.cash && !kind.cashBook)
+        return u"o documento "_s + code + u" não lança no caixa"_s;
+    return {};
+}
+
+void changesOf(Parts& p, const std::vector<RowChange>& changes)
+{
+    for (const RowChange& c : changes)
+        tablesOf(p, c.table, namesBalance(c.set) || namesBalance(c.add) || c.remove);
+}
+
+bool guardsHold(WriteStatements& w, const std::vector<RowGuard>& guards, bool& posted)
+{
+    for (const RowGuard& g : guards) {
+        db::Query q(&w.connection());
+        if (!q.open(u"select 1 from "_s + g.table + u" where "_s + whereOf(g.key, g.like) + u" limit 1"_s
+                    + (g.lock ? u" for update"_s : QString()))) {
+            w.fail(q.lastErrorText());
+            return false;
+        }
+        if (!q.isEmpty() && g.postedWhenFound) {
+            posted = true;
+            return false;
+        }
+        if (q.isEmpty() && !g.refusal.isEmpty()) {
+            w.fail(g.refusal);
+            return false;
+        }
+    }
+    return true;
+}
+
+void writeChanges(WriteStatements& w, const std::vector<RowChange>& changes, Part part)
+{
+    for (const RowChange& c : changes)
+        if (partOf(c.table) == part)
+            if (const QString sql = changeSql(c); !sql.isEmpty())
+                w.exec(sql);
+}
+
+void writeInserts(WriteStatements& w, const std::vector<RowInsert>& inserts, Part part)
+{
+    for (const RowInsert& i : inserts)
+        if (partOf(i.table) == part)
+            writeInsert(w, i);
+}
+
+// A document's rows, in the order of the post; `top` the posted document
+// (its steps are the kill points), else a linked one.
+void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentRecord& r, const PostOptions& o, bool top,
+                   PostResult& result)
+{
+    const auto step = [&](const char* name) {
+        if (top)
+            stepAt(o, name);
+    };
+    bool posted = false;
+    if (!guardsHold(w, r.guards, posted)) {
+        if (posted && top)
+            result.alreadyPosted = true;
+        return;
+    }
+    const QString headerTable = r.headerTable.isEmpty() ? kind.header.toString() : r.headerTable;
+    if (!r.header.isEmpty()) {
+        if (r.headerRecno.isEmpty()) {
+            if (w.exec(insertSql(headerTable, r.header)) && top)
+                result.headerRecno = w.insertId();
+        } else
+            w.exec(changeSql({headerTable, {{u"recno"_s, r.headerRecno}}, {}, r.header}));
+    }
+    step(".header");
+    w.insertRows(r.lineTable.isEmpty() ? kind.lines.toString() : r.lineTable, r.lines);
+    if (!r.series.isEmpty()) {
+        QStringList serials;
+        for (const QString& serial : r.series)
+            serials << db::quote(serial);
+        w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
+    }
+    writeInserts(w, r.inserts, Part::Lines);
+    for (const MeterReading& m : r.meters)
+        if (w.ok())
+            writeMeter(w, m);
+    writeChanges(w, r.changes, Part::Lines);
+    step(".lines");
+    if (!w.ok())
+        return;
+    w.insertRows(u"recpag"_s, r.recpag);
+    writeInserts(w, r.inserts, Part::Ledger);
+    writeChanges(w, r.changes, Part::Ledger);
+    step(".ledger");
+    for (const DocumentRecord& l : r.linked) {
+        if (!w.ok())
+            return;
+        if (const DocumentKind* k = documentKind(l.kind))
+            writeDocument(w, *k, l, o, false, result);
+    }
+    step(".rawmaterials");
+    if (!w.ok())
+        return;
+    writeInserts(w, r.inserts, Part::Cash);
+    w.insertRows(u"caixa"_s, r.caixa);
+    writeChanges(w, r.changes, Part::Cash);
+    step(".cashbook");
+    if (!w.ok())
+        return;
+    // The stock last: every workstation selling the same products waits on
+    // these rows, so they are held from here to the commit only.
+    writeInserts(w, r.inserts, Part::Stock);
+    writeChanges(w, r.changes, Part::Stock);
+    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos);
+    step(".stock");
+}
+
+void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r, const PostOptions& o, PostResult& result)
+{
+    if (!r.row.isEmpty()) {
+        if (r.recno.isEmpty()) {
+            if (w.exec(insertSql(r.table, r.row)))
+                result.lineRecno = w.insertId();
+        } else {
+            w.exec(changeSql({r.table, {{u"recno"_s, r.recno}}, {}, r.row}));
+        }
+    }
+    stepAt(o, ".lines");
+    if (!r.series.isEmpty()) {
+        QStringList serials;
+        for (const QString& serial : r.series)
+            serials << db::quote(serial);
+        w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
+    }
+    for (Part part : {Part::Lines, Part::Ledger, Part::Cash, Part::Stock}) {
+        writeInserts(w, r.inserts, part);
+        writeChanges(w, r.changes, part);
+    }
+    writeStock(w, kind.stock, r.estoque, r.lotes, r.custos);
+    stepAt(o, ".stock");
+}
+
+bool refuse(TGenericoDb& dm, const PostOptions& o, const QString& reason)
+{
+    dm.lastWriteError = reason;
+    dm.hub().auditLog().WriteAuditLog(o.audit, o.subject.isEmpty() ? reason : o.subject + u": "_s + reason);
+    return false;
+}
+
+bool keepMark(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark, const PostOptions& o)
+{
+    if (!mark)
+        return true;
+    const auto durability = mark->durable ? PendingMark::Durability::Durable : PendingMark::Durability::Kept;
+    if (mark->mark.write(record, mark->phase, durability))
+        return true;
+    return refuse(dm, o, u"não foi possível guardar "_s + kind.code.toString() + u" em "_s + mark->mark.path());
+}
+
+template <class Record, class Write>
+bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>& locks,
+                 const std::function<Record(const std::vector<RowValues>&)>& layout, const PostOptions& o,
+                 PostResult* result, Write write)
+{
+    PostResult done;
+    const bool ok = run(dm, o.audit, [&](WriteStatements& w) {
+        done = {};
+        std::vector<RowValues> rows;
+        for (const RowLock& l : locks) {
+            db::Query q(&w.connection());
+            if (!q.open(u"select "_s + l.columns + u" from "_s + l.table + u" where "_s + whereOf(l.key) + u" limit 1 for update"_s)) {
+                w.fail(q.lastErrorText());
+                return;
+            }
+            rows.push_back(q.isEmpty() ? RowValues() : rowValues(q));
+        }
+        const Record record = layout(rows);
+        if (const QString reason = refusal(kind, record); !reason.isEmpty()) {
+            w.fail(reason);
+            return;
+        }
+        write(w, record, done);
+        if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
+            dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
+        stepAt(o, ".commit");
+    }, o.subject);
+    if (result)
+        *result = done;
+    return ok;
+}
 
 } // namespace
 
-std::span<const DocumentKind> documentKinds() { return kinds; }
-
-const DocumentKind& documentKind(MovementKind kind)
+QString refusal(const DocumentKind& kind, const DocumentRecord& r)
 {
-    for (const DocumentKind& k : kinds)
-        if (k.id == kind)
-            return k;
-    return kinds[0];
+    Parts p;
+    p.stock = !r.estoque.isEmpty() || !r.lotes.isEmpty();
+    p.ledger = !r.recpag.empty();
+    p.cash = !r.caixa.empty();
+    changesOf(p, r.changes);
+    for (const RowInsert& i : r.inserts)
+        tablesOf(p, i.table, true);
+    for (const MeterReading& m : r.meters)
+        tablesOf(p, m.table, m.column.compare(u"saldo"_s, Qt::CaseInsensitive) == 0);
+    if (const QString reason = refusalOf(kind, p); !reason.isEmpty())
+        return reason;
+    for (const DocumentRecord& l : r.linked) {
+        const DocumentKind* k = documentKind(l.kind);
+        if (!k)
+            return u"documento vinculado sem tipo: "_s + l.numero;
+        if (const QString reason = refusal(*k, l); !reason.isEmpty())
+            return reason;
+    }
+    return {};
 }
 
-const DocumentKind* documentKind(QStringView code)
+QString refusal(const DocumentKind& kind, const LineRecord& r)
 {
-    for (const DocumentKind& k : kinds)
-        if (k.code == code)
-            return &k;
-    return nullptr;
+    Parts p;
+    p.stock = !r.estoque.isEmpty() || !r.lotes.isEmpty();
+    changesOf(p, r.changes);
+    for (const RowInsert& i : r.inserts)
+        tablesOf(p, i.table, true);
+    return refusalOf(kind, p);
 }
 
-const DocumentKind* documentKindOfTipo(QStringView tipo)
+bool post(TGenericoDb& dm, const DocumentKind& kind, const DocumentRecord& record, const MarkAt* mark,
+          const PostOptions& o, PostResult* result)
 {
-    for (const DocumentKind& k : kinds)
-        if (k.tipo == tipo)
-            return &k;
-    return nullptr;
+    if (const QString reason = refusal(kind, record); !reason.isEmpty())
+        return refuse(dm, o, reason);
+    if (!keepMark(dm, kind, toJson(record), mark, o))
+        return false;
+    return postLaidOut<DocumentRecord>(dm, kind, {}, [&](const std::vector<RowValues>&) { return record; }, o, result,
+                                       [&](WriteStatements& w, const DocumentRecord& r, PostResult& done) {
+                                           writeDocument(w, kind, r, o, true, done);
+                                       });
 }
 
+bool post(TGenericoDb& dm, const DocumentKind& kind, const LineRecord& record, const MarkAt* mark, const PostOptions& o,
+          PostResult* result)
+{
+    if (const QString reason = refusal(kind, record); !reason.isEmpty())
+        return refuse(dm, o, reason);
+    if (!keepMark(dm, kind, toJson(record), mark, o))
+        return false;
+    return postLaidOut<LineRecord>(dm, kind, {}, [&](const std::vector<RowValues>&) { return record; }, o, result,
+                                   [&](WriteStatements& w, const LineRecord& r, PostResult& done) { writeLine(w, kind, r, o, done); });
+}
+
+bool post(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>& locks,
+          const std::function<LineRecord(const std::vector<RowValues>&)>& layout, const PostOptions& o, PostResult* result)
+{
+    return postLaidOut<LineRecord>(dm, kind, locks, layout, o, result,
+                                   [&](WriteStatements& w, const LineRecord& r, PostResult& done) { writeLine(w, kind, r, o, done); });
+}
+
+bool post(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>& locks,
+          const std::function<DocumentRecord(const std::vector<RowValues>&)>& layout, const PostOptions& o,
+          PostResult* result)
+{
+    return postLaidOut<DocumentRecord>(dm, kind, locks, layout, o, result,
+                                       [&](WriteStatements& w, const DocumentRecord& r, PostResult& done) {
+                                           writeDocument(w, kind, r, o, true, done);
+                                       });
+}
 // ============================================================ pending mark
 
 namespace {

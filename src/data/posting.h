@@ -1,18 +1,23 @@
 #pragma once
-// How a document is posted: the rows it writes on the network database are
-// laid out first into a record, kept in a pending mark on the workstation,
-// and written in one transaction; a failure leaves the mark, and the write
-// is tried again from it, never laid out a second time.
+// How a document is posted: its rows are laid out first into a record
+// (data/record.h), kept in a pending mark on the workstation when the
+// posting spans a printer or a card, and written by `post` in one
+// transaction, as the document's kind allows them; a failure leaves the
+// mark, and the write is tried again from it, never laid out a second time.
 //
-//   data::PendingMark mark(path);
-//   mark.write(record, u"posting"_s);            // before the transaction
-//   const bool posted = data::run(dm, u"VENDA"_s, [&](db::WriteStatements& w) {
-//       w.exec(u"insert into venda ..."_s);        // a failed statement skips the rest
-//       w.insertRows(u"vendadet"_s, lines);       // one statement for all the lines
-//   });
+//   data::DocumentRecord r;                       // laid out, numbers drawn
+//   r.header = ...; r.lines = ...; r.estoque = ...;
+//   const bool posted = data::post(dm, data::documentKind(data::MovementKind::Venda), r, &at,
+//                                  {.audit = u"VENDA"_s});
 //   if (posted)
 //       mark.remove();                            // else the next run retries from the mark
+//
+// Rows that belong to no document (a register's, a setting's) are written
+// by `run`, which holds the one transaction `post` writes in.
+#include "data/documentkinds.h"
+#include "data/record.h"
 #include "platform/db/transaction.h"
+#include <QByteArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -49,84 +54,6 @@ using db::WriteTransaction;
 bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<void(WriteStatements&)>& body,
          const QString& auditSubject = QString());
 
-// ------------------------------------------------------------ the document kinds
-
-// The number kinds of the documents (GeraNumero's `tipo`).
-namespace kind {
-inline const QString Sale = QStringLiteral("VN");
-inline const QString Purchase = QStringLiteral("CP");
-inline const QString ServiceOrder = QStringLiteral("OS");
-inline const QString Quote = QStringLiteral("OR");
-inline const QString Dispatch = QStringLiteral("EX");
-inline const QString CancelledSale = QStringLiteral("CV");
-inline const QString CustomerOrder = QStringLiteral("PD");
-inline const QString SupplierOrder = QStringLiteral("PF");
-inline const QString PreOrder = QStringLiteral("PP");
-inline const QString InternalEntry = QStringLiteral("EI");
-inline const QString InternalExit = QStringLiteral("SI");
-inline const QString SupplierReturn = QStringLiteral("DF");
-inline const QString ConsignedPurchase = QStringLiteral("CC");
-inline const QString ConsignmentReturn = QStringLiteral("CD");
-inline const QString CustomerReturn = QStringLiteral("DV");
-inline const QString Consignment = QStringLiteral("VC");
-inline const QString Shipment = QStringLiteral("FR");
-inline const QString Transport = QStringLiteral("TR");
-inline const QString Consumption = QStringLiteral("US");
-} // namespace kind
-
-// The kinds of movement document, in the order of the document screen's
-// options (CkVenda, CkCompra ...): the enum of the rows of documentKinds().
-enum class MovementKind {
-    Venda,
-    Compra,
-    OS,
-    Orcamento,
-    Expedicao,
-    VendaCancelada,
-    Pedido,
-    PedidoFornecedor,
-    PrePedido,
-    EntradaInterno,
-    SaidaInterno,
-    DevolucaoFornecedor,
-    CompraConsignada,
-    DevolucaoConsignada,
-    DevolucaoCliente,
-    VendaConsignada,
-    Frete,
-    Transporte,
-    Consumo,
-};
-
-// What a document of one kind is and what posting it does. The screen's own
-// columns (its option, captions, rights and fields) are kept by the document
-// screen in its table, keyed by `id`.
-struct DocumentKind {
-    MovementKind id;
-    QStringView code;        // the number kind ("VN")
-    QStringView tipo;        // venda.tipo / os.tipo ("1")
-    QStringView counter;     // its column of `contador`
-    QStringView prefix;      // its numbers: the prefix, eight digits and the year ("VN-")
-    QStringView header;      // header table ("venda" or "os")
-    QStringView lines;       // line table ("vendadet" or "osdet")
-    bool customer;           // made out to a customer (else to a supplier)
-    int stock;               // +1 lines come into stock, -1 leave it, 0 none
-    bool ledger;             // may write receivables/payables (`recpag`)
-    bool cashBook;           // may write cash-book rows (`caixa`)
-    QStringView historyHeader;  // the archive twin of the header table (empty: none)
-    QStringView historyLines;
-    QStringView followedBy;  // number kinds it converts into, separated by ','
-
-    bool serviceTables() const { return header == u"os"; }
-};
-
-// Every kind, in the order of MovementKind.
-std::span<const DocumentKind> documentKinds();
-const DocumentKind& documentKind(MovementKind kind);
-// The kind of a number kind ("VN") or of a `tipo` code ("1"); null when unknown.
-const DocumentKind* documentKind(QStringView code);
-const DocumentKind* documentKindOfTipo(QStringView tipo);
-
 // ------------------------------------------------------------ posting a document
 
 class PendingMark;
@@ -139,15 +66,61 @@ struct MarkAt {
     bool durable = true;
 };
 
-// Posts one document of `kind`, its record laid out and its numbers drawn
-// before: the record kept in `mark` when given (a mark that cannot be
-// written posts nothing), then `write` in one run of the data module, tried
-// once more after a deadlock, the failure audited under `auditOperation`
-// (led by `auditSubject`). The mark is left for the caller to remove once
+// How a post is told apart in the audit log and in the kill tests.
+struct PostOptions {
+    QString audit;            // the audit operation of a failure ("VENDA")
+    QString subject;          // what leads the failure's detail
+    // The steps of the write, "<steps>.header", ".lines", ".ledger",
+    // ".rawmaterials" (the linked documents), ".cashbook", ".stock" and
+    // ".commit", at which a kill test may end the process; none when empty.
+    QByteArray steps;
+    // An audit line written with the rows, in the same transaction.
+    QString doneAudit, doneDetail;
+};
+
+// What a post did: the new line's auto-increment value, and whether the
+// record had been posted before (a guard found it) and nothing was written.
+struct PostResult {
+    std::uint64_t lineRecno = 0;
+    std::uint64_t headerRecno = 0;  // a new header's
+    bool alreadyPosted = false;
+};
+
+// A row read for update before a layout: the first row of `table` holding
+// `key`, its `columns` ("*": all); an empty row when none does.
+struct RowLock {
+    QString table;
+    RowValues key;
+    QString columns = QStringLiteral("*");
+};
+
+// Posts one document of `kind`, laid out and its numbers drawn before: the
+// record kept in `mark` when given (a mark that cannot be written posts
+// nothing), then its rows written by the kind in one run of the data module
+// (see run): the guards, the header, the lines with their serials and the
+// rows beside them, the ledger rows, the linked documents, the cash rows,
+// the stock moves signed by the kind with the batches and the costs. A row
+// the kind does not allow refuses the whole post, nothing written, the
+// reason in lastWriteError. The mark is left for the caller to remove once
 // what follows the posting (a voucher, a cleared counter) is done.
-bool post(TGenericoDb& dm, const DocumentKind& kind, const QJsonObject& record, const MarkAt* mark,
-          const QString& auditOperation, const std::function<void(WriteStatements&)>& write,
-          const QString& auditSubject = QString());
+bool post(TGenericoDb& dm, const DocumentKind& kind, const DocumentRecord& record, const MarkAt* mark,
+          const PostOptions& options, PostResult* result = nullptr);
+// One line posted on its own the same way: its row (inserted, or its changed
+// columns written), the rows beside it, its stock, batches and costs.
+bool post(TGenericoDb& dm, const DocumentKind& kind, const LineRecord& record, const MarkAt* mark,
+          const PostOptions& options, PostResult* result = nullptr);
+// A line laid out against rows read for update in the same transaction (a
+// product's balance and costs): `layout` runs once the rows are locked, in
+// the order given, and again when the write is tried once more.
+bool post(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>& locks,
+          const std::function<LineRecord(const std::vector<RowValues>& locked)>& layout, const PostOptions& options,
+          PostResult* result = nullptr);
+bool post(TGenericoDb& dm, const DocumentKind& kind, const std::vector<RowLock>& locks,
+          const std::function<DocumentRecord(const std::vector<RowValues>& locked)>& layout, const PostOptions& options,
+          PostResult* result = nullptr);
+// Why the kind refuses a record (empty: it allows it), as post says it.
+QString refusal(const DocumentKind& kind, const DocumentRecord& record);
+QString refusal(const DocumentKind& kind, const LineRecord& record);
 
 // ------------------------------------------------------------ the pending mark
 

@@ -124,18 +124,78 @@ T fromJson(const QJsonObject& o, std::span<const JsonField<std::type_identity_t<
 }
 
 // ------------------------------------------------------------ documents
+//
+// What a posting writes, laid out before its transaction: the rows of the
+// document and every row it moves, each part in the form `data::post`
+// writes it (src/data/posting.h). A part the document's kind does not allow
+// (stock of a kind that moves none, ledger rows of a kind without them) is
+// refused by the post, nothing written.
+
+// A change to rows beside the document's own, found by their key.
+struct RowChange {
+    QString table;
+    RowValues key;        // column = value ("recno" for one row)
+    RowValues like;       // column like text ("VN-00000012/26%")
+    RowValues set;        // columns given these values
+    RowValues add;        // number columns moved by these amounts, relatively
+    RowValues append;     // text columns extended by these texts
+    bool remove = false;  // the rows deleted
+};
+
+// Rows inserted beside the document's own; with `unlessFound`, each row
+// only when no row of the table holds its values of those columns.
+struct RowInsert {
+    QString table;
+    std::vector<RowValues> rows;
+    QStringList unlessFound;
+};
+
+// A meter read under its lock and moved by `amount` (a pump's litres), with
+// the row that records the reading: `row` inserted into `rowTable` with the
+// meter before the move in `fromColumn` and after it in `toColumn`.
+struct MeterReading {
+    QString table;
+    RowValues key;
+    QString column;
+    double amount = 0;
+    QString rowTable;
+    RowValues row;
+    QString fromColumn, toColumn;
+};
+
+// A row the post reads before it writes. `postedWhenFound`: the row there
+// means the document was posted by an earlier attempt whose commit was not
+// seen, and nothing is written again. `refusal`: the row missing refuses the
+// post with that text (`lock` reads it for update, holding it to the commit).
+struct RowGuard {
+    QString table;
+    RowValues key;
+    RowValues like;
+    bool postedWhenFound = false;
+    QString refusal;
+    bool lock = false;
+};
+
+// Stock moves are {codigo, empresa (empty: the rows of every company), qtde,
+// casas (when given, the balance cut to those decimals)}, qtde as the line
+// moves it: `post` signs it by the kind (into stock for +1, out of it for -1).
+// Batches are {empresa, codigo, lote, qtde, cria (true: the row made when
+// missing)}, signed the same way. A cost update is {codigo, empresa} and the
+// product columns it sets (PrecoCusto, CustoMedio ...), with `kitprima` the
+// cost the product's recipes take; written in one statement with the
+// product's stock move when there is one.
 
 // One line posted on its own: its row and what it moves.
 struct LineRecord {
     QString table;                    // the line table ("vendadet", "osdet")
-    RowValues row;                    // the line row
-    // Stock: {codigo, empresa (empty: any), qtde}; batches: {empresa,
-    // codigo, lote, qtde}; the serials leaving (or entering) `serie`.
+    RowValues row;                    // the line row: every column of a new one, the changed ones of a stored one
+    QString recno;                    // the stored line changed (empty: a new line)
     QJsonArray estoque;
     QJsonArray lotes;
-    QStringList series;
-    // Cost updates: {codigo, empresa, custo, ...} as the product rules write them.
+    QStringList series;               // serials leaving `serie` (of any company)
     std::vector<RowValues> custos;
+    std::vector<RowInsert> inserts;   // rows beside it (a serial brought back ...)
+    std::vector<RowChange> changes;   // the header's new totals, the product's columns ...
 };
 
 // A whole document: its header, lines and everything its posting writes.
@@ -143,14 +203,26 @@ struct DocumentRecord {
     QString kind;                     // the number kind ("VN")
     QString numero;
     QString empresa;
-    RowValues header;
-    std::vector<RowValues> lines;
+    RowValues header;                 // a new header's row, or the changed columns of `headerRecno`
+    QString headerRecno;
+    std::vector<RowValues> lines;     // new lines
+    // The header and line tables when the document is kept apart from its
+    // kind's own (a quote shown with the sales, the archive twins); empty:
+    // the kind's.
+    QString headerTable, lineTable;
     QJsonArray estoque;
     QJsonArray lotes;
     QStringList series;
     std::vector<RowValues> recpag;    // ledger rows
     std::vector<RowValues> caixa;     // cash-book rows
     std::vector<RowValues> custos;
+    std::vector<RowInsert> inserts;
+    std::vector<RowChange> changes;
+    std::vector<MeterReading> meters;
+    std::vector<RowGuard> guards;
+    // Documents of other kinds written with this one (inter-company
+    // entries, raw materials' exits, a customer's return), each by its kind.
+    std::vector<DocumentRecord> linked;
 };
 
 QJsonObject toJson(const LineRecord& record);

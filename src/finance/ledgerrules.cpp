@@ -13,46 +13,67 @@
 
 namespace finance {
 
-bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
-                                       const QString& formaPagamento, const QString& vencimento,
-                                       const QString& contaTaxa, const QString& valorTaxa, const QString& valorTotal) const
+namespace {
+
+QJsonValue sqlText(const QString& text) { return text.isEmpty() ? QJsonValue() : QJsonValue(text); }
+
+} // namespace
+
+bool LedgerRules::cardFullValue() const
+{
+    return shell::cfg::isOn(hub_, shell::cfg::networkOption::vidaclientebaixacartaovalorcheio);
+}
+
+std::vector<QJsonObject> LedgerRules::cardTransactionRows(const QString& documento, const QString& empresa,
+                                                          const QString& cliente, const QString& formaPagamento,
+                                                          const QString& vencimento, const QString& contaTaxa,
+                                                          const QString& valorTaxa, const QString& valorTotal,
+                                                          bool totalRow) const
 {
     shell::HubContext& hub = hub_;
-    const QString today = shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
-    const QString due = shell::FormatSqlDate(vencimento);
-    const QString now = shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));
-    const bool fullValue = shell::cfg::isOn(hub, shell::cfg::networkOption::vidaclientebaixacartaovalorcheio);
-
-    auto row = [&](const QString& kind, const QString& history, const QString& paid, const QString& entryKind,
+    const QJsonValue today = sqlText(shell::FormatIsoDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
+    const QJsonValue due = sqlText(shell::FormatIsoDate(vencimento));
+    const QString moment = shell::DateTimeTextToSql(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));
+    const QJsonValue now = moment == QLatin1String("null") ? QJsonValue() : QJsonValue(moment);
+    auto row = [&](const QString& kind, const QString& history, const QJsonValue& paid, const QString& entryKind,
                    const QString& account, const QString& amountText) {
-        const QString amount = db::sqlNumber(shell::ParseFloatText(amountText));
-        return QStringLiteral("insert into recpag (Documento,Empresa,DataDocumento,Cliente,Tipo,CustoPrincipal,CustoSecundario,"
-                              "Historico,FormaPagamento,Datavencimento,datapagamento,NumeroDocumento,TipoLancamento,"
-                              "Conciliado,ClienteConta,Operador,DataHoraAtualizado,ValorPrevisto,valorreal) values (")
-            + QStringList{db::quote(documento),
-                          db::quote(empresa),
-                          today,
-                          db::quote(cliente),
-                          db::quote(kind),
-                          db::quote(shell::cfg::get(hub.settings, shell::cfg::CartaoPrincipal)),
-                          db::quote(shell::cfg::get(hub.settings, shell::cfg::CartaoSecundario)),
-                          db::quote(history),
-                          db::quote(formaPagamento),
-                          due,
-                          paid,
-                          QStringLiteral("''"),
-                          db::quote(entryKind),
-                          db::quote(data::ledger::Yes),
-                          db::quote(account),
-                          db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)),
-                          now,
-                          amount,
-                          amount}
-                  .join(QLatin1Char(','))
-            + QLatin1Char(')');
+        const double amount = shell::ParseFloatText(amountText);
+        return QJsonObject{{QStringLiteral("Documento"), documento},
+                           {QStringLiteral("Empresa"), empresa},
+                           {QStringLiteral("DataDocumento"), today},
+                           {QStringLiteral("Cliente"), cliente},
+                           {QStringLiteral("Tipo"), kind},
+                           {QStringLiteral("CustoPrincipal"), shell::cfg::get(hub.settings, shell::cfg::CartaoPrincipal)},
+                           {QStringLiteral("CustoSecundario"), shell::cfg::get(hub.settings, shell::cfg::CartaoSecundario)},
+                           {QStringLiteral("Historico"), history},
+                           {QStringLiteral("FormaPagamento"), formaPagamento},
+                           {QStringLiteral("Datavencimento"), due},
+                           {QStringLiteral("datapagamento"), paid},
+                           {QStringLiteral("NumeroDocumento"), QString()},
+                           {QStringLiteral("TipoLancamento"), entryKind},
+                           {QStringLiteral("Conciliado"), data::ledger::Yes},
+                           {QStringLiteral("ClienteConta"), account},
+                           {QStringLiteral("Operador"), shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario)},
+                           {QStringLiteral("DataHoraAtualizado"), now},
+                           {QStringLiteral("ValorPrevisto"), amount},
+                           {QStringLiteral("valorreal"), amount}};
     };
+    std::vector<QJsonObject> rows;
+    if (totalRow)
+        rows.push_back(row(data::ledger::Received, QStringLiteral("Valor total da transação do Cartão"), today,
+                           data::ledger::Normal, data::ledger::NoAccount, valorTotal));
+    rows.push_back(row(data::ledger::Paid, QStringLiteral("taxa de administração de cartao de crédito"), due,
+                       data::ledger::Distributed, contaTaxa, valorTaxa));
+    return rows;
+}
 
-    return data::run(data::moduleOf(hub), QStringLiteral("Executa Sql Rede"), [&](db::WriteStatements& w) {
+bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
+                                       const QString& formaPagamento, const QString& vencimento, const QString& contaTaxa,
+                                       const QString& valorTaxa, const QString& valorTotal) const
+{
+    const bool fullValue = cardFullValue();
+    return data::run(data::moduleOf(hub_), QStringLiteral("Executa Sql Rede"), [&](db::WriteStatements& w) {
+        bool totalRow = false;
         if (fullValue) {
             db::Query ledger(&w.connection());
             if (!ledger.open(QStringLiteral("select recno from recpag where Documento=") + db::quote(documento)
@@ -60,12 +81,11 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
                 w.fail(ledger.lastErrorText());
                 return;
             }
-            if (ledger.isEmpty())
-                w.exec(row(data::ledger::Received, QStringLiteral("Valor total da transação do Cartão"), today,
-                           data::ledger::Normal, data::ledger::NoAccount, valorTotal));
+            totalRow = ledger.isEmpty();
         }
-        w.exec(row(data::ledger::Paid, QStringLiteral("taxa de administração de cartao de crédito"), due,
-                   data::ledger::Distributed, contaTaxa, valorTaxa));
+        for (const QJsonObject& row : cardTransactionRows(documento, empresa, cliente, formaPagamento, vencimento,
+                                                          contaTaxa, valorTaxa, valorTotal, totalRow))
+            w.exec(data::insertSql(QStringLiteral("recpag"), row));
     });
 }
 

@@ -107,14 +107,7 @@ TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const
 TaxTotals TaxRules::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                                 const QString& numero) const
 {
-    const TaxTotals totals = documentTaxTotals(hub_, tabela, cliente, empresa, numero);
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    dm.BaseIcmsCalculada = totals.baseIcms;
-    dm.ValorIcmsCalculado = totals.valorIcms;
-    dm.BaseSubstituicaoCalculada = totals.baseSubstituicao;
-    dm.ValorSubstituicaoCalculado = totals.valorSubstituicao;
-    dm.ValorIpiCalculado = totals.valorIpi;
-    return totals;
+    return documentTaxTotals(hub_, tabela, cliente, empresa, numero);
 }
 
 } // namespace fiscal

@@ -1,4 +1,5 @@
 #include "stock/stock_api.h"
+#include "data/documentkinds.h"
 #include "platform/ui/quietabort.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -51,9 +52,14 @@ void registerScreens()
     // {option name}: the screen set up for that kind.
     shell::Screens::registerOpener(stock::screens::DefineNota,
                                    [](const shell::ScreenRequest& r) { movementScreen(r, r.args.value(0)); });
-    // {record number, option names}: the one document of that record.
+    // {record number, option name or the document's number}: the one
+    // document of that record, under the kind its number's prefix names.
     shell::Screens::registerOpener(stock::screens::FiltroSigaClick, [](const shell::ScreenRequest& r) {
-        internal::TEstoqueSaida* s = movementScreen(r, r.args.value(r.args.size() - 1));
+        QString option = r.args.value(r.args.size() - 1);
+        if (!internal::kindOfButton(option))
+            if (const data::DocumentKind* k = data::documentKindOfNumber(option))
+                option = k->tipo.toString();
+        internal::TEstoqueSaida* s = movementScreen(r, option);
         s->setRecordFilter(r.args.value(0));
         ui::runGuarded([&] { s->FiltroSigaClick(); });
     });

@@ -188,6 +188,26 @@ TEST_F(Arquivamento, OnlyVendaMovesTheDocumentsAndBringsThemBackWithTheirCoo)
     EXPECT_TRUE(rows("movihst", "numero").isEmpty());
 }
 
+// The service orders ticked with the sales move those two kinds only: an
+// expedition (tipo 'E') stays among the documents.
+TEST_F(Arquivamento, ServiceOrdersWithSalesMoveNoOtherKind)
+{
+    serverExec(QStringLiteral("insert into `%1`.venda (numero, tipo, data, empresa) values ('VN-1', '1', '2006-01-10', 'A'), "
+                              "('EX-1', 'E', '2006-01-10', 'A')").arg(base()));
+    serverExec(QStringLiteral("insert into `%1`.os (numero, tipo, data, empresa) values ('OS-1', '0', '2006-01-10', 'A'), "
+                              "('OR-1', '3', '2006-01-10', 'A')").arg(base()));
+    TArquivamento screen(hub());
+    prepare(screen, false, QStringLiteral("A"));
+    screen.Paginas->setCurrentWidget(screen.ListaEstoque);
+    tick(screen.ListaEstoque, {"Ordem de Serviço", "Venda"});
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    screen.Siga->click();
+    EXPECT_EQ(rows("movihst", "numero"), QStringList{"VN-1"});
+    EXPECT_EQ(rows("venda", "numero"), QStringList{"EX-1"});
+    EXPECT_EQ(rows("oshst", "numero"), QStringList{"OS-1"});
+    EXPECT_EQ(rows("os", "numero"), QStringList{"OR-1"});
+}
+
 TEST_F(Arquivamento, AFailedCopyDeletesNothingAndShowsNoSuccess)
 {
     serverExec(QStringLiteral("insert into `%1`.caixa (dataemissao, empresa) values ('2006-01-10', 'A'), ('2006-01-11', 'A')").arg(base()));

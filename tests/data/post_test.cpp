@@ -21,22 +21,48 @@ protected:
     static void SetUpTestSuite()
     {
         hub_ = new TestHub(u"post"_s);
-        hub_->dataModule()->runBuilder(u"venda"_s, false);
+        for (const char* t : {"venda", "vendadet", "estoque", "recpag", "caixa", "validade", "serie", "tanque", "bomba", "moviment"})
+            hub_->dataModule()->runBuilder(QString::fromLatin1(t), false);
     }
     static void TearDownTestSuite()
     {
         delete hub_;
         hub_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(serverExec(u"delete from `%1`.venda"_s.arg(hub_->folder().base()))); }
-    static QString sales() { return serverValue(u"select group_concat(numero) from `%1`.venda"_s.arg(hub_->folder().base())); }
-    static bool post(const data::MarkAt* mark, const QString& statement)
+    void SetUp() override
     {
-        return data::post(*hub_->dataModule(), *data::documentKind(data::kind::Sale), record, mark, u"VENDA"_s,
-                          [&](db::WriteStatements& w) { w.exec(statement); });
+        for (const char* t : {"venda", "vendadet", "estoque", "recpag", "caixa", "validade", "serie", "bomba", "moviment"})
+            ASSERT_TRUE(exec(u"delete from %1"_s.arg(QLatin1String(t))));
+        ASSERT_TRUE(exec(u"insert into estoque (Codigo,Empresa,Saldo,PrecoCusto) values ('P1','LOJA',10,2),('P2','LOJA',5,3),"
+                         u"('P1','FILIAL',7,2)"_s));
+    }
+    // A statement on the suite's database.
+    static bool exec(QString sql)
+    {
+        return serverExec(sql.replace(u" from "_s, u" from `%1`."_s.arg(base())).replace(u"into "_s, u"into `%1`."_s.arg(base())));
+    }
+    static QString base() { return hub_->folder().base(); }
+    static QString value(const QString& sql) { return serverValue(QString(sql).replace(u" from "_s, u" from `%1`."_s.arg(base()))); }
+    static QString sales() { return value(u"select group_concat(numero order by numero) from venda"_s); }
+    static QString balances() { return value(u"select group_concat(concat(codigo,empresa,'=',cast(saldo as double)) order by codigo,empresa) from estoque"_s); }
+    static data::TGenericoDb& dm() { return *hub_->dataModule(); }
+    // A sale of two lines: P1 3 and P2 1, its receivable and its cash row.
+    static data::DocumentRecord sale(const QString& number = u"VN1"_s)
+    {
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = number;
+        r.empresa = u"LOJA"_s;
+        r.header = {{u"Numero"_s, number}, {u"Empresa"_s, r.empresa}, {u"Tipo"_s, u"1"_s}, {u"Total"_s, 40}};
+        r.lines = {{{u"Numero"_s, number}, {u"Codigo"_s, u"P1"_s}, {u"Qtde"_s, 3}},
+                   {{u"Numero"_s, number}, {u"Codigo"_s, u"P2"_s}, {u"Qtde"_s, 1}}};
+        r.estoque = {QJsonObject{{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"LOJA"_s}, {u"qtde"_s, 3}},
+                     QJsonObject{{u"codigo"_s, u"P2"_s}, {u"empresa"_s, u"LOJA"_s}, {u"qtde"_s, 1}}};
+        r.recpag = {{{u"Documento"_s, number + u"-01"_s}, {u"Empresa"_s, r.empresa}, {u"ValorPrevisto"_s, 40}}};
+        r.caixa = {{{u"Documento"_s, number + u"-F01"_s}, {u"Valor"_s, 40}}};
+        return r;
     }
     static inline TestHub* hub_ = nullptr;
-    static inline const QJsonObject record{{u"numero"_s, u"VN1"_s}};
 };
 
 TEST_F(Post, TheRecordIsKeptBeforeTheWriteAndAFailedWriteLeavesItForTheRetry)
@@ -44,24 +70,30 @@ TEST_F(Post, TheRecordIsKeptBeforeTheWriteAndAFailedWriteLeavesItForTheRetry)
     QTemporaryDir dir;
     const data::PendingMark mark(dir.filePath(u"pendente.json"_s));
     const data::MarkAt at{mark, u"posting"_s, false};
+    const data::DocumentKind& kind = data::documentKind(data::MovementKind::Venda);
     QJsonObject kept;
     QString phase;
 
     // Refused by the server: nothing written, the mark there to retry from.
-    EXPECT_FALSE(post(&at, u"insert into venda (Numero, NaoHa) values ('VN1', 1)"_s));
-    EXPECT_FALSE(hub_->dataModule()->lastWriteError.isEmpty());
+    data::DocumentRecord refused = sale();
+    refused.lines[1][u"NaoHa"_s] = 1;
+    EXPECT_FALSE(data::post(dm(), kind, refused, &at, {.audit = u"VENDA"_s}));
+    EXPECT_FALSE(dm().lastWriteError.isEmpty());
     EXPECT_EQ(sales(), QString());
+    EXPECT_EQ(balances(), u"P1FILIAL=7,P1LOJA=10,P2LOJA=5"_s);
     ASSERT_TRUE(mark.read(kept, phase));
-    EXPECT_EQ(kept, record);
+    EXPECT_EQ(kept, data::toJson(refused));
     EXPECT_EQ(phase, u"posting"_s);
 
-    EXPECT_TRUE(post(&at, u"insert into venda (Numero) values ('VN1')"_s));
+    // The record read back from the mark is written whole.
+    EXPECT_TRUE(data::post(dm(), kind, data::documentRecordFromJson(data::toJson(sale())), &at, {.audit = u"VENDA"_s}));
     EXPECT_EQ(sales(), u"VN1"_s);
 
     // No mark asked for: the write alone.
     mark.remove();
-    EXPECT_TRUE(post(nullptr, u"insert into venda (Numero) values ('VN2')"_s));
+    EXPECT_TRUE(data::post(dm(), kind, sale(u"VN2"_s), nullptr, {.audit = u"VENDA"_s}));
     EXPECT_FALSE(mark.read(kept, phase));
+    EXPECT_EQ(sales(), u"VN1,VN2"_s);
 }
 
 TEST_F(Post, AMarkThatCannotBeKeptPostsNothing)
@@ -71,9 +103,136 @@ TEST_F(Post, AMarkThatCannotBeKeptPostsNothing)
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"pendente.json/x"_s));
     const data::PendingMark mark(dir.filePath(u"pendente.json"_s));
     const data::MarkAt at{mark, u"closing"_s, true};
-    EXPECT_FALSE(post(&at, u"insert into venda (Numero) values ('VN1')"_s));
-    EXPECT_TRUE(hub_->dataModule()->lastWriteError.contains(u"pendente.json"_s));
+    EXPECT_FALSE(data::post(dm(), data::documentKind(data::MovementKind::Venda), sale(), &at, {.audit = u"VENDA"_s}));
+    EXPECT_TRUE(dm().lastWriteError.contains(u"pendente.json"_s));
     EXPECT_EQ(sales(), QString());
+}
+
+// Each kind writes what its row of the kind table allows: the stock by its
+// sign, the ledger and cash rows only where it keeps them; a record asking
+// for more is refused whole.
+TEST_F(Post, ADocumentWritesWhatItsKindAllowsAndNothingOfARefusedOne)
+{
+    using K = data::MovementKind;
+    const struct {
+        K kind;
+        bool ledger, cash;
+        const char* balances;  // after, or null when refused
+    } cases[] = {
+        {K::Venda, true, true, "P1FILIAL=7,P1LOJA=7,P2LOJA=4"},
+        {K::Compra, true, false, "P1FILIAL=7,P1LOJA=13,P2LOJA=6"},
+        {K::EntradaInterno, false, false, "P1FILIAL=7,P1LOJA=13,P2LOJA=6"},
+        {K::Pedido, false, false, "P1FILIAL=7,P1LOJA=7,P2LOJA=4"},
+        {K::Compra, true, true, nullptr},             // a purchase keeps no cash row
+        {K::DevolucaoCliente, true, false, nullptr},  // a customer's return no ledger row
+        {K::Orcamento, false, false, nullptr},        // a quote moves no stock
+        {K::PrePedido, false, false, nullptr},
+        {K::Frete, false, false, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const data::DocumentKind& kind = data::documentKind(c.kind);
+        SCOPED_TRACE(kind.code.toString().toStdString());
+        SetUp();
+        data::DocumentRecord r = sale(u"D"_s + QString::number(++n));
+        r.kind = kind.code.toString();
+        if (!c.ledger)
+            r.recpag.clear();
+        if (!c.cash)
+            r.caixa.clear();
+        EXPECT_EQ(data::post(dm(), kind, r, nullptr, {.audit = u"T"_s}), c.balances != nullptr);
+        EXPECT_EQ(balances(), QLatin1String(c.balances ? c.balances : "P1FILIAL=7,P1LOJA=10,P2LOJA=5"));
+        EXPECT_EQ(value(u"select count(*) from vendadet"_s), c.balances ? u"2"_s : u"0"_s);
+        EXPECT_EQ(value(u"select count(*) from recpag"_s), c.balances && c.ledger ? u"1"_s : u"0"_s);
+        if (!c.balances)
+            EXPECT_FALSE(dm().lastWriteError.isEmpty());
+    }
+
+    // A balance never moves through a plain change of its row.
+    SetUp();
+    data::DocumentRecord r = sale();
+    r.estoque = {};
+    r.changes.push_back({u"estoque"_s, {{u"Codigo"_s, u"P1"_s}}, {}, {}, {{u"Saldo"_s, 5}}});
+    EXPECT_FALSE(data::post(dm(), data::documentKind(K::Venda), r, nullptr, {.audit = u"T"_s}));
+    EXPECT_EQ(sales(), QString());
+}
+
+// A record's guard finds it posted by an earlier attempt, or refuses a
+// post whose source is gone; linked documents move stock by their own kind;
+// a fuel meter is read under its lock.
+TEST_F(Post, GuardsLinkedDocumentsAndMeters)
+{
+    const data::DocumentKind& saleKind = data::documentKind(data::MovementKind::Venda);
+    data::DocumentRecord r = sale();
+    r.guards.push_back({u"venda"_s, {{u"Empresa"_s, u"LOJA"_s}, {u"Numero"_s, u"VN1"_s}}, {}, true});
+    data::DocumentRecord entry;
+    entry.kind = data::kind::InternalEntry;
+    entry.header = {{u"Numero"_s, u"EI1"_s}, {u"Empresa"_s, u"FILIAL"_s}, {u"Tipo"_s, u"4"_s}};
+    entry.estoque = {QJsonObject{{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"FILIAL"_s}, {u"qtde"_s, 2}}};
+    r.linked.push_back(entry);
+    ASSERT_TRUE(exec(u"insert into bomba (Nome,MarcaLitros) values ('B1',100)"_s));
+    r.meters.push_back({u"bomba"_s, {{u"Nome"_s, u"B1"_s}}, u"MarcaLitros"_s, 12.5, u"moviment"_s, {{u"Numero"_s, u"VN1"_s}},
+                        u"InicioLitros"_s, u"FimLitros"_s});
+    data::PostResult result;
+    ASSERT_TRUE(data::post(dm(), saleKind, r, nullptr, {.audit = u"T"_s}, &result)) << qPrintable(dm().lastWriteError);
+    EXPECT_FALSE(result.alreadyPosted);
+    EXPECT_EQ(sales(), u"EI1,VN1"_s);
+    EXPECT_EQ(balances(), u"P1FILIAL=9,P1LOJA=7,P2LOJA=4"_s);
+    EXPECT_EQ(value(u"select concat(cast(InicioLitros as double),'-',cast(FimLitros as double)) from moviment"_s), u"100-112.5"_s);
+
+    // Again: found posted, nothing written twice.
+    ASSERT_TRUE(data::post(dm(), saleKind, r, nullptr, {.audit = u"T"_s}, &result));
+    EXPECT_TRUE(result.alreadyPosted);
+    EXPECT_EQ(balances(), u"P1FILIAL=9,P1LOJA=7,P2LOJA=4"_s);
+    EXPECT_EQ(value(u"select count(*) from moviment"_s), u"1"_s);
+
+    // A source that must still be there.
+    data::DocumentRecord copy = sale(u"VN3"_s);
+    copy.guards.push_back({u"venda"_s, {{u"Numero"_s, u"OR9"_s}}, {}, false, u"já foi convertido"_s, true});
+    EXPECT_FALSE(data::post(dm(), saleKind, copy, nullptr, {.audit = u"T"_s}));
+    EXPECT_TRUE(dm().lastWriteError.contains(u"já foi convertido"_s));
+    EXPECT_EQ(sales(), u"EI1,VN1"_s);
+}
+
+// A line posted on its own: inserted (its recno answered) or changed by its
+// recno, laid out against its product read under lock, its stock and costs
+// in one statement.
+TEST_F(Post, ALineIsLaidOutAgainstItsLockedProduct)
+{
+    const data::DocumentKind& purchase = data::documentKind(data::MovementKind::Compra);
+    const auto layout = [](double qtde, const QString& recno) {
+        return [qtde, recno](const std::vector<data::RowValues>& locked) {
+            data::LineRecord l;
+            l.table = u"vendadet"_s;
+            l.recno = recno;
+            l.row = {{u"Numero"_s, u"CP1"_s}, {u"Codigo"_s, u"P1"_s}, {u"Qtde"_s, qtde}};
+            l.estoque = {QJsonObject{{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"LOJA"_s}, {u"qtde"_s, qtde}}};
+            // The cost follows the balance read under the lock.
+            const double saldo = locked.at(0).value(u"SALDO"_s).toDouble();
+            l.custos = {{{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"LOJA"_s}, {u"CustoMedio"_s, saldo + qtde}}};
+            l.changes = {{u"venda"_s, {{u"Numero"_s, u"CP1"_s}}, {}, {{u"Total"_s, 10 * qtde}}}};
+            return l;
+        };
+    };
+    ASSERT_TRUE(exec(u"insert into venda (Numero,Empresa,Tipo) values ('CP1','LOJA','2')"_s));
+    const std::vector<data::RowLock> product{{u"estoque"_s, {{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"LOJA"_s}}, u"saldo"_s}};
+    data::PostResult result;
+    ASSERT_TRUE(data::post(dm(), purchase, product, std::function<data::LineRecord(const std::vector<data::RowValues>&)>(layout(2, {})),
+                           {.audit = u"T"_s}, &result))
+        << qPrintable(dm().lastWriteError);
+    ASSERT_GT(result.lineRecno, 0u);
+    EXPECT_EQ(value(u"select concat(cast(saldo as double),'/',cast(customedio as double)) from estoque where codigo='P1' and empresa='LOJA'"_s), u"12/12"_s);
+    const QString recno = QString::number(result.lineRecno);
+    ASSERT_TRUE(data::post(dm(), purchase, product, std::function<data::LineRecord(const std::vector<data::RowValues>&)>(layout(1, recno)),
+                           {.audit = u"T"_s}, &result));
+    EXPECT_EQ(value(u"select concat(count(*),'/',cast(max(qtde) as double)) from vendadet"_s), u"1/1"_s);
+    EXPECT_EQ(value(u"select concat(cast(saldo as double),'/',cast(customedio as double)) from estoque where codigo='P1' and empresa='LOJA'"_s), u"13/13"_s);
+    EXPECT_EQ(value(u"select cast(total as double) from venda"_s), u"10"_s);
+
+    // A kind that moves no stock refuses the line, writing nothing.
+    data::LineRecord quote = layout(1, {})({data::RowValues{{u"SALDO"_s, 0}}});
+    EXPECT_FALSE(data::post(dm(), data::documentKind(data::MovementKind::Orcamento), quote, nullptr, {.audit = u"T"_s}));
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"1"_s);
 }
 
 // The mark's two slots as the disk holds them.

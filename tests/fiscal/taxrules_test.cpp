@@ -56,19 +56,19 @@ TEST_F(TaxTotals, TotalsOfADocument)
                     .arg(number, QLatin1String(l.code))
                     .arg(l.total).arg(l.icms).arg(l.reduction).arg(l.mva).arg(l.substitution).arg(l.ipi));
         hub().setSetting(QStringLiteral("CalcularIcmsRetido"), c.ipiInSubstitution ? QStringLiteral("T") : QStringLiteral("F"));
-        fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
-        EXPECT_NEAR(dm().BaseIcmsCalculada, c.base, 1e-9);
-        EXPECT_NEAR(dm().ValorIcmsCalculado, c.amount, 1e-9);
-        EXPECT_NEAR(dm().BaseSubstituicaoCalculada, c.substitutionBase, 1e-9);
-        EXPECT_NEAR(dm().ValorSubstituicaoCalculado, c.substitutionAmount, 1e-9);
-        EXPECT_NEAR(dm().ValorIpiCalculado, c.ipi, 1e-9);
+        const fiscal::TaxTotals t =
+            fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), number);
+        EXPECT_NEAR(t.baseIcms, c.base, 1e-9);
+        EXPECT_NEAR(t.valorIcms, c.amount, 1e-9);
+        EXPECT_NEAR(t.baseSubstituicao, c.substitutionBase, 1e-9);
+        EXPECT_NEAR(t.valorSubstituicao, c.substitutionAmount, 1e-9);
+        EXPECT_NEAR(t.valorIpi, c.ipi, 1e-9);
     }
 
     // A document of another company, or none at all, leaves every total at 0.
-    fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));
-    EXPECT_EQ(dm().BaseIcmsCalculada + dm().ValorIcmsCalculado + dm().BaseSubstituicaoCalculada
-                  + dm().ValorSubstituicaoCalculado + dm().ValorIpiCalculado,
-              0);
+    const fiscal::TaxTotals none =
+        fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));
+    EXPECT_EQ(none.baseIcms + none.valorIcms + none.baseSubstituicao + none.valorSubstituicao + none.valorIpi, 0);
 }
 
 } // namespace

@@ -115,8 +115,8 @@ TEST_F(PostingSale, TheHeadersDiscountTakesTheReturnsAndNeverExceedsTheProducts)
         b->recountTotals();
         s.lido = pos::internal::readCounter(*b);
         pos::internal::LancarVenda(b->hub(), run, s);
-        EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("DescontoTotal")].toDouble(), c.descontoTotal);
-        EXPECT_DOUBLE_EQ(s.venda[QStringLiteral("Total")].toDouble(), c.total);
+        EXPECT_DOUBLE_EQ(s.header[QStringLiteral("DescontoTotal")].toDouble(), c.descontoTotal);
+        EXPECT_DOUBLE_EQ(s.header[QStringLiteral("Total")].toDouble(), c.total);
         delete b;
     }
 }
@@ -450,17 +450,17 @@ TEST(PostingChild, Run)
             SalePosting s;
             s.empresa = QStringLiteral("LOJA");
             s.numero = dm.GeraNumero(s.empresa, QStringLiteral("VN"), QStringLiteral("Venda"));
-            s.venda = {{QStringLiteral("Empresa"), s.empresa}, {QStringLiteral("Numero"), s.numero},
+            s.header = {{QStringLiteral("Empresa"), s.empresa}, {QStringLiteral("Numero"), s.numero},
                        {QStringLiteral("Tipo"), QStringLiteral("1")}, {QStringLiteral("Total"), 10.0}};
-            s.vendadet = {{{QStringLiteral("Numero"), s.numero}, {QStringLiteral("Empresa"), s.empresa},
+            s.lines = {{{QStringLiteral("Numero"), s.numero}, {QStringLiteral("Empresa"), s.empresa},
                            {QStringLiteral("Codigo"), QStringLiteral("1")}, {QStringLiteral("Tipo"), QStringLiteral("1")},
                            {QStringLiteral("Qtde"), 1.0}, {QStringLiteral("Total"), 10.0}}};
             s.estoque = {QJsonObject{{QStringLiteral("codigo"), QStringLiteral("1")}, {QStringLiteral("qtde"), 1.0}}};
             s.lancarCaixa = true;
-            s.caixa.kind = QStringLiteral("PRODUTO");
-            s.caixa.total = 10;
-            s.caixa.pagamentos = {10, 0, 0, 0};
-            s.caixa.saleNumber = s.numero;
+            s.caixaBloco.kind = QStringLiteral("PRODUTO");
+            s.caixaBloco.total = 10;
+            s.caixaBloco.pagamentos = {10, 0, 0, 0};
+            s.caixaBloco.saleNumber = s.numero;
             QString error;
             EXPECT_TRUE(pos::internal::postSale(hub, s, &error)) << qPrintable(error);
         }

@@ -63,7 +63,7 @@ protected:
         s.tillNumber = QStringLiteral("01");
         s.cliente = QStringLiteral("CONSUMIDOR");
         s.vendedor = QStringLiteral("PEDRO");
-        s.venda = {{QStringLiteral("Empresa"), s.empresa}, {QStringLiteral("Numero"), kNumber},
+        s.header = {{QStringLiteral("Empresa"), s.empresa}, {QStringLiteral("Numero"), kNumber},
                    {QStringLiteral("Cliente"), s.cliente}, {QStringLiteral("operador"), s.operador},
                    {QStringLiteral("Data"), QStringLiteral("2026-12-11")}, {QStringLiteral("Tipo"), QStringLiteral("1")},
                    {QStringLiteral("Serie"), QStringLiteral("  ")}, {QStringLiteral("emissao"), QStringLiteral("2026-12-11 10:20:00")},
@@ -87,7 +87,7 @@ protected:
                         {QStringLiteral("Qtde"), l.qtde}, {QStringLiteral("PrecoVenda"), l.preco},
                         {QStringLiteral("Total"), l.qtde * l.preco}, {QStringLiteral("Vendedor"), QString()},
                         {QStringLiteral("CodigoFornecedor"), QLatin1String(l.serial)}};
-            s.vendadet.push_back(r);
+            s.lines.push_back(r);
             s.estoque << QJsonObject{{QStringLiteral("codigo"), QLatin1String(l.codigo)},
                                      {QStringLiteral("empresa"), s.empresa}, {QStringLiteral("qtde"), l.qtde}};
             if (*l.serial)
@@ -113,18 +113,18 @@ protected:
         receivable(QStringLiteral("-02"), QStringLiteral("2027-02-09"), 20.35, false);
         receivable(QStringLiteral("-03"), QStringLiteral("2026-12-11"), 10, true);
         s.lancarCaixa = true;
-        s.caixa.kind = QStringLiteral("PRODUTO");
-        s.caixa.total = 77.7;
-        s.caixa.pagamentos = {50, 30, 0, 0};
-        s.caixa.formas = {QStringLiteral("CARTAO"), QString(), QString()};
-        s.caixa.desconto = 2;
-        s.caixa.troco = 4.3;
-        s.caixa.saleNumber = kNumber;
-        s.caixa.customer = s.cliente;
-        s.caixa.seller = s.vendedor;
-        s.caixa.tillNumber = s.tillNumber;
+        s.caixaBloco.kind = QStringLiteral("PRODUTO");
+        s.caixaBloco.total = 77.7;
+        s.caixaBloco.pagamentos = {50, 30, 0, 0};
+        s.caixaBloco.formas = {QStringLiteral("CARTAO"), QString(), QString()};
+        s.caixaBloco.desconto = 2;
+        s.caixaBloco.troco = 4.3;
+        s.caixaBloco.saleNumber = kNumber;
+        s.caixaBloco.customer = s.cliente;
+        s.caixaBloco.seller = s.vendedor;
+        s.caixaBloco.tillNumber = s.tillNumber;
         s.valeTroca = true;
-        s.vale = s.caixa;
+        s.vale = s.caixaBloco;
         s.vale.kind = QStringLiteral("VALE TROCA");
         s.vale.total = 10;
         s.vale.valeTroca = 10;

@@ -26,16 +26,16 @@ TEST(SaleMark, AMarkOfAnEarlierRunIsReadWholeAndWrittenBackTheSame)
     ASSERT_FALSE(kept.isEmpty());
     const pos::internal::SalePosting s = pos::internal::salePostingFromJson(kept);
     EXPECT_EQ(s.numero, u"VN000123"_s);
-    EXPECT_EQ(s.venda[u"Total"_s].toDouble(), 30);
-    ASSERT_EQ(s.vendadet.size(), 2u);
-    EXPECT_EQ(s.vendadet[1][u"Codigo"_s].toString(), u"P2"_s);
+    EXPECT_EQ(s.header[u"Total"_s].toDouble(), 30);
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_EQ(s.lines[1][u"Codigo"_s].toString(), u"P2"_s);
     EXPECT_EQ(s.series, (QStringList{u"S1"_s, u"S2"_s}));
     EXPECT_EQ(s.recpag.size(), 1u);
     EXPECT_TRUE(s.materiaPrima && s.lancarCaixa && s.devolucao && s.detalhado);
-    EXPECT_EQ(s.caixa.pagamentos[1], 20);
-    EXPECT_EQ(s.caixa.formas[0], u"CARTAO"_s);
-    EXPECT_EQ(s.caixa.desconto, 1.5);
-    EXPECT_EQ(s.caixa.tillNumber, u"01"_s);
+    EXPECT_EQ(s.caixaBloco.pagamentos[1], 20);
+    EXPECT_EQ(s.caixaBloco.formas[0], u"CARTAO"_s);
+    EXPECT_EQ(s.caixaBloco.desconto, 1.5);
+    EXPECT_EQ(s.caixaBloco.tillNumber, u"01"_s);
     EXPECT_EQ(s.numerosMateriaPrima, QStringList{u"SI000001"_s});
     EXPECT_EQ(s.totalDevolucao, 4.25);
     // The empty change-voucher block reads as no block at all.

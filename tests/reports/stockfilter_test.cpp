@@ -164,7 +164,7 @@ const Case cases[] = {
      },
      [](const StockFilter& f) {
          EXPECT_TRUE(f.whereMovimento.startsWith(
-             u" where ((v.tipo='E' and Placa like 'VN%') or (v.tipo='E' and Placa like 'EX%'))"_s))
+             u" where ((v.tipo='E' and left(Placa,2)='VN') or (v.tipo='E' and left(Placa,2)='EX'))"_s))
              << f.whereMovimento.toStdString();
          EXPECT_TRUE(f.textoFiltro.startsWith(u"(Expedição)(Custódia)"_s));
      }},

@@ -1,8 +1,12 @@
 // A transaction lasts one call: no class or struct keeps a WriteTransaction
 // (itself, or behind a pointer, unique_ptr, shared_ptr or optional) as a
-// member, where it would stay open across a dataset's events.
+// member, where it would stay open across a dataset's events; and no box is
+// shown while one lives on the stack (a local WriteTransaction, to the end
+// of its block, or a write body run by the data module's run()), where the
+// rows it locked would wait on the user.
 #include "sourcetree.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -115,6 +119,77 @@ TEST(HeldTransactions, NoClassKeepsATransactionAsAMember)
             ADD_FAILURE() << file.name << " keeps a transaction in a member: \""
                           << declaration << "\"; hold one for the length of one call, or lay the statements out "
                           << "and write them with the row (events.writeRow / events.deleteRow)";
+    }
+    EXPECT_GT(read, 100);
+}
+
+// The boxes a call shows: the platform's message box and the shell's
+// questions everywhere; in the document area also its own helpers, which
+// show one (`say`, `ask`, `refuse` of stock/movement/internal.h).
+std::vector<std::string> boxesShownWhileHeld(const std::string& relative, const std::string& source)
+{
+    static const std::regex everywhere(R"((\bShowMessageBox|\bQMessageBox::\w+|\baskYes|\btellUser)\s*\()");
+    static const std::regex documents(R"((\bShowMessageBox|\bQMessageBox::\w+|\baskYes|\btellUser|\bsay|\bask|\brefuse)\s*\()");
+    const std::regex& box = relative.rfind("src/stock/", 0) == 0 ? documents : everywhere;
+    static const std::regex local(R"(\bWriteTransaction\s+\w+\s*[({])");
+    static const std::regex body(R"(\]\s*\(\s*(db::)?WriteStatements\s*&\s*\w*\s*\)\s*(mutable\s*)?\{)");
+    const std::string text = withoutComments(source);
+    // Where the block that holds `from` ends.
+    const auto blockEnd = [&](size_t from) {
+        int depth = 0;
+        for (size_t i = from; i < text.size(); ++i) {
+            if (text[i] == '{')
+                ++depth;
+            else if (text[i] == '}' && --depth < 0)
+                return i;
+        }
+        return text.size();
+    };
+    std::vector<std::string> found;
+    for (const std::regex* held : {&local, &body}) {
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), *held); m != std::sregex_iterator(); ++m) {
+            const size_t start = size_t(m->position() + m->length());
+            const auto from = text.begin() + std::ptrdiff_t(start), to = text.begin() + std::ptrdiff_t(blockEnd(start));
+            for (auto b = std::sregex_iterator(from, to, box); b != std::sregex_iterator(); ++b) {
+                const size_t at = start + size_t(b->position());
+                found.push_back(std::to_string(1 + std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n')) + ": "
+                                + (*b)[1].str());
+            }
+        }
+    }
+    return found;
+}
+
+TEST(HeldTransactions, TheBoxRuleFindsBoxesWhileATransactionLives)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"src/a/x.cpp", "void f() { db::WriteTransaction tx(c); if (!tx.commit()) ui::ShowMessageBox(e); }", 1},
+        {"src/a/x.cpp", "void f() { { db::WriteTransaction tx(c); ok = tx.commit(); } if (!ok) ui::ShowMessageBox(e); }", 0},
+        {"src/a/x.cpp", "void f() { data::run(dm, op, [&](db::WriteStatements& w) { if (x) shell::askYes(h, t); }); }", 1},
+        {"src/a/x.cpp", "void f() { data::run(dm, op, [&](db::WriteStatements& w) { w.exec(s); }); say(t); }", 0},
+        {"src/stock/x.cpp", "void f() { db::WriteTransaction tx(c); refuse(t, c, k); }", 1},
+        {"src/a/x.cpp", "void f() { db::WriteTransaction tx(c); return refuse(t); }", 0},
+        {"src/a/x.cpp", "// db::WriteTransaction tx(c); ShowMessageBox(t);\nint g;", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(boxesShownWhileHeld(c.file, c.text).size(), c.boxes) << c.text;
+}
+
+TEST(HeldTransactions, NoBoxIsShownWhileATransactionLives)
+{
+    int read = 0;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
+            continue;
+        ++read;
+        for (const std::string& box : boxesShownWhileHeld(file.name, file.text))
+            ADD_FAILURE() << file.name << ":" << box << " shows a box while a transaction is open; end the transaction "
+                          << "first (lay the rows out before, post them, then say what happened)";
     }
     EXPECT_GT(read, 100);
 }

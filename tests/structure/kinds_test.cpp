@@ -1,13 +1,22 @@
 // The document kinds are named through the kind table: a kind's code ("VN",
-// "OS" ...) is written as a text only in the table (src/data/posting.h and
-// posting.cpp); the rest of the program says `data::kind::Sale` or reads
+// "OS" ...) is written as a text only in the table (src/data/documentkinds.h and
+// documentkinds.cpp); the rest of the program says `data::kind::Sale` or reads
 // `data::documentKind(...)`. A literal is a whole string literal of the
 // source, comments and character literals aside; the few two-letter texts
 // that are not kind codes are listed below by file, with their reason.
+//
+// Inside SQL too: a reader of documents asks the data area for its condition
+// (`data::kindIn`, `data::numberKindIn`, `data::numberOfKind`) rather than
+// spelling a document table's `tipo='1'`, `left(Documento,2)` or a number
+// prefix ("VN-", 'VN%'). Those texts are found in the literals of a source:
+// a `tipo` compared with a code where the statement (that literal and the
+// few before it) names a document table, the first two letters of a
+// document column, a kind code followed by "-" or "%".
 #include "sourcetree.h"
 #include <gtest/gtest.h>
 #include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,7 +28,7 @@ const std::set<std::string> kindCodes = {"VN", "CP", "OS", "OR", "EX", "CV", "PD
                                          "SI", "DF", "CC", "CD", "DV", "VC", "FR", "TR", "US"};
 
 // The files that define the kinds.
-const std::set<std::string> kindTableFiles = {"src/data/posting.h", "src/data/posting.cpp"};
+const std::set<std::string> kindTableFiles = {"src/data/documentkinds.h", "src/data/documentkinds.cpp"};
 
 // Two-letter texts equal to a kind code that mean something else.
 const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = {
@@ -49,7 +58,6 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
     {{"src/data/tabelas_producao.cpp", "PP"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "EX"}, "a column of the production summary"},
     {{"src/data/tabelas_producao.cpp", "CC"}, "a column of the production summary"},
-    {{"src/data/manutencao.cpp", "OS"}, "the service orders' column of contador"},
     {{"src/admin/config/documentpages.cpp", "OS"}, "the service orders' column of contador"},
     {{"src/admin/backup/backuptables.cpp", "OS"}, "the name of the table os"},
     {{"src/admin/figuras.cpp", "DV"}, "the letters of a picture"},
@@ -181,6 +189,115 @@ TEST(Kinds, KindCodesAreSpeltOnlyInTheKindTable)
     ASSERT_GT(files, 100u) << "the sources under src/ were not read";
     for (const auto& [key, reason] : notKindCodes)
         EXPECT_TRUE(excused.count(key)) << key.first << " no longer spells \"" << key.second << "\" (" << reason
+                                        << "): drop it from the list";
+}
+
+// ------------------------------------------------------------ kinds inside SQL
+
+enum class Spelt { Tipo, FirstLetters, Prefix };
+
+const char* speltName(Spelt s)
+{
+    switch (s) {
+    case Spelt::Tipo: return "tipo='x' of a document table";
+    case Spelt::FirstLetters: return "left(Documento,2)";
+    case Spelt::Prefix: return "a number prefix";
+    }
+    return "";
+}
+
+struct Found {
+    int line;
+    Spelt what;
+};
+
+// The kinds a source spells inside its SQL texts.
+std::vector<Found> kindsInSql(const std::string& source)
+{
+    static const std::regex tipo(R"(\btipo\s*(=|<>|!=|\bin\b|\bnot\s+in\b)\s*\(?\s*'[0-9A-FSTU]')", std::regex::icase);
+    static const std::regex table(R"(\b(from|join|update|into)\s+`?(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)\b|\b(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)\.tipo\b)",
+                                  std::regex::icase);
+    static const std::regex firstLetters(R"(left\(\s*[\w.]*documento\s*,\s*2\s*\))", std::regex::icase);
+    static const std::regex prefix(R"((^|[^A-Za-z])(VN|CP|OS|OR|EX|CV|PD|PF|PP|EI|SI|DF|CC|CD|DV|VC|FR|TR|US)(-|%(?![0-9])))");
+    const std::vector<Literal> literals = stringLiterals(source);
+    std::vector<Found> found;
+    for (size_t i = 0; i < literals.size(); ++i) {
+        const Literal& l = literals[i];
+        if (std::regex_search(l.text, firstLetters))
+            found.push_back({l.line, Spelt::FirstLetters});
+        if (std::regex_search(l.text, prefix))
+            found.push_back({l.line, Spelt::Prefix});
+        if (!std::regex_search(l.text, tipo))
+            continue;
+        // The statement: this literal, the one after it and those just before.
+        std::string statement;
+        for (size_t j = i >= 4 ? i - 4 : 0; j < literals.size() && j <= i + 1; ++j)
+            if (literals[j].line >= l.line - 6)
+                statement += literals[j].text + " ";
+        if (std::regex_search(statement, table))
+            found.push_back({l.line, Spelt::Tipo});
+    }
+    return found;
+}
+
+TEST(Kinds, TheSqlRuleFindsKindsSpeltInsideStatements)
+{
+    const struct {
+        const char* source;
+        std::vector<Spelt> found;
+    } cases[] = {
+        {"q = \"select * from venda where tipo='1'\";", {Spelt::Tipo}},
+        {"q = \"select * from venda \"\n \"where tipo in ('1','6')\";", {Spelt::Tipo}},
+        {"q = \"select * from recpag where tipo='1'\";", {}},
+        {"q = \"update vendadet set x=1 where vendadet.tipo<>'7'\";", {Spelt::Tipo}},
+        {"q = \"select * from vendas where tipo='1'\";", {}},
+        {"q = \"where left(v.Documento,2)='VN'\";", {Spelt::FirstLetters}},
+        {"q = \"numero like 'OS-%'\" + \"VN-\" + \"'CP%'\";", {Spelt::Prefix, Spelt::Prefix, Spelt::Prefix}},
+        {"q = \"PF%1Left\" + \"ARQUIVO PD%1.txt\" + \"NOVN-\";", {}},
+        {"// \"select * from venda where tipo='1'\"\nint x;", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Spelt> seen;
+        for (const Found& f : kindsInSql(c.source))
+            seen.push_back(f.what);
+        EXPECT_EQ(seen, c.found) << c.source;
+    }
+}
+
+// The files that may still spell a kind inside their SQL, by what they
+// spell, with the reason.
+const std::map<std::pair<std::string, Spelt>, std::string> sqlExceptions = {
+    {{"src/printing/designer/forms.cpp", Spelt::Prefix}, "the sample numbers the form designer prints"},
+    {{"src/finance/slips/slipdesigner.cpp", Spelt::Prefix}, "the sample number the slip designer prints"},
+    {{"src/stock/rules/stockrecount.cpp", Spelt::Tipo}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
+    {{"src/stock/rules/stockrecount.cpp", Spelt::Prefix}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
+    {{"src/reports/generalmovement.cpp", Spelt::FirstLetters}, "groups the cash rows by their number's letters, read back by data::kind"},
+};
+
+TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)
+{
+    std::set<std::pair<std::string, Spelt>> excused;
+    size_t files = 0;
+    for (const structure::SourceFile& file : structure::sourcesUnder("src")) {
+        if (!file.isCpp())
+            continue;
+        ++files;
+        const std::string& relative = file.name;
+        if (relative.rfind("src/data/", 0) == 0)
+            continue;
+        for (const Found& f : kindsInSql(file.text)) {
+            const auto key = std::make_pair(relative, f.what);
+            if (sqlExceptions.count(key)) {
+                excused.insert(key);
+                continue;
+            }
+            ADD_FAILURE() << relative << ":" << f.line << " spells " << speltName(f.what)
+                          << "; ask data::kindIn, data::numberKindIn or data::numberOfKind for the condition";
+        }
+    }
+    ASSERT_GT(files, 100u) << "the sources under src/ were not read";
+    for (const auto& [key, reason] : sqlExceptions)
+        EXPECT_TRUE(excused.count(key)) << key.first << " no longer spells " << speltName(key.second) << " (" << reason
                                         << "): drop it from the list";
 }
 

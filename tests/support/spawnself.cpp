@@ -1,4 +1,6 @@
 #include "spawnself.h"
+#include <QFile>
+#include <QTemporaryDir>
 #include "testserver.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,6 +39,21 @@ bool waitForFile(const QString& path, const QProcess* child, int timeoutMs)
         QTest::qWait(5);
     }
     return true;
+}
+
+QStringList killedChild(const QString& child, const QString& prefix, const char* step)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    env.insert(prefix + QStringLiteral("_CHILD"), dir.path());
+    env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
+    std::unique_ptr<QProcess> p = spawnSelf(child, env);
+    if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::CrashExit)
+        return {};
+    QFile f(dir.path() + QStringLiteral("/base"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
 }
 
 } // namespace testing_support

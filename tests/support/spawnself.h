@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace testing_support {
@@ -17,5 +18,11 @@ std::unique_ptr<QProcess> spawnSelf(const QString& filter, const QProcessEnviron
 // it appeared within the time limit, false when not or when `child` ended
 // first.
 bool waitForFile(const QString& path, const QProcess* child = nullptr, int timeoutMs = 120000);
+
+// Runs the child test `child` of this binary killed at `step`: its
+// environment has `prefix`_CHILD, a folder it writes to, and `prefix`_KILL_AT,
+// the step. Answers the lines of the file "base" the child wrote there (its
+// database first); empty when it did not end by the kill.
+QStringList killedChild(const QString& child, const QString& prefix, const char* step);
 
 } // namespace testing_support

@@ -1,4 +1,5 @@
 #include "admin/backup/arquivamento.h"
+#include "data/documentkinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -400,15 +401,16 @@ void TArquivamento::TrazerCaixa()
 }
 
 namespace {
+using MK = data::MovementKind;
 // The stock page's kinds, in the order their terms are joined.
-const std::pair<const char*, const char*> kStockKinds[] = {
-    {"Ordem de Serviço", "Tipo=0"},          {"Venda", "Tipo=1"},
-    {"Transportes", "Tipo='T'"},             {"Frete", "Tipo='S'"},
-    {"Compra", "Tipo=2"},                    {"Entrada Interna", "Tipo=4"},
-    {"Saída Interna", "Tipo=5"},             {"Pedido de Cliente", "Tipo=6"},
-    {"Devolução do Cliente", "Tipo=7"},      {"Devolução pro Fornecedor", "Tipo=8"},
-    {"Pedido pro Fornecedor", "Tipo=9"},     {"Nota Cancelada", "Tipo='C'"},
-    {"Expedição", "Tipo='E'"},
+const std::pair<const char*, MK> kStockKinds[] = {
+    {"Ordem de Serviço", MK::OS},          {"Venda", MK::Venda},
+    {"Transportes", MK::Transporte},       {"Frete", MK::Frete},
+    {"Compra", MK::Compra},                {"Entrada Interna", MK::EntradaInterno},
+    {"Saída Interna", MK::SaidaInterno},   {"Pedido de Cliente", MK::Pedido},
+    {"Devolução do Cliente", MK::DevolucaoCliente}, {"Devolução pro Fornecedor", MK::DevolucaoFornecedor},
+    {"Pedido pro Fornecedor", MK::PedidoFornecedor}, {"Nota Cancelada", MK::VendaCancelada},
+    {"Expedição", MK::Expedicao},
 };
 } // namespace
 
@@ -416,39 +418,43 @@ void TArquivamento::movimento()
 {
     QStringList kinds;
     bool documents = false;
-    for (const auto& [item, term] : kStockKinds)
+    for (const auto& [item, kind] : kStockKinds)
         if (ticked(ListaEstoque, QString::fromUtf8(item))) {
-            kinds << QString::fromUtf8(term);
-            documents = documents || QLatin1String(term) != QLatin1String("Tipo=0");
+            kinds << data::kindIn({kind}, u"Tipo");
+            documents = documents || !data::documentKind(kind).serviceTables();
         }
     if (kinds.isEmpty())
         return refuse(QStringLiteral("Defina primeiro o tipo de dados (Venda, Compra, Pedido), Operação Abortada !!!"), ListaEstoque);
     FiltroHistorico = joinedTerms(kinds) + QStringLiteral(" and ") + period(QStringLiteral("Data")) + companyClause();
     const bool back = bringingBack();
     std::vector<Move> moves;
-    if (ticked(ListaEstoque, QStringLiteral("Ordem de Serviço"))) {
-        const QString status = back ? QStringLiteral("Ativando Ordem de Serviço") + kKeep
-                                    : QStringLiteral("Enviando Ordem de Serviço para Histórico") + kKeep;
-        moves.push_back({status, status, back ? QStringLiteral("oshst") : QStringLiteral("os"), back ? QStringLiteral("os") : QStringLiteral("oshst")});
-        moves.push_back({status, status, back ? QStringLiteral("osdethst") : QStringLiteral("osdet"),
-                         back ? QStringLiteral("osdet") : QStringLiteral("osdethst")});
-    }
-    if (documents) {
-        if (back) {
-            moves.push_back({QStringLiteral("Enviando Cabeçalho da Venda Histórico para Ativo - 1/4") + kKeep,
-                             QStringLiteral("Apagando Cabeçalho da Venda Histórico - 2/4") + kKeep, QStringLiteral("movihst"),
-                             QStringLiteral("venda")});
-            moves.push_back({QStringLiteral("Enviando Detalhe da Venda Histórico para Ativo - 3/4") + kKeep,
-                             QStringLiteral("Apagando Detalhe da Venda Histórico - 4/4") + kKeep, QStringLiteral("dethst"),
-                             QStringLiteral("vendadet")});
-        } else {
-            moves.push_back({QStringLiteral("Enviando Cabeçalho da Venda para Histórico - 1/4") + kKeep,
-                             QStringLiteral("Apagando Cabeçalho da Venda do Ativo - 2/4") + kKeep, QStringLiteral("venda"),
-                             QStringLiteral("movihst")});
-            moves.push_back({QStringLiteral("Enviando Detalhe da Venda para Histórico - 3/4") + kKeep,
-                             QStringLiteral("Apagando Detalhe da Venda do Ativo - 4/4") + kKeep, QStringLiteral("vendadet"),
-                             QStringLiteral("dethst")});
+    // Each kind's tables and their archive twins, as the kind table keeps them.
+    const auto twins = [&](const data::DocumentKind& k, const QString& status, const QString& headerStep, const QString& linesStep,
+                           const QString& headerDelete, const QString& linesDelete) {
+        const QString active[2] = {k.headerTable(false), k.lineTable(false)}, archived[2] = {k.headerTable(true), k.lineTable(true)};
+        for (int i = 0; i < 2; ++i) {
+            const QString& step = status.isEmpty() ? (i == 0 ? headerStep : linesStep) : status;
+            const QString& deleting = status.isEmpty() ? (i == 0 ? headerDelete : linesDelete) : status;
+            moves.push_back({step, deleting, back ? archived[i] : active[i], back ? active[i] : archived[i]});
         }
+    };
+    if (ticked(ListaEstoque, QStringLiteral("Ordem de Serviço")))
+        twins(data::documentKind(MK::OS),
+              back ? QStringLiteral("Ativando Ordem de Serviço") + kKeep : QStringLiteral("Enviando Ordem de Serviço para Histórico") + kKeep,
+              {}, {}, {}, {});
+    if (documents) {
+        if (back)
+            twins(data::documentKind(MK::Venda), {},
+                  QStringLiteral("Enviando Cabeçalho da Venda Histórico para Ativo - 1/4") + kKeep,
+                  QStringLiteral("Enviando Detalhe da Venda Histórico para Ativo - 3/4") + kKeep,
+                  QStringLiteral("Apagando Cabeçalho da Venda Histórico - 2/4") + kKeep,
+                  QStringLiteral("Apagando Detalhe da Venda Histórico - 4/4") + kKeep);
+        else
+            twins(data::documentKind(MK::Venda), {},
+                  QStringLiteral("Enviando Cabeçalho da Venda para Histórico - 1/4") + kKeep,
+                  QStringLiteral("Enviando Detalhe da Venda para Histórico - 3/4") + kKeep,
+                  QStringLiteral("Apagando Cabeçalho da Venda do Ativo - 2/4") + kKeep,
+                  QStringLiteral("Apagando Detalhe da Venda do Ativo - 4/4") + kKeep);
     }
     if (back)
         run({QStringLiteral("Começo do Ativamento de Movimento de Estoque."), QStringLiteral("Fim do Ativamento de Movimento de Estoque."),

@@ -594,34 +594,52 @@ bool TTabelaEmpresa::post()
         showRow();
         return true;
     }
-    db::WriteTransaction transaction(c);
-    if (!transaction.active()) {
-        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", ") + c.lastErrorText(),
-                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
-        return false;
-    }
+    // The row and what follows it in one transaction; what failed is said
+    // once the transaction is gone.
+    QString failure;
+    bool refused = false, begun = true;
     const QString name = Empresa.fieldByName(QStringLiteral("Descricao")).asString();
-    for (const QString& field : {QStringLiteral("RazaoSocial"), QStringLiteral("Endereco")}) {
-        const QString typed = Empresa.fieldByName(field).asString();
-        if (shell::TrimText(shell::UpperCaseNoQuotes(typed)) != typed)
-            setFieldText(field, typed);
+    {
+        db::WriteTransaction transaction(c);
+        if (!transaction.active()) {
+            begun = false;
+            failure = c.lastErrorText();
+        } else {
+            for (const QString& field : {QStringLiteral("RazaoSocial"), QStringLiteral("Endereco")}) {
+                const QString typed = Empresa.fieldByName(field).asString();
+                if (shell::TrimText(shell::UpperCaseNoQuotes(typed)) != typed)
+                    setFieldText(field, typed);
+            }
+            try {
+                Empresa.post();
+                if (!transaction.commit())
+                    throw db::Error(transaction.error().toStdString());
+            } catch (const ui::QuietAbort&) {
+                transaction.rollback();
+                refused = true;
+            } catch (const db::Error& e) {
+                transaction.rollback();
+                failure = QString::fromStdString(e.what());
+                if (failure.isEmpty())
+                    failure = QStringLiteral("?");
+            }
+        }
     }
-    try {
-        Empresa.post();
-        if (!transaction.commit())
-            throw db::Error(transaction.error().toStdString());
-    } catch (const ui::QuietAbort&) {
-        transaction.rollback();
+    if (refused) {
         model->reload();
         showRow();
         return false;
-    } catch (const db::Error& e) {
-        transaction.rollback();
+    }
+    if (!begun) {
+        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", ") + failure,
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+        return false;
+    }
+    if (!failure.isEmpty()) {
         hub_.panels().ShowStatusPanel(QString());
-        const QString why = QString::fromStdString(e.what());
-        hub_.auditLog().WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + why);
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Empresa"), QStringLiteral("Falha ao gravar a empresa ") + name + QStringLiteral(": ") + failure);
         ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
-                               + QStringLiteral(", não foi possível gravar a Empresa, nada foi alterado: ") + why,
+                               + QStringLiteral(", não foi possível gravar a Empresa, nada foi alterado: ") + failure,
                            QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
         // The dataset believes the row stored; read back what the server has.
         reopen(isNew ? QString() : NomeAnterior);

@@ -1,7 +1,9 @@
 #pragma once
 // The ledger rows that other areas' postings write into `recpag` through the
 // finance area's rules.
+#include <QJsonObject>
 #include <QString>
+#include <vector>
 
 namespace shell {
 class HubContext;
@@ -21,6 +23,16 @@ public:
     bool LancaTransacaoCartao(const QString& documento, const QString& empresa, const QString& cliente,
                               const QString& formaPagamento, const QString& vencimento, const QString& contaTaxa,
                               const QString& valorTaxa, const QString& valorTotal) const;
+    // The same rows laid out for a posting that writes them: the fee, after
+    // the transaction's value when `totalRow` (the full-value option on and
+    // no ledger row of the document).
+    std::vector<QJsonObject> cardTransactionRows(const QString& documento, const QString& empresa, const QString& cliente,
+                                                 const QString& formaPagamento, const QString& vencimento,
+                                                 const QString& contaTaxa, const QString& valorTaxa,
+                                                 const QString& valorTotal, bool totalRow) const;
+    // Whether the full-value option adds the transaction's value to a
+    // document without ledger rows.
+    bool cardFullValue() const;
 
 private:
     shell::HubContext& hub_;

@@ -1,4 +1,5 @@
 #include "finance/ledger/cprarquivos.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -507,7 +508,8 @@ QString TCprArquivos::linkedDocumentRefusal(const QString& oldDocument) const
     }
     if (f >= 0
         && (foundTipo(u"select tipo from venda where nf="_s + db::quote(origin) + u" limit 1"_s)
-            || foundTipo(u"select tipo from os where tipo='0' and nf="_s + db::quote(origin) + u" limit 1"_s)))
+            || foundTipo(u"select tipo from os where "_s + data::kindIn({data::MovementKind::OS}) + u" and nf="_s + db::quote(origin)
+                         + u" limit 1"_s)))
         return u", esse Documento está Vinculado a uma Nota Fiscal na Movimentação de Estoque"_s + tail;
     return {};
 }

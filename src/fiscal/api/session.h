@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWidget;
+class QJsonObject;
 
 namespace db {
 class Query;
@@ -385,13 +386,13 @@ void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& 
 // The same in two halves, for a posting that asks the printer before its
 // transaction and writes the rows inside it: the counters (read from the
 // printer in the fiscal edition, the run's last ones otherwise), then the
-// insert statement of one row with them.
+// row with them (`caixapaf`'s columns), which the posting writes.
 struct CaixaPafReadings {
     QString coo, ccf, gnf, grg, cdc;
 };
 CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub);
-QString CaixaPafInsert(shell::HubContext& hub, const CaixaPafReadings& readings, const QString& forma,
-                       const QString& denominacao, double valor, const QString& documento = {});
+QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& readings, const QString& forma,
+                        const QString& denominacao, double valor, const QString& documento = {});
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

@@ -22,9 +22,7 @@ public:
     explicit TaxRules(shell::HubContext& hub) : hub_(hub) {}
 
     // Tax totals of one document's lines (`vendadet` or `osdet`) for the
-    // customer (display name) of the document. They are also left in the
-    // data module's BaseIcmsCalculada ... ValorIpiCalculado, where the note
-    // screens read the last totals worked out.
+    // customer (display name) of the document, worked out when asked.
     TaxTotals CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                           const QString& numero) const;
 

@@ -23,19 +23,6 @@ const QString kVendedor = u"ZIVARA"_s;
 
 QString unmatchedLine(const YancoSale& s) { return s.code + u" / "_s + s.priceText + u" / "_s + s.quantityText; }
 
-// "insert ... select ... where not exists": the row once, whoever runs first.
-QString insertMissing(const QString& table, const QString& keyColumn, const data::RowValues& row)
-{
-    QStringList columns, values;
-    for (auto it = row.begin(); it != row.end(); ++it) {
-        columns << it.key();
-        values << db::sqlValue(it.value());
-    }
-    return u"insert into "_s + table + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',') +
-           u" from dual where not exists (select 1 from "_s + table + u" where "_s + keyColumn + u'=' +
-           db::sqlValue(row.value(keyColumn)) + u')';
-}
-
 } // namespace
 
 YancoMatch matchYancoSales(const QList<YancoSale>& sales, const QList<Row>& products)
@@ -108,7 +95,7 @@ Result captureYanco(shell::HubContext& hub, const QString& company, const QStrin
                                 {u"QTDE"_s, sale.quantity},
                                 {u"PRECOVENDA"_s, sale.price},
                                 {u"TOTAL"_s, lineTotal}});
-        record.estoque.append(QJsonObject{{u"CODIGO"_s, str(product, u"CODIGO"_s)}, {u"QTDE"_s, -sale.quantity}});
+        record.estoque.append(QJsonObject{{u"codigo"_s, str(product, u"CODIGO"_s)}, {u"empresa"_s, company}, {u"qtde"_s, sale.quantity}});
     }
     record.header = {{u"NUMERO"_s, record.numero},   {u"EMPRESA"_s, company},
                      {u"TIPO"_s, u"1"_s},             {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
@@ -121,20 +108,11 @@ Result captureYanco(shell::HubContext& hub, const QString& company, const QStrin
                                    {u"Empresa"_s, company}};
     const data::RowValues seller{{u"Nome"_s, kVendedor}, {u"Apelido"_s, kVendedor}, {u"Empresa"_s, company}};
 
-    const bool posted = data::post(dm, *data::documentKind(data::kind::Sale), data::toJson(record), nullptr,
-                                   u"Captura Registradora"_s, [&](db::WriteStatements& w) {
-                                       w.exec(insertMissing(u"cliente"_s, u"Fantasia"_s, customer));
-                                       w.exec(insertMissing(u"vendedor"_s, u"Nome"_s, seller));
-                                       w.insertRows(u"venda"_s, {record.header});
-                                       w.insertRows(u"vendadet"_s, record.lines);
-                                       for (const QJsonValue& move : record.estoque) {
-                                           const QJsonObject m = move.toObject();
-                                           w.exec(u"update estoque set Saldo=ifnull(Saldo,0)+("_s +
-                                                  db::sqlValue(m.value(u"QTDE"_s)) + u") where Codigo="_s +
-                                                  db::quote(m.value(u"CODIGO"_s).toString()) + u" and Empresa="_s +
-                                                  db::quote(company));
-                                       }
-                                   });
+    // The customer and the seller the sale is made out to, made once.
+    record.inserts.push_back({u"cliente"_s, {customer}, {u"Fantasia"_s}});
+    record.inserts.push_back({u"vendedor"_s, {seller}, {u"Nome"_s}});
+    const bool posted = data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr,
+                                   {.audit = u"Captura Registradora"_s});
     result.ok = posted;
     result.message = posted ? u"Leitura de Arquivo Concluída !!!"_s
                             : u"Não foi possível gravar a Venda, nada foi alterado: "_s + dm.lastWriteError;

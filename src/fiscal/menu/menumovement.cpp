@@ -1,6 +1,7 @@
 // The electronic movement file by printer: the header, the daily reduction
 // captures, the coupons with their items and the payments of the period.
 #include "fiscal/menu/menufiscal.h"
+#include "data/documentkinds.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -111,7 +112,9 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
     // The coupons, then all their items.
     db::Query sales;
     if (hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
-                                     u"select * from venda where (Tipo=1 or tipo='C') and data>="_s + sqlDate(first) +
+                                     u"select * from venda where "_s
+                                         + data::kindIn({data::MovementKind::Venda, data::MovementKind::VendaCancelada})
+                                         + u" and data>="_s + sqlDate(first) +
                                          u" and data<="_s + sqlDate(last),
                                      true) &&
         !sales.isEmpty()) {

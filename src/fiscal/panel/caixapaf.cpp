@@ -2,6 +2,8 @@
 // of the moment, for the fiscal edition's movement files.
 #include "fiscal/fiscal_api.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
+#include <QJsonObject>
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QDate>
@@ -36,36 +38,32 @@ CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
     return c;
 }
 
-QString CaixaPafInsert(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma,
-                       const QString& denominacao, double valor, const QString& documento)
+QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma, const QString& denominacao,
+                        double valor, const QString& documento)
 {
     const QDate day = QDate::fromString(shell::cfg::text(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
-    const QString amount = valor == 0 ? u"0"_s : QString::number(valor, 'f', 4);
-    const QStringList values{
-        db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)),
-        db::quote(day.toString(u"yyyy-MM-dd"_s)),
-        db::quote(amount),
-        db::quote(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)),
-        db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)),
-        db::quote(forma),
-        db::quote(c.coo),
-        db::quote(c.ccf),
-        db::quote(c.gnf),
-        db::quote(shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal).trimmed()),
-        db::quote(c.grg),
-        db::quote(denominacao),
-        db::quote(c.cdc),
-        documento.isEmpty() ? u"NULL"_s : db::quote(documento),
+    return QJsonObject{
+        {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
+        {u"DataEmissao"_s, day.toString(u"yyyy-MM-dd"_s)},
+        {u"Valor"_s, valor == 0 ? u"0"_s : QString::number(valor, 'f', 4)},
+        {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
+        {u"DataHoraEmissao"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s)},
+        {u"FormaPagamento"_s, forma},
+        {u"coo"_s, c.coo},
+        {u"ccf"_s, c.ccf},
+        {u"gnf"_s, c.gnf},
+        {u"numerofabricacao"_s, shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal).trimmed()},
+        {u"grg"_s, c.grg},
+        {u"denominacao"_s, denominacao},
+        {u"cdc"_s, c.cdc},
+        {u"Documento"_s, documento.isEmpty() ? QJsonValue() : QJsonValue(documento)},
     };
-    return u"insert into caixapaf (Empresa,DataEmissao,Valor,Operador,DataHoraEmissao,FormaPagamento,coo,"
-           "ccf,gnf,numerofabricacao,grg,denominacao,cdc,Documento)  VALUES ("_s
-        + values.join(QLatin1Char(',')) + u")"_s;
 }
 
 void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,
                    const QString& documento)
 {
-    hub.sql().ExecNetworkSql(CaixaPafInsert(hub, LeituraCaixaPAF(hub), forma, denominacao, valor, documento));
+    hub.sql().ExecNetworkSql(db::insertSql(u"caixapaf"_s, CaixaPafRow(hub, LeituraCaixaPAF(hub), forma, denominacao, valor, documento)));
 }
 
 } // namespace fiscal

@@ -1,4 +1,5 @@
 #include "shell/menu/screenkeys.h"
+#include "data/documentkinds.h"
 #include "fiscal/panel/pncupom.h"
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
@@ -806,8 +807,9 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     exec(u"delete from recpag where Empresa="_s + emp + u" and Documento like "_s + like);
     giveBack(number);
     exec(u"update venda set placa="_s + db::quote(number) + u",numero="_s + db::quote(cancelled)
-         + u",tipo='C' where numero="_s + db::quote(number) + u" and empresa="_s + emp);
-    exec(u"update vendadet set tipo='C',numero="_s + db::quote(cancelled) + u" where Empresa="_s + emp
+         + u",tipo="_s + data::quotedTipo(data::MovementKind::VendaCancelada) + u" where numero="_s + db::quote(number)
+         + u" and empresa="_s + emp);
+    exec(u"update vendadet set tipo="_s + data::quotedTipo(data::MovementKind::VendaCancelada) + u",numero="_s + db::quote(cancelled) + u" where Empresa="_s + emp
          + u" and Numero="_s + db::quote(number));
     if (ok) {
         db::Query made(&hub_.ZivaraRede);

@@ -165,7 +165,7 @@ int Field::size() const { return def().size; }
 const Value& Field::value() const
 {
     static const Value nullValue;
-    const Row* row = query_->currentRow();
+    const Row* row = position_ < 0 ? query_->currentRow() : query_->rowAt(position_);
     if (!row || index_ < 0 || size_t(index_) >= row->size())
         return nullValue;
     return (*row)[size_t(index_)];
@@ -269,6 +269,8 @@ bool Field::asBoolean() const
 
 void Field::store(Value v) const
 {
+    if (position_ >= 0)
+        throw Error(("Field '" + name() + "' of another row written").toStdString());
     auto* q = const_cast<Query*>(query_);
     Row* row = q->editableRow();
     if (!row)
@@ -715,6 +717,46 @@ Field Query::fieldByName(const QString& name) const
     if (i < 0)
         throw Error(("Field '" + name + "' not found").toStdString());
     return Field(this, i);
+}
+
+Field Query::fieldAt(int position, const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(("Field '" + name + "' not found").toStdString());
+    if (position < 0 || size_t(position) >= view_.size())
+        throw Error("Row position out of range");
+    return Field(this, i, position);
+}
+
+const Row* Query::rowAt(int position) const
+{
+    if (position < 0 || size_t(position) >= view_.size())
+        return nullptr;
+    return &rows_[size_t(view_[size_t(position)])];
+}
+
+QStringList Query::changedFields() const
+{
+    QStringList names;
+    if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
+        return names;
+    for (size_t i = 0; i < fields_.size() && i < changed_.size(); ++i)
+        if (changed_[i] && !fields_[i].table.isEmpty())
+            names << fields_[i].name;
+    return names;
+}
+
+void Query::showStored(const QString& name, const QString& text, bool null)
+{
+    const int i = fieldIndex(name);
+    Row* row = const_cast<Row*>(currentRow());
+    if (i < 0 || !row)
+        return;
+    const Value v = null ? Value{} : Value{text.toUtf8(), false};
+    (*row)[size_t(i)] = v;
+    if ((state_ == DatasetState::Edit) && size_t(i) < original_.size())
+        original_[size_t(i)] = v;
 }
 
 QStringList Query::fieldNames() const

@@ -43,10 +43,11 @@ struct Value {
 };
 using Row = std::vector<Value>;
 
-// A view of one column of the current row of a query.
+// A view of one column of the current row of a query (or, read only, of
+// the row at a position of its view: Query::fieldAt).
 class Field {
 public:
-    Field(const Query* query, int index) : query_(query), index_(index) {}
+    Field(const Query* query, int index, int position = -1) : query_(query), index_(index), position_(position) {}
 
     const QString& name() const;
     FieldKind kind() const;
@@ -88,6 +89,7 @@ private:
     void storeOrNull(bool valid, const QString& text) const;
     const Query* query_;
     int index_;
+    int position_;
 };
 
 // The handlers a screen hangs on a dataset.
@@ -167,6 +169,16 @@ public:
         return i < 0 ? 0.0 : field(i).asFloat();
     }
     QStringList fieldNames() const;
+    // A column of the row at `position` of the view (0-based), read without
+    // moving to it; its value can only be read. db::Error when the field or
+    // the position is unknown.
+    Field fieldAt(int position, const QString& name) const;
+    // The columns of the table written since the edit or insert began.
+    QStringList changedFields() const;
+    // The current row takes a value as the database holds it: no edit, no
+    // handler, nothing marked to write (the row shows what another write
+    // stored; while it is edited, its value before the edit follows too).
+    void showStored(const QString& name, const QString& text, bool null = false);
 
     // Row editing. A failed post throws db::Error with the server's message
     // and leaves the row in its edit state.
@@ -193,6 +205,7 @@ public:
 
     // Row storage, for the field class and for row editing.
     const Row* currentRow() const;
+    const Row* rowAt(int position) const;
 
 private:
     friend class Field;

@@ -74,6 +74,7 @@ bool WriteStatements::exec(const QString& sql)
         return false;
     }
     affected_ = r.affectedRows;
+    insertId_ = r.insertId;
     return true;
 }
 

@@ -29,6 +29,8 @@ public:
     // values (..)") sent as one statement; nothing when the list is empty.
     bool execInserts(const QStringList& inserts);
     std::uint64_t affectedRows() const { return affected_; }
+    // The auto-increment value the last statement inserted (0: none).
+    std::uint64_t insertId() const { return insertId_; }
     bool ok() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }
     // Marks the write as failed for a reason found by the body itself.
@@ -41,6 +43,7 @@ private:
     QString error_;
     int errorNumber_ = 0;
     std::uint64_t affected_ = 0;
+    std::uint64_t insertId_ = 0;
 };
 
 // Whether a table name handed in by a caller is a plain name (letters,

@@ -3,6 +3,7 @@
 // orders. Every pulled item goes through the counter's item posting, so a
 // fiscal cashier prints it as it comes.
 #include "pos/capture/capturar.h"
+#include "data/documentkinds.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -1053,9 +1054,9 @@ void captureQuote(CounterContext& counter, bool preOrder)
     if (!preOrder && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty() && !fiscal::VerificaImpressoraFiscal(hub))
         return;
     const QString sql = preOrder ? u"select * from venda where Empresa="_s + db::quote(company)
-                                       + u" and Tipo='D' order by recno"_s
+                                       + u" and "_s + data::kindIn({data::MovementKind::PrePedido}) + u" order by recno"_s
                                  : u"select * from os where Empresa="_s + db::quote(company)
-                                       + u" and Tipo='3' order by recno"_s;
+                                       + u" and "_s + data::kindIn({data::MovementKind::Orcamento}) + u" order by recno"_s;
     const QString empty = preOrder ? u", Não existe Nenhum Pré-Pedido Pendente para Capturar !!!"_s
                                    : u", Não existe Nenhum Orçamento Pendente para Capturar !!!"_s;
     if (readList(counter, counter.workDataset(u"VendaX"_s), sql, empty, ui::clYellow)) {
@@ -1077,7 +1078,8 @@ void captureServiceOrders(CounterContext& counter)
     shell::HubContext& hub = counter.hub();
     if (readList(counter, counter.workDataset(u"VendaX"_s),
                  u"select * from os where Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
-                     + u" and Tipo='0' and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
+                     + u" and "_s + data::kindIn({data::MovementKind::OS})
+                     + u" and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
                  u", Não existe Nenhum Ordem de Serviço Pendente de Impressão de Cupom Fiscal para Capturar !!!"_s,
                  ui::clRed)) {
         TCapturar w(counter, &counter.counterWindow());

@@ -1,4 +1,5 @@
 #include "pos/counter/caixadb.h"
+#include "pos/presale/prevenda.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -300,7 +301,7 @@ void TCaixaDb::VendaBalcaoBeforePost()
     if (VendaX.hasField(u"Placa"_s) && VendaX.fieldByName(u"Placa"_s).asString().isEmpty()) {
         const QString number = VendaX.fieldByName(u"Numero"_s).asString();
         if (shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s && number.contains(data::kind::Quote))
-            VendaX.fieldByName(u"Placa"_s).setAsString(u"OR-"_s + QString(number).remove(u"OR-0"_s));
+            VendaX.fieldByName(u"Placa"_s).setAsString(minasNumber(number));
         else
             VendaX.fieldByName(u"Placa"_s).setAsString(number);
     }

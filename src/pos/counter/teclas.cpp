@@ -1,5 +1,6 @@
 // The counter's keys and window commands, and the rules for leaving it.
 #include "pos/counter/teclas.h"
+#include "data/documentkinds.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/counter/balcao.h"
 #include "pos/capture/capturar.h"
@@ -355,7 +356,7 @@ void withdrawDispatch(TBalcao& counter)
     const QString ofCompany = u" and empresa="_s + db::quote(company);
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select numero from venda where tipo='E' and placa="_s + db::quote(sale) + ofCompany
+                                     u"select numero from venda where "_s + data::kindIn({data::MovementKind::Expedicao}) + u" and placa="_s + db::quote(sale) + ofCompany
                                          + u" limit 1"_s,
                                      false)
         || q.isEmpty())
@@ -367,8 +368,9 @@ void withdrawDispatch(TBalcao& counter)
                                      false)
         || q.isEmpty() || q.field(0).asFloat() != 0)
         return;
-    hub.sql().ExecNetworkSql(u"delete from vendadet where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
-    hub.sql().ExecNetworkSql(u"delete from venda where tipo='E' and Numero="_s + db::quote(document) + ofCompany);
+    const QString expedition = data::kindIn({data::MovementKind::Expedicao});
+    hub.sql().ExecNetworkSql(u"delete from vendadet where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
+    hub.sql().ExecNetworkSql(u"delete from venda where "_s + expedition + u" and Numero="_s + db::quote(document) + ofCompany);
     hub.sql().ExecNetworkSql(u"update venda set placa=numero where Numero="_s + db::quote(sale) + ofCompany);
     hub.auditLog().WriteAuditLog(u"Expedição"_s, u"Desistência de Expedição da Nota de Venda "_s + sale);
 }

@@ -1,6 +1,7 @@
 // The expedition notes: what was handed over is written first, in one
 // write, and the notes print after it.
 #include "pos/dispatch/entrega.h"
+#include "data/documentkinds.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -261,7 +262,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     if (w.contains(data::kind::Dispatch)) {
         db::Query sale;
         hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
-                                    u"select numero from venda where "_s + ofCompany + u"tipo='1' and placa="_s + db::quote(w)
+                                    u"select numero from venda where "_s + ofCompany + data::kindIn({data::MovementKind::Venda}) + u" and placa="_s + db::quote(w)
                                         + u" limit 1"_s,
                                     false);
         if (sale.isOpen() && !sale.isEmpty())
@@ -271,19 +272,19 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     {
         db::Query sale;
         hub.sql().OpenQueryRetrying(sale, hub.ZivaraRede,
-                                    u"select numero from venda where "_s + ofCompany + u"tipo='1' and numero="_s + db::quote(w)
+                                    u"select numero from venda where "_s + ofCompany + data::kindIn({data::MovementKind::Venda}) + u" and numero="_s + db::quote(w)
                                         + u" limit 1"_s,
                                     false);
         if (sale.isOpen() && !sale.isEmpty()) {
             s = sale.field(0).asString();
             if (delivery)
                 updates << u"update venda set serie='OK', vendedor="_s + db::quote(seller) + u" where "_s + ofCompany
-                               + u"numero="_s + db::quote(w) + u" and tipo='1'"_s;
+                               + u"numero="_s + db::quote(w) + u" and "_s + data::kindIn({data::MovementKind::Venda});
         }
     }
     db::Query expedition;
     hub.sql().OpenQueryRetrying(expedition, hub.ZivaraRede,
-                                u"select recno from venda where "_s + ofCompany + u"tipo='E' and numero="_s + db::quote(number)
+                                u"select recno from venda where "_s + ofCompany + data::kindIn({data::MovementKind::Expedicao}) + u" and numero="_s + db::quote(number)
                                     + u" limit 1"_s,
                                 false);
     if (expedition.isOpen() && !expedition.isEmpty())

@@ -1,4 +1,5 @@
 #include "pos/dispatch/expedicaobalcao.h"
+#include "data/documentkinds.h"
 #include "pos/dispatch/entrega.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -87,8 +88,11 @@ void appendLine(shell::HubContext& hub, const db::Query& line, const QString& nu
 QString saleListSql(const QString& company)
 {
     return u"select * from venda where Empresa="_s + db::quote(company)
-           + u" and Tipo='1' and (Placa like 'VN-%' or Placa Like 'OR-%' or Placa Like 'DV-%' or Placa='' or Placa is "
-             u"null ) order by data desc limit 0,50"_s;
+           + u" and "_s + data::kindIn({data::MovementKind::Venda}) + u" and ("_s
+           + data::numberOfKind(data::MovementKind::Venda, u"Placa") + u" or "_s
+           + data::numberOfKind(data::MovementKind::Orcamento, u"Placa") + u" or "_s
+           + data::numberOfKind(data::MovementKind::DevolucaoCliente, u"Placa")
+           + u" or Placa='' or Placa is null ) order by data desc limit 0,50"_s;
 }
 
 } // namespace
@@ -104,7 +108,8 @@ void CapturarCaixaClick(CounterContext& counter)
     if (!vx.isOpen() || vx.isEmpty()) {
         hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
                                     u"select * from venda where Empresa="_s + db::quote(company)
-                                        + u" and Tipo='E' and Placa like 'EX%'"_s,
+                                        + u" and "_s + data::kindIn({data::MovementKind::Expedicao}) + u" and "_s
+                                        + data::numberKindIn({data::MovementKind::Expedicao}, u"Placa"),
                                     true);
         if (!vx.isOpen() || vx.isEmpty()) {
             say(hub, u", Não existe Nenhuma Nota de Expedição Pendente para Capturar !!!"_s, ui::clRed);
@@ -159,12 +164,14 @@ void TCapturar::BtCustodiaClick()
     shell::HubContext& hub = counter_.hub();
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
     if (BtCustodia->text() == u"&Custódia Pendente"_s) {
-        hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where Tipo='E' and Serie='CT'"_s, true);
+        hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede, u"select * from venda where "_s + data::kindIn({data::MovementKind::Expedicao}) + u" and Serie='CT'"_s, true);
         BtCustodia->setText(u"&Vendas do Caixa"_s);
     } else {
         hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
                                     u"select * from venda where Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
-                                        + u" and Tipo='1' and ( Placa like 'VN-%' or    Placa Like 'OR-%')"_s,
+                                        + u" and "_s + data::kindIn({data::MovementKind::Venda}) + u" and ("_s
+                                        + data::numberOfKind(data::MovementKind::Venda, u"Placa") + u" or "_s
+                                        + data::numberOfKind(data::MovementKind::Orcamento, u"Placa") + u")"_s,
                                     true);
         BtCustodia->setText(u"&Custódia Pendente"_s);
     }
@@ -245,7 +252,8 @@ void TCapturar::CapturarCaixaSigaClick()
         db::Query doc(&hub.ZivaraRede);
         hub.sql().OpenQueryRetrying(doc, hub.ZivaraRede,
                                     u"select numero from venda where Empresa="_s + db::quote(lineCompany) + u" and placa="_s
-                                        + db::quote(st.NumeroVendaExpedicao) + u" and tipo='E'"_s,
+                                        + db::quote(st.NumeroVendaExpedicao) + u" and "_s
+                                        + data::kindIn({data::MovementKind::Expedicao}),
                                     false);
         if (doc.isOpen() && !doc.isEmpty()) {
             const QString n = doc.field(0).asString();
@@ -254,8 +262,9 @@ void TCapturar::CapturarCaixaSigaClick()
                                    u"where numero="_s + db::quote(n) + u" and Empresa="_s + db::quote(lineCompany), u"Rede"_s)
                 == 0) {
                 data::run(data::moduleOf(hub), u"Expedição"_s, [&](db::WriteStatements& w) {
-                    w.exec(u"delete from vendadet where tipo='E'"_s + where);
-                    w.exec(u"delete from venda where tipo='E'"_s + where);
+                    const QString expedition = data::kindIn({data::MovementKind::Expedicao});
+                    w.exec(u"delete from vendadet where "_s + expedition + where);
+                    w.exec(u"delete from venda where "_s + expedition + where);
                     w.exec(u"update venda set placa=numero where Numero="_s + db::quote(st.NumeroVendaExpedicao)
                            + u" and Empresa="_s + db::quote(lineCompany));
                 });

@@ -6,6 +6,7 @@
 // preview of the counter call what is declared here.
 #include "pos/api/countercontext.h"
 #include <QByteArray>
+#include <QJsonObject>
 #include <QDate>
 #include <QObject>
 #include <QPoint>
@@ -387,6 +388,12 @@ struct CashBookPosting {
 // the caller's open transaction (or in one of its own). Asks nothing. False
 // when a statement failed.
 bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
+// The same rows laid out for a posting that writes them: the cash-book rows
+// (`caixa`) and their fiscal rows (`caixapaf`), in their order.
+struct CashBookRows {
+    std::vector<QJsonObject> fiscal, cash;
+};
+CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& posting, const fiscal::CaixaPafReadings& paf);
 // The same with the counter's values: its payment block, combos, customer,
 // seller, till, totals and change; `LastBuy` from the hub.
 bool LancarCaixa(CounterContext& counter, const QString& kind, double total, double valeTroca = 0);

@@ -58,7 +58,7 @@ using internal::fieldText;
 void removeRawMaterialIssues(db::WriteStatements& w, const QString& empresa, const QString& numero)
 {
     db::Query issues(&w.connection());
-    if (!issues.open(u"select recno,Numero from venda where Tipo='5' and Placa="_s + db::quote(numero)
+    if (!issues.open(u"select recno,Numero from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and Placa="_s + db::quote(numero)
                      + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s)) {
         w.fail(issues.lastErrorText());
         return;

@@ -45,27 +45,14 @@ QJsonArray returnedLines(shell::HubContext& hub)
     return lines;
 }
 
-QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines)
+data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines, const QString& number)
 {
-    data::TGenericoDb& dm = data::moduleOf(hub);
     const QString company = p.empresa;
     const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario).trimmed();
-    const QString workingDate = shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QString working = shell::FormatIsoDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QJsonValue workingDate = working.isEmpty() ? QJsonValue() : QJsonValue(working);
     const QString salesperson = p.vendedor.trimmed();
-
-    struct Returned {
-        QString codigo, descricao, codigoFornecedor, classificacaoFiscal, sitTrib, unidade, empresa, empresaBaixa;
-        double precoVenda, total, icms, qtde, desconto, acrescimo, vlDesconto, vlAcrescimo;
-    };
-    QList<Returned> items;
-    for (const QJsonValue& v : lines) {
-        const QJsonObject l = v.toObject();
-        auto s = [&l](const char* c) { return l[QLatin1String(c)].toString(); };
-        auto f = [&l](const char* c) { return l[QLatin1String(c)].toDouble(); };
-        items.append({s("Codigo"), s("Descricao"), s("CodigoFornecedor"), s("ClassificacaoFiscal"), s("SitTrib"),
-                      s("Unidade"), s("Empresa"), s("EmpresaBaixa"), f("PrecoVenda"), f("Total"), f("Icms"),
-                      f("Qtde"), f("Desconto"), f("Acrescimo"), f("VlDesconto"), f("VlAcrescimo")});
-    }
+    const QString tipo = data::documentKind(data::MovementKind::DevolucaoCliente).tipo.toString();
     bool serialControl = false;
     {
         db::Query q(&hub.ZivaraRede);
@@ -73,68 +60,94 @@ QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJ
                         && !q.isEmpty();
     }
 
+    data::DocumentRecord r;
+    r.kind = data::kind::CustomerReturn;
+    r.numero = number;
+    r.empresa = company;
+    r.header = {{u"Numero"_s, number},   {u"Empresa"_s, company},  {u"Cliente"_s, p.cliente.trimmed()},
+                {u"Data"_s, workingDate}, {u"Tipo"_s, tipo},        {u"Operador"_s, nickname},
+                {u"Total"_s, p.total},   {u"Vendedor"_s, salesperson}};
+    for (const QJsonValue& v : lines) {
+        const QJsonObject l = v.toObject();
+        auto s = [&l](const char* c) { return l[QLatin1String(c)].toString(); };
+        auto f = [&l](const char* c) { return l[QLatin1String(c)].toDouble(); };
+        const QString stockCompany = s("EmpresaBaixa").isEmpty() ? company : s("EmpresaBaixa");
+        const QString rowCompany = s("Empresa").isEmpty() ? company : s("Empresa");
+        // Goods back into the stock of their company, when the company that
+        // gave them keeps them as goods.
+        db::Query stock(&hub.ZivaraRede);
+        if (!hub.sql().OpenQueryRetrying(stock, hub.ZivaraRede,
+                                         u"select recno from estoque where Codigo="_s + db::quote(s("Codigo")) + u" and Empresa="_s
+                                             + db::quote(stockCompany)
+                                             + u" and (TipoProduto='Produto' or TipoProduto='Matéria Prima') limit 0,1"_s,
+                                         false))
+            throw db::Error("estoque: the returned goods cannot be read");
+        if (!stock.isEmpty())
+            r.estoque.append(QJsonObject{{u"codigo"_s, s("Codigo")}, {u"empresa"_s, rowCompany}, {u"qtde"_s, f("Qtde")}});
+        const QString otherCompany =
+            (!s("EmpresaBaixa").isEmpty() && s("EmpresaBaixa") != company) ? s("EmpresaBaixa") : QString();
+        r.lines.push_back({{u"Numero"_s, number},
+                           {u"Empresa"_s, company},
+                           {u"Data"_s, workingDate},
+                           {u"Codigo"_s, s("Codigo")},
+                           {u"Tipo"_s, tipo},
+                           {u"Descricao"_s, s("Descricao")},
+                           {u"CodigoFornecedor"_s, s("CodigoFornecedor")},
+                           {u"Detalhada"_s, s("Descricao")},
+                           {u"ClassificacaoFiscal"_s, s("ClassificacaoFiscal")},
+                           {u"PrecoVenda"_s, f("PrecoVenda")},
+                           {u"Total"_s, f("Total")},
+                           {u"Icms"_s, f("Icms")},
+                           {u"Qtde"_s, f("Qtde")},
+                           {u"Desconto"_s, f("Desconto")},
+                           {u"Acrescimo"_s, f("Acrescimo")},
+                           {u"VlDesconto"_s, f("VlDesconto")},
+                           {u"VlAcrescimo"_s, f("VlAcrescimo")},
+                           {u"SitTrib"_s, s("SitTrib")},
+                           {u"Unidade"_s, s("Unidade")},
+                           {u"Vendedor"_s, salesperson},
+                           {u"EmpresaBaixa"_s, otherCompany}});
+        if (serialControl && !s("CodigoFornecedor").isEmpty())
+            r.changes.push_back({u"serie"_s,
+                                 {{u"empresa"_s, company}, {u"codigo"_s, s("Codigo")}, {u"codigobarra"_s, s("CodigoFornecedor")}},
+                                 {},
+                                 {{u"numero"_s, number}}});
+    }
+    const QDateTime moment(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)), QTime::currentTime());
+    r.caixa.push_back({{u"NumeroCaixa"_s, p.tillNumber},
+                       {u"DataEmissao"_s, workingDate},
+                       {u"Empresa"_s, company},
+                       {u"Cliente"_s, u"Quorex"_s},
+                       {u"Documento"_s, number},
+                       {u"Valor"_s, p.total},
+                       {u"Operador"_s, nickname},
+                       {u"DataHoraEmissao"_s, moment.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                       {u"FormaPagamento"_s, u"( # ) Troca de Mercadoria"_s}});
+    // The sale that took the goods names their return.
+    r.changes.push_back({u"venda"_s, {{u"Empresa"_s, company}, {u"Numero"_s, p.numeroVenda}}, {}, {{u"Placa"_s, number}}});
+    return r;
+}
+
+QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& p, const QJsonArray& lines)
+{
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    const auto failed = [&](const db::Error& e) {
+        hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
+        return QString();
+    };
     QString number = p.numeroDevolucao;
-    if (number.isEmpty()) {
-        try {
-            number = dm.GeraNumero(company, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
-        } catch (const db::Error& e) {
-            hub.auditLog().WriteAuditLog(u"Troca de Mercadoria"_s, QString::fromUtf8(e.what()));
-            return {};
-        }
+    data::DocumentRecord r;
+    try {
+        if (number.isEmpty())
+            number = dm.GeraNumero(p.empresa, data::kind::CustomerReturn, u"Venda"_s, p.tillNumber);
         if (number.isEmpty())
             return {};
+        r = returnRecord(hub, p, lines, number);
+    } catch (const db::Error& e) {
+        return failed(e);
     }
-
-    const bool written = data::run(dm, u"Troca de Mercadoria"_s, [&](db::WriteStatements& w) {
-        w.exec(u"insert into venda (Numero,Empresa,Cliente,Data,Tipo,Operador,Total,Vendedor) values ("_s
-               + db::quote(number) + u","_s + db::quote(company) + u","_s + db::quote(p.cliente.trimmed()) + u","_s
-               + workingDate + u",'7',"_s + db::quote(nickname) + u","_s + db::sqlNumber(p.total) + u","_s
-               + db::quote(salesperson) + u")"_s);
-        for (const Returned& r : items) {
-            const QString stockCompany = r.empresaBaixa.isEmpty() ? company : r.empresaBaixa;
-            const QString rowCompany = r.empresa.isEmpty() ? company : r.empresa;
-            db::Query stock(&w.connection());
-            if (!stock.open(u"select recno from estoque where Codigo="_s + db::quote(r.codigo) + u" and Empresa="_s
-                            + db::quote(stockCompany)
-                            + u" and (TipoProduto='Produto' or TipoProduto='Matéria Prima') limit 0,1"_s)) {
-                w.fail(stock.lastErrorText());
-                return;
-            }
-            if (!stock.isEmpty())
-                w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(r.qtde) + u" where Codigo="_s
-                       + db::quote(r.codigo) + u" and coalesce(TipoProduto,'')<>'Serviço' and Empresa="_s
-                       + db::quote(rowCompany));
-            const QString otherCompany = (!r.empresaBaixa.isEmpty() && r.empresaBaixa != company) ? r.empresaBaixa
-                                                                                                   : QString();
-            w.exec(u"insert into vendadet (Numero,Empresa,Data,Codigo,Tipo,Descricao,CodigoFornecedor,Detalhada,"
-                   u"ClassificacaoFiscal,PrecoVenda,Total,Icms,Qtde,Desconto,Acrescimo,VlDesconto,VlAcrescimo,SitTrib,"
-                   u"Unidade,Vendedor,EmpresaBaixa) values ("_s
-                   + QStringList{db::quote(number), db::quote(company), workingDate, db::quote(r.codigo), u"'7'"_s,
-                                 db::quote(r.descricao), db::quote(r.codigoFornecedor), db::quote(r.descricao),
-                                 db::quote(r.classificacaoFiscal), db::sqlNumber(r.precoVenda), db::sqlNumber(r.total),
-                                 db::sqlNumber(r.icms), db::sqlNumber(r.qtde), db::sqlNumber(r.desconto),
-                                 db::sqlNumber(r.acrescimo), db::sqlNumber(r.vlDesconto), db::sqlNumber(r.vlAcrescimo),
-                                 db::quote(r.sitTrib), db::quote(r.unidade), db::quote(salesperson),
-                                 db::quote(otherCompany)}
-                         .join(u',')
-                   + u")"_s);
-            if (serialControl && !r.codigoFornecedor.isEmpty())
-                w.exec(u"update serie set numero="_s + db::quote(number) + u" where empresa="_s + db::quote(company)
-                       + u" and codigo="_s + db::quote(r.codigo) + u" and codigobarra="_s
-                       + db::quote(r.codigoFornecedor));
-        }
-        w.exec(u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,DataHoraEmissao,"
-               u"FormaPagamento) values ("_s
-               + QStringList{db::quote(p.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s, db::quote(number),
-                             db::sqlNumber(p.total), db::quote(nickname),
-                             db::sqlDateTime(QDateTime(shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)),
-                                                       QTime::currentTime())),
-                             u"'( # ) Troca de Mercadoria'"_s}
-                     .join(u',')
-               + u")"_s);
-        w.exec(u"update venda set Placa="_s + db::quote(number) + u" where Empresa="_s + db::quote(company)
-               + u" and Numero="_s + db::quote(p.numeroVenda));
-    });
+    const bool written = data::post(dm, data::documentKind(data::MovementKind::DevolucaoCliente), r, nullptr,
+                                    {.audit = u"Troca de Mercadoria"_s});
     return written ? number : QString();
 }
 

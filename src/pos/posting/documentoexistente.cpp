@@ -29,8 +29,8 @@ void markExisting(SalePosting& s, const QString& table, const QStringList& docum
     s.documentoExistente = true;
     s.tabelaDocumento = table;
     s.documentos = documents;
-    s.venda = {};
-    s.vendadet.clear();
+    s.header = {};
+    s.lines.clear();
     s.estoque = {};
     s.series.clear();
     s.combustivel = {};
@@ -69,7 +69,7 @@ SalePosting prepareForecourtPosting(CounterContext& b, const FinishingRun& run)
         LancarRecPag(hub, s);
     s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001;
     if (s.lancarCaixa)
-        s.caixa = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
+        s.caixaBloco = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
         s.vale = cashBookPosting(s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
@@ -85,7 +85,8 @@ void asCapturedOrdersEnding(CounterContext& b, SalePosting& s)
     // several); the capture marked them "OK", so its query finds them no more.
     QStringList orders;
     db::Query q(&hub.ZivaraLocal);
-    if (q.open(u"select distinct Numero from itbalcao where upper(Numero) like 'OS-%' order by Numero"_s))
+    if (q.open(u"select distinct Numero from itbalcao where "_s + data::numberOfKind(data::MovementKind::OS, u"upper(Numero)")
+               + u" order by Numero"_s))
         for (q.first(); !q.eof(); q.next())
             orders << q.field(0).asString().trimmed();
     if (!orders.contains(s.numero, Qt::CaseInsensitive))
@@ -106,41 +107,31 @@ QString existingDocumentEndingProbe(const SalePosting& s)
     return {};
 }
 
-bool beginExistingDocumentEnding(db::WriteStatements& w, const SalePosting& s)
+void existingDocumentEnding(data::DocumentRecord& d, const SalePosting& s)
 {
-    const QString company = db::quote(s.empresa);
     // A retry after a commit the program did not see through: the cash rows
     // of the document, or its ledger rows when it has no cash row, are there.
-    const QString probe = existingDocumentEndingProbe(s);
-    if (!probe.isEmpty()) {
-        db::Query there(&w.connection());
-        if (!there.open(probe)) {
-            w.fail(there.lastErrorText());
-            return false;
-        }
-        if (!there.isEmpty())
-            return false;
-    }
+    const RowValues company{{u"Empresa"_s, s.empresa}};
+    if (s.lancarCaixa || s.valeTroca)
+        d.guards.push_back({u"caixa"_s, company, {{u"Documento"_s, db::likeText(s.numero) + u"-F%"_s}}, true});
+    else if (!s.recpag.empty())
+        d.guards.push_back({u"recpag"_s, company, {{u"Documento"_s, db::likeText(s.numero) + u"%"_s}}, true});
 
     // The coupon number into the documents the sale paid, and into no other.
     const QString coupon = s.cupom.trimmed();
     if (s.tabelaDocumento == u"os"_s) {
-        QStringList numbers;
-        for (const QString& d : s.documentos)
-            if (!d.isEmpty())
-                numbers << db::quote(d);
-        if (!numbers.isEmpty())
-            w.exec(u"update os set CupomFiscal="_s + db::quote(coupon.isEmpty() ? u"OK"_s : coupon)
-                   + u" where Tipo='0' and Numero in ("_s + numbers.join(u',') + u")"_s);
+        const data::DocumentKind& order = data::documentKind(data::MovementKind::OS);
+        for (const QString& number : s.documentos)
+            if (!number.isEmpty())
+                d.changes.push_back({order.header.toString(), {{u"Tipo"_s, order.tipo.toString()}, {u"Numero"_s, number}}, {},
+                                     {{u"CupomFiscal"_s, coupon.isEmpty() ? u"OK"_s : coupon}}});
     } else if (!s.numero.isEmpty()) {
         if (!coupon.isEmpty())
-            w.exec(u"update venda set CupomFiscal="_s + db::quote(coupon) + u" where Empresa="_s + company
-                   + u" and Numero="_s + db::quote(s.numero));
+            d.changes.push_back({u"venda"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, {{u"CupomFiscal"_s, coupon}}});
         // The nozzle that holds the sale is free again; a nozzle that holds
         // another sale is left alone.
-        w.exec(u"update bomba set status='L',numerovenda='' where numerovenda="_s + db::quote(s.numero));
+        d.changes.push_back({u"bomba"_s, {{u"numerovenda"_s, s.numero}}, {}, {{u"status"_s, u"L"_s}, {u"numerovenda"_s, QString()}}});
     }
-    return w.ok();
 }
 
 } // namespace pos::internal

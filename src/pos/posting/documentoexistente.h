@@ -7,8 +7,8 @@
 // and the same single transaction as a till sale.
 #include <QString>
 
-namespace db {
-class WriteStatements;
+namespace data {
+struct DocumentRecord;
 }
 
 namespace pos {
@@ -33,10 +33,9 @@ void asCapturedOrdersEnding(CounterContext& counter, SalePosting& posting);
 // writes neither.
 QString existingDocumentEndingProbe(const SalePosting& posting);
 
-// Inside the posting's transaction, before the ledger and cash rows: false
-// when the ending was written already (nothing more to write) or a
-// statement failed; otherwise the documents have their coupon number and
-// the forecourt's nozzle is free.
-bool beginExistingDocumentEnding(db::WriteStatements& w, const SalePosting& posting);
+// The ending laid out into the document the sale posts: the condition that
+// finds it written already (nothing more written), the coupon number into
+// the documents and the forecourt's nozzle freed.
+void existingDocumentEnding(data::DocumentRecord& document, const SalePosting& posting);
 
 } // namespace pos::internal

@@ -155,7 +155,7 @@ void takeCouponNumber(SalePosting& s)
     if (coo.toLongLong(&whole) > 0 && whole) {
         s.cupom = coo;
         if (!s.documentoExistente)
-            s.venda[u"CupomFiscal"_s] = coo;
+            s.header[u"CupomFiscal"_s] = coo;
     }
 }
 
@@ -163,8 +163,8 @@ void takeCouponNumber(SalePosting& s)
 void takeClosedCouponCounters(shell::HubContext& hub, SalePosting& s)
 {
     if (shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s && !s.documentoExistente) {
-        s.venda[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
-        s.venda[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
+        s.header[u"ccf_cvc_cbp"_s] = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
+        s.header[u"coo"_s] = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
-#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
@@ -56,38 +55,6 @@ QString workingMoment(const shell::HubContext& hub)
 
 using data::insertSql;
 using data::sqlValue;
-
-// The stock of the sale's lines in one statement: each product's balance
-// less its lines' quantities, in line order; the rows are locked in code
-// order, as every writer of stock locks them.
-QString stockUpdate(const QJsonArray& estoque)
-{
-    QStringList keys;
-    QHash<QString, QString> amounts;
-    QHash<QString, QString> conditions;
-    QStringList codes;
-    for (const QJsonValue& v : estoque) {
-        const QJsonObject e = v.toObject();
-        const QString codigo = e[u"codigo"_s].toString();
-        const QString empresa = e[u"empresa"_s].toString();
-        const QString key = codigo + u'\n' + empresa;
-        if (!amounts.contains(key)) {
-            keys << key;
-            conditions[key] = u"codigo="_s + db::quote(codigo)
-                + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa));
-            if (!codes.contains(db::quote(codigo)))
-                codes << db::quote(codigo);
-        }
-        amounts[key] += u"-"_s + db::sqlNumber(e[u"qtde"_s].toDouble());
-    }
-    QString cases, where;
-    for (const QString& key : keys) {
-        cases += u" when "_s + conditions[key] + u" then saldo"_s + amounts[key];
-        where += (where.isEmpty() ? QString() : u" or "_s) + u"("_s + conditions[key] + u")"_s;
-    }
-    return u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
-        + u") and ("_s + where + u") and coalesce(TipoProduto,'')<>'Serviço'"_s;
-}
 
 QString orderColumnForSetting(const QString& setting)
 {
@@ -147,23 +114,30 @@ data::JsonField<SalePosting>::Custom cashBlock()
 
 // The sale as its pending mark keeps it (what was read of the counter
 // stays out).
+// The document record's members the sale shares, under the sale's keys.
+template <class M>
+M SalePosting::*shared(M data::DocumentRecord::*member)
+{
+    return static_cast<M SalePosting::*>(member);
+}
+
 const data::JsonField<SalePosting> saleFields[] = {
-    {"numero", &SalePosting::numero},
-    {"empresa", &SalePosting::empresa},
+    {"numero", shared(&data::DocumentRecord::numero)},
+    {"empresa", shared(&data::DocumentRecord::empresa)},
     {"cupom", &SalePosting::cupom},
     {"operador", &SalePosting::operador},
-    {"venda", &SalePosting::venda},
-    {"vendadet", &SalePosting::vendadet},
-    {"estoque", &SalePosting::estoque},
-    {"series", &SalePosting::series},
+    {"venda", shared(&data::DocumentRecord::header)},
+    {"vendadet", shared(&data::DocumentRecord::lines)},
+    {"estoque", shared(&data::DocumentRecord::estoque)},
+    {"series", shared(&data::DocumentRecord::series)},
     {"combustivel", &SalePosting::combustivel},
     {"moviment", &SalePosting::moviment},
     {"internos", &SalePosting::internos},
-    {"recpag", &SalePosting::recpag},
+    {"recpag", shared(&data::DocumentRecord::recpag)},
     {"cartoes", &SalePosting::cartoes},
     {"materiaPrima", &SalePosting::materiaPrima},
     {"lancarCaixa", &SalePosting::lancarCaixa},
-    {"caixa", cashBlock<&SalePosting::caixa>()},
+    {"caixa", cashBlock<&SalePosting::caixaBloco>()},
     {"valeTroca", &SalePosting::valeTroca},
     {"vale", cashBlock<&SalePosting::vale>()},
     {"devolucao", &SalePosting::devolucao},
@@ -186,7 +160,7 @@ const data::JsonField<SalePosting> saleFields[] = {
 QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
 {
     QList<std::pair<QString, QString>> lines;
-    for (const RowValues& r : s.vendadet)
+    for (const RowValues& r : s.lines)
         lines.append({s.empresa, r[u"Codigo"_s].toString()});
     return lines;
 }
@@ -222,7 +196,7 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
     s.tillNumber = r.tillNumber.trimmed();
     s.totalDevolucao = totalDevolucao;
 
-    RowValues& v = s.venda;
+    RowValues& v = s.header;
     v[u"Empresa"_s] = company;
     v[u"Numero"_s] = run.numero;
     v[u"Cliente"_s] = customer;
@@ -452,7 +426,7 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
                 r[u"Detalhada"_s] = detalhada;
                 r[u"Total"_s] = row[u"PrecoVenda"_s];
                 r[u"Qtde"_s] = 1.0;
-                s.vendadet.push_back(r);
+                s.lines.push_back(r);
                 s.series << serial;
             }
             continue;
@@ -466,7 +440,7 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
             row[QLatin1String(c)] = it.textOf(QLatin1String(c));
         for (const char* c : {"qtd_cancelado", "valor_cancelado", "canc_acres_item"})
             row[QLatin1String(c)] = it.fieldByName(QLatin1String(c)).asFloat();
-        s.vendadet.push_back(row);
+        s.lines.push_back(row);
     }
     if (!s.combustivel.isEmpty())
         s.moviment = {{u"Numero"_s, s.numero}, {u"operador"_s, s.operador}, {u"Funcionario"_s, s.vendedor},
@@ -611,9 +585,9 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
     if (s.materiaPrima)
         s.numerosMateriaPrima = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));
 
-    s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.vendadet.empty();
+    s.lancarCaixa = !s.detalhado && std::abs(net) > 0.0000001 && !s.lines.empty();
     if (s.lancarCaixa)
-        s.caixa = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
+        s.caixaBloco = cashBookPosting(s, u"PRODUTO"_s, r.totalProdutos, 0);
     s.valeTroca = run.ValeTroca > 0;
     if (s.valeTroca) {
         s.vale = cashBookPosting(s, u"VALE TROCA"_s, run.ValeTroca, run.ValeTroca);
@@ -630,6 +604,142 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
 
 // ============================================================ writing
 
+data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, const fiscal::CaixaPafReadings& paf)
+{
+    using data::MovementKind;
+    const bool existing = s.documentoExistente;
+    const data::DocumentKind& kind = data::documentKind(existing && s.tabelaDocumento == u"os"_s ? MovementKind::OS : MovementKind::Venda);
+    data::DocumentRecord d;
+    d.kind = kind.code.toString();
+    d.numero = s.numero;
+    d.empresa = s.empresa;
+    if (existing) {
+        // A forecourt sale or captured service orders: their documents take
+        // the coupon; nothing when the ending was written.
+        existingDocumentEnding(d, s);
+    } else {
+        // A retry after a commit that the program did not see through. A
+        // plain read: only this workstation posts this number, and a locking
+        // read would lock the gap the other tills insert their sales into.
+        d.guards.push_back({u"venda"_s, {{u"Empresa"_s, s.empresa}, {u"Numero"_s, s.numero}}, {}, true});
+        d.header = s.header;
+        d.lines = s.lines;
+        d.estoque = s.estoque;
+        d.series = s.series;
+    }
+
+    // The fuel: the tank and the pump's meter move by relative updates, the
+    // movement records the meter's reading.
+    for (const QJsonValue& v : s.combustivel) {
+        const QJsonObject f = v.toObject();
+        const QString bico = f[u"bico"_s].toString();
+        d.changes.push_back({u"tanque"_s, {{u"Nome"_s, f[u"tanque"_s]}}, {}, {}, {{u"Ocupacao"_s, -f[u"qtde"_s].toDouble()}}});
+        RowValues mv = s.moviment;
+        mv[u"Bomba"_s] = bico;
+        mv[u"Tanque"_s] = f[u"tanque"_s];
+        mv[u"PrecoLitro"_s] = f[u"preco"_s];
+        mv[u"TotalLitros"_s] = f[u"litros"_s];
+        mv[u"Total"_s] = f[u"total"_s];
+        d.meters.push_back({u"bomba"_s, {{u"Nome"_s, bico}}, u"MarcaLitros"_s, f[u"litros"_s].toDouble(), u"moviment"_s, mv,
+                            u"InicioLitros"_s, u"FimLitros"_s});
+    }
+
+    // The documents that move another company's goods; the sale names the
+    // last of them.
+    for (const QJsonValue& v : s.internos) {
+        const QJsonObject o = v.toObject();
+        for (const auto& [header, lines, code] : {std::tuple{u"entrada"_s, u"linhasEntrada"_s, data::kind::InternalEntry},
+                                                  std::tuple{u"saida"_s, u"linhasSaida"_s, data::kind::InternalExit}}) {
+            data::DocumentRecord internal;
+            internal.kind = code;
+            internal.header = o[header].toObject();
+            internal.numero = internal.header[u"Numero"_s].toString();
+            internal.empresa = internal.header[u"Empresa"_s].toString();
+            internal.lines = data::jsoncodec::rowsFromJson(o[lines]);
+            d.linked.push_back(internal);
+        }
+        if (!existing)
+            d.header[u"destinatario"_s] = o[u"saida"_s].toObject()[u"Numero"_s];
+    }
+
+    // The receivables and the card fees. The coupon's number goes into the
+    // history of every receivable of the sale.
+    const QString coupon = s.cupom.trimmed();
+    d.recpag = s.recpag;
+    const finance::LedgerRules ledger(hub);
+    for (const QJsonValue& v : s.cartoes) {
+        const QJsonObject c = v.toObject();
+        const QString documento = c[u"documento"_s].toString();
+        bool totalRow = false;
+        if (ledger.cardFullValue()) {
+            totalRow = std::none_of(d.recpag.begin(), d.recpag.end(), [&](const RowValues& r) {
+                return r[u"Documento"_s].toString() == documento && r[u"Empresa"_s].toString() == s.empresa;
+            });
+            db::Query stored(&hub.ZivaraRede);
+            if (totalRow && existing
+                && !(stored.open(u"select recno from recpag where Documento="_s + db::quote(documento) + u" and Empresa="_s
+                                 + db::quote(s.empresa) + u" limit 1"_s)
+                     && stored.isEmpty()))
+                totalRow = false;
+        }
+        for (const QJsonObject& row : ledger.cardTransactionRows(documento, s.empresa, c[u"cliente"_s].toString(),
+                                                                 c[u"forma"_s].toString(), c[u"vencimento"_s].toString(),
+                                                                 c[u"conta"_s].toString(), c[u"taxa"_s].toString(),
+                                                                 c[u"valor"_s].toString(), totalRow))
+            d.recpag.push_back(row);
+    }
+    if (!coupon.isEmpty()) {
+        if (!existing) {
+            for (RowValues& r : d.recpag) {
+                const QJsonValue h = r[u"Historico"_s];
+                r[u"Historico"_s] = (h.isString() ? h.toString() : QString()) + u" CP="_s + coupon;
+            }
+        } else {
+            RowValues key;
+            if (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
+                key[u"empresa"_s] = s.empresa;
+            d.changes.push_back({u"recpag"_s, key, {{u"Documento"_s, db::likeText(s.numero) + u"%"_s}}, {}, {},
+                                 {{u"historico"_s, u" CP="_s + coupon}}});
+        }
+    }
+
+    // The raw materials leave stock as internal exits of their own.
+    if (s.materiaPrima) {
+        std::vector<stock::StockRules::RecipeLine> recipes;
+        for (const RowValues& r : s.lines)
+            recipes.push_back({QString(), s.empresa, r[u"Codigo"_s].toString(), r[u"Descricao"_s].toString(),
+                               r[u"Qtde"_s].toDouble()});
+        for (data::DocumentRecord& exit :
+             stock::StockRules(hub).rawMaterialExits(s.numero, s.empresa, shell::cfg::text(hub.settings, shell::cfg::DataDisplay),
+                                                     recipes, true, s.numerosMateriaPrima))
+            d.linked.push_back(std::move(exit));
+    }
+
+    // The cash book, the envelope, the returned goods, the exchange voucher.
+    const auto cash = [&](const CashBookPosting& block) {
+        const CashBookRows rows = cashBookRows(hub, block, paf);
+        d.inserts.push_back({u"caixapaf"_s, rows.fiscal});
+        d.caixa.insert(d.caixa.end(), rows.cash.begin(), rows.cash.end());
+    };
+    if (s.lancarCaixa)
+        cash(s.caixaBloco);
+    if (!s.envelope.isEmpty())
+        d.changes.push_back({u"envelope"_s, {{u"numero"_s, s.envelope}}, {}, {{u"numerovenda"_s, s.numero}}});
+    if (s.devolucao) {
+        const QJsonArray returned = s.devolucoes.isEmpty() ? returnedLines(hub) : s.devolucoes;
+        const QString number = s.numeroDevolucao.isEmpty()
+                                   ? data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber)
+                                   : s.numeroDevolucao;
+        if (number.isEmpty())
+            throw db::Error("contador: no number for the returned goods");
+        const pos::ReturnPosting r{s.empresa, s.tillNumber, s.cliente, s.vendedor, s.numero, s.totalDevolucao, number};
+        d.linked.push_back(returnRecord(hub, r, returned, number));
+    }
+    if (s.valeTroca)
+        cash(s.vale);
+    return d;
+}
+
 bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
 {
     data::TGenericoDb& dm = data::moduleOf(hub);
@@ -637,7 +747,7 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     // tables of the posting are opened once before the first one begins.
     static QSet<QString> ready;
     for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
-                          "moviment", "envelope", "kitprima", "fornec", "vendedor"}) {
+                          "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
         const QString table = QLatin1String(t);
         const QString key = hub.ZivaraRede.database + u'.' + table;
         if (ready.contains(key))
@@ -646,19 +756,15 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
             ready.insert(key);
     }
-    // What asks the printer or draws a number goes before the transaction:
-    // the printer's counters of the fiscal rows, the raw-material exits'
-    // numbers (a record laid out by an older run has none), the returned
-    // lines of such a record.
+    // What asks the printer, reads or draws a number goes before the
+    // transaction: the printer's counters of the fiscal rows, the recipes
+    // and the raw-material exits' numbers (a record laid out by an older run
+    // has none), the returned lines of such a record.
     const fiscal::CaixaPafReadings paf =
         s.lancarCaixa || s.valeTroca ? fiscal::LeituraCaixaPAF(hub) : fiscal::CaixaPafReadings();
-    QStringList rawMaterialNumbers = s.numerosMateriaPrima;
-    QJsonArray returned = s.devolucoes;
+    data::DocumentRecord document;
     try {
-        if (s.materiaPrima && rawMaterialNumbers.isEmpty())
-            rawMaterialNumbers = stock::StockRules(hub).NumerosMateriaPrima(rawMaterialLines(s));
-        if (s.devolucao && returned.isEmpty())
-            returned = returnedLines(hub);
+        document = saleDocument(hub, s, paf);
     } catch (const db::Error& e) {
         dm.lastWriteError = QString::fromUtf8(e.what());
         hub.auditLog().WriteAuditLog(u"VENDA"_s, dm.lastWriteError);
@@ -669,148 +775,9 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     // The road keeps the record in its mark at each phase (the closing, the
     // posting, the payment) before it reaches this write; a record posted
     // here on its own has none.
-    bool ok = data::post(dm, *data::documentKind(data::kind::Sale), toJson(s), nullptr, u"VENDA"_s, [&](db::WriteStatements& w) {
-        if (s.documentoExistente) {
-            // A forecourt sale or captured service orders: their documents
-            // take the coupon first; nothing when the ending was written.
-            if (!beginExistingDocumentEnding(w, s))
-                return;
-        } else {
-            // A retry after a commit that the program did not see through. A
-            // plain read: only this workstation posts this number, and a locking
-            // read would lock the gap the other tills insert their sales into.
-            db::Query there(&w.connection());
-            if (!there.open(u"select recno from venda where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s
-                            + db::quote(s.numero) + u" limit 1"_s)) {
-                w.fail(there.lastErrorText());
-                return;
-            }
-            if (!there.isEmpty())
-                return;
-
-            // The header.
-            w.exec(insertSql(u"venda"_s, s.venda));
-        }
-        db::crashPoint("venda.header");
-
-        // The lines and the serials (the stock is moved last).
-        w.insertRows(u"vendadet"_s, s.vendadet);
-        if (!s.series.isEmpty()) {
-            QStringList serials;
-            for (const QString& serial : s.series)
-                serials << db::quote(serial);
-            w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
-        }
-
-        // The fuel: the tank and the pump's meter move by relative updates.
-        for (const QJsonValue& v : s.combustivel) {
-            const QJsonObject f = v.toObject();
-            const QString bico = f[u"bico"_s].toString();
-            const double litros = f[u"litros"_s].toDouble();
-            w.exec(u"update tanque set Ocupacao=Ocupacao-"_s + db::sqlNumber(f[u"qtde"_s].toDouble())
-                   + u" where Nome="_s + db::quote(f[u"tanque"_s].toString()));
-            if (!w.ok())
-                return;
-            db::Query pump(&w.connection());
-            if (!pump.open(u"select MarcaLitros from bomba where Nome="_s + db::quote(bico) + u" limit 1 for update"_s)) {
-                w.fail(pump.lastErrorText());
-                return;
-            }
-            if (pump.isEmpty())
-                continue;
-            const double start = pump.field(0).asFloat();
-            RowValues mv = s.moviment;
-            mv[u"Bomba"_s] = bico;
-            mv[u"Tanque"_s] = f[u"tanque"_s];
-            mv[u"PrecoLitro"_s] = f[u"preco"_s];
-            mv[u"TotalLitros"_s] = litros;
-            mv[u"Total"_s] = f[u"total"_s];
-            mv[u"InicioLitros"_s] = start;
-            mv[u"FimLitros"_s] = start + litros;
-            w.exec(insertSql(u"moviment"_s, mv));
-            w.exec(u"update bomba set MarcaLitros=coalesce(MarcaLitros,0)+"_s + db::sqlNumber(litros)
-                   + u" where Nome="_s + db::quote(bico));
-        }
-
-        // The documents that move another company's goods.
-        for (const QJsonValue& v : s.internos) {
-            const QJsonObject d = v.toObject();
-            w.exec(insertSql(u"venda"_s, d[u"entrada"_s].toObject()));
-            w.insertRows(u"vendadet"_s, data::jsoncodec::rowsFromJson(d[u"linhasEntrada"_s]));
-            w.exec(insertSql(u"venda"_s, d[u"saida"_s].toObject()));
-            w.insertRows(u"vendadet"_s, data::jsoncodec::rowsFromJson(d[u"linhasSaida"_s]));
-            w.exec(u"update venda set destinatario="_s + sqlValue(d[u"saida"_s].toObject()[u"Numero"_s])
-                   + u" where Empresa="_s + db::quote(s.empresa) + u" and Numero="_s + db::quote(s.numero));
-        }
-        db::crashPoint("venda.lines");
-        if (!w.ok())
-            return;
-
-        // The receivables and the card fees. The coupon's number goes into
-        // the history of every receivable of the sale: written with the rows
-        // when they are all the sale's own, else by one update after the
-        // card fees.
-        const QString coupon = s.cupom.trimmed();
-        const bool couponInRows = !coupon.isEmpty() && !s.documentoExistente && s.cartoes.isEmpty();
-        if (couponInRows) {
-            std::vector<RowValues> rows = s.recpag;
-            for (RowValues& r : rows) {
-                const QJsonValue h = r[u"Historico"_s];
-                r[u"Historico"_s] = (h.isString() ? h.toString() : QString()) + u" CP="_s + coupon;
-            }
-            w.insertRows(u"recpag"_s, rows);
-        } else {
-            w.insertRows(u"recpag"_s, s.recpag);
-        }
-        for (const QJsonValue& v : s.cartoes) {
-            const QJsonObject c = v.toObject();
-            if (w.ok()
-                && !finance::LedgerRules(dm.hub()).LancaTransacaoCartao(c[u"documento"_s].toString(), s.empresa,
-                                                          c[u"cliente"_s].toString(), c[u"forma"_s].toString(),
-                                                          c[u"vencimento"_s].toString(), c[u"conta"_s].toString(),
-                                                          c[u"taxa"_s].toString(), c[u"valor"_s].toString()))
-                w.fail(dm.lastWriteError);
-        }
-        if (!coupon.isEmpty() && !couponInRows)
-            w.exec(u"update recpag set historico=concat(coalesce(historico,''), ' CP=',"_s + db::quote(coupon)
-                   + u") where Documento like "_s + db::quote(db::likeText(s.numero) + u"%"_s)
-                   + (shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s ? u" and empresa="_s + db::quote(s.empresa) : QString()));
-        db::crashPoint("venda.ledger");
-        if (!w.ok())
-            return;
-
-        // Raw materials, the cash book, the envelope, the returns.
-        QStringList drawn = rawMaterialNumbers;
-        if (s.materiaPrima
-            && !stock::StockRules(hub).BaixaMateriaPrima(s.numero, s.empresa, shell::cfg::text(hub.settings, shell::cfg::DataDisplay), true, &drawn))
-            w.fail(dm.lastWriteError);
-        db::crashPoint("venda.rawmaterials");
-        if (w.ok() && s.lancarCaixa && !LancarCaixa(hub, s.caixa, paf))
-            w.fail(dm.lastWriteError);
-        if (!s.envelope.isEmpty())
-            w.exec(u"update envelope set numerovenda="_s + db::quote(s.numero) + u" where numero="_s
-                   + db::quote(s.envelope));
-        if (w.ok() && s.devolucao) {
-            pos::ReturnPosting r{s.empresa, s.tillNumber, s.cliente, s.vendedor, s.numero, s.totalDevolucao,
-                                 s.numeroDevolucao};
-            if (LancarDevolucao(hub, r, returned).isEmpty())
-                w.fail(dm.lastWriteError);
-        }
-        if (w.ok() && s.valeTroca && !LancarCaixa(hub, s.vale, paf))
-            w.fail(dm.lastWriteError);
-        db::crashPoint("venda.cashbook");
-        if (!w.ok())
-            return;
-
-        // The stock last: every till selling the same products waits on
-        // these rows, so they are held from here to the commit only.
-        if (!s.estoque.isEmpty())
-            w.exec(stockUpdate(s.estoque));
-        if (!w.ok())
-            return;
-        hub.auditLog().WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s + s.numero + u"]"_s);
-        db::crashPoint("venda.commit");
-    });
+    const bool ok = data::post(dm, *data::documentKind(document.kind), document, nullptr,
+                               {.audit = u"VENDA"_s, .steps = "venda", .doneAudit = u"VENDA"_s,
+                                .doneDetail = u"Gerou Venda ["_s + s.numero + u"]"_s});
     if (error)
         *error = dm.lastWriteError;
     return ok;

@@ -7,6 +7,7 @@
 // coupon is closed, and written in one transaction. A retry (the next F2 or
 // the next start of the counter) writes the same record again: the sale's
 // number and coupon are those of the first attempt.
+#include "data/record.h"
 #include "pos/payment/pagamento.h"
 #include <QJsonArray>
 #include <QJsonObject>
@@ -62,30 +63,28 @@ struct CounterReading {
     QString ordemProdutos;
 };
 
-struct SalePosting {
-    QString numero;             // LastBuy
-    QString empresa;
+// The sale as a document record (its header, lines, stock, serials and
+// receivables under the base's members) with the till's blocks beside it:
+// the coupon, the fuel, the inter-company documents, the card fees, the raw
+// materials, the cash book and the exchange voucher, the returned goods and
+// the ending of documents stored before. The mark keeps it under the keys
+// it has always had ("venda", "vendadet" ...).
+struct SalePosting : data::DocumentRecord {
     QString cupom;              // the coupon number written into the sale
     QString operador;           // the user's nickname (audit rows)
-    RowValues venda;            // the header
-    std::vector<RowValues> vendadet;
-    // Stock: {codigo, empresa (empty: any), qtde}.
-    QJsonArray estoque;
-    QStringList series;         // serials leaving `serie`
     // Fuel lines: {tanque, bico, litros, qtde, preco, total}.
     QJsonArray combustivel;
     RowValues moviment;         // the common columns of the fuel movements
     // Inter-company documents: {entrada: RowValues, saida: RowValues,
     // linhasEntrada: [RowValues], linhasSaida: [RowValues]}.
     QJsonArray internos;
-    std::vector<RowValues> recpag;
     // Card fees: {documento, cliente, forma, vencimento, conta, taxa, valor}.
     QJsonArray cartoes;
     bool materiaPrima = false;
     // The raw-material exits' numbers, drawn before the posting.
     QStringList numerosMateriaPrima;
     bool lancarCaixa = false;
-    CashBookPosting caixa;
+    CashBookPosting caixaBloco; // the sale's cash-book block (key "caixa")
     bool valeTroca = false;
     CashBookPosting vale;
     bool devolucao = false;
@@ -134,9 +133,21 @@ QJsonArray returnedLines(shell::HubContext& hub);
 // The return of those lines: the "DV" document, its stock and cash row
 // (pos::LancarDevolucao over lines laid out before).
 QString LancarDevolucao(shell::HubContext& hub, const ReturnPosting& posting, const QJsonArray& lines);
+// The "DV" document of those lines under `number` (drawn before), laid out:
+// its header, lines, stock, serials, cash row and the sale's note of it.
+// Reads the stock now; throws db::Error when it cannot.
+data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& posting, const QJsonArray& lines,
+                                  const QString& number);
 
 // ------------------------------------------------------------ writing
-// Writes the record in one transaction (one retry after a deadlock); a
+// The whole document the sale posts, its till blocks laid out as the rows
+// they write (fuel meters, card fees, cash book, raw materials' exits,
+// the return, the ending of stored documents); reads what it needs now and
+// throws db::Error when it cannot. `paf`: the printer's counters of the
+// cash book's fiscal rows, read before.
+data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& posting,
+                                  const fiscal::CaixaPafReadings& paf);
+// Writes the record through the one post (one retry after a deadlock); a
 // sale already stored under the number is not written again. A failure is
 // audited after the rollback and returned (the reason in `error`).
 bool postSale(shell::HubContext& hub, const SalePosting& posting, QString* error = nullptr);

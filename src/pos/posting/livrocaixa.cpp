@@ -25,14 +25,18 @@ namespace {
 
 } // namespace
 
-bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
+CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
 {
     const bool voucher = in.kind == u"VALE TROCA"_s;
-    const QString workingDate = shell::FormatSqlDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QString iso = shell::FormatIsoDate(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    const QJsonValue workingDate = iso.isEmpty() ? QJsonValue() : QJsonValue(iso);
     const QDate day = serverDate(hub);
     const QString serverMoment = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
     const QDateTime working = serverMoment.isEmpty() ? QDateTime(day, QTime::currentTime())
                                                      : shell::TextToDateTimeOrZero(serverMoment);
+    const auto momentOf = [](const QDateTime& m) {
+        return m.isValid() ? m.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"0000-00-00 00:00:00"_s;
+    };
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
     const QString seller = in.seller.trimmed();
@@ -44,60 +48,59 @@ bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal
     const double p1 = cutAmount(in.pagamentos[0]);
     const bool changeGiven = !voucher && in.troco > 0.001;
 
+    // The rows in their order, one fiscal row beside each.
+    CashBookRows rows;
+    int n = 0;
+    auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
+        ++n;
+        const QString document = in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2);
+        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, amount, document));
+        rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, workingDate},
+                             {u"Empresa"_s, company}, {u"Cliente"_s, in.customer.trimmed()}, {u"Documento"_s, document},
+                             {u"Valor"_s, amount}, {u"Operador"_s, nickname}, {u"DataHoraEmissao"_s, momentOf(moment)},
+                             {u"FormaPagamento"_s, forma}, {u"Vendedor"_s, vendedor}, {u"Desconto"_s, in.desconto}});
+    };
+    // 1. Cash.
+    if (p1 > 0.001 || in.pagamentos[0] < 0) {
+        QString forma, vendedor;
+        const double base = changeGiven ? in.total - in.totalDevolucao : in.total;
+        if (base > 0 && !voucher) {
+            forma = u"DINHEIRO"_s;
+            vendedor = seller;
+        } else if (in.valeTroca > 0 && voucher) {
+            forma = u"VALE TROCA"_s;
+            vendedor = seller;
+        }
+        if (!changeGiven)
+            row(forma, vendedor, p1, working);
+        else
+            // Cash alone: the row keeps what stays in the till. With
+            // another form the cash tendered is booked and the change
+            // row takes the change off.
+            row(forma, vendedor, otherSlot ? p1 : cutAmount(p1 - in.troco), QDateTime(day, QTime::currentTime()));
+    }
+    // 2. The other slots.
+    for (int i = 0; i < 3; ++i)
+        if (amountUsed(in.pagamentos[i + 1]))
+            row(in.formas[i], seller, cutAmount(in.pagamentos[i + 1]), working);
+    // The change handed out, when it did not come off the cash row.
+    if (changeGiven && otherSlot) {
+        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
+        rows.cash.push_back({{u"NumeroCaixa"_s, in.tillNumber}, {u"DataEmissao"_s, workingDate}, {u"Empresa"_s, company},
+                             {u"Cliente"_s, u"Quorex"_s}, {u"Documento"_s, in.saleNumber + u"-T0"_s}, {u"Valor"_s, -in.troco},
+                             {u"Operador"_s, nickname}, {u"DataHoraEmissao"_s, momentOf(working)},
+                             // (The seller's column holds the form, and the form's the change: as always.)
+                             {u"Vendedor"_s, u"DINHEIRO"_s}, {u"FormaPagamento"_s, u"( - ) Troco"_s}});
+    }
+    return rows;
+}
+
+bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal::CaixaPafReadings& paf)
+{
+    const CashBookRows rows = cashBookRows(hub, in, paf);
     return data::run(data::moduleOf(hub), u"Caixa"_s, [&](db::WriteStatements& w) {
-        // The rows in their order, sent as one insert per table.
-        QStringList fiscalRows, cashRows;
-        int n = 0;
-        auto row = [&](const QString& forma, const QString& vendedor, double amount, const QDateTime& moment) {
-            ++n;
-            fiscalRows << (fiscal::CaixaPafInsert(hub, paf, forma, u"CC"_s, amount,
-                                          in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2)));
-            cashRows << (u"insert into caixa (NumeroCaixa,NumeroDocumento,DataEmissao,Empresa,Cliente,Documento,Valor,"
-                   u"Operador,DataHoraEmissao,FormaPagamento,Vendedor,Desconto) values ("_s
-                   + QStringList{db::quote(in.tillNumber), db::quote(in.kind), workingDate, db::quote(company),
-                                 db::quote(in.customer.trimmed()),
-                                 db::quote(in.saleNumber + u"-F"_s + shell::FormatZeroPadded(n, 2)),
-                                 db::sqlNumber(amount), db::quote(nickname), db::sqlDateTime(moment), db::quote(forma),
-                                 db::quote(vendedor), db::sqlNumber(in.desconto)}
-                         .join(u',')
-                   + u")"_s);
-        };
-        // 1. Cash.
-        if (p1 > 0.001 || in.pagamentos[0] < 0) {
-            QString forma, vendedor;
-            const double base = changeGiven ? in.total - in.totalDevolucao : in.total;
-            if (base > 0 && !voucher) {
-                forma = u"DINHEIRO"_s;
-                vendedor = seller;
-            } else if (in.valeTroca > 0 && voucher) {
-                forma = u"VALE TROCA"_s;
-                vendedor = seller;
-            }
-            if (!changeGiven)
-                row(forma, vendedor, p1, working);
-            else
-                // Cash alone: the row keeps what stays in the till. With
-                // another form the cash tendered is booked and the change
-                // row takes the change off.
-                row(forma, vendedor, otherSlot ? p1 : cutAmount(p1 - in.troco), QDateTime(day, QTime::currentTime()));
-        }
-        // 2. The other slots.
-        for (int i = 0; i < 3; ++i)
-            if (amountUsed(in.pagamentos[i + 1]))
-                row(in.formas[i], seller, cutAmount(in.pagamentos[i + 1]), working);
-        // The change handed out, when it did not come off the cash row.
-        if (changeGiven && otherSlot) {
-            fiscalRows << (fiscal::CaixaPafInsert(hub, paf, u"DINHEIRO"_s, u"CC"_s, -in.troco, in.saleNumber + u"-T0"_s));
-            cashRows << (u"insert into caixa (NumeroCaixa,DataEmissao,Empresa,Cliente,Documento,Valor,Operador,"
-                   u"DataHoraEmissao,Vendedor,FormaPagamento) values ("_s
-                   + QStringList{db::quote(in.tillNumber), workingDate, db::quote(company), u"'Quorex'"_s,
-                                 db::quote(in.saleNumber + u"-T0"_s), db::sqlNumber(-in.troco), db::quote(nickname),
-                                 db::sqlDateTime(working), u"'DINHEIRO'"_s, u"'( - ) Troco'"_s}
-                         .join(u',')
-                   + u")"_s);
-        }
-        w.execInserts(fiscalRows);
-        w.execInserts(cashRows);
+        w.insertRows(u"caixapaf"_s, rows.fiscal);
+        w.insertRows(u"caixa"_s, rows.cash);
     });
 }
 

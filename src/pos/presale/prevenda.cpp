@@ -137,7 +137,11 @@ std::optional<int> chequeNumber(const QString& text)
     return int(n);
 }
 
-QString minasNumber(const QString& number) { return u"OR-"_s + QString(number).remove(u"OR-0"_s).trimmed(); }
+QString minasNumber(const QString& number)
+{
+    const QString quote = data::documentKind(data::MovementKind::Orcamento).prefix.toString();
+    return quote + QString(number).remove(quote + u'0').trimmed();
+}
 
 // ============================================================ the budget
 

@@ -63,7 +63,7 @@ void TimerCupomTimer(CounterContext& b)
     db::Query budget;
     if (!hub.sql().OpenQueryRetrying(budget, hub.ZivaraRede,
                                      u"select recno,cliente,vendedor,numero from os where Empresa="_s + db::quote(company)
-                                         + u" and Tipo='3' order by recno limit 0,1"_s,
+                                         + u" and "_s + data::kindIn({data::MovementKind::Orcamento}) + u" order by recno limit 0,1"_s,
                                      false)
         || budget.isEmpty()) {
         finished = true;

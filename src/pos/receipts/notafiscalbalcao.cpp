@@ -1,4 +1,5 @@
 #include "pos/receipts/notafiscalbalcao.h"
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -206,7 +207,7 @@ void NotaFiscalClick(CounterContext& context)
     TillPanels& counter = tillPanels(context);
     NumberPanel p = numberPanel(counter);
     const bool sale = p.CkVenda->isChecked();
-    const QString numero = completeDocumentNumber(p.NumVendaEstornar->text().trimmed(), sale ? u"VN-"_s : u"OS-"_s,
+    const QString numero = completeDocumentNumber(p.NumVendaEstornar->text().trimmed(), data::documentKind(sale ? data::MovementKind::Venda : data::MovementKind::OS).prefix.toString(),
                                                   counter.counter.tillNumber(), QDate::currentDate().year());
     p.NumVendaEstornar->setText(numero);
     issue(counter, sale ? u"venda"_s : u"os"_s, numero, p.NumVendaEstornar);

@@ -1,4 +1,5 @@
 #include "pos/receipts/pageforms.h"
+#include "pos/presale/prevenda.h"
 #include "pos/receipts/nsimplesa5.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -27,7 +28,7 @@ printing::TCaixaSimplesA4 caixaSimplesA4(CounterContext& counter, const ReceiptD
     a4.QrNumero = d.numero;
     // A budget of a company in Minas Gerais loses one leading zero.
     if (d.headerTable == u"os"_s && shell::cfg::text(hub.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s)
-        a4.QrNumero = u"OR-"_s + QString(d.numero).remove(u"OR-0"_s);
+        a4.QrNumero = minasNumber(d.numero);
     if (!shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa).isEmpty())
         a4.Imagem = QImage(shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa));
     a4.QtdeItens = d.totalItens;

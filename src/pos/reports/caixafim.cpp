@@ -3,6 +3,7 @@
 // document and optionally every line, with nine figures at the end. Its
 // lines are written to the scratch table `fimdia` and printed from there.
 #include "platform/db/query.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include "platform/report/bandedreport.h"
@@ -188,7 +189,9 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
     auto companyOk = [&o](const QString& company) { return o.company.isEmpty() || company == o.company; };
     auto operatorOk = [&o](const QString& op) { return o.operatorName.isEmpty() || o.allOperators || op == o.operatorName; };
     auto tillOk = [&o](const QString& till) { return o.till.isEmpty() || till == o.till; };
-    auto documentOk = [](const QString& d) { return !d.startsWith(u"TR-"_s) && !d.startsWith(u"CV("_s); };
+    auto documentOk = [](const QString& d) {
+        return !d.startsWith(data::documentKind(data::MovementKind::Transporte).prefix) && !d.startsWith(u"CV("_s);
+    };
 
     // The progress bar moves every 64 rows and at the last: finding it
     // for every row took more than reading the rows.
@@ -258,6 +261,8 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         table.retypeLast(u"F"_s);
     }
 
+    // The sales, the customers' returns and the expeditions of the period.
+    const QString sales = data::kindIn({data::MovementKind::Venda, data::MovementKind::DevolucaoCliente, data::MovementKind::Expedicao});
     // The documents and their lines: the cashier's figures count every sale
     // of the period, the list shows them when asked. In dispatch mode the
     // expeditions are what the report is for: they are listed whatever the
@@ -267,7 +272,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         reportStep(c, 3, 0);
         db::Query docs;
         hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
-                                    u"select * from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
+                                    u"select * from venda where "_s + sales + u" and Data>="_s + start
                                         + u" and Data<="_s + end
                                         + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
                                         + u" order by Data,Numero"_s,
@@ -301,7 +306,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         // Every line of the period's documents in one read, grouped by
         // document, each with its product's kind.
         const QHash<QString, std::vector<SaleLine>> linesOf =
-            saleLines(hub, u"select Numero,Empresa from venda where (Tipo=1 or Tipo=7 or tipo='E')  and Data>="_s + start
+            saleLines(hub, u"select Numero,Empresa from venda where "_s + sales + u" and Data>="_s + start
                                + u" and Data<="_s + end
                                + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName)));
         for (const std::vector<SaleLine>& group : linesOf)
@@ -374,7 +379,7 @@ TillFigures buildMovement(CounterContext& context, const TillReportOptions& o)
         if (o.serviceOrders && cashier) {
             db::Query orders;
             hub.sql().OpenQueryRetrying(orders, hub.ZivaraRede,
-                                        u"select * from os where Tipo=0  and Data>="_s + start + u" and Data<="_s + end
+                                        u"select * from os where "_s + data::kindIn({data::MovementKind::OS}) + u" and Data>="_s + start + u" and Data<="_s + end
                                             + (o.allOperators ? QString() : u" and operador="_s + db::quote(o.operatorName))
                                             + u" order by Data,Numero"_s,
                                         false);

@@ -1,6 +1,7 @@
 // Deleting, reversing and reprinting a posted sale. Every check comes
 // before the write, and each operation's rows go in one transaction.
 #include "pos/utilities/vendas.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -39,6 +40,9 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
+
+// A sale's numbers begin with its kind's prefix ("VN-").
+QString salePrefix() { return data::documentKind(data::MovementKind::Venda).prefix.toString(); }
 
 // The suffix a number of this till ends with: the till number, or without
 // one the two-digit year of the working date.
@@ -198,7 +202,7 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
     TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
     DeletePanel p = deletePanel(counter);
-    p.NumVenda->setText(u"VN-00000000/"_s + numberSuffix(counter));
+    p.NumVenda->setText(salePrefix() + u"00000000/"_s + numberSuffix(counter));
     p.MemoExcluir->clear();
     counter.PnExcluirVenda->adjustSize();
     shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.tillWidth(), counter.tillHeight(), true);
@@ -262,8 +266,8 @@ void SigaEstornarVendaClick(CounterContext& context)
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     QString typed = number->text().trimmed().toUpper();
-    if (typed.startsWith(u"VN-"_s))
-        typed = typed.mid(3);
+    if (typed.startsWith(salePrefix()))
+        typed = typed.mid(salePrefix().size());
     // A number without its suffix is this till's (the year's without a till
     // number): the year alone could name another till's sale.
     const QString numero = completeDocumentNumber(typed, QString(), counter.counter.tillNumber(),
@@ -271,7 +275,7 @@ void SigaEstornarVendaClick(CounterContext& context)
                                                       ? shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).year()
                                                       : QDate::currentDate().year());
     number->setText(numero);
-    const QString full = u"VN-"_s + numero;
+    const QString full = salePrefix() + numero;
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query sale;
     if (!header(counter, sale, u"venda"_s, company, full))
@@ -344,7 +348,7 @@ void BtCaixaReimprimirVendaClick(CounterContext& context)
     counter.PnUtil->hide();
     const QString last = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
     showNumberPanel(counter, u"Reimprimir Venda"_s,
-                    last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(u"VN-"_s),
+                    last.isEmpty() ? u"00000000/"_s + numberSuffix(counter) : QString(last).remove(salePrefix()),
                     SigaReImprimirClick);
 }
 
@@ -354,7 +358,7 @@ void SigaReImprimirClick(CounterContext& context)
     shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
-    const QString full = u"VN-"_s + number->text().trimmed();
+    const QString full = salePrefix() + number->text().trimmed();
     db::Query sale;
     if (!header(counter, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
         refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s

@@ -317,8 +317,10 @@ QStringList EspecialMaintenance::ZerarEstoque(const QString& company)
     QStringList numbers;
     // The entry brings the negative balances up, the exit the positive
     // ones down; a side with nothing to move posts no document.
-    for (const auto& [code, tipo, sign] : {std::tuple{data::kind::InternalEntry, u"4"_s, -1},
-                                           std::tuple{data::kind::InternalExit, u"5"_s, 1}}) {
+    for (const auto& [id, sign] : {std::pair{data::MovementKind::EntradaInterno, -1},
+                                   std::pair{data::MovementKind::SaidaInterno, 1}}) {
+        const data::DocumentKind& kind = data::documentKind(id);
+        const QString code = kind.code.toString(), tipo = kind.tipo.toString();
         data::DocumentRecord record;
         record.kind = code;
         record.empresa = company;
@@ -336,12 +338,13 @@ QStringList EspecialMaintenance::ZerarEstoque(const QString& company)
                                     {u"CODIGOFORNECEDOR"_s, q.textOf(u"CodigoFornecedor"_s)},
                                     {u"QTDE"_s, saldo * sign},
                                     {u"DATA"_s, today}});
+            // The document moves the balance it lays out to zero.
+            record.estoque.append(QJsonObject{{u"codigo"_s, q.textOf(u"Codigo"_s)}, {u"empresa"_s, company}, {u"qtde"_s, saldo * sign}});
         }
         if (record.lines.empty()) {
             numbers << QString();
             continue;
         }
-        const data::DocumentKind* kind = data::documentKind(code);
         QString numero;
         try {
             numero = dm.GeraNumero(company, code, u"venda"_s);
@@ -354,11 +357,7 @@ QStringList EspecialMaintenance::ZerarEstoque(const QString& company)
                          {u"CLIENTE"_s, kZerando}, {u"VENDEDOR"_s, kZerandoVendedor}, {u"EMPRESA"_s, company}};
         for (data::RowValues& line : record.lines)
             line.insert(u"NUMERO"_s, numero);
-        const bool posted = kind && data::post(dm, *kind, data::toJson(record), nullptr, u"Zerar Estoque"_s,
-                                               [&](db::WriteStatements& w) {
-                                                   w.exec(data::insertSql(kind->header.toString(), record.header));
-                                                   w.insertRows(kind->lines.toString(), record.lines);
-                                               });
+        const bool posted = data::post(dm, kind, record, nullptr, {.audit = u"Zerar Estoque"_s});
         numbers << (posted ? numero : u"!"_s + dm.lastWriteError);
     }
     return numbers;

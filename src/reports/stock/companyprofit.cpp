@@ -2,6 +2,7 @@
 // the receipts, each receipt shared among the companies that supplied what
 // its document sold, one entry per share.
 #include "data/ledger.h"
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/centre/genericoutput.h"
@@ -102,8 +103,8 @@ void fillCompanyProfit(shell::HubContext& hub, RunTables& run, const QString& st
         // company that supplied it.
         const QString items = u"from osdet i join estoque e on e.Codigo=i.Codigo and e.Empresa=i.EmpresaBaixa where "
                               u"i.Numero=o.Numero and i.Empresa=o.Empresa and i.total>0"_s;
-        const QString service = u" from "_s + receipts + u" r join os o on o.Numero=r.numero and o.tipo='0' and "
-                                                         u"o.Empresa=r.empresa and o.total>0"_s;
+        const QString service = u" from "_s + receipts + u" r join os o on o.Numero=r.numero and "_s
+                              + data::kindIn({data::MovementKind::OS}, u"o.tipo") + u" and o.Empresa=r.empresa and o.total>0"_s;
         sql.ExecNetworkSql(entry + u"select 'Telmora',o.Empresa,o.Numero,o.Data,(o.total-coalesce((select "
                                    u"sum(i.qtde*coalesce(e.PrecoCusto,0)) "_s
                            + items + u"),0)-coalesce(o.DescontoTotal,0))/o.total*r.v,"_s
@@ -120,8 +121,9 @@ void fillCompanyProfit(shell::HubContext& hub, RunTables& run, const QString& st
         // Sales and customer orders: the whole receipt to the sale's company.
         sql.ExecNetworkSql(entry + u"select 'LucroVenda',s.Empresa,s.Numero,s.Data,r.v,"_s
                            + entryHistory(u"s.Cliente"_s, u"s.Vendedor"_s, 5) + u" from "_s + receipts
-                           + u" r join venda s on s.Numero=r.numero and s.tipo in ('1','6') and s.Empresa=r.empresa and "
-                             u"s.total>0"_s);
+                           + u" r join venda s on s.Numero=r.numero and "_s
+                           + data::kindIn({data::MovementKind::Venda, data::MovementKind::Pedido}, u"s.tipo")
+                           + u" and s.Empresa=r.empresa and s.total>0"_s);
     }
 
     // A category that begins with "-" is an expense; the others revenues.

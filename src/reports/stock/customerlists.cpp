@@ -1,6 +1,7 @@
 // The customer lists of the stock tab: customers not buying, the last
 // purchase of each customer, and the customers whose product runs out.
 #include "platform/db/query.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "reports/centre/genericoutput.h"
 #include "reports/centre/menurelatorio.h"
@@ -88,8 +89,9 @@ void fillRunningOut(shell::HubContext& hub, const QString& ultima, const QString
           u"d.Codigo,min(d.Descricao),min(h.Cliente),min(e.Duracao),cast(d.Data as date),"_s
         + db::quote(today.toString(u"yyyy-MM-dd"_s))
         + u",'' from (select Numero,Empresa,Cliente from venda"_s
-        + whereAlso(whereMovimento, u"tipo='1' and Cliente<>"_s + db::quote(defaultCustomer))
-        + u") h join vendadet d on d.Numero=h.Numero and d.Empresa=h.Empresa and d.tipo='1' join (select Codigo,"
+        + whereAlso(whereMovimento, data::kindIn({data::MovementKind::Venda}) + u" and Cliente<>"_s + db::quote(defaultCustomer))
+        + u") h join vendadet d on d.Numero=h.Numero and d.Empresa=h.Empresa and "_s
+        + data::kindIn({data::MovementKind::Venda}, u"d.tipo") + u" join (select Codigo,"
           u"Empresa,max(Duracao) as Duracao from estoque group by Codigo,Empresa) e on e.Codigo=d.Codigo and "
           u"e.Empresa=d.Empresa where coalesce(e.Duracao,0)<>0 group by d.Numero,d.Empresa,d.Codigo,cast(d.Data as date)"_s);
     sql.ExecNetworkSql(u"update "_s + ultima + u" set ipi=total-datediff(dataatual,datacompra)"_s);

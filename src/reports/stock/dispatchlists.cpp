@@ -1,4 +1,5 @@
 #include "reports/stock/dispatchlists.h"
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/finance/financeforms.h"
@@ -230,14 +231,23 @@ void RelRomaneioEntrega(TMenuRelatorio& centre)
     const auto amount = [decimals](double v) { return shell::FormatNumberText(v, decimals); };
     std::vector<std::pair<QString, QString>> totals;
     db::Query q(&hub.ZivaraRede);
-    if (q.open(u"select count(*) as n,"
-               u"sum(if(left(Documento,2)='VN',Total,0)) as vn,sum(if(left(Documento,2) in ('CP','CC'),Total,0)) as cp,"
-               u"sum(if(left(Documento,2)='OS',Total,0)) as os,sum(if(left(Documento,2) in ('OR','PP'),Total,0)) as orc,"
-               u"sum(if(left(Documento,2)='EI',Total,0)) as ei,sum(if(left(Documento,2)='SI',Total,0)) as si,"
-               u"sum(if(left(Documento,2)='PD',Total,0)) as pd,sum(if(left(Documento,2)='PF',Total,0)) as pf,"
-               u"sum(if(left(Documento,2)='DC',Total,0)) as dc,sum(if(left(Documento,2)='DF',Total,0)) as df,"
-               u"sum(if(coalesce(NotaFiscal,'')<>'',Total,0)) as nf,sum(if(coalesce(CupomFiscal,'')<>'',Total,0)) as cf,"
-               u"sum(coalesce(CustoMedio,0)) as peso from "_s
+    using MK = data::MovementKind;
+    const auto totalOf = [](std::initializer_list<MK> kinds, const QString& as) {
+        return u"sum(if("_s + data::numberKindIn(kinds) + u",Total,0)) as "_s + as;
+    };
+    const QStringList byKind{totalOf({MK::Venda}, u"vn"_s),
+                             totalOf({MK::Compra, MK::CompraConsignada}, u"cp"_s),
+                             totalOf({MK::OS}, u"os"_s),
+                             totalOf({MK::Orcamento, MK::PrePedido}, u"orc"_s),
+                             totalOf({MK::EntradaInterno}, u"ei"_s),
+                             totalOf({MK::SaidaInterno}, u"si"_s),
+                             totalOf({MK::Pedido}, u"pd"_s),
+                             totalOf({MK::PedidoFornecedor}, u"pf"_s),
+                             u"sum(if(Documento like 'DC%',Total,0)) as dc"_s,
+                             totalOf({MK::DevolucaoFornecedor}, u"df"_s)};
+    if (q.open(u"select count(*) as n,"_s + byKind.join(u',')
+               + u",sum(if(coalesce(NotaFiscal,'')<>'',Total,0)) as nf,sum(if(coalesce(CupomFiscal,'')<>'',Total,0)) as cf,"
+                 u"sum(coalesce(CustoMedio,0)) as peso from "_s
                + sangria)
         && !q.eof()) {
         totals = {{u"Qtde:"_s, q.textOf(u"n"_s)},

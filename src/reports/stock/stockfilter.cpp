@@ -1,4 +1,5 @@
 #include "reports/stock/stockfilter.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 
@@ -108,11 +109,14 @@ StockFilter buildStockFilter(const StockFilterInput& in)
         acc.clear();
         out.textoFiltro.clear();
         if (isChecked(in.types, u"Expedição"_s)) {
-            acc += u"("_s + prefix + u"tipo="_s + db::quote(u"E"_s) + u" and Placa like "_s + db::quote(u"VN%"_s) + u")"_s;
+            acc += u"("_s + data::kindIn({data::MovementKind::Expedicao}, prefix + u"tipo"_s) + u" and "_s
+                   + data::numberKindIn({data::MovementKind::Venda}, u"Placa") + u")"_s;
             out.textoFiltro += u"(Expedição)"_s;
         }
         if (isChecked(in.types, u"Custódia"_s)) {
-            appendJoined(acc, u"("_s + prefix + u"tipo="_s + db::quote(u"E"_s) + u" and Placa like "_s + db::quote(u"EX%"_s) + u")"_s,
+            appendJoined(acc,
+                         u"("_s + data::kindIn({data::MovementKind::Expedicao}, prefix + u"tipo"_s) + u" and "_s
+                             + data::numberKindIn({data::MovementKind::Expedicao}, u"Placa") + u")"_s,
                          u" or "_s);
             out.textoFiltro += u"(Custódia)"_s;
         }
@@ -125,7 +129,7 @@ StockFilter buildStockFilter(const StockFilterInput& in)
         out.filtroDetalhe = u"("_s + out.filtroDetalhe + u")"_s;
 
     if (title == u"Venda Estoque Externo"_s) {
-        appendAnd(acc, u" destinatario like "_s + db::quote(u"SI%"_s));
+        appendAnd(acc, u" "_s + data::numberKindIn({data::MovementKind::SaidaInterno}, u"destinatario"));
         out.textoFiltro += u"(Venda Externa)"_s;
     }
 

@@ -2,6 +2,7 @@
 // and the listings: external stock, serials, validity, entries and the
 // price update.
 #include "platform/db/query.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "printing/printing_api.h"
 #include "reports/finance/financeforms.h"
@@ -157,7 +158,7 @@ void fillExternalStockSales(shell::HubContext& hub, RunTables& run, const QStrin
 {
     const QString moviment = run.create(u"moviment"_s);
     // Only sales naming an internal exit document.
-    const QString where = whereAlso(whereMovimento, u"v.destinatario like 'SI%'"_s);
+    const QString where = whereAlso(whereMovimento, data::numberKindIn({data::MovementKind::SaidaInterno}, u"v.destinatario"));
     hub.sql().ExecNetworkSql(
         u"insert into "_s + moviment
         + u" (Empresa,Data,Numero,Nome,ValorEntrada,CodigoFornecedor,InscricaoEstadual,Descricao) select v.Empresa,v.Data,"

@@ -1023,16 +1023,8 @@ void TMenuPrincipal::EditarEspecial(const QString& kind, const QString& key)
     } else if (kind == QStringLiteral("Movimento")) {
         db::Query q;
         if (hub->LocateFields(q, hub->ZivaraRede, QStringLiteral("venda"), QStringLiteral("recno"), key, QStringLiteral("tipo,numero"), QString())) {
-            static const char* const prefixes[][2] = {
-                {"VN-", "CkVenda"},          {"CP-", "CkCompra"},         {"OR-", "CkOrcamento"},
-                {"OS-", "CkOS"},             {"EI-", "CkEntradaInterno"}, {"SI-", "CkSaidaInterno"},
-                {"PD-", "CkPedido"},         {"PF-", "CkPedidoFornecedor"}, {"DF-", "CkDevolucaoFornecedor"},
-                {"DV-", "CkDevolucaoCliente"}, {"VC-", "CkVendaConsignada"}, {"PP-", "CkPrePedido"}};
-            QStringList args{key};
-            const QString number = q.field(1).asString();
-            for (const auto& p : prefixes)
-                if (number.contains(QLatin1String(p[0])))
-                    args << QLatin1String(p[1]);
+            // The document screen takes the kind from the number's prefix.
+            const QStringList args{key, q.field(1).asString()};
             openFor(QStringLiteral("TEstoqueSaida.FiltroSigaClick"), args);
         } else {
             ui::ShowMessageBox(withNickname(QStringLiteral("Registro não encontrado !!!")), QStringLiteral("Atenção  !!!"),

@@ -32,6 +32,11 @@ class WriteStatements;
 
 namespace stock {
 
+namespace internal {
+struct CopyLayout;
+struct RecostInput;
+}
+
 // The kind options of the movement screen (CkVenda, CkCompra ...), the
 // kinds of data::documentKinds(). The one selected is the kind the rules
 // apply, whatever `venda.tipo` a row holds.
@@ -44,6 +49,17 @@ QString kindCode(Kind kind);
 // customer return, pre-order, quote, service order); the others are
 // supplier documents.
 bool isCustomerKind(Kind kind);
+
+// What follows a written line on the screen, worked out by the module and
+// shown by the screen: the warnings said, the caption's count, the shop's
+// price formulas run over a purchase, the margin check, the batch panel.
+struct LineFollowUps {
+    QStringList warnings;
+    int itemCount = 0;
+    bool priceFormulas = false;
+    bool lowMargin = false;
+    bool batchPanel = false;
+};
 
 // What the module asks of the movement screen TEstoqueSaida.
 class MovementScreen {
@@ -128,6 +144,16 @@ public:
     }
     // The shop's price formulas run quietly over the document's products.
     virtual void CalcularPreco() {}
+    // A line was written: the status says so, the purchase's prices follow
+    // the formulas, the batch panel opens on a batch without its date.
+    virtual void lineWritten(const LineFollowUps& followUps)
+    {
+        setStatusText(0, QStringLiteral("Gravado"));
+        if (followUps.priceFormulas)
+            CalcularPreco();
+        if (followUps.batchPanel)
+            BtValidadeClick();
+    }
 };
 
 // State the screen keeps and the rules read and change.
@@ -307,10 +333,9 @@ public:
     // The purchase's products re-costed from all its lines, as the header
     // post does; `apportionment` when the screen spreads its discount.
     void recostPurchase(bool apportionment);
-    // The costs of the document's bought lines against its freight,
-    // surcharge and discount, inside a write; the products whose unit has
-    // no relation are left in `skipped`.
-    void recostLines(db::WriteStatements& w, bool apportionment, QStringList& skipped);
+    // What re-costing the purchase reads of its lines and units, read now;
+    // db::Error when they cannot be read.
+    internal::RecostInput recostInput(bool apportionment);
     // The write hook of the header dataset: the header row, then its cash
     // rows' seller, its ledger rows, its lines' date and company and a
     // purchase's costs, in one run; a failure is shown and leaves the header
@@ -373,6 +398,10 @@ public:
     void holdWarnings(bool on);
     QStringList takeHeldWarnings();
     void Detalhe1AfterPost(db::Query& d);
+    // What a copy's layout reads, gathered before its write (its taxes set
+    // on the copy, a unit without relation refused, a batch the stock company
+    // does not hold said into `warnings` and left off).
+    internal::CopyLayout copyFacts(db::Query& d, bool conversion, double conversionGoods, QStringList& warnings);
     bool SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
                        const QString& factoryCode, const QString& batch, const QString& code);
 
@@ -413,13 +442,17 @@ public:
     // BeforePost of the item datasets: the line's checks and computed
     // columns, and its stock, batch, serial and product statements laid out.
     void VendaDetBeforePost(db::Query& d);
-    // The row statement of the item datasets: the line, then its stock,
-    // batch, serial and product statements and the header's new totals, in
-    // one write; a failure rolls them all back, is audited and shown, and
-    // leaves the line in edit. Answers the new line's recno.
+    // The row write of the item datasets: the line laid out (layOutLine)
+    // against its product read for update and posted with its stock,
+    // batch, serial, product and cost rows and the header's new totals, in
+    // one transaction; a failure rolls them all back, is audited and
+    // shown, and leaves the line in edit. Answers the new line's recno.
     std::uint64_t writeLine(db::Query& d, const QString& statement);
-    // AfterPost of the item datasets: the taxes, the document's totals shown
-    // and the header post.
+    // What follows the line just written, as values the screen shows.
+    LineFollowUps lineFollowUps(db::Query& d);
+    // AfterPost of the item datasets: the warnings, the next line's
+    // defaults, the document's totals shown, then the follow-ups handed to
+    // the screen.
     void DetalheAfterPost(db::Query& d);
 
 private:
@@ -441,22 +474,19 @@ private:
     // The caption's item count: "(Qtde Itens=" n ")", marked in the history view.
     void showItemCount(int count);
     void substitutionWarnings(Kind kind);
-    void postItemWrite(db::Query& d, const db::Query& product, double relacao);
     // The write of a copied line's or a serial's row: its statement first,
     // then what the before-post laid out, in one run; a failure is shown and
     // leaves the row in edit with nothing written.
     std::uint64_t writeItem(db::Query& d, const QString& statement);
+    std::uint64_t writeCopy(db::Query& d);
+    std::uint64_t writeSerial(db::Query& d);
     [[noreturn]] void itemWriteFailed();
     // The warnings of the row just written.
     void showItemWarnings();
     void copyTaxes(db::Query& d, const db::Query& product);
-    // The document's total, taxes, commission and expedition mark from its
-    // lines, and the header posted.
+    // The document's total, commission and expedition mark the line's write
+    // stored, shown on the header (posted when the header is being edited).
     void recomputeTotals(db::Query& d);
-    // The header's total, commission and expedition mark worked out from
-    // the lines `lines` holds, by column, of the columns the header
-    // dataset has.
-    QJsonObject headerTotals(db::Query& lines);
     QString seller(const db::Query& d) const;
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
     void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,

@@ -2,10 +2,12 @@
 // The stock rules that postings of other areas call: a document line taken
 // back into stock, a movement line counted in its product's balance, and the
 // raw materials of kit products leaving stock.
+#include "data/record.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 namespace shell {
 class HubContext;
@@ -44,6 +46,19 @@ public:
     // product has raw materials. Empty when none has; throws db::Error when
     // a number cannot be drawn.
     QStringList NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines) const;
+    // The same exits laid out for a posting that writes them with the sale
+    // (the till's): one "SI" record per line whose product has raw
+    // materials, its number taken from `drawn` in order (drawn now when
+    // none is left), the exits' party and seller made with the first. The
+    // recipes and the materials are read now; throws db::Error when they
+    // cannot be, or when no number can be drawn.
+    struct RecipeLine {
+        QString recno, empresa, codigo, descricao;
+        double qtde = 0;
+    };
+    std::vector<data::DocumentRecord> rawMaterialExits(const QString& numero, const QString& empresa, const QString& data,
+                                                       const std::vector<RecipeLine>& lines, bool tillSale,
+                                                       QStringList drawn) const;
 
 private:
     shell::HubContext& hub_;

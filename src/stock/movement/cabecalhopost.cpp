@@ -255,20 +255,180 @@ void TEstoqueArq::VendaBeforePost(db::Query& d)
 
 // ------------------------------------------------------------------ the write of the row
 
-std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
+namespace internal {
+
+namespace {
+
+QString productKey(const QString& code, const QString& company) { return code + u'\n' + company; }
+
+// The cost columns of a product row read for update.
+ProductCost costColumnsOf(const data::RowValues& row)
+{
+    ProductCost c;
+    c.PrecoCusto = internal::number(row, u"PRECOCUSTO"_s);
+    c.CustoMedio = internal::number(row, u"CUSTOMEDIO"_s);
+    c.PrecoCustoAntigo = internal::number(row, u"PRECOCUSTOANTIGO"_s);
+    c.PrecoCompra = internal::number(row, u"PRECOCOMPRA"_s);
+    c.Saldo = internal::number(row, u"SALDO"_s);
+    c.Atualizado = QDate::fromString(internal::text(row, u"ATUALIZADO"_s).left(10), Qt::ISODate);
+    c.Validade = QDate::fromString(internal::text(row, u"VALIDADE"_s).left(10), Qt::ISODate);
+    return c;
+}
+
+} // namespace
+
+std::vector<data::RowLock> recostLocks(const RecostInput& in)
+{
+    std::vector<data::RowLock> locks;
+    QStringList seen;
+    for (const data::RowValues& line : in.lines) {
+        const QString key = productKey(text(line, u"CODIGO"_s), text(line, u"EMPRESA"_s));
+        if (seen.contains(key))
+            continue;
+        seen << key;
+        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(line, u"CODIGO"_s)}, {u"empresa"_s, text(line, u"EMPRESA"_s)}},
+                         u"recno,PrecoCusto,CustoMedio,PrecoCustoAntigo,PrecoCompra,Saldo,Atualizado,Validade,TipoProduto,"
+                         u"unidade,pis,cofins"_s});
+    }
+    return locks;
+}
+
+std::vector<data::RowValues> recostUpdates(const RecostInput& in, const std::vector<data::RowValues>& locked, QStringList& skipped)
+{
+    skipped.clear();
+    double goods = 0;
+    for (const data::RowValues& line : in.lines) {
+        const double v = number(line, u"QTDE"_s) * number(line, u"PRECOVENDA"_s);
+        if (std::isfinite(v))
+            goods += v;
+    }
+    // Each product as it stands, line after line (a product bought on two
+    // lines is averaged twice, in line order).
+    QHash<QString, data::RowValues> rows;
+    QHash<QString, ProductCost> current, original;
+    QHash<QString, double> recipeCost;
+    QStringList order;
+    const std::vector<data::RowLock> locks = recostLocks(in);
+    for (size_t i = 0; i < locks.size() && i < locked.size(); ++i) {
+        const QString key = productKey(text(locks[i].key, u"codigo"_s), text(locks[i].key, u"empresa"_s));
+        if (locked[i].isEmpty() || text(locked[i], u"TIPOPRODUTO"_s) == u"Serviço"_s)
+            continue;
+        rows.insert(key, locked[i]);
+        current.insert(key, costColumnsOf(locked[i]));
+        original.insert(key, costColumnsOf(locked[i]));
+        order << key;
+    }
+    for (const data::RowValues& line : in.lines) {
+        const QString code = text(line, u"CODIGO"_s);
+        const QString key = productKey(code, text(line, u"EMPRESA"_s));
+        if (!rows.contains(key))
+            continue;
+        const data::RowValues& product = rows[key];
+        PurchaseCostInput cost = purchaseCostInput(in.header, line, product, goods);
+        double relacao = 1;
+        if (text(line, u"UNIDADE"_s) != text(product, u"UNIDADE"_s)) {
+            if (!in.relations.contains(text(line, u"UNIDADE"_s))) {
+                // No unit row: no unit cost can be told for this product.
+                skipped << code;
+                continue;
+            }
+            relacao = in.relations.value(text(line, u"UNIDADE"_s));
+            cost.relacao = relacao;
+        }
+        const std::optional<double> newCost = CalculaNovoCusto(cost);
+        if (!newCost)
+            continue;
+        CostUpdate u;
+        u.caller = CostCaller::HeaderPost;
+        u.newCost = *newCost;
+        u.quantity = cost.Qtde * relacao;
+        u.itemPrice = cost.PrecoVenda;
+        u.itemDate = QDate::fromString(text(line, u"DATA"_s).left(10), Qt::ISODate);
+        u.workingDate = in.workingDate;
+        u.balanceMethod = in.balanceMethod;
+        u.costFollows = in.costFollows;
+        u.rateioDesconto = in.apportionment;
+        current[key] = applyNewCost(current[key], u);
+        recipeCost[key] = *newCost;
+    }
+    std::vector<data::RowValues> updates;
+    for (const QString& key : order) {
+        const ProductCost& was = original[key];
+        const ProductCost& is = current[key];
+        data::RowValues set;
+        costColumns(was, is, set);
+        if (in.recipes && recipeCost.contains(key))
+            set.insert(u"kitprima"_s, recipeCost.value(key));
+        if (set.isEmpty())
+            continue;
+        set.insert(u"codigo"_s, key.section(u'\n', 0, 0));
+        set.insert(u"empresa"_s, key.section(u'\n', 1));
+        updates.push_back(set);
+    }
+    return updates;
+}
+
+} // namespace internal
+
+RecostInput TEstoqueArq::recostInput(bool apportionment)
+{
+    RecostInput in;
+    const db::Query& venda = Venda();
+    in.header = rowValues(venda);
+    in.apportionment = apportionment;
+    in.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    in.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
+    in.costFollows = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor);
+    in.recipes = !remembered.KitPrimaVazia;
+    db::Query lines(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                      u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
+                                      u"total,icms,data from vendadet where empresa="_s
+                                          + db::quote(txt(venda, u"EMPRESA"_s)) + u" and numero="_s
+                                          + db::quote(txt(venda, u"NUMERO"_s)) + u" order by codigo"_s,
+                                      false))
+        throw db::Error("vendadet: the purchase's lines cannot be read");
+    for (lines.first(); !lines.eof(); lines.next()) {
+        in.lines.push_back(rowValues(lines));
+        const QString unit = txt(lines, u"unidade"_s);
+        if (!in.relations.contains(unit)) {
+            const QString r = firstValue(hub_, u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s);
+            if (!r.isEmpty())
+                in.relations.insert(unit, shell::ParseFloatText(r));
+        }
+    }
+    return in;
+}
+
+std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
 {
     const QString nick = nickname(hub_);
     const bool inserting = d.state() == db::DatasetState::Insert;
     const QString number = txt(d, u"NUMERO"_s), company = txt(d, u"EMPRESA"_s), party = txt(d, u"CLIENTE"_s);
     const QString nf = txt(d, u"NF"_s);
+    const data::DocumentKind& kind = data::documentKind(screen_.kind());
     const QString stored = txt(d, u"TIPO"_s);
-    const QString now = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
-    const QString nowSql = now.isEmpty() ? u"now()"_s : db::quote(now);
+    const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+    const QString now = moment == u"null"_s ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) : moment;
     const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
 
+    // The row: a new header whole, a stored one its changed columns.
+    data::DocumentRecord r;
+    r.kind = kind.code.toString();
+    r.numero = number;
+    r.empresa = company;
+    r.headerTable = tableOf(d, state.TabelaCabecalho);
+    const data::RowValues row = rowValues(d);
+    const QStringList changed = d.changedFields();
+    for (const QString& column : changed)
+        r.header.insert(column.toUpper(), row.value(column.toUpper()));
+    r.header.remove(u"RECNO"_s);
+    if (!inserting)
+        r.headerRecno = txt(d, u"RECNO"_s);
+
     // What follows the header into its cash rows, ledger rows and lines,
-    // and a purchase's costs: one write with the header row, after it.
-    // A customer or company is changed only from one known before.
+    // and a purchase's costs. A customer or company is changed only from
+    // one known before.
     const bool sellerChanged = seller(d) != remembered.VendedorAnterior;
     const bool nfChanged = nf != remembered.NFAnterior;
     const bool partyChanged = !remembered.ClienteAnterior.isEmpty() && party != remembered.ClienteAnterior;
@@ -279,88 +439,103 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString& statement)
     if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen())
         hub_.sql().OpenQueryRetrying(ledger, hub_.ZivaraRede, ledger.sql, false);
     const QString itemTable = tableOf(Detalhe(), state.TabelaDetalhe);
-    const bool cashTable =
-        sellerChanged && stored == u"1"_s && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s);
+    const data::DocumentKind* storedKind = data::documentKindOfTipo(stored);
+    if (sellerChanged && storedKind && storedKind->id == Kind::Venda && kind.cashBook
+        && hub_.sql().TableExists(hub_.ZivaraRede, u"select recno from caixa limit 0"_s)) {
+        data::RowValues key;
+        if (several)
+            key.insert(u"Empresa"_s, company);
+        r.changes.push_back({u"caixa"_s, key, {{u"Documento"_s, db::likeText(number) + u"%"_s}}, {{u"Vendedor"_s, seller(d)}}});
+    }
+    QStringList audits;
+    if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen() && kind.ledger) {
+        const bool occurrences = nf.isEmpty() || shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
+        for (ledger.first(); !ledger.eof(); ledger.next()) {
+            const QString document = txt(ledger, u"DOCUMENTO"_s);
+            // Only the document's own rows: never a current-account
+            // settlement the grid shows beside them.
+            if (!document.startsWith(number) && (oldNf.isEmpty() || !document.startsWith(oldNf))
+                && (nf.isEmpty() || !document.startsWith(nf)))
+                continue;
+            const QString suffix = instalmentSuffix(document);
+            data::RowValues set;
+            if (occurrences) {
+                r.changes.push_back({u"ocorreu"_s, {{u"documento"_s, document}}, {}, {{u"documento"_s, (nf.isEmpty() ? number : nf) + suffix}}});
+                set.insert(u"DOCUMENTO"_s, number + suffix);
+                set.insert(u"nf"_s, nf);
+                set.insert(u"datahoraatualizado"_s, now);
+            }
+            if (partyChanged && txt(ledger, u"CLIENTE"_s) != party) {
+                audits << u"Alteração Cliente"_s << u"Alteração de Cliente ["_s + oldParty + u"] para ["_s + party + u"] em "_s + number;
+                set.insert(u"CLIENTE"_s, party);
+                set.insert(u"operador"_s, nick);
+                set.insert(u"datahoraatualizado"_s, now);
+            }
+            if (companyChanged && txt(ledger, u"EMPRESA"_s) != company) {
+                audits << u"Alteração Empresa"_s << u"Alteração de Empresa ["_s + oldCompany + u"] para ["_s + company + u"] em "_s + number;
+                set.insert(u"EMPRESA"_s, company);
+                set.insert(u"operador"_s, nick);
+                set.insert(u"datahoraatualizado"_s, now);
+            }
+            if (!set.isEmpty())
+                r.changes.push_back({ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s, {{u"recno"_s, txt(ledger, u"RECNO"_s)}}, {}, set});
+        }
+    }
+    // The lines take a new date, and a new company, of a stored header; a
+    // header that changed neither leaves them as they are.
+    const bool redated = !inserting && changed.contains(u"DATA"_s, Qt::CaseInsensitive);
+    const bool linesMoved = several && companyChanged && !oldCompany.isEmpty();
+    const QJsonValue date = row.value(u"DATA"_s);
+    if (redated) {
+        data::RowValues key{{u"Numero"_s, number}};
+        if (several)
+            key.insert(u"Empresa"_s, company);
+        r.changes.push_back({itemTable, key, {}, {{u"Data"_s, date}}});
+    }
+    if (linesMoved)
+        r.changes.push_back({itemTable, {{u"Numero"_s, number}, {u"Empresa"_s, oldCompany}}, {}, {{u"Data"_s, date}, {u"Empresa"_s, company}}});
+
     // 5. A purchase's costs follow its freight, surcharge and discount; a
     // post that only shows the lines' totals re-costs nothing.
-    const bool recost = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && stored == u"2"_s && !p_->refreshingTotals
+    const bool recost = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && stored == kindCode(Kind::Compra)
+                        && !p_->refreshingTotals
                         && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0);
-    QStringList audits, skipped;
-    bool linesMoved = false;
-    std::uint64_t recno = 0;
+    RecostInput costs;
+    if (recost) {
+        try {
+            costs = recostInput(false);
+        } catch (const db::Error& e) {
+            data::moduleOf(hub_).lastWriteError = QString::fromUtf8(e.what());
+            costs = {};
+        }
+        costs.header = row;
+    }
+    QStringList skipped;
+    data::PostResult result;
     db::crashPoint("cabecalho.inicio");
-    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
-        audits.clear();
-        skipped.clear();
-        linesMoved = false;
-        recno = execRow(w, statement, inserting);
-        db::crashPoint("cabecalho.linha");
-        if (cashTable)
-            w.exec(u"update caixa set Vendedor="_s + db::quote(seller(d)) + u" where Documento like '"_s + db::likeEscape(number)
-                   + u"%'"_s + (several ? u" and Empresa="_s + db::quote(company) : QString()));
-        if ((nfChanged || partyChanged || companyChanged) && ledger.isOpen()) {
-            const bool occurrences = nf.isEmpty() || shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
-            for (ledger.first(); !ledger.eof(); ledger.next()) {
-                const QString document = txt(ledger, u"DOCUMENTO"_s);
-                // Only the document's own rows: never a current-account
-                // settlement the grid shows beside them.
-                if (!document.startsWith(number) && (oldNf.isEmpty() || !document.startsWith(oldNf))
-                    && (nf.isEmpty() || !document.startsWith(nf)))
-                    continue;
-                const QString suffix = instalmentSuffix(document);
-                QStringList set;
-                if (occurrences) {
-                    w.exec(u"update ocorreu set documento="_s + db::quote((nf.isEmpty() ? number : nf) + suffix)
-                           + u" where documento="_s + db::quote(document));
-                    set << u"DOCUMENTO="_s + db::quote(number + suffix) << u"nf="_s + db::quote(nf)
-                        << u"datahoraatualizado="_s + nowSql;
-                }
-                if (partyChanged && txt(ledger, u"CLIENTE"_s) != party) {
-                    audits << u"Alteração Cliente"_s
-                           << u"Alteração de Cliente ["_s + oldParty + u"] para ["_s + party + u"] em "_s + number;
-                    set << u"CLIENTE="_s + db::quote(party) << u"operador="_s + db::quote(nick)
-                        << u"datahoraatualizado="_s + nowSql;
-                }
-                if (companyChanged && txt(ledger, u"EMPRESA"_s) != company) {
-                    audits << u"Alteração Empresa"_s
-                           << u"Alteração de Empresa ["_s + oldCompany + u"] para ["_s + company + u"] em "_s + number;
-                    set << u"EMPRESA="_s + db::quote(company) << u"operador="_s + db::quote(nick)
-                        << u"datahoraatualizado="_s + nowSql;
-                }
-                set.removeDuplicates();
-                if (!set.isEmpty())
-                    w.exec(u"update "_s + (ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s) + u" set "_s + set.join(u',')
-                           + u" where recno="_s + db::quote(txt(ledger, u"RECNO"_s)));
-            }
-        }
-        db::crashPoint("cabecalho.contas");
-        const QString date = db::sqlDate(d.fieldByName(u"DATA"_s).asDate());
-        w.exec(u"update "_s + itemTable + u" set Data="_s + date + u" where Numero="_s + db::quote(number)
-               + (several ? u" and Empresa="_s + db::quote(company) : QString()));
-        if (several && companyChanged && !oldCompany.isEmpty()) {
-            w.exec(u"update "_s + itemTable + u" set Data="_s + date + u",Empresa="_s + db::quote(company) + u" where Numero="_s
-                   + db::quote(number) + u" and Empresa="_s + db::quote(oldCompany));
-            linesMoved = true;
-        }
-        db::crashPoint("cabecalho.linhas");
-        if (recost && w.ok())
-            recostLines(w, false, skipped);
-        db::crashPoint("cabecalho.custos");
-    }, u"Falha ao gravar "_s + number);
+    const bool written = data::post(
+        data::moduleOf(hub_), kind, recost ? recostLocks(costs) : std::vector<data::RowLock>(),
+        std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+            data::DocumentRecord laid = r;
+            if (recost)
+                laid.custos = recostUpdates(costs, locked, skipped);
+            return laid;
+        }),
+        {.audit = u"Movimento"_s, .subject = u"Falha ao gravar "_s + number, .steps = "cabecalho"}, &result);
     if (!written) {
         say(nick + u", não foi possível gravar o Movimento, nada foi alterado: "_s
                 + serverText(data::moduleOf(hub_).lastWriteError),
             u"Atenção"_s, ui::clRed, u"ERRO"_s);
         ui::quietAbort();
     }
-    db::crashPoint("cabecalho.commit");
+    db::crashPoint("cabecalho.committed");
     for (qsizetype i = 0; i + 1 < audits.size(); i += 2)
         hub_.auditLog().WriteAuditLog(audits[i], audits[i + 1]);
     for (const QString& code : skipped)
         hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + number + u": unidade do produto "_s + code
                                                           + u" sem relação cadastrada"_s);
     p_->headerLinesMoved = linesMoved;
-    return recno;
+    return inserting ? result.headerRecno : 0;
 }
 
 // ------------------------------------------------------------------ after the row is written
@@ -420,71 +595,25 @@ void TEstoqueArq::recostPurchase(bool apportionment)
     const db::Query& venda = Venda();
     if (!venda.isOpen() || venda.isEmpty())
         return;
+    RecostInput in;
+    try {
+        in = recostInput(apportionment);
+    } catch (const db::Error& e) {
+        hub_.auditLog().WriteAuditLog(u"Movimento"_s, QString::fromUtf8(e.what()));
+        return;
+    }
     QStringList skipped;
-    data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
-        skipped.clear();
-        recostLines(w, apportionment, skipped);
-    });
+    data::post(data::moduleOf(hub_), data::documentKind(Kind::Compra), recostLocks(in),
+               std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+                   data::DocumentRecord r;
+                   r.kind = data::kind::Purchase;
+                   r.custos = recostUpdates(in, locked, skipped);
+                   return r;
+               }),
+               {.audit = u"Movimento"_s});
     for (const QString& code : skipped)
         hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + txt(venda, u"NUMERO"_s)
                                                           + u": unidade do produto "_s + code + u" sem relação cadastrada"_s);
-}
-
-void TEstoqueArq::recostLines(db::WriteStatements& w, bool apportionment, QStringList& skipped)
-{
-    const db::Query& venda = Venda();
-    const QString number = txt(venda, u"NUMERO"_s), company = txt(venda, u"EMPRESA"_s);
-    db::Query lines(&w.connection());
-    if (!lines.open(u"select qtde,precovenda,mva,unidade,codigo,empresa,icmssubstituicao,vldesconto,vlacrescimo,ipi,"
-                    u"total,icms,data from vendadet where empresa="_s
-                    + db::quote(company) + u" and numero="_s + db::quote(number) + u" order by codigo"_s)) {
-        w.fail(lines.lastErrorText());
-        return;
-    }
-    double goods = 0;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const double v = num(lines, u"qtde"_s) * num(lines, u"precovenda"_s);
-        if (std::isfinite(v))
-            goods += v;
-    }
-    const QDate today = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
-    {
-        for (lines.first(); !lines.eof(); lines.next()) {
-            const QString code = txt(lines, u"codigo"_s), itemCompany = txt(lines, u"empresa"_s);
-            db::Query product(&w.connection());
-            if (!product.open(u"select unidade,pis,cofins,tipoproduto from estoque where codigo="_s + db::quote(code)
-                              + u" and empresa="_s + db::quote(itemCompany) + u" limit 1"_s)
-                || product.isEmpty() || isService(product))
-                continue;
-            PurchaseCostInput in = purchaseCostInput(venda, lines, product, goods);
-            double relacao = 1;
-            if (txt(lines, u"unidade"_s) != txt(product, u"unidade"_s)) {
-                const QString r = firstValue(hub_, u"select relacao from unidade where descricao="_s
-                                                       + db::quote(txt(lines, u"unidade"_s)) + u" limit 1"_s);
-                if (r.isEmpty()) {
-                    // No unit row: no unit cost can be told for this product.
-                    skipped << code;
-                    continue;
-                }
-                relacao = shell::ParseFloatText(r);
-                in.relacao = relacao;
-            }
-            const std::optional<double> cost = CalculaNovoCusto(in);
-            if (!cost)
-                continue;
-            CostUpdate u;
-            u.caller = CostCaller::HeaderPost;
-            u.newCost = *cost;
-            u.quantity = in.Qtde * relacao;
-            u.itemPrice = in.PrecoVenda;
-            u.itemDate = lines.fieldByName(u"data"_s).asDate();
-            u.workingDate = today;
-            u.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
-            u.costFollows = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor);
-            u.rateioDesconto = apportionment;
-            writeProductCost(w, code, itemCompany, u, !remembered.KitPrimaVazia);
-        }
-    }
 }
 
 } // namespace stock

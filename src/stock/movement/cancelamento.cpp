@@ -167,8 +167,9 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
             // The header row itself becomes the cancelled record.
             const auto cancelInPlace = [&] {
                 w.exec(u"update venda set placa="_s + db::quote(oldNumber) + u",numero="_s + db::quote(cancelled)
-                       + u",tipo='C' where recno="_s + db::quote(recno));
-                w.exec(u"update vendadet set numero="_s + db::quote(cancelled) + u",tipo='C' where "_s + ofLines);
+                       + u",tipo="_s + data::quotedTipo(Kind::VendaCancelada) + u" where recno="_s + db::quote(recno));
+                w.exec(u"update vendadet set numero="_s + db::quote(cancelled) + u",tipo="_s + data::quotedTipo(Kind::VendaCancelada)
+                       + u" where "_s + ofLines);
             };
             // The order's rows move to the cancelled record in `venda`.
             const auto cancelOrder = [&](bool oldNumberInPlaca) {

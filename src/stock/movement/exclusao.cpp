@@ -28,14 +28,14 @@ using namespace internal;
 namespace {
 
 // What the reversal of a line needs from its row.
-struct LineFacts {
+struct DeletedLine {
     QString recno, code, factory, number, company, stockCompany, unit, batch, description;
     double qtde = 0;
 };
 
-LineFacts factsOf(const db::Query& q)
+DeletedLine factsOf(const db::Query& q)
 {
-    LineFacts f;
+    DeletedLine f;
     f.recno = txt(q, u"RECNO"_s);
     f.code = txt(q, u"CODIGO"_s);
     f.factory = txt(q, u"CODIGOFORNECEDOR"_s);
@@ -63,7 +63,7 @@ bool entrySerials(Kind kind)
 void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity)
 {
     const Kind kind = screen_.kind();
-    const LineFacts f = factsOf(line);
+    const DeletedLine f = factsOf(line);
     const QString nick = nickname(hub_);
     const QString serialTable = entrySerials(kind) ? u"seriecp"_s : u"serievn"_s;
     if (!firstValue(hub_, u"select recno from "_s + serialTable + u" where empresa="_s + db::quote(f.company) + u" and numero="_s
@@ -85,7 +85,7 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
         }
     }
     quantity = 0;
-    const MovementFlow flow = movementFlow(kind, false);
+    const MovementFlow flow = movementFlow(kind);
     if (!locateProduct(hub_, product, u"Codigo"_s, f.code, f.stockCompany) || isService(product) || flow == MovementFlow::None)
         return;
     double relacao = 1;
@@ -103,8 +103,8 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
                               const QString& table, bool deleteRow)
 {
     const Kind kind = screen_.kind();
-    const LineFacts f = factsOf(line);
-    const MovementFlow flow = movementFlow(kind, false);
+    const DeletedLine f = factsOf(line);
+    const MovementFlow flow = movementFlow(kind);
     const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     if (product.isOpen() && !product.isEmpty() && quantity != 0) {
         const double back = flow == MovementFlow::Out ? quantity : -quantity;

@@ -1,7 +1,8 @@
-// The post of an item line: the checks and the computed columns before the
-// row is written, then the line, its stock, batch, serial and product
-// writes in one transaction, and once committed the document's totals and
-// the header post.
+// The post of an item line: the checks before the row is written, then the
+// line laid out against its product read for update (its computed columns,
+// stock, batch, serial, product, cost and the header's new totals) and
+// posted through the document post in one transaction, and once committed
+// what the screen shows of it.
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -18,7 +19,6 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include "finance/api/creditrules.h"
-#include "fiscal/api/taxrules.h"
 #include <QCoreApplication>
 #include <cmath>
 #include "shell/cfg.h"
@@ -47,61 +47,102 @@ void setIf(db::Query& d, const QString& field, const QString& value)
         d.fieldByName(field).setAsString(value);
 }
 
-// "column=value,..." of the values of a row.
-QString assignments(const data::RowValues& row)
+// A column of a laid-out row into the dataset's row being written.
+void take(db::Query& d, const QString& field, const QJsonValue& value)
 {
-    QStringList set;
-    for (auto it = row.begin(); it != row.end(); ++it)
-        set << it.key() + u"="_s + data::sqlValue(it.value());
-    return set.join(u',');
+    if (!d.hasField(field))
+        return;
+    const db::Field f = d.fieldByName(field);
+    if (value.isNull() || value.isUndefined())
+        f.setNull();
+    else if (value.isDouble())
+        f.setAsFloat(value.toDouble());
+    else if (f.kind() == db::FieldKind::Date)
+        f.setAsDate(QDate::fromString(value.toString(), Qt::ISODate));
+    else
+        f.setAsString(value.toString());
 }
 
-// The columns of a document's lines its header totals are made of.
-QString lineTotalsSql(const QString& table, const QString& number, const QString& company)
-{
-    return u"select Qtde,mva,reducaobase,LucroPresumido,icms,vlipi,desconto,total,icmssubstituicao,vldesconto from "_s + table
-           + u" where numero="_s + db::quote(number) + u" and (empresa="_s + db::quote(company)
-           + u" or empresa is null or empresa='')"_s;
-}
+QString numberText(double v) { return QString::number(v, 'g', 17); }
 
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
 // already stands at that price with a previous cost recorded.
-QStringList consignedRentalCost(shell::HubContext& hub, const db::Query& product)
+void consignedRentalCost(const LineLayout& in, const data::RowValues& product, data::RowValues& set)
 {
-    const double price = num(product, u"PRECOVENDA"_s);
-    const double target = shell::TruncateToDecimals(price - price * num(product, u"MARGEMLUCRO"_s) / 100);
-    const double cost = num(product, u"PRECOCUSTO"_s);
+    const double price = number(product, u"PRECOVENDA"_s);
+    const double target = shell::TruncateToDecimals(price - price * number(product, u"MARGEMLUCRO"_s) / 100);
+    const double cost = number(product, u"PRECOCUSTO"_s);
     const QDate today = QDate::currentDate();
-    QStringList set;
-    if (!(num(product, u"PRECOCUSTOANTIGO"_s) != 0 && cost == target)
-        && product.fieldByName(u"ATUALIZADO"_s).asDate() != today)
-        set << u"PrecoCustoAntigo="_s + db::sqlNumber(cost) << u"Atualizado="_s + db::sqlDate(today);
-    double newCost = cost;
-    if (shell::cfg::isOn(hub, shell::cfg::networkOption::CustoMudaValor) && std::isfinite(target)) {
-        newCost = target;
-        set << u"PrecoCusto="_s + db::sqlNumber(target);
+    if (!(number(product, u"PRECOCUSTOANTIGO"_s) != 0 && cost == target)
+        && QDate::fromString(text(product, u"ATUALIZADO"_s).left(10), Qt::ISODate) != today) {
+        set.insert(u"PrecoCustoAntigo"_s, cost);
+        set.insert(u"Atualizado"_s, today.toString(Qt::ISODate));
     }
-    if (shell::cfg::isOn(hub, shell::cfg::networkOption::compramudavalor))
-        set << u"PrecoCompra="_s + db::sqlNumber(newCost);
-    return set;
+    double newCost = cost;
+    if (in.custoMudaValor && std::isfinite(target)) {
+        newCost = target;
+        set.insert(u"PrecoCusto"_s, target);
+    }
+    if (in.compraMudaValor)
+        set.insert(u"PrecoCompra"_s, newCost);
+}
+
+// The product's cost columns as the row holds them, with what the line
+// sets before the cost follows.
+ProductCost costOf(const data::RowValues& product, const data::RowValues& set, double balance)
+{
+    const auto value = [&](const QString& column) {
+        for (auto it = set.begin(); it != set.end(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                return it.value().isDouble() ? it.value().toDouble() : it.value().toString().toDouble();
+        return number(product, column.toUpper());
+    };
+    const auto date = [&](const QString& column) {
+        for (auto it = set.begin(); it != set.end(); ++it)
+            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+                return QDate::fromString(it.value().toString().left(10), Qt::ISODate);
+        return QDate::fromString(text(product, column.toUpper()).left(10), Qt::ISODate);
+    };
+    ProductCost c;
+    c.PrecoCusto = value(u"PrecoCusto"_s);
+    c.CustoMedio = value(u"CustoMedio"_s);
+    c.PrecoCustoAntigo = value(u"PrecoCustoAntigo"_s);
+    c.PrecoCompra = value(u"PrecoCompra"_s);
+    c.Saldo = balance;
+    c.Atualizado = date(u"Atualizado"_s);
+    c.Validade = date(u"Validade"_s);
+    return c;
 }
 
 } // namespace
 
 namespace internal {
 
+// The cost columns that changed, into `set`.
+void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set)
+{
+    const auto n = [&](const char* column, double was, double is) {
+        if (was != is)
+            set.insert(QLatin1String(column), is);
+    };
+    const auto d = [&](const char* column, const QDate& was, const QDate& is) {
+        if (was != is)
+            set.insert(QLatin1String(column), is.isValid() ? QJsonValue(is.toString(Qt::ISODate)) : QJsonValue());
+    };
+    n("PrecoCusto", before.PrecoCusto, after.PrecoCusto);
+    n("CustoMedio", before.CustoMedio, after.CustoMedio);
+    n("PrecoCustoAntigo", before.PrecoCustoAntigo, after.PrecoCustoAntigo);
+    d("Atualizado", before.Atualizado, after.Atualizado);
+    d("Validade", before.Validade, after.Validade);
+}
+
 bool purchaseKindOf(Kind kind) { return kind == Kind::Compra || kind == Kind::CompraConsignada; }
 
-MovementFlow movementFlow(Kind kind, bool conversion)
+MovementFlow movementFlow(Kind kind)
 {
-    if (oneOf(kind, {Kind::Compra, Kind::CompraConsignada, Kind::EntradaInterno, Kind::DevolucaoConsignada,
-                     Kind::DevolucaoCliente}))
-        return conversion ? MovementFlow::Both : MovementFlow::In;
-    if (conversion || oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Pedido, Kind::Consumo, Kind::OS,
-                                   Kind::DevolucaoFornecedor, Kind::SaidaInterno}))
-        return MovementFlow::Out;
-    return MovementFlow::None;
+    const int stock = data::documentKind(kind).stock;
+    return stock > 0 ? MovementFlow::In : stock < 0 ? MovementFlow::Out : MovementFlow::None;
 }
 
 QString serialKey(const QString& factoryCode, int discard)
@@ -162,21 +203,27 @@ QString tableOf(const db::Query& d, const QString& fallback)
 
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods)
 {
+    return purchaseCostInput(rowValues(header), rowValues(line), rowValues(product), goods);
+}
+
+PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods)
+{
     PurchaseCostInput in;
-    in.Frete = num(header, u"FRETE"_s);
-    in.AcrescimoTotal = num(header, u"ACRESCIMOTOTAL"_s);
-    in.DescontoTotal = num(header, u"DESCONTOTOTAL"_s);
-    in.Qtde = num(line, u"QTDE"_s);
-    in.PrecoVenda = num(line, u"PRECOVENDA"_s);
-    in.Total = num(line, u"TOTAL"_s);
-    in.IPI = num(line, u"IPI"_s);
-    in.Icms = num(line, u"ICMS"_s);
-    in.IcmsSubstituicao = num(line, u"ICMSSUBSTITUICAO"_s);
-    in.VlDesconto = num(line, u"VLDESCONTO"_s);
-    in.VlAcrescimo = num(line, u"VLACRESCIMO"_s);
-    in.mva = num(line, u"MVA"_s);
-    in.pis = num(product, u"PIS"_s);
-    in.cofins = num(product, u"COFINS"_s);
+    in.Frete = number(header, u"FRETE"_s);
+    in.AcrescimoTotal = number(header, u"ACRESCIMOTOTAL"_s);
+    in.DescontoTotal = number(header, u"DESCONTOTOTAL"_s);
+    in.Qtde = number(line, u"QTDE"_s);
+    in.PrecoVenda = number(line, u"PRECOVENDA"_s);
+    in.Total = number(line, u"TOTAL"_s);
+    in.IPI = number(line, u"IPI"_s);
+    in.Icms = number(line, u"ICMS"_s);
+    in.IcmsSubstituicao = number(line, u"ICMSSUBSTITUICAO"_s);
+    in.VlDesconto = number(line, u"VLDESCONTO"_s);
+    in.VlAcrescimo = number(line, u"VLACRESCIMO"_s);
+    in.mva = number(line, u"MVA"_s);
+    in.pis = number(product, u"PIS"_s);
+    in.cofins = number(product, u"COFINS"_s);
     in.goods = goods;
     return in;
 }
@@ -187,10 +234,7 @@ std::uint64_t execRow(db::WriteStatements& w, const QString& statement, bool ins
 {
     if (statement.isEmpty() || !w.exec(statement) || !inserting)
         return 0;
-    db::Query id(&w.connection());
-    if (id.open(u"select last_insert_id()"_s) && !id.isEmpty())
-        return std::uint64_t(id.field(0).asFloat());
-    return 0;
+    return w.insertId();
 }
 
 QString missingBatchText(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch)
@@ -199,14 +243,254 @@ QString missingBatchText(shell::HubContext& hub, const QString& company, const Q
            + u"] !!!"_s;
 }
 
+double number(const data::RowValues& row, const QString& column)
+{
+    const QJsonValue v = row.value(column);
+    if (v.isDouble())
+        return v.toDouble();
+    return v.isString() ? shell::ParseFloatText(v.toString()) : 0.0;
+}
+
+QString text(const data::RowValues& row, const QString& column)
+{
+    const QJsonValue v = row.value(column);
+    return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
+}
+
+LineSums lineShare(Kind kind, bool retained, const data::RowValues& line)
+{
+    const double t = number(line, u"TOTAL"_s), vlipi = number(line, u"VLIPI"_s), mva = number(line, u"MVA"_s);
+    const double st = number(line, u"ICMSSUBSTITUICAO"_s), icms = number(line, u"ICMS"_s), base = number(line, u"REDUCAOBASE"_s);
+    LineSums s;
+    s.quantity = number(line, u"QTDE"_s);
+    s.delivered = number(line, u"LUCROPRESUMIDO"_s);
+    s.itemDiscounts = number(line, u"VLDESCONTO"_s) * s.quantity;
+    s.ipi = vlipi;
+    if (!purchaseKindOf(kind)) {
+        double tax = 0;
+        if (st > 0)
+            tax = retained && mva > 0 ? st * ((t + vlipi) + (t + vlipi) * mva) / 100 - icms * (t - t * base / 100) / 100
+                                      : st * (t + t * mva) / 100;
+        s.total = t + tax + vlipi;
+    } else if (retained && mva > 0) {
+        const double own = base > 0 ? icms * (t - t * base / 100) / 100 : icms * t / 100;
+        s.total = st * (t + vlipi) * (1 + mva) / 100 - own + t + vlipi;
+    } else {
+        s.total = t + vlipi + t * st / 100;
+    }
+    return s;
+}
+
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+{
+    data::RowValues set;
+    // 8. The commission less the discounts.
+    const double discount = number(header, u"DESCONTOTOTAL"_s) + sums.itemDiscounts;
+    double commission = number(header, u"COMISSAO"_s);
+    const double base = sums.total - sums.ipi;
+    if (discount > 0 && abateDesconto && commission > 0 && base != 0) {
+        const double share = discount * 100 / base;
+        if (std::isfinite(share))
+            commission -= commission * share / 100;
+    }
+    if (header.contains(u"COMISSAO"_s) && commission != number(header, u"COMISSAO"_s))
+        set.insert(u"COMISSAO"_s, commission);
+    if (header.contains(u"VLCOMISSAO"_s) && std::isfinite(commission * base / 100)
+        && number(header, u"VLCOMISSAO"_s) != commission * base / 100)
+        set.insert(u"VLCOMISSAO"_s, commission * base / 100);
+    // 9. An expedition is complete when every line is delivered.
+    if (kind == Kind::Expedicao && header.contains(u"SERIE"_s)) {
+        const QString mark = sums.quantity == sums.delivered ? u"OK"_s : QString();
+        if (text(header, u"SERIE"_s) != mark)
+            set.insert(u"SERIE"_s, mark);
+    }
+    // 10.
+    const double total = sums.total + number(header, u"ACRESCIMOTOTAL"_s) - number(header, u"DESCONTOTOTAL"_s);
+    if (header.contains(u"TOTAL"_s) && (header.value(u"TOTAL"_s).isNull() || number(header, u"TOTAL"_s) != total))
+        set.insert(u"TOTAL"_s, total);
+    return set;
+}
+
+data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product)
+{
+    const Kind kind = in.kind;
+    const LineFacts& f = in.facts;
+    data::RowValues line = in.line;
+    QStringList changed = in.changed;
+    const auto put = [&](const QString& column, const QJsonValue& value) {
+        if (!line.contains(column))
+            return;
+        const QJsonValue was = line.value(column);
+        const bool same = was.isDouble() && value.isDouble() ? was.toDouble() == value.toDouble() : was == value;
+        line.insert(column, value);
+        if (!same && !changed.contains(column, Qt::CaseInsensitive))
+            changed << column;
+    };
+    const double qtde = number(line, u"QTDE"_s);
+    const QString seller = text(line, u"VENDEDOR"_s);
+
+    // 10. The long description.
+    if (line.contains(u"DETALHADA"_s) && text(line, u"DETALHADA"_s).trimmed().isEmpty()) {
+        const QString factory = text(line, u"CODIGOFORNECEDOR"_s);
+        put(u"DETALHADA"_s, !factory.isEmpty() && in.barcodeInNote
+                                ? text(f.product, u"DETALHADA"_s).trimmed() + u" ("_s + factory + u")"_s
+                                : text(line, u"DESCRICAO"_s).trimmed());
+    }
+    // 14. The product's own commission.
+    if (!seller.isEmpty()) {
+        if (number(f.product, u"COMISSAOPRODUTO"_s) > 0 && text(in.header, u"VENDEDOR"_s) != seller)
+            put(u"COMISSAO"_s, number(f.product, u"COMISSAOPRODUTO"_s));
+        if (number(f.product, u"COMISSAOVALORPRODUTO"_s) > 0) {
+            put(u"VLCOMISSAO"_s, qtde * number(f.product, u"COMISSAOVALORPRODUTO"_s));
+            if (number(line, u"TOTAL"_s) > 0)
+                put(u"COMISSAO"_s, number(line, u"VLCOMISSAO"_s) * 100 / number(line, u"TOTAL"_s));
+        }
+    }
+    // 15. Discount and surcharge as rates and amounts of one unit.
+    const double price = number(line, u"PRECOVENDA"_s);
+    if (number(line, u"VLDESCONTO"_s) > 0 && price > 0)
+        put(u"DESCONTO"_s, number(line, u"VLDESCONTO"_s) * 100 / price);
+    else if (price > 0)
+        put(u"VLDESCONTO"_s, price * number(line, u"DESCONTO"_s) / 100);
+    put(u"VLACRESCIMO"_s, price * number(line, u"ACRESCIMO"_s) / 100);
+    // 16. Company, date and kind of the header.
+    put(u"EMPRESA"_s, text(in.header, u"EMPRESA"_s));
+    if (!in.header.value(u"DATA"_s).isNull() && text(line, u"DATA"_s) != text(in.header, u"DATA"_s))
+        put(u"DATA"_s, in.header.value(u"DATA"_s));
+    put(u"TIPO"_s, text(in.header, u"TIPO"_s).isEmpty() ? kindCode(kind) : text(in.header, u"TIPO"_s));
+    // 17. The total, but a purchase keeps what was typed.
+    if (!purchaseKindOf(kind)) {
+        const double net = price - price * number(line, u"DESCONTO"_s) / 100 + price * number(line, u"ACRESCIMO"_s) / 100;
+        put(u"TOTAL"_s, shell::TruncateToDecimals(qtde * net));
+    }
+    const double total = number(line, u"TOTAL"_s);
+    // 18-19. IPI and commission amounts.
+    if (number(line, u"IPI"_s) > 0)
+        put(u"VLIPI"_s, total * number(line, u"IPI"_s) / 100);
+    else if (number(line, u"VLIPI"_s) > 0 && total > 0)
+        put(u"IPI"_s, number(line, u"VLIPI"_s) / total * 100);
+    else
+        put(u"VLIPI"_s, QJsonValue());
+    if (number(line, u"COMISSAO"_s) > 0)
+        put(u"VLCOMISSAO"_s, total * number(line, u"COMISSAO"_s) / 100);
+    // A batch the stock company does not hold is left off the line.
+    if (f.batchLeftOff)
+        put(u"LOTE"_s, QString());
+
+    data::LineRecord r;
+    r.table = in.table;
+    r.recno = text(line, u"RECNO"_s);
+    for (const QString& column : changed)
+        if (line.contains(column.toUpper()))
+            r.row.insert(column.toUpper(), line.value(column.toUpper()));
+    r.row.remove(u"RECNO"_s);
+
+    // What the line moves, by the way the kind moves stock.
+    const MovementFlow flow = movementFlow(kind);
+    const QString itemCode = text(line, u"CODIGO"_s);
+    const QString batch = text(line, u"LOTE"_s);
+    const QString factory = text(line, u"CODIGOFORNECEDOR"_s);
+    const double change = (qtde - f.previous) * f.relacao;
+    const bool found = f.productFound && !product.isEmpty();
+    const QString stockCompany = found ? text(product, u"EMPRESA"_s) : f.stockCompany;
+    // A bought batch makes its row first: the batch table then keeps rows.
+    const bool batchBought = !batch.trimmed().isEmpty() && purchaseKindOf(kind);
+    const bool batchMoves = (f.batchesKept || batchBought) && !batch.trimmed().isEmpty() && f.productType != u"Locação"_s;
+    data::RowValues set;
+    if (batchBought)
+        r.lotes.append(QJsonObject{{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
+                                   {u"cria"_s, true}});
+    if (flow == MovementFlow::In) {
+        if (kind == Kind::Compra && in.alteraFornecedor) {
+            const data::RowValues supplier{{u"fornecedor"_s, text(in.header, u"CLIENTE"_s)},
+                                           {u"atualizado"_s, in.workingDate.toString(Qt::ISODate)}};
+            if (in.visibleCompanies.isEmpty())
+                r.changes.push_back({u"estoque"_s, {{u"codigo"_s, itemCode}}, {}, supplier});
+            for (const QString& company : in.visibleCompanies)
+                r.changes.push_back({u"estoque"_s, {{u"codigo"_s, itemCode}, {u"Empresa"_s, company}}, {}, supplier});
+        }
+        // A consigned title coming back is in stock again under its serial.
+        if (kind == Kind::DevolucaoConsignada && !factory.isEmpty() && !f.serialBroughtIn.isEmpty() && !f.serialHeld)
+            r.inserts.push_back({u"serie"_s,
+                                 {{{u"empresa"_s, f.stockCompany}, {u"codigobarra"_s, factory}, {u"codigo"_s, itemCode},
+                                   {u"numero"_s, f.serialBroughtIn}}},
+                                 {u"empresa"_s, u"codigo"_s, u"codigobarra"_s}});
+        if (found && !f.service) {
+            if (kind == Kind::Compra)
+                set.insert(u"Validade"_s, in.header.value(u"DATA"_s));
+            if (number(line, u"IPI"_s) > 0)
+                set.insert(u"IPI"_s, number(line, u"IPI"_s));
+            if (in.compraMudaValor && (kind == Kind::Compra || kind == Kind::EntradaInterno) && f.relacao > 0) {
+                const double p = number(line, u"PRECOVENDA"_s);
+                const double bought = shell::RoundByPrecision(4, (p - p * number(line, u"DESCONTO"_s) / 100) / f.relacao);
+                if (std::isfinite(bought))
+                    set.insert(u"PrecoCompra"_s, bought);
+            }
+            if (kind == Kind::CompraConsignada && in.rentalConsignment)
+                consignedRentalCost(in, product, set);
+        }
+    }
+    if (flow != MovementFlow::None && found && !f.service) {
+        r.estoque.append(QJsonObject{{u"codigo"_s, itemCode}, {u"empresa"_s, stockCompany}, {u"qtde"_s, change},
+                                     {u"casas"_s, in.decimals}});
+        if (batchMoves)
+            r.lotes.append(QJsonObject{{u"empresa"_s, stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch},
+                                       {u"qtde"_s, change}, {u"casas"_s, in.decimals}});
+    }
+    if (flow == MovementFlow::Out && found) {
+        const QString key = serialKey(factory, in.serialDiscard);
+        if (!key.isEmpty())
+            r.changes.push_back({u"serie"_s, {{u"empresa"_s, stockCompany}, {u"codigobarra"_s, key}}, {}, {}, {}, {}, true});
+    }
+    // The cost of a bought unit, against the balance this purchase brings.
+    if (kind == Kind::Compra && in.custoMudaValor && found && !f.service) {
+        PurchaseCostInput cost = purchaseCostInput(in.header, line, product, f.otherGoods + qtde * number(line, u"PRECOVENDA"_s));
+        if (f.relacao != 1.0 || text(line, u"UNIDADE"_s) != text(product, u"UNIDADE"_s))
+            cost.relacao = f.relacao;
+        if (const std::optional<double> unitCost = CalculaNovoCusto(cost)) {
+            CostUpdate u;
+            u.caller = CostCaller::ItemPost;
+            u.newCost = *unitCost;
+            u.quantity = qtde * f.relacao;
+            u.itemPrice = cost.PrecoVenda;
+            u.itemDate = QDate::fromString(text(line, u"DATA"_s).left(10), Qt::ISODate);
+            u.workingDate = in.workingDate;
+            u.balanceMethod = in.balanceMethod;
+            u.costFollows = true;
+            const double balance = std::trunc((number(product, u"SALDO"_s) + change) * std::pow(10.0, in.decimals) + 1e-9)
+                                   / std::pow(10.0, in.decimals);
+            const ProductCost before = costOf(product, set, balance);
+            costColumns(before, applyNewCost(before, u), set);
+            if (in.recipes)
+                set.insert(u"kitprima"_s, *unitCost);
+        }
+    }
+    if (!set.isEmpty()) {
+        set.insert(u"codigo"_s, itemCode);
+        set.insert(u"empresa"_s, stockCompany);
+        r.custos.push_back(set);
+    }
+
+    // The header's new totals, where they changed.
+    if (!text(in.header, u"RECNO"_s).isEmpty()) {
+        LineSums sums = f.otherSums;
+        sums += lineShare(kind, in.retainedIcms, line);
+        const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
+        if (!totals.isEmpty())
+            r.changes.push_back({in.headerTable, {{u"recno"_s, text(in.header, u"RECNO"_s)}}, {}, totals});
+    }
+    return r;
+}
+
 } // namespace internal
 
 // ------------------------------------------------------------------ before the row is written
 
 void TEstoqueArq::VendaDetBeforePost(db::Query& d)
 {
-    p_->lineStatements = {};
-    p_->itemUndo = {};
+    p_->line = {};
+    p_->serialCounted = false;
+    p_->itemWarnings.clear();
     const Kind kind = screen_.kind();
     const QString code = kindCode(kind);
     db::Query& venda = Venda();
@@ -222,6 +506,19 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         Cancel(d);
         ui::quietAbort();
     };
+    // The other lines of the document, as the screen holds them.
+    LineSums others;
+    double otherTotal = 0, otherGoods = 0;
+    const int current = d.recNo() - 1;
+    const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+    for (int i = 0; i < d.recordCount(); ++i) {
+        if (i == current)
+            continue;
+        const data::RowValues other = rowValues(d, i);
+        others += lineShare(kind, retained, other);
+        otherTotal += number(other, u"TOTAL"_s);
+        otherGoods += number(other, u"QTDE"_s) * number(other, u"PRECOVENDA"_s);
+    }
 
     // 1-2. History and a typed code are not changed here.
     if (screen_.historyShown()) {
@@ -239,7 +536,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const double returnShare = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::percentualdevolucaoconsignacao));
     if (returnShare != 0 && (kind == Kind::DevolucaoConsignada || kind == Kind::DevolucaoCliente)) {
         db::Query last(&hub_.ZivaraRede);
-        if (firstRow(hub_, last, u"select total,numero,tipo from venda where tipo='1' and cliente="_s
+        if (firstRow(hub_, last, u"select total,numero,tipo from venda where "_s + data::kindIn({Kind::Venda}) + u" and cliente="_s
                                      + db::quote(txt(venda, u"CLIENTE"_s)) + u" order by numero desc limit 1"_s)) {
             const double lastTotal = num(last, u"total"_s);
             if (lastTotal > 0 && num(venda, u"TOTAL"_s) + num(d, u"TOTAL"_s) > returnShare * lastTotal / 100) {
@@ -288,23 +585,9 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
             stop(nickname(hub_) + u" quantidade ["_s + shell::FormatGeneral(qtde) + u"] não pode ser menor que o devolvido ["_s
                  + shell::FormatGeneral(returned) + u"] !!!"_s);
     }
-    // 10. The long description.
-    if (d.hasField(u"DETALHADA"_s) && txt(d, u"DETALHADA"_s).trimmed().isEmpty()) {
-        const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
-        d.fieldByName(u"DETALHADA"_s)
-            .setAsString(!factory.isEmpty() && shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra)
-                             ? txt(product, u"DETALHADA"_s).trimmed() + u" ("_s + factory + u")"_s
-                             : txt(d, u"DESCRICAO"_s).trimmed());
-    }
     // 11. The customer's credit with the whole document.
-    if (code == u"0"_s || code == u"6"_s || code == u"1"_s || code == u"D"_s) {
-        const QString recno = txt(d, u"RECNO"_s);
-        const double others = shell::ParseFloatText(firstValue(
-            hub_, u"select sum(total) from "_s + state.TabelaDetalhe + u" where numero="_s + db::quote(txt(venda, u"NUMERO"_s))
-                      + u" and (empresa="_s + db::quote(company) + u" or empresa is null or empresa='')"_s
-                      + (recno.isEmpty() ? QString() : u" and recno<>"_s + db::quote(recno))));
-        DividaPendente(txt(venda, u"CLIENTE"_s), others + num(d, u"TOTAL"_s));
-    }
+    if (oneOf(kind, {Kind::OS, Kind::Pedido, Kind::Venda, Kind::PrePedido}))
+        DividaPendente(txt(venda, u"CLIENTE"_s), otherTotal + num(d, u"TOTAL"_s));
     // 12. The salesperson is one of the staff.
     const QString seller = txt(d, u"VENDEDOR"_s);
     if (screen_.columnShown(d, u"VENDEDOR"_s) && !seller.isEmpty()
@@ -321,45 +604,13 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
              + u"está diferente da Unidade Padrão do Arquivo de Estoque que é ["_s + productUnit + u"] "_s
              + u"Corrija este Conflito !!!"_s);
     const double relacao = otherUnit ? num(unitRow, u"relacao"_s) : 1.0;
-
-    // 14. The product's own commission.
-    if (!seller.isEmpty()) {
-        if (num(product, u"COMISSAOPRODUTO"_s) > 0 && txt(venda, u"VENDEDOR"_s) != seller)
-            setIf(d, u"COMISSAO"_s, num(product, u"COMISSAOPRODUTO"_s));
-        if (num(product, u"COMISSAOVALORPRODUTO"_s) > 0) {
-            setIf(d, u"VLCOMISSAO"_s, qtde * num(product, u"COMISSAOVALORPRODUTO"_s));
-            if (num(d, u"TOTAL"_s) > 0)
-                setIf(d, u"COMISSAO"_s, num(d, u"VLCOMISSAO"_s) * 100 / num(d, u"TOTAL"_s));
-        }
-    }
-    // 15. Discount and surcharge as rates and amounts of one unit.
-    const double price = num(d, u"PRECOVENDA"_s);
-    if (num(d, u"VLDESCONTO"_s) > 0 && price > 0)
-        setIf(d, u"DESCONTO"_s, num(d, u"VLDESCONTO"_s) * 100 / price);
-    else if (price > 0)
-        setIf(d, u"VLDESCONTO"_s, price * num(d, u"DESCONTO"_s) / 100);
-    setIf(d, u"VLACRESCIMO"_s, price * num(d, u"ACRESCIMO"_s) / 100);
-    // 16. Company, date and kind of the header.
-    setIf(d, u"EMPRESA"_s, company);
-    if (d.hasField(u"DATA"_s) && venda.hasField(u"DATA"_s) && d.fieldByName(u"DATA"_s).asDate() != venda.fieldByName(u"DATA"_s).asDate())
-        d.fieldByName(u"DATA"_s).setAsDate(venda.fieldByName(u"DATA"_s).asDate());
-    setIf(d, u"TIPO"_s, txt(venda, u"TIPO"_s).isEmpty() ? code : txt(venda, u"TIPO"_s));
-    // 17. The total, but a purchase keeps what was typed.
+    // 20. Not below the product's minimum price, at the total the line takes.
+    double total = num(d, u"TOTAL"_s);
     if (!purchaseKindOf(kind)) {
+        const double price = num(d, u"PRECOVENDA"_s);
         const double net = price - price * num(d, u"DESCONTO"_s) / 100 + price * num(d, u"ACRESCIMO"_s) / 100;
-        setIf(d, u"TOTAL"_s, shell::TruncateToDecimals(qtde * net));
+        total = shell::TruncateToDecimals(qtde * net);
     }
-    const double total = num(d, u"TOTAL"_s);
-    // 18-19. IPI and commission amounts.
-    if (num(d, u"IPI"_s) > 0)
-        setIf(d, u"VLIPI"_s, total * num(d, u"IPI"_s) / 100);
-    else if (num(d, u"VLIPI"_s) > 0 && total > 0)
-        setIf(d, u"IPI"_s, num(d, u"VLIPI"_s) / total * 100);
-    else if (d.hasField(u"VLIPI"_s))
-        d.fieldByName(u"VLIPI"_s).setNull();
-    if (num(d, u"COMISSAO"_s) > 0)
-        setIf(d, u"VLCOMISSAO"_s, total * num(d, u"COMISSAO"_s) / 100);
-    // 20. Not below the product's minimum price.
     const double minimum = num(product, u"PRECOMINIMO"_s);
     if (minimum > 0 && QStringList{u"0"_s, u"1"_s, u"3"_s, u"6"_s, u"A"_s, u"D"_s}.contains(code)
         && minimum > shell::TruncateToDecimals(total / qtde))
@@ -372,7 +623,41 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
         substitutionWarnings(kind);
 
-    postItemWrite(d, product, relacao);
+    // What the layout reads: the stock company's product, its batch, what
+    // the other lines add up to.
+    LineFacts& f = p_->line;
+    f.relacao = relacao;
+    f.previous = inserting ? 0.0 : remembered.QtdeAnterior;
+    f.product = rowValues(product);
+    f.otherSums = others;
+    f.otherGoods = otherGoods;
+    // The line takes the header's company (step 16 of its layout).
+    const QString lineCompany = d.hasField(u"EMPRESA"_s) ? company : QString();
+    f.stockCompany = lineCompany.isEmpty() ? txt(d, u"EMPRESABAIXA"_s) : lineCompany;
+    const QString itemCode = txt(d, u"CODIGO"_s);
+    db::Query stocked(&hub_.ZivaraRede);
+    f.productFound = locateProduct(hub_, stocked, u"Codigo"_s, itemCode, f.stockCompany);
+    f.service = f.productFound && isService(stocked);
+    f.productType = txt(stocked, u"TIPOPRODUTO"_s);
+    f.batchesKept = !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+    const QString batch = txt(d, u"LOTE"_s);
+    if (f.productFound && !f.service && movementFlow(kind) != MovementFlow::None && !purchaseKindOf(kind)
+        && f.productType != u"Locação"_s && !batch.trimmed().isEmpty() && f.batchesKept
+        && firstValue(hub_, u"select recno from validade where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
+                                + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
+               .isEmpty()) {
+        p_->itemWarnings << missingBatchText(hub_, f.stockCompany, itemCode, batch);
+        f.batchLeftOff = true;
+    }
+    const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
+    if (kind == Kind::DevolucaoConsignada && !factory.isEmpty()) {
+        f.serialBroughtIn = firstValue(hub_, u"select numero from seriecp where codigobarra="_s + db::quote(factory)
+                                                 + u" and empresa="_s + db::quote(f.stockCompany) + u" limit 1"_s);
+        f.serialHeld = !firstValue(hub_, u"select 1 from serie where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
+                                             + db::quote(itemCode) + u" and codigobarra="_s + db::quote(factory) + u" limit 1"_s)
+                            .isEmpty();
+    }
+    p_->itemWhat = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
 }
 
 void TEstoqueArq::substitutionWarnings(Kind kind)
@@ -402,215 +687,75 @@ void TEstoqueArq::substitutionWarnings(Kind kind)
         say(lead + u"Icms compra para o estado ["_s + stateName + cannot, u"Atenção"_s, ui::clYellow);
 }
 
-// The stock, batch, serial and product statements of the line, laid out
-// for the write of its row; a batch the stock company does not hold is said
-// after the write and left off the line.
-void TEstoqueArq::postItemWrite(db::Query& d, const db::Query& product, double relacao)
+// ------------------------------------------------------------------ the write of the row
+
+std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
 {
     const Kind kind = screen_.kind();
     db::Query& venda = Venda();
-    const MovementFlow flow = movementFlow(kind, screen_.conversionShown());
-    const QString itemCode = txt(d, u"CODIGO"_s);
-    const QString stockCompany = txt(d, u"EMPRESA"_s).isEmpty() ? txt(d, u"EMPRESABAIXA"_s) : txt(d, u"EMPRESA"_s);
-    const double previous = d.state() == db::DatasetState::Insert ? 0.0 : remembered.QtdeAnterior;
-    const double qtde = num(d, u"QTDE"_s);
-    const double change = (qtde - previous) * relacao;
-    QString batch = txt(d, u"LOTE"_s);
-    const QString factory = txt(d, u"CODIGOFORNECEDOR"_s);
-
-    // Read before the write: the product row of the stock company and the
-    // document's goods value.
-    const auto stockedRow = std::make_shared<db::Query>(&hub_.ZivaraRede);
-    db::Query& stocked = *stockedRow;
-    const bool found = locateProduct(hub_, stocked, u"Codigo"_s, itemCode, stockCompany);
-    const bool service = found && isService(stocked);
-    const QString productType = txt(stocked, u"TIPOPRODUTO"_s);
-    p_->itemWarnings.clear();
-    if (found && !service && flow != MovementFlow::None && !purchaseKindOf(kind) && productType != u"Locação"_s
-        && !batch.trimmed().isEmpty() && !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString())
-        && firstValue(hub_, u"select recno from validade where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
-                                + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
-               .isEmpty()) {
-        p_->itemWarnings << missingBatchText(hub_, stockCompany, itemCode, batch);
-        setIf(d, u"LOTE"_s, QString());
-        batch.clear();
-    }
-    const bool costs = kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && found && !service;
-    double goods = 0;
-    if (costs) {
-        const QString recno = txt(d, u"RECNO"_s);
-        goods = shell::ParseFloatText(firstValue(
-                    hub_, u"select sum(qtde*precovenda) from "_s + state.TabelaDetalhe + u" where numero="_s
-                              + db::quote(txt(venda, u"NUMERO"_s)) + u" and (empresa="_s + db::quote(txt(venda, u"EMPRESA"_s))
-                              + u" or empresa is null or empresa='')"_s
-                              + (recno.isEmpty() ? QString() : u" and recno<>"_s + db::quote(recno))))
-                + qtde * num(d, u"PRECOVENDA"_s);
-    }
-    p_->itemWhat = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
-    p_->lineStatements = [=, this, &d, &venda](db::WriteStatements& w) {
-        db::Query& stocked = *stockedRow;
-        // The product row is locked first, through the same index the cost
-        // writes and a purchase's re-costing lock it by: two workstations
-        // posting the same products then wait for each other instead of
-        // each holding half of what the other needs.
-        if (found)
-            w.exec(u"select recno from estoque where codigo="_s + db::quote(itemCode) + u" and empresa="_s
-                   + db::quote(txt(stocked, u"EMPRESA"_s)) + u" for update"_s);
-        // A bought batch has its row before its balance moves.
-        if (!batch.trimmed().isEmpty() && purchaseKindOf(kind)) {
-            db::Query row(&w.connection());
-            if (!row.open(u"select recno from validade where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
-                          + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1 for update"_s))
-                w.fail(row.lastErrorText());
-            else if (row.isEmpty())
-                w.exec(u"insert into validade (empresa,codigo,lote,saldo) values ("_s + db::quote(stockCompany) + u","_s
-                       + db::quote(itemCode) + u","_s + db::quote(batch) + u",0)"_s);
-        }
-        if (flow == MovementFlow::In || flow == MovementFlow::Both) {
-            if (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::compraalteraestoquefornecedor)) {
-                QString where = u" where codigo="_s + db::quote(itemCode);
-                const QString access = data::moduleOf(hub_).FiltroEmpresaVisivel;
-                if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && !access.isEmpty())
-                    where += u" and "_s + access;
-                w.exec(u"update estoque set fornecedor="_s + db::quote(txt(venda, u"CLIENTE"_s)) + u",atualizado="_s
-                       + db::sqlDate(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))) + where);
-            }
-            if (kind == Kind::DevolucaoConsignada && !factory.isEmpty()) {
-                db::Query serial(&w.connection());
-                if (serial.open(u"select numero from seriecp where codigobarra="_s + db::quote(factory) + u" and empresa="_s
-                                + db::quote(stockCompany) + u" limit 1"_s)
-                    && !serial.isEmpty()) {
-                    db::Query held(&w.connection());
-                    if (held.open(u"select 1 from serie where empresa="_s + db::quote(stockCompany) + u" and codigo="_s
-                                  + db::quote(itemCode) + u" and codigobarra="_s + db::quote(factory) + u" limit 1"_s)
-                        && held.isEmpty())
-                        w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(stockCompany)
-                               + u","_s + db::quote(factory) + u","_s + db::quote(itemCode) + u","_s
-                               + db::quote(serial.field(0).asString()) + u")"_s);
-                }
-            }
-            if (found && !service) {
-                QStringList set;
-                if (kind == Kind::Compra)
-                    set << u"Validade="_s + db::sqlDate(venda.fieldByName(u"DATA"_s).asDate());
-                if (num(d, u"IPI"_s) > 0)
-                    set << u"IPI="_s + db::sqlNumber(num(d, u"IPI"_s));
-                if (shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor) && (kind == Kind::Compra || kind == Kind::EntradaInterno)
-                    && relacao > 0) {
-                    const double p = num(d, u"PRECOVENDA"_s);
-                    const double bought = shell::RoundByPrecision(4, (p - p * num(d, u"DESCONTO"_s) / 100) / relacao);
-                    if (std::isfinite(bought))
-                        set << u"PrecoCompra="_s + db::sqlNumber(bought);
-                }
-                if (kind == Kind::CompraConsignada && shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s)
-                    set << consignedRentalCost(hub_, stocked);
-                // The product's columns and its balance in one statement.
-                moveStock(w, txt(stocked, u"RECNO"_s), change, set);
-                moveBatch(hub_, w, stockCompany, itemCode, batch, productType, change);
-            }
-        }
-        if ((flow == MovementFlow::Out || flow == MovementFlow::Both) && found) {
-            const QString key = serialKey(factory, int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos))));
-            if (!key.isEmpty())
-                w.exec(u"delete from serie where empresa="_s + db::quote(stockCompany) + u" and codigobarra="_s + db::quote(key));
-            if (!service) {
-                moveStock(w, txt(stocked, u"RECNO"_s), -change);
-                moveBatch(hub_, w, stockCompany, itemCode, batch, productType, -change);
-            }
-        }
-        // The cost of a bought unit, read against the balance this purchase
-        // has just moved.
-        if (costs) {
-            PurchaseCostInput in = purchaseCostInput(venda, d, stocked, goods);
-            if (relacao != 1.0 || txt(d, u"UNIDADE"_s) != txt(stocked, u"UNIDADE"_s))
-                in.relacao = relacao;
-            if (const std::optional<double> cost = CalculaNovoCusto(in)) {
-                CostUpdate u;
-                u.caller = CostCaller::ItemPost;
-                u.newCost = *cost;
-                u.quantity = qtde * relacao;
-                u.itemPrice = in.PrecoVenda;
-                u.itemDate = d.fieldByName(u"DATA"_s).asDate();
-                u.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
-                u.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
-                u.costFollows = true;
-                writeProductCost(w, itemCode, stockCompany, u, !remembered.KitPrimaVazia);
-            }
-        }
-    };
-}
-
-std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString& statement)
-{
-    const std::function<void(db::WriteStatements&)> lineStatements = std::exchange(p_->lineStatements, {});
-    const bool inserting = d.state() == db::DatasetState::Insert;
-    const QString lineTable = tableOf(d, state.TabelaDetalhe);
-    db::Query& venda = Venda();
-    const QString headerTable = tableOf(venda, state.TabelaCabecalho);
-    const QString headerRecno = venda.isOpen() && !venda.isEmpty() ? txt(venda, u"RECNO"_s) : QString();
-    std::uint64_t recno = 0;
+    LineLayout in;
+    in.kind = kind;
+    in.table = tableOf(d, state.TabelaDetalhe);
+    in.line = rowValues(d);
+    in.changed = d.changedFields();
+    in.header = rowValues(venda);
+    in.headerTable = tableOf(venda, state.TabelaCabecalho);
+    in.facts = p_->line;
+    in.compraMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor);
+    in.custoMudaValor = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor);
+    in.alteraFornecedor = shell::cfg::isOn(hub_, shell::cfg::networkOption::compraalteraestoquefornecedor);
+    in.balanceMethod = shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculocustomedio);
+    in.rentalConsignment = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) == u"CINELAR"_s;
+    in.barcodeInNote = shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra);
+    in.retainedIcms = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+    in.abateDesconto = shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao);
+    in.recipes = !remembered.KitPrimaVazia;
+    in.serialDiscard = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos)));
+    in.decimals = shell::MoneyDecimals();
+    in.workingDate = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s && !data::moduleOf(hub_).FiltroEmpresaVisivel.isEmpty())
+        in.visibleCompanies = data::moduleOf(hub_).EmpresaGrupo;
+    // The product of the stock company is read for update, in code order as
+    // every writer of stock reads it, and the line laid out against it.
+    std::vector<data::RowLock> locks;
+    if (in.facts.productFound)
+        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}});
+    data::LineRecord laid;
+    data::PostResult result;
     db::crashPoint("movimento.inicio");
-    // The line first, then what it moves, then the header's new totals read
-    // from the lines as this write leaves them.
-    // The line posts no printer or card: no mark.
-    data::LineRecord record;
-    record.table = lineTable;
-    p_->writtenTotals.reset();
-    std::optional<data::RowValues> totals;
-    const data::DocumentKind* kind = data::documentKindOfTipo(kindCode(screen_.kind()));
-    const auto body = [&](db::WriteStatements& w) {
-        totals.reset();
-        recno = execRow(w, statement, inserting);
-        db::crashPoint("movimento.linha");
-        if (lineStatements && w.ok())
-            lineStatements(w);
-        db::crashPoint("movimento.estoque");
-        if (!headerRecno.isEmpty() && w.ok()) {
-            db::Query lines(&w.connection());
-            if (!lines.open(lineTotalsSql(lineTable, txt(venda, u"NUMERO"_s), txt(venda, u"EMPRESA"_s))))
-                w.fail(lines.lastErrorText());
-            else if (const data::RowValues set = headerTotals(lines); !set.isEmpty()) {
-                w.exec(u"update "_s + headerTable + u" set "_s + assignments(set) + u" where recno="_s + db::quote(headerRecno));
-                totals = set;
-            }
-        }
-        db::crashPoint("movimento.totais");
-    };
-    const QString subject = u"Falha ao gravar o item "_s + p_->itemWhat;
-    const bool written = kind ? data::post(data::moduleOf(hub_), *kind, data::toJson(record), nullptr, u"Movimento"_s, body, subject)
-                              : data::run(data::moduleOf(hub_), u"Movimento"_s, body, subject);
+    const bool written = data::post(
+        data::moduleOf(hub_), data::documentKind(kind), locks,
+        std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+            laid = layOutLine(in, locked.empty() ? data::RowValues() : locked.front());
+            return laid;
+        }),
+        {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);
     if (!written)
         itemWriteFailed();
-    p_->writtenTotals = std::move(totals);
-    db::crashPoint("movimento.commit");
-    return recno;
+    // The row shows what was written; the header, its new totals.
+    for (auto it = laid.row.begin(); it != laid.row.end(); ++it)
+        take(d, it.key(), it.value());
+    std::optional<data::RowValues> totals;
+    for (const data::RowChange& c : laid.changes)
+        if (c.table == in.headerTable && c.key.contains(u"recno"_s))
+            totals = c.set;
+    LineSums sums = in.facts.otherSums;
+    sums += lineShare(kind, in.retainedIcms, rowValues(d));
+    remembered.SomaIpi = sums.ipi;
+    p_->writtenTotals = totals ? totals : std::optional<data::RowValues>(data::RowValues());
+    db::crashPoint("movimento.committed");
+    return laid.recno.isEmpty() ? result.lineRecno : 0;
 }
 
 void TEstoqueArq::itemWriteFailed()
 {
-    if (const std::function<void()> undo = std::exchange(p_->itemUndo, {}))
-        undo();
+    if (std::exchange(p_->serialCounted, false))
+        --state.SeriesLancadas;
     p_->itemWarnings.clear();
     say(nickname(hub_) + u", não foi possível gravar o Ítem, nada foi alterado: "_s
             + serverText(data::moduleOf(hub_).lastWriteError),
         u"Atenção"_s, ui::clRed, u"ERRO"_s);
     ui::quietAbort();
-}
-
-std::uint64_t TEstoqueArq::writeItem(db::Query& d, const QString& statement)
-{
-    const std::function<void(db::WriteStatements&)> rowStatements = std::exchange(p_->lineStatements, {});
-    const bool inserting = d.state() == db::DatasetState::Insert;
-    std::uint64_t recno = 0;
-    const bool written = data::run(data::moduleOf(hub_), u"Movimento"_s, [&](db::WriteStatements& w) {
-        recno = execRow(w, statement, inserting);
-        if (rowStatements && w.ok())
-            rowStatements(w);
-    }, u"Falha ao gravar o item "_s + p_->itemWhat);
-    if (!written)
-        itemWriteFailed();
-    p_->itemUndo = {};
-    return recno;
 }
 
 void TEstoqueArq::showItemWarnings()
@@ -619,87 +764,51 @@ void TEstoqueArq::showItemWarnings()
         say(w, u"Atenção"_s, ui::clRed);
 }
 
-void TEstoqueArq::DetalheAfterPost(db::Query& d)
-{
-    for (const QString& w : std::exchange(p_->itemWarnings, {}))
-        say(w, u"Atenção"_s, ui::clRed);
+// ------------------------------------------------------------------ after the row is written
 
+LineFollowUps TEstoqueArq::lineFollowUps(db::Query& d)
+{
+    LineFollowUps f;
+    f.warnings = std::exchange(p_->itemWarnings, {});
     const Kind kind = screen_.kind();
-    // 2. The next line's defaults.
-    remembered.UltimoVendedor = txt(d, u"VENDEDOR"_s);
-    remembered.UltimaComissao = num(d, u"COMISSAO"_s);
-    if (!txt(d, u"LUCROPRESUMIDO"_s).trimmed().isEmpty())
-        remembered.SequenciaItem = shell::FormatGeneral(num(d, u"LUCROPRESUMIDO"_s));
-    // 4. The caption counts the lines.
-    showItemCount(d.recordCount());
-    screen_.setStatusText(0, u"Gravado"_s);
-    // 3. A purchase prices its products by the shop's formulas.
-    if (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::compracalculavenda))
-        screen_.CalcularPreco();
-    // 1. A sale's taxes.
     db::Query& venda = Venda();
-    if (kind == Kind::Venda && venda.isOpen() && !venda.isEmpty())
-        fiscal::TaxRules(hub_).CalculaIcms(u"vendadet"_s, txt(venda, u"CLIENTE"_s), txt(venda, u"EMPRESA"_s),
-                                         txt(venda, u"NUMERO"_s));
-    // 7-10. The document's totals and the header post.
-    recomputeTotals(d);
-    // 12. A low margin is said.
+    f.itemCount = d.recordCount();
+    // A purchase prices its products by the shop's formulas.
+    f.priceFormulas = kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::compracalculavenda);
+    // A low margin is said.
     if (oneOf(kind, {Kind::Venda, Kind::VendaConsignada, Kind::Orcamento, Kind::Pedido, Kind::OS})
         && shell::cfg::isOn(hub_, shell::cfg::networkOption::vendaexibirmargemabaixo) && num(d, u"QTDE"_s) != 0)
-        finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(venda, u"EMPRESA"_s),
-                                              num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
+        f.lowMargin = true;
     // A line whose batch has no validity date yet opens the batch panel on it.
     const QString batch = txt(d, u"LOTE"_s).trimmed();
     if (!batch.isEmpty() && !oneOf(kind, {Kind::PrePedido, Kind::Orcamento, Kind::OS, Kind::PedidoFornecedor})) {
         const QString company = txt(d, u"EMPRESA"_s).isEmpty() ? txt(venda, u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
-        if (firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
-                                 + db::quote(txt(d, u"CODIGO"_s)) + u" and lote="_s + db::quote(batch)
-                                 + u" and validade>'1900-01-01' limit 1"_s)
-                .isEmpty())
-            screen_.BtValidadeClick();
+        f.batchPanel = firstValue(hub_, u"select validade from validade where empresa="_s + db::quote(company) + u" and codigo="_s
+                                            + db::quote(txt(d, u"CODIGO"_s)) + u" and lote="_s + db::quote(batch)
+                                            + u" and validade>'1900-01-01' limit 1"_s)
+                           .isEmpty();
     }
+    return f;
 }
 
-namespace {
-
-void setHeaderTotals(db::Query& venda, const data::RowValues& set)
+void TEstoqueArq::DetalheAfterPost(db::Query& d)
 {
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        if (it.value().isString())
-            setIf(venda, it.key(), it.value().toString());
-        else
-            setIf(venda, it.key(), it.value().toDouble());
-    }
+    const LineFollowUps f = lineFollowUps(d);
+    for (const QString& w : f.warnings)
+        say(w, u"Atenção"_s, ui::clRed);
+    // The next line's defaults.
+    remembered.UltimoVendedor = txt(d, u"VENDEDOR"_s);
+    remembered.UltimaComissao = num(d, u"COMISSAO"_s);
+    if (!txt(d, u"LUCROPRESUMIDO"_s).trimmed().isEmpty())
+        remembered.SequenciaItem = shell::FormatGeneral(num(d, u"LUCROPRESUMIDO"_s));
+    // The document's totals shown (and the header posted when it is being edited).
+    recomputeTotals(d);
+    if (f.lowMargin)
+        finance::CreditRules(hub_).ChecaMargemLucro(txt(d, u"CODIGO"_s), txt(Venda(), u"EMPRESA"_s),
+                                                    num(d, u"TOTAL"_s) / num(d, u"QTDE"_s));
+    showItemCount(f.itemCount);
+    screen_.lineWritten(f);
 }
-
-// Puts the header's totals that a line's write stored into the header's row,
-// with the dataset's own handlers kept out: nothing is checked, asked or
-// written, the row only takes the values the database already holds.
-void showStoredHeaderTotals(db::Query& venda, const data::RowValues& set)
-{
-    struct Detached {
-        db::Query& v;
-        std::function<void(db::Query&)> beforeEdit = std::exchange(v.events.beforeEdit, {});
-        std::function<void(db::Query&)> afterEdit = std::exchange(v.events.afterEdit, {});
-        std::function<void(db::Query&)> beforePost = std::exchange(v.events.beforePost, {});
-        std::function<void(db::Query&)> afterPost = std::exchange(v.events.afterPost, {});
-        std::function<std::uint64_t(db::Query&, const QString&)> writeRow =
-            std::exchange(v.events.writeRow, [](db::Query&, const QString&) { return std::uint64_t(0); });
-        ~Detached()
-        {
-            v.events.beforeEdit = std::move(beforeEdit);
-            v.events.afterEdit = std::move(afterEdit);
-            v.events.beforePost = std::move(beforePost);
-            v.events.afterPost = std::move(afterPost);
-            v.events.writeRow = std::move(writeRow);
-        }
-    } detached{venda};
-    venda.edit();
-    setHeaderTotals(venda, set);
-    venda.post();
-}
-
-} // namespace
 
 void TEstoqueArq::recomputeTotals(db::Query& d)
 {
@@ -707,32 +816,40 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     const std::optional<data::RowValues> written = std::exchange(p_->writtenTotals, std::nullopt);
     if (!venda.isOpen() || venda.isEmpty())
         return;
-    // The line's write stored the header's new totals with it: a header at
-    // rest only shows them, with no post of its own (its checks, its
-    // questions and its write are the user's header post's).
-    if (written && venda.state() == db::DatasetState::Browse) {
-        showStoredHeaderTotals(venda, *written);
+    data::RowValues set;
+    if (written) {
+        set = *written;
+    } else {
+        // Lines written by another path: the totals from the lines the
+        // screen holds.
+        LineSums sums;
+        const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+        for (int i = 0; i < d.recordCount(); ++i)
+            sums += lineShare(screen_.kind(), retained, rowValues(d, i));
+        remembered.SomaIpi = sums.ipi;
+        set = headerTotals(screen_.kind(), rowValues(venda), sums,
+                           shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao));
+    }
+    // A header at rest shows what the line's write stored with it: nothing
+    // is checked, asked or written.
+    if (venda.state() == db::DatasetState::Browse && written) {
+        for (auto it = set.begin(); it != set.end(); ++it)
+            venda.showStored(it.key(), it.value().isDouble() ? numberText(it.value().toDouble()) : it.value().toString(),
+                             it.value().isNull());
         return;
     }
-    db::Query lines(&hub_.ZivaraRede);
-    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                      lineTotalsSql(tableOf(d, state.TabelaDetalhe), txt(venda, u"NUMERO"_s),
-                                                    txt(venda, u"EMPRESA"_s)),
-                                      false))
+    if (set.isEmpty())
         return;
-    const data::RowValues set = headerTotals(lines);
-
-    // The header is the program's to write: its change checks stay out of
-    // the edit.
-    if (venda.state() == db::DatasetState::Browse) {
-        struct Detached {
-            db::Query& v;
-            std::function<void(db::Query&)> handler = std::exchange(v.events.beforeEdit, {});
-            ~Detached() { v.events.beforeEdit = std::move(handler); }
-        } detached{venda};
+    // A header being edited takes them with the user's changes, and its post
+    // writes them; one at rest, when the line's write stored none, posts them.
+    if (venda.state() == db::DatasetState::Browse)
         venda.edit();
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it.value().isString())
+            setIf(venda, it.key(), it.value().toString());
+        else
+            setIf(venda, it.key(), it.value().toDouble());
     }
-    setHeaderTotals(venda, set);
     // Only the totals change: the header post that shows them re-costs no
     // purchase, each line having costed its own product once.
     const bool refreshing = std::exchange(p_->refreshingTotals, true);
@@ -742,58 +859,6 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         ~Restore() { flag = was; }
     } restore{p_->refreshingTotals, refreshing};
     venda.post();
-}
-
-data::RowValues TEstoqueArq::headerTotals(db::Query& lines)
-{
-    const db::Query& venda = Venda();
-    const Kind kind = screen_.kind();
-    const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
-    double total = 0, ipi = 0, quantity = 0, delivered = 0, itemDiscounts = 0;
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const double t = num(lines, u"total"_s), vlipi = num(lines, u"vlipi"_s), mva = num(lines, u"mva"_s);
-        const double st = num(lines, u"icmssubstituicao"_s), icms = num(lines, u"icms"_s), base = num(lines, u"reducaobase"_s);
-        quantity += num(lines, u"Qtde"_s);
-        delivered += num(lines, u"LucroPresumido"_s);
-        itemDiscounts += num(lines, u"vldesconto"_s) * num(lines, u"Qtde"_s);
-        ipi += vlipi;
-        if (!purchaseKindOf(kind)) {
-            double tax = 0;
-            if (st > 0)
-                tax = retained && mva > 0 ? st * ((t + vlipi) + (t + vlipi) * mva) / 100 - icms * (t - t * base / 100) / 100
-                                          : st * (t + t * mva) / 100;
-            total += t + tax + vlipi;
-        } else if (retained && mva > 0) {
-            const double own = base > 0 ? icms * (t - t * base / 100) / 100 : icms * t / 100;
-            total += st * (t + vlipi) * (1 + mva) / 100 - own + t + vlipi;
-        } else {
-            total += t + vlipi + t * st / 100;
-        }
-    }
-    remembered.SomaIpi = ipi;
-
-    data::RowValues set;
-    // 8. The commission less the discounts.
-    const double discount = num(venda, u"DESCONTOTOTAL"_s) + itemDiscounts;
-    double commission = num(venda, u"COMISSAO"_s);
-    const double base = total - ipi;
-    if (discount > 0 && shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao) && commission > 0 && base != 0) {
-        const double share = discount * 100 / base;
-        if (std::isfinite(share))
-            commission -= commission * share / 100;
-    }
-    if (commission != num(venda, u"COMISSAO"_s) && venda.hasField(u"COMISSAO"_s))
-        set.insert(u"COMISSAO"_s, commission);
-    if (venda.hasField(u"VLCOMISSAO"_s) && std::isfinite(commission * base / 100)
-        && num(venda, u"VLCOMISSAO"_s) != commission * base / 100)
-        set.insert(u"VLCOMISSAO"_s, commission * base / 100);
-    // 9. An expedition is complete when every line is delivered.
-    if (kind == Kind::Expedicao && venda.hasField(u"SERIE"_s))
-        set.insert(u"SERIE"_s, quantity == delivered ? u"OK"_s : QString());
-    // 10.
-    if (venda.hasField(u"TOTAL"_s))
-        set.insert(u"TOTAL"_s, total + num(venda, u"ACRESCIMOTOTAL"_s) - num(venda, u"DESCONTOTOTAL"_s));
-    return set;
 }
 
 } // namespace stock

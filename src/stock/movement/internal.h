@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/color.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include <QHash>
 #include <map>
 #include <optional>
@@ -14,6 +15,122 @@ class Connection;
 }
 
 namespace stock {
+
+namespace internal {
+
+// The sums of a document's lines its header's totals are made of.
+struct LineSums {
+    double total = 0;          // the goods with their taxes, by the kind's formula
+    double ipi = 0;
+    double quantity = 0;
+    double delivered = 0;      // LucroPresumido: an expedition's delivered quantity
+    double itemDiscounts = 0;  // vldesconto times qtde
+    LineSums& operator+=(const LineSums& o)
+    {
+        total += o.total;
+        ipi += o.ipi;
+        quantity += o.quantity;
+        delivered += o.delivered;
+        itemDiscounts += o.itemDiscounts;
+        return *this;
+    }
+};
+
+// What a line's layout reads besides the line and its product, gathered by
+// the before-post (the checks that may ask or refuse stay there).
+struct LineFacts {
+    bool productFound = false;   // the product of the stock company
+    bool service = false;
+    QString productType;
+    QString stockCompany;
+    double relacao = 1;          // product units in one unit of the line
+    double previous = 0;         // the stored line's quantity before this edit
+    bool batchLeftOff = false;   // the batch is not in the stock company: the line loses it
+    bool batchesKept = false;    // the batch table has rows
+    double otherGoods = 0;       // qtde x price of the other lines
+    LineSums otherSums;          // the other lines' shares of the header's totals
+    data::RowValues product;     // the product of the header's company, as read
+    QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
+    bool serialHeld = false;     // ... and `serie` holds it already
+};
+
+// Everything a line's layout reads: the kind, the line as the dataset holds
+// it, the header, what the before-post read and the settings it follows.
+struct LineLayout {
+    Kind kind = Kind::Venda;
+    QString table;
+    data::RowValues line;        // every column, upper-case names
+    QStringList changed;         // the columns typed since the edit began
+    data::RowValues header;      // the header's columns, upper-case names
+    QString headerTable;
+    LineFacts facts;
+    bool compraMudaValor = false, custoMudaValor = false, alteraFornecedor = false, balanceMethod = false;
+    bool rentalConsignment = false, barcodeInNote = false, retainedIcms = false, abateDesconto = false, recipes = false;
+    int serialDiscard = 0;
+    int decimals = 2;
+    QDate workingDate;
+    QStringList visibleCompanies;   // the companies a supplier change reaches (empty: all)
+};
+
+// What a line copy's layout reads (a conversion's or a kit's copy): the
+// copy as the dataset holds it, what was read of its product, the
+// product's purchase data to set and the cost a supplier order brings.
+struct CopyLayout {
+    QString table;
+    data::RowValues line;
+    QStringList changed;
+    LineFacts facts;
+    bool purchaseData = false;
+    std::optional<CostUpdate> cost;
+    bool recipes = false;
+    int decimals = 2;
+    QDate workingDate;
+};
+// The copy laid out against its product as read for update: its stock and
+// batch by the copy's own kind, the product's columns and cost.
+data::LineRecord layOutCopy(const CopyLayout& in, const data::RowValues& lockedProduct);
+
+// What re-costing a purchase from its lines reads: the header, the lines
+// (by code), the relation of each unit with one, and the settings.
+struct RecostInput {
+    data::RowValues header;
+    std::vector<data::RowValues> lines;
+    QHash<QString, double> relations;
+    bool apportionment = false, balanceMethod = false, costFollows = true, recipes = false;
+    QDate workingDate;
+};
+// The product rows a re-costing reads for update, once each, in code order.
+std::vector<data::RowLock> recostLocks(const RecostInput& in);
+// The cost updates of the purchase's products against those rows, each
+// line averaged in turn; the products whose unit has no relation are left
+// in `skipped`.
+std::vector<data::RowValues> recostUpdates(const RecostInput& in, const std::vector<data::RowValues>& locked,
+                                           QStringList& skipped);
+
+// What a serial's write lays out: the serial brought in or given out, and
+// the line it belongs to.
+struct SerialFacts {
+    bool entry = false;
+    QString company, code, barcode, number, lineRecno;
+    double remaining = 0;
+};
+
+// The line laid out against its product row as read for update (empty when
+// there is none): its computed columns, stock, batch, serial, product and
+// cost writes and the header's new totals.
+data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& lockedProduct);
+// A line's share of the header's totals.
+LineSums lineShare(Kind kind, bool retainedIcms, const data::RowValues& line);
+// The header columns whose totals changed with the lines' sums (only those
+// the header has).
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto);
+using data::rowValues;
+// The product's cost columns that changed from `before` to `after`, into `set`.
+void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set);
+double number(const data::RowValues& row, const QString& column);
+QString text(const data::RowValues& row, const QString& column);
+
+} // namespace internal
 
 struct TEstoqueArq::Private {
     std::map<QString, std::unique_ptr<db::Query>> datasets;   // by lower-case name
@@ -26,15 +143,16 @@ struct TEstoqueArq::Private {
     QString validatingOld;
     // The ledger rows were read from the history table.
     bool ledgerFromHistory = false;
-    // The stock, batch, serial and product statements of the row being
-    // posted (a line, a copied line, a serial), laid out by its before-post
-    // and written with its row; what the write is (for the audit), the
-    // warnings shown once it is written, and what a failed write undoes of
-    // the before-post.
-    std::function<void(db::WriteStatements&)> lineStatements;
+    // What the before-post of the row being written (a line, a copied line,
+    // a serial) read for its layout, which the row's write lays out and
+    // posts; what the write is (for the audit), the warnings shown once it
+    // is written, and the serial count a failed write gives back.
+    internal::LineFacts line;
+    internal::CopyLayout copy;
+    internal::SerialFacts serial;
     QString itemWhat;
     QStringList itemWarnings;
-    std::function<void()> itemUndo;
+    bool serialCounted = false;
     // The header post that follows a line only shows its new totals.
     bool refreshingTotals = false;
     // The header's totals the line's write stored with it, for the header
@@ -98,10 +216,10 @@ std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const
 // Purchase and consigned purchase: totals as typed, taxes on top.
 bool purchaseKindOf(Kind kind);
 
-// Which way a kind moves stock: in (purchases, entries, returns), out
-// (sales, orders, consumption, exits; every kind while converting) or not.
-enum class MovementFlow { None, In, Out, Both };
-MovementFlow movementFlow(Kind kind, bool conversion);
+// Which way a kind moves stock, as the kind table says: in (purchases,
+// entries, returns), out (sales, orders, consumption, exits) or not.
+enum class MovementFlow { None, In, Out };
+MovementFlow movementFlow(Kind kind);
 
 // A serial barcode as stored: without its first `discard` characters (at
 // most 30 left) when `discard` is 1 or more.
@@ -130,6 +248,8 @@ QString tableOf(const db::Query& d, const QString& fallback);
 // discount, the line's quantity, price, taxes and unit amounts, the
 // product's PIS and COFINS, and the goods value given.
 PurchaseCostInput purchaseCostInput(const db::Query& header, const db::Query& line, const db::Query& product, double goods);
+PurchaseCostInput purchaseCostInput(const data::RowValues& header, const data::RowValues& line, const data::RowValues& product,
+                                    double goods);
 
 // What the server said of a failed write, without the statement.
 QString serverText(const QString& error);

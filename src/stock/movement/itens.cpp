@@ -14,6 +14,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "data/genericodb.h"
 #include "data/posting.h"
 #include <cmath>
 #include "shell/cfg.h"
@@ -160,23 +161,30 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         detalhe1.fieldByName(QStringLiteral("NUMERO")).setAsString(number);
         detalhe1.fieldByName(QStringLiteral("TIPO")).setAsString(txt(venda, QStringLiteral("TIPO")));
         detalhe1.fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
-        // The component's line and the stock its quantity moves are one write.
-        const MovementFlow flow = movementFlow(kind, screen_.conversionShown());
-        const double moved = service ? 0.0
-                             : flow == MovementFlow::In ? kitQty
-                             : flow == MovementFlow::Out ? -kitQty
-                                                         : 0.0;
-        db::WriteTransaction tx(hub_.ZivaraRede);
+        // The component's line and the stock its quantity moves are one
+        // post, by the document's kind.
+        data::LineRecord copy;
+        copy.table = table;
+        copy.recno = txt(detalhe1, QStringLiteral("RECNO"));
+        const data::RowValues row = rowValues(detalhe1);
+        for (const QString& column : detalhe1.changedFields())
+            copy.row.insert(column.toUpper(), row.value(column.toUpper()));
+        copy.row.remove(QStringLiteral("RECNO"));
+        if (!service && movementFlow(kind) != MovementFlow::None)
+            copy.estoque.append(QJsonObject{{QStringLiteral("recno"), txt(product, QStringLiteral("RECNO"))},
+                                            {QStringLiteral("codigo"), component},
+                                            {QStringLiteral("empresa"), company},
+                                            {QStringLiteral("qtde"), kitQty},
+                                            {QStringLiteral("casas"), shell::MoneyDecimals()}});
         {
             Suspended asTyped(*this, detalhe1);
-            detalhe1.post();
+            detalhe1.cancel();
         }
-        moveStock(tx.statements(), txt(product, QStringLiteral("RECNO")), moved);
-        if (!tx.commit()) {
-            const QString error = tx.statements().ok() ? tx.error() : tx.statements().error();
-            hub_.auditLog().WriteAuditLog(QStringLiteral("Movimento"), QStringLiteral("Falha ao gravar o kit ") + code + QStringLiteral(": ") + error);
+        if (!data::post(data::moduleOf(hub_), data::documentKind(kind), copy, nullptr,
+                        {.audit = QStringLiteral("Movimento"), .subject = QStringLiteral("Falha ao gravar o kit ") + code})) {
             screen_.MontaDetalhe();
-            refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ") + error,
+            refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ")
+                       + serverText(data::moduleOf(hub_).lastWriteError),
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         }
 
@@ -594,7 +602,8 @@ void TEstoqueArq::VendaDetBeforeEdit(db::Query& d)
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         if (shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario).toUpper() != QLatin1String("SUPERVISOR")
             && !firstValue(hub_, QStringLiteral("select recno from venda where Empresa=") + db::quote(txt(Venda(), QStringLiteral("EMPRESA")))
-                                     + QStringLiteral(" and Placa=") + db::quote(sale) + QStringLiteral(" and tipo='1' limit 0,1"))
+                                     + QStringLiteral(" and Placa=") + db::quote(sale) + QStringLiteral(" and ")
+                                     + data::kindIn({Kind::Venda}) + QStringLiteral(" limit 0,1"))
                     .isEmpty()) {
             say(nickname(hub_) + QStringLiteral(" Não é possível alterar mais este Devolução de Consignação pois a Venda Consignada já foi convertida em Venda !!!"),
                 QStringLiteral("Atenção !!!"), ui::clRed);

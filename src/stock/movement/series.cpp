@@ -46,8 +46,8 @@ void TEstoqueArq::SerieCpBeforeEdit(db::Query&)
 
 void TEstoqueArq::SerieCpBeforePost(db::Query& d)
 {
-    p_->lineStatements = {};
-    p_->itemUndo = {};
+    p_->serial = {};
+    p_->serialCounted = false;
     const bool inserting = d.state() == db::DatasetState::Insert;
     const auto stopAndDrop = [&](const QString& text) {
         say(text, u"Atenção"_s, ui::clRed);
@@ -90,30 +90,45 @@ void TEstoqueArq::SerieCpBeforePost(db::Query& d)
                     + shell::FormatGeneral(num(Detalhe(), u"QTDE"_s)) + u"], Inclusão Abortada !!!"_s);
     }
 
-    // The serial stock moves in the write of the row, after it.
-    const QString code = txt(d, u"CODIGO"_s), number = txt(d, u"NUMERO"_s);
-    const QString lineRecno = txt(Detalhe(), u"RECNO"_s);
-    const double remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
-    p_->itemWhat = number + u" "_s + barcode;
+    // The serial stock moves in the write of the row, after it; a serial
+    // not written is not counted.
+    SerialFacts& f = p_->serial;
+    f.entry = entry;
+    f.company = company;
+    f.code = txt(d, u"CODIGO"_s);
+    f.barcode = barcode;
+    f.number = txt(d, u"NUMERO"_s);
+    f.lineRecno = txt(Detalhe(), u"RECNO"_s);
+    f.remaining = num(Detalhe(), u"QTDE"_s) - state.SeriesLancadas;
+    p_->itemWhat = f.number + u" "_s + barcode;
     p_->itemWarnings.clear();
-    p_->lineStatements = [=](db::WriteStatements& w) {
-        if (entry) {
-            w.exec(u"update vendadet set converte="_s + (remaining > 0 ? u"'R'"_s : u"'G'"_s) + u" where recno="_s
-                   + db::quote(lineRecno));
-            db::Query held(&w.connection());
-            if (!held.open(u"select 1 from serie where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
-                           + u" and codigobarra="_s + db::quote(barcode) + u" limit 1"_s))
-                w.fail(held.lastErrorText());
-            else if (held.isEmpty())
-                w.exec(u"insert into serie (empresa,codigo,codigobarra,numero) values ("_s + db::quote(company) + u","_s
-                       + db::quote(code) + u","_s + db::quote(barcode) + u","_s + db::quote(number) + u")"_s);
-        } else {
-            w.exec(u"delete from serie where codigo="_s + db::quote(code) + u" and codigobarra="_s + db::quote(barcode));
-        }
-    };
-    // A serial not written is not counted.
-    if (inserting)
-        p_->itemUndo = [this] { --state.SeriesLancadas; };
+    p_->serialCounted = inserting;
+}
+
+std::uint64_t TEstoqueArq::writeSerial(db::Query& d)
+{
+    const SerialFacts& f = p_->serial;
+    data::LineRecord r;
+    r.table = tableOf(d, u"seriecp"_s);
+    r.recno = txt(d, u"RECNO"_s);
+    const data::RowValues row = rowValues(d);
+    for (const QString& column : d.changedFields())
+        r.row.insert(column.toUpper(), row.value(column.toUpper()));
+    r.row.remove(u"RECNO"_s);
+    if (f.entry) {
+        r.changes.push_back({u"vendadet"_s, {{u"recno"_s, f.lineRecno}}, {}, {{u"converte"_s, f.remaining > 0 ? u"R"_s : u"G"_s}}});
+        r.inserts.push_back({u"serie"_s,
+                             {{{u"empresa"_s, f.company}, {u"codigo"_s, f.code}, {u"codigobarra"_s, f.barcode}, {u"numero"_s, f.number}}},
+                             {u"empresa"_s, u"codigo"_s, u"codigobarra"_s}});
+    } else {
+        r.changes.push_back({u"serie"_s, {{u"codigo"_s, f.code}, {u"codigobarra"_s, f.barcode}}, {}, {}, {}, {}, true});
+    }
+    data::PostResult result;
+    if (!data::post(data::moduleOf(hub_), data::documentKind(screen_.kind()), r, nullptr,
+                    {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat}, &result))
+        itemWriteFailed();
+    p_->serialCounted = false;
+    return r.recno.isEmpty() ? result.lineRecno : 0;
 }
 
 void TEstoqueArq::SerieCpAfterPost(db::Query&) { showItemWarnings(); }

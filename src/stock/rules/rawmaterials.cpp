@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/rowqueries.h"
+#include "data/record.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -20,8 +21,6 @@ namespace {
 
 const QString kExitSupplier = QStringLiteral("SAIDA MATERIA PRIMA");
 const QString kExitStaff = QStringLiteral("ZIVARA");
-
-QString insertValues(const QStringList& items) { return QStringLiteral(" values (") + items.join(QLatin1Char(',')) + QLatin1Char(')'); }
 
 } // namespace
 
@@ -39,111 +38,131 @@ QStringList StockRules::NumerosMateriaPrima(const QList<std::pair<QString, QStri
     return numbers;
 }
 
+std::vector<data::DocumentRecord> StockRules::rawMaterialExits(const QString& numero, const QString& empresa,
+                                                               const QString& data, const std::vector<RecipeLine>& lines,
+                                                               bool tillSale, QStringList drawn) const
+{
+    shell::HubContext& hub = hub_;
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    std::vector<data::DocumentRecord> exits;
+    if (lines.empty() || hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
+        return exits;
+    const QString iso = shell::FormatIsoDate(data);
+    const QJsonValue date = iso.isEmpty() ? QJsonValue() : QJsonValue(iso);
+    const int places = std::max(0, shell::MoneyDecimals());
+    const QString operador = tillSale ? shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario).trimmed() : QString();
+    // The supplier and the seller the exits are made out to, made once.
+    const QString partyCompany = tillSale ? empresa : lines.front().empresa;
+    const std::vector<data::RowInsert> parties{
+        {QStringLiteral("fornec"),
+         {{{QStringLiteral("Fantasia"), kExitSupplier}, {QStringLiteral("Nome"), kExitSupplier}, {QStringLiteral("TipoCli"), QStringLiteral("BOM")},
+           {QStringLiteral("Empresa"), partyCompany}, {QStringLiteral("Contato"), QStringLiteral("ESTOQUE")},
+           {QStringLiteral("Cidade"), QStringLiteral("SALVADOR")}, {QStringLiteral("UF"), QStringLiteral("BA")},
+           {QStringLiteral("Estado"), QStringLiteral("BAHIA")}}},
+         {QStringLiteral("Fantasia")}},
+        {QStringLiteral("vendedor"),
+         {{{QStringLiteral("Nome"), kExitStaff}, {QStringLiteral("Apelido"), kExitStaff}, {QStringLiteral("Empresa"), partyCompany}}},
+         {QStringLiteral("Nome")}}};
+
+    for (const RecipeLine& line : lines) {
+        db::Query kit(&hub.ZivaraRede);
+        if (!hub.sql().OpenQueryRetrying(kit, hub.ZivaraRede,
+                                         QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
+                                             + db::quote(line.empresa) + QStringLiteral(" and CodigoProduto=")
+                                             + db::quote(line.codigo) + QStringLiteral(" order by recno"),
+                                         false))
+            throw db::Error("kitprima: the recipes cannot be read");
+        if (kit.isEmpty())
+            continue;
+        // The number is drawn before the document is written.
+        const QString exitNumber = !drawn.isEmpty() ? drawn.takeFirst()
+                                                    : dm.GeraNumero(line.empresa, data::kind::InternalExit, QStringLiteral("Venda"));
+        if (exitNumber.isEmpty())
+            throw db::Error("contador: no number for the raw materials' exit");
+        data::DocumentRecord exit;
+        exit.kind = data::kind::InternalExit;
+        exit.numero = exitNumber;
+        exit.empresa = line.empresa;
+        if (exits.empty())
+            exit.inserts = parties;
+        exit.header = {{QStringLiteral("Numero"), exitNumber},
+                       {QStringLiteral("Empresa"), line.empresa},
+                       {QStringLiteral("Tipo"), data::documentKind(data::MovementKind::SaidaInterno).tipo.toString()},
+                       {QStringLiteral("Data"), date},
+                       {QStringLiteral("Cliente"), kExitSupplier},
+                       {QStringLiteral("Vendedor"), kExitStaff},
+                       {QStringLiteral("Placa"), tillSale ? numero : numero + QLatin1Char('(') + line.recno + QLatin1Char(')')},
+                       {QStringLiteral("Observacao"), line.descricao},
+                       {QStringLiteral("Operador"), tillSale ? QJsonValue(operador) : QJsonValue()}};
+        for (kit.first(); !kit.eof(); kit.next()) {
+            const QString material = kit.field(0).asString(), supplying = kit.field(2).asString();
+            const double quantity = shell::ParseFloatText(kit.field(1).asString());
+            db::Query stock(&hub.ZivaraRede);
+            if (!hub.sql().OpenQueryRetrying(stock, hub.ZivaraRede,
+                                             QStringLiteral("select recno,descricao,codigofornecedor,unidade,precocusto,precocompra "
+                                                            "from estoque where codigo=")
+                                                 + db::quote(material) + QStringLiteral(" and empresa=") + db::quote(supplying)
+                                                 + QStringLiteral(" limit 0,1"),
+                                             false))
+                throw db::Error("estoque: the raw materials cannot be read");
+            if (stock.isEmpty())
+                continue;
+            const double used = quantity * line.qtde;
+            const double cost = stock.field(4).asFloat();
+            const double price = cost > 0 ? cost : stock.field(5).asFloat();
+            exit.estoque.append(QJsonObject{{QStringLiteral("recno"), stock.field(0).asString()},
+                                            {QStringLiteral("codigo"), material},
+                                            {QStringLiteral("empresa"), supplying},
+                                            {QStringLiteral("qtde"), used},
+                                            {QStringLiteral("casas"), places}});
+            exit.lines.push_back({{QStringLiteral("Tipo"), data::documentKind(data::MovementKind::SaidaInterno).tipo.toString()},
+                                  {QStringLiteral("Empresa"), line.empresa},
+                                  {QStringLiteral("Numero"), exitNumber},
+                                  {QStringLiteral("Data"), date},
+                                  {QStringLiteral("Codigo"), material},
+                                  {QStringLiteral("Descricao"), stock.field(1).asString()},
+                                  {QStringLiteral("CodigoFornecedor"), stock.field(2).asString()},
+                                  {QStringLiteral("Unidade"), stock.field(3).asString()},
+                                  {QStringLiteral("Detalhada"), stock.field(1).asString()},
+                                  {QStringLiteral("Qtde"), used},
+                                  {QStringLiteral("EmpresaBaixa"), supplying},
+                                  {QStringLiteral("PrecoVenda"), tillSale ? stock.field(5).asFloat() : price},
+                                  {QStringLiteral("Total"), price * quantity * line.qtde}});
+        }
+        exits.push_back(std::move(exit));
+    }
+    return exits;
+}
+
 bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa, const QString& data, bool tillSale,
                                    QStringList* drawn) const
 {
     shell::HubContext& hub = hub_;
     data::TGenericoDb& dm = data::moduleOf(hub);
     dm.lastWriteError.clear();
-    if (hub.sql().IsNetworkTableEmpty(QStringLiteral("kitprima"), QStringLiteral("recno"), QString()))
-        return true;
-    db::Query lines(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                      QStringLiteral("select recno,empresa,codigo,descricao,qtde from vendadet where numero=")
                                          + db::quote(numero) + QStringLiteral(" and empresa=") + db::quote(empresa)
                                          + QStringLiteral(" order by recno"),
                                      false))
         return false;
-    const QString date = shell::FormatSqlDate(data);
-    const int places = std::max(0, shell::MoneyDecimals());
-
-    // The supplier and the seller the exits are made out to, created once.
-    if (!lines.isEmpty()) {
-        const QString company = tillSale ? empresa : lines.field(1).asString();
-        if (!data::anyNetworkRow(hub, QStringLiteral("select recno from fornec where Fantasia=") + db::quote(kExitSupplier) + QStringLiteral(" limit 0,1")))
-            hub.sql().ExecNetworkSql(QStringLiteral("insert into fornec (Fantasia,Nome,TipoCli,Empresa,Contato,Cidade,UF,Estado)")
-                               + insertValues({db::quote(kExitSupplier), db::quote(kExitSupplier), QStringLiteral("'BOM'"), db::quote(company),
-                                         QStringLiteral("'ESTOQUE'"), QStringLiteral("'SALVADOR'"), QStringLiteral("'BA'"),
-                                         QStringLiteral("'BAHIA'")}));
-        if (!data::anyNetworkRow(hub, QStringLiteral("select recno from vendedor where Nome=") + db::quote(kExitStaff) + QStringLiteral(" limit 0,1")))
-            hub.sql().ExecNetworkSql(QStringLiteral("insert into vendedor (Nome,Apelido,Empresa)")
-                               + insertValues({db::quote(kExitStaff), db::quote(kExitStaff), db::quote(company)}));
+    std::vector<RecipeLine> lines;
+    for (q.first(); !q.eof(); q.next())
+        lines.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
+                         shell::ParseFloatText(q.field(4).asString())});
+    std::vector<data::DocumentRecord> exits;
+    try {
+        exits = rawMaterialExits(numero, empresa, data, lines, tillSale, drawn ? *drawn : QStringList());
+    } catch (const db::Error& e) {
+        dm.lastWriteError = QString::fromUtf8(e.what());
+        hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), dm.lastWriteError);
+        return false;
     }
-    const QString operador = tillSale ? shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario).trimmed() : QString();
-
-    for (lines.first(); !lines.eof(); lines.next()) {
-        const QString company = lines.field(1).asString();
-        const double lineQuantity = shell::ParseFloatText(lines.field(4).asString());
-        struct KitRow {
-            QString material;
-            double quantity;
-            QString supplyingCompany;
-        };
-        QList<KitRow> kit;
-        {
-            db::Query q(&hub.ZivaraRede);
-            if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                             QStringLiteral("select codigo,qtde,empresabaixa from kitprima where empresa=")
-                                                 + db::quote(company) + QStringLiteral(" and CodigoProduto=")
-                                                 + db::quote(lines.field(2).asString()) + QStringLiteral(" order by recno"),
-                                             false))
-                return false;
-            for (q.first(); !q.eof(); q.next())
-                kit.append({q.field(0).asString(), shell::ParseFloatText(q.field(1).asString()), q.field(2).asString()});
-        }
-        if (kit.isEmpty())
-            continue;
-
-        // The number is drawn before the document is written.
-        QString exitNumber;
-        try {
-            exitNumber = drawn && !drawn->isEmpty() ? drawn->takeFirst()
-                                                    : dm.GeraNumero(company, data::kind::InternalExit, QStringLiteral("Venda"));
-        } catch (const db::Error& e) {
-            dm.lastWriteError = e.what();
-            hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), dm.lastWriteError);
+    for (const data::DocumentRecord& exit : exits)
+        if (!data::post(dm, data::documentKind(data::MovementKind::SaidaInterno), exit, nullptr,
+                        {.audit = QStringLiteral("Baixa Materia Prima")}))
             return false;
-        }
-        if (exitNumber.isEmpty())
-            return false;
-
-        const QString saleLine = QString::number(lines.field(0).asInteger());
-        const bool written = data::run(dm, QStringLiteral("Baixa Materia Prima"), [&](db::WriteStatements& w) {
-            const QString placa = tillSale ? numero : numero + QLatin1Char('(') + saleLine + QLatin1Char(')');
-            w.exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Data,Cliente,Vendedor,Placa,Observacao,Operador)")
-                   + insertValues({db::quote(exitNumber), db::quote(company), QStringLiteral("'5'"), date, db::quote(kExitSupplier),
-                             db::quote(kExitStaff), db::quote(placa), db::quote(lines.field(3).asString()),
-                             tillSale ? db::quote(operador) : QStringLiteral("NULL")}));
-            for (const KitRow& k : kit) {
-                db::Query stock(&w.connection());
-                if (!stock.open(QStringLiteral("select recno,descricao,codigofornecedor,unidade,precocusto,precocompra "
-                                               "from estoque where codigo=")
-                                + db::quote(k.material) + QStringLiteral(" and empresa=") + db::quote(k.supplyingCompany)
-                                + QStringLiteral(" limit 0,1"))) {
-                    w.fail(stock.lastErrorText());
-                    return;
-                }
-                if (stock.isEmpty())
-                    continue;
-                const double used = k.quantity * lineQuantity;
-                const double cost = stock.field(4).asFloat();
-                const double price = cost > 0 ? cost : stock.field(5).asFloat();
-                w.exec(QStringLiteral("update estoque set Saldo=truncate(round(coalesce(Saldo,0)-") + db::sqlNumber(used)
-                       + QStringLiteral(",9),") + QString::number(places) + QStringLiteral(") where recno=")
-                       + QString::number(stock.field(0).asInteger()));
-                w.exec(QStringLiteral("insert into vendadet (Tipo,Empresa,Numero,Data,Codigo,Descricao,CodigoFornecedor,Unidade,"
-                                      "Detalhada,Qtde,EmpresaBaixa,PrecoVenda,Total)")
-                       + insertValues({QStringLiteral("'5'"), db::quote(company), db::quote(exitNumber), date, db::quote(k.material),
-                                 db::quote(stock.field(1).asString()), db::quote(stock.field(2).asString()),
-                                 db::quote(stock.field(3).asString()), db::quote(stock.field(1).asString()),
-                                 db::sqlNumber(used), db::quote(k.supplyingCompany),
-                                 db::sqlNumber(tillSale ? stock.field(5).asFloat() : price),
-                                 db::sqlNumber(price * k.quantity * lineQuantity)}));
-            }
-        });
-        if (!written)
-            return false;
-    }
     return true;
 }
 

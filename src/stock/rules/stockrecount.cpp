@@ -37,8 +37,19 @@ namespace {
 // with nobody at the screen: its closing messages answer themselves.
 constexpr int kAnswersItselfAfter = 60;
 
-const QString kEntryKinds = QStringLiteral("('2','4','7','B','Z','F')");
-const QString kExitKinds = QStringLiteral("('1','5','6','8','U','A')");
+// The kinds whose lines of the sales' tables move stock `sign` (+1 into
+// it, -1 out of it), as the kind table says: "('2','4', ...)". A finished
+// production item (`tipo` Z) comes in with them.
+QString kindsMoving(int sign)
+{
+    QStringList tipos;
+    for (const data::DocumentKind& k : data::documentKinds())
+        if (k.stock == sign && !k.serviceTables())
+            tipos << db::quote(k.tipo.toString());
+    if (sign > 0)
+        tipos << QStringLiteral("'Z'");
+    return QLatin1Char('(') + tipos.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 // The window caption and the step gauge of the stock-count window.
 void showStep(shell::HubContext& hub, const QString& caption)
@@ -280,10 +291,10 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         if (fiscal && !m.production)
             keepFiscalLines(hub, work, m.header, QStringLiteral("contagem"));
         // A production item comes in once it has been produced.
-        const QString entries = QStringLiteral("tipo in ") + kEntryKinds
+        const QString entries = QStringLiteral("tipo in ") + kindsMoving(+1)
             + (m.production ? QStringLiteral(" and DataConclusao is not null") : QString()) + QStringLiteral(" and ")
             + counted;
-        const QString exits = QStringLiteral("tipo in ") + kExitKinds + QStringLiteral(" and ") + counted;
+        const QString exits = QStringLiteral("tipo in ") + kindsMoving(-1) + QStringLiteral(" and ") + counted;
         if (batches) {
             groups.applyBatches(entries, true);
             groups.applyBatches(exits, false);
@@ -449,7 +460,8 @@ bool StockRecount::ContagemEstoque() const
             hub.sql().ExecNetworkSql(QStringLiteral("delete from ") + l + QStringLiteral(" where contagem='1'"));
     }
 
-    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where tipo='1' or tipo='6' and data=")
+    hub.sql().ExecNetworkSql(QStringLiteral("update vendadet set contagem='C' where ") + data::kindIn({data::MovementKind::Venda})
+                             + QStringLiteral(" or ") + data::kindIn({data::MovementKind::Pedido}) + QStringLiteral(" and data=")
                              + shell::FormatSqlDate(shell::cfg::get(hub.settings, shell::cfg::DataDisplay)));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set CobrarIcms='F' where CobrarIcms='' or CobrarIcms is null"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));

@@ -1,8 +1,12 @@
 // Converting quotes and supplier orders into other documents from the
 // document screen's conversion panel.
 #include "document_fixture.h"
+#include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/sqlhelpers.h"
+#include "spawnself.h"
+#include <QFile>
+#include <csignal>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -149,6 +153,61 @@ TEST_F(DocumentConversion, ARefusedConversionWritesNothing)
     EXPECT_TRUE(lastMessage().contains(u"já foi convertido"_s)) << qPrintable(lastMessage());
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
     EXPECT_EQ(balance(u"P1"_s), u"10"_s);
+}
+
+// A second run of this binary converts a quote of two lines into a sale and
+// is killed at the step its parent names.
+TEST_F(DocumentConversion, DISABLED_KilledConversionChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_CONVERSION_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by DocumentConversion.AKilledConversionLeavesTheQuoteOrTheSaleWhole";
+    {
+        QFile f(out + u"/base"_s);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(base().toUtf8());
+    }
+    quote(u"OR-1"_s, {u"P1 2 10"_s, u"P2 1 5"_s});
+    product(u"P1"_s, 10);
+    product(u"P2"_s, 5);
+    open();
+    choose(Kind::Orcamento);
+    const QByteArray wanted = qgetenv("ZIVARA_CONVERSION_KILL_AT");
+    db::setStepHook([wanted](const char* step) {
+        if (wanted == step)
+            ::raise(SIGKILL);
+    });
+    convert(u"Orçamento -> Venda"_s);
+    db::setStepHook({});
+    // The conversion ended: the parent counts a child that got here as one
+    // killed after the commit.
+    ::raise(SIGKILL);
+}
+
+// Killed at any step of its write, a conversion leaves the quote as it was
+// or the sale with its lines and stock and no quote: never a part of each.
+TEST_F(DocumentConversion, AKilledConversionLeavesTheQuoteOrTheSaleWhole)
+{
+    const struct {
+        const char* step;
+        bool stored;
+    } steps[] = {{"conversao.header", false},   {"conversao.lines", false}, {"conversao.ledger", false},
+                 {"conversao.cashbook", false}, {"conversao.stock", false}, {"conversao.commit", false},
+                 {"conversao.committed", true}, {"", true}};
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        const QStringList written = testing_support::killedChild(u"DocumentConversion.DISABLED_KilledConversionChild"_s,
+                                                                 u"ZIVARA_CONVERSION"_s, c.step);
+        ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
+        const QString in = u" from `"_s + written[0] + u"`."_s;
+        EXPECT_EQ(value(u"select concat((select count(*)"_s + in + u"venda where tipo='1'),'|',(select count(*)"_s + in
+                        + u"vendadet),'|',(select count(*)"_s + in + u"os),'|',(select count(*)"_s + in + u"osdet))"_s),
+                  c.stored ? u"1|2|0|0"_s : u"0|0|1|2"_s);
+        EXPECT_EQ(value(u"select group_concat(cast(saldo as double) order by codigo)"_s + in + u"estoque"_s),
+                  c.stored ? u"8,4"_s : u"10,5"_s);
+        exec(u"drop database `"_s + written[0] + u"`"_s);
+        exec(u"drop database if exists `"_s + written[0] + u"tmp`"_s);
+    }
 }
 
 TEST_F(DocumentConversion, AnUnknownCustomerIsMadeFromItsProspectOrStopsTheConversion)

@@ -88,17 +88,7 @@ protected:
     // (its database first); empty when it did not end by the kill.
     static QStringList killedChild(const QString& child, const QString& prefix, const char* step)
     {
-        QTemporaryDir dir;
-        QProcessEnvironment env;
-        env.insert(prefix + QStringLiteral("_CHILD"), dir.path());
-        env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
-        std::unique_ptr<QProcess> p = testing_support::spawnSelf(child, env);
-        if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::CrashExit)
-            return {};
-        QFile f(dir.path() + QStringLiteral("/base"));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        return testing_support::killedChild(child, prefix, step);
     }
     QString header(const char* column)
     {
@@ -392,7 +382,7 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
                 killer.execute(QStringLiteral("kill ") + id.field(0).asString());
         });
     };
-    killAt("movimento.linha");
+    killAt("movimento.lines");
     items().append();
     fill(QStringLiteral("P"), 4, 10);
     EXPECT_FALSE(post());
@@ -402,7 +392,7 @@ TEST_F(ItemPost, AFailedWriteLeavesNeitherLineNorStock)
     EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
     items().cancel();
 
-    killAt("movimento.commit");
+    killAt("movimento.committed");
     items().append();
     fill(QStringLiteral("P"), 5, 10);
     post();
@@ -448,8 +438,8 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
     const struct {
         const char* step;
         bool stored;
-    } steps[] = {{"movimento.inicio", false}, {"movimento.linha", false}, {"movimento.estoque", false},
-                 {"movimento.totais", false}, {"movimento.commit", true},  {"", true}};
+    } steps[] = {{"movimento.inicio", false}, {"movimento.lines", false}, {"movimento.stock", false},
+                 {"movimento.commit", false}, {"movimento.committed", true}, {"", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
         const QStringList written =
@@ -516,9 +506,9 @@ TEST_F(ItemPost, AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether)
     const struct {
         const char* step;
         bool stored;
-    } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.linha", false},  {"cabecalho.contas", false},
-                 {"cabecalho.linhas", false}, {"cabecalho.custos", false}, {"cabecalho.commit", true},
-                 {"", true}};
+    } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.header", false}, {"cabecalho.lines", false},
+                 {"cabecalho.ledger", false},  {"cabecalho.stock", false},  {"cabecalho.commit", false},
+                 {"cabecalho.committed", true}, {"", true}};
     for (const auto& c : steps) {
         SCOPED_TRACE(c.step);
         const QStringList written =

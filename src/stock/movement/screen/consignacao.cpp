@@ -119,7 +119,8 @@ bool TEstoqueSaida::CriaRelacaoDevolucaoConsignacao(const QString& company, cons
     for (const RecordRow& r : readRows(hub_, hub_.ZivaraRede,
                                  u"select d.classificacaofiscal,d.qtde,d.total from vendadet d join venda v on v.numero=d.numero "
                                  "and v.empresa=d.empresa where v.empresa="_s
-                                     + db::quote(company) + u" and v.placa="_s + db::quote(number) + u" and v.tipo='B'"_s)) {
+                                     + db::quote(company) + u" and v.placa="_s + db::quote(number) + u" and "_s
+                                     + data::kindIn({Kind::DevolucaoConsignada}, u"v.tipo"))) {
         auto at = back.find(r.value(u"CLASSIFICACAOFISCAL"_s).trimmed());
         if (at == back.end())
             continue;
@@ -234,7 +235,7 @@ bool namedByOtherReturns(shell::HubContext& hub, const QString& company, const Q
 {
     return !readRows(hub, hub.ZivaraRede,
                      u"select recno from venda where empresa="_s + db::quote(company) + u" and placa="_s + db::quote(consignment)
-                         + u" and tipo='B' and recno<>"_s + db::quote(retRecno) + u" limit 1"_s)
+                         + u" and "_s + data::kindIn({Kind::DevolucaoConsignada}) + u" and recno<>"_s + db::quote(retRecno) + u" limit 1"_s)
                 .empty();
 }
 
@@ -389,7 +390,8 @@ void TEstoqueSaida::SigaConverterDevolucaoConsignada()
                                      u"select d.classificacaofiscal,sum(d.qtde) as qtde from vendadet d join venda v on "
                                      "v.numero=d.numero and v.empresa=d.empresa where v.empresa="_s
                                          + db::quote(company) + u" and v.placa="_s + db::quote(consignment)
-                                         + u" and v.tipo='B' group by d.classificacaofiscal"_s))
+                                         + u" and "_s + data::kindIn({Kind::DevolucaoConsignada}, u"v.tipo")
+                                         + u" group by d.classificacaofiscal"_s))
             back[r.value(u"CLASSIFICACAOFISCAL"_s).trimmed()] += amount(r, u"QTDE"_s);
         const std::vector<RecordRow> lines = readRows(hub_, hub_.ZivaraRede,
                                                 u"select * from vendadet where numero="_s + db::quote(consignment) + u" and empresa="_s
@@ -613,7 +615,7 @@ void ConsignmentInvoicing::open()
         ui::quietAbort();
     }
     hub.sql().ClearWorkTable(u"VendaDet"_s, u"Tmp"_s);
-    if (firstValue(hub, u"select recno from venda where tipo='A' limit 1"_s).isEmpty()) {
+    if (firstValue(hub, u"select recno from venda where "_s + data::kindIn({Kind::VendaConsignada}) + u" limit 1"_s).isEmpty()) {
         say(screen_.nickname() + u" não existem itens Consignados para Este Cliente !!!"_s, u"Atenção"_s, ui::clRed);
         screen_.focusList();
         ui::quietAbort();
@@ -623,7 +625,8 @@ void ConsignmentInvoicing::open()
     for (const RecordRow& l : readRows(hub, hub.ZivaraRede,
                                  u"select d.numero,d.codigo,d.desconto,d.vldesconto,d.acrescimo,d.vlacrescimo,d.codigofornecedor,"
                                  "d.descricao,d.qtde,d.precovenda from vendadet d join venda v on v.numero=d.numero and "
-                                 "v.empresa=d.empresa where d.tipo='A' and v.tipo='A' and v.cliente="_s
+                                 "v.empresa=d.empresa where "_s + data::kindIn({Kind::VendaConsignada}, u"d.tipo") + u" and "_s
+                                     + data::kindIn({Kind::VendaConsignada}, u"v.tipo") + u" and v.cliente="_s
                                      + db::quote(customer) + u" and v.empresa="_s + db::quote(company) + u" order by d.recno"_s)) {
         rows << u"("_s
                     + QStringList{db::quote(l.value(u"NUMERO"_s)), db::quote(l.value(u"CODIGO"_s)),
@@ -680,7 +683,8 @@ void ConsignmentInvoicing::take()
             // passed over.
             const std::vector<RecordRow> found = readRows(
                 hub, hub.ZivaraRede,
-                u"select recno,qtde,total,precovenda,vldesconto,vlacrescimo from vendadet where tipo='A' and empresa="_s
+                u"select recno,qtde,total,precovenda,vldesconto,vlacrescimo from vendadet where "_s
+                    + data::kindIn({Kind::VendaConsignada}) + u" and empresa="_s
                     + db::quote(company) + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s
                     + db::quote(t.value(u"CODIGO"_s)) + u" and coalesce(codigofornecedor,'')="_s
                     + db::quote(t.value(u"CODIGOFORNECEDOR"_s)) + u" and abs(qtde-"_s + db::sqlNumber(listed)

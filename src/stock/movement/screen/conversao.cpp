@@ -6,6 +6,8 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
+#include "platform/db/crashpoint.h"
+#include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -223,7 +225,8 @@ void DocumentConversion::convert(bool range)
         if (chosen == QString::fromUtf16(c.text))
             conv = &c;
     db::Query& v = module.Venda();
-    if (!conv || !v.isOpen() || v.isEmpty())
+    // The kind table says what a document converts into.
+    if (!conv || !v.isOpen() || v.isEmpty() || !data::convertsInto(screen_.documentKind(), conv->target))
         return;
     if (editing(v))
         v.post();
@@ -305,7 +308,8 @@ void DocumentConversion::convert(bool range)
         }
     }
 
-    // The number first, then everything in one write.
+    // The number first; then the copy laid out, the questions and refusals
+    // all asked before anything is written; then one post.
     const QString targetTable = target.header.toString();
     const QString targetLines = target.lines.toString();
     data::TGenericoDb& dm = data::moduleOf(hub);
@@ -313,206 +317,277 @@ void DocumentConversion::convert(bool range)
     if (number.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    db::Query& header = module.dataset(u"Venda1"_s);
     db::Query& copy = module.dataset(u"Detalhe1"_s);
-    QString failure;
-    double linesTotal = 0;
-    int movedRows = 0;
+    struct Cleanup {
+        db::Query& q;
+        ~Cleanup()
+        {
+            if (editing(q))
+                q.cancel();
+            QApplication::restoreOverrideCursor();
+        }
+    } cleanup{copy};
     // The copies' tax warnings wait for the commit.
     struct Held {
         TEstoqueArq& m;
         explicit Held(TEstoqueArq& module) : m(module) { m.holdWarnings(true); }
         ~Held() { m.holdWarnings(false); }
     } held{module};
-    {
-        db::WriteTransaction tx(hub.ZivaraRede);
-        struct Cleanup {
-            db::Query& a;
-            db::Query& b;
-            ~Cleanup()
-            {
-                for (db::Query* q : {&a, &b})
-                    if (q->state() == db::DatasetState::Edit || q->state() == db::DatasetState::Insert)
-                        q->cancel();
-                QApplication::restoreOverrideCursor();
-            }
-        } cleanup{header, copy};
-        db::WriteStatements& w = tx.statements();
-        // The source read again under its lock: a document another
-        // workstation converted meanwhile is gone.
-        if (!tx.active()
-            || firstValue(hub, u"select recno from "_s + sourceTable + u" where recno="_s + db::quote(recno) + u" for update"_s)
-                   .isEmpty())
-            refuse(screen_.nickname() + u" o documento ["_s + source + u"] já foi convertido ou excluído em outra estação !!!"_s, u"Atenção"_s,
-                   ui::clRed, u"ERRO"_s);
-        lines = readLines(true);
-        partly = partlyOf(lines);
 
-        hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + targetTable + u" limit 0,1"_s, true);
-        hub.sql().OpenQueryRetrying(copy, hub.ZivaraRede, u"select * from "_s + targetLines + u" limit 0,1"_s, true);
-        {
-            const TEstoqueArq::Suspended quiet(module, header);
-            header.append();
-            const auto set = [&](const QString& f, const QString& value) {
-                if (header.hasField(f))
-                    header.fieldByName(f).setAsString(value);
-            };
-            header.fieldByName(u"DATA"_s).setAsDate(today);
-            set(u"NF"_s, merge ? QString() : v.textOf(u"NF"_s));
-            set(u"TIPO"_s, tipo);
-            set(u"OPERADOR"_s, screen_.nickname());
-            for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "COMISSAO", "VLCOMISSAO", "NATUREZA"})
-                set(QString::fromLatin1(f), v.textOf(QString::fromLatin1(f)));
-            set(u"PLACA"_s, chosen == u"Pré-Pedido -> Venda"_s ? source : v.textOf(u"PLACA"_s));
-            set(u"NUMERO"_s, number);
-            set(u"TOTAL"_s, u"0"_s);
-            header.post();
+    // A copy into a supplier order, or a quote kept, leaves the source whole.
+    const bool keepsSource = keepSource || conv->target == Kind::PedidoFornecedor;
+    data::DocumentRecord record;
+    record.kind = target.code.toString();
+    record.numero = number;
+    record.empresa = company;
+    // The source must still be there when the copy is written: a document
+    // another workstation converted meanwhile is gone.
+    record.guards.push_back({sourceTable, {{u"recno"_s, recno}}, {}, false,
+                             screen_.nickname() + u" o documento ["_s + source + u"] já foi convertido ou excluído em outra estação !!!"_s,
+                             true});
+
+    // The lines of the new document, each laid out by the rules of the
+    // copies (a missing unit refuses, before anything is written).
+    hub.sql().OpenQueryRetrying(copy, hub.ZivaraRede, u"select * from "_s + targetLines + u" limit 0"_s, true);
+    std::vector<CopyLayout> copies;
+    QStringList copyWarnings;
+    double linesTotal = 0;
+    const auto goodsOf = [](const std::vector<SourceLine>& of) {
+        double goods = 0;
+        for (const SourceLine& l : of)
+            goods += l.qtde * l.price;
+        return goods;
+    };
+    const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal, double goods) {
+        copy.append();
+        for (const char* f : kCopiedLineColumns) {
+            const QString field = QString::fromLatin1(f);
+            if (copy.hasField(field) && l.values.contains(field) && !l.values.value(field).isEmpty())
+                copy.fieldByName(field).setAsString(l.values.value(field));
         }
-        // A line of the new document, moving its stock, costs and taxes
-        // with the rules of the copies (a missing unit refuses, rolling all
-        // back).
-        const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal) {
-            copy.append();
-            for (const char* f : kCopiedLineColumns) {
-                const QString field = QString::fromLatin1(f);
-                if (copy.hasField(field) && l.values.contains(field) && !l.values.value(field).isEmpty())
-                    copy.fieldByName(field).setAsString(l.values.value(field));
-            }
-            copy.fieldByName(u"NUMERO"_s).setAsString(number);
-            copy.fieldByName(u"DATA"_s).setAsDate(today);
-            copy.fieldByName(u"TIPO"_s).setAsString(tipo);
-            copy.fieldByName(u"QTDE"_s).setAsFloat(qtde);
-            copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
-            if (copy.hasField(u"CONVERTE"_s))
-                copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
-            if (chosen == u"Pedido Fornecedor -> Compra"_s && shell::cfg::isOn(hub, shell::cfg::networkOption::compraalteraestoquefornecedor))
-                w.exec(u"update estoque set fornecedor="_s + db::quote(customer) + u" where codigo="_s
-                       + db::quote(l.values.value(u"CODIGO"_s)) + u" and empresa="_s + db::quote(company));
-            copy.post();
-            const QString serial = l.values.value(u"CODIGOFORNECEDOR"_s).trimmed();
-            if (!serial.isEmpty() && !QStringList{u"4"_s, u"2"_s, u"9"_s}.contains(l.values.value(u"TIPO"_s)))
-                w.exec(u"delete from serie where "_s
-                       + (l.values.value(u"EMPRESA"_s).isEmpty() ? QString() : u"Empresa="_s + db::quote(l.values.value(u"EMPRESA"_s)) + u" and "_s)
-                       + u"CodigoBarra="_s + db::quote(serial));
-        };
-        if (merge) {
-            // One sale from the listed pre-orders not merged yet: each gets
-            // the sale's number and keeps its lines and ledger rows.
-            double discount = 0, surcharge = 0, headerTotal = 0;
-            for (const QStringList& row : listed) {
-                db::Query pre(&hub.ZivaraRede);
-                if (!firstRow(hub, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
-                                             + db::quote(row.value(0)) + u" for update"_s))
-                    continue;
-                const QString nf = pre.field(0).asString().trimmed();
-                if (!nf.isEmpty() && nf != u"0"_s)
-                    continue;
-                w.exec(u"update "_s + sourceTable + u" set nf="_s + db::quote(number) + u" where recno="_s + db::quote(row.value(0)));
-                for (const SourceLine& l : readLinesOf(row.value(1), row.value(2), true))
-                    copyLine(l, l.qtde, l.total);
-                discount += pre.field(1).asFloat();
-                surcharge += pre.field(2).asFloat();
-                headerTotal += pre.field(3).asFloat();
-            }
-            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
-                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(headerTotal) + u" where numero="_s + db::quote(number)
-                   + u" and empresa="_s + db::quote(company));
+        copy.fieldByName(u"NUMERO"_s).setAsString(number);
+        copy.fieldByName(u"DATA"_s).setAsDate(today);
+        copy.fieldByName(u"TIPO"_s).setAsString(tipo);
+        copy.fieldByName(u"QTDE"_s).setAsFloat(qtde);
+        copy.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal);
+        if (copy.hasField(u"CONVERTE"_s))
+            copy.fieldByName(u"CONVERTE"_s).setAsString(QString());
+        CopyLayout in = module.copyFacts(copy, true, goods, copyWarnings);
+        in.table = targetLines;
+        in.line = rowValues(copy);
+        in.changed = copy.changedFields();
+        copy.cancel();
+        copies.push_back(in);
+        linesTotal += lineTotal;
+        if (chosen == u"Pedido Fornecedor -> Compra"_s && shell::cfg::isOn(hub, shell::cfg::networkOption::compraalteraestoquefornecedor))
+            record.changes.push_back({u"estoque"_s, {{u"codigo"_s, l.values.value(u"CODIGO"_s)}, {u"empresa"_s, company}}, {},
+                                      {{u"fornecedor"_s, customer}}});
+        const QString serial = l.values.value(u"CODIGOFORNECEDOR"_s).trimmed();
+        const data::DocumentKind* from = data::documentKindOfTipo(l.values.value(u"TIPO"_s));
+        const bool broughtIn = from && (from->id == Kind::EntradaInterno || from->id == Kind::Compra || from->id == Kind::PedidoFornecedor);
+        if (!serial.isEmpty() && !broughtIn) {
+            data::RowValues key{{u"CodigoBarra"_s, serial}};
+            if (!l.values.value(u"EMPRESA"_s).isEmpty())
+                key.insert(u"Empresa"_s, l.values.value(u"EMPRESA"_s));
+            record.changes.push_back({u"serie"_s, key, {}, {}, {}, {}, true});
         }
-        for (const SourceLine& l : merge ? std::vector<SourceLine>{} : lines) {
+    };
+    double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s), headerTotal = 0;
+    if (merge) {
+        // One sale from the listed pre-orders not merged yet: each gets the
+        // sale's number and keeps its lines and ledger rows.
+        discount = surcharge = 0;
+        for (const QStringList& row : listed) {
+            db::Query pre(&hub.ZivaraRede);
+            if (!firstRow(hub, pre, u"select nf,descontototal,acrescimototal,total from "_s + sourceTable + u" where recno="_s
+                                         + db::quote(row.value(0))))
+                continue;
+            const QString nf = pre.field(0).asString().trimmed();
+            if (!nf.isEmpty() && nf != u"0"_s)
+                continue;
+            record.changes.push_back({sourceTable, {{u"recno"_s, row.value(0)}}, {}, {{u"nf"_s, number}}});
+            const std::vector<SourceLine> preLines = readLinesOf(row.value(1), row.value(2), false);
+            for (const SourceLine& l : preLines)
+                copyLine(l, l.qtde, l.total, goodsOf(preLines));
+            discount += pre.field(1).asFloat();
+            surcharge += pre.field(2).asFloat();
+            headerTotal += pre.field(3).asFloat();
+        }
+    } else {
+        const double goods = goodsOf(lines);
+        for (const SourceLine& l : lines) {
             if (!converted(l, partly))
                 continue;
-            copyLine(l, taken(l), l.altura > 0 ? l.altura * l.price : l.total);
-            if (tipo == u"9"_s || keepSource)
+            copyLine(l, taken(l), l.altura > 0 ? l.altura * l.price : l.total, goods);
+            if (keepsSource)
                 continue;
             if (l.altura > 0 && l.altura != l.qtde)
-                w.exec(u"update "_s + sourceLines + u" set qtde="_s + db::sqlNumber(l.qtde - l.altura) + u",altura=0 where recno="_s
-                       + db::quote(l.recno));
+                record.changes.push_back({sourceLines, {{u"recno"_s, l.recno}}, {}, {{u"qtde"_s, l.qtde - l.altura}, {u"altura"_s, 0}}});
             else
-                w.exec(u"delete from "_s + sourceLines + u" where recno="_s + db::quote(l.recno));
+                record.changes.push_back({sourceLines, {{u"recno"_s, l.recno}}, {}, {}, {}, {}, true});
         }
-        // A merge moves no ledger row and removes no pre-order.
-        if (!merge) {
-            linesTotal = lineSums(hub, targetLines, number, company, {u"total"_s}).at(0);
-            const double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s);
-            w.exec(u"update "_s + targetTable + u" set descontototal="_s + db::sqlNumber(discount) + u",acrescimototal="_s
-                   + db::sqlNumber(surcharge) + u",total="_s + db::sqlNumber(linesTotal + surcharge - discount) + u" where numero="_s
-                   + db::quote(number) + u" and empresa="_s + db::quote(company));
-
-            // The ledger rows follow the document, keeping their distance from
-            // the document's date.
-            db::Query ledger(&hub.ZivaraRede);
-            hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
-                                         u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
-                                             + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
-                                             + u") and empresa="_s + db::quote(company)
-                                             + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
-                                         true);
-            const QString stamp = db::sqlDateTime(QDateTime::currentDateTime());
-            for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-                const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
-                const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
-                const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
-                const bool hasPaid = paid.isValid() && paid.year() > 1900;
-                const auto moved = [&](const QDate& d) { return issued.isValid() && d.isValid() ? today.addDays(issued.daysTo(d)) : d; };
-                QStringList set;
-                if (supplierOrder) {
-                    set << u"tipo="_s + db::quote(hasPaid ? u"3"_s : u"1"_s);
-                    if (hasPaid)
-                        set << u"datapagamento="_s + db::sqlDate(moved(paid)) << u"datadocumento="_s + db::sqlDate(today);
-                } else {
-                    set << u"tipo="_s + db::quote(hasPaid ? u"4"_s : u"2"_s) << u"datavencimento="_s + db::sqlDate(moved(due));
-                    if (hasPaid)
-                        set << u"datapagamento="_s + db::sqlDate(moved(paid));
-                    set << u"datadocumento="_s + db::sqlDate(today);
-                }
-                if (v.textOf(u"NF"_s).trimmed().isEmpty())
-                    set << u"nf=''"_s;
-                set << u"documento="_s + db::quote(number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s))) << u"operador="_s + db::quote(screen_.nickname())
-                    << u"datahoraatualizado="_s + stamp;
-                w.exec(u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(ledger.textOf(u"RECNO"_s)));
-                ++movedRows;
-            }
-            // The source header goes with its last line (a supplier order's
-            // copy keeps every line, so its header stays with them).
-            if (!keepSource && tipo != u"9"_s) {
-                const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
-                    return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
-                });
-                if (!partly || !linesLeft)
-                    w.exec(u"delete from "_s + sourceTable + u" where recno="_s + db::quote(recno));
-            }
-            // The quote's receivable, when no ledger row came along with it.
-            static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
-                                                   u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
-            db::Query local(&hub.ZivaraLocal);
-            if (receivable.contains(chosen) && movedRows == 0
-                && hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal,
-                                                u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
-                && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
-                const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
-                w.exec(u"insert into recpag (Empresa,documento,datavencimento,valorprevisto,formapagamento,tipo,custosecundario,"
-                       "custoprincipal,historico,datadocumento,cliente,tipolancamento,operador,datahoraatualizado,conciliado) values ("_s
-                       + QStringList{db::quote(company), db::quote(number + u"-F0"_s), db::sqlDate(working), db::sqlNumber(linesTotal),
-                                     db::quote(local.field(0).asString()), u"'2'"_s, db::quote(local.field(2).asString()),
-                                     db::quote(local.field(1).asString()),
-                                     db::quote(u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)),
-                                     db::sqlDate(working), db::quote(customer), u"'NORMAL'"_s, db::quote(screen_.nickname()), stamp,
-                                     db::quote(u"NÃO"_s)}
-                             .join(u',')
-                       + u')');
-            }
-        }
-        if (!tx.commit())
-            failure = w.ok() ? tx.error() : w.error();
+        headerTotal = linesTotal + surcharge - discount;
     }
+    copyWarnings << module.takeHeldWarnings();
+
+    // The header of the new document, its totals those of its lines.
+    {
+        db::Query columns(&hub.ZivaraRede);
+        hub.sql().OpenQueryRetrying(columns, hub.ZivaraRede, u"select * from "_s + targetTable + u" limit 0"_s, true);
+        const auto set = [&](const QString& f, const QJsonValue& value) {
+            if (columns.hasField(f))
+                record.header.insert(f, value);
+        };
+        set(u"DATA"_s, today.toString(Qt::ISODate));
+        set(u"NF"_s, merge ? QString() : v.textOf(u"NF"_s));
+        set(u"TIPO"_s, tipo);
+        set(u"OPERADOR"_s, screen_.nickname());
+        for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "NATUREZA"})
+            set(QString::fromLatin1(f), v.textOf(QString::fromLatin1(f)));
+        for (const char* f : {"COMISSAO", "VLCOMISSAO"})
+            if (!v.fieldByName(QString::fromLatin1(f)).isNull())
+                set(QString::fromLatin1(f), num(v, QString::fromLatin1(f)));
+        set(u"PLACA"_s, chosen == u"Pré-Pedido -> Venda"_s ? source : v.textOf(u"PLACA"_s));
+        set(u"NUMERO"_s, number);
+        set(u"DESCONTOTOTAL"_s, discount);
+        set(u"ACRESCIMOTOTAL"_s, surcharge);
+        set(u"TOTAL"_s, headerTotal);
+    }
+
+    int movedRows = 0;
+    // A merge moves no ledger row and removes no pre-order.
+    if (!merge) {
+        // The ledger rows follow the document, keeping their distance from
+        // the document's date.
+        db::Query ledger(&hub.ZivaraRede);
+        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                     u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
+                                         + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
+                                         + u") and empresa="_s + db::quote(company)
+                                         + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
+                                     true);
+        const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+            const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
+            const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
+            const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
+            const bool hasPaid = paid.isValid() && paid.year() > 1900;
+            const auto moved = [&](const QDate& d) {
+                const QDate m = issued.isValid() && d.isValid() ? today.addDays(issued.daysTo(d)) : d;
+                return m.isValid() ? QJsonValue(m.toString(Qt::ISODate)) : QJsonValue(u"0000-00-00"_s);
+            };
+            data::RowValues set;
+            if (supplierOrder) {
+                set.insert(u"tipo"_s, hasPaid ? u"3"_s : u"1"_s);
+                if (hasPaid) {
+                    set.insert(u"datapagamento"_s, moved(paid));
+                    set.insert(u"datadocumento"_s, today.toString(Qt::ISODate));
+                }
+            } else {
+                set.insert(u"tipo"_s, hasPaid ? u"4"_s : u"2"_s);
+                set.insert(u"datavencimento"_s, moved(due));
+                if (hasPaid)
+                    set.insert(u"datapagamento"_s, moved(paid));
+                set.insert(u"datadocumento"_s, today.toString(Qt::ISODate));
+            }
+            if (v.textOf(u"NF"_s).trimmed().isEmpty())
+                set.insert(u"nf"_s, QString());
+            set.insert(u"documento"_s, number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s)));
+            set.insert(u"operador"_s, screen_.nickname());
+            set.insert(u"datahoraatualizado"_s, stamp);
+            record.changes.push_back({u"recpag"_s, {{u"recno"_s, ledger.textOf(u"RECNO"_s)}}, {}, set});
+            ++movedRows;
+        }
+        // The source header goes with its last line (a supplier order's
+        // copy keeps every line, so its header stays with them).
+        if (!keepsSource) {
+            const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
+                return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
+            });
+            if (!partly || !linesLeft)
+                record.changes.push_back({sourceTable, {{u"recno"_s, recno}}, {}, {}, {}, {}, true});
+        }
+        // The quote's receivable, when no ledger row came along with it.
+        static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
+                                               u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
+        db::Query local(&hub.ZivaraLocal);
+        if (receivable.contains(chosen) && movedRows == 0
+            && hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal,
+                                            u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
+            && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
+            const QString working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).toString(Qt::ISODate);
+            record.recpag.push_back({{u"Empresa"_s, company},
+                                     {u"documento"_s, number + u"-F0"_s},
+                                     {u"datavencimento"_s, working},
+                                     {u"valorprevisto"_s, linesTotal},
+                                     {u"formapagamento"_s, local.field(0).asString()},
+                                     {u"tipo"_s, data::ledger::Receivable},
+                                     {u"custosecundario"_s, local.field(2).asString()},
+                                     {u"custoprincipal"_s, local.field(1).asString()},
+                                     {u"historico"_s, u"("_s + source + u") "_s + customer + u" "_s + v.textOf(u"PLACA"_s)},
+                                     {u"datadocumento"_s, working},
+                                     {u"cliente"_s, customer},
+                                     {u"tipolancamento"_s, data::ledger::Normal},
+                                     {u"operador"_s, screen_.nickname()},
+                                     {u"datahoraatualizado"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s)},
+                                     {u"conciliado"_s, u"NÃO"_s}});
+        }
+    }
+
+    // The products of the copies are read for update, once each, in code
+    // order; each copy is laid out against its product as the copies before
+    // it leave it.
+    std::vector<data::RowLock> locks;
+    QStringList lockedKeys;
+    for (const CopyLayout& c : copies) {
+        if (!c.facts.productFound)
+            continue;
+        const QString key = text(c.line, u"CODIGO"_s) + u'\n' + c.facts.stockCompany;
+        if (!lockedKeys.contains(key))
+            lockedKeys << key;
+    }
+    std::sort(lockedKeys.begin(), lockedKeys.end());
+    for (const QString& key : lockedKeys)
+        locks.push_back({u"estoque"_s, {{u"codigo"_s, key.section(u'\n', 0, 0)}, {u"empresa"_s, key.section(u'\n', 1)}}});
+    const int sign = target.stock;
+    const bool posted = data::post(
+        dm, target, locks,
+        std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+            data::DocumentRecord laid = record;
+            QHash<QString, data::RowValues> products;
+            for (int i = 0; i < lockedKeys.size() && i < int(locked.size()); ++i)
+                products.insert(lockedKeys[i], locked[size_t(i)]);
+            for (const CopyLayout& c : copies) {
+                const QString key = text(c.line, u"CODIGO"_s) + u'\n' + c.facts.stockCompany;
+                data::RowValues& product = products[key];
+                const data::LineRecord l = layOutCopy(c, product);
+                laid.lines.push_back(l.row);
+                for (const QJsonValue& m : l.estoque) {
+                    laid.estoque.append(m);
+                    const double moved = sign * m.toObject().value(u"qtde"_s).toDouble();
+                    product.insert(u"SALDO"_s, internal::number(product, u"SALDO"_s) + moved);
+                }
+                for (const QJsonValue& b : l.lotes)
+                    laid.lotes.append(b);
+                for (const data::RowValues& cost : l.custos) {
+                    laid.custos.push_back(cost);
+                    for (auto it = cost.begin(); it != cost.end(); ++it)
+                        product.insert(it.key().toUpper(), it.value());
+                }
+                laid.changes.insert(laid.changes.end(), l.changes.begin(), l.changes.end());
+            }
+            return laid;
+        }),
+        {.audit = u"Conversão"_s, .subject = source + u" -> "_s + number, .steps = "conversao"});
+    db::crashPoint("conversao.committed");
+    const QString failure = posted ? QString() : dm.lastWriteError;
     held.m.holdWarnings(false);
-    const QStringList warnings = module.takeHeldWarnings();
+    const QStringList warnings = copyWarnings;
     screen_.reloadDocument(QString());
     if (failure.isEmpty())
         for (const QString& warning : warnings)
             say(warning, u"Atenção"_s, ui::clYellow);
     if (!failure.isEmpty()) {
-        hub.auditLog().WriteAuditLog(u"Conversão"_s, source + u" -> "_s + number + u": "_s + failure);
         refuse(screen_.nickname() + u", a conversão não foi gravada, nada foi alterado: "_s + serverText(failure), u"Atenção"_s, ui::clRed,
                u"ERRO"_s);
     }

@@ -139,21 +139,21 @@ void TEstoqueSaida::NotaFiscalClick()
 
     if (!serviceListing(listing)) {
         // The goods note.
-        data::TGenericoDb& dm = data::moduleOf(hub_);
-        fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
+        const fiscal::TaxTotals taxes =
+            fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
         hub_.sql().ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
                                 + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
                                 + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
-        const double substitution = dm.ValorSubstituicaoCalculado;
+        const double substitution = taxes.valorSubstituicao;
         const double retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido)
-                                    ? (substitution > 0 ? substitution - dm.ValorIcmsCalculado : 0)
+                                    ? (substitution > 0 ? substitution - taxes.valorIcms : 0)
                                     : substitution;
         const QString nature = shell::cfg::text(hub_.settings, shell::cfg::Natureza).trimmed().isEmpty() ? v.textOf(u"NATUREZA"_s) : shell::cfg::text(hub_.settings, shell::cfg::Natureza);
         shell::Screens::open(shell::ScreenRequest{
             hub_, u"TNotaFiscalVenda.MostrarNotaFiscal"_s,
             {proposed, company, u"ESTOQUE"_s, shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), shell::FormatGeneral(retained),
-             shell::FormatGeneral(shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada)), shell::FormatGeneral(dm.ValorIpiCalculado),
-             shell::FormatGeneral(dm.ValorIcmsCalculado), shell::FormatGeneral(shell::RoundToDecimals(dm.BaseIcmsCalculada)), nature,
+             shell::FormatGeneral(shell::TruncateToDecimals(taxes.baseSubstituicao)), shell::FormatGeneral(taxes.valorIpi),
+             shell::FormatGeneral(taxes.valorIcms), shell::FormatGeneral(shell::RoundToDecimals(taxes.baseIcms)), nature,
              number},
             this, nullptr, u"Nota Fiscal"_s});
         reloadDocument(recno);
@@ -207,11 +207,15 @@ void TEstoqueSaida::BtNfeClick()
         throw;
     }
     const QString recno = any ? v.textOf(u"RECNO"_s) : QString();
-    const data::TGenericoDb& dm = data::moduleOf(hub_);
+    // The document's taxes, worked out now.
+    const fiscal::TaxTotals taxes =
+        any ? fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s),
+                                                 v.textOf(u"EMPRESA"_s), v.textOf(u"NUMERO"_s))
+            : fiscal::TaxTotals();
     window->MostrarNotaFiscal(proposed, any ? v.textOf(u"EMPRESA"_s) : QString(), OrdemDetalhe, u"ESTOQUE"_s,
-                              shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao)), dm.ValorSubstituicaoCalculado - dm.ValorIcmsCalculado,
-                              shell::TruncateToDecimals(dm.BaseSubstituicaoCalculada), dm.ValorIpiCalculado, dm.ValorIcmsCalculado,
-                              shell::RoundToDecimals(dm.BaseIcmsCalculada), any ? v.textOf(u"CLIENTE"_s) : QString(),
+                              shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao)), taxes.valorSubstituicao - taxes.valorIcms,
+                              shell::TruncateToDecimals(taxes.baseSubstituicao), taxes.valorIpi, taxes.valorIcms,
+                              shell::RoundToDecimals(taxes.baseIcms), any ? v.textOf(u"CLIENTE"_s) : QString(),
                               any ? v.textOf(u"NATUREZA"_s) : QString(), any ? v.textOf(u"NUMERO"_s) : QString());
     window->exec();
     QString order = OrdemPadraoCampo.isEmpty() ? QString() : hub_.printers().GetFieldForCaption(OrdemPadraoCampo);
