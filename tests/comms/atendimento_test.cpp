@@ -206,6 +206,7 @@ TEST_F(Atividades, AnInclusionWritesTheActivityAndOneStepPerPerson)
         child<QLineEdit>(s, u"IncluirValor"_s)->setText(u"1.234,56"_s);
         child<QLineEdit>(s, u"IncluirContato"_s)->setText(QString(50, u'x'));
     });
+    keepPicture(s, u"atividades_inclusao.png"_s);
     siga(s);
     EXPECT_FALSE(child<QWidget>(s, u"PnInclusao"_s)->isVisible()) << qPrintable(lastMessage());
     const QStringList activity = rows(
@@ -304,6 +305,7 @@ TEST_F(Atividades, TheKindFixesTheDeadline)
     pick(kind, u"INSTALACAO"_s);
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
     EXPECT_FALSE(deadline->isEnabled());
+    EXPECT_FALSE(child<QWidget>(s, u"CalIncluirPrazo"_s)->isEnabled()) << "its calendar does nothing";
     pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
     pick(kind, u"SUPORTE TECNICO"_s);
@@ -418,6 +420,8 @@ TEST_F(Atividades, TheTreeAndItsFilter)
     EXPECT_EQ(s->windowTitle(), u" 3 Atividade(s) [Cliente = ACME]"_s);
     EXPECT_EQ(s->filter().caption, u" (Cliente=ACME)"_s);
     EXPECT_FALSE(shows(s, u"AT-00000004/24"_s));
+    child<QTreeWidget>(s, u"TreeAtividade"_s)->expandAll();
+    keepPicture(s, u"atividades_registro.png"_s);
     // No scratch table is left behind.
     EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_schema='"_s + hub_->folder().base()
                     + u"' and engine='MyISAM' and table_name like 'tmp%'"_s),
@@ -499,4 +503,15 @@ TEST_F(Atividades, TheSubjectsTableNeedsItsRight)
     hub().ListaDireitos << u"duredivassuntover"_s;
     QTest::mouseClick(child<QWidget>(s, u"LbIncluirAssunto"_s), Qt::LeftButton);
     EXPECT_EQ(opened, QStringList{u"REDE"_s});
+}
+
+TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
+{
+    QPointer<TAtendimento> s = open();
+    filterBy(s, [] {});
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Filtro"_s), Qt::LeftButton);
+    ASSERT_TRUE(child<QWidget>(s, u"PnFiltro"_s)->isVisible());
+    QTest::keyClick(child<QLineEdit>(s, u"FtCliente"_s), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull() || !s->isVisible());
 }

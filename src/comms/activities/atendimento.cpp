@@ -10,6 +10,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/components/registerscreen.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -33,6 +34,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -103,6 +106,7 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Registro de Atividades"));
     setEnterAsTab(false);
+    setMouseTracking(true);
     // The whole screen (it opens maximised; the size holds until the window
     // system has maximised it).
     resize(1024, 740);
@@ -461,7 +465,9 @@ void TAtendimento::buildInclusionPanel()
     }
     IncluirPrazo = ui::edit(PnInclusao, inclusionField::Prazo);
     IncluirPrazo->setInputMask(QStringLiteral("99/99/9999 99:99;_"));
-    put(u"RowPrazo"_s, u"  Prazo :"_s, IncluirPrazo);
+    QWidget* deadlineRow = put(u"RowPrazo"_s, u"  Prazo :"_s, IncluirPrazo);
+    CalPrazo = shell::calendarButton(hub_, this, deadlineRow, IncluirPrazo);
+    deadlineRow->layout()->addWidget(CalPrazo);
     IncluirPrioridade = ui::combo(PnInclusao, inclusionField::Prioridade);
     put(u"RowPrioridade"_s, u"  Prioridade :"_s, IncluirPrioridade);
     IncluirContato = ui::edit(PnInclusao, inclusionField::Contato);
@@ -1059,8 +1065,10 @@ void TAtendimento::IncluirProblemaChange()
     if (days > 0) {
         IncluirPrazo->setText(shell::FormatDateTimeText(nowMoment(hub_).addDays(days)));
         IncluirPrazo->setEnabled(false);
+        CalPrazo->setEnabled(false);
     } else if (!IncluirPrazo->isEnabled() || !IncluirPrazo->text().remove(QRegularExpression(QStringLiteral("[/: _]"))).isEmpty()) {
         IncluirPrazo->setEnabled(true);
+        CalPrazo->setEnabled(true);
         IncluirPrazo->clear();
     }
 }
@@ -1133,9 +1141,9 @@ void TAtendimento::pickCustomer(bool prospect)
     IncluirContato->setText(prospect ? contact : cfg::text(hub_.settings, cfg::Telefone) + QLatin1Char('-') + contact);
 }
 
-void TAtendimento::openLookup(const QString& entry, const QString& right, const QString& refusal, const QString& search)
+void TAtendimento::openLookup(const QString& entry, bool allowed, const QString& refusal, const QString& search)
 {
-    if (!hub_.rights().UserHasRight(right)) {
+    if (!allowed) {
         shell::tellUser(refusal, ui::clRed);
         return;
     }
@@ -1145,18 +1153,18 @@ void TAtendimento::openLookup(const QString& entry, const QString& right, const 
 void TAtendimento::lookupFromTitle(const QString& title)
 {
     if (title == QLatin1String("LbIncluirAssunto") || title == QLatin1String("LbFtAssunto") || title == QLatin1String("LbAssunto"))
-        openLookup(QStringLiteral("EditarAssunto"), QStringLiteral("duredivassuntover"),
+        openLookup(QStringLiteral("EditarAssunto"), hub_.rights().UserHasRight(QStringLiteral("duredivassuntover")),
                    QStringLiteral(", você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"),
                    title == QLatin1String("LbIncluirAssunto") ? IncluirAssunto->currentText()
                    : title == QLatin1String("LbFtAssunto")    ? FtAssunto->currentText()
                                                               : QString());
     else if (title == QLatin1String("LbIncluirPrioridade")) {
-        openLookup(QStringLiteral("EditarPrioridade"), QStringLiteral("duredivprioridadever"),
+        openLookup(QStringLiteral("EditarPrioridade"), hub_.rights().UserHasRight(QStringLiteral("duredivprioridadever")),
                    QStringLiteral(", Você não tem Direito de Ver a Tabela de Prioridade !!!"));
         IncluirPrioridade->setFocus();
     } else if (title == QLatin1String("LbIncluirProblema") || title == QLatin1String("LbFtAtividade")
                || title == QLatin1String("LbCliente") || title == QLatin1String("LbResumoProblema"))
-        openLookup(QStringLiteral("EditarIcAtividade"), QStringLiteral("duredivatividadever"),
+        openLookup(QStringLiteral("EditarIcAtividade"), hub_.rights().UserHasRight(QStringLiteral("duredivatividadever")),
                    QStringLiteral(", você não tem direito a ver a tabela de atividade, fale com seu SUPERVISOR !!!"));
     else
         return;
@@ -1189,6 +1197,7 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(watched, event);
+    hub_.clock().restartIdleTimer();
     auto* key = static_cast<QKeyEvent*>(event);
     // The activity's boxes are read-only: a typed key is told so.
     if (auto* e = qobject_cast<QLineEdit*>(watched); e && fields_.key(e).size() && !key->text().isEmpty()
@@ -1242,8 +1251,19 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
     return ui::Screen::eventFilter(watched, event);
 }
 
+void TAtendimento::mouseMoveEvent(QMouseEvent* event)
+{
+    // Neither the idle film nor the closing of the alert list while the
+    // user works here.
+    hub_.clock().restartIdleTimer();
+    if (QTimer* t = hub_.clock().TimerSaidaSinaloAlerta; t && t->isActive())
+        t->start();
+    ui::Screen::mouseMoveEvent(event);
+}
+
 void TAtendimento::keyPressEvent(QKeyEvent* event)
 {
+    hub_.clock().restartIdleTimer();
     if (event->modifiers() & Qt::ControlModifier)
         return;
     if (event->key() == Qt::Key_Insert) {
@@ -1252,10 +1272,10 @@ void TAtendimento::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        if (PnFiltro->isVisible()) {
+        // The filter panel closes, and the key goes on to what stands
+        // behind it: the inclusion panel, else the register.
+        if (PnFiltro->isVisible())
             closeFilter();
-            return;
-        }
         if (PnInclusao->isVisible()) {
             ui::runGuarded([this] { register_->cancel(); });
             return;

@@ -19,6 +19,7 @@ class QProgressBar;
 class QRadioButton;
 class QTabWidget;
 class QTextEdit;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -56,6 +57,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void buildToolbar();
@@ -78,7 +80,7 @@ private:
     NewActivity inclusion() const;
     ShownRows shownRows() const;
     void pickCustomer(bool prospect);
-    void openLookup(const QString& entry, const QString& right, const QString& refusal, const QString& search = {});
+    void openLookup(const QString& entry, bool allowed, const QString& refusal, const QString& search = {});
     void tellReadOnly();
     // A title of a lookup table clicked: the table opened when the right is held.
     void lookupFromTitle(const QString& title);
@@ -123,6 +125,7 @@ private:
     QComboBox *IncluirProblema = nullptr, *IncluirAssunto = nullptr, *IncluirSistema = nullptr, *IncluirPrioridade = nullptr,
               *IncluirResponsavel = nullptr;
     QPlainTextEdit* IncluirDescricao = nullptr;
+    QToolButton* CalPrazo = nullptr;
     QTabWidget* PaginasCopia = nullptr;
     QListWidget *IncluirPessoas = nullptr, *IncluirSetores = nullptr;
     QHash<QString, QWidget*> inclusionRows_;  // the rows the options hide, by name
