@@ -397,7 +397,11 @@ TEST_F(Atividades, APrivateActivityStaysWithItsPeople)
     // A supervisor sees it.
     delete s;
     login(u"CHEFE"_s, u"SUPERVISOR"_s);
-    EXPECT_TRUE(shows(open(), u"AT-00000001/24"_s));
+    s = open();
+    EXPECT_TRUE(shows(s, u"AT-00000001/24"_s));
+    for (QTreeWidgetItemIterator it(child<QTreeWidget>(s, u"TreeAtividade"_s)); *it; ++it)
+        if ((*it)->text(0).startsWith(u"AT-00000001/24"_s))
+            EXPECT_EQ((*it)->data(0, Qt::UserRole).toString(), u"privado"_s) << "the private activity has its own picture";
 }
 
 TEST_F(Atividades, TheTreeAndItsFilter)

@@ -32,6 +32,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -88,6 +89,22 @@ QStringList items(const QListWidget* list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+// The picture of a tree node by its role: sector, person, activity,
+// overdue, private, concluded.
+void setPicture(QTreeWidgetItem* item, const QString& role)
+{
+    static const QHash<QString, QStyle::StandardPixmap> pictures = {
+        {QStringLiteral("setor"), QStyle::SP_DirIcon},
+        {QStringLiteral("pessoa"), QStyle::SP_FileDialogInfoView},
+        {QStringLiteral("atividade"), QStyle::SP_FileIcon},
+        {QStringLiteral("atrasado"), QStyle::SP_MessageBoxWarning},
+        {QStringLiteral("privado"), QStyle::SP_MessageBoxCritical},
+        {QStringLiteral("concluido"), QStyle::SP_DialogApplyButton},
+    };
+    item->setData(0, Qt::UserRole, role);
+    item->setIcon(0, QApplication::style()->standardIcon(pictures.value(role, QStyle::SP_FileIcon)));
 }
 
 void addCheckable(QListWidget* list, const QString& text)
@@ -788,7 +805,7 @@ void TAtendimento::MontaTree()
     const QDateTime now = nowMoment(hub_);
     const QString nowSql = shell::FormatSqlDateTime(nowText(hub_));
     auto* root = new QTreeWidgetItem(TreeAtividade, {QStringLiteral("Setor")});
-    root->setData(0, Qt::UserRole, QStringLiteral("setor"));
+    setPicture(root, QStringLiteral("setor"));
     db::Query sectors;
     sql.OpenQueryRetrying(sectors, hub_.ZivaraRede, QStringLiteral("select * from ") + t2 + QStringLiteral(" order by setor"), false);
     Gauge->setMaximum(std::max(1, sectors.recordCount()));
@@ -807,13 +824,13 @@ void TAtendimento::MontaTree()
             picture = QStringLiteral("privado");
         else if (!q.fieldByName(QStringLiteral("fim")).asString().trimmed().isEmpty())
             picture = QStringLiteral("concluido");
-        item->setData(0, Qt::UserRole, picture);
+        setPicture(item, picture);
     };
     for (sectors.first(); !sectors.eof(); sectors.next()) {
         const QString sector = sectors.fieldByName(QStringLiteral("setor")).asString();
         auto* s = new QTreeWidgetItem(root, {sector + QStringLiteral(" ( ") + sectors.fieldByName(QStringLiteral("qtde")).asString()
                                              + QStringLiteral(" )")});
-        s->setData(0, Qt::UserRole, QStringLiteral("setor"));
+        setPicture(s, QStringLiteral("setor"));
         db::Query late;
         sql.OpenQueryRetrying(late, hub_.ZivaraRede,
                               QStringLiteral("select distinct numero,inicio,cliente,Privado,fim from ") + t1
@@ -822,7 +839,7 @@ void TAtendimento::MontaTree()
                               false);
         auto* overdue = new QTreeWidgetItem(s, {QStringLiteral("Atrasado ( ") + QString::number(late.isOpen() ? late.recordCount() : 0)
                                                 + QStringLiteral(" )")});
-        overdue->setData(0, Qt::UserRole, QStringLiteral("atrasado"));
+        setPicture(overdue, QStringLiteral("atrasado"));
         if (late.isOpen())
             for (late.first(); !late.eof(); late.next())
                 node(overdue, late, QStringLiteral("atrasado"));
@@ -835,7 +852,7 @@ void TAtendimento::MontaTree()
             const QString who = people.fieldByName(QStringLiteral("responsavel")).asString();
             auto* p = new QTreeWidgetItem(s, {shell::CapitalizeWords(who) + QStringLiteral(" ( ")
                                               + people.fieldByName(QStringLiteral("qtde")).asString() + QStringLiteral(" )")});
-            p->setData(0, Qt::UserRole, QStringLiteral("pessoa"));
+            setPicture(p, QStringLiteral("pessoa"));
             db::Query mine;
             sql.OpenQueryRetrying(mine, hub_.ZivaraRede,
                                   QStringLiteral("select distinct numero,inicio,cliente,PrazoConclusao,privado,fim from ") + t1
