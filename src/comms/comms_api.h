@@ -5,12 +5,21 @@
 
 class QWidget;
 
+#include "shell/routines/activitymodel.h"
 #include <QString>
 
 namespace comms {
 
+// The activity records as the areas read and write them: the tables of a
+// mode, the states of a step and of an activity ("not set" is NULL or the
+// empty text), who sees a private activity, the step-log markers and the
+// number in a caption. The hub's ticket service writes through the same
+// model, so it lives with the hub's routines.
+namespace activity = shell::activity;
+
 // Registers the screens of the communication area (the idle film, the
-// help window, the web browser) with the program's screen table.
+// help window, the web browser, the activities) with the program's screen
+// table.
 void registerScreens();
 
 // The messenger's list of users: created at start-up and kept for the run

@@ -1,4 +1,5 @@
 #include "comms/mktfilme.h"
+#include "comms/activities/atendimento.h"
 #include "comms/helpzivara.h"
 #include "comms/comms_api.h"
 #include "platform/ui/color.h"
@@ -158,6 +159,7 @@ void registerScreens()
         if (r.parent && r.parent == &r.hub.hubWindow())
             internal::TMktFilme::ShowIdleFilm(r.hub);
     });
+    internal::registerActivityScreens();
 }
 
 } // namespace comms

@@ -43,7 +43,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TAgenda"_s, u"TAtendimento.MostraTela"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
+        u"TAgenda"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
         u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s,
         u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,

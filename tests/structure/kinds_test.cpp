@@ -271,7 +271,7 @@ const std::map<std::pair<std::string, Spelt>, std::string> sqlExceptions = {
     {{"src/finance/slips/slipdesigner.cpp", Spelt::Prefix}, "the sample number the slip designer prints"},
     {{"src/stock/rules/stockrecount.cpp", Spelt::Tipo}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
     {{"src/stock/rules/stockrecount.cpp", Spelt::Prefix}, "the upgrade's one-time repair of the lines' kinds, as stored by old versions"},
-    {{"src/reports/generalmovement.cpp", Spelt::FirstLetters}, "groups the cash rows by their number's letters, read back by data::kind"},
+    {{"src/reports/stock/generalmovement.cpp", Spelt::FirstLetters}, "groups the cash rows by their number's letters, read back by data::kind"},
 };
 
 TEST(Kinds, KindsInsideSqlAreAskedOfTheDataArea)

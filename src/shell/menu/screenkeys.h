@@ -6,10 +6,6 @@
 // including the publishing area's headers.
 #include <QString>
 
-// The activity register, a stand-in until its area is built.
-namespace activities::screens {
-inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
-} // namespace activities::screens
 
 namespace shell::screens {
 // A record opened by its kind ("Financeiro", "Movimento" ...) and its key.
@@ -29,6 +25,10 @@ inline constexpr QLatin1String TFormSql{"TFormSql"};
 } // namespace admin::screens
 
 namespace comms::screens {
+// The activity register: shown with its filter run; on one activity {recno}
+// or on a new activity of a document and customer {"0"; object; customer}.
+inline constexpr QLatin1String MostraTela{"TAtendimento.MostraTela"};
+inline constexpr QLatin1String AbreAtividade{"TAtendimento.AbreAtividade"};
 inline constexpr QLatin1String PlayRandomFilm{"TMktFilme.PlayRandomFilm"};
 inline constexpr QLatin1String Mostrar{"TProfessor.Mostrar"};
 // The help window on a context (a control's name, or none for the module's
@@ -37,6 +37,11 @@ inline constexpr QLatin1String MontaHelp{"THelpZivara.MontaHelp"};
 // The restricted web browser and the store of the user's e-mails.
 inline constexpr QLatin1String TWebZivara{"TWebZivara"};
 } // namespace comms::screens
+
+// The collection screen's name of the register's key, until it moves.
+namespace activities::screens {
+inline constexpr QLatin1String MostraTela = comms::screens::MostraTela;
+} // namespace activities::screens
 
 namespace finance::screens {
 inline constexpr QLatin1String TCprContas{"TCprContas"};

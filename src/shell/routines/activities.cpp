@@ -2,6 +2,7 @@
 // rows of the workstation's alert list, other screens open activities, and
 // the activity register is opened on a document's activity.
 #include "shell/routines/office.h"
+#include "shell/routines/activitymodel.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -92,17 +93,17 @@ void OfficeRoutines::GenerateActivityAlerts()
     };
 
     // Steps not read yet.
-    forSteps(QStringLiteral("(lido is null or lido='')"), [&](const Activity& a, const QString& recno) {
+    forSteps(activity::notSet(QStringLiteral("lido")), [&](const Activity& a, const QString& recno) {
         if (!alerted(a.responsavel, recno, stepAlerts))
             insertAlert(QStringLiteral("Não Visto"), a, QStringLiteral("Durediv"), recno, now);
     });
     // Follow-up alerts that are due: a row on every run until the step is
     // finished or its alert moved.
-    forSteps(QStringLiteral("(fim is null or fim='') and alerta<=") + now, [&](const Activity& a, const QString& recno) {
+    forSteps(activity::notSet(QStringLiteral("fim")) + QStringLiteral(" and alerta<=") + now, [&](const Activity& a, const QString& recno) {
         insertAlert(QStringLiteral("Andamento Alerta"), a, QStringLiteral("Andamento"), recno, now);
     });
     // Steps read but not acknowledged.
-    forSteps(QStringLiteral("(ciente is null or ciente='') and (lido is not null)"), [&](const Activity& a, const QString& recno) {
+    forSteps(activity::notSet(QStringLiteral("ciente")) + QStringLiteral(" and (lido is not null)"), [&](const Activity& a, const QString& recno) {
         if (!alerted(a.responsavel, recno, stepAlerts))
             insertAlert(QStringLiteral("Não Ciente"), a, QStringLiteral("Durediv"), recno, now);
     });
@@ -112,7 +113,7 @@ void OfficeRoutines::GenerateActivityAlerts()
     if (hub_.sql().OpenQueryRetrying(overdue, hub_.ZivaraRede,
                                      QStringLiteral("select cliente,resumoproblema,responsavel,numero,alerta,recno from atendcli where responsavel=")
                                          + db::quote(user) + QStringLiteral(" and prazoconclusao<") + now
-                                         + QStringLiteral(" and (fim='' or fim is null)"),
+                                         + QStringLiteral(" and ") + activity::notSet(QStringLiteral("fim")),
                                      false)) {
         for (overdue.first(); !overdue.eof(); overdue.next()) {
             const Activity a{overdue.field(0).asString(), overdue.field(1).asString(), overdue.field(2).asString(),
@@ -140,7 +141,8 @@ void OfficeRoutines::GenerateActivityAlerts()
                                          + db::quote(user)
                                          + QStringLiteral(" and  andamat.numero=atendcli.numero where atendcli.retornocliente is not null and "
                                                           " atendcli.retornocliente<>'' and  andamat.lido is not null and "
-                                                          " andamat.lido<>'' and (andamat.fim is null or andamat.fim='')"),
+                                                          " andamat.lido<>'' and ")
+                                         + activity::stepOpen(QStringLiteral("andamat")),
                                      false)) {
         for (waiting.first(); !waiting.eof(); waiting.next()) {
             const Activity a{waiting.field(0).asString(), waiting.field(1).asString(), waiting.field(2).asString(),
@@ -211,22 +213,21 @@ void OfficeRoutines::CreateActivityTicket(const QString& number, const QString& 
 
     // The creation step of the virtual employee, already read, acknowledged
     // and finished.
-    hub_.sql().ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,Lido,ciente,Fim,Andamento) VALUES (")
-                              + db::quote(number) + QLatin1Char(',') + db::quote(virtualEmployee) + QLatin1Char(',') + now
-                              + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',') + now + QLatin1Char(',')
-                              + db::quote(QStringLiteral("<- Criado ->\r\n") + title.trimmed()) + QLatin1Char(')'));
+    const QString andamat = activity::openTables().steps;
+    hub_.sql().ExecNetworkSql(activity::insertStep(
+        andamat, {.numero = number, .atendente = virtualEmployee, .inicio = now, .lido = now, .ciente = now, .fim = now,
+                  .andamento = activity::marker::Created + activity::kLineEnd + title.trimmed()}));
 
     auto step = [&](const QString& who, const QString& marker) {
-        hub_.sql().ExecNetworkSql(QStringLiteral("insert into andamat (numero,atendente,inicio,prazo,Andamento) VALUES (")
-                                  + db::quote(number) + QLatin1Char(',') + db::quote(who) + QLatin1Char(',') + now + QLatin1Char(',')
-                                  + due + QLatin1Char(',') + db::quote(marker + QStringLiteral("\r\n") + title.trimmed())
-                                  + QLatin1Char(')'));
+        hub_.sql().ExecNetworkSql(activity::insertStep(
+            andamat, {.numero = number, .atendente = who, .inicio = now, .prazo = due,
+                      .andamento = marker + activity::kLineEnd + title.trimmed()}));
     };
-    step(owner, QStringLiteral("<- Resolva ->"));
+    step(owner, activity::marker::Solve);
     for (const QString& line : hub_.MemoApoio) {
         const QString follower = line.trimmed();
         if (!follower.isEmpty() && follower.compare(owner, Qt::CaseInsensitive) != 0)
-            step(follower, QStringLiteral("<- Acompanhe ->"));
+            step(follower, activity::marker::FollowTicket);
     }
 }
 
@@ -256,6 +257,22 @@ int OfficeRoutines::OpenActivityForObject(const QString& object, const QString& 
                                              : QStringList{recno, QString(), QString()};
     Screens::openIfPublished(hub_, QStringLiteral("TAtendimento.AbreAtividade"), args);
     return 1;
+}
+
+// ================================================================== support contract
+
+bool OfficeRoutines::CheckSupportContract(const QString& customer, QString& notes)
+{
+    notes.clear();
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                      QStringLiteral("select perfil from clicont where cliente=") + db::quote(customer)
+                                          + QStringLiteral(" and perfil is not null and perfil<>''"),
+                                      false))
+        return true;
+    for (q.first(); !q.eof(); q.next())
+        notes += q.field(0).asString().trimmed() + QStringLiteral("\r\n");
+    return true;
 }
 
 } // namespace shell

@@ -35,6 +35,10 @@ public:
     // shows the activity `recno`, or with "0" starts a new one prefilled
     // with object and customer.
     int OpenActivityForObject(const QString& object, const QString& customer);
+    // The customer's support contracts before an activity is opened for
+    // him (the in-house edition): false when attending must not go on;
+    // `notes` gets what the contracts say of him (their profile).
+    bool CheckSupportContract(const QString& customer, QString& notes);
     // A prospect (the dataset's current row) becomes a customer after the
     // mandatory-field and duplicate checks; true when the customer was
     // inserted. A caller that writes the insert inside its own transaction

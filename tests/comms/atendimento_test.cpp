@@ -1,0 +1,521 @@
+// The activity register driven as a user drives it: the tree the filter
+// builds, who sees a private activity, the inclusion of a new activity with
+// its steps, its checks, the kind's deadline, the followers by sector and the
+// customer's checks.
+#include "fixtures.h"
+#include "boxanswers.h"
+#include "comms/activities/atendimento.h"
+#include "comms/comms_api.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/office.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace testing_support;
+using namespace Qt::StringLiterals;
+using comms::internal::TAtendimento;
+
+namespace {
+
+class Atividades : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        hub_ = std::make_unique<TestHub>(u"atd"_s);
+        for (const char* t : {"icatividade", "assunto", "priori", "atendcli", "andamat", "concluid", "andamhs", "senhagr", "cliente",
+                              "clicont", "contador"})
+            (*hub_)->schema().RebuildTable(QLatin1String(t), false);
+        comms::registerScreens();
+    }
+    static void TearDownTestSuite() { hub_.reset(); }
+    void SetUp() override
+    {
+        for (const char* t : {"icatividade", "assunto", "priori", "atendcli", "andamat", "concluid", "andamhs", "senhagr", "cliente"})
+            exec(u"delete from `db`."_s + QLatin1String(t));
+        exec(u"insert into `db`.senhagr (apelido,setor,tipousuario,feriasinicio,feriasfim) values "
+             "('ANA','VENDAS','NORMAL',null,null),('BETO','SUPORTE','NORMAL',null,null),('CAIO','SUPORTE','NORMAL',null,null),"
+             "('DUDA','SUPORTE','NORMAL','2024-06-01','2024-06-10'),('EVA','',  'NORMAL',null,null),('CHEFE','VENDAS','SUPERVISOR',null,null)"_s);
+        exec(u"insert into `db`.icatividade (nomeatividade,visivel,prazo) values ('SUPORTE TECNICO','S',0),('INSTALACAO','S',3),"
+             "('OCULTA','N',0)"_s);
+        exec(u"insert into `db`.priori (prioridade) values ('NORMAL'),('URGENTE')"_s);
+        exec(u"insert into `db`.assunto (assunto,descricao) values ('IMPRESSORA','Verifique o cabo\\r\\nReinicie'),('REDE','')"_s);
+        login(u"ANA"_s, u"NORMAL"_s);
+        hub().ListaConfigRede = {u"duredivassuntoespecificovisivel"_s, u"duredivsolucaovisivel"_s, u"duredivrelacionadovisivel"_s,
+                                 u"duredivvalorvisivel"_s, u"duredivprazovisivel"_s, u"duredivprioridadevisivel"_s,
+                                 u"duredivcontatovisivel"_s};
+        hub().ListaDireitos = {u"duredivatividadever"_s};
+        hub().setSetting(u"DataHoraDisplay"_s, u"10/06/2024 10:00"_s);
+        hub().setSetting(u"DataDisplay"_s, u"10/06/2024"_s);
+        hub().setSetting(u"EmpresaPadrao"_s, u"LOJA"_s);
+        hub().setSetting(u"NomeModulo"_s, u"ZIVARA"_s);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::setActive(true);
+    }
+    void TearDown() override
+    {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TAtendimento*>(w))
+                open << w;
+        for (const QPointer<QWidget>& w : open)
+            delete w.data();
+        ui::MessageBoxScript::clear();
+    }
+
+    static shell::HubContext& hub() { return **hub_; }
+    static QString sql(QString text) { return text.replace(u"`db`"_s, u'`' + hub_->folder().base() + u'`'); }
+    static void exec(const QString& text) { ASSERT_TRUE(serverExec(sql(text))) << qPrintable(sql(text)); }
+    static QString value(const QString& text) { return serverValue(sql(text)); }
+    static QStringList rows(const QString& text) { return serverRows(sql(text)); }
+    static void login(const QString& user, const QString& type)
+    {
+        hub().setSetting(u"ApelidoUsuario"_s, user);
+        hub().setSetting(u"TipoUsuario"_s, type);
+    }
+    static void activity(const QString& number, const QString& customer, const QString& responsible, const QString& creator,
+                         const QString& sector, const QString& privado = u"F"_s, const QString& deadline = u"2024-07-01 00:00:00"_s)
+    {
+        exec(u"insert into `db`.atendcli (numero,cliente,responsavel,atendente,setor,privado,inicio,prazoconclusao) values ("_s
+             + QStringList{u"'"_s + number + u"'"_s, u"'"_s + customer + u"'"_s, u"'"_s + responsible + u"'"_s, u"'"_s + creator + u"'"_s,
+                           u"'"_s + sector + u"'"_s, u"'"_s + privado + u"'"_s, u"'2024-06-08 10:00:00'"_s, u"'"_s + deadline + u"'"_s}
+                   .join(u',')
+             + u")"_s);
+    }
+
+    // The register as the menu opens it.
+    static TAtendimento* open()
+    {
+        shell::Screens::open(hub(), QString(comms::screens::MostraTela), {});
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TAtendimento*>(w)) {
+                s->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+                return s;
+            }
+        return nullptr;
+    }
+    static QStringList captions(const TAtendimento* s)
+    {
+        QStringList out;
+        auto* tree = s->findChild<QTreeWidget*>(u"TreeAtividade"_s);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            out << (*it)->text(0);
+        return out;
+    }
+    static bool shows(const TAtendimento* s, const QString& number)
+    {
+        for (const QString& c : captions(s))
+            if (c.startsWith(number))
+                return true;
+        return false;
+    }
+    template <class T>
+    static T* child(const TAtendimento* s, const QString& name)
+    {
+        T* w = s->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << qPrintable(name);
+        return w;
+    }
+    // The filter panel opened from the toolbar, its fields set, "&Filtrar".
+    static void filterBy(TAtendimento* s, const std::function<void()>& set)
+    {
+        auto* bar = child<QWidget>(s, u"Botoes"_s);
+        for (const char* verb : {"Filtro", "FiltroAtivo"})
+            if (auto* b = bar->findChild<QAbstractButton*>(QLatin1String(verb)); b && b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            }
+        EXPECT_TRUE(child<QWidget>(s, u"PnFiltro"_s)->isVisible());
+        set();
+        QTest::mouseClick(child<QPushButton>(s, u"BtFiltroSiga"_s), Qt::LeftButton);
+    }
+    static void pick(QComboBox* c, const QString& text)
+    {
+        c->setFocus();
+        c->setEditText(text);
+        const int i = c->findText(text);
+        if (i >= 0)
+            c->setCurrentIndex(i);
+    }
+    static void tick(QListWidget* list, const QString& text)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == text)
+                list->item(i)->setCheckState(Qt::Checked);
+    }
+    static QStringList names(const QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    // The inclusion panel, opened by the Insert key, with its fields typed.
+    static TAtendimento* include(const std::function<void(TAtendimento*)>& more = {})
+    {
+        TAtendimento* s = open();
+        QTest::keyClick(s, Qt::Key_Insert);
+        EXPECT_TRUE(child<QWidget>(s, u"PnInclusao"_s)->isVisible());
+        QTest::keyClicks(child<QLineEdit>(s, u"IncluirCliente"_s), u"ACME LTDA"_s);
+        pick(child<QComboBox>(s, u"IncluirProblema"_s), u"SUPORTE TECNICO"_s);
+        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
+        child<QPlainTextEdit>(s, u"IncluirDescricao"_s)->setPlainText(u"D'Ávila 10%; ok"_s);
+        child<QLineEdit>(s, u"IncluirPrazo"_s)->setText(u"15/06/2024 18:00"_s);
+        pick(child<QComboBox>(s, u"IncluirPrioridade"_s), u"NORMAL"_s);
+        child<QLineEdit>(s, u"IncluirContato"_s)->setText(u"JOSE"_s);
+        pick(child<QComboBox>(s, u"IncluirResponsavel"_s), u"BETO"_s);
+        if (more)
+            more(s);
+        return s;
+    }
+    static void siga(TAtendimento* s)
+    {
+        auto* b = child<QPushButton>(s, u"SigaInclusao"_s);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    static std::unique_ptr<TestHub> hub_;
+};
+std::unique_ptr<TestHub> Atividades::hub_;
+
+} // namespace
+
+TEST_F(Atividades, AnInclusionWritesTheActivityAndOneStepPerPerson)
+{
+    TAtendimento* s = include([](TAtendimento* s) {
+        auto* people = child<QListWidget>(s, u"IncluirPessoas"_s);
+        tick(people, u"CAIO"_s);
+        tick(people, u"BETO"_s);
+        child<QLineEdit>(s, u"IncluirValor"_s)->setText(u"1.234,56"_s);
+        child<QLineEdit>(s, u"IncluirContato"_s)->setText(QString(50, u'x'));
+    });
+    keepPicture(s, u"atividades_inclusao.png"_s);
+    siga(s);
+    EXPECT_FALSE(child<QWidget>(s, u"PnInclusao"_s)->isVisible()) << qPrintable(lastMessage());
+    const QStringList activity = rows(
+        u"select concat_ws('|',numero,setor,atendente,empresa,privado,cliente,length(contato),responsavel,resumoproblema,problema,"
+        "inicio,previsaoconclusao,prazoconclusao,total) as x from `db`.atendcli"_s);
+    ASSERT_EQ(activity.size(), 1);
+    const QStringList a = activity.first().split(u'|');
+    EXPECT_TRUE(QRegularExpression(u"^AT-\\d{8}/24$"_s).match(a[0]).hasMatch()) << qPrintable(a[0]);
+    EXPECT_EQ(a.mid(1), (QStringList{u"SUPORTE"_s, u"ANA"_s, u"LOJA"_s, u"F"_s, u"ACME LTDA"_s, u"40"_s, u"BETO"_s, u"SUPORTE TECNICO"_s,
+                                     u"D'Ávila 10%; ok"_s, u"2024-06-10 10:00:00"_s, u"2024-06-10 10:00:00"_s, u"2024-06-15 18:00:00"_s,
+                                     u"1234.5600"_s}));
+    EXPECT_EQ(rows(u"select concat_ws('|',atendente,numero=(select numero from `db`.atendcli),inicio,ifnull(lido,'-'),ifnull(ciente,'-'),"
+                   "ifnull(fim,'-'),ifnull(prazo,'-'),hex(andamento)) as x from `db`.andamat order by recno"_s),
+              (QStringList{u"ANA|1|2024-06-10 10:00:00|2024-06-10 10:00:00|2024-06-10 10:00:00|2024-06-10 10:00:00|2024-06-15 18:00:00|"_s
+                               + QString::fromLatin1(QByteArray("<- Criador -> \r\n").toHex().toUpper()),
+                           u"BETO|1|2024-06-10 10:00:00|-|-|-|-|"_s
+                               + QString::fromLatin1(QStringLiteral("<- Responsável Atenção -> \r\n").toUtf8().toHex().toUpper()),
+                           u"CAIO|1|2024-06-10 10:00:00|-|-|-|-|"_s
+                               + QString::fromLatin1(QByteArray("<- Acompanhe -> \r\n").toHex().toUpper())}))
+        << "latin1 storage: the marker with its accent";
+    // The new activity is in the tree.
+    EXPECT_TRUE(shows(s, value(u"select numero from `db`.atendcli"_s)));
+}
+
+TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
+{
+    hub().ListaConfigRede << u"duredivreplicarprazo"_s;
+    TAtendimento* s = include([](TAtendimento* s) {
+        tick(child<QListWidget>(s, u"IncluirPessoas"_s), u"CAIO"_s);
+        // A kind without a deadline of its own empties the deadline on a
+        // change of the subject: the deadline is typed after it.
+        pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"IMPRESSORA"_s);
+        child<QLineEdit>(s, u"IncluirPrazo"_s)->setText(u"15/06/2024 18:00"_s);
+    });
+    siga(s);
+    EXPECT_EQ(rows(u"select concat(atendente,':',ifnull(prazo,'-')) as x from `db`.andamat order by recno"_s),
+              (QStringList{u"ANA:2024-06-15 18:00:00"_s, u"BETO:2024-06-15 18:00:00"_s, u"CAIO:2024-06-15 18:00:00"_s}));
+    EXPECT_TRUE(messages().contains(u"ANA, existe sugestão de Solução, verifique !!!"_s)) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(child<QTabWidget>(s, u"PaginasBaixo"_s)->tabText(child<QTabWidget>(s, u"PaginasBaixo"_s)->currentIndex()),
+              u"Sugestão para Solução"_s);
+}
+
+TEST_F(Atividades, TheChecksComeInTheirOrder)
+{
+    const struct {
+        const char* clear;
+        const char* message;
+    } cases[] = {
+        {"IncluirContato", "ANA, Nome do Contato não pode Ficar em Branco !!!"},
+        {"IncluirPrioridade", "ANA, Prioridade não pode Ficar em Branco !!!"},
+        {"IncluirAssunto", "ANA, Assunto não pode ficar em Branco !!!"},
+        {"IncluirProblema", "ANA, Atividade não pode Ficar em Branco !!!"},
+        {"IncluirPrazo", "ANA a data do Prazo está Incorreta, por favor Verifique."},
+        {"IncluirDescricao", "ANA, Descrição da Atividade não pode Ficar em Branco !!!"},
+        {"IncluirResponsavel", "ANA, Responsável não pode Ficar em Branco !!!"},
+    };
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        TAtendimento* s = include([&](TAtendimento* s) {
+            QWidget* w = child<QWidget>(s, QLatin1String(c.clear));
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->clear();
+            else if (auto* b = qobject_cast<QComboBox*>(w))
+                pick(b, QString());
+            else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+                m->clear();
+        });
+        siga(s);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(child<QWidget>(s, u"PnInclusao"_s)->isVisible()) << c.clear;
+        EXPECT_EQ(value(u"select count(*) from `db`.atendcli"_s), u"0"_s);
+        delete s;
+    }
+}
+
+TEST_F(Atividades, WithTheOptionalRowsHiddenFourFieldsAreEnough)
+{
+    hub().ListaConfigRede.clear();
+    TAtendimento* s = open();
+    QTest::keyClick(s, Qt::Key_Insert);
+    QTest::keyClicks(child<QLineEdit>(s, u"IncluirCliente"_s), u"INTERNO"_s);
+    pick(child<QComboBox>(s, u"IncluirProblema"_s), u"SUPORTE TECNICO"_s);
+    child<QPlainTextEdit>(s, u"IncluirDescricao"_s)->setPlainText(u"Trocar toner"_s);
+    pick(child<QComboBox>(s, u"IncluirResponsavel"_s), u"CAIO"_s);
+    siga(s);
+    EXPECT_EQ(rows(u"select concat(cliente,':',ifnull(prazoconclusao,'-'),':',setor) as x from `db`.atendcli"_s),
+              QStringList{u"INTERNO:-:SUPORTE"_s});
+}
+
+TEST_F(Atividades, TheKindFixesTheDeadline)
+{
+    TAtendimento* s = open();
+    QTest::keyClick(s, Qt::Key_Insert);
+    auto* kind = child<QComboBox>(s, u"IncluirProblema"_s);
+    auto* deadline = child<QLineEdit>(s, u"IncluirPrazo"_s);
+    pick(kind, u"INSTALACAO"_s);
+    EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
+    EXPECT_FALSE(deadline->isEnabled());
+    EXPECT_FALSE(child<QWidget>(s, u"CalIncluirPrazo"_s)->isEnabled()) << "its calendar does nothing";
+    pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
+    EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
+    pick(kind, u"SUPORTE TECNICO"_s);
+    EXPECT_TRUE(deadline->isEnabled());
+    EXPECT_EQ(deadline->text().remove(QRegularExpression(u"[/: _]"_s)), QString());
+    // Also a deadline typed by hand goes with a kind of none.
+    deadline->setText(u"20/06/2024 08:00"_s);
+    pick(kind, u"NAO EXISTE"_s);
+    EXPECT_EQ(deadline->text().remove(QRegularExpression(u"[/: _]"_s)), QString());
+}
+
+TEST_F(Atividades, SectorsTickedReplaceTheNamesAndTheResponsibleNeedsASector)
+{
+    TAtendimento* s = include([](TAtendimento* s) {
+        tick(child<QListWidget>(s, u"IncluirPessoas"_s), u"EVA"_s);
+        child<QTabWidget>(s, u"PaginasCopia"_s)->setCurrentIndex(1);
+        tick(child<QListWidget>(s, u"IncluirSetores"_s), u"SUPORTE"_s);
+        tick(child<QListWidget>(s, u"IncluirSetores"_s), u"VENDAS"_s);
+    });
+    // DUDA of SUPORTE is on vacation: not in the list, no row.
+    EXPECT_FALSE(names(child<QListWidget>(s, u"IncluirPessoas"_s)).contains(u"DUDA"_s));
+    siga(s);
+    EXPECT_EQ(rows(u"select atendente as x from `db`.andamat order by recno"_s),
+              (QStringList{u"ANA"_s, u"BETO"_s, u"ANA"_s, u"CAIO"_s, u"CHEFE"_s}));
+
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(s, Qt::Key_Insert);
+    QTest::keyClicks(child<QLineEdit>(s, u"IncluirCliente"_s), u"INTERNO"_s);
+    pick(child<QComboBox>(s, u"IncluirResponsavel"_s), u"EVA"_s);
+    EXPECT_EQ(lastMessage(), u"ANA, o Setor do Responsável está vazio no arquivo de Senhas e Direitos do usuário, não será possível "
+                             "definir [EVA] como Responsável !!!"_s);
+}
+
+TEST_F(Atividades, TheCustomerChecks)
+{
+    exec(u"insert into `db`.cliente (fantasia,historico,apelido,fonecomercial) values ('ACME LTDA','Só à vista','Zé','3333-0000')"_s);
+    activity(u"AT-00000001/24"_s, u"ACME LTDA"_s, u"BETO"_s, u"ANA"_s, u"SUPORTE"_s);
+    TAtendimento* s = open();
+    QTest::keyClick(s, Qt::Key_Insert);
+    auto* customer = child<QLineEdit>(s, u"IncluirCliente"_s);
+    const QString audit = u"`db`."_s + hub().auditLog().auditTableName();
+    // The log's table is made by its first row: none yet counts 0.
+    const auto avisos = [&] { return value(u"select count(*) from "_s + audit + u" where operacao='Aviso'"_s).toInt(); };
+    const int before = avisos();
+    {
+        BoxAnswers answers{"NAO"};
+        QTest::keyClicks(customer, u"ACME LTDA"_s);
+        QTest::keyClick(customer, Qt::Key_Tab);
+        ASSERT_EQ(answers.captions.value(0), u"Aviso Importante, Responda !!!"_s);
+        EXPECT_EQ(answers.texts.value(0), u"ANA, Só à vista, Tecle em (SIM) para estar Ciente !!!"_s);
+        EXPECT_EQ(answers.texts.size(), 1);
+    }
+    EXPECT_EQ(avisos(), before);
+    EXPECT_EQ(customer->text(), u"ACME LTDA"_s);
+    {
+        BoxAnswers answers{"SIM", "NAO"};
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
+        customer->setFocus();
+        QTest::keyClick(customer, Qt::Key_Tab);
+        EXPECT_EQ(answers.texts.value(1), u"ANA, Já Existe Atividade aberta para este Cliente Gostaria de Criar mesmo assimn ?"_s)
+            << qPrintable(answers.texts.join(u'|'));
+    }
+    EXPECT_EQ(avisos(), before + 1);
+    EXPECT_EQ(customer->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(s, u"IncluirContato"_s)->text(), u"Zé-3333-0000"_s);
+}
+
+TEST_F(Atividades, APrivateActivityStaysWithItsPeople)
+{
+    activity(u"AT-00000001/24"_s, u"ACME"_s, u"CAIO"_s, u"CAIO"_s, u"SUPORTE"_s, u"T"_s);
+    activity(u"AT-00000002/24"_s, u"ACME"_s, u"BETO"_s, u"CAIO"_s, u"SUPORTE"_s);
+    exec(u"insert into `db`.andamat (numero,atendente,inicio) values ('AT-00000001/24','ANA','2024-06-08 10:00:00'),"
+         "('AT-00000002/24','ANA','2024-06-08 10:00:00')"_s);
+    TAtendimento* s = open();
+    EXPECT_FALSE(shows(s, u"AT-00000001/24"_s));
+    EXPECT_TRUE(shows(s, u"AT-00000002/24"_s));
+    for (const char* state : {"", "NaoVisto", "NaoCiente", "PendenteConclusao", "Concluido", "NaoConcluido"})
+        for (const char* person : {"ANA", "CAIO", ""}) {
+            filterBy(s, [&] {
+                pick(child<QComboBox>(s, u"FtAcompanhamento"_s), QLatin1String(person));
+                for (const char* r : {"NaoVisto", "NaoCiente", "PendenteConclusao", "Concluido", "NaoConcluido"})
+                    child<QAbstractButton>(s, QLatin1String(r))->setChecked(false);
+                if (*state)
+                    child<QAbstractButton>(s, QLatin1String(state))->setChecked(true);
+            });
+            EXPECT_FALSE(shows(s, u"AT-00000001/24"_s)) << state << " " << person;
+        }
+    // A supervisor sees it.
+    delete s;
+    login(u"CHEFE"_s, u"SUPERVISOR"_s);
+    s = open();
+    EXPECT_TRUE(shows(s, u"AT-00000001/24"_s));
+    for (QTreeWidgetItemIterator it(child<QTreeWidget>(s, u"TreeAtividade"_s)); *it; ++it)
+        if ((*it)->text(0).startsWith(u"AT-00000001/24"_s))
+            EXPECT_EQ((*it)->data(0, Qt::UserRole).toString(), u"privado"_s) << "the private activity has its own picture";
+}
+
+TEST_F(Atividades, TheTreeAndItsFilter)
+{
+    activity(u"AT-00000001/24"_s, u"ACME LTDA"_s, u"BETO"_s, u"ANA"_s, u"SUPORTE"_s);
+    activity(u"AT-00000002/24"_s, u"ACME LTDA"_s, u"CAIO"_s, u"ANA"_s, u"SUPORTE"_s, u"F"_s, u"2024-06-09 00:00:00"_s);
+    activity(u"AT-00000003/24"_s, u"ACME LTDA"_s, u"ANA"_s, u"ANA"_s, u"VENDAS"_s);
+    activity(u"AT-00000004/24"_s, u"OUTRA"_s, u"ANA"_s, u"ANA"_s, u"VENDAS"_s);
+    TAtendimento* s = open();
+    const QStringList c = captions(s);
+    EXPECT_EQ(c.value(0), u"Setor"_s);
+    EXPECT_TRUE(c.contains(u"Suporte ( 2 )"_s) || c.contains(u"SUPORTE ( 2 )"_s)) << qPrintable(c.join(u'\n'));
+    EXPECT_TRUE(c.contains(u"Atrasado ( 1 )"_s));
+    EXPECT_TRUE(c.contains(u"Atrasado ( 0 )"_s)) << "a sector without overdue work keeps its node";
+    EXPECT_TRUE(c.contains(u"AT-00000001/24 - Acme Ltda ( 2 dias )"_s) || std::any_of(c.begin(), c.end(), [](const QString& x) {
+                    return x.startsWith(u"AT-00000001/24 - Acme Ltda ( "_s);
+                })) << qPrintable(c.join(u'\n'));
+    EXPECT_EQ(s->windowTitle(), u" 4 Atividade(s) "_s);
+    filterBy(s, [&] { child<QLineEdit>(s, u"FtCliente"_s)->setText(u"ACME"_s); });
+    EXPECT_EQ(s->windowTitle(), u" 3 Atividade(s) [Cliente = ACME]"_s);
+    EXPECT_EQ(s->filter().caption, u" (Cliente=ACME)"_s);
+    EXPECT_FALSE(shows(s, u"AT-00000004/24"_s));
+    child<QTreeWidget>(s, u"TreeAtividade"_s)->expandAll();
+    keepPicture(s, u"atividades_registro.png"_s);
+    // No scratch table is left behind.
+    EXPECT_EQ(value(u"select count(*) from information_schema.tables where table_schema='"_s + hub_->folder().base()
+                    + u"' and engine='MyISAM' and table_name like 'tmp%'"_s),
+              u"0"_s);
+
+    // Choosing an activity shows its pages; a group hides them.
+    auto* tree = child<QTreeWidget>(s, u"TreeAtividade"_s);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0).startsWith(u"AT-00000003/24"_s))
+            tree->setCurrentItem(*it);
+    EXPECT_TRUE(child<QWidget>(s, u"PaginasDireita"_s)->isVisible());
+    EXPECT_EQ(child<QLineEdit>(s, u"DbNumero"_s)->text(), u"AT-00000003/24"_s);
+    // Typing into a grey box is refused.
+    QTest::keyClicks(child<QLineEdit>(s, u"DbNumero"_s), u"9"_s);
+    EXPECT_EQ(lastMessage(), u"ANA os Campos em Cinza não podem ser Alterados !!!"_s);
+    EXPECT_EQ(child<QLineEdit>(s, u"DbNumero"_s)->text(), u"AT-00000003/24"_s);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_FALSE(child<QWidget>(s, u"PaginasDireita"_s)->isVisible());
+}
+
+TEST_F(Atividades, OneActivityByItsKeyAndTheConcludedMode)
+{
+    activity(u"AT-00000001/24"_s, u"ACME"_s, u"BETO"_s, u"ANA"_s, u"SUPORTE"_s);
+    activity(u"AT-00000002/24"_s, u"ACME"_s, u"BETO"_s, u"ANA"_s, u"SUPORTE"_s);
+    const QString recno = value(u"select recno from `db`.atendcli where numero='AT-00000002/24'"_s);
+    shell::Screens::open(hub(), QString(comms::screens::AbreAtividade), {recno, QString(), QString()});
+    TAtendimento* s = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* a = qobject_cast<TAtendimento*>(w))
+            s = a;
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(shows(s, u"AT-00000002/24"_s));
+    EXPECT_FALSE(shows(s, u"AT-00000001/24"_s));
+    EXPECT_EQ(child<QLineEdit>(s, u"FtRecno"_s)->text(), QString());
+
+    // A document without an activity opens the inclusion with it filled.
+    hub().office().OpenActivityForObject(u"VN-00000007/24"_s, u"ACME"_s);
+    EXPECT_TRUE(child<QWidget>(s, u"PnInclusao"_s)->isVisible());
+    EXPECT_EQ(child<QLineEdit>(s, u"IncluirDocumento"_s)->text(), u"VN-00000007/24"_s);
+    EXPECT_EQ(child<QLineEdit>(s, u"IncluirCliente"_s)->text(), u"ACME"_s);
+    QTest::keyClick(child<QLineEdit>(s, u"IncluirDocumento"_s), Qt::Key_Escape);
+    EXPECT_FALSE(child<QWidget>(s, u"PnInclusao"_s)->isVisible());
+
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Concluido"_s), Qt::LeftButton);
+    EXPECT_TRUE(s->concludedMode());
+    EXPECT_TRUE(child<QCheckBox>(s, u"Exibir50"_s)->isChecked());
+    EXPECT_FALSE(shows(s, u"AT-00000002/24"_s));
+    QTest::keyClick(s, Qt::Key_Insert);
+    EXPECT_FALSE(child<QWidget>(s, u"PnInclusao"_s)->isVisible());
+}
+
+TEST_F(Atividades, ListsLeaveOutVacationsAndLookupsAskTheirRight)
+{
+    TAtendimento* s = open();
+    auto* responsible = child<QComboBox>(s, u"FtResponsavel"_s);
+    EXPECT_EQ(responsible->findText(u"DUDA"_s), -1);
+    EXPECT_NE(responsible->findText(u"BETO"_s), -1);
+    // On vacation himself, the logged user still is in the inclusion lists.
+    delete s;
+    login(u"DUDA"_s, u"NORMAL"_s);
+    s = open();
+    EXPECT_NE(child<QComboBox>(s, u"IncluirResponsavel"_s)->findText(u"DUDA"_s), -1);
+    EXPECT_TRUE(names(child<QListWidget>(s, u"IncluirPessoas"_s)).contains(u"DUDA"_s));
+    EXPECT_EQ(child<QComboBox>(s, u"FtCriador"_s)->findText(u"DUDA"_s), -1);
+    // The kinds hidden are not offered.
+    EXPECT_EQ(child<QComboBox>(s, u"IncluirProblema"_s)->findText(u"OCULTA"_s), -1);
+}
+
+TEST_F(Atividades, TheSubjectsTableNeedsItsRight)
+{
+    QStringList opened;
+    const shell::ScopedOpener subjects(u"TTabelasAdmin.EditarAssunto"_s, [&](const shell::ScreenRequest& r) { opened << r.args.value(0); });
+    TAtendimento* s = open();
+    QTest::keyClick(s, Qt::Key_Insert);
+    pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
+    QTest::mouseClick(child<QWidget>(s, u"LbIncluirAssunto"_s), Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), u"ANA, você não tem direito a ver a tabela de assuntos, fale com seu SUPERVISOR !!!"_s);
+    EXPECT_TRUE(opened.isEmpty());
+    hub().ListaDireitos << u"duredivassuntover"_s;
+    QTest::mouseClick(child<QWidget>(s, u"LbIncluirAssunto"_s), Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{u"REDE"_s});
+}
+
+TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
+{
+    QPointer<TAtendimento> s = open();
+    filterBy(s, [] {});
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Filtro"_s), Qt::LeftButton);
+    ASSERT_TRUE(child<QWidget>(s, u"PnFiltro"_s)->isVisible());
+    QTest::keyClick(child<QLineEdit>(s, u"FtCliente"_s), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.isNull() || !s->isVisible());
+}
