@@ -323,7 +323,9 @@ bool TFormInternet::eventFilter(QObject* watched, QEvent* event)
 {
     // The address book is dragged by its title: an outline follows the
     // mouse and the panel moves on release.
-    if (watched == ImTitulo) {
+    const bool mouseEvent = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+                            || event->type() == QEvent::MouseButtonRelease;
+    if (watched == ImTitulo && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
