@@ -133,6 +133,9 @@ std::vector<std::string> boxesShownWhileHeld(const std::string& relative, const 
     const std::regex& box = relative.rfind("src/stock/", 0) == 0 ? documents : everywhere;
     static const std::regex local(R"(\bWriteTransaction\s+\w+\s*[({])");
     static const std::regex body(R"(\]\s*\(\s*(db::)?WriteStatements\s*&\s*\w*\s*\)\s*(mutable\s*)?\{)");
+    // Only a file that names a transaction or a posting's statements can hold one.
+    if (source.find("WriteTransaction") == std::string::npos && source.find("WriteStatements") == std::string::npos)
+        return {};
     const std::string text = withoutComments(source);
     // Where the block that holds `from` ends.
     const auto blockEnd = [&](size_t from) {

@@ -118,17 +118,31 @@ std::set<std::string> ownVerbHandlers(const std::string& text)
     static const std::regex plain(R"(\b(?:plainVerb|verb)\s*\(\s*")" + verb + "\"");
     static const std::regex named(R"(\.name\s*=\s*(?:u|QStringLiteral\()?")" + verb + "\"");
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), member); it != std::sregex_iterator(); ++it)
-        found.insert((*it)[1].str() + "Click");
+    // The expressions run on the lines that hold their word, each match
+    // placed in the whole text: a regular expression over a whole file is
+    // what made this rule slow.
+    const auto eachMatch = [&text](const char* word, const std::regex& expression, const auto& take) {
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            if (line.find(word) != std::string::npos)
+                for (auto it = std::sregex_iterator(line.begin(), line.end(), expression); it != std::sregex_iterator(); ++it)
+                    take(*it, start + size_t(it->position()));
+            start = end + 1;
+        }
+    };
+    eachMatch("Click", member, [&](const std::smatch& m, size_t) { found.insert(m[1].str() + "Click"); });
     // A verb's call (or brace) holding a lambda of its own.
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), plain); it != std::sregex_iterator(); ++it)
-        if (bracketed(text, text.find('(', size_t(it->position()))).find("[") != std::string::npos)
-            found.insert((*it)[1].str());
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), named); it != std::sregex_iterator(); ++it) {
-        const std::string body = bracketed(text, text.rfind('{', size_t(it->position())));
-        if (body.find(".action") != std::string::npos)
-            found.insert((*it)[1].str());
-    }
+    eachMatch("erb", plain, [&](const std::smatch& m, size_t at) {
+        if (bracketed(text, text.find('(', at)).find("[") != std::string::npos)
+            found.insert(m[1].str());
+    });
+    eachMatch(".name", named, [&](const std::smatch& m, size_t at) {
+        if (bracketed(text, text.rfind('{', at)).find(".action") != std::string::npos)
+            found.insert(m[1].str());
+    });
     return found;
 }
 
