@@ -133,6 +133,38 @@ TEST_F(Oficina, TwoHeadersSavedAtOnceGetTwoNumbers)
     EXPECT_EQ(value(QStringLiteral("select count(distinct numero) from os")), QStringLiteral("2"));
 }
 
+TEST_F(Oficina, CompanyCountersAndAnUnknownPlate)
+{
+    // Each company draws from its own counters.
+    run(QStringLiteral("delete from empresa"));
+    run(QStringLiteral("insert into empresa (descricao,numeroordemservico,numeroorcamento) values ('LOJA',7,2), ('OUTRA',1,1)"));
+    run(QStringLiteral("insert into os (empresa,numero,tipo) values ('OUTRA','OS-00000007/24','0')"));
+    hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+    tela.numero_ = QStringLiteral("OS-00000001/24");
+    db->Os.append();
+    tela.numero_ = QStringLiteral("OS-00000001/24");
+    db->Os.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLIENTE A"));
+    run(QStringLiteral("insert into os (empresa,numero,tipo) values ('LOJA','OS-00000001/24','0')"));
+    db->Os.post();
+    hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
+    EXPECT_EQ(tela.numero_, QStringLiteral("OS-00000007/24")) << "another company's number does not count";
+    EXPECT_EQ(rows(QStringLiteral("select descricao,numeroordemservico,numeroorcamento from empresa order by descricao")),
+              (QStringList{QStringLiteral("LOJA|8|2"), QStringLiteral("OUTRA|1|1")}));
+
+    // A plate not registered: "NAO" takes it off the header, "SIM" registers it.
+    db->Os.edit();
+    db->Os.fieldByName(QStringLiteral("PLACA")).setAsString(QStringLiteral("ABC1234"));
+    db->Os.post();
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana, [Placa=ABC1234] não encontrado deseja Criar ?"));
+    EXPECT_EQ(value(QStringLiteral("select coalesce(placa,'') from os where empresa='LOJA' and numero='OS-00000007/24'")), QString());
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    db->Os.edit();
+    db->Os.fieldByName(QStringLiteral("PLACA")).setAsString(QStringLiteral("ABC1234"));
+    db->Os.post();
+    EXPECT_EQ(rows(QStringLiteral("select placa,cliente from veiculos")), QStringList{QStringLiteral("ABC1234|CLIENTE A")});
+    EXPECT_EQ(value(QStringLiteral("select placa from os where empresa='LOJA' and numero='OS-00000007/24'")), QStringLiteral("ABC1234"));
+}
+
 TEST_F(Oficina, PaymentsLockTheHeader)
 {
     const QString os = novo();

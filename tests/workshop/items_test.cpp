@@ -220,6 +220,30 @@ TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
 }
 
+TEST_F(OficinaItens, IcmsOfALine)
+{
+    run(QStringLiteral("delete from tributo"));
+    run(QStringLiteral("delete from estado"));
+    run(QStringLiteral("insert into tributo (codigo,icms) values ('T18',18)"));
+    run(QStringLiteral("insert into estado (descricao,icmsvenda) values ('SP',12)"));
+    run(QStringLiteral("update cliente set estado='SP' where fantasia='CLIENTE A'"));
+    run(QStringLiteral("update cliente set estado='BA' where fantasia='D''ÁVILA'"));
+    hub().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
+    struct Case {
+        const char* cliente;
+        const char* tributaria;
+        double icms;
+    } cases[] = {{"CLIENTE A", "T18", 18}, {"CLIENTE A", "", 12}, {"D'ÁVILA", "", 0}};
+    for (const Case& c : cases) {
+        run(QStringLiteral("update estoque set cobraricms='T',tributaria='") + QString::fromLatin1(c.tributaria) + QStringLiteral("' where codigo='P1'"));
+        novo(QStringLiteral("OS"), QString::fromUtf8(c.cliente));
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+        EXPECT_EQ(db->OsDetalhe.numberOf(QStringLiteral("ICMS")), c.icms) << c.cliente << " " << c.tributaria;
+        db->OsDetalhe.cancel();
+    }
+}
+
 TEST_F(OficinaItens, AFailedStockWriteStoresNoLine)
 {
     novo(QStringLiteral("OS"), QStringLiteral("D'ÁVILA"));
