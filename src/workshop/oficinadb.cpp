@@ -301,9 +301,8 @@ std::uint64_t TOficinaDb::writeHeader(db::Query& d)
                     r.header = row;
                     r.header.insert(u"NUMERO"_s, numero);
                     r.header.insert(u"TIPO"_s, k.tipo.toString());
-                    if (inserting)
-                        r.changes.push_back(drawn.counter);
-                    else
+                    r.changes.push_back(drawn.counter);
+                    if (!inserting)
                         r.headerRecno = QString::number(d.fieldByName(u"RECNO"_s).asInteger());
                     return r;
                 }),
@@ -329,7 +328,7 @@ std::uint64_t TOficinaDb::writeHeader(db::Query& d)
         stop();
     }
     const bool os = numero.startsWith(data::kind::ServiceOrder);
-    const QString what = inserting ? (os ? u"Inclusão"_s : u"Inclusão"_s) : u"Alteração"_s;
+    const QString what = inserting ? u"Inclusão"_s : u"Alteração"_s;
     hub_.auditLog().WriteAuditLog(what + (os ? u" O.S."_s : u" Orçamento"_s),
                                   what + (os ? u" de O.S. Número="_s : u" de Orçamento Número="_s) + numero + u" Cliente="_s + cliente);
     return inserting ? result.headerRecno : 0;
