@@ -2,11 +2,34 @@
 // The workshop's rules that answer a refusal, and what a line moves.
 #include "workshop/oficinadb.h"
 #include "shell/components/refusal.h"
+#include "shell/routines/conversions.h"
 #include <QJsonArray>
 #include <optional>
 #include <vector>
 
 namespace workshop::internal {
+
+// A column of a row read as values, as text and as a number.
+inline QString txt(const data::RowValues& r, const QString& key)
+{
+    const QJsonValue v = r.value(key.toUpper());
+    return v.isDouble() ? shell::FormatGeneral(v.toDouble()) : v.toString();
+}
+
+inline double num(const data::RowValues& r, const QString& key)
+{
+    const QJsonValue v = r.value(key.toUpper());
+    return v.isDouble() ? v.toDouble() : shell::ParseFloatText(v.toString());
+}
+
+// An amount cut to the configured decimals.
+inline double T(double v) { return shell::TruncateToDecimals(v); }
+
+// Only products and raw materials hold stock for the item rules.
+inline bool holdsStock(const QString& tipoProduto)
+{
+    return tipoProduto == QStringLiteral("Produto") || tipoProduto == QStringLiteral("Matéria Prima");
+}
 
 // The checks of a workshop document: each answers its refusal (the text
 // after the user's nickname) or nothing.
