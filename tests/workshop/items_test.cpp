@@ -220,6 +220,27 @@ TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
 }
 
+TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
+{
+    novo();
+    // A description finds its product and fills the line.
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("DESCRICAO"), QStringLiteral("peca um"));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")) + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("UNIDADE"))
+                  + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("PRECOVENDA")) + QStringLiteral("|")
+                  + db->OsDetalhe.textOf(QStringLiteral("CONVERTE")),
+              QStringLiteral("P1|UN|10|P"));
+    db->OsDetalhe.cancel();
+    // Leading characters dropped from a maker's code: ABCFAB1 finds FAB1 and keeps what was typed.
+    hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("3"));
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGOFORNECEDOR"), QStringLiteral("ABCFAB1"));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")) + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("CODIGOFORNECEDOR")),
+              QStringLiteral("P1|ABCFAB1"));
+    db->OsDetalhe.cancel();
+    hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("0"));
+}
+
 TEST_F(OficinaItens, IcmsOfALine)
 {
     run(QStringLiteral("delete from tributo"));
