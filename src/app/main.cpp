@@ -6,6 +6,7 @@
 #include "finance/finance_api.h"
 #include "fiscal/fiscal_api.h"
 #include "fuel/fuel_api.h"
+#include "workshop/workshop_api.h"
 #include "lookup/lookup_api.h"
 #include "pos/pos_api.h"
 #include "stock/stock_api.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     stock::registerScreens();
     parties::registerScreens();
     reports::registerScreens();
+    workshop::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

@@ -21,7 +21,7 @@ const DocumentKind kinds[] = {
     {K::Venda, u"VN", u"1", u"Venda", u"VN-", u"venda", u"vendadet", true, -1, true, true, u"movihst", u"dethst", u"FR"},
     {K::Compra, u"CP", u"2", u"Compra", u"CP-", u"venda", u"vendadet", false, +1, true, false, u"movihst", u"dethst", u""},
     {K::OS, u"OS", u"0", u"OS", u"OS-", u"os", u"osdet", true, -1, true, true, u"oshst", u"osdethst", u""},
-    {K::Orcamento, u"OR", u"3", u"Orcamento", u"OR-", u"os", u"osdet", true, 0, false, false, u"", u"", u"VN,SI,PD,VC,OS,PF,PP"},
+    {K::Orcamento, u"OR", u"3", u"Orcamento", u"OR-", u"os", u"osdet", true, 0, true, false, u"", u"", u"VN,SI,PD,VC,OS,PF,PP"},
     {K::Expedicao, u"EX", u"E", u"Expedicao", u"EX-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
     {K::VendaCancelada, u"CV", u"C", u"VendaCancelada", u"CV-", u"venda", u"vendadet", false, 0, false, false, u"movihst", u"dethst", u""},
     {K::Pedido, u"PD", u"6", u"Pedido", u"PD-", u"venda", u"vendadet", true, -1, true, true, u"movihst", u"dethst", u"FR"},

@@ -263,3 +263,97 @@ QString TGenericoDb::NumeroDocumentoAnual()
 }
 
 } // namespace data
+
+// ------------------------------------------------------------ the workshop's numbers
+
+#include "data/workshopnumber.h"
+
+namespace data {
+
+RowLock workshopCounterLock(TGenericoDb& dm, const WorkshopNumbering& n)
+{
+    shell::HubContext& hub = dm.hub();
+    if (n.perCompany)
+        return {u"empresa"_s, {{u"descricao"_s, n.company}}, u"recno,numeroordemservico,numeroorcamento"_s};
+    db::Query row(&hub.ZivaraRede);
+    if (!row.open(u"select recno from contador order by recno limit 1"_s) || row.isEmpty()) {
+        hub.ZivaraRede.execute(u"insert ignore into contador (recno,anoatual) values (1,"_s + db::quote(workingYear(hub)) + u")"_s);
+        row.open(u"select recno from contador order by recno limit 1"_s);
+    }
+    const qint64 recno = row.isEmpty() ? 1 : row.field(0).asInteger();
+    return {u"contador"_s, {{u"recno"_s, recno}},
+            u"recno,anoatual,"_s + documentKind(MovementKind::OS).counter.toString() + u","_s
+                + documentKind(MovementKind::Orcamento).counter.toString()};
+}
+
+DrawnNumber workshopNumber(TGenericoDb& dm, const WorkshopNumbering& n, const RowValues& counterRow)
+{
+    shell::HubContext& hub = dm.hub();
+    const bool order = n.kind == kind::ServiceOrder;
+    const QString year = workingYear(hub);
+    // The kinds' counters: the columns of `contador`, or the company's own.
+    const QString orderCounter = documentKind(MovementKind::OS).counter.toString().toUpper();
+    const QString quoteCounter = documentKind(MovementKind::Orcamento).counter.toString().toUpper();
+    const QString ownColumn = n.perCompany ? (order ? u"NUMEROORDEMSERVICO"_s : u"NUMEROORCAMENTO"_s)
+                                           : (order ? orderCounter : quoteCounter);
+    const QString otherColumn = n.perCompany ? (order ? u"NUMEROORCAMENTO"_s : u"NUMEROORDEMSERVICO"_s)
+                                             : (order ? quoteCounter : orderCounter);
+    qint64 own = qint64(counterRow.value(ownColumn).toVariant().toLongLong());
+    qint64 other = qint64(counterRow.value(otherColumn).toVariant().toLongLong());
+    const auto advance = [](qint64 c) { return c >= kWrap ? qint64(1) : c + 1; };
+    db::Query lookup(&hub.ZivaraRede);
+    const auto taken = [&](const QString& number, bool anyCompany) {
+        const QString sql = u"select 1 from os where numero="_s + db::quote(number)
+            + (anyCompany ? QString() : u" and empresa="_s + db::quote(n.company)) + u" limit 1"_s;
+        return !lookup.open(sql) || !lookup.isEmpty();
+    };
+    // A proposal is a whole number of the kind ("OS-00000123/26").
+    const QString prefix = n.kind + u"-"_s;
+    const QString proposed = n.proposed.trimmed();
+    const bool whole = proposed.size() == 14 && proposed.startsWith(prefix) && proposed.at(11) == u'/'
+        && !proposed.contains(u'_') && !proposed.contains(u' ');
+    QString number;
+    // Which counter moved: the kind's own, or (the larger one drawn) the other.
+    bool otherMoved = false;
+    if (whole && !taken(proposed, false)) {
+        number = proposed;
+        own = advance(own);
+    } else {
+        for (;;) {
+            qint64 value = own;
+            bool fromOther = false;
+            if (n.similar && other > own) {
+                value = other;
+                fromOther = true;
+            }
+            if (order && !n.perCompany && value < std::max<qint64>(1, n.initial)) {
+                value = std::max<qint64>(1, n.initial);
+                fromOther = false;
+            }
+            if (fromOther && n.perCompany) {
+                // The company's counters: the larger one is used and advanced.
+                other = advance(other);
+                otherMoved = true;
+            } else if (fromOther) {
+                // One counter for both kinds: the kind's own takes the value on.
+                own = advance(value);
+            } else
+                own = advance(own);
+            number = prefix + shell::FormatZeroPadded(value, 8) + u"/"_s + year;
+            if (!taken(number, !n.perCompany))
+                break;
+        }
+    }
+    DrawnNumber d;
+    d.number = number;
+    d.counter.table = n.perCompany ? u"empresa"_s : u"contador"_s;
+    d.counter.key = {{u"recno"_s, counterRow.value(u"RECNO"_s)}};
+    d.counter.set.insert(ownColumn.toLower(), own);
+    if (otherMoved)
+        d.counter.set.insert(otherColumn.toLower(), other);
+    if (!n.perCompany)
+        d.counter.set.insert(u"anoatual"_s, year);
+    return d;
+}
+
+} // namespace data

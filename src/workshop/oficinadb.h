@@ -1,0 +1,148 @@
+#pragma once
+// TOficinaDb: the data module of the workshop screen. It holds the document
+// on the screen (header `Os` in `os`, items `OsDetalhe` in `osdet`, its
+// ledger rows `RecPag`) and carries the rules of an order or a budget in
+// the datasets' events and the fields' typed-text rules: the defaults of a
+// new header, who may change it, its checks, its number, its totals, the
+// item lines with their prices, stock and serial numbers, and deletion.
+//
+// Every write goes through the one post as the kind "OS" or "OR" allows:
+// a new header with its number drawn under the counter's lock, a line with
+// its stock, serial and the header's total, a kit's lines, a header's
+// deletion with its lines and ledger rows; each one transaction, asked
+// nothing while it writes.
+#include "platform/db/query.h"
+#include "data/rowvalues.h"
+#include "workshop/oficinatela.h"
+#include <QString>
+#include <optional>
+
+namespace shell {
+class HubContext;
+struct Refusal;
+}
+
+namespace data {
+struct DocumentKind;
+struct LineRecord;
+struct PostResult;
+}
+
+namespace workshop::internal {
+
+class TOficinaDb {
+public:
+    TOficinaDb(shell::HubContext& hub, OficinaTela& tela);
+    ~TOficinaDb();
+    TOficinaDb(const TOficinaDb&) = delete;
+    TOficinaDb& operator=(const TOficinaDb&) = delete;
+
+    db::Query Os, OsDetalhe, RecPag;
+
+    // The item quantity when a saved line entered edit; 0 otherwise.
+    double QtdeAnterior = 0;
+    // The customer's overdue debts released for the document on the screen.
+    bool PendenciaLiberada = false;
+
+    // The header edit rule switched off while the screen (or the item rules)
+    // edit the header themselves.
+    class SemRegraDeEdicao {
+    public:
+        explicit SemRegraDeEdicao(TOficinaDb& db) : db_(db), was_(db.regraDeEdicao_) { db.regraDeEdicao_ = false; }
+        ~SemRegraDeEdicao() { db_.regraDeEdicao_ = was_; }
+
+    private:
+        TOficinaDb& db_;
+        bool was_;
+    };
+
+    // The payments rule: the document has ledger rows and the user may not
+    // change a document with payments.
+    bool pagamentosBloqueiam() const;
+    // The payments message (shown, not a stop).
+    void mensagemPagamentos() const;
+
+    // Opens the header of a document (none: an empty header) and its items
+    // and ledger rows; the number box is the screen's.
+    bool AbrirDocumento(const QString& empresa, const QString& numero);
+    // Reloads the items (in the screen's sort) and the ledger rows.
+    void MontaDetalhe(int coluna, const QString& ordem);
+    // The unit price of a product row by the customer's price list; mode
+    // "Free" for a kit component.
+    double QualPreco(const QString& modo, const data::RowValues& produto) const;
+    // The header's total written and the header read again.
+    void TotalizaOrdemServico();
+    // The ICMS percent of the current item from its product.
+    void Icms(const data::RowValues& produto);
+
+    // A text typed into a field of a dataset, as a data-aware control hands
+    // it over: the field's typed-text rule, or the value and its validation.
+    // A refusal aborts quietly and leaves the field as it was.
+    void digitar(db::Query& d, const QString& campo, const QString& texto);
+
+private:
+    struct Linha;
+    shell::HubContext& hub_;
+    OficinaTela& tela_;
+    bool regraDeEdicao_ = true;
+    bool validando_ = true;  // field validations on (a rule writing its own fields switches them off)
+    QString estadoCliente_;
+
+    void wire();
+    // The kind of the document on the screen, by the number box.
+    bool ordem() const;
+    const data::DocumentKind& kind() const;
+    QString nick() const;
+    void say(const QString& text, const QString& caption, int colour, const QString& kind = QStringLiteral("OK")) const;
+    bool ask(const QString& text, const QString& caption, const QString& kind = QStringLiteral("?")) const;
+    [[noreturn]] void stop() const;
+    [[noreturn]] void refuse(const shell::Refusal& r) const;
+
+    // ---- header
+    void OSBeforeInsert(db::Query& d);
+    void OSAfterInsert(db::Query& d);
+    void OsBeforeEdit(db::Query& d);
+    void OSBeforePost(db::Query& d);
+    std::uint64_t writeHeader(db::Query& d);
+    void AfterPost(db::Query& d);
+    void OSBeforeDelete(db::Query& d);
+    void writeHeaderDeletion(db::Query& d);
+    void validarCabecalho(db::Query& d, const QString& campo);
+    bool digitarCabecalho(db::Query& d, const QString& campo, const QString& texto);
+    double somaItens(const QString& excluido = QString(), double extra = 0) const;
+
+    // ---- items
+    void OsDetalheBeforeInsert(db::Query& d);
+    void OsDetalheAfterInsert(db::Query& d);
+    void OsDetalheBeforeEdit(db::Query& d);
+    void OsDetalheAfterEdit(db::Query& d);
+    void linhaConcluida(db::Query& d);
+    void OsDetalheBeforePost(db::Query& d);
+    std::uint64_t writeLine(db::Query& d);
+    void OsDetalheAfterPost(db::Query& d);
+    void OsDetalheBeforeDelete(db::Query& d);
+    void writeLineDeletion(db::Query& d);
+    void OsDetalheAfterDelete(db::Query& d);
+    void validarItem(db::Query& d, const QString& campo);
+    bool digitarItem(db::Query& d, const QString& campo, const QString& texto);
+    void OsDetalheCodigoSetText(db::Query& d, const QString& texto);
+    bool expandirKit(const QString& codigo);
+    void OsDetalheCodigoFornecedorSetText(db::Query& d, const QString& texto);
+    void OsDetalheDescricaoSetText(db::Query& d, const QString& texto);
+    void OsDetalheDescricaoValidate(db::Query& d);
+    void OsDetalheQtdeSetText(db::Query& d, const QString& texto);
+    void OsDetalheDESCONTOValidate(db::Query& d);
+    void linhaPorTexto(db::Query& d, const QString& campo, const QString& texto);
+    void setCampo(db::Query& d, const QString& campo, const QString& valor);
+    void setNumero(db::Query& d, const QString& campo, double valor);
+    std::optional<data::RowValues> produto(const QString& codigo) const;
+    double precoDoItem(const data::RowValues& produto, bool dolarMinusculo);
+    // What a line's write moves: the stock (signed by the kind), its unit's relation.
+    struct Movimento;
+    Movimento movimentoDe(const db::Query& d, double quantidade) const;
+    void itemWriteFailed(const QString& what) const;
+    bool postarComTotal(const data::LineRecord& r, const QString& excluido, double proprio, const QString& assunto,
+                        data::PostResult* result = nullptr);
+};
+
+} // namespace workshop::internal

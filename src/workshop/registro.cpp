@@ -1,0 +1,7 @@
+#include "workshop/workshop_api.h"
+
+namespace workshop {
+
+void registerScreens() {}
+
+} // namespace workshop

@@ -1,0 +1,282 @@
+// The workshop's item lines: prices, amounts, stock, serials, kits.
+#include "oficina_fixture.h"
+#include "shell/routines/conversions.h"
+
+using namespace testing_support;
+
+namespace {
+
+using OficinaItens = OficinaTest;
+
+TEST_F(OficinaItens, PriceListsAndTheDollarRate)
+{
+    novo();
+    const data::RowValues p{{QStringLiteral("PRECOVENDA"), 10}, {QStringLiteral("PRECOPROMOCAO"), 9}, {QStringLiteral("PRECOREVENDA"), 8},
+                            {QStringLiteral("PRECOPROMOCAOREVENDA"), 7}};
+    for (const auto& [list, price] : std::vector<std::pair<QString, double>>{
+             {QString(), 10}, {QStringLiteral("1"), 10}, {QStringLiteral("2"), 9}, {QStringLiteral("3"), 8}, {QStringLiteral("4"), 7},
+             {QStringLiteral("5"), 0}}) {
+        hub().setSetting(QStringLiteral("PrecoCliente"), list);
+        EXPECT_EQ(db->QualPreco(QString(), p), price) << list.toStdString();
+    }
+    hub().setSetting(QStringLiteral("PrecoCliente"), QStringLiteral("3"));
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_EQ(value(QStringLiteral("select precovenda from osdet")), QStringLiteral("8"));
+
+    // Without the dollar's rate of the day the line is not filled.
+    hub().setSetting(QStringLiteral("ConverterDolar"), QStringLiteral("F"));
+    EXPECT_FALSE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_TRUE(boxTexts().contains(QStringLiteral("ana não foi encontrada a Data [10/03/24] na Tabela de Conversão do Dolar Operação Abortada !!!")))
+        << boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+    run(QStringLiteral("insert into dolar (data,valor) values ('2024-03-10',5)"));
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_EQ(value(QStringLiteral("select max(precovenda) from osdet")), QStringLiteral("40"));
+}
+
+TEST_F(OficinaItens, LineAmountsAndTheDiscountLimit)
+{
+    novo();
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("p1"));
+    db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("3"));
+    db->digitar(db->OsDetalhe, QStringLiteral("ACRESCIMO"), QStringLiteral("5"));
+    db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLDESCONTO")), 1.05);
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), 28.35);
+    // Percentages up to 99, a discount's value up to the price.
+    struct Typed {
+        const char* field;
+        const char* text;
+        bool taken;
+    } typed[] = {{"DESCONTO", "99", true}, {"DESCONTO", "99,01", false}, {"DESCONTO", "-1", false}, {"ACRESCIMO", "100", false},
+                 {"VLDESCONTO", "10", true}, {"VLDESCONTO", "10,01", false}};
+    for (const Typed& t : typed) {
+        const QString field = QString::fromLatin1(t.field);
+        EXPECT_EQ(runs([&] { db->digitar(db->OsDetalhe, field, QString::fromLatin1(t.text)); }), t.taken) << t.field << " " << t.text;
+        if (t.taken)
+            EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(field), shell::ParseFloatText(QString::fromLatin1(t.text)));
+    }
+    // A typed price takes the discount's value along.
+    db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("10"));
+    db->digitar(db->OsDetalhe, QStringLiteral("PRECOVENDA"), QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLDESCONTO")), 2.1);
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), 57);
+
+    // Above the configured limit: the supervisor's release.
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    tela.libera_ = false;
+    EXPECT_FALSE(runs([&] { db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("15")); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana Desconto superior ao Máximo permitido na configuração que é de (10,00 %). Será necessário entrar "
+                                            "com a Senha do Supervisor ou desistir da Operação. Tecle (Enter) !!!"));
+    EXPECT_EQ(db->OsDetalhe.numberOf(QStringLiteral("DESCONTO")), 10);
+    tela.libera_ = true;
+    EXPECT_TRUE(runs([&] { db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("15")); }));
+    EXPECT_EQ(tela.liberacoes, (QStringList{QStringLiteral("oficinaliberadesconto"), QStringLiteral("oficinaliberadesconto")}));
+    db->OsDetalhe.cancel();
+}
+
+TEST_F(OficinaItens, SavedTotalLeavesOutRawMaterials)
+{
+    const QString os = novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2")));
+    ASSERT_TRUE(linha(QStringLiteral("M1"), QStringLiteral("5")));
+    ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("70"));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 70);
+    db->TotalizaOrdemServico();
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("70"));
+    EXPECT_EQ(saldo(QStringLiteral("M1")), QStringLiteral("95"));
+}
+
+TEST_F(OficinaItens, OrderLinesMoveStockBudgetLinesNever)
+{
+    // A budget: nothing moves.
+    novo(QStringLiteral("OR"));
+    run(QStringLiteral("insert into seriecp (empresa,codigobarra) values ('LOJA','SN1')"));
+    run(QStringLiteral("insert into serie (empresa,codigo,codigobarra) values ('LOJA','P1','SN1')"));
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("CX")));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+    db->OsDetalhe.first();
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("1"));
+
+    // An order: 2 boxes of 12 go, come back on deletion; 3 -> 5 takes 2 more.
+    novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("CX")));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("76"));
+    db->OsDetalhe.first();
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("3")));
+    db->OsDetalhe.first();
+    ASSERT_TRUE(runs([&] {
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("5"));
+        db->OsDetalhe.post();
+    }));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("95"));
+    // A line put into edit and deleted gives back what it holds.
+    db->OsDetalhe.edit();
+    db->OsDetalhe.cancel();
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+
+    // A code typed over another is refused.
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("S1"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("Não é Permitido alterar um Código Digitado !!! Exclua o Registro e inclua Outro."));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")), QStringLiteral("P1"));
+    db->OsDetalhe.cancel();
+}
+
+TEST_F(OficinaItens, QuantityAgainstTheBalance)
+{
+    novo();
+    struct Case {
+        const char* negative;
+        int balance;
+        const char* message;  // empty: taken without a word
+        bool taken;
+    } cases[] = {{"F", 0, "Produto com Saldo Zerado !!!", false},
+                 {"F", 3, "Saldo de Estoque Insuficiente. Disponível apenas:3", false},
+                 {"T", 3, "Saldo do Produto Ficará Negativo = -1", true}};
+    for (const Case& c : cases) {
+        hub().setSetting(QStringLiteral("EstoqueNegativo"), QString::fromLatin1(c.negative));
+        run(QStringLiteral("update estoque set saldo=1 where codigo='P1'"));
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("1"));
+        run(QStringLiteral("update estoque set saldo=") + QString::number(c.balance) + QStringLiteral(" where codigo='P1'"));
+        ui::MessageBoxScript::clear();
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("5"));
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message)) << c.message;
+        EXPECT_EQ(db->OsDetalhe.numberOf(QStringLiteral("QTDE")), c.taken ? 5 : 1) << c.message;
+        db->OsDetalhe.cancel();
+    }
+}
+
+TEST_F(OficinaItens, KitsAndSerials)
+{
+    novo();
+    run(QStringLiteral("insert into kit (kitcodigo,codigoproduto,kitqtde,descricao,valor) values "
+                       "('K1','P1',2,'PECA UM',0), ('K1','S1',1,'SERVICO UM',30), ('K1','XX',1,'SUMIU',0)"));
+    db->OsDetalhe.append();
+    EXPECT_FALSE(runs([&] { db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("K1")); }));
+    EXPECT_EQ(rows(QStringLiteral("select codigo,qtde,precovenda,total from osdet order by recno")),
+              (QStringList{QStringLiteral("P1|2|10|20"), QStringLiteral("S1|1|30|30")}));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("98"));
+    EXPECT_EQ(saldo(QStringLiteral("S1")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("50"));
+    EXPECT_EQ(db->OsDetalhe.recordCount(), 2);
+
+    // A serial bought but sold already; one in stock leaves it with the line
+    // and comes back with its deletion.
+    run(QStringLiteral("insert into seriecp (empresa,codigobarra) values ('LOJA','SN1'), ('LOJA','SN2')"));
+    run(QStringLiteral("insert into serie (empresa,codigo,codigobarra) values ('LOJA','P1','SN2')"));
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGOFORNECEDOR"), QStringLiteral("sn1"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana Serial [SN1] não disponivel no estoque !!"));
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGOFORNECEDOR"), QStringLiteral("SN2"));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")), QStringLiteral("P1"));
+    db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("1"));
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.post(); }));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(rows(QStringLiteral("select empresa,codigo,codigobarra from serie")), QStringList{QStringLiteral("LOJA|P1|SN2")});
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("98"));
+}
+
+TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
+{
+    // Without lines a discount is taken only when no limit is set.
+    novo();
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5"));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 0);
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
+    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5"));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 5);
+    db->Os.cancel();
+    // 100,00 of lines, 15,00 over a limit of 10 %: released, the total follows.
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("10")));
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    tela.liberacoes.clear();
+    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("15"));
+    EXPECT_EQ(tela.liberacoes, QStringList{QStringLiteral("oficinaliberadesconto")});
+    db->Os.post();
+    EXPECT_EQ(rows(QStringLiteral("select descontototal,total from os")), QStringList{QStringLiteral("15|85")});
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
+
+    // A concluded order takes no line without the payments right.
+    db->Os.edit();
+    db->Os.fieldByName(QStringLiteral("CONCLUSAOSERVICO")).setAsDateTime(QDateTime(QDate(2024, 3, 10), QTime(12, 0)));
+    db->Os.post();
+    tela.direitos_.alterarComPagamento = false;
+    EXPECT_FALSE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana não é possível alterar uma Ordem de Serviço que já tenha sido preenchida a Data/Hora da "
+                                            "Conclusão dos Serviços. "));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+}
+
+TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
+{
+    novo();
+    // A description finds its product and fills the line.
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("DESCRICAO"), QStringLiteral("peca um"));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")) + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("UNIDADE"))
+                  + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("PRECOVENDA")) + QStringLiteral("|")
+                  + db->OsDetalhe.textOf(QStringLiteral("CONVERTE")),
+              QStringLiteral("P1|UN|10|P"));
+    db->OsDetalhe.cancel();
+    // Leading characters dropped from a maker's code: ABCFAB1 finds FAB1 and keeps what was typed.
+    hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("3"));
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGOFORNECEDOR"), QStringLiteral("ABCFAB1"));
+    EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")) + QStringLiteral("|") + db->OsDetalhe.textOf(QStringLiteral("CODIGOFORNECEDOR")),
+              QStringLiteral("P1|ABCFAB1"));
+    db->OsDetalhe.cancel();
+    hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("0"));
+}
+
+TEST_F(OficinaItens, IcmsOfALine)
+{
+    run(QStringLiteral("delete from tributo"));
+    run(QStringLiteral("delete from estado"));
+    run(QStringLiteral("insert into tributo (codigo,icms) values ('T18',18)"));
+    run(QStringLiteral("insert into estado (descricao,icmsvenda) values ('SP',12)"));
+    run(QStringLiteral("update cliente set estado='SP' where fantasia='CLIENTE A'"));
+    run(QStringLiteral("update cliente set estado='BA' where fantasia='D''ÁVILA'"));
+    hub().setSetting(QStringLiteral("EstadoEmpresa"), QStringLiteral("SP"));
+    struct Case {
+        const char* cliente;
+        const char* tributaria;
+        double icms;
+    } cases[] = {{"CLIENTE A", "T18", 18}, {"CLIENTE A", "", 12}, {"D'ÁVILA", "", 0}};
+    for (const Case& c : cases) {
+        run(QStringLiteral("update estoque set cobraricms='T',tributaria='") + QString::fromLatin1(c.tributaria) + QStringLiteral("' where codigo='P1'"));
+        novo(QStringLiteral("OS"), QString::fromUtf8(c.cliente));
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+        EXPECT_EQ(db->OsDetalhe.numberOf(QStringLiteral("ICMS")), c.icms) << c.cliente << " " << c.tributaria;
+        db->OsDetalhe.cancel();
+    }
+}
+
+TEST_F(OficinaItens, AFailedStockWriteStoresNoLine)
+{
+    novo(QStringLiteral("OS"), QStringLiteral("D'ÁVILA"));
+    run(QStringLiteral("alter table estoque add constraint oficinapouco check (codigo<>'P1' or saldo > 90)"));
+    const bool saved = linha(QStringLiteral("P1"), QStringLiteral("20"));
+    run(QStringLiteral("alter table estoque drop constraint oficinapouco"));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("ana, não foi possível gravar o Ítem, nada foi alterado"))) << lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("0"));
+    EXPECT_EQ(audit(QStringLiteral("Oficina")).size(), 1);
+}
+
+} // namespace
