@@ -247,7 +247,12 @@ TEST(CardTill, Run)
     delete b;
 }
 
-TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfirmed)
+// The cases are taken in shares, each a ctest entry of its own, so that the
+// starts they wait on run side by side.
+constexpr int kUndoneShares = 2;
+class CardUndoneAt : public CardUndone, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CardUndoneAt, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfirmed)
 {
     const QString told = u8("ANA, a transação do cartão da Venda [VN-00000001/01] no valor de R$ 40,00 foi desfeita "
                             "pelo TEF. A Venda será cancelada, faça a Venda novamente !!!");
@@ -262,7 +267,10 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
                  {"tef.printed", true, false},  // the voucher on paper, its confirmation not sent
                  {"venda.confirmed", true, false}};
     bool first = true;
-    for (const auto& c : cases) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (int(i * kUndoneShares / std::size(cases)) != GetParam())
+            continue;
+        const auto& c = cases[i];
         SCOPED_TRACE(c.step);
         if (!first)
             SetUp();
@@ -316,6 +324,8 @@ TEST_F(CardUndone, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConfir
         TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, CardUndoneAt, ::testing::Range(0, kUndoneShares));
 
 TEST_F(CardUndone, APostingRetriedInTheSameRunConfirmsTheCardByItsVoucher)
 {

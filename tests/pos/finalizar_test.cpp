@@ -505,7 +505,12 @@ protected:
     }
 };
 
-TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentWithItsCouponCancelled)
+// The steps are taken in shares, each a ctest entry of its own, so that the
+// starts they wait on run side by side.
+constexpr int kKillShares = 2;
+class PostingKilledAt : public PostingKilled, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PostingKilledAt, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentWithItsCouponCancelled)
 {
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
     const QString serial = QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
@@ -525,7 +530,10 @@ TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentW
                  {"venda.closed", true},  {"venda.header", true},   {"venda.lines", true},
                  {"venda.ledger", true},  {"venda.cashbook", true}, {"venda.commit", true},
                  {"venda.committed", true}};
-    for (const auto& c : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (int(i * kKillShares / std::size(steps)) != GetParam())
+            continue;
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador", "estoque"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
@@ -583,6 +591,8 @@ TEST_F(PostingKilled, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsentW
         delete b;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, PostingKilledAt, ::testing::Range(0, kKillShares));
 
 TEST_F(PostingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
 {

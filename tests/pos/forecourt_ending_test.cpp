@@ -331,14 +331,22 @@ TEST(ForecourtChild, Run)
     delete b;
 }
 
-TEST_F(StoredDocumentEnding, AKillDuringTheEndingIsFinishedOnceByTheNextStartWithoutASecondCoupon)
+// The steps are taken in shares, each a ctest entry of its own, so that the
+// starts they wait on run side by side.
+constexpr int kEndingKillShares = 2;
+class StoredDocumentEndingKilled : public StoredDocumentEnding, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoredDocumentEndingKilled, AKillDuringTheEndingIsFinishedOnceByTheNextStartWithoutASecondCoupon)
 {
     const QString number = QStringLiteral("VN-00000007/01");
     const struct {
         const char* step;
         bool paid;  // after the next start
     } steps[] = {{"venda.number", false}, {"venda.closed", true}, {"venda.cashbook", true}, {"venda.committed", true}};
-    for (const auto& c : steps) {
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        if (int(i * kEndingKillShares / std::size(steps)) != GetParam())
+            continue;
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
         for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "bomba"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
@@ -387,5 +395,7 @@ TEST_F(StoredDocumentEnding, AKillDuringTheEndingIsFinishedOnceByTheNextStartWit
         delete b;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, StoredDocumentEndingKilled, ::testing::Range(0, kEndingKillShares));
 
 } // namespace

@@ -43,17 +43,34 @@ bool waitForFile(const QString& path, const QProcess* child, int timeoutMs)
 
 QStringList killedChild(const QString& child, const QString& prefix, const char* step)
 {
-    QTemporaryDir dir;
-    QProcessEnvironment env;
-    env.insert(prefix + QStringLiteral("_CHILD"), dir.path());
-    env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
-    std::unique_ptr<QProcess> p = spawnSelf(child, env);
-    if (!p->waitForFinished(120000) || p->exitStatus() != QProcess::CrashExit)
-        return {};
-    QFile f(dir.path() + QStringLiteral("/base"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    return killedChildren(child, prefix, {step}).front();
+}
+
+std::vector<QStringList> killedChildren(const QString& child, const QString& prefix, const std::vector<const char*>& steps)
+{
+    struct Run {
+        std::unique_ptr<QTemporaryDir> dir;
+        std::unique_ptr<QProcess> process;
+    };
+    std::vector<Run> runs;
+    for (const char* step : steps) {
+        Run r;
+        r.dir = std::make_unique<QTemporaryDir>();
+        QProcessEnvironment env;
+        env.insert(prefix + QStringLiteral("_CHILD"), r.dir->path());
+        env.insert(prefix + QStringLiteral("_KILL_AT"), QLatin1String(step));
+        r.process = spawnSelf(child, env);
+        runs.push_back(std::move(r));
+    }
+    std::vector<QStringList> written;
+    for (Run& r : runs) {
+        QFile f(r.dir->path() + QStringLiteral("/base"));
+        if (!r.process->waitForFinished(120000) || r.process->exitStatus() != QProcess::CrashExit || !f.open(QIODevice::ReadOnly))
+            written.emplace_back();
+        else
+            written.push_back(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')));
+    }
+    return written;
 }
 
 } // namespace testing_support

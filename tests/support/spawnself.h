@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,5 +25,11 @@ bool waitForFile(const QString& path, const QProcess* child = nullptr, int timeo
 // the step. Answers the lines of the file "base" the child wrote there (its
 // database first); empty when it did not end by the kill.
 QStringList killedChild(const QString& child, const QString& prefix, const char* step);
+
+// killedChild for every step at once: the children run side by side, each on
+// databases and a folder of its own, and the answers come in the steps'
+// order. Only children that share nothing may run so (a child that plays the
+// run's printer or folder is started one at a time).
+std::vector<QStringList> killedChildren(const QString& child, const QString& prefix, const std::vector<const char*>& steps);
 
 } // namespace testing_support

@@ -194,10 +194,16 @@ TEST_F(DocumentConversion, AKilledConversionLeavesTheQuoteOrTheSaleWhole)
     } steps[] = {{"conversao.header", false},   {"conversao.lines", false}, {"conversao.ledger", false},
                  {"conversao.cashbook", false}, {"conversao.stock", false}, {"conversao.commit", false},
                  {"conversao.committed", true}, {"", true}};
-    for (const auto& c : steps) {
+    // The children run side by side, each on databases of its own.
+    std::vector<const char*> kills;
+    for (const auto& c : steps)
+        kills.push_back(c.step);
+    const std::vector<QStringList> children =
+        testing_support::killedChildren(u"DocumentConversion.DISABLED_KilledConversionChild"_s, u"ZIVARA_CONVERSION"_s, kills);
+    for (size_t i = 0; i < kills.size(); ++i) {
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
-        const QStringList written = testing_support::killedChild(u"DocumentConversion.DISABLED_KilledConversionChild"_s,
-                                                                 u"ZIVARA_CONVERSION"_s, c.step);
+        const QStringList& written = children[i];
         ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
         const QString in = u" from `"_s + written[0] + u"`."_s;
         EXPECT_EQ(value(u"select concat((select count(*)"_s + in + u"venda where tipo='1'),'|',(select count(*)"_s + in

@@ -82,13 +82,18 @@ protected:
         other.password = hub().ZivaraRede.password;
         return other.connect();
     }
-    // Runs the child test `child` of this binary, killed at `step` (its
-    // environment: `prefix`_CHILD the folder it writes to, `prefix`_KILL_AT
-    // the step), and answers the lines of the file "base" it wrote there
-    // (its database first); empty when it did not end by the kill.
-    static QStringList killedChild(const QString& child, const QString& prefix, const char* step)
+    // Runs the child test `child` of this binary once for each step, killed
+    // at it (its environment: `prefix`_CHILD the folder it writes to,
+    // `prefix`_KILL_AT the step), all at once, each on databases of its own;
+    // answers, in the steps' order, the lines of the file "base" each wrote
+    // there (its database first), empty for one that did not end by the kill.
+    template <typename Steps>
+    static std::vector<QStringList> killedChildren(const QString& child, const QString& prefix, const Steps& steps)
     {
-        return testing_support::killedChild(child, prefix, step);
+        std::vector<const char*> kills;
+        for (const auto& c : steps)
+            kills.push_back(c.step);
+        return testing_support::killedChildren(child, prefix, kills);
     }
     QString header(const char* column)
     {
@@ -440,10 +445,12 @@ TEST_F(ItemPost, AKilledLinePostLeavesLineStockAndTotalTogether)
         bool stored;
     } steps[] = {{"movimento.inicio", false}, {"movimento.lines", false}, {"movimento.stock", false},
                  {"movimento.commit", false}, {"movimento.committed", true}, {"", true}};
-    for (const auto& c : steps) {
+    const std::vector<QStringList> children =
+        killedChildren(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), QStringLiteral("ZIVARA_LINE"), steps);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
-        const QStringList written =
-            killedChild(QStringLiteral("ItemPost.DISABLED_KilledLinePostChild"), QStringLiteral("ZIVARA_LINE"), c.step);
+        const QStringList& written = children[i];
         ASSERT_EQ(written.size(), 1) << "the child did not end by the kill";
         const QString child = written[0];
         ASSERT_FALSE(child.isEmpty());
@@ -509,10 +516,12 @@ TEST_F(ItemPost, AKilledHeaderPostLeavesHeaderLedgerAndCostsTogether)
     } steps[] = {{"cabecalho.inicio", false}, {"cabecalho.header", false}, {"cabecalho.lines", false},
                  {"cabecalho.ledger", false},  {"cabecalho.stock", false},  {"cabecalho.commit", false},
                  {"cabecalho.committed", true}, {"", true}};
-    for (const auto& c : steps) {
+    const std::vector<QStringList> children =
+        killedChildren(QStringLiteral("ItemPost.DISABLED_KilledHeaderPostChild"), QStringLiteral("ZIVARA_HEADER"), steps);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
         SCOPED_TRACE(c.step);
-        const QStringList written =
-            killedChild(QStringLiteral("ItemPost.DISABLED_KilledHeaderPostChild"), QStringLiteral("ZIVARA_HEADER"), c.step);
+        const QStringList& written = children[i];
         ASSERT_EQ(written.size(), 2) << "the child did not end by the kill";
         const QString child = written[0], costBefore = written[1];
         const QString in = QStringLiteral(" from `") + child + QStringLiteral("`.");
