@@ -13,6 +13,7 @@
 #include "parties/parties_api.h"
 #include "printing/printing_api.h"
 #include "reports/reports_api.h"
+#include "videorental/videorental_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     parties::registerScreens();
     reports::registerScreens();
     workshop::registerScreens();
+    videorental::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

@@ -31,6 +31,7 @@ void registerUnionTables(TableCatalog& catalog);
 void registerAlertTables(TableCatalog& catalog);
 void registerConfigurationTables(TableCatalog& catalog);
 void registerCompanyTables(TableCatalog& catalog);
+void registerRentalTables(TableCatalog& catalog);
 
 const TableCatalog& catalog()
 {
@@ -65,6 +66,7 @@ const TableCatalog& catalog()
         registerAlertTables(c);
         registerConfigurationTables(c);
         registerCompanyTables(c);
+        registerRentalTables(c);
         return c;
     }();
     return instance;

@@ -109,6 +109,9 @@ const QStringList& TGenericoDb::registryNames()
         QStringLiteral("vendedoratividade"), QStringLiteral("vendedorrotina"),
         QStringLiteral("forneccontato"), QStringLiteral("perfil"), QStringLiteral("loc\\impcarne"),
         QStringLiteral("configvb"), QStringLiteral("ocorreuhst"),
+        // the video-rental counter
+        QStringLiteral("loc\\configcn"), QStringLiteral("loc\\configpr"), QStringLiteral("promocao"),
+        QStringLiteral("clidesc"), QStringLiteral("creditos"),
     };
     return names;
 }

@@ -35,6 +35,24 @@ QString CodigoLiberacaoPagamento(const QString& challenge);
 bool ExcluirVenda(shell::HubContext& hub, const QString& empresa, const QString& numero, const QString& motivo,
                   const QString& tillNumber, bool fuelScreen = false);
 
+// Deletes a document of `table` ("venda", or "os" for a service order; its
+// lines in the table with "det" after the name) with the trail ExcluirVenda
+// leaves, in one write: the "C" lines and the "CV" header under one number
+// drawn before, the stock given back (`servicesKeepStock`: not for a product
+// of kind "Serviço"), the audit row "Exclusão"; a quote ("OR-...") without
+// trail.
+struct DocumentDeletion {
+    QString table = QStringLiteral("venda");
+    QString empresa, numero, motivo, tillNumber;
+    bool servicesKeepStock = false;
+};
+bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion);
+
+// The marker of a coupon left open on the fiscal printer ("txt/cupom.txt" of
+// the program folder): a counter that finds it at its opening cancels that
+// coupon.
+QString openCouponMarkerPath(const shell::HubContext& hub);
+
 // Deletes a customer return ("DV", Tipo "7") that sale `referencia` used as
 // credit: its lines leave stock again (services excepted), its rows go and
 // the audit row "Exclusão Devolução" is written.

@@ -11,6 +11,7 @@
 #include "pos/pos_api.h"
 #include "printing/printing_api.h"
 #include "reports/reports_api.h"
+#include "videorental/videorental_api.h"
 #include "stock/stock_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
@@ -35,6 +36,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     reports::registerScreens();
     stock::registerScreens();
     parties::registerScreens();
+    videorental::registerScreens();
     shell::registerCalculatorScreen();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
@@ -43,7 +45,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TAgenda"_s, u"TAutoria.MostraRivuna"_s, u"TCnBalcao.FormaAtende"_s,
+        u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
         u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s,
         u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,

@@ -118,6 +118,7 @@ const QStringList kForwarders = {
     QStringLiteral("finance/creditrules.cpp: key"),
     QStringLiteral("finance/account/vidacliente.cpp: r.key"),
     QStringLiteral("pos/counter/abertura.cpp: QString::fromLatin1(key)"),
+    QStringLiteral("videorental/cnbalcao.cpp: QString::fromLatin1(key)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: QLatin1String(e.right)"),
     QStringLiteral("shell/menu/menuprincipal.cpp: prefix + QLatin1String(action)"),
     QStringLiteral("shell/dialogs/calendario.cpp: QLatin1String(entry->right)"),

@@ -17,16 +17,16 @@ namespace {
 TEST(Registry, NamesInTheirFixedOrderEachOnce)
 {
     const QStringList& names = data::TGenericoDb::registryNames();
-    EXPECT_EQ(names.size(), 305);
+    EXPECT_EQ(names.size(), 310);
     EXPECT_EQ(names.first(), QStringLiteral("loc\\configgrl"));
-    EXPECT_EQ(names.last(), QStringLiteral("ocorreuhst"));
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 305);
+    EXPECT_EQ(names.last(), QStringLiteral("creditos"));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 310);
     int local = 0, scratch = 0;
     for (const QString& n : names) {
         local += n.startsWith(QLatin1String("loc\\"));
         scratch += n.startsWith(QLatin1String("tmp\\"));
     }
-    EXPECT_EQ(local, 20);
+    EXPECT_EQ(local, 22);
     EXPECT_EQ(scratch, 62);
     // Every definition of the program belongs to a registry name.
     for (const QString& n : data::catalog().registryNames())

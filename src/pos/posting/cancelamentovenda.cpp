@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/counter/caixadb.h"
+#include "pos/counter/counterstate.h"
 #include "pos/posting/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "shell/hub/context.h"
@@ -94,7 +95,7 @@ QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, c
 }
 
 void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
-                         const QString& cancelNumber, const QString& currentCompany)
+                         const QString& cancelNumber, const QString& currentCompany, bool servicesKeepStock)
 {
     db::Query line(&w.connection());
     if (!line.open(u"select * from "_s + lineTable + u" where recno="_s + recno)) {
@@ -111,7 +112,7 @@ void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const
     const double quantity = line.fieldByName(u"Qtde"_s).asFloat();
     const QString serial = fieldText(line, "CodigoFornecedor").trimmed();
     db::Query stock(&w.connection());
-    if (!stock.open(u"select recno from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
+    if (!stock.open(u"select recno,TipoProduto from estoque where Codigo="_s + db::quote(code) + u" and Empresa="_s
                     + db::quote(company) + u" limit 0,1"_s)) {
         w.fail(stock.lastErrorText());
         return;
@@ -124,8 +125,9 @@ void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const
     w.exec(u"insert into vendadet (Numero,Data,Tipo,"_s + kCopiedLineColumns.join(u',') + u") values ("_s
            + db::quote(cancelNumber) + u","_s + db::sqlDate(QDate::currentDate()) + u",'C',"_s + values.join(u',')
            + u")"_s);
-    w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(quantity) + u" where recno="_s
-           + QString::number(stock.field(0).asInteger()));
+    if (!servicesKeepStock || stock.field(1).asString().trimmed() != u"Serviço"_s)
+        w.exec(u"update estoque set Saldo=coalesce(Saldo,0)+"_s + db::sqlNumber(quantity) + u" where recno="_s
+               + QString::number(stock.field(0).asInteger()));
     if (serial.isEmpty())
         return;
     const QString serialCompany = company.isEmpty() ? currentCompany : company;
@@ -208,7 +210,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
             }
             for (lines.first(); !lines.eof() && w.ok(); lines.next())
                 CancelaVendaDetalhe(w, table + u"det"_s, QString::number(lines.field(0).asInteger()), cancelNumber,
-                                    d.empresa);
+                                    d.empresa, d.servicesKeepStock);
         }
         w.exec(u"delete from "_s + table + u"det"_s + where);
         if (quote || header.isEmpty()) {
@@ -329,6 +331,20 @@ bool ExcluirVenda(shell::HubContext& hub, const QString& empresa, const QString&
     d.fuelScreen = fuelScreen;
     return internal::deleteSale(hub, d);
 }
+
+bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion)
+{
+    internal::SaleDeletion d;
+    d.table = deletion.table;
+    d.empresa = deletion.empresa;
+    d.numero = deletion.numero;
+    d.motivo = deletion.motivo;
+    d.tillNumber = deletion.tillNumber;
+    d.servicesKeepStock = deletion.servicesKeepStock;
+    return internal::deleteSale(hub, d);
+}
+
+QString openCouponMarkerPath(const shell::HubContext& hub) { return internal::openCouponMarkerPath(hub); }
 
 bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
                       const QString& referencia)

@@ -27,6 +27,8 @@ struct SaleDeletion {
     bool cashAndLedger = false;
     // A "DV" Placa removes that return as well.
     bool withReturn = false;
+    // A line of a product of kind "Serviço" gives no stock back.
+    bool servicesKeepStock = false;
 };
 // Lines (each with its "C" line, stock and serial back), then the header
 // (its "CV" header), in one write joining the caller's transaction. The
@@ -40,7 +42,7 @@ QString PendingCancelNumberFor(shell::HubContext& hub, const QString& empresa, c
 // The cancellation line of line `recno` of `lineTable`: stock and serial back.
 // Quote and dispatch lines, and lines of unknown products, have no effect.
 void CancelaVendaDetalhe(db::WriteStatements& w, const QString& lineTable, const QString& recno,
-                         const QString& cancelNumber, const QString& currentCompany);
+                         const QString& cancelNumber, const QString& currentCompany, bool servicesKeepStock = false);
 // The cancellation header of the deleted header row.
 void CancelaVenda(shell::HubContext& hub, db::WriteStatements& w, const db::Query& header,
                   const QString& cancelNumber, const QString& motivo);

@@ -154,3 +154,8 @@ inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
 inline constexpr QLatin1String ContagemEstoque{"TGenericoDb.ContagemEstoque"};
 inline constexpr QLatin1String ContagemNova{"TGenericoDb.ContagemNova"};
 } // namespace stock::screens
+
+namespace videorental::screens {
+// The rental counter opened in a mode ("CAIXA" or "BALCAO") with its title.
+inline constexpr QLatin1String FormaAtende{"TCnBalcao.FormaAtende"};
+} // namespace videorental::screens

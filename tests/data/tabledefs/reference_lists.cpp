@@ -36,6 +36,7 @@ const std::vector<ReferenceList>& referenceLists()
         {"tabelas_usuarios.cpp", tabelasUsuariosTables},
         {"tabelas_vendas.cpp", tabelasVendasTables},
         {"tabelas_vidros.cpp", tabelasVidrosTables},
+        {"tabelas_locacao.cpp", tabelasLocacaoTables},
     };
     return lists;
 }

@@ -62,6 +62,7 @@ const std::vector<ReferenceTable>& tabelasSindicatoTables();
 const std::vector<ReferenceTable>& tabelasUsuariosTables();
 const std::vector<ReferenceTable>& tabelasVendasTables();
 const std::vector<ReferenceTable>& tabelasVidrosTables();
+const std::vector<ReferenceTable>& tabelasLocacaoTables();
 
 // Every list above, in source-file order.
 const std::vector<ReferenceList>& referenceLists();

@@ -1,0 +1,923 @@
+// The rental counter screen: its controls, opening, show, activation and
+// settings.
+#include "videorental/cnbalcao.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/panel.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/single.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "tef/tef_api.h"
+#include "videorental/counterport.h"
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+namespace {
+
+QPointer<TCnBalcao>& openCounter()
+{
+    static QPointer<TCnBalcao> counter;
+    return counter;
+}
+
+} // namespace
+
+TCnBalcao* CnBalcao() { return openCounter().data(); }
+
+TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(parent, Qt::Window), hub_(hub)
+{
+    setObjectName(u"CnBalcao"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    openCounter() = this;
+    // The data module; a failure leaves the counter without its tables.
+    ui::runGuarded([this] { cnDb_ = std::make_unique<TCnDb>(hub_); });
+    buildScreen();
+    Relogio = new QTimer(this);
+    Relogio->setObjectName(u"Relogio"_s);
+    Relogio->setInterval(60000);
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    Relogio->start();
+    HoraNow->setText(u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+}
+
+TCnBalcao::~TCnBalcao()
+{
+    if (port_)
+        fiscal::withdrawCounterPort(port_.get());
+    replaced_.giveBack(hub_);
+}
+
+QString TCnBalcao::nick(const QString& text) const
+{
+    return text.startsWith(u", "_s) ? shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + text : text;
+}
+
+bool TCnBalcao::hasFiscalPrinter() const
+{
+    return !shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
+}
+
+// ------------------------------------------------------------ the screen
+
+void TCnBalcao::buildScreen()
+{
+    setWindowTitle(u" Caixa"_s);
+    PnVenda = ui::panel(this, u"PnVenda"_s);
+    buildHeader(PnVenda);
+    buildToolbar(PnVenda);
+    buildPanels();
+}
+
+void TCnBalcao::buildHeader(QWidget* area)
+{
+    using namespace ui::layout;
+    auto caption = [area](const char* name, const QString& text) {
+        QLabel* l = ui::label(area, QString::fromLatin1(name), text);
+        l->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:2px 4px"_s);
+        return l;
+    };
+    auto value = [area](const char* name, const QString& text = {}) {
+        QLabel* l = ui::label(area, QString::fromLatin1(name), text);
+        l->setStyleSheet(u"background:white;padding:2px 4px"_s);
+        return l;
+    };
+    QLabel* LbVendedor = caption("LbVendedor", u" Vendedor - F8"_s);
+    NomeVendedor = value("NomeVendedor");
+    EditVendedor = ui::edit(area, u"EditVendedor"_s);
+    EditVendedor->hide();
+    QLabel* LbData = caption("LbDatax", u" Data"_s);
+    DataNow = value("DataNow");
+    QLabel* LbHora = caption("LbHorax", u"Hora"_s);
+    HoraNow = value("HoraNow");
+    PnFeriado = value("PnFeriado", u"Dia Normal"_s);
+    QLabel* LbItens = caption("LbItens", u"Itens"_s);
+    TotalItens = value("TotalItens");
+    QLabel* LbOperador = caption("LbOperador", u" Operador"_s);
+    NomeUsuario = value("NomeUsuario");
+    TipoAtendimento = value("TipoAtendimento", u"Livre"_s);
+    QLabel* LbCaixa = caption("LbCaixa", u"Cx"_s);
+    NumCaixa = value("NumCaixa");
+    QLabel* LbCliente = caption("LbCliente", u" Cliente - F3"_s);
+    NomeCliente = value("NomeCliente");
+    EditCliente = ui::edit(area, u"EditCliente"_s);
+    EditCliente->hide();
+    TotalDisplay = value("TotalDisplay", u"0,00"_s);
+    TotalDisplay->setStyleSheet(u"background:black;color:#00ff00;font-size:26px;font-weight:bold;padding:2px 8px"_s);
+    TotalDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* LbUltima = caption("LbUltimaVenda", u"Último"_s);
+    LastBuy = value("LastBuy");
+    CkPagamentoDevolucao = ui::button(area, u"CkPagamentoDevolucao"_s, u"Pagamento na Devolução"_s, Qt::NoFocus);
+    CkPagamentoDevolucao->setCheckable(true);
+    CkPagamentoDevolucao->hide();
+
+    LbProduto = caption("LbProduto", u"Produto"_s);
+    DEntrada = ui::edit(area, u"DEntrada"_s);
+    QtdeDisplay = value("QtdeDisplay", u"1"_s);
+    DescontoItemImp = ui::button(area, u"DescontoItemImp"_s, u"F10 Desconto"_s, Qt::NoFocus);
+    DbProduto = ui::edit(area, u"DbProduto"_s);
+    QFrame* PnFigura = ui::panel(area, u"PnFigura"_s);
+    Figura = ui::label(PnFigura, u"Figura"_s);
+    Figura->setAlignment(Qt::AlignCenter);
+    Figura->setMinimumSize(160, 120);
+    ImLogo = ui::label(PnFigura, u"ImLogo"_s);
+    ImLogo->hide();
+    Column{Figura, ImLogo}.attachTo(PnFigura);
+
+    PnPeso = value("PnPeso", u"0,000"_s);
+    PnPeso->hide();
+    PnProduto = value("PnProduto", u"Livre"_s);
+    PnProduto->setStyleSheet(u"background:#ffffc0;font-size:16px;font-weight:bold;padding:4px"_s);
+
+    gridModel_ = new ui::QueryGridModel(this);
+    if (cnDb_)
+        gridModel_->bind(cnDb_->ItBalcao, {{.field = u"CODIGO"_s, .title = u"Código"_s},
+                                           {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
+                                           {.field = u"UNIDADE"_s, .title = u"UN"_s},
+                                           {.field = u"QTDE"_s, .title = u"Qtde"_s},
+                                           {.field = u"PRECOVENDA"_s, .title = u"Preço"_s},
+                                           {.field = u"VLDESCONTO"_s, .title = u"Desc"_s},
+                                           {.field = u"TOTAL"_s, .title = u"Total"_s},
+                                           {.field = u"SITTRIB"_s, .title = u"Trib"_s}});
+    DbgVenda = ui::gridView(area, u"DbgVenda"_s, gridModel_);
+    DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* header = new QWidget(area);
+    Grid{Spacing{2},
+         LbVendedor, NomeVendedor, LbData, DataNow, LbHora, HoraNow, PnFeriado, LbItens, TotalItens, br,
+         LbCliente, NomeCliente, LbOperador, NomeUsuario, TipoAtendimento, LbCaixa, NumCaixa, LbUltima, LastBuy, br,
+         with(EditVendedor).span(2), with(EditCliente).span(2), with(CkPagamentoDevolucao).span(3),
+         with(TotalDisplay).span(4)}
+        .attachTo(header);
+    auto* left = new QWidget(area);
+    left->setMaximumWidth(260);
+    Column{LbProduto, DEntrada, Row{QtdeDisplay, DescontoItemImp}, DbProduto, with(PnFigura).stretch(1)}.attachTo(left);
+    auto* right = new QWidget(area);
+    Column{PnPeso, PnProduto, with(DbgVenda).stretch(1)}.attachTo(right);
+    auto* body = new QWidget(area);
+    Row{left, with(right).stretch(1)}.attachTo(body);
+    header->setObjectName(u"PnCabecalho"_s);
+    body->setObjectName(u"PnCorpo"_s);
+}
+
+void TCnBalcao::buildToolbar(QWidget* area)
+{
+    using namespace ui::layout;
+    QFrame* bar = ui::panel(area, u"PnTipoAtendimento"_s);
+    auto key = [bar](const char* name, const QString& caption) { return ui::button(bar, QString::fromLatin1(name), caption, Qt::NoFocus); };
+    MouseHelp = key("MouseHelp", u"F1 Help"_s);
+    VerProdutos = key("VerProdutos", u"F2  Produtos"_s);
+    VerCliente = key("VerCliente", u"F3 Clientes"_s);
+    Excluir = key("Excluir", u"F4 Excluir"_s);
+    ComoPagar = key("ComoPagar", u"F5 Pagamento"_s);
+    Calcular = key("Calcular", u"F6 Cálculo"_s);
+    BtDevolucaoLocacao = key("BtDevolucaoLocacao", u"F7 Devolução"_s);
+    Vendedor = key("Vendedor", u"F8 Vendedor"_s);
+    Desconto = key("Desconto", u"F10 Desconto"_s);
+    Util = key("Util", u"F11 Util"_s);
+    Cupom = key("Cupom", u"F12 Relato"_s);
+    Troca = key("Troca", u"&Troca"_s);
+    Calendario = key("Calendario", u"Calendário"_s);
+    Maquina = key("Maquina", u"Máquina"_s);
+    SaidaGeral = key("SaidaGeral", u"Esc"_s);
+    Grid{Spacing{2}, MouseHelp, VerProdutos, VerCliente, Excluir, ComoPagar, Calcular, BtDevolucaoLocacao, Vendedor, br,
+         Desconto, Util, Cupom, Troca, Calendario, Maquina, SaidaGeral}
+        .attachTo(bar);
+    Column{Margins{4, 4, 4, 4}, Spacing{4}, area->findChild<QWidget*>(u"PnCabecalho"_s),
+           with(area->findChild<QWidget*>(u"PnCorpo"_s)).stretch(1), bar}
+        .attachTo(area);
+    Column{Margins{}, PnVenda}.attachTo(this);
+
+    for (QPushButton* b : {VerProdutos, VerCliente, Excluir, BtDevolucaoLocacao, Vendedor, Desconto, DescontoItemImp, Troca})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
+    connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
+    for (QPushButton* b : {Calcular, Maquina})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { shell::Screens::open(hub_, u"ShowCalculator"_s, {u"M"_s}, this); }));
+    connect(Calendario, &QPushButton::clicked, this, ui::guarded([this] { standIn(Calendario->text()); }));
+    connect(ComoPagar, &QPushButton::clicked, this, ui::guarded([this] { showPayment(); }));
+    connect(Util, &QPushButton::clicked, this, ui::guarded([this] { UtilClick(); }));
+    connect(Cupom, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnCupom, FuncoesFiscais); }));
+    connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { SairClick(); }));
+    DEntrada->installEventFilter(this);
+    DbgVenda->installEventFilter(this);
+    connect(DEntrada, &QLineEdit::returnPressed, this, ui::guarded([this] {
+                if (!DEntrada->text().trimmed().isEmpty())
+                    standIn(u"Lançamento de Itens"_s);
+            }));
+}
+
+QFrame* TCnBalcao::popUp(const QString& name, const QString& title)
+{
+    QFrame* panel = shell::popupPanel(this, name);
+    auto* layout = new QVBoxLayout(panel);
+    QLabel* caption = ui::label(panel, u"Lb"_s + name, title);
+    caption->setStyleSheet(u"background:#1f4e8c;color:white;font-weight:bold;padding:3px"_s);
+    layout->addWidget(caption);
+    panel->hide();
+    return panel;
+}
+
+void TCnBalcao::showPopUp(QFrame* panel, QWidget* focus)
+{
+    panel->adjustSize();
+    shell::showCentred(this, panel, focus);
+}
+
+void TCnBalcao::buildPanels()
+{
+    using namespace ui::layout;
+    auto escButton = [this](QFrame* panel, const char* name) {
+        QPushButton* b = ui::button(panel, QString::fromLatin1(name), u"Esc"_s, Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, ui::guarded([this] { FecharArquivos(QString()); DEntrada->setFocus(); }));
+        return b;
+    };
+    auto leastForm = [&](const char* name, const QString& title, const char* esc) {
+        QFrame* p = popUp(QString::fromLatin1(name), title);
+        p->layout()->addWidget(ui::label(p, u"LbAviso"_s + QString::fromLatin1(name), u"Em preparação."_s));
+        p->layout()->addWidget(escButton(p, esc));
+        return p;
+    };
+
+    // The utilities panel (F11).
+    PnUtil = popUp(u"PnUtil"_s, u"Ferramentas Uteis"_s);
+    PnUtil->setMinimumWidth(620);  // its five pages side by side
+    EdUtil = ui::edit(PnUtil, u"EdUtil"_s, 60);
+    EdUtil->installEventFilter(this);
+    PgFerramenta = new QTabWidget(PnUtil);
+    PgFerramenta->setObjectName(u"PgFerramenta"_s);
+    auto page = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget(PgFerramenta);
+        w->setObjectName(QString::fromLatin1(name));
+        w->setLayout(new QVBoxLayout);
+        PgFerramenta->addTab(w, caption);
+        return w;
+    };
+    auto pageButton = [this](QWidget* page, const char* name, const QString& caption) {
+        QPushButton* b = ui::button(page, QString::fromLatin1(name), caption);
+        page->layout()->addWidget(b);
+        return b;
+    };
+    QWidget* PgImpressao = page("PgImpressao", u"&Impressão"_s);
+    QWidget* PgAdministrativa = page("PgAdministrativa", u"&Administrativa"_s);
+    QWidget* PgPesquisa = page("PgPesquisa", u"&Pesquisas"_s);
+    QWidget* PgCaptura = page("PgCaptura", u"&Capturar Orçamento"_s);
+    QWidget* PgSupervisor = page("PgSupervisor", u"&Supervisor"_s);
+    for (auto [name, caption] : {std::pair{"ReimprimirLocacao", u"&1 - Reimprimir Nota de Locação"_s},
+                                 std::pair{"ReimprimirDevolucao", u"&2 - Reimprimir Nota de Devolução"_s},
+                                 std::pair{"Reimprimir", u"&3 - Imprimir Venda Novamente"_s}}) {
+        QPushButton* b = pageButton(PgImpressao, name, caption);
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+    }
+    BtExcluirVenda = pageButton(PgAdministrativa, "BtExcluirVenda", u"2 - Excluir Operação"_s);
+    Retirada = pageButton(PgAdministrativa, "Retirada", u"3 - Retirada de Caixa"_s);
+    Entrada = pageButton(PgAdministrativa, "Entrada", u"4 - Entrada de Caixa"_s);
+    PgSubPesquisa = new QTabWidget(PgPesquisa);
+    PgSubPesquisa->setObjectName(u"PgSubPesquisa"_s);
+    auto* PgViuFilme = new QWidget(PgSubPesquisa);
+    PgViuFilme->setObjectName(u"PgViuFilme"_s);
+    EdNomeClienteViuFilme = ui::edit(PgViuFilme, u"EdNomeClienteViuFilme"_s);
+    Column{EdNomeClienteViuFilme, Stretch{}}.attachTo(PgViuFilme);
+    auto* PgProcurarFilme = new QWidget(PgSubPesquisa);
+    PgProcurarFilme->setObjectName(u"PgProcurarFilme"_s);
+    PgSubPesquisa->addTab(PgViuFilme, u"1 - Viu o Filme ?"_s);
+    PgSubPesquisa->addTab(PgProcurarFilme, u"2 - Procurar Filme / Livro"_s);
+    PgPesquisa->layout()->addWidget(PgSubPesquisa);
+    CapturarOrcamento = pageButton(PgCaptura, "CapturarOrcamento", u"1 - Capturar Orçamento"_s);
+    CapturarBalcao = pageButton(PgCaptura, "CapturarBalcao", u"2 - Capturar Balcão"_s);
+    EdicaoCaixa = pageButton(PgSupervisor, "EdicaoCaixa", u"1 - Editar Arquivo de &Movimento de Caixa"_s);
+    BtRivuna = pageButton(PgSupervisor, "BtRivuna", u"2 - Enviar / Receber dados via Internet"_s);
+    Estorno = pageButton(PgSupervisor, "Estorno", u"3 - E&stornar Produtos"_s);
+    QPushButton* UtilSaida = escButton(PnUtil, "UtilSaida");
+    {
+        auto* keys = new QWidget(PnUtil);
+        Row{Margins{}, ui::label(keys, u"LbEdUtil"_s, u"Tecla:"_s), EdUtil, Stretch{}, UtilSaida}.attachTo(keys);
+        PnUtil->layout()->addWidget(keys);
+        PnUtil->layout()->addWidget(PgFerramenta);
+    }
+    connect(PgFerramenta, &QTabWidget::currentChanged, this, ui::guarded([this] {
+                if (PgFerramenta->currentWidget()->objectName() == u"PgPesquisa"_s
+                    && PgSubPesquisa->currentWidget()->objectName() == u"PgViuFilme"_s) {
+                    if (!NomeCliente->text().trimmed().isEmpty())
+                        EdNomeClienteViuFilme->setText(NomeCliente->text().trimmed());
+                }
+            }));
+    connect(BtRivuna, &QPushButton::clicked, this, ui::guarded([this] { BtRivunaClick(); }));
+
+    // The money taken out of and put into the till; deletions, the exchange
+    // and the other panels, until their work is written.
+    PnRetirada = popUp(u"PnRetirada"_s, u"Retirada de Caixa"_s);
+    FormaRetirada = ui::combo(PnRetirada, u"FormaRetirada"_s);
+    PnRetirada->layout()->addWidget(FormaRetirada);
+    PnRetirada->layout()->addWidget(escButton(PnRetirada, "RetiradaSaida"));
+    PnReceber = popUp(u"PnReceber"_s, u"Entrada de Caixa"_s);
+    FormaReceber = ui::combo(PnReceber, u"FormaReceber"_s);
+    PnReceber->layout()->addWidget(FormaReceber);
+    PnReceber->layout()->addWidget(escButton(PnReceber, "ReceberSaida"));
+    PnExcluirVenda = leastForm("PnExcluirVenda", u"Excluir Operação"_s, "ExcluirSaida");
+    PnEstornar = leastForm("PnEstornar", u"Estornar Produtos"_s, "EstornarSaida");
+    PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
+    PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
+    PnCodigoFabrica = leastForm("PnCodigoFabrica", u"Código de Fábrica"_s, "SaidaCodigoFabrica");
+    PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
+    PnVendedor = leastForm("PnVendedor", u"Vendedor"_s, "VendedorSaida");
+    PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
+    connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
+    connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
+    connect(BtExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnExcluirVenda, nullptr); }));
+    connect(Estorno, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnEstornar, nullptr); }));
+    connect(Troca, &QPushButton::clicked, this, ui::guarded([this] { showPopUp(PnTroca, nullptr); }));
+    for (QPushButton* b : {EdicaoCaixa, CapturarOrcamento, CapturarBalcao})
+        connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnUtil->hide(); standIn(b->text()); }));
+
+    // The opening balance of the day.
+    PnSaldo = popUp(u"PnSaldo"_s, u"Saldo Inicial do Caixa"_s);
+    FormaInicial = ui::combo(PnSaldo, u"FormaInicial"_s);
+    ValorSaldoInicial = ui::edit(PnSaldo, u"ValorSaldoInicial"_s, 120);
+    QPushButton* SigaSaldoInicial = ui::button(PnSaldo, u"SigaSaldoInicial"_s, u"Enter"_s);
+    {
+        auto* fields = new QWidget(PnSaldo);
+        Grid{ui::label(fields, u"LbFormaInicial"_s, u"Forma"_s), FormaInicial, br,
+             ui::label(fields, u"LbValorSaldoInicial"_s, u"Valor "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda)),
+             ValorSaldoInicial, br, SigaSaldoInicial, escButton(PnSaldo, "SaidaSaldoInicial")}
+            .attachTo(fields);
+        PnSaldo->layout()->addWidget(fields);
+    }
+    connect(SigaSaldoInicial, &QPushButton::clicked, this, ui::guarded([this] { SigaSaldoInicialClick(); }));
+
+    // The payment panel of the cashier and the preview of the counter.
+    PnForma = popUp(u"PnForma"_s, u"Pagamento"_s);
+    auto money = [](QWidget* parent, const char* name) { return ui::edit(parent, QString::fromLatin1(name), 110); };
+    {
+        auto* fields = new QWidget(PnForma);
+        Valor0 = money(fields, "Valor0");
+        Valor1 = money(fields, "Valor1");
+        Valor2 = money(fields, "Valor2");
+        Valor3 = money(fields, "Valor3");
+        Valor4 = money(fields, "Valor4");
+        Forma2 = ui::combo(fields, u"Forma2"_s);
+        Forma3 = ui::combo(fields, u"Forma3"_s);
+        Forma4 = ui::combo(fields, u"Forma4"_s);
+        LbObservacao = ui::label(fields, u"LbObservacao"_s, u"Observação:"_s);
+        ObservacaoCupom = ui::edit(fields, u"ObservacaoCupom"_s);
+        Grid{ui::label(fields, u"LbValor0"_s, u"Ticket Eletrônico"_s), Valor0, br,
+             ui::label(fields, u"LbValor1"_s, u"DINHEIRO"_s), Valor1, br, Forma2, Valor2, br, Forma3, Valor3, br,
+             Forma4, Valor4, br, LbObservacao, ObservacaoCupom}
+            .attachTo(fields);
+        PnForma->layout()->addWidget(fields);
+        auto* buttons = new QWidget(PnForma);
+        buttons->setObjectName(u"PnBotoesForma"_s);
+        buttons->setFixedWidth(360);
+        BtEmitirOrcamento = ui::button(buttons, u"BtEmitirOrcamento"_s, u"Orçamento"_s);
+        ExecutarPagamentoNormal = ui::button(buttons, u"ExecutarPagamentoNormal"_s, u"F2 - Efetivar Pagamento"_s);
+        BtEmitirOrcamento->setGeometry(0, 0, 170, 30);
+        ExecutarPagamentoNormal->setGeometry(180, 0, 170, 30);
+        buttons->setFixedHeight(32);
+        PnForma->layout()->addWidget(buttons);
+        PnForma->layout()->addWidget(escButton(PnForma, "SaidaForma"));
+        for (QPushButton* b : {BtEmitirOrcamento, ExecutarPagamentoNormal})
+            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
+    }
+    PnPrevia = popUp(u"PnPrevia"_s, u"Prévia do Pagamento"_s);
+    {
+        auto* fields = new QWidget(PnPrevia);
+        PreviaValor1 = money(fields, "PreviaValor1");
+        PreviaValor2 = money(fields, "PreviaValor2");
+        PreviaValor3 = money(fields, "PreviaValor3");
+        PreviaValor4 = money(fields, "PreviaValor4");
+        LbObsBalcao = ui::label(fields, u"LbObsBalcao"_s, u"Observação:"_s);
+        EdObsBalcao = ui::edit(fields, u"EdObsBalcao"_s);
+        Grid{ui::label(fields, u"LbPreviaValor1"_s, u"DINHEIRO"_s), PreviaValor1, br, PreviaValor2, br, PreviaValor3, br,
+             PreviaValor4, br, LbObsBalcao, EdObsBalcao}
+            .attachTo(fields);
+        PnPrevia->layout()->addWidget(fields);
+        PnPrevia->layout()->addWidget(escButton(PnPrevia, "PreviaSaida"));
+    }
+    for (QLineEdit* e : {Valor0, Valor1, Valor2, Valor3, Valor4, PreviaValor1, PreviaValor2, PreviaValor3, PreviaValor4})
+        e->installEventFilter(this);
+
+    // The fiscal functions (F12).
+    PnCupom = popUp(u"PnCupom"_s, u"Funções Fiscais e Relatórios"_s);
+    {
+        auto* fields = new QWidget(PnCupom);
+        auto fiscalKey = [fields](const char* name, const QString& caption) {
+            return ui::button(fields, QString::fromLatin1(name), caption);
+        };
+        FuncoesFiscais = fiscalKey("FuncoesFiscais", u"Rotinas Fiscais"_s);
+        CancelaFiscal = fiscalKey("CancelaFiscal", u"Cancelar Cupom"_s);
+        CancelaCupomAberto = fiscalKey("CancelaCupomAberto", u"Cancelar Cupom Aberto"_s);
+        BotaoLeituraX = fiscalKey("BotaoLeituraX", u"Leitura X"_s);
+        LeituraZ = fiscalKey("LeituraZ", u"Redução Z"_s);
+        SangriaImp = fiscalKey("SangriaImp", u"Relatório na Impressora"_s);
+        AutenticaDocumento = fiscalKey("AutenticaDocumento", u"Autenticar Documento"_s);
+        ImprimeMemoriaFiscal = fiscalKey("ImprimeMemoriaFiscal", u"Memória Fiscal"_s);
+        AbrirDiaFiscal = fiscalKey("AbrirDiaFiscal", u"Abrir Dia Fiscal"_s);
+        AbrirGaveta = fiscalKey("AbrirGaveta", u"Abrir Gaveta"_s);
+        AdminCancTEF = fiscalKey("AdminCancTEF", u"Administrativo TEF"_s);
+        Grid{FuncoesFiscais, CancelaFiscal, CancelaCupomAberto, br, BotaoLeituraX, LeituraZ, SangriaImp, br,
+             AutenticaDocumento, ImprimeMemoriaFiscal, AbrirDiaFiscal, br, AbrirGaveta, AdminCancTEF}
+            .attachTo(fields);
+        PnCupom->layout()->addWidget(fields);
+        PnCupom->layout()->addWidget(escButton(PnCupom, "SaidaCupom"));
+        connect(FuncoesFiscais, &QPushButton::clicked, this, ui::guarded([this] {
+                    PnCupom->hide();
+                    shell::Screens::open(hub_, fiscal::screens::EditarFuncoesFiscais, {}, this);
+                }));
+        for (QPushButton* b : {CancelaFiscal, CancelaCupomAberto, BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
+                               ImprimeMemoriaFiscal, AbrirDiaFiscal, AbrirGaveta, AdminCancTEF})
+            connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
+    }
+}
+
+void TCnBalcao::standIn(const QString& what)
+{
+    ui::ShowMessageBox(u"\""_s + QString(what).remove(u'&') + u"\" ainda não está disponível no Caixa da Locadora."_s,
+                       u"Atenção"_s, u"OK"_s);
+}
+
+// ------------------------------------------------------------ opening
+
+void TCnBalcao::fillCombos()
+{
+    auto fill = [this](QComboBox* combo, db::Connection& connection, const QString& sql, bool blank) {
+        combo->clear();
+        if (blank)
+            combo->addItem(QString());
+        db::Query q;
+        if (hub_.sql().OpenQueryRetrying(q, connection, sql, false))
+            for (q.first(); !q.eof(); q.next())
+                combo->addItem(q.field(0).asString());
+    };
+    const QString forms = u"select distinct Descricao from formapag"_s;
+    const QString others = forms + u" where Descricao<>'DINHEIRO' and Descricao<>'TICKET ELETRONICO' order by Descricao"_s;
+    for (QComboBox* c : {FormaRetirada, FormaReceber, FormaInicial})
+        fill(c, hub_.ZivaraLocal, forms + u" order by Descricao"_s, false);
+    for (QComboBox* c : {Forma2, Forma3, Forma4})
+        fill(c, hub_.ZivaraLocal, others, false);
+    FormaRetirada->setCurrentIndex(0);
+    FormaReceber->setCurrentIndex(0);
+}
+
+bool TCnBalcao::FormaAtende(const QString& modo)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct CursorBack {
+        ~CursorBack() { QApplication::restoreOverrideCursor(); }
+    } cursorBack;
+    if (!cnDb_) {
+        stopOpening(nick(u", não foi possível abrir as tabelas da venda deste computador, o Caixa não pode ser aberto. "
+                         u"Verifique a conexão com o banco de dados !!!"_s));
+        return false;
+    }
+    TCnDb& d = *cnDb_;
+    replaced_.take(hub_);
+    // 1. 2. Lines of an earlier sale that never ended are discarded.
+    hub_.sql().ClearWorkTable(u"itbalcao"_s, u"Local"_s);
+    mode_ = modo;
+    // 3. 4. 5.
+    NomeUsuario->setText(u" "_s + shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario));
+    hub_.sql().OpenQueryRetrying(d.CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    if (d.CfBalcao.isOpen() && d.CfBalcao.isEmpty()) {
+        d.CfBalcao.append();
+        d.CfBalcao.post();
+    }
+    // 6.
+    fillCombos();
+    // 7. The groups, for the random picture.
+    if (hub_.sql().OpenQueryRetrying(d.Grupo, hub_.ZivaraRede, u"select * from grupo"_s, false))
+        groupCount_ = d.Grupo.recordCount();
+    QtdeDisplay->setText(u"1"_s);
+    // 8.
+    CapturarOrcamento->hide();
+    CapturarBalcao->hide();
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
+    // 9.
+    hub_.sql().OpenQueryRetrying(d.ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, false);
+    LimparDados();
+    AssimilaConfiguracao();
+    const bool fiscalPrinter = hasFiscalPrinter();
+    // 10. 11.
+    const QString lines = modo == u"BALCAO"_s ? u"Tipo='B'"_s : u"Tipo='C' or Tipo='L' or Tipo='D'"_s;
+    if (modo == u"BALCAO"_s) {
+        Cupom->setEnabled(false);
+        Troca->setEnabled(false);
+        Retirada->setEnabled(false);
+        Entrada->setEnabled(false);
+        settings_.CaixaPapel.clear();
+    } else {
+        Troca->setEnabled(true);
+        for (QPushButton* b : {VerProdutos, VerCliente, ComoPagar, Vendedor, Excluir, Desconto})
+            b->show();
+        if (d.CfBalcao.isOpen() && !d.CfBalcao.isEmpty()) {
+            d.CfBalcao.edit();
+            const shell::cfg::TextSetting days[] = {shell::cfg::Parcela1, shell::cfg::Parcela2, shell::cfg::Parcela3,
+                                                    shell::cfg::Parcela4, shell::cfg::Parcela5, shell::cfg::Parcela6};
+            for (int i = 0; i < 6; ++i)
+                d.CfBalcao.fieldByName(u"P"_s + QString::number(i + 1)).setAsInteger(shell::cfg::text(hub_.settings, days[i]).toInt());
+            d.CfBalcao.post();
+        }
+        settings_.BalcaoPapel.clear();
+    }
+    DEntrada->show();
+    PnProduto->setText(u"Livre"_s);
+    hub_.sql().OpenQueryRetrying(d.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao where "_s + lines, false);
+    gridModel_->reload();
+    // 13. The tax column in the cashier mode with a fiscal printer.
+    DbgVenda->setColumnHidden(7, !(modo == u"CAIXA"_s && fiscalPrinter));
+    // 14. The company of the till.
+    hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
+    if (d.Empresa.isOpen() && !d.Empresa.isEmpty()) {
+        const QString company = settings_.CaixaEmpresa;
+        if (company.isEmpty()) {
+            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s
+                             + u"não definiu na Configuração qual o nome da Empresa "_s
+                             + u"para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."_s));
+            return false;
+        }
+        if (!d.Empresa.locate(u"Descricao"_s, {company})) {
+            stopOpening(nick(u", Você está utilizando o Caixa Multi Empresa porém "_s + u"a Empresa ["_s + company
+                             + u"] Definida no Arquivo de Configuração não foi Encontrada na Tabela de Empresas. "_s
+                             + u"Entre na Configuração para solucionar o problema."_s));
+            return false;
+        }
+    }
+    // 15. 16.
+    applyRights();
+    DbgVenda->setEnabled(true);
+    d.ConfigCn.close();
+    MontaTela();
+    SomaTotal();
+    port_ = std::make_unique<RentalCounterPort>(hub_, *this);
+    fiscal::registerCounterPort(port_.get());
+    QApplication::restoreOverrideCursor();
+    if (QScreen* display = screen())
+        setGeometry(display->availableGeometry());
+    showMaximized();
+    MontaTela();  // the columns over the grid's shown width
+    FormShow();
+    if (closing_)
+        return false;
+    FormActivate();
+    return true;
+}
+
+void TCnBalcao::stopOpening(const QString& text)
+{
+    ui::ShowMessageBox(text, u"Configuração Incompleta"_s, u"OK"_s);
+    FecharArquivos(QString());
+    closeScreen();
+}
+
+void TCnBalcao::closeScreen()
+{
+    closing_ = true;
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TCnBalcao::applyRights()
+{
+    auto has = [this](const char* key) { return hub_.rights().UserHasRight(QString::fromLatin1(key)); };
+    const bool cashier = mode_ == u"CAIXA"_s;
+    const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
+    const bool fiscalPrinter = hasFiscalPrinter();
+    EdicaoCaixa->setEnabled(has("cinelarcaixaeditacaixa"));
+    DireitoAbortarVenda = has("joxyklojhbdopvugbmswkobp");
+    // Leaving with a sale pending follows the right in the cashier mode.
+    DireitoSairComVenda = !cashier || DireitoAbortarVenda;
+    DireitoPagamentoPessoaFisica = has("cinelarautorizapagamentopessoafisica");
+    AdminCancTEF->setEnabled(tef && has("cinelarcaixaadministrativatef"));
+    CancelaCupomAberto->setProperty("tag", has("cinelarcaixacancelacupomaberto") ? 0 : 1);
+    CancelaFiscal->setProperty("tag", has("CinelarCaixaExcluir") ? 1 : 0);
+    BtExcluirVenda->setEnabled(cashier ? has("CinelarCaixaExcluir") : has("cinelarBalcaoExcluir"));
+    BotaoLeituraX->setEnabled(fiscalPrinter && has("cinelarcaixaimprimeleiturax"));
+    LeituraZ->setEnabled(fiscalPrinter && has("cinelarcaixaimprimereducaoz"));
+    Estorno->setEnabled(has("cinelarcaixaestornar"));
+    DireitoExcluirItem = cashier ? has("CinelarCaixaExcluirItem") : has("cinelarcaixaexcluiritem");
+    DbgVenda->setProperty("alteraPreco", cashier ? has("cinelarcaixaalterarpreco") : has("cinelarBalcaoAlterarPreco"));
+    DireitoDescontoLivre = has("cinelarcaixadesconto");
+    AbrirGaveta->setEnabled(shell::cfg::text(hub_.settings, shell::cfg::ExisteGaveta) == u"T"_s);
+    if (!cashier)
+        Desconto->setEnabled(shell::cfg::isOn(hub_, shell::cfg::localOption::BalcaoVerDesconto));
+    if (fiscalPrinter)
+        CancelaCupomAberto->setEnabled(true);
+}
+
+void TCnBalcao::AssimilaConfiguracao()
+{
+    TCnDb& d = *cnDb_;
+    settings_ = readRentalSettings(d.ConfigCn);
+    RentalSettings& s = settings_;
+    const QString title = windowTitle();
+    const bool cashierTitle = title.contains(u"Caixa"_s);
+    auto set = [this](auto setting, const QString& value) { shell::cfg::setText(hub_.settings, setting, value); };
+    auto tf = [](bool on) { return on ? u"T"_s : u"F"_s; };
+    // 1. The company's names on a multi-company installation.
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa)) {
+        db::Query general, company;
+        hub_.sql().OpenQueryRetrying(general, hub_.ZivaraRede, u"select Empresa,EnderecoEmpresa2,EnderecoEmpresa1 from configgr"_s, false);
+        hub_.sql().OpenQueryRetrying(company, hub_.ZivaraRede,
+                                     u"select empresanomecompleto,vendamensagem,vendadados from empresa where descricao="_s
+                                         + db::quote(s.CaixaEmpresa),
+                                     false);
+        auto either = [](const db::Query& first, const char* a, const db::Query& second, const char* b) {
+            const QString v = first.isOpen() && !first.isEmpty() ? first.fieldByName(QString::fromLatin1(a)).asString().trimmed() : QString();
+            return !v.isEmpty() || !second.isOpen() || second.isEmpty() ? v : second.fieldByName(QString::fromLatin1(b)).asString();
+        };
+        set(shell::cfg::NomeEmpresa, either(company, "empresanomecompleto", general, "Empresa"));
+        set(shell::cfg::EnderecoEmpresa1, either(company, "vendadados", general, "EnderecoEmpresa2"));
+        set(shell::cfg::EnderecoEmpresa2, either(company, "vendamensagem", general, "EnderecoEmpresa1"));
+    }
+    // 3.
+    s.UsaNumeroSerie = !hub_.sql().IsNetworkTableEmpty(u"serie"_s, u"recno"_s, QString());
+    // 5. A company left over from a multi-company installation.
+    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa) && !s.CaixaEmpresa.isEmpty()) {
+        ui::ShowMessageBox(nick(u", Você estava usando o Sistema no modo Multi-Empresa porém aparentemente a Tabela de Empresa está vazia Verifique "_s
+                                + u"com o Supervisor se isto está correto. Pois foi encontrado no Arquivo de Configuração a Empresa de Nome ["_s
+                                + s.CaixaEmpresa + u"] "_s
+                                + u"o sistema irá apagar está informação já que a tabela de Empresa está Vazia."_s),
+                           u"Atenção"_s, u"OK"_s);
+        hub_.sql().ExecLocalSql(u"update configcn set CaixaEmpresa=''"_s);
+        s.CaixaEmpresa.clear();
+    }
+    // 6.
+    s.MostraValorRetirada = shell::cfg::isOn(hub_, shell::cfg::localOption::MostraValorRetirada);
+    {
+        db::Query workstation;
+        if (hub_.sql().OpenQueryRetrying(workstation, hub_.ZivaraLocal, u"select ContaSangria from configgrl"_s, false))
+            s.ContaSangria = shell::cfg::read(workstation, shell::cfg::workstation::ContaSangria);
+    }
+    // 7.
+    CkPagamentoDevolucao->setChecked(s.PagamentoDevolucao);
+    set(shell::cfg::UnidadeInteira, s.UnidadeInteira);
+    // 8.
+    DbProduto->setReadOnly(true);
+    DbProduto->setStyleSheet(u"background:silver"_s);
+    set(shell::cfg::NomeEmpresa, s.EmpresaNomeCompleto);
+    NumCaixa->setText(s.NumeroCaixa);
+    set(shell::cfg::TipoTef, s.TipoTef);
+    // 9. The pointer is shown again when the counter closes.
+    setCursor(s.MouseVisivel ? Qt::ArrowCursor : Qt::BlankCursor);
+    // 10.
+    set(shell::cfg::ImprimeNumVenCupom, tf(s.ImprimaNumVenCupom));
+    set(shell::cfg::ComissaoProduto, tf(s.ComissaoProduto));
+    set(shell::cfg::ExisteGaveta, tf(s.ExisteGaveta));
+    Calcular->setVisible(s.CalculadoraVisivel);
+    Maquina->setVisible(s.CalculadoraVisivel);
+    set(shell::cfg::DescontoMaximo, shell::FormatGeneral(s.DescontoMaximo));
+    set(shell::cfg::ExibirFornecedor, tf(s.ExibirFornecedor));
+    // 11. The quote button of the payment panel.
+    BtEmitirOrcamento->setVisible(s.CaixaEmitirOrcamento);
+    BtEmitirOrcamento->setEnabled(s.CaixaEmitirOrcamento);
+    const int panelWidth = ExecutarPagamentoNormal->parentWidget()->width();
+    ExecutarPagamentoNormal->setGeometry(s.CaixaEmitirOrcamento ? 180 : 0, 0,
+                                         s.CaixaEmitirOrcamento ? BtEmitirOrcamento->width() : panelWidth - 25, 30);
+    // 13. The fiscal printer: the cashier's alone.
+    set(shell::cfg::ImpressoraFiscal, QString());
+    CancelaFiscal->setEnabled(false);
+    if (cashierTitle) {
+        set(shell::cfg::ImpressoraFiscal, s.ImpressoraFiscal);
+        s.ClientePadrao = s.CaixaCliente;
+        s.VendedorPadrao = s.CaixaVendedor;
+        s.ImprimeNota = s.CaixaImprimeNota;
+        CancelaFiscal->setEnabled(hasFiscalPrinter());
+    }
+    if (hasFiscalPrinter()) {
+        hub_.sql().ExecLocalSql(u"update configcn set CaixaImprimeNota='F'"_s);
+        s.CaixaImprimeNota = false;
+    }
+    // 14.
+    set(shell::cfg::EmpresaPadrao, s.CaixaEmpresa);
+    set(shell::cfg::FilialFTP, s.CaixaEmpresa);
+    // 15.
+    Cupom->setEnabled(cashierTitle && s.GerarRelatorio);
+    // 16.
+    if (title.contains(u"Balcão"_s)) {
+        NomeVendedor->clear();
+        NomeCliente->clear();
+        s.ClientePadrao = s.BalcaoCliente;
+        s.VendedorPadrao = s.BalcaoVendedor;
+        s.ImprimeNota = s.BalcaoImprimeNota;
+    }
+    // 18. The scale: its panel shows for a configured model; the scale
+    // itself is read by the item entry.
+    set(shell::cfg::PortaBalanca, QString::number(s.PortaBalanca));
+    set(shell::cfg::Balanca, s.Balanca);
+    PnPeso->setVisible(!s.Balanca.isEmpty());
+    // 19.
+    set(shell::cfg::PortaFiscal, fiscalPortText(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal), s.PortaFiscal));
+    // 20.
+    LastBuy->setText(s.UltimaVenda);
+    // 21. The fiscal panel's buttons by the printer's family.
+    {
+        using fiscal::PrinterFamily;
+        const PrinterFamily family = fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).family;
+        auto among = [family](std::initializer_list<PrinterFamily> families) {
+            return std::find(families.begin(), families.end(), family) != families.end();
+        };
+        const bool report = among({PrinterFamily::Mp20, PrinterFamily::Bema2, PrinterFamily::Sweda});
+        SangriaImp->setEnabled(report);
+        AutenticaDocumento->setEnabled(report);
+        if (among({PrinterFamily::Mp20, PrinterFamily::Bema2, PrinterFamily::Yanco, PrinterFamily::Daruma,
+                   PrinterFamily::Sweda, PrinterFamily::ElginIf500, PrinterFamily::Schalter}))
+            ImprimeMemoriaFiscal->setEnabled(true);
+        AbrirDiaFiscal->setEnabled(among({PrinterFamily::Daruma, PrinterFamily::Yanco}));
+    }
+    // 22. The observation fields.
+    const bool observation = s.EscrevaObs || s.Delivery;
+    for (QWidget* w : {static_cast<QWidget*>(LbObservacao), static_cast<QWidget*>(ObservacaoCupom),
+                       static_cast<QWidget*>(LbObsBalcao), static_cast<QWidget*>(EdObsBalcao)})
+        w->setVisible(observation);
+    if (s.Delivery) {
+        LbObservacao->setText(u"Referência:"_s);
+        LbObsBalcao->setText(u"Referência:"_s);
+    }
+    // 23.
+    if (NomeCliente->text().trimmed().isEmpty())
+        NomeCliente->setText(s.ClientePadrao);
+    if (NomeVendedor->text().trimmed().isEmpty())
+        NomeVendedor->setText(s.VendedorPadrao);
+    // 24. The forms with days and no fee.
+    {
+        db::Query forms;
+        s.FormasPrazoSemTaxa.clear();
+        if (hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraLocal,
+                                         u"select Descricao from formapag where dias>0 and (Administracao=0 or Administracao is null)"_s,
+                                         false))
+            for (forms.first(); !forms.eof(); forms.next())
+                s.FormasPrazoSemTaxa += u"("_s + forms.field(0).asString() + u")"_s;
+    }
+}
+
+void TCnBalcao::MontaTela()
+{
+    const int width = std::max(DbgVenda->width(), 600);
+    const int percent[] = {10, 45, 6, 9, 6, 6, 12, 6};
+    for (int c = 0; c < 8; ++c)
+        DbgVenda->setColumnWidth(c, width * percent[c] / 100);
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::FormShow()
+{
+    // 1.
+    Relogio->start();
+    // 2. Payment forms that restrict the price lists.
+    {
+        db::Query q;
+        restricaoFormaPreco_ = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                                            u"select descricao from formapag where Avista='S' or Avista='N' or "
+                                                            u"Promocao='N' or Revenda='N' or PromocaoRevenda='N' limit 1"_s,
+                                                            false)
+                               && !q.isEmpty();
+    }
+    // 3.
+    CapturarBalcao->hide();
+    PnVenda->show();
+    ImLogo->hide();
+    Figura->show();
+    // 4. A card transaction left half done is settled; with no manager
+    // running the counter closes.
+    if (!shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty()) {
+        if (!tef::GerenciadorTEFAtivo(hub_) || !tef::RecuperaTransacaoTEF(hub_)) {
+            closeScreen();
+            return;
+        }
+    }
+    // 5. A coupon left open on the printer.
+    if (hasFiscalPrinter() && QFile::exists(pos::openCouponMarkerPath(hub_)))
+        ui::runGuarded([this] { cancelOpenCoupon(); });
+}
+
+void TCnBalcao::changeEvent(QEvent* event)
+{
+    ui::Screen::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || closing_)
+        return;
+    if (!isActiveWindow()) {
+        wasDeactivated_ = true;
+        return;
+    }
+    if (wasDeactivated_) {
+        wasDeactivated_ = false;
+        ui::runGuarded([this] { FormActivate(); });
+    }
+}
+
+void TCnBalcao::FormActivate()
+{
+    PnVenda->show();
+    if (PnSaldo->isVisible() || !cnDb_)
+        return;
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    TCnDb& d = *cnDb_;
+    hub_.sql().OpenQueryRetrying(d.Caixa, hub_.ZivaraRede,
+                                 u"select * from caixa where Empresa="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao))
+                                     + u" and Operador="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario))
+                                     + u" and DataEmissao="_s + db::sqlDate(today.isValid() ? today : QDate::currentDate())
+                                     + u" and FormaPagamento=' CAIXA INICIAL'"_s,
+                                 false);
+    if (!d.Caixa.isOpen() || !d.Caixa.isEmpty() || mode_ != u"CAIXA"_s)
+        return;
+    const QString answer = ui::ShowMessageBox(nick(u", Bom dia, você está abrindo o Caixa pela Primeira vez hoje e "_s
+                                                   + u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
+                                                   + u"o valor assumirei que o caixa começou zerado. Gostaria de "_s
+                                                   + u"Informar esse valor?"_s),
+                                              u"Saldo Inicial do Caixa"_s, u"?"_s);
+    if (answer == u"SIM"_s) {
+        ValorSaldoInicial->setText(u"0,00"_s);
+        showPopUp(PnSaldo, FormaInicial);
+        ui::quietAbort();
+    }
+    SigaSaldoInicialClick();
+}
+
+void TCnBalcao::SigaSaldoInicialClick()
+{
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    const double value = PnSaldo->isVisible() ? shell::ParseFloatText(ValorSaldoInicial->text()) : 0;
+    const QString form = FormaInicial->currentText().isEmpty() ? u"DINHEIRO"_s : FormaInicial->currentText();
+    const QString sql = u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor,Cliente,Vendedor,NumeroCaixa) values ("_s
+                        + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u","_s
+                        + db::quote(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)) + u","_s
+                        + db::sqlDate(today.isValid() ? today : QDate::currentDate()) + u",' CAIXA INICIAL',"_s
+                        + db::sqlNumber(value) + u",'Quorex',"_s + db::quote(form) + u","_s + db::quote(NumCaixa->text()) + u")"_s;
+    data::run(data::moduleOf(hub_), u"Caixa"_s, [&](db::WriteStatements& w) { w.exec(sql); });
+    PnSaldo->hide();
+    DEntrada->setFocus();
+}
+
+void TCnBalcao::RelogioTimer()
+{
+    const QDate today = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(today.isValid() ? today : QDate::currentDate()));
+    const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
+    const qsizetype blank = stamp.indexOf(u' ');
+    HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
+}
+
+// ------------------------------------------------------------ the sale (least forms)
+
+void TCnBalcao::LimparDados()
+{
+    if (cnDb_ && cnDb_->ItBalcao.isOpen())
+        gridModel_->reload();
+    PnProduto->setText(u"Livre"_s);
+    QtdeDisplay->setText(u"1"_s);
+    SomaTotal();
+}
+
+void TCnBalcao::SomaTotal()
+{
+    TotalProdutos = TotalDevolvido = TotalLocacao = 0;
+    int items = 0;
+    if (cnDb_ && cnDb_->ItBalcao.isOpen()) {
+        db::Query lines;
+        if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select Tipo,TipoProduto,Total from itbalcao"_s, false))
+            for (lines.first(); !lines.eof(); lines.next()) {
+                const double total = lines.field(2).asFloat();
+                if (lines.field(0).asString() == u"D"_s)
+                    TotalDevolvido += total;
+                else if (lines.field(1).asString() == u"L"_s)
+                    TotalLocacao += total;
+                else
+                    TotalProdutos += total;
+                ++items;
+            }
+    }
+    TotalItens->setText(QString::number(items));
+    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, 2));
+}
+
+} // namespace videorental::internal

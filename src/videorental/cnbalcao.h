@@ -1,0 +1,146 @@
+#pragma once
+// The rental counter screen TCnBalcao: the one window on which the attendant
+// rents titles, takes them back, sells and takes payment. This is its frame:
+// the opening in a mode with its checks, the first show and activation, the
+// sale area and its pop-up panels, the keys, the payment slots' spreading,
+// the clock, the utilities panel, leaving and closing.
+#include "platform/ui/screen.h"
+#include "videorental/cndb.h"
+#include "videorental/cnsettings.h"
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace shell {
+class HubContext;
+}
+namespace ui {
+class QueryGridModel;
+}
+
+namespace videorental::internal {
+
+class RentalCounterPort;
+
+class TCnBalcao : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit TCnBalcao(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TCnBalcao() override;
+
+    // Opens the counter in `modo` ("CAIXA" or "BALCAO") and shows it; false
+    // when the opening stopped (the screen then closes itself).
+    bool FormaAtende(const QString& modo);
+    void AssimilaConfiguracao();
+    void MontaTela();
+    void FormShow();
+    void FormActivate();
+    // The leave routine: "?" asks, an empty text only hides the panels.
+    void FecharArquivos(const QString& pergunta);
+    void SairClick();
+    void SomePanel();
+    // The least forms of what later work fills in: the sale cleared and the
+    // totals recounted from the lines.
+    void LimparDados();
+    void SomaTotal();
+    void RelogioTimer();
+    void UtilClick();
+    // A key typed in the utilities panel's key field (its character).
+    void EdUtilKeyPress(QChar key);
+    void BtRivunaClick();
+    // The opening balance's Enter: its row in the cash book (`value` typed).
+    void SigaSaldoInicialClick();
+    // Leaving a payment slot spreads what is still to pay over the next.
+    void CorSaida(QWidget* field);
+
+    const RentalSettings& settings() const { return settings_; }
+    TCnDb* CnDb() const { return cnDb_.get(); }
+    QString mode() const { return mode_; }
+    double TotalProdutos = 0, TotalDevolvido = 0, TotalLocacao = 0;
+    // The right flags of the opening.
+    bool DireitoSairComVenda = false, DireitoAbortarVenda = false, DireitoPagamentoPessoaFisica = false,
+         DireitoExcluirItem = false, DireitoDescontoLivre = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildScreen();
+    void buildHeader(QWidget* area);
+    void buildToolbar(QWidget* area);
+    void buildPanels();
+    QFrame* popUp(const QString& name, const QString& title);
+    void showPopUp(QFrame* panel, QWidget* focus);
+    void stopOpening(const QString& text);
+    void applyRights();
+    void fillCombos();
+    bool hasFiscalPrinter() const;
+    QString nick(const QString& text) const;
+    void showPayment();
+    void refreshPaymentFields();
+    void takePaymentField(QLineEdit* field);
+    void setPaymentAmount(const QString& column, double value);
+    double paymentAmount(const QString& column) const;
+    void releaseSerials();
+    void cancelOpenCoupon();
+    void standIn(const QString& what);
+    void runFunctionKey(int key);
+    void closeScreen();
+
+    shell::HubContext& hub_;
+    std::unique_ptr<TCnDb> cnDb_;
+    std::unique_ptr<RentalCounterPort> port_;
+    RentalSettings settings_;
+    ReplacedSettings replaced_;
+    QString mode_;
+    int groupCount_ = 0;
+    bool restricaoFormaPreco_ = false;
+    bool closing_ = false;
+    bool wasDeactivated_ = false;
+
+public:
+    // The controls the frame and its tests find by name.
+    QFrame* PnVenda;
+    QLabel *NomeVendedor, *NomeCliente, *DataNow, *HoraNow, *PnFeriado, *TotalItens, *NomeUsuario, *TipoAtendimento,
+        *NumCaixa, *TotalDisplay, *LastBuy, *PnProduto, *QtdeDisplay, *Figura, *ImLogo, *PnPeso, *LbProduto;
+    QLineEdit *EditVendedor, *EditCliente, *DEntrada, *DbProduto;
+    QTableView* DbgVenda;
+    ui::QueryGridModel* gridModel_;
+    QPushButton *MouseHelp, *VerProdutos, *VerCliente, *Excluir, *ComoPagar, *Calcular, *BtDevolucaoLocacao, *Vendedor,
+        *Desconto, *Util, *Cupom, *SaidaGeral, *Troca, *Calendario, *Maquina, *DescontoItemImp;
+    // The panels.
+    QFrame *PnUtil, *PnForma, *PnPrevia, *PnSaldo, *PnRetirada, *PnReceber, *PnExcluirVenda, *PnEstornar, *PnExcluir,
+        *PnTroca, *PnCodigoFabrica, *PnDesconto, *PnVendedor, *PnSangria, *PnCupom;
+    // The utilities panel.
+    QLineEdit* EdUtil;
+    QTabWidget *PgFerramenta, *PgSubPesquisa;
+    QPushButton *EdicaoCaixa, *BtRivuna, *Estorno, *BtExcluirVenda, *Retirada, *Entrada, *CapturarOrcamento,
+        *CapturarBalcao;
+    QLineEdit* EdNomeClienteViuFilme;
+    // The payment panel and the preview.
+    QLineEdit *Valor0, *Valor1, *Valor2, *Valor3, *Valor4, *PreviaValor1, *PreviaValor2, *PreviaValor3, *PreviaValor4;
+    QComboBox *Forma2, *Forma3, *Forma4, *FormaInicial, *FormaRetirada, *FormaReceber;
+    QPushButton *BtEmitirOrcamento, *ExecutarPagamentoNormal;
+    QLabel *LbObservacao, *LbObsBalcao;
+    QLineEdit *ObservacaoCupom, *EdObsBalcao, *ValorSaldoInicial;
+    QPushButton* CkPagamentoDevolucao;
+    // The fiscal functions.
+    QPushButton *CancelaFiscal, *CancelaCupomAberto, *SangriaImp, *AutenticaDocumento, *ImprimeMemoriaFiscal,
+        *AbrirDiaFiscal, *BotaoLeituraX, *LeituraZ, *AbrirGaveta, *AdminCancTEF, *FuncoesFiscais;
+    QTimer* Relogio;
+};
+
+// The counter of the run, or null.
+TCnBalcao* CnBalcao();
+
+} // namespace videorental::internal

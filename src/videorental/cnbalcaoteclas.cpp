@@ -1,0 +1,357 @@
+// The rental counter's keys, the utilities panel, the payment slots,
+// leaving and closing.
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "pos/pos_api.h"
+#include "shell/cfg.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include "videorental/cnbalcao.h"
+#include "videorental/counterport.h"
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+bool RentalCounterPort::saleHasItems()
+{
+    db::Query lines;
+    return hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
+           && !lines.isEmpty();
+}
+
+void RentalCounterPort::LimparDados() { counter_.LimparDados(); }
+
+// ------------------------------------------------------------ keys
+
+bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid())
+            ui::runGuarded([this, field] { CorSaida(field); });
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Tab or Enter out of a payment slot: what is still to pay spreads at
+    // once (the focus leaving it does the same).
+    if (auto* field = qobject_cast<QLineEdit*>(watched); field && field->property("paymentField").isValid()
+        && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ui::runGuarded([this, field] { CorSaida(field); });
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (watched == EdUtil) {
+        const QString text = key->key() == Qt::Key_Escape ? u"\x1b"_s : key->text();
+        if (!text.isEmpty()) {
+            ui::runGuarded([this, c = text.at(0)] { EdUtilKeyPress(c); });
+            return true;
+        }
+        return false;
+    }
+    if (watched == DEntrada || watched == DbgVenda) {
+        const int k = key->key();
+        if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
+            ui::runGuarded([this, k] { runFunctionKey(k); });
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+void TCnBalcao::runFunctionKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F1: shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); break;
+    case Qt::Key_F2:
+        if (VerProdutos->isVisible() && !DbgVenda->hasFocus())
+            VerProdutos->click();
+        break;
+    case Qt::Key_F3: if (VerCliente->isVisible()) VerCliente->click(); break;
+    case Qt::Key_F4: if (Excluir->isVisible()) Excluir->click(); break;
+    case Qt::Key_F5: if (ComoPagar->isVisible()) showPayment(); break;
+    case Qt::Key_F6: if (Calcular->isEnabled() && Calcular->isVisible()) Calcular->click(); break;
+    case Qt::Key_F7: if (BtDevolucaoLocacao->isVisible()) BtDevolucaoLocacao->click(); break;
+    case Qt::Key_F8: if (Vendedor->isVisible()) Vendedor->click(); break;
+    case Qt::Key_F10: if (Desconto->isVisible() && Desconto->isEnabled()) Desconto->click(); break;
+    case Qt::Key_F11: UtilClick(); break;
+    case Qt::Key_F12: if (Cupom->isEnabled() && Desconto->isVisible()) Cupom->click(); break;
+    case Qt::Key_Escape: SairClick(); break;
+    default: break;
+    }
+}
+
+// ------------------------------------------------------------ panels
+
+void TCnBalcao::SomePanel()
+{
+    for (QFrame* p : {PnEstornar, PnReceber, PnExcluirVenda, PnRetirada, PnTroca, PnUtil, PnSaldo, PnPrevia, PnCupom,
+                      PnSangria, PnDesconto, PnVendedor, PnForma, PnExcluir, PnCodigoFabrica})
+        p->hide();
+}
+
+void TCnBalcao::UtilClick()
+{
+    EdUtil->clear();
+    showPopUp(PnUtil, EdUtil);
+}
+
+void TCnBalcao::EdUtilKeyPress(QChar key)
+{
+    if (key == QChar(27)) {
+        for (QFrame* p : {PnExcluirVenda, PnUtil, PnCodigoFabrica, PnEstornar, PnTroca, PnReceber, PnRetirada})
+            p->hide();
+        DEntrada->setFocus();
+        return;
+    }
+    static const QHash<QChar, QString> pages = {{u'i', u"PgImpressao"_s}, {u'a', u"PgAdministrativa"_s},
+                                                {u'p', u"PgPesquisa"_s},  {u'c', u"PgCaptura"_s},
+                                                {u's', u"PgSupervisor"_s}};
+    if (key.isLetter()) {
+        const QString name = pages.value(key.toLower());
+        for (int i = 0; i < PgFerramenta->count(); ++i)
+            if (PgFerramenta->widget(i)->objectName() == name)
+                PgFerramenta->setCurrentIndex(i);
+        return;
+    }
+    if (!key.isDigit())
+        return;
+    const QString page = PgFerramenta->currentWidget()->objectName();
+    const int digit = key.digitValue();
+    if (page == u"PgPesquisa"_s) {
+        // The search pages open inside the panel, which stays.
+        if (digit >= 1 && digit <= PgSubPesquisa->count())
+            PgSubPesquisa->setCurrentIndex(digit - 1);
+        return;
+    }
+    // The buttons run whether they are enabled or not.
+    static const QHash<QString, QStringList> buttons = {
+        {u"PgImpressao"_s, {u"ReimprimirLocacao"_s, u"ReimprimirDevolucao"_s, u"Reimprimir"_s}},
+        {u"PgAdministrativa"_s, {u"BtExcluirVenda"_s, u"Retirada"_s, u"Entrada"_s}},
+        {u"PgCaptura"_s, {u"CapturarOrcamento"_s, u"CapturarBalcao"_s}},
+        {u"PgSupervisor"_s, {u"EdicaoCaixa"_s, u"BtRivuna"_s, u"Estorno"_s}}};
+    const QStringList names = buttons.value(page);
+    if (digit < 1 || digit > names.size())
+        return;
+    PnUtil->hide();
+    if (auto* b = PnUtil->findChild<QPushButton*>(names.at(digit - 1)))
+        Q_EMIT b->clicked();
+}
+
+void TCnBalcao::BtRivunaClick()
+{
+    if (!QFile::exists(hub_.inProgramFolder(u"Rivuna.exe"_s)) && !QFile::exists(hub_.inProgramFolder(u"rivuna.exe"_s))) {
+        ui::ShowMessageBox(nick(u", Você clikou no Ícone do Módulo do Rivuna "_s
+                                + u"(Programa de Troca de dados via Internet), "_s
+                                + u" porém não encontrei o programa no seu Winchester. Eu só poderei "_s
+                                + u"Executar se o Programa RIVUNA.EXE estiver instalado no "_s
+                                + u"mesmo sub-diretório em que instalou Quorex."_s + u"\r\n"_s
+                                + u"     Para Maiores Informações Sobre este Sistema fale com "_s
+                                + u"o Revendedor Autorizado da sua Cidade ou pela Internet "_s
+                                + u"ou peça indicação de alguma empresa que já usa este Sistema."_s),
+                           u"Atenção"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    if (cnDb_)
+        cnDb_->Grupo.close();
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Internet/Enviar/Sucesso.db"_s));
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Internet/Recebido/Sucesso.db"_s));
+    // The exchange panel of the branch data exchange (a stand-in until the
+    // exchange is part of the program).
+    shell::Screens::open(hub_, u"TAutoria.MostraRivuna"_s, {u"FILIAL"_s}, this);
+    Figura->update();
+    DEntrada->setFocus();
+}
+
+// ------------------------------------------------------------ payment slots
+
+void TCnBalcao::showPayment()
+{
+    SomePanel();
+    refreshPaymentFields();
+    if (windowTitle().contains(u"Balcão"_s))
+        showPopUp(PnPrevia, PreviaValor1);
+    else
+        showPopUp(PnForma, Valor0);
+}
+
+double TCnBalcao::paymentAmount(const QString& column) const
+{
+    return cnDb_ && cnDb_->CfBalcao.isOpen() && !cnDb_->CfBalcao.isEmpty() ? cnDb_->CfBalcao.fieldByName(column).asFloat() : 0;
+}
+
+void TCnBalcao::setPaymentAmount(const QString& column, double value)
+{
+    db::Query& block = cnDb_->CfBalcao;
+    if (!block.isOpen() || block.isEmpty())
+        return;
+    block.edit();
+    block.fieldByName(column).setAsFloat(value < 0.001 ? 0 : value);
+    block.post();
+}
+
+void TCnBalcao::refreshPaymentFields()
+{
+    const std::pair<QLineEdit*, const char*> fields[] = {
+        {Valor0, "TOTAL"},        {Valor1, "PAGAMENTO1"},       {Valor2, "PAGAMENTO2"},
+        {Valor3, "PAGAMENTO3"},   {Valor4, "PAGAMENTO4"},       {PreviaValor1, "PAGAMENTO1"},
+        {PreviaValor2, "PAGAMENTO2"}, {PreviaValor3, "PAGAMENTO3"}, {PreviaValor4, "PAGAMENTO4"}};
+    for (auto [field, column] : fields) {
+        field->setProperty("paymentField", QString::fromLatin1(column));
+        field->setText(shell::FormatNumberText(paymentAmount(QString::fromLatin1(column)), 2));
+    }
+}
+
+void TCnBalcao::takePaymentField(QLineEdit* field)
+{
+    const QString column = field->property("paymentField").toString();
+    if (const auto refusal = TCnDb::paymentAmountRefusal(field->text())) {
+        field->setText(shell::FormatNumberText(paymentAmount(column), 2));
+        ui::ShowMessageBox(nick(refusal->text), u"Alerta"_s, refusal->kind);
+        ui::quietAbort();
+    }
+    setPaymentAmount(column, field->text().trimmed().isEmpty() ? 0 : shell::ParseFloatText(field->text()));
+}
+
+void TCnBalcao::CorSaida(QWidget* widget)
+{
+    auto* field = qobject_cast<QLineEdit*>(widget);
+    if (!field || !cnDb_ || closing_)
+        return;
+    takePaymentField(field);
+    // What is still to pay, spread over the next slot.
+    const double toPay = std::trunc(TotalProdutos * 100 + 1e-6) / 100 - paymentAmount(u"DESCONTO"_s) - TotalDevolvido
+                         + TotalLocacao;
+    const double ticket = paymentAmount(u"TOTAL"_s);
+    const bool spread = cnDb_->CfBalcao.fieldByName(u"TIPOVENDA"_s).asString() != u"Balcão"_s || PnPrevia->isVisible();
+    if (field == Valor0)
+        setPaymentAmount(u"PAGAMENTO1"_s, std::max(toPay - ticket, 0.0));
+    else if (spread && (field == Valor1 || field == PreviaValor1))
+        setPaymentAmount(u"PAGAMENTO2"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s), 0.0));
+    else if (spread && (field == Valor2 || field == PreviaValor2))
+        setPaymentAmount(u"PAGAMENTO3"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s) - paymentAmount(u"PAGAMENTO2"_s), 0.0));
+    else if (spread && (field == Valor3 || field == PreviaValor3))
+        setPaymentAmount(u"PAGAMENTO4"_s, std::max(toPay - ticket - paymentAmount(u"PAGAMENTO1"_s) - paymentAmount(u"PAGAMENTO2"_s)
+                                                       - paymentAmount(u"PAGAMENTO3"_s),
+                                                   0.0));
+    refreshPaymentFields();
+}
+
+// ------------------------------------------------------------ leaving
+
+void TCnBalcao::SairClick()
+{
+    FecharArquivos(u"?"_s);
+    close();
+}
+
+void TCnBalcao::FecharArquivos(const QString& pergunta)
+{
+    QApplication::restoreOverrideCursor();
+    if (pergunta == u"?"_s && cnDb_) {
+        db::Query lines;
+        const bool pending = hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select recno from itbalcao limit 1"_s, false)
+                             && !lines.isEmpty();
+        if (!pending) {
+            if (ui::ShowMessageBox(nick(u", Deseja Sair deste Módulo ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
+                ui::quietAbort();
+        } else if (windowTitle().contains(u"Caixa"_s) && !DireitoSairComVenda) {
+            ui::ShowMessageBox(nick(u", você não tem Direito a Sair "_s
+                                    + u"do Caixa com Vendas Pendentes, Exclua os Itens individualmente ou Conclua a Venda."_s),
+                               u"Atenção"_s, u"Atenção"_s);
+            DEntrada->setFocus();
+            ui::quietAbort();
+        } else {
+            if (ui::ShowMessageBox(nick(u", Foram Feitos Lançamentos porém não foi concluído a Venda. "_s
+                                        + u"A venda só é concluída com a efetivação do pagamento e em "_s
+                                        + u"seguida o Quorex gera e emite a nota de venda ou Cupom Fiscal (Configuravel). "_s
+                                        + u"Se você optar por sair todos os itens desta Venda Serão Excluidos."_s
+                                        + u" Deseja Sair deste Módulo ?"_s),
+                                   u"Responda-me"_s, u"?"_s)
+                != u"SIM"_s)
+                ui::quietAbort();
+            if (settings_.UsaNumeroSerie)
+                releaseSerials();
+            if (fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).counterSale)
+                cancelOpenCoupon();
+        }
+    }
+    PnCupom->hide();
+    SomePanel();
+}
+
+// The serials of the sale go back: a sold one to the stock of serials, a
+// returned one out of it; in one write.
+void TCnBalcao::releaseSerials()
+{
+    db::Query lines;
+    if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
+                                      u"select Tipo,CodigoFornecedor from itbalcao where coalesce(CodigoFornecedor,'')<>''"_s, false))
+        return;
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    QStringList statements;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString serial = db::quote(lines.field(1).asString().trimmed());
+        if (lines.field(0).asString() == u"D"_s)
+            statements << u"delete from serie where CodigoBarra="_s + serial;
+        else
+            statements << u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + db::quote(company)
+                              + u",codigobarra,codigo,numero from seriecp where codigobarra="_s + serial
+                              + u" and not exists (select 1 from serie s where s.codigobarra="_s + serial
+                              + u" and s.empresa="_s + db::quote(company) + u") order by recno limit 1"_s;
+    }
+    data::run(data::moduleOf(hub_), u"Serie"_s, [&](db::WriteStatements& w) {
+        for (const QString& s : statements)
+            w.exec(s);
+    });
+}
+
+// The coupon open on the printer is cancelled and its marker goes.
+void TCnBalcao::cancelOpenCoupon()
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (session && session->driver() && session->driver()->cancelCoupon())
+        QFile::remove(pos::openCouponMarkerPath(hub_));
+}
+
+void TCnBalcao::closeEvent(QCloseEvent* event)
+{
+    closing_ = true;
+    hub_.sql().ExecLocalSql(u"update cfbalcao set desconto=0"_s);
+    if (cnDb_) {
+        for (db::Query* q : {&cnDb_->CfBalcao, &cnDb_->ConfigCn, &cnDb_->Empresa, &cnDb_->ItBalcao, &cnDb_->Grupo, &cnDb_->Caixa})
+            q->close();
+    }
+    Relogio->stop();
+    unsetCursor();
+    shell::DeleteFileIfExists(hub_.inProgramFolder(u"Result.001"_s));
+    hub_.sql().ClearWorkTable(u"itbalcao"_s, u"Local"_s);
+    if (port_)
+        fiscal::withdrawCounterPort(port_.get());
+    // The program-wide settings are the program's again.
+    replaced_.giveBack(hub_);
+    ui::Screen::closeEvent(event);
+}
+
+} // namespace videorental::internal

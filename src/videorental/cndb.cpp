@@ -1,0 +1,76 @@
+// The rental counter's data module.
+#include "videorental/cndb.h"
+#include "platform/db/sqltext.h"
+#include "pos/pos_api.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace videorental::internal {
+
+TCnDb::TCnDb(shell::HubContext& hub)
+    : ConfigCn(&hub.ZivaraLocal), CfBalcao(&hub.ZivaraLocal), ItBalcao(&hub.ZivaraLocal), Empresa(&hub.ZivaraRede),
+      Grupo(&hub.ZivaraRede), Caixa(&hub.ZivaraRede), hub_(hub)
+{
+    CriaConfigPr();
+    // The trade's shared tables are made by their first open when missing.
+    for (const char* table : {"promocao", "clidesc", "creditos"}) {
+        db::Query probe;
+        hub_.sql().OpenQueryRetrying(probe, hub_.ZivaraRede, u"select * from "_s + QLatin1String(table) + u" limit 0"_s,
+                                     false);
+    }
+}
+
+void TCnDb::CriaConfigPr()
+{
+    // Opening the table makes it (with its blank row) when the server has
+    // none; a table left empty gets its row again.
+    db::Query rule;
+    if (hub_.sql().OpenQueryRetrying(rule, hub_.ZivaraLocal, u"select recno from configpr limit 1"_s, false)
+        && rule.isEmpty())
+        hub_.sql().ExecLocalSql(u"insert into configpr (TipoClientao) values (null)"_s);
+}
+
+std::optional<shell::Refusal> TCnDb::paymentAmountRefusal(const QString& typed)
+{
+    if (shell::ParseFloatText(typed) < 0)
+        return shell::Refusal{.text = u", não são permitidos valores negativos !!!"_s, .kind = u"ERRO"_s};
+    return std::nullopt;
+}
+
+std::optional<shell::Refusal> TCnDb::instalmentRefusal(const QString& form, const QDate& due, const QDate& today) const
+{
+    if (form == u"DINHEIRO"_s)
+        return std::nullopt;
+    db::Query q;
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
+                                      u"select Descricao,MaxDias from formapag where Descricao="_s + db::quote(form), false)
+        || q.isEmpty())
+        return std::nullopt;
+    const qint64 maxDias = q.fieldByName(u"MaxDias"_s).asInteger();
+    if (maxDias <= 0 || !due.isValid() || today.daysTo(due) <= maxDias)
+        return std::nullopt;
+    return shell::Refusal{.text = u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento [ "_s
+                                  + q.fieldByName(u"Descricao"_s).asString() + u"="_s + QString::number(maxDias)
+                                  + u" dia(s) ] Impossível Continuar !!!"_s};
+}
+
+bool TCnDb::deleteRental(const QString& empresa, const QString& numero, const QString& motivo,
+                         const QString& tillNumber) const
+{
+    return pos::ExcluirDocumento(hub_, {.table = u"os"_s,
+                                        .empresa = empresa,
+                                        .numero = numero,
+                                        .motivo = motivo,
+                                        .tillNumber = tillNumber,
+                                        .servicesKeepStock = true});
+}
+
+bool TCnDb::ExcluirDevolucao(const QString& numero, const QString& empresa, const QString& vendaReferente) const
+{
+    return pos::ExcluirDevolucao(hub_, numero, empresa, vendaReferente);
+}
+
+} // namespace videorental::internal

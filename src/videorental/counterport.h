@@ -1,0 +1,25 @@
+#pragma once
+// What the fiscal functions panel asks of the rental counter while it is
+// open: whether the sale has lines and the sale cleared; the rest as the
+// panel's own defaults.
+#include "fiscal/api/panel.h"
+
+namespace videorental::internal {
+
+class TCnBalcao;
+
+class RentalCounterPort : public fiscal::PanelDefaults {
+public:
+    RentalCounterPort(shell::HubContext& hub, TCnBalcao& counter) : fiscal::PanelDefaults(hub), counter_(counter) {}
+    bool saleHasItems() override;
+    void LimparDados() override;
+    void SangriaTelaClick(QWidget*) override {}
+    void VerificaPreVendaPendentes() override {}
+    void AdminCancTEFClick() override {}
+    bool Sintegra60Click() override { return true; }
+
+private:
+    TCnBalcao& counter_;
+};
+
+} // namespace videorental::internal

@@ -1,0 +1,428 @@
+// The rental counter's frame, driven as a cashier drives it: opened through
+// the screen table as the main menu's button opens it, keys typed into its
+// fields, questions answered in order; and the rules of its data module.
+#include "fixtures.h"
+#include "fiscal/fiscal_api.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screens.h"
+#include "videorental/cnbalcao.h"
+#include "videorental/videorental_api.h"
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using videorental::internal::CnBalcao;
+using videorental::internal::TCnBalcao;
+
+namespace {
+
+class RentalCounter : public ::testing::Test {
+protected:
+    static inline testing_support::TestHub* hub = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        ui::setPacingScale(0);
+        hub = new testing_support::TestHub(u"cn"_s);
+        qputenv("ZIVARA_PASTA", hub->folder().path().toUtf8());
+        qputenv("ZIVARA_DRIVE", (hub->folder().path() + u"/drive"_s).toUtf8());
+        QDir().mkpath(hub->folder().file(u"txt"_s));
+        videorental::registerScreens();
+        fiscal::registerScreens();
+        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "formapag", "configcn", "configpr"})
+            ensure(QString::fromLatin1(t), true);
+        for (const char* t : {"empresa", "caixa", "venda", "vendadet", "os", "osdet", "estoque", "contador", "serie",
+                              "seriecp", "grupo", "configgr"})
+            ensure(QString::fromLatin1(t), false);
+        ensure(h().auditLog().auditTableName(), false);
+    }
+    static void TearDownTestSuite()
+    {
+        delete CnBalcao();
+        qunsetenv("ZIVARA_PASTA");
+        qunsetenv("ZIVARA_DRIVE");
+        delete hub;
+        hub = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        shell::HubContext& d = h();
+        d.setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
+        d.setSetting(u"MultiEmpresa"_s, u"S"_s);
+        d.setSetting(u"EmpresaPadrao"_s, u"LOJA"_s);
+        d.setSetting(u"DataDisplay"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+        d.setSetting(u"ImpressoraFiscal"_s, u"PROGRAMA"_s);
+        d.setSetting(u"PortaFiscal"_s, u"COM9"_s);
+        d.setSetting(u"TipoTef"_s, QString());
+        d.ListaDireitos.clear();
+        for (const char* t : {"itbalcao", "cfbalcao", "configcn", "empresa", "caixa", "venda", "vendadet", "os", "osdet",
+                              "estoque", "serie", "seriecp"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from "_s + d.auditLog().auditTableName());
+        exec(u"insert into empresa (descricao) values ('LOJA')"_s);
+        exec(u"insert into configcn (NumeroCaixa,CaixaEmpresa,UltimaVenda,CaixaEmitirOrcamento,CaixaImprimeNota) "
+             u"values ('03','LOJA','OS-000123/03','T','T')"_s);
+        // Today's opening balance is in: no question at the opening.
+        openingRow();
+    }
+    void TearDown() override
+    {
+        closeCounter();
+        ui::MessageBoxScript::clear();
+    }
+
+    static shell::HubContext& h() { return **hub; }
+    static void ensure(const QString& table, bool local)
+    {
+        db::Query q;
+        ASSERT_TRUE(h().sql().OpenQueryRetrying(q, local ? h().ZivaraLocal : h().ZivaraRede,
+                                                u"select * from "_s + table + u" limit 0"_s, false))
+            << qPrintable(table);
+    }
+    static void exec(const QString& sql)
+    {
+        ASSERT_TRUE(h().ZivaraRede.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraRede.lastErrorText());
+    }
+    static QString value(const QString& sql)
+    {
+        db::Query q(&h().ZivaraRede);
+        if (!q.open(sql) || q.isEmpty())
+            return u"<none>"_s;
+        return q.field(0).asString();
+    }
+    static void openingRow()
+    {
+        exec(u"insert into caixa (Empresa,Operador,DataEmissao,FormaPagamento,Valor) values ('LOJA','ANA',"_s
+             + db::sqlDate(QDate::currentDate()) + u",' CAIXA INICIAL',0)"_s);
+    }
+    static TCnBalcao* open(const QString& title = u" Caixa -  Versão: 1.0"_s, const QString& mode = u"CAIXA"_s)
+    {
+        shell::Screens::open(h(), u"TCnBalcao.FormaAtende"_s, {mode, title});
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return CnBalcao();
+    }
+    static void closeCounter()
+    {
+        if (TCnBalcao* c = CnBalcao()) {
+            c->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    static QStringList texts()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.text;
+        return list;
+    }
+    static QStringList captions()
+    {
+        QStringList list;
+        for (const ui::ShownMessageBox& m : ui::MessageBoxScript::shown())
+            list << m.caption;
+        return list;
+    }
+    template <class T>
+    static T* w(TCnBalcao* c, const char* name)
+    {
+        T* found = c->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static void key(QWidget* on, Qt::Key k)
+    {
+        QTest::keyClick(on, k);
+        QApplication::processEvents();
+    }
+    static void line(const QString& tipo, const QString& serial, double total)
+    {
+        exec(u"insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,TipoProduto,Imprimiu,CodigoFornecedor) "
+             u"values ('1','FILME',1,%1,%1,%2,'P','N',%3)"_s.arg(QString::number(total), db::quote(tipo), db::quote(serial)));
+    }
+};
+
+TEST_F(RentalCounter, OpensEmptyOverAnEarlierSaleWithItsTillAndLastDocument)
+{
+    line(u"C"_s, QString(), 10);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QTableView>(c, "DbgVenda")->model()->rowCount(), 0);
+    EXPECT_EQ(value(u"select count(*) from itbalcao"_s), u"0"_s);
+    EXPECT_EQ(w<QLabel>(c, "NumCaixa")->text(), u"03"_s);
+    EXPECT_EQ(w<QLabel>(c, "LastBuy")->text(), u"OS-000123/03"_s);
+    EXPECT_EQ(c->windowTitle(), u" Caixa -  Versão: 1.0"_s);
+    EXPECT_EQ(h().settings.value(u"EmpresaPadrao"_s), u"LOJA"_s);
+    // The promotion-rule table: made with one blank row, kept so.
+    EXPECT_EQ(value(u"select count(*) from configpr"_s), u"1"_s);
+    closeCounter();
+    open();
+    EXPECT_EQ(value(u"select count(*) from configpr"_s), u"1"_s);
+}
+
+TEST_F(RentalCounter, AnIncompleteCompanyConfigurationKeepsTheCounterClosed)
+{
+    struct Case {
+        const char* company;
+        const char* text;
+    } cases[] = {
+        {"", "ANA, Você está utilizando o Caixa Multi Empresa porém não definiu na Configuração qual o nome da Empresa "
+             "para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."},
+        {"LOJA9", "ANA, Você está utilizando o Caixa Multi Empresa porém a Empresa [LOJA9] Definida no Arquivo de "
+                  "Configuração não foi Encontrada na Tabela de Empresas. Entre na Configuração para solucionar o problema."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.company);
+        ui::MessageBoxScript::clear();
+        exec(u"update configcn set CaixaEmpresa="_s + db::quote(QString::fromLatin1(k.company)));
+        EXPECT_EQ(open(), nullptr);
+        EXPECT_EQ(texts(), QStringList{QString::fromUtf8(k.text)});
+        EXPECT_EQ(captions(), QStringList{u"Configuração Incompleta"_s});
+        // The program's own settings are given back.
+        EXPECT_EQ(h().settings.value(u"EmpresaPadrao"_s), u"LOJA"_s);
+    }
+    // No companies at all, and a company left in the row: it goes.
+    ui::MessageBoxScript::clear();
+    exec(u"delete from empresa"_s);
+    h().setSetting(u"MultiEmpresa"_s, u"N"_s);
+    exec(u"update configcn set CaixaEmpresa='LOJA2'"_s);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().first().startsWith(u"ANA, Você estava usando o Sistema no modo Multi-Empresa"_s));
+    EXPECT_TRUE(texts().first().contains(u"a Empresa de Nome [LOJA2] o sistema irá apagar"_s));
+    EXPECT_EQ(value(u"select concat('[',coalesce(CaixaEmpresa,''),']') from configcn"_s), u"[]"_s);
+}
+
+TEST_F(RentalCounter, TheSettingsRowShapesTheScreenAndIsGivenBackAtTheClose)
+{
+    struct Case {
+        const char* model;
+        const char* port;
+    } cases[] = {{"Daruma FS600", "COM2:9600,n,8,1"}, {"Yanco 8000", "COM2"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.model);
+        exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2,CaixaImprimeNota='T'"_s.arg(db::quote(QString::fromLatin1(k.model))));
+        TCnBalcao* c = open();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(h().settings.value(u"PortaFiscal"_s), QString::fromLatin1(k.port));
+        EXPECT_EQ(h().settings.value(u"ImpressoraFiscal"_s), QString::fromLatin1(k.model));
+        EXPECT_EQ(value(u"select CaixaImprimeNota from configcn"_s), u"F"_s);
+        EXPECT_TRUE(w<QPushButton>(c, "CancelaFiscal")->isEnabled());
+        closeCounter();
+        EXPECT_EQ(h().settings.value(u"ImpressoraFiscal"_s), u"PROGRAMA"_s);
+        EXPECT_EQ(h().settings.value(u"PortaFiscal"_s), u"COM9"_s);
+    }
+    // Without the quote button the payment button takes the panel's width
+    // less 25; the delivery reference stands for the observation.
+    exec(u"update configcn set CaixaEmitirOrcamento='F',Delivery='T',EscrevaObs='F'"_s);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    QPushButton* pay = w<QPushButton>(c, "ExecutarPagamentoNormal");
+    EXPECT_TRUE(w<QPushButton>(c, "BtEmitirOrcamento")->isHidden());
+    EXPECT_EQ(pay->width(), pay->parentWidget()->width() - 25);
+    for (const char* label : {"LbObservacao", "LbObsBalcao"}) {
+        EXPECT_FALSE(w<QLabel>(c, label)->isHidden()) << label;
+        EXPECT_EQ(w<QLabel>(c, label)->text(), u"Referência:"_s);
+    }
+    closeCounter();
+    // A counter whose title is not the cashier's uses no fiscal printer.
+    c = open(u" Balcão"_s, u"BALCAO"_s);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(h().settings.value(u"ImpressoraFiscal"_s), QString());
+    EXPECT_FALSE(w<QPushButton>(c, "CancelaFiscal")->isEnabled());
+}
+
+TEST_F(RentalCounter, TheFirstActivationOfTheDayAsksForTheOpeningBalanceOnce)
+{
+    exec(u"delete from caixa"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(captions(), QStringList{u"Saldo Inicial do Caixa"_s});
+    EXPECT_EQ(value(u"select count(*) from caixa where FormaPagamento=' CAIXA INICIAL' and Operador='ANA' and Empresa='LOJA' "
+                    u"and Valor=0 and NumeroCaixa='03'"_s),
+              u"1"_s);
+    ui::MessageBoxScript::clear();
+    c->FormActivate();
+    EXPECT_TRUE(texts().isEmpty());
+}
+
+TEST_F(RentalCounter, LeavingASlotSpreadsWhatIsStillToPay)
+{
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    line(u"C"_s, QString(), 100);
+    c->SomaTotal();
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_F5);
+    ASSERT_TRUE(w<QWidget>(c, "PnForma")->isVisible());
+    auto typeAndLeave = [&](const char* field, const QString& text) {
+        QLineEdit* e = w<QLineEdit>(c, field);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        key(e, Qt::Key_Tab);
+    };
+    auto slot = [](const char* column) { return value(u"select format("_s + QLatin1String(column) + u",2) from cfbalcao"_s); };
+    typeAndLeave("Valor0", u"30,00"_s);
+    EXPECT_EQ(slot("PAGAMENTO1"), u"70.00"_s);
+    typeAndLeave("Valor1", u"50,00"_s);
+    EXPECT_EQ(slot("PAGAMENTO2"), u"20.00"_s);
+    // A negative amount is refused and the block stays.
+    typeAndLeave("Valor2", u"-5"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não são permitidos valores negativos !!!"_s});
+    EXPECT_EQ(captions().value(0), u"Alerta"_s);
+    EXPECT_EQ(slot("PAGAMENTO2"), u"20.00"_s);
+    typeAndLeave("Valor0", u"120,00"_s);
+    EXPECT_EQ(slot("PAGAMENTO1"), u"0.00"_s);
+}
+
+TEST_F(RentalCounter, TheUtilitiesPanelTakesItsPageAndButtonKeys)
+{
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_F11);
+    ASSERT_TRUE(w<QWidget>(c, "PnUtil")->isVisible());
+    QLineEdit* keys = w<QLineEdit>(c, "EdUtil");
+    QTest::keyClicks(keys, u"A2"_s);
+    EXPECT_FALSE(w<QWidget>(c, "PnUtil")->isVisible());
+    EXPECT_TRUE(w<QWidget>(c, "PnRetirada")->isVisible());
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_F11);
+    QTest::keyClicks(keys, u"p1"_s);
+    EXPECT_TRUE(w<QWidget>(c, "PnUtil")->isVisible());
+    EXPECT_EQ(w<QTabWidget>(c, "PgFerramenta")->currentWidget()->objectName(), u"PgPesquisa"_s);
+    EXPECT_EQ(w<QTabWidget>(c, "PgSubPesquisa")->currentWidget()->objectName(), u"PgViuFilme"_s);
+    key(keys, Qt::Key_Escape);
+    EXPECT_FALSE(w<QWidget>(c, "PnUtil")->isVisible());
+}
+
+TEST_F(RentalCounter, LeavingAsksOrRefusesByTheSaleAndTheRight)
+{
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    // An empty sale: the question, and "NAO" stays.
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Sair deste Módulo ?"_s});
+    ASSERT_EQ(CnBalcao(), c);
+    // Lines pending and no right to leave with them.
+    line(u"C"_s, u"SER-1"_s, 10);
+    ui::MessageBoxScript::clear();
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
+    EXPECT_EQ(texts(), QStringList{u"ANA, você não tem Direito a Sair do Caixa com Vendas Pendentes, Exclua os Itens "
+                                   u"individualmente ou Conclua a Venda."_s});
+    ASSERT_EQ(CnBalcao(), c);
+    closeCounter();
+
+    // With the right: asked, and on "SIM" the sold serial is back in stock.
+    h().ListaDireitos << u"joxyklojhbdopvugbmswkobp"_s;
+    exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ('X','OTHER','1','')"_s);
+    exec(u"insert into seriecp (empresa,codigobarra,codigo,numero) values ('LOJA','SER-1','1','N1')"_s);
+    c = open();
+    ASSERT_NE(c, nullptr);
+    line(u"C"_s, u"SER-1"_s, 10);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CnBalcao(), nullptr);
+    EXPECT_EQ(value(u"select concat(empresa,'|',codigo,'|',numero) from serie where codigobarra='SER-1'"_s), u"LOJA|1|N1"_s);
+    EXPECT_EQ(value(u"select count(*) from itbalcao"_s), u"0"_s);
+}
+
+// ------------------------------------------------------------ the data module's rules
+
+class RentalRules : public RentalCounter {
+protected:
+    std::unique_ptr<videorental::internal::TCnDb> module_;
+    videorental::internal::TCnDb& module()
+    {
+        if (!module_)
+            module_ = std::make_unique<videorental::internal::TCnDb>(h());
+        return *module_;
+    }
+    static void rental(const QString& number, const QStringList& products)
+    {
+        exec(u"insert into os (Empresa,Numero,Tipo,Cliente,Vendedor,Total,Data) values ('LOJA',%1,'0','JOAO','ZE',10,%2)"_s
+                 .arg(db::quote(number), db::sqlDate(QDate::currentDate())));
+        for (const QString& p : products)
+            exec(u"insert into osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Tipo) values ('LOJA',%1,%2,'T',1,5,'0')"_s
+                     .arg(db::quote(number), db::quote(p)));
+    }
+};
+
+TEST_F(RentalRules, DeletingARentalLeavesOneCancellationAndGivesBackOnlyGoods)
+{
+    exec(u"insert into estoque (Empresa,Codigo,Descricao,TipoProduto,Saldo) values "
+         u"('LOJA','F1','FILME','Locação',4),('LOJA','S1','LIMPEZA','Serviço',0)"_s);
+    rental(u"OS-000001/03"_s, {u"F1"_s, u"S1"_s});
+    ASSERT_TRUE(module().deleteRental(u"LOJA"_s, u"OS-000001/03"_s, u"ERRO"_s, u"03"_s));
+    const QString cv = value(u"select Numero from venda where Tipo='C' and Placa='OS-000001/03'"_s);
+    EXPECT_TRUE(cv.startsWith(u"CV-"_s)) << qPrintable(cv);
+    EXPECT_EQ(value(u"select count(*) from vendadet where Tipo='C' and Numero="_s + db::quote(cv)), u"2"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F1'"_s), u"5"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='S1'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
+    const QString audit = value(u"select Detalhe from "_s + h().auditLog().auditTableName() + u" where Operacao='Exclusão'"_s);
+    EXPECT_TRUE(audit.contains(u"Excluída Venda ==>OS-000001/03"_s)) << qPrintable(audit);
+    // The next deletion draws its own number; a quote leaves no trace.
+    rental(u"OS-000002/03"_s, {u"F1"_s});
+    ASSERT_TRUE(module().deleteRental(u"LOJA"_s, u"OS-000002/03"_s, QString(), u"03"_s));
+    EXPECT_NE(value(u"select Numero from venda where Placa='OS-000002/03'"_s), cv);
+    rental(u"OR-000003/03"_s, {u"F1"_s});
+    ASSERT_TRUE(module().deleteRental(u"LOJA"_s, u"OR-000003/03"_s, QString(), u"03"_s));
+    EXPECT_EQ(value(u"select count(*) from venda where Placa='OR-000003/03'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F1'"_s), u"6"_s);
+}
+
+TEST_F(RentalRules, UndoingAReturnTakesEachLinesQuantityAndTheHeaderOnce)
+{
+    exec(u"insert into estoque (Empresa,Codigo,TipoProduto,Saldo) values ('LOJA','A','Produto',10),('LOJA','B','Produto',10),"
+         u"('LOJA','C','Produto',10)"_s);
+    exec(u"insert into venda (Empresa,Numero,Tipo) values ('LOJA','DV-000009/03','7')"_s);
+    exec(u"insert into vendadet (Empresa,Numero,Codigo,Qtde) values ('LOJA','DV-000009/03','A',1),"
+         u"('LOJA','DV-000009/03','B',2),('LOJA','DV-000009/03','C',3)"_s);
+    ASSERT_TRUE(module().ExcluirDevolucao(u"DV-000009/03"_s, u"LOJA"_s, u"OS-000010/03"_s));
+    for (auto [code, left] : {std::pair{"A", "9"}, std::pair{"B", "8"}, std::pair{"C", "7"}})
+        EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo="_s + db::quote(QLatin1String(code))), QLatin1String(left)) << code;
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+}
+
+TEST_F(RentalRules, PaymentAmountsAndInstalmentDays)
+{
+    EXPECT_TRUE(videorental::internal::TCnDb::paymentAmountRefusal(u"-0,01"_s));
+    EXPECT_FALSE(videorental::internal::TCnDb::paymentAmountRefusal(u"0,00"_s));
+    exec(u"delete from formapag where Descricao in ('CARTAO','DINHEIRO')"_s);
+    exec(u"insert into formapag (Descricao,MaxDias) values ('CARTAO',30),('DINHEIRO',1)"_s);
+    const QDate today = QDate::currentDate();
+    const auto refused = module().instalmentRefusal(u"CARTAO"_s, today.addDays(31), today);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, u"A quantidade de Dias pra Receber esta maior que a Definida na Forma de Pagamento "
+                             u"[ CARTAO=30 dia(s) ] Impossível Continuar !!!"_s);
+    EXPECT_FALSE(module().instalmentRefusal(u"CARTAO"_s, today.addDays(30), today));
+    EXPECT_FALSE(module().instalmentRefusal(u"DINHEIRO"_s, today.addDays(90), today));
+}
+
+} // namespace
