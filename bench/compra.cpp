@@ -72,7 +72,10 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     // The header's post counts with the lines'.
     long long statements = 0, productUpdates = 0, commits = 0;
     int line = -1;
-    static bool shown = !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS");
+    // The statements of the third line, of the first purchase and of the first
+    // sale document, printed when asked.
+    static bool shownBy[2] = {!qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS"), !qEnvironmentVariableIsSet("ZIVARA_BENCH_STATEMENTS")};
+    bool& shown = shownBy[kind == Kind::Compra ? 0 : 1];
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
         if (!shown && line == 2)
@@ -100,7 +103,6 @@ bool linePost(stock::TEstoqueArq& m, const QString& number, int lines, Figures& 
     m.state.DetalheAtual = &items;
     m.state.TabelaAtiva = &items;
 
-    // The statements of one line (the third) printed when asked.
     t.start();
     bool ok = true;
     for (int i = 0; i < lines && ok; ++i) {

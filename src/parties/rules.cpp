@@ -1,4 +1,5 @@
 #include "parties/rules.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -54,20 +55,20 @@ struct CustomerCascadeUpdate {
     const char* table;
     const char* column;
     const char* extra;
+    // A document table: the supplier's documents keep their party.
+    bool customerDocuments = false;
 };
 struct CustomerCascadeStep {
     const char* status;
     std::initializer_list<CustomerCascadeUpdate> updates;
 };
 
-const char* const kNotLedgerKinds = " and Tipo<>'2' and Tipo<>'9' and Tipo<>'4' and Tipo<>'8'";
-
 const CustomerCascadeStep kCustomerCascade[] = {
     {"[ 1 / 17 ] Alterando Cliente no Financeiro. Aguarde um Instante !!!",
      {{"recpag", "cliente", " and (Tipo='2' or Tipo='4' or Tipo='8')"}}},
     {"[ 2 / 17 ] Alterando Cliente no Histórico do Financeiro. Aguarde um Instante !!!",
      {{"hstconta", "cliente", " and (Tipo='2' or Tipo='4')"}}},
-    {"[ 3 / 17 ] Alterando Cliente em Vendas. Aguarde um Instante !!!", {{"venda", "cliente", kNotLedgerKinds}}},
+    {"[ 3 / 17 ] Alterando Cliente em Vendas. Aguarde um Instante !!!", {{"venda", "cliente", "", true}}},
     {"[ 4 / 17 ] Alterando Cliente em Ordem de Servico. Aguarde um Instante !!!", {{"os", "cliente", ""}}},
     {"[ 5 / 15 ] Alterando Cliente no Dental Zivara. Aguarde um Instante !!!",
      {{"radiog", "cliente", ""},
@@ -82,7 +83,7 @@ const CustomerCascadeStep kCustomerCascade[] = {
     {"[ 6 / 15 ] Alterando Cliente em Produção. Aguarde um Instante !!!", {{"producao", "cliente", ""}}},
     {"[ 7 / 15 ] Alterando Cliente em Histórico de Produção. Aguarde um Instante !!!", {{"prodhst", "cliente", ""}}},
     {"[ 8 / 15 ] Alterando Veículos em Ordem de Servico. Aguarde um Instante !!!", {{"veiculos", "cliente", ""}}},
-    {"[ 9 / 15 ] Alterando Cilente em Histórico de Movimento. Aguarde um Instante !!!", {{"movihst", "cliente", kNotLedgerKinds}}},
+    {"[ 9 / 15 ] Alterando Cilente em Histórico de Movimento. Aguarde um Instante !!!", {{"movihst", "cliente", "", true}}},
     {"[ 10 / 15 ] Alterando Cliente em Histórico Ordem de Servico. Aguarde um Instante !!!", {{"oshst", "cliente", ""}}},
     {"", {{"cliente", "matriz", ""}}},
     {"[ 11 / 15 ] Alterando Cliente em Contato Comercial. Aguarde um Instante !!!", {{"contat", "Fantasia", ""}}},
@@ -452,7 +453,12 @@ QStringList CustomerRules::renameStatements(const QString& oldName, const QStrin
                 continue;
             const QString column = QString::fromLatin1(u.column);
             out << u"update "_s + QString::fromLatin1(u.table) + u" set "_s + column + u"="_s + db::quote(after) + u" where "_s + column
-                    + u"="_s + db::quote(oldName) + QString::fromLatin1(u.extra);
+                    + u"="_s + db::quote(oldName) + QString::fromLatin1(u.extra)
+                   + (u.customerDocuments ? u" and "_s
+                                                + data::kindNotIn({data::MovementKind::Compra, data::MovementKind::PedidoFornecedor,
+                                                                   data::MovementKind::EntradaInterno,
+                                                                   data::MovementKind::DevolucaoFornecedor})
+                                          : QString());
         }
     return out;
 }

@@ -129,7 +129,9 @@ TEST_F(AccountStatement, HistoryGrossesUpByTheFormsFeeAndReadsTheArchive)
     clear({u"venda"_s, u"vendadet"_s, u"movihst"_s, u"dethst"_s, u"hstconta"_s, u"formapag"_s});
     run(u"insert into formapag (descricao,administracao) values ('VISA',5),('DINHEIRO',0)"_s);
     run(u"insert into venda (empresa,numero,cliente,data,tipo,total,descontototal,acrescimototal,vendedor,nf) values "
-        "('LOJA','VN-1/24','MARIA','2024-03-02','1',200,0,0,'ANA',''),('LOJA','VN-2/24','MARIA','2024-04-02','1',999,0,0,'ANA','')"_s);
+        "('LOJA','VN-1/24','MARIA','2024-03-02','1',200,0,0,'ANA',''),('LOJA','VN-2/24','MARIA','2024-04-02','1',999,0,0,'ANA',''),"
+        // A cancelled sale and a dispatch are no purchases of hers.
+        "('LOJA','CV-1/24','MARIA','2024-03-03','C',70,0,0,'ANA',''),('LOJA','EX-1/24','MARIA','2024-03-04','E',80,0,0,'ANA','')"_s);
     run(u"insert into vendadet (empresa,numero,codigo,descricao,qtde,precovenda,total,desconto,acrescimo) values "
         "('LOJA','VN-1/24','P1','Pão',2,100,190,5,0)"_s);
     debt(u"MARIA"_s, u"VN-1/24-F01"_s, 100, u"2024-03-02"_s, u"2024-04-02"_s);

@@ -154,11 +154,24 @@ TEST(ChartFigures, FilterQuotesAndMarksTheCompanies)
     in.companies = {u"A"_s, u"B"_s};
     in.companyCount = 3;
     const ChartFilterResult r = chartFilter(in);
-    EXPECT_EQ(r.condition, u" where ((tipo='1' or tipo='0' or tipo='6')) and Data>='2026-03-01' and Data<='2026-03-31'"
+    EXPECT_EQ(r.condition, u" where (tipo in ('1','0','6')) and Data>='2026-03-01' and Data<='2026-03-31'"
                            u" and Vendedor='D\\'ÁVILA' and (Empresa='A' or Empresa='B')"_s);
     EXPECT_EQ(r.title, u"(Venda + Pedido + O.S. + O.P.)(Vendedor=D'ÁVILA)(Emp:Varias)"_s);
     in.companyCount = 2;
     EXPECT_TRUE(chartFilter(in).title.endsWith(u"(Emp:Todas)"_s));
+
+    // The kinds compare as texts: a service order's '0' is no letter kind
+    // (a cancelled sale, a dispatch); entries and exits leave out supplier
+    // orders and quotes both.
+    ChartFilterInput kinds;
+    kinds.inicio = in.inicio;
+    kinds.fim = in.fim;
+    kinds.dataKindsShown = true;
+    kinds.dataKinds = {u"Ordem de Serviço"_s, u"Pedido de Cliente"_s};
+    EXPECT_EQ(chartFilter(kinds).condition, u" where  Data>='2026-03-01' and Data<='2026-03-31' and (tipo='0' or tipo='6')"_s);
+    kinds.dataKindsShown = false;
+    kinds.kind = u"Comparativo entre Entrada e Saída"_s;
+    EXPECT_EQ(chartFilter(kinds).condition, u" where (tipo not in ('9','3')) and Data>='2026-03-01' and Data<='2026-03-31'"_s);
 }
 
 TEST(ChartDrawing, LinesAndMarksFollowThePlan)

@@ -68,6 +68,7 @@ const std::map<std::pair<std::string, std::string>, std::string> notKindCodes = 
 struct Literal {
     int line;
     std::string text;
+    size_t start = 0, end = 0;   // the source's offsets of its opening and past its closing quote
 };
 
 bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -127,6 +128,7 @@ std::vector<Literal> stringLiterals(const std::string& s)
         } else if (c == '"') {
             const std::string prefix = wordBefore(s, i);
             const int at = line;
+            const size_t start = i;
             std::string text;
             if (!prefix.empty() && prefix.back() == 'R') {
                 const size_t open = s.find('(', i);
@@ -140,7 +142,7 @@ std::vector<Literal> stringLiterals(const std::string& s)
             } else {
                 skipQuoted('"', &text);
             }
-            found.push_back({at, text});
+            found.push_back({at, text, start, i});
         } else {
             ++i;
         }
@@ -211,12 +213,25 @@ struct Found {
     Spelt what;
 };
 
-// The kinds a source spells inside its SQL texts.
+// The kinds a source spells inside its SQL texts. A `tipo` is compared with
+// a code quoted in the text ("tipo='1'"), a bare number ("Tipo=1", which
+// MariaDB compares as numbers: a letter kind reads 0) or a code passed
+// through db::quote ("tipo=" + db::quote(u"E"_s)). The statement names a
+// document table when its literals do ("from venda", "vendadet.tipo"), or
+// when it takes its table from a variable ("from " + table) and the nearest
+// bare name among the literals just before is a document table's
+// ({"venda", "vendadet"}).
 std::vector<Found> kindsInSql(const std::string& source)
 {
-    static const std::regex tipo(R"(\btipo\s*(=|<>|!=|\bin\b|\bnot\s+in\b)\s*\(?\s*'[0-9A-FSTU]')", std::regex::icase);
+    static const std::regex tipo(R"(\btipo\s*(=|<>|!=|\bin\b|\bnot\s+in\b)\s*\(?\s*('[0-9A-FSTU]'|[0-9](?![0-9A-Za-z_.])))", std::regex::icase);
+    static const std::regex tipoEnds(R"(\btipo\s*(=|<>|!=)\s*$)", std::regex::icase);
+    static const std::regex code(R"([0-9A-FSTU])");
+    static const std::regex quoted(R"(^\s*\)?\s*(_s)?\s*\)?\s*\+\s*db::quote\(\s*(QStringLiteral\(|QLatin1String\()?\s*(u|u8)?$)");
     static const std::regex table(R"(\b(from|join|update|into)\s+`?(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)\b|\b(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)\.tipo\b)",
                                   std::regex::icase);
+    static const std::regex tableByVariable(R"(\b(from|join|update|into)\s*$)", std::regex::icase);
+    static const std::regex bareName(R"([A-Za-z_]\w*)");
+    static const std::regex tableName(R"(venda|vendadet|os|osdet|movihst|dethst|oshst|osdethst)", std::regex::icase);
     static const std::regex firstLetters(R"(left\(\s*[\w.]*documento\s*,\s*2\s*\))", std::regex::icase);
     static const std::regex prefix(R"((^|[^A-Za-z])(VN|CP|OS|OR|EX|CV|PD|PF|PP|EI|SI|DF|CC|CD|DV|VC|FR|TR|US)(-|%(?![0-9])))");
     const std::vector<Literal> literals = stringLiterals(source);
@@ -227,14 +242,29 @@ std::vector<Found> kindsInSql(const std::string& source)
             found.push_back({l.line, Spelt::FirstLetters});
         if (std::regex_search(l.text, prefix))
             found.push_back({l.line, Spelt::Prefix});
-        if (!std::regex_search(l.text, tipo))
+        // The code in this literal, or in the next one through db::quote.
+        const bool spelt = std::regex_search(l.text, tipo)
+                           || (std::regex_search(l.text, tipoEnds) && i + 1 < literals.size()
+                               && std::regex_match(literals[i + 1].text, code)
+                               && std::regex_match(source.substr(l.end, literals[i + 1].start - l.end), quoted));
+        if (!spelt)
             continue;
         // The statement: this literal, the one after it and those just before.
         std::string statement;
+        bool byVariable = false;
         for (size_t j = i >= 4 ? i - 4 : 0; j < literals.size() && j <= i + 1; ++j)
-            if (literals[j].line >= l.line - 6)
+            if (literals[j].line >= l.line - 6) {
                 statement += literals[j].text + " ";
-        if (std::regex_search(statement, table))
+                byVariable = byVariable || std::regex_search(literals[j].text, tableByVariable);
+            }
+        // The nearest bare name before it is the table's.
+        bool named = false;
+        for (size_t j = i; byVariable && j-- > 0 && literals[j].line >= l.line - 12;)
+            if (std::regex_match(literals[j].text, bareName)) {
+                named = std::regex_match(literals[j].text, tableName);
+                break;
+            }
+        if (named || std::regex_search(statement, table))
             found.push_back({l.line, Spelt::Tipo});
     }
     return found;
@@ -255,6 +285,16 @@ TEST(Kinds, TheSqlRuleFindsKindsSpeltInsideStatements)
         {"q = \"numero like 'OS-%'\" + \"VN-\" + \"'CP%'\";", {Spelt::Prefix, Spelt::Prefix, Spelt::Prefix}},
         {"q = \"PF%1Left\" + \"ARQUIVO PD%1.txt\" + \"NOVN-\";", {}},
         {"// \"select * from venda where tipo='1'\"\nint x;", {}},
+        {"q = \"select * from os where tipo=3 and data>=\" + d;", {Spelt::Tipo}},
+        {"q = \"select * from venda where tipo=10\" + \"tipo=1.5\" + \"tipo=x\";", {}},
+        {"q = \"select * from recpag where Tipo=1\";", {}},
+        {"q = u\"select * from venda where tipo=\"_s + db::quote(u\"E\"_s);", {Spelt::Tipo}},
+        {"q = QStringLiteral(\"update vendadet set x=1 where tipo<>\") + db::quote(QStringLiteral(\"E\"));", {Spelt::Tipo}},
+        {"q = \"select * from recpag where tipo=\" + db::quote(u\"2\"_s);", {}},
+        {"q = \"select * from venda where tipo=\" + db::quote(code) + \"1\";", {}},
+        {"for (auto t : {\"venda\", \"movihst\"})\n q = \"select * from \" + t + \" where Tipo=1\";", {Spelt::Tipo}},
+        {"for (auto t : {\"recpag\", \"hstconta\"})\n q = \"select * from \" + t + \" where Tipo='1'\";", {}},
+        {"a = {\"os\", \"oshst\"};\nfor (auto t : {\"radiog\", \"radioghst\"})\n q = \"select * from \" + t + \" where Tipo=2\";", {}},
     };
     for (const auto& c : cases) {
         std::vector<Spelt> seen;

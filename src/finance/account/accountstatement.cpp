@@ -1,5 +1,6 @@
 // "Ex&Trato de Conta": the customer's open debts on the roll printer.
 #include "finance/account/accountstatement.h"
+#include "data/documentkinds.h"
 #include "finance/account/vidacliente.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
@@ -220,7 +221,10 @@ PurchaseHistory purchaseHistory(shell::HubContext& hub, const QString& customer,
         db::Query docs(&hub.ZivaraRede);
         hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
                                     u"select * from "_s + QLatin1String(header) + u" where Cliente="_s + db::quote(customer)
-                                        + u" and (Tipo=1 or Tipo=0 or Tipo=6 or tipo=7) "_s + period,
+                                        + u" and "_s
+                                        + data::kindIn({data::MovementKind::Venda, data::MovementKind::OS, data::MovementKind::Pedido,
+                                                        data::MovementKind::DevolucaoCliente})
+                                        + u" "_s + period,
                                     false);
         for (docs.first(); docs.isOpen() && !docs.eof(); docs.next()) {
             const QString tipo = historyText(docs, "TIPO");

@@ -1,5 +1,6 @@
 // The product-table, stock and DAV files of the fiscal menu.
 #include "fiscal/menu/menufiscal.h"
+#include "data/documentkinds.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -189,7 +190,7 @@ bool TMenuFiscalPAF::davRecords(const QString& first, const QString& last, QStri
     int count = 0;
     QString title;
     const QString period = shell::FormatSqlDate(first) + u" and data<="_s + shell::FormatSqlDate(last);
-    for (const QString& sql : {u"select cupomfiscal,numero,data,tipo,total from os where tipo=3  and data>="_s + period,
+    for (const QString& sql : {u"select cupomfiscal,numero,data,tipo,total from os where "_s + data::kindIn({data::MovementKind::Orcamento}) + u"  and data>="_s + period,
                                u"select cupomfiscal,numero,data,tipo,total from dav  where data>="_s + period}) {
         db::Query q;
         if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, true))

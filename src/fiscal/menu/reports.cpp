@@ -2,6 +2,7 @@
 // from the hub's memo: payment forms, DAVs, the identification of the
 // program, the restaurant tables and the fuel nozzles; and the DAV file.
 #include "fiscal/menu/menufiscal.h"
+#include "data/documentkinds.h"
 #include "fiscal/menu/regfile.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -119,7 +120,7 @@ void TMenuFiscalPAF::BtnGerarDavEmitidoSigaClick()
                         br.toString(q.fieldByName(u"total"_s).asFloat(), 'f', 2);
         }
     };
-    section(u"select cupomfiscal,numero,data,tipo,total from os where tipo=3 and data>="_s + period,
+    section(u"select cupomfiscal,numero,data,tipo,total from os where "_s + data::kindIn({data::MovementKind::Orcamento}) + u" and data>="_s + period,
             u"                 DAV PENDENTE                 "_s);
     section(u"select cupomfiscal,numero,data,tipo,total from dav where  data>="_s + period,
             u"                 DAV EMITIDO                  "_s);

@@ -1,4 +1,5 @@
 #include "reports/charts/graficos.h"
+#include "data/documentkinds.h"
 #include "reports/charts/graficosprint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -897,16 +898,16 @@ void TGraficos::mediaChart()
     const QDate fim = shell::ParseDateText(c<QLineEdit>(u"FimEstoque"_s)->text());
     QStringList saleKinds;
     if (kinds.contains(u"Venda"_s))
-        saleKinds << u"Tipo=1"_s;
+        saleKinds << data::kindIn({data::MovementKind::Venda});
     if (kinds.contains(u"Pedido de Cliente"_s))
-        saleKinds << u"Tipo=6"_s;
+        saleKinds << data::kindIn({data::MovementKind::Pedido});
     QList<QPair<QString, QString>> steps;
     if (!saleKinds.isEmpty())
         for (const char* t : {"venda", "movihst"})
             steps << qMakePair(QString::fromLatin1(t), u"("_s + saleKinds.join(u" or "_s) + u")"_s);
     if (kinds.contains(u"Ordem de Serviço"_s))
         for (const char* t : {"os", "oshst"})
-            steps << qMakePair(QString::fromLatin1(t), u"Tipo=0"_s);
+            steps << qMakePair(QString::fromLatin1(t), data::kindIn({data::MovementKind::OS}));
     if (kinds.contains(u"Tratamento"_s))
         for (const char* t : {"radiog", "radioghst"})
             // The dental tables exist only where the dental screens were set up.

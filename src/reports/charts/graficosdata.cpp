@@ -1,4 +1,5 @@
 #include "reports/charts/graficosdata.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include <QSet>
@@ -16,10 +17,11 @@ ChartFilterResult chartFilter(const ChartFilterInput& in)
                                       u"Movimento no Ano por Mês"_s, u"Melhor Vendedor"_s, u"Movimento por Dia"_s};
     QString cond;
     if (sales.contains(in.kind)) {
-        cond = u"(tipo='1' or tipo='0' or tipo='6')"_s;
+        cond = data::kindIn({data::MovementKind::Venda, data::MovementKind::OS, data::MovementKind::Pedido});
         out.title = u"(Venda + Pedido + O.S. + O.P.)"_s;
     } else if (in.kind == u"Comparativo entre Entrada e Saída"_s) {
-        cond = u"(tipo<>'9' or tipo<>'3')"_s;
+        // Neither supplier orders nor quotes move stock.
+        cond = data::kindNotIn({data::MovementKind::PedidoFornecedor, data::MovementKind::Orcamento});
     }
     if (!cond.isEmpty())
         cond = u"("_s + cond + u") and"_s;
@@ -45,8 +47,9 @@ ChartFilterResult chartFilter(const ChartFilterInput& in)
     }
     if (in.dataKindsShown) {
         QStringList kinds;
-        for (const auto& [item, k] : {std::pair{u"Venda"_s, u"Tipo=1"_s}, std::pair{u"Ordem de Serviço"_s, u"Tipo=0"_s},
-                                      std::pair{u"Pedido de Cliente"_s, u"Tipo=6"_s}})
+        for (const auto& [item, k] : {std::pair{u"Venda"_s, data::kindIn({data::MovementKind::Venda})},
+                                      std::pair{u"Ordem de Serviço"_s, data::kindIn({data::MovementKind::OS})},
+                                      std::pair{u"Pedido de Cliente"_s, data::kindIn({data::MovementKind::Pedido})}})
             if (in.dataKinds.contains(item))
                 kinds << k;
         if (!kinds.isEmpty())

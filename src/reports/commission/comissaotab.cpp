@@ -1,4 +1,5 @@
 #include "reports/commission/comissaotab.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -704,7 +705,7 @@ void ComissaoTab::RelGerarComissaoRuzavir()
     for (const auto& [headTable, lineTable] : passes) {
         centre_.setSteps(++step, 4);
         QString sql = u"Select * from "_s + QString::fromLatin1(headTable) + u" where Data>="_s + comSqlDate(inicio)
-                      + u" and Data<="_s + comSqlDate(fim) + u" and Tipo='1'"_s;
+                      + u" and Data<="_s + comSqlDate(fim) + u" and "_s + data::kindIn({data::MovementKind::Venda});
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
         if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, false))
@@ -779,7 +780,7 @@ void ComissaoTab::RelComissaoLucro()
           std::tuple{u"Gerando Comissão Ativo de Venda"_s, u"venda"_s, u"vendadet"_s}}) {
         centre_.MudaTitulo(title);
         centre_.setSteps(++step, 7);
-        QString sql = u"select * from "_s + headTable + u" where tipo='1' and Comissao>0 and Data>="_s + comSqlDate(inicio)
+        QString sql = u"select * from "_s + headTable + u" where "_s + data::kindIn({data::MovementKind::Venda}) + u" and Comissao>0 and Data>="_s + comSqlDate(inicio)
                       + u" and Data<="_s + comSqlDate(fim);
         if (!openHeads(hub_, heads, sql, employee))
             continue;
@@ -906,7 +907,9 @@ void ComissaoTab::RelComissaoLucroRecPag()
         centre_.MudaTitulo(title);
         centre_.setSteps(++step, 7);
         // The kinds are compared as texts: a letter kind is never a sale.
-        QString sql = u"select * from "_s + headTable + u" where (tipo='1' or tipo='0' or tipo='6') and Comissao>0 and Data>="_s
+        QString sql = u"select * from "_s + headTable + u" where "_s
+                      + data::kindIn({data::MovementKind::Venda, data::MovementKind::OS, data::MovementKind::Pedido})
+                      + u" and Comissao>0 and Data>="_s
                       + comSqlDate(inicio) + u" and Data<="_s + comSqlDate(fim);
         if (!openHeads(hub_, heads, sql, employee))
             continue;

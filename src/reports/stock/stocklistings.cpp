@@ -50,8 +50,9 @@ void fillLoyaltyInvoice(shell::HubContext& hub, RunTables& run, const QString& w
         const QString headers =
             u"select h.Numero,h.Empresa,h.Cliente,h.Data from "_s + header + u" h"_s
             + whereAlso(whereMovimento,
-                        u"h.Tipo in ('1','0') and exists (select 1 from cliente c where c.Fantasia=h.Cliente and "
-                        u"cast(c.Vencimento as signed)="_s
+                        data::kindIn({data::MovementKind::Venda, data::MovementKind::OS}, u"h.Tipo")
+                            + u" and exists (select 1 from cliente c where c.Fantasia=h.Cliente and "
+                              u"cast(c.Vencimento as signed)="_s
                             + QString::number(billingDay)
                             + u") and exists (select 1 from recpag r where r.Cliente=h.Cliente and r.Empresa=h.Empresa and "
                               u"r.FormaPagamento="_s

@@ -1,6 +1,7 @@
 // Turnover by product and by customer, and the purchase suggestion: the
 // units moved per calendar month, their total and average.
 #include "data/genericodb.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -201,8 +202,9 @@ QString fillAnalyticSuggestion(shell::HubContext& hub, RunTables& run, const QSt
     for (const QString& lines : {u"dethst"_s, u"vendadet"_s})
         if (networkTableExists(hub, lines))
             sql.ExecNetworkSql(u"update "_s + table + u" w join (select Codigo,sum(Qtde) as qtde from "_s + lines
-                               + u" where ("_s + period + u") and tipo in ('2','4') group by Codigo) t on t.Codigo=w.Codigo "
-                                                         u"set w.CustoMedio=w.CustoMedio+coalesce(t.qtde,0)"_s);
+                               + u" where ("_s + period + u") and "_s
+                               + data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno})
+                               + u" group by Codigo) t on t.Codigo=w.Codigo set w.CustoMedio=w.CustoMedio+coalesce(t.qtde,0)"_s);
     // Moved: the ticked kinds of the four line tables, added up.
     for (const QString& lines : {u"dethst"_s, u"osdethst"_s, u"vendadet"_s, u"osdet"_s})
         if (networkTableExists(hub, lines))

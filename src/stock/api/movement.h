@@ -474,6 +474,18 @@ private:
     // The caption's item count: "(Qtde Itens=" n ")", marked in the history view.
     void showItemCount(int count);
     void substitutionWarnings(Kind kind);
+    // The reads the line posts of the document on screen share (see
+    // internal::DocumentReads): forgotten when the document, its kind or its
+    // party changes.
+    void forgetDocumentReads();
+    void keepReadsOf(const QString& party);
+    bool batchesKept();
+    // The customer's credit check; `fresh` reads the customer again,
+    // otherwise the document's earlier read of it serves (the open
+    // receivables are read each time).
+    void creditCheck(const QString& customer, double amount, bool fresh);
+    // The party's price list (PrecoCliente), read once a document.
+    QString partyPrice(const QString& party);
     // The write of a copied line's or a serial's row: its statement first,
     // then what the before-post laid out, in one run; a failure is shown and
     // leaves the row in edit with nothing written.

@@ -203,17 +203,50 @@ void TEstoqueArq::customerChecks(db::Query& d, bool conversion)
     return;
 }
 
-void TEstoqueArq::DividaPendente(const QString& customer, double amount)
+void TEstoqueArq::DividaPendente(const QString& customer, double amount) { creditCheck(customer, amount, true); }
+
+void TEstoqueArq::keepReadsOf(const QString& party)
 {
-    db::Query c(&hub_.ZivaraRede);
-    if (!firstRow(hub_, c, QStringLiteral("select preco,limitecredito from cliente where Fantasia=") + db::quote(customer)
-                               + QStringLiteral(" limit 0,1")))
+    const QString document = kindCode(screen_.kind()) + u'|' + state.TabelaCabecalho + u'|' + txt(Venda(), QStringLiteral("NUMERO"))
+                             + u'|' + party;
+    if (p_->reads.document != document)
+        p_->reads = {.document = document};
+}
+
+void TEstoqueArq::forgetDocumentReads() { p_->reads = {}; }
+
+QString TEstoqueArq::partyPrice(const QString& party)
+{
+    keepReadsOf(party);
+    std::optional<internal::DocumentReads::Party>& row = p_->reads.party;
+    if (!row) {
+        db::Query c(&hub_.ZivaraRede);
+        row.emplace();
+        if (firstRow(hub_, c, QStringLiteral("select preco,limitecredito from cliente where Fantasia=") + db::quote(party)
+                                  + QStringLiteral(" limit 0,1")))
+            *row = {.found = true, .preco = c.field(0).asString().trimmed(), .limite = c.field(1).asFloat()};
+    }
+    return row->preco;
+}
+
+void TEstoqueArq::creditCheck(const QString& customer, double amount, bool fresh)
+{
+    if (fresh) {
+        keepReadsOf(customer);
+        p_->reads.party.reset();
+    }
+    const QString price = partyPrice(customer);
+    internal::DocumentReads::Party& row = *p_->reads.party;
+    if (!row.found)
         return;
-    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, c.field(0).asString().trimmed());
-    const double limit = c.field(1).asFloat();
-    const double open = shell::ParseFloatText(firstValue(
-        hub_, QStringLiteral("select sum(ValorPrevisto) from recpag where Cliente=") + db::quote(customer)
-                  + QStringLiteral(" and (tipo='2' or tipo='8')")));
+    shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, price);
+    const double limit = row.limite;
+    // The open receivables count only against a limit, read each time: a
+    // sale of another workstation counts at once.
+    const double open = limit > 0 ? shell::ParseFloatText(firstValue(hub_, QStringLiteral("select sum(ValorPrevisto) from recpag where Cliente=")
+                                                                                + db::quote(customer)
+                                                                                + QStringLiteral(" and (tipo='2' or tipo='8')")))
+                                  : 0.0;
     const QString nick = nickname(hub_);
     if (limit > 0 && above(open + amount, limit)) {
         for (db::Query* q : {&Detalhe(), &Venda()})

@@ -214,11 +214,11 @@ CopyLayout TEstoqueArq::copyFacts(db::Query& d, bool conversion, double conversi
     in.purchaseData = shell::cfg::isOn(hub_, shell::cfg::networkOption::compramudavalor)
                       && (kind == Kind::Compra || kind == Kind::CompraConsignada || kind == Kind::EntradaInterno
                           || (conversion && direction > 0));
-    f.batchesKept = !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+    f.batchesKept = batchesKept();
     // A batch the stock company does not hold is said after the write and
     // left off the copy.
     const QString batch = txt(d, u"LOTE"_s);
-    if (direction != 0 && batchMissing(hub_, f.stockCompany, code, batch, f.productType)) {
+    if (direction != 0 && batchMissing(hub_, f.batchesKept, f.stockCompany, code, batch, f.productType)) {
         warnings << missingBatchText(hub_, f.stockCompany, code, batch);
         f.batchLeftOff = true;
         if (d.hasField(u"LOTE"_s))

@@ -79,6 +79,7 @@ bool TEstoqueArq::ledgerFromHistory() const { return p_->ledgerFromHistory; }
 void TEstoqueArq::ScrollVenda(db::Query&)
 {
     shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, QString());
+    forgetDocumentReads();
     Debitos(screen_.ledgerOrderField());
     shell::cfg::setText(hub_.settings, shell::cfg::ClienteLiberado, u"F"_s);
     if (screen_.itemGridShown())

@@ -184,11 +184,10 @@ BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QStrin
     return BatchMove::Moved;
 }
 
-bool batchMissing(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch,
+bool batchMissing(shell::HubContext& hub, bool batchesKept, const QString& company, const QString& code, const QString& batch,
                   const QString& productType)
 {
-    if (productType == u"Locação"_s || batch.trimmed().isEmpty()
-        || hub.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString()))
+    if (productType == u"Locação"_s || batch.trimmed().isEmpty() || !batchesKept)
         return false;
     return firstValue(hub, u"select recno from validade where empresa="_s + db::quote(company) + u" and codigo="_s
                                + db::quote(code) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
@@ -565,14 +564,21 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     }
     // 8. The product of the header's company.
     const QString company = txt(venda, u"EMPRESA"_s);
+    // One read by the code: the description is read apart only when the
+    // code's product does not bear it as typed.
     db::Query product(&hub_.ZivaraRede);
-    if (txt(d, u"DESCRICAO"_s).isEmpty())
+    const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
+    if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    if (!locateProduct(hub_, product, u"Descricao"_s, txt(d, u"DESCRICAO"_s), company))
-        stop(u"Descrição de Produto não Existe !!!"_s);
-    if (txt(d, u"CODIGO"_s).isEmpty())
+    const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company);
+    if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
+        db::Query described(&hub_.ZivaraRede);
+        if (!locateProduct(hub_, described, u"Descricao"_s, description, company))
+            stop(u"Descrição de Produto não Existe !!!"_s);
+    }
+    if (typedCode.isEmpty())
         stop(u"Código do Produto não pode Ficar em Branco !!!"_s);
-    if (!locateProduct(hub_, product, u"Codigo"_s, txt(d, u"CODIGO"_s), company))
+    if (!codeFound)
         stop(u"Código de Produto não Existe !!!"_s);
     // 9. A consignment line never falls below what came back of it.
     if (kind == Kind::VendaConsignada && !txt(d, u"RECNO"_s).isEmpty()) {
@@ -587,7 +593,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     }
     // 11. The customer's credit with the whole document.
     if (oneOf(kind, {Kind::OS, Kind::Pedido, Kind::Venda, Kind::PrePedido}))
-        DividaPendente(txt(venda, u"CLIENTE"_s), otherTotal + num(d, u"TOTAL"_s));
+        creditCheck(txt(venda, u"CLIENTE"_s), otherTotal + num(d, u"TOTAL"_s), false);
     // 12. The salesperson is one of the staff.
     const QString seller = txt(d, u"VENDEDOR"_s);
     if (screen_.columnShown(d, u"VENDEDOR"_s) && !seller.isEmpty()
@@ -635,17 +641,18 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString lineCompany = d.hasField(u"EMPRESA"_s) ? company : QString();
     f.stockCompany = lineCompany.isEmpty() ? txt(d, u"EMPRESABAIXA"_s) : lineCompany;
     const QString itemCode = txt(d, u"CODIGO"_s);
-    db::Query stocked(&hub_.ZivaraRede);
-    f.productFound = locateProduct(hub_, stocked, u"Codigo"_s, itemCode, f.stockCompany);
+    // The stock company's product is the one read above when the line is of
+    // the header's company.
+    db::Query other(&hub_.ZivaraRede);
+    const bool sameCompany = f.stockCompany == company;
+    const db::Query& stocked = sameCompany ? product : other;
+    f.productFound = sameCompany || locateProduct(hub_, other, u"Codigo"_s, itemCode, f.stockCompany);
     f.service = f.productFound && isService(stocked);
-    f.productType = txt(stocked, u"TIPOPRODUTO"_s);
-    f.batchesKept = !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+    f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
+    f.batchesKept = batchesKept();
     const QString batch = txt(d, u"LOTE"_s);
     if (f.productFound && !f.service && movementFlow(kind) != MovementFlow::None && !purchaseKindOf(kind)
-        && f.productType != u"Locação"_s && !batch.trimmed().isEmpty() && f.batchesKept
-        && firstValue(hub_, u"select recno from validade where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
-                                + db::quote(itemCode) + u" and lote="_s + db::quote(batch) + u" limit 1"_s)
-               .isEmpty()) {
+        && batchMissing(hub_, f.batchesKept, f.stockCompany, itemCode, batch, f.productType)) {
         p_->itemWarnings << missingBatchText(hub_, f.stockCompany, itemCode, batch);
         f.batchLeftOff = true;
     }
@@ -658,6 +665,14 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                             .isEmpty();
     }
     p_->itemWhat = txt(venda, u"NUMERO"_s) + u" "_s + itemCode + u" "_s + txt(d, u"DESCRICAO"_s);
+}
+
+bool TEstoqueArq::batchesKept()
+{
+    keepReadsOf(txt(Venda(), u"CLIENTE"_s));
+    if (!p_->reads.batchesKept)
+        p_->reads.batchesKept = !hub_.sql().IsNetworkTableEmpty(u"validade"_s, u"recno"_s, QString());
+    return *p_->reads.batchesKept;
 }
 
 void TEstoqueArq::substitutionWarnings(Kind kind)
@@ -732,6 +747,10 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
         {.audit = u"Movimento"_s, .subject = u"Falha ao gravar o item "_s + p_->itemWhat, .steps = "movimento"}, &result);
     if (!written)
         itemWriteFailed();
+    // A bought batch made its row: the batch table keeps rows now.
+    for (const QJsonValue& batch : laid.lotes)
+        if (batch.toObject().value(u"cria"_s).toBool())
+            p_->reads.batchesKept = true;
     // The row shows what was written; the header, its new totals.
     for (auto it = laid.row.begin(); it != laid.row.end(); ++it)
         take(d, it.key(), it.value());

@@ -54,6 +54,21 @@ struct LineFacts {
     bool serialHeld = false;     // ... and `serie` holds it already
 };
 
+// What the line posts of one document read once rather than a line each:
+// whether the batch table keeps rows, and the party's row (its price list
+// and credit limit). The header's post reads the party afresh; a line of
+// another document, kind or party reads all again.
+struct DocumentReads {
+    QString document;                  // kind, header table, number and party
+    std::optional<bool> batchesKept;
+    struct Party {
+        bool found = false;
+        QString preco;
+        double limite = 0;
+    };
+    std::optional<Party> party;
+};
+
 // Everything a line's layout reads: the kind, the line as the dataset holds
 // it, the header, what the before-post read and the settings it follows.
 struct LineLayout {
@@ -153,6 +168,8 @@ struct TEstoqueArq::Private {
     QString itemWhat;
     QStringList itemWarnings;
     bool serialCounted = false;
+    // What the line posts of the document on screen read once.
+    internal::DocumentReads reads;
     // The header post that follows a line only shows its new totals.
     bool refreshingTotals = false;
     // The header's totals the line's write stored with it, for the header
@@ -235,8 +252,9 @@ enum class BatchMove { Skipped, Moved, Missing };
 BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QString& company, const QString& code,
                     const QString& batch, const QString& productType, double change);
 // Whether a line's batch would move but has no row, read before the write
-// (a moveBatch of it would answer Missing).
-bool batchMissing(shell::HubContext& hub, const QString& company, const QString& code, const QString& batch,
+// (a moveBatch of it would answer Missing); `batchesKept`: the batch table
+// has rows.
+bool batchMissing(shell::HubContext& hub, bool batchesKept, const QString& company, const QString& code, const QString& batch,
                   const QString& productType);
 // A row statement inside a write; the new row's auto-increment value when
 // it inserted one (0 otherwise).

@@ -554,9 +554,7 @@ void TEstoqueArq::DetalheAfterInsert(db::Query& d)
     }
     db::Query& venda = Venda();
     if (shell::cfg::text(hub_.settings, shell::cfg::PrecoCliente).isEmpty())
-        shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente,
-                        firstValue(hub_, QStringLiteral("select Preco from cliente where fantasia=")
-                                             + db::quote(txt(venda, QStringLiteral("CLIENTE"))) + QStringLiteral(" limit 0,1")));
+        shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, partyPrice(txt(venda, QStringLiteral("CLIENTE"))));
     if ((&d == &dataset(QStringLiteral("VendaDet")) || &d == &dataset(QStringLiteral("OsDet"))) && screen_.salePanelShown()) {
         screen_.setStatusText(0, QStringLiteral("Inclusão"));
         d.fieldByName(QStringLiteral("DATA")).assign(venda.fieldByName(QStringLiteral("DATA")));

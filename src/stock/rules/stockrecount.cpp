@@ -5,6 +5,7 @@
 // time; its work tables are its own, so a report recounting its own copy
 // of the register rows needs no lock.
 #include "stock/rules/stockrecount.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/recountlock.h"
@@ -268,9 +269,10 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         copy(table);
         if (fiscal)
             keepFiscalLines(hub, work, header, QStringLiteral("contagem"));
-        groups.apply(QStringLiteral("tipo='0' and metroquadrado>0 and ") + counted, QStringLiteral("metroquadrado*qtde"),
+        const QString serviceOrder = data::kindIn({data::MovementKind::OS});
+        groups.apply(serviceOrder + QStringLiteral(" and metroquadrado>0 and ") + counted, QStringLiteral("metroquadrado*qtde"),
                      QStringLiteral("empresa"), false, true);
-        groups.apply(QStringLiteral("tipo='0' and (metroquadrado<=0 or metroquadrado is null) and ") + counted,
+        groups.apply(serviceOrder + QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null) and ") + counted,
                      QStringLiteral("qtde"), QStringLiteral("empresa"), false, true);
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }

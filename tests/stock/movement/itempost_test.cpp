@@ -4,6 +4,7 @@
 #include "movement_fixture.h"
 #include "platform/db/crashpoint.h"
 #include "spawnself.h"
+#include "statementlog.h"
 #include "shell/hub/auditlog.h"
 #include <QProcess>
 #include <QTemporaryDir>
@@ -322,6 +323,56 @@ TEST_F(ItemPost, BatchesAndSerialsFollowTheLine)
     fill(QStringLiteral("L"), 1, 10, QStringLiteral("UN"), {QStringLiteral("CODIGOFORNECEDOR=99SN0001")});
     ASSERT_TRUE(post());
     EXPECT_EQ(value(QStringLiteral("select group_concat(codigobarra) from serie")), QStringLiteral("SN0002"));
+}
+
+// The lines of a document read its customer and the batch table once; the
+// open receivables against the credit limit are read for each line, so a
+// sale another workstation writes meanwhile counts at once. A description
+// that is not the code's product's is still looked up on its own.
+TEST_F(ItemPost, ALineReadsTheDocumentsCustomerOnceAndItsOpenReceivablesEachTime)
+{
+    product(QStringLiteral("P"), 50, 10);
+    product(QStringLiteral("Q"), 50, 10);
+    customer(QStringLiteral("LIMITADO"), QStringLiteral("LimiteCredito,Preco|100,'2'"));
+    exec(QStringLiteral("insert into recpag (Cliente,Tipo,ValorPrevisto) values ('LIMITADO','2',30)"));
+    newHeader(Kind::Venda);
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("LIMITADO"));
+    venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Venda));
+    venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    newLine();
+    fill(QStringLiteral("P"), 3, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+
+    testing_support::StatementLog log;
+    items().append();
+    fill(QStringLiteral("Q"), 2, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(hub().setting(QStringLiteral("PrecoCliente")), QStringLiteral("2"));
+    db::Connection other;
+    ASSERT_TRUE(connectOther(other));
+    other.execute(QStringLiteral("insert into recpag (Cliente,Tipo,ValorPrevisto) values ('LIMITADO','2',25)"));
+    // 30 + 25 open and 50 + 10 of this sale pass the limit of 100.
+    items().append();
+    fill(QStringLiteral("P"), 1, 10);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, este cliente está com Limite de Crédito Estourado Será necessário quitar os "
+                                            "débitos ou aumentar o Limite !!!"));
+    EXPECT_EQ(log.containing(QStringLiteral("from cliente")), QStringList());
+    EXPECT_EQ(log.containing(QStringLiteral("from validade")), QStringList());
+    EXPECT_EQ(log.containing(QStringLiteral("from recpag")).size(), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN1'")), QStringLiteral("2"));
+
+    // Q's code under P's description: the description is found, the code's
+    // product is the one written.
+    exec(QStringLiteral("delete from recpag where valorprevisto=25"));
+    items().append();
+    fill(QStringLiteral("Q"), 1, 1, QStringLiteral("UN"), {QStringLiteral("DESCRICAO=PRODUTO P")});
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("Q")), QStringLiteral("47"));
+    items().append();
+    fill(QStringLiteral("Q"), 1, 1, QStringLiteral("UN"), {QStringLiteral("DESCRICAO=PRODUTO Z")});
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("Descrição de Produto não Existe !!!"));
 }
 
 TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)

@@ -4,6 +4,7 @@
 // an internal entry, and a return turned into a sale or an internal exit.
 // Each conversion draws its numbers first and writes in one transaction.
 #include "stock/movement/screen/estoquesaida.h"
+#include "data/documentkinds.h"
 #include "stock/movement/screen/invoicing.h"
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
@@ -742,7 +743,7 @@ bool TEstoqueSaida::consignmentLookup(bool list, const QString& column)
         if (!editing(v))
             v.edit();
         shell::OpenF3Lookup(hub_, u"venda"_s, u"Rede"_s, u"Numero"_s, u"Empresa"_s, u"Cliente"_s, u"Vendas Consignadas"_s, 140, 100,
-                            160, 420, shell::FieldTarget{&v, u"PLACA"_s}, u"Numero"_s, u"where Tipo='A'"_s, nullptr, QString(), true);
+                            160, 420, shell::FieldTarget{&v, u"PLACA"_s}, u"Numero"_s, u"where "_s + data::kindIn({data::MovementKind::VendaConsignada}), nullptr, QString(), true);
         vendaModel->refreshCurrent();
         const QString chosen = v.textOf(u"PLACA"_s).trimmed();
         if (chosen.isEmpty())
