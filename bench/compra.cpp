@@ -372,8 +372,8 @@ int main(int argc, char** argv)
     ui::MessageBoxScript::setActive(true);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     // A server of the program's own settings, which the hubs below reach.
-    QTemporaryDir serverFolder(QDir::tempPath() + QStringLiteral("/zivara-bench-compra-XXXXXX"));
-    db::LocalServer server(serverFolder.path(), freePort());
+    QTemporaryDir serverFolder(benchFolderTemplate(QStringLiteral("compra")));
+    db::LocalServer server(serverFolder.path(), benchPort());
     seedDataFolder(server);
     if (!server.ensureRunning() || !openRootForTests(server)) {
         std::fprintf(stderr, "the database server did not start: %s\n", qPrintable(server.lastError()));

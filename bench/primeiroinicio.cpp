@@ -292,7 +292,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no display (xdotool and Xvfb are needed)\n");
         return 2;
     }
-    QTemporaryDir parent(QDir::tempPath() + QStringLiteral("/zivara-bench-start-XXXXXX"));
+    QTemporaryDir parent(testing_support::benchFolderTemplate(QStringLiteral("start")));
     const QString folder = parent.path() + QStringLiteral("/loja");
     QDir().mkpath(folder);
     QFile ini(folder + QStringLiteral("/Zivara.ini"));
@@ -300,7 +300,7 @@ int main(int argc, char** argv)
         return 2;
     ini.write("LOCAL IP\r\n");
     ini.close();
-    const unsigned port = testing_support::freePort();
+    const unsigned port = testing_support::benchPort();
     db::LocalServer server(folder, port);
     QElapsedTimer t;
     t.start();

@@ -362,11 +362,15 @@ void TSenhaEntrada::EditarSenha(const QString& moduleName, const QString& /*user
     // 6.-7. The company logo, and the tables shipped with the installation
     // once the database is reachable.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The slips carry the shop's own logo, never the program's.
-    if (prepareCompanyLogo())
+    // Slips and reports carry the shop's own logo, never the program's:
+    // without one they print none.
+    if (prepareCompanyLogo()) {
         LogoEmpresa.save(hub.inProgramFolder(u"bmp/logoboleto.bmp"_s), "BMP");
-    else
+        shell::cfg::set(hub.settings, shell::cfg::LogoEmpresa, hub.inProgramFolder(u"bmp/logotipo.bmp"_s));
+    } else {
         QFile::remove(hub.inProgramFolder(u"bmp/logoboleto.bmp"_s));
+        shell::cfg::set(hub.settings, shell::cfg::LogoEmpresa, QString());
+    }
     TApoioDazivid(hub).InstalaTabelasIniciais();
     QApplication::restoreOverrideCursor();
 

@@ -135,7 +135,9 @@ int wrappedLines(const QString& text, const QString& fontName, int fontSize, int
     return int(wrapDescription(text, fontName, fontSize, widthPixels).size());
 }
 
-int itemLinesPerPage(int configured) { return std::clamp(configured, 1, 20); }
+// The form has twenty item lines; a shop that never set its own count gets
+// them all, not one item per page.
+int itemLinesPerPage(int configured) { return configured <= 0 ? 20 : std::clamp(configured, 1, 20); }
 
 int goodsAndServicesPages(int items, int services, int linesPerPage)
 {

@@ -649,7 +649,12 @@ InvoiceCaptions TNotaFiscalVenda::captions() const
     c.invertIcms = CkInverta->isChecked();
     c.simplesNacional = shell::cfg::isOn(hub_, shell::cfg::networkOption::empresasimplesnacional);
     c.decimals = shell::cfg::get(hub_.settings, shell::cfg::Decimais);
-    c.linesPerForm = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::NotaFiscalQtdeItens)));
+    // The count as the shop stored it: the login's copy turns an unset one
+    // into 1, which would put one item on each goods-and-services page.
+    db::Query gr(&hub_.ZivaraRede);
+    c.linesPerForm = gr.open(QStringLiteral("select NotaFiscalQtdeItens from configgr limit 1")) && !gr.isEmpty()
+                         ? int(gr.field(0).asInteger())
+                         : int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::NotaFiscalQtdeItens)));
     return c;
 }
 
@@ -773,17 +778,17 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
         // replaces the estimate by the pages laid out.
         shell::cfg::set(hub_.settings, shell::cfg::NotaInicio, 0);
         shell::cfg::set(hub_.settings, shell::cfg::NotaFim, 0);
-        if (c.linesPerForm > 0) {
-            db::Query layoutRow(&hub_.ZivaraLocal);
-            db::Query lines(&hub_.Tmp);
-            if (layoutRow.open(QStringLiteral("select FonteLetra,CDEWidth,FonteSize from confignf limit 1")) && !layoutRow.isEmpty()
-                && lines.open(QStringLiteral("select Detalhada from detalhe"))) {
-                int total = 0;
-                for (lines.first(); !lines.eof(); lines.next())
-                    total += wrappedLines(lines.field(0).asString(), layoutRow.field(0).asString(), int(layoutRow.field(2).asInteger()),
-                                          int(layoutRow.field(1).asInteger()));
-                shell::cfg::set(hub_.settings, shell::cfg::NotaFim, estimatedPages(total, c.linesPerForm));
-            }
+        // An unset count estimates as the login's copy does, one line a form.
+        const int estimateLines = std::max(1, c.linesPerForm);
+        db::Query layoutRow(&hub_.ZivaraLocal);
+        db::Query lines(&hub_.Tmp);
+        if (layoutRow.open(QStringLiteral("select FonteLetra,CDEWidth,FonteSize from confignf limit 1")) && !layoutRow.isEmpty()
+            && lines.open(QStringLiteral("select Detalhada from detalhe"))) {
+            int total = 0;
+            for (lines.first(); !lines.eof(); lines.next())
+                total += wrappedLines(lines.field(0).asString(), layoutRow.field(0).asString(), int(layoutRow.field(2).asInteger()),
+                                      int(layoutRow.field(1).asInteger()));
+            shell::cfg::set(hub_.settings, shell::cfg::NotaFim, estimatedPages(total, estimateLines));
         }
     }
     std::unique_ptr<report::FormPages> layout =

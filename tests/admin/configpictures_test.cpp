@@ -5,6 +5,7 @@
 #include "admin/config/contractform.h"
 #include "platform/ui/filedialog.h"
 #include "printing/printing_api.h"
+#include "shell/cfg.h"
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -45,6 +46,8 @@ TEST_F(ConfigPictures, AJpegLogoIsStoredAsABitmapWithItsFilesAndDelRemovesIt)
               QStringLiteral("BM|S"));
     EXPECT_FALSE(QImage(file("bmp/logotipo.bmp")).isNull());
     EXPECT_FALSE(QImage(file("bmp/logotipo.jpg")).isNull());
+    // The reports print it from now on.
+    EXPECT_EQ(shell::cfg::text(hub().settings, shell::cfg::LogoEmpresa), file("bmp/logotipo.bmp"));
     EXPECT_FALSE(screen_->pictureOf(QStringLiteral("logomarca"))->icon().isNull());
 
     // "Del" acts on the logo page only.
@@ -56,6 +59,7 @@ TEST_F(ConfigPictures, AJpegLogoIsStoredAsABitmapWithItsFilesAndDelRemovesIt)
     EXPECT_EQ(value(QStringLiteral("select coalesce(length(logomarca),0) from configgr")), QStringLiteral("0"));
     EXPECT_FALSE(QFile::exists(file("bmp/logotipo.bmp")));
     EXPECT_FALSE(QFile::exists(file("bmp/logotipo.jpg")));
+    EXPECT_TRUE(shell::cfg::text(hub().settings, shell::cfg::LogoEmpresa).isEmpty());
 
     // A file that is no picture is ignored.
     const QString junk = dir_.filePath(QStringLiteral("nada.jpg"));

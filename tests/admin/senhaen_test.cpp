@@ -23,6 +23,9 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/hub/prices.h"
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -464,6 +467,39 @@ TEST_F(Login, EscEndsTheSessionAndTheProgram)
     EXPECT_EQ(h().setting(QStringLiteral("ApelidoUsuario")), QString());
     EXPECT_EQ(rowCount(hub->folder().base(), QStringLiteral("usuario"), QStringLiteral("where dataatividade is null")), 1);
     EXPECT_EQ(audit(), QStringList{QStringLiteral("Saída | Saída do Sistema Zivara Fiscal")});
+}
+
+// Slips and reports take the shop's logo, or none: the program's own logo,
+// which the installation leaves as a logo file, is never theirs.
+TEST_F(Login, TheShopsLogoOrNoneGoesToSlipsAndReports)
+{
+    const QString slipLogo = h().inProgramFolder(QStringLiteral("bmp/logoboleto.bmp"));
+    QImage own(12, 6, QImage::Format_RGB32);
+    own.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    own.save(&buffer, "PNG");
+    for (const bool shop : {true, false}) {
+        db::Query gr(&h().ZivaraRede);
+        ASSERT_TRUE(gr.open(QStringLiteral("select * from configgr")));
+        if (gr.isEmpty())
+            gr.append();
+        else
+            gr.edit();
+        gr.fieldByName(QStringLiteral("logomarca")).setAsBytes(shop ? png : QByteArray());
+        gr.post();
+        h().setSetting(QStringLiteral("LogoEmpresa"), QStringLiteral("stale.bmp"));
+        login([](TSenhaEntrada& d) { QTest::keyClick(d.SenhaAcesso, Qt::Key_Escape); });
+        const QString logo = shell::cfg::text(h().settings, shell::cfg::LogoEmpresa);
+        if (shop) {
+            EXPECT_EQ(QImage(logo).pixelColor(0, 0), QColor(Qt::darkCyan)) << qPrintable(logo);
+            EXPECT_EQ(QImage(slipLogo).pixelColor(0, 0), QColor(Qt::darkCyan));
+        } else {
+            EXPECT_TRUE(logo.isEmpty()) << qPrintable(logo);
+            EXPECT_FALSE(QFile::exists(slipLogo));
+        }
+    }
 }
 
 // ------------------------------------------------------------------ password change

@@ -5,7 +5,9 @@
 // Banco do Brasil keeps positions 1-80 of each detail (its "1" and "7"
 // kinds, the account, the agreement and the number) and Bradesco positions
 // 21-37 and 71-82; the rest is the return's own.
+#include "finance/slips/slipmodel.h"
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -144,5 +146,42 @@ inline QStringList bradescoReturnOf(const QStringList& remittance, const Paid& p
     out << trailer;
     return out;
 }
+
+// Bank 001's CNAB 400 remittance of three slips numbered 101 to 103 on a
+// seven-digit agreement, as the program writes it.
+inline QStringList bbRemittance(finance::internal::TLayoutArquivo layout = finance::internal::TLayoutArquivo::laCNAB400)
+{
+    using namespace finance::internal;
+    using namespace Qt::StringLiterals;
+    TRLBRemessa r;
+    r.LayoutArquivo = layout;
+    r.NumeroArquivo = 3;
+    r.DataArquivo = QDateTime(QDate(2024, 3, 1), QTime(0, 0));
+    for (int i = 1; i <= 3; ++i) {
+        TRLBTitulo t;
+        TRLContaBancaria& a = t.Cedente.ContaBancaria;
+        a.Banco.setCodigo(u"001"_s);
+        a.CodigoAgencia = u"1234"_s;
+        a.NumeroConta = u"12345"_s;
+        a.DigitoConta = u"6"_s;
+        a.Convenio = u"1234567"_s;
+        t.Cedente.CodigoCedente = u"123456789012345678"_s;
+        t.Cedente.Nome = u"LOJA"_s;
+        t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
+        t.Cedente.NumeroCPFCGC = u"12345678000195"_s;
+        t.Carteira = u"17"_s;
+        t.NossoNumero = QString::number(100 + i);
+        t.NumeroDocumento = t.SeuNumero = u"VN-%1"_s.arg(100 + i);
+        t.ValorDocumento = 100.0 * i;
+        t.DataDocumento = t.DataProcessamento = QDate(2024, 3, 1);
+        t.DataVencimento = QDate(2024, 3, 10);
+        t.Sacado.Nome = u"MARIA"_s;
+        t.Sacado.NumeroCPFCGC = u"12345678909"_s;
+        t.Sacado.Endereco = {u"Rua 1"_s, u"10"_s, {}, u"Centro"_s, u"Campinas"_s, u"SP"_s, u"13000000"_s, {}};
+        r.Add(t);
+    }
+    return r.linhasRemessa();
+}
+
 
 } // namespace bankreturns

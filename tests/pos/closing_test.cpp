@@ -220,14 +220,7 @@ TEST_F(Closing, TheCountsAddUpToTheClosingsBalanceAndAClosedTillSellsNothing)
     product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
-    key(b, Qt::Key_F11);
-    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
-    QApplication::processEvents();
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QApplication::processEvents();
-    }
-    ui::MessageBoxScript::clear();
+    toOperatorClosing(b);
     onScreen([&](TFechandoCaixa& s) {
         // The cash is 4,98 short; the opening declined is not counted.
         for (const auto& [group, counted] : {std::pair{"BOLETO", "58,39"}, {"CARTAO", "22,38"}, {"DINHEIRO", "90"}}) {
@@ -910,29 +903,10 @@ class ClosingDay : public Closing {};
 TEST_F(ClosingDay, AnExactCountShowsNoDifference)
 {
     product(QStringLiteral("1"), QStringLiteral("ARROZ"), 50);
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the opening balance is typed
-    TBalcao* b = open(QStringLiteral("CAIXA"));
+    TBalcao* b = openTillAndSellInCash(QStringLiteral("100"), {QStringLiteral("1")});
     ASSERT_NE(b, nullptr);
-    ui::MessageBoxScript::clear();
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    typeInto(w<QLineEdit>(b, "ValorReceber"), QStringLiteral("100"));
-    typeInto(w<QComboBox>(b, "FormaReceber"), QStringLiteral("DINHEIRO"));
-    ui::MessageBoxScript::clear();
-    type(b, QStringLiteral("1"));
-    w<QPushButton>(b, "ComoPagar")->click();
-    QApplication::processEvents();
-    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
-    QApplication::processEvents();
     ASSERT_EQ(value(QStringLiteral("select sum(Valor)+0 from caixa")), QStringLiteral("150"));
-
-    key(b, Qt::Key_F11);
-    w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
-    QApplication::processEvents();
-    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        QApplication::processEvents();
-    }
-    ui::MessageBoxScript::clear();
+    toOperatorClosing(b);
     QStringList followed;
     onScreen([&](TFechandoCaixa& s) {
         EXPECT_EQ(s.EdSaldoOperadora->text(), QString());

@@ -121,6 +121,41 @@ protected:
         ASSERT_TRUE(it.locate(QStringLiteral("Codigo"), {code}));
     }
     // A user who may release the right key, with his password.
+    // The cashier's day by keys: the till opened with `opening` typed in
+    // cash, the codes rung up and paid in cash (F2).
+    static TBalcao* openTillAndSellInCash(const QString& opening, const QStringList& codes)
+    {
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the opening balance is typed
+        TBalcao* b = open(QStringLiteral("CAIXA"));
+        EXPECT_NE(b, nullptr);
+        if (!b)
+            return nullptr;
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        typeInto(w<QLineEdit>(b, "ValorReceber"), opening);
+        typeInto(w<QComboBox>(b, "FormaReceber"), QStringLiteral("DINHEIRO"));
+        ui::MessageBoxScript::clear();
+        for (const QString& code : codes)
+            type(b, code);
+        w<QPushButton>(b, "ComoPagar")->click();
+        QApplication::processEvents();
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+        QApplication::processEvents();
+        return b;
+    }
+    // F11's panel, the operator's closing: its two questions taken by Enter;
+    // the closing's screen shows at the next Enter on "FechamentoOperador".
+    static void toOperatorClosing(TBalcao* b)
+    {
+        key(b, Qt::Key_F11);
+        w<QFrame>(b, "PnUtil")->findChild<QPushButton*>(QStringLiteral("BtFechamentoOperadora"))->click();
+        QApplication::processEvents();
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Return}) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QApplication::processEvents();
+        }
+        ui::MessageBoxScript::clear();
+    }
     static void releaser(const QString& nickname, const QString& password, const QString& rightKey)
     {
         exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values "

@@ -61,7 +61,8 @@ TEST(GoodsInvoiceRules, PagesOfBothForms)
     // counts twenty, so no item is left unprinted.
     const struct {
         int items, services, lines, pages;
-    } cases[] = {{25, 0, 10, 3}, {3, 5, 20, 2}, {0, 0, 10, 0}, {45, 0, 25, 3}, {25, 0, 45, 2}, {0, 4, 10, 1}};
+    // A count never set (0) takes the form's twenty, not one item a page.
+    } cases[] = {{25, 0, 10, 3}, {3, 5, 20, 2}, {0, 0, 10, 0}, {45, 0, 25, 3}, {25, 0, 45, 2}, {0, 4, 10, 1}, {6, 0, 0, 1}, {21, 0, 0, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(goodsAndServicesPages(c.items, c.services, c.lines), c.pages) << c.items << '/' << c.services << '/' << c.lines;
     EXPECT_EQ(pageText(u"000123"_qs, 2, 3), u"000123(2/3)"_qs);
@@ -124,7 +125,7 @@ protected:
     static void SetUpTestSuite()
     {
         HubTest::SetUpTestSuite();
-        for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu"}) {
+        for (const char* t : {"venda", "os", "contador", "nfimp", "recpag", "cliente", "fornec", "formapag", "natureza", "transpor", "ocorreu", "configgr"}) {
             db::Query q;
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_qs + QLatin1String(t) + u" limit 0"_qs, false)) << t;
         }
@@ -410,6 +411,33 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_FALSE(guard);
     if (guard)
         guard->close();
+}
+
+// The goods-and-services form on a fresh configuration (no items count
+// stored) puts six items on one page; a count the shop stored stands.
+TEST_F(GoodsInvoice, TheGoodsAndServicesFormTakesItsOwnLinesUntilTheShopSetsACount)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,cliente,emissao) values ('VN-6/06','LOJA1','1',60,'CIA','2026-12-10')"_qs);
+    net(u"insert into cliente (fantasia,nome,cpf) values ('CIA','CIA LTDA','111.444.777-35')"_qs);
+    if (netValue(u"select count(*) from configgr"_qs) == u"0"_qs)
+        net(u"insert into configgr (NotaFiscalQtdeItens) values (0)"_qs);
+    const QString stored = netValue(u"select ifnull(NotaFiscalQtdeItens,0) from configgr limit 1"_qs);
+    items(6, 10);
+    const struct {
+        const char* count;
+        int pages;
+    } cases[] = {{"0", 1}, {"null", 1}, {"4", 2}};
+    for (const auto& k : cases) {
+        net(u"update configgr set NotaFiscalQtdeItens="_qs + QLatin1String(k.count));
+        TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-6/06"_qs, u"Oficina Produto Servico"_qs);
+        ASSERT_TRUE(s->PreviewFiscalClick(true)) << k.count;
+        ASSERT_TRUE(s->lastPrinted()) << k.count;
+        EXPECT_EQ(s->lastPrinted()->pageCount, k.pages) << k.count;
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    net(u"update configgr set NotaFiscalQtdeItens="_qs + (stored.isEmpty() ? u"0"_qs : stored));
 }
 
 // Refuses every supervisor release once its dialog runs.

@@ -205,6 +205,20 @@ bool startTestServer()
 
 bool benchServerNoSync() { return qEnvironmentVariable("ZIVARA_BENCH_NOSYNC") == QLatin1String("1"); }
 
+unsigned benchPort()
+{
+    const unsigned asked = qEnvironmentVariable("ZIVARA_BENCH_PORT").toUInt();
+    return asked > 0 && asked < 65536 ? asked : freePort();
+}
+
+QString benchFolderTemplate(const QString& name)
+{
+    const QString base = qEnvironmentVariable("ZIVARA_BENCH_DIR");
+    if (!base.isEmpty())
+        QDir().mkpath(base);
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/zivara-bench-") + name + QStringLiteral("-XXXXXX");
+}
+
 bool startBenchServer()
 {
     // The watcher of the server is this program again, with the watcher's
@@ -223,10 +237,10 @@ bool startBenchServer()
             ::_exit(exitCode);
     }
     const bool noSync = benchServerNoSync();
-    ownFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zivara-benchdb-XXXXXX"));
+    ownFolder = std::make_unique<QTemporaryDir>(benchFolderTemplate(QStringLiteral("db")));
     if (!ownFolder->isValid())
         return false;
-    port = freePort();
+    port = benchPort();
     ownServer = std::make_unique<db::LocalServer>(ownFolder->path(), port);
     if (noSync) {
         ownServer->extraServerArguments = fastServerArguments();

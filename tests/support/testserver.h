@@ -22,6 +22,12 @@ void stopTestServer();       // stops a server this binary started
 bool startBenchServer();
 // Whether the bench's server runs on the no-fsync settings.
 bool benchServerNoSync();
+// Where a bench's server lives, so that it runs beside other servers of the
+// machine: the port of ZIVARA_BENCH_PORT, else a free one; the folder made
+// under ZIVARA_BENCH_DIR, else under the system's temporary folder, named
+// after `name` ("zivara-bench-<name>-XXXXXX").
+unsigned benchPort();
+QString benchFolderTemplate(const QString& name);
 
 // A free TCP port of this machine.
 unsigned freePort();

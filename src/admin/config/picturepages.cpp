@@ -11,6 +11,7 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/preview.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QApplication>
@@ -288,8 +289,10 @@ void TConfiguracaoGlobal::LogoJPGClick(const QString& column)
         QImage logo;
         if (ConfigGr.isOpen() && !ConfigGr.isEmpty())
             logo.loadFromData(ConfigGr.fieldByName(u"logomarca"_s).asBytes());
-        if (!logo.isNull())
+        if (!logo.isNull()) {
             writeBitmapAndJpeg(logo, hub_.inProgramFolder(u"bmp/logotipo.bmp"_s));
+            shell::cfg::set(hub_.settings, shell::cfg::LogoEmpresa, hub_.inProgramFolder(u"bmp/logotipo.bmp"_s));
+        }
     }
     showPictures();
 }
@@ -302,6 +305,7 @@ void TConfiguracaoGlobal::LogoBMPClick()
         const QImage image(file);
         if (!image.isNull()) {
             writeBitmapAndJpeg(image, hub_.inProgramFolder(u"bmp/logotipo.bmp"_s));
+            shell::cfg::set(hub_.settings, shell::cfg::LogoEmpresa, hub_.inProgramFolder(u"bmp/logotipo.bmp"_s));
             const QImage jpeg(hub_.inProgramFolder(u"bmp/logotipo.jpg"_s));
             controls_->commitAll(&ConfigGr);
             EditRow(ConfigGr);
@@ -323,6 +327,8 @@ void TConfiguracaoGlobal::DelClick()
     ConfigGr.post();
     for (const char* file : {"bmp/logotipo.bmp", "bmp/logotipo.jpg"})
         QFile::remove(hub_.inProgramFolder(QLatin1String(file)));
+    // The reports print no logo until the shop gives one again.
+    shell::cfg::set(hub_.settings, shell::cfg::LogoEmpresa, QString());
     showPictures();
 }
 

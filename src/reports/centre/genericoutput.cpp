@@ -328,11 +328,9 @@ GenericContext genericContext(TMenuRelatorio& centre)
         auto* r = centre.findChild<QRadioButton*>(QString::fromLatin1(name));
         return r && r->isChecked();
     };
-    // The shop's logo: the configured picture, else the program's own.
-    QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
-    if (logo.isEmpty() || !QFileInfo::exists(logo))
-        logo = hub.inProgramFolder(u"bmp/logotipo.bmp"_s);
-    if (QFileInfo::exists(logo))
+    // The shop's logo, when it has one; never the program's.
+    const QString logo = shell::cfg::text(hub.settings, shell::cfg::LogoEmpresa);
+    if (!logo.isEmpty() && QFileInfo::exists(logo))
         ctx.logo = QImage(logo);
     ctx.model = checked("RdEstoqueAnalitico") ? u"Analitico"_s
                 : checked("RdSuperSintetico") ? u"SuperSintetico"_s
