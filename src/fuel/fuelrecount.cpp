@@ -3,6 +3,8 @@
 // workstation's daily tank book, and the stock balance of each tank's
 // product.
 #include "fuel/fuel_api.h"
+#include "fuel/pistamovimento.h"
+#include "fuel/tabelaspetrax.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/recountlock.h"
@@ -235,6 +237,17 @@ void registerScreens()
     shell::Screens::registerOpener(fuel::screens::ContagemPetraxNova, [](const shell::ScreenRequest& r) {
         ContagemPetraxNova(r.hub, r.args.value(0, QStringLiteral("estoque")));
     });
+    // The fuel tables, one table at a time.
+    using internal::TTabelasPetrax;
+    shell::Screens::registerOpener(fuel::screens::Editartanque,
+                                   [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Tanques, r.parent); });
+    shell::Screens::registerOpener(fuel::screens::EditarAfericao,
+                                   [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Afericao, r.parent); });
+    shell::Screens::registerOpener(fuel::screens::EditarPrecoCliente,
+                                   [](const shell::ScreenRequest& r) { TTabelasPetrax::Abrir(r.hub, TTabelasPetrax::Precos, r.parent); });
+    // The forecourt sales.
+    shell::Screens::registerOpener(fuel::screens::PistaMovimento,
+                                   [](const shell::ScreenRequest& r) { internal::TPistaMovimento::Abrir(r.hub, r.parent); });
 }
 
 } // namespace fuel

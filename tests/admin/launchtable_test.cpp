@@ -47,10 +47,9 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     const QSet<QString> notYetWritten = {
         u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
-        u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s, u"TPistaMovimento"_s,
+        u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
         u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
-        u"TTabelasPetrax.EditarAfericao"_s, u"TTabelasPetrax.EditarPrecoCliente"_s, u"TTabelasPetrax.Editartanque"_s,
     };
     QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {

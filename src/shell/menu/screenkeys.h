@@ -71,6 +71,10 @@ inline constexpr QLatin1String TMenuFiscalPAF{"TMenuFiscalPAF"};
 
 namespace fuel::screens {
 inline constexpr QLatin1String ContagemPetraxNova{"TGenericoDb.ContagemPetraxNova"};
+inline constexpr QLatin1String Editartanque{"TTabelasPetrax.Editartanque"};
+inline constexpr QLatin1String EditarAfericao{"TTabelasPetrax.EditarAfericao"};
+inline constexpr QLatin1String EditarPrecoCliente{"TTabelasPetrax.EditarPrecoCliente"};
+inline constexpr QLatin1String PistaMovimento{"TPistaMovimento"};
 } // namespace fuel::screens
 
 namespace lookup::screens {

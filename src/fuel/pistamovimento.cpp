@@ -1,0 +1,635 @@
+#include "fuel/pistamovimento.h"
+#include "fuel/fuelgrid.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "finance/finance_api.h"
+#include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/registergrid.h"
+#include "shell/components/registerscreen.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QCursor>
+#include <QDate>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace fuel::internal {
+
+using namespace Qt::StringLiterals;
+using shell::Refusal;
+
+namespace {
+
+// A forecourt sale's row and lines in the fuel documents.
+const QString kSale = u"'1'"_s;
+
+// The litres of the sales `where` picks (moviment as m) move their tank and
+// their fuel's stock by `sign`, when they have no lines: a sale with lines
+// moves by its lines.
+void moveTanks(db::WriteStatements& w, const QString& where, const QString& sign)
+{
+    const QString noLines = u" and not exists (select 1 from movdet d where d.Empresa=m.Empresa and d.Numero=m.Numero and d.Tipo="_s
+                            + kSale + u")"_s;
+    w.exec(u"update tanque t join moviment m on m.Tanque=t.Nome set t.Ocupacao=coalesce(t.Ocupacao,0)"_s + sign
+           + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
+    w.exec(u"update estoque e join tanque t on e.Codigo=t.Codigo join moviment m on m.Tanque=t.Nome and e.Empresa=m.Empresa "
+           u"set e.Saldo=coalesce(e.Saldo,0)"_s
+           + sign + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
+}
+
+} // namespace
+
+TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
+    : ui::Screen(parent), Moviment(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub)
+{
+    setObjectName(u"PistaMovimento"_s);
+    setWindowTitle(u"Venda de Combustíveis"_s);
+    setEnterAsTab(false);
+    buildScreen();
+    declareRegister();
+    // A new sale is of today, of the company in use.
+    Moviment.events.afterInsert = [this](db::Query& q) {
+        q.fieldByName(u"Data"_s).setAsDate(QDate::currentDate());
+        q.fieldByName(u"Tipo"_s).setAsString(u"1"_s);
+        q.fieldByName(u"Empresa"_s).setAsString(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
+        Status->setText(u"Inclusão"_s);
+    };
+    Moviment.events.afterScroll = [this](db::Query&) {
+        Status->clear();
+        register_->show();
+        FiltrarRecPag();
+    };
+    RecPag.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
+    resize(1000, 640);
+    hub_.panels().TipoVideo(this);
+}
+
+TPistaMovimento::~TPistaMovimento() = default;
+
+void TPistaMovimento::buildScreen()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    using shell::plainVerb;
+    using shell::Standard;
+    register_ = new shell::RegisterScreen(hub_, this, u"PnBotoes"_s,
+                                          {plainVerb("Incluir", u"Ins"_s, {}, Standard::Insert),
+                                           plainVerb("Gravar", u"&Salvar"_s, {}, Standard::Save),
+                                           plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
+                                           plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
+                                           plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
+                                           plainVerb("Refresh", u"&Refresh"_s, {}, [this] { MontaPrincipal(); }),
+                                           plainVerb("Pagamento", u"Pa&Gamento"_s, u"Forma de Pagamento"_s, [this] { ComoPagarClick(); }),
+                                           plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
+                                          {.push = true, .focus = false});
+    register_->bar()->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Cancelar, "Cancelar"},
+                            {&Excluir, "Excluir"}, {&Refresh, "Refresh"}, {&Pagamento, "Pagamento"}, {&Saida, "Saida"}});
+    layout->addWidget(register_->bar());
+    setEscapeButton(Saida);
+
+    model = new ui::QueryGridModel(this);
+    model->bind(Moviment, {{.field = u"Empresa"_s, .title = u"Empresa [ F3 ]"_s, .editable = true},
+                           dateColumn(u"Data"_s, u"Data"_s, u"dd/MM/yyyy"_s),
+                           {.field = u"NF"_s, .title = u"N.Fiscal"_s, .editable = true},
+                           {.field = u"Serie"_s, .title = u"Série"_s, .editable = true},
+                           {.field = u"Bomba"_s, .title = u"Bico [ F3 ]"_s, .editable = true},
+                           {.field = u"Cliente"_s, .title = u"Cliente [F3]  Preço [F4] "_s, .editable = true},
+                           {.field = u"Placa"_s, .title = u"Placa [ F3 ]"_s, .editable = true},
+                           {.field = u"Km"_s, .title = u"Km"_s, .editable = true},
+                           {.field = u"Funcionario"_s, .title = u"Funcionário [ F3 ]"_s, .editable = true},
+                           numberColumn(u"TotalLitros"_s, u"Litros"_s, 3),
+                           numberColumn(u"PrecoLitro"_s, u"R$ Litro"_s, 4),
+                           numberColumn(u"DescontoTotal"_s, u"Desc"_s, 2),
+                           numberColumn(u"Total"_s, u"R$ Total"_s, 2)});
+    model->setCellEditor([this](int r, const QString& field, const QString& text) {
+        if (r != Moviment.recNo() - 1 && !register_->goToRow(r))
+            return false;
+        setFieldText(field, text);
+        return true;
+    });
+    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {110, 80, 70, 40, 50, 200, 70, 60, 140, 70, 70, 60, 80}, this);
+    layout->addWidget(DbgMoviment, 3);
+
+    // The sale's own fields beside the list.
+    auto* pn = ui::panel(this, u"PnCampos"_s);
+    auto* grid = new QGridLayout(pn);
+    grid->setContentsMargins(2, 2, 2, 2);
+    EdNumero = ui::label(pn, u"EdNumero"_s);
+    grid->addWidget(ui::label(pn, u"LbNumero"_s, u"Número Venda"_s), 0, 0);
+    grid->addWidget(EdNumero, 0, 1);
+    const std::pair<const char*, const char*> fields[] = {{"InicioLitros", "Litros Inicio"}, {"FimLitros", "Litros Fim"},
+                                                          {"AcrescimoTotal", "Out Despesas"}, {"ClassificacaoFiscal", "Class Fiscal"},
+                                                          {"Cupom", "Cupom"}};
+    int column = 2;
+    for (const auto& [field, caption] : fields) {
+        QLineEdit* e = ui::edit(pn, QString::fromLatin1(field), 100);
+        edits.insert(QString::fromLatin1(field).toLower(), e);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        connect(e, &QLineEdit::editingFinished, this, [this, e, f = QString::fromLatin1(field)] {
+            if (register_->showing() || !Moviment.isOpen() || !Moviment.currentRow() || !e->isModified())
+                return;
+            e->setModified(false);
+            ui::runGuarded([&] { setFieldText(f, e->text()); });
+        });
+        grid->addWidget(ui::label(pn, u"Lb"_s + QString::fromLatin1(field), QString::fromUtf8(caption)), 0, column++);
+        grid->addWidget(e, 0, column++);
+    }
+    layout->addWidget(pn);
+
+    recPagModel = new ui::QueryGridModel(this);
+    recPagModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
+                               dateColumn(u"DataVencimento"_s, u"Vencimento"_s, u"dd/MM/yy"_s),
+                               numberColumn(u"ValorPrevisto"_s, u"Valor R$"_s, 2, false),
+                               dateColumn(u"DataPagamento"_s, u"Pagou"_s, u"dd/MM/yy"_s),
+                               numberColumn(u"ValorReal"_s, u"Valor R$"_s, 2, false),
+                               {.field = u"NumeroDocumento"_s, .title = u"Cheque / Banco / Cartão"_s},
+                               {.field = u"FormaPagamento"_s, .title = u"Forma Pagamento"_s},
+                               {.field = u"ClienteConta"_s, .title = u"Conta Corrente"_s},
+                               {.field = u"nf"_s, .title = u"nf"_s}});
+    DbgRecPag = shell::browseGrid(this, u"DbgRecPag"_s, recPagModel, {140, 80, 90, 80, 90, 150, 120, 120, 70}, this);
+    layout->addWidget(DbgRecPag, 1);
+    Status = ui::label(this, u"Status"_s);
+    Status->setFrameShape(QFrame::Panel);
+    Status->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(Status);
+}
+
+void TPistaMovimento::declareRegister()
+{
+    register_->add({
+        .data = &Moviment, .grid = DbgMoviment, .model = model, .edits = &edits, .nameField = u"Numero"_s,
+        .startColumn = [this] { return multiCompany() ? 0 : 2; },
+        .takesTyping = false,
+        .display = [](const QString& field, const QString& text) {
+            const QString f = field.toLower();
+            if (text.isEmpty() || (f != u"iniciolitros"_s && f != u"fimlitros"_s && f != u"acrescimototal"_s))
+                return text;
+            return brazil().toString(typedNumber(text), 'f', f == u"acrescimototal"_s ? 2 : 3);
+        },
+        .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
+        .ask = {.remove = shell::Ask::Always},
+        .rules = {.validate = [this] { return validate(); }, .save = [this] { return save(); },
+                  .mayRemove = [this]() -> std::optional<Refusal> {
+                      if (Moviment.isEmpty())
+                          return Refusal{};
+                      db::Query lines(&hub_.ZivaraRede);
+                      if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                                       u"select 1 from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
+                                                           + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s))
+                                                           + u" and Tipo="_s + kSale + u" limit 1"_s,
+                                                       false)
+                          && !lines.isEmpty())
+                          return Refusal{.text = shell::currentNickname()
+                                                 + u", Não é possível excluir a venda pois ainda existem Lançamentos associados abaixo."_s,
+                                         .kind = u"ERRO"_s};
+                      return std::nullopt;
+                  },
+                  .remove = [this] { return remove(); }},
+        .on = {.shown = [this] { EdNumero->setText(Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s) : QString()); },
+               .editing = [this] { Status->setText(u"Alteração"_s); },
+               .saved = [this](bool) {
+                   model->refreshCurrent();
+                   Status->setText(u"Gravado"_s);
+                   FiltrarRecPag();
+                   // The payment is offered once the sale is stored.
+                   if (RecPag.isEmpty() && number("Total") > 0
+                       && shell::askYes(u", Gostaria de Lançar o Pagamento Agora ?"_s))
+                       ComoPagarClick();
+               },
+               .reread = [this](const QString&) { MontaPrincipal(); },
+               .cancelled = [this] { Status->clear(); }},
+    });
+    register_->followGrid(0);
+}
+
+bool TPistaMovimento::multiCompany() const { return shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa); }
+
+double TPistaMovimento::number(const char* field) const { return Moviment.fieldByName(QLatin1String(field)).asFloat(); }
+
+// ------------------------------------------------------------------ opening
+
+TPistaMovimento* TPistaMovimento::Abrir(shell::HubContext& hub, QWidget* parent)
+{
+    bool created = false;
+    auto* screen = shell::Screens::openSingle<TPistaMovimento>(
+        [&] {
+            auto* s = new TPistaMovimento(hub, parent);
+            s->setAttribute(Qt::WA_DeleteOnClose);
+            return s;
+        },
+        &created);
+    if (created) {
+        screen->MontaPrincipal();
+        screen->show();
+    }
+    screen->raise();
+    screen->activateWindow();
+    return screen;
+}
+
+void TPistaMovimento::MontaPrincipal()
+{
+    if (register_->editing())
+        register_->cancel();
+    DbgMoviment->setColumnHidden(model->columnOf(u"Empresa"_s), !multiCompany());
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede,
+                                 u"select * from moviment where Tipo="_s + kSale + u" order by Numero desc limit 0,50"_s, false);
+    model->reload();
+    shell::ColorGridTitles(DbgMoviment, ui::clTeal, ui::clWhite, -1);
+    Status->clear();
+    register_->show();
+    FiltrarRecPag();
+    DbgMoviment->setFocus();
+}
+
+void TPistaMovimento::FiltrarRecPag()
+{
+    QString sql = u"select * from recpag where cliente='abcdefg'"_s;
+    const QString numero = Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s).trimmed() : QString();
+    if (!numero.isEmpty()) {
+        const QString nf = Moviment.textOf(u"NF"_s).trimmed();
+        sql = u"select * from recpag where Cliente="_s + db::quote(Moviment.textOf(u"Cliente"_s)) + u" and Empresa="_s
+              + db::quote(Moviment.textOf(u"Empresa"_s)) + u" and (Documento like "_s + db::quote(numero + u"%"_s)
+              + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(nf + u"%"_s)) + u") order by Documento"_s;
+    }
+    hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede, sql, false);
+    recPagModel->reload();
+}
+
+// ------------------------------------------------------------------ field rules
+
+void TPistaMovimento::refuseTyped(const QString& text, bool cancel)
+{
+    ui::ShowMessageBox(text, kAttention, u"ERRO"_s, 0, ui::clRed);
+    if (cancel)
+        register_->cancel();
+    ui::quietAbort();
+}
+
+double TPistaMovimento::nozzlePrice()
+{
+    db::Query q(&hub_.ZivaraRede);
+    const QString nozzle = Moviment.textOf(u"Bomba"_s).trimmed();
+    double price = 0;
+    if (!nozzle.isEmpty()
+        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Preco from bomba where Nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                        false)
+        && !q.isEmpty())
+        price = q.field(0).asFloat();
+    if (price <= 0)
+        refuseTyped(shell::currentNickname() + u", Bico sem Preço cadastrado, não é possível calcular !!!"_s, false);
+    return price;
+}
+
+void TPistaMovimento::setFieldText(const QString& fieldName, const QString& typed)
+{
+    if (!register_->editOrAbort(false))
+        return;
+    const QString key = fieldName.toUpper();
+    const db::Field f = Moviment.fieldByName(fieldName);
+    const auto set = [this](const char* field, double v) { Moviment.fieldByName(QLatin1String(field)).setAsFloat(v); };
+    const double value = typedNumber(typed);
+    if (key == u"BOMBA"_s) {
+        const QString nozzle = shell::UpperCaseNoQuotes(typed).trimmed();
+        f.setAsString(nozzle);
+        db::Query q(&hub_.ZivaraRede);
+        if (!nozzle.isEmpty()
+            && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select MarcaLitros,Tanque,Preco from bomba where Nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                            false)
+            && !q.isEmpty()) {
+            set("InicioLitros", q.field(0).asFloat());
+            Moviment.fieldByName(u"Tanque"_s).setAsString(q.field(1).asString().trimmed());
+            set("PrecoLitro", q.field(2).asFloat());
+        }
+    } else if (key == u"CLIENTE"_s) {
+        const QString customer = shell::UpperCaseNoQuotes(typed).trimmed();
+        if (!customer.isEmpty()) {
+            if (Moviment.textOf(u"Bomba"_s).trimmed().isEmpty())
+                refuseTyped(shell::currentNickname() + u" só é possível lançar o Cliente depois de definir o Bico !!!"_s, true);
+            db::Query c(&hub_.ZivaraRede);
+            if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                             u"select LimiteCredito from cliente where Fantasia="_s + db::quote(customer) + u" limit 1"_s, false)
+                && !c.isEmpty() && c.field(0).asFloat() < 0)
+                refuseTyped(u"Cliente com Crédito negativo não pode Efetivar Venda!!!"_s, true);
+            db::Query p(&hub_.ZivaraRede);
+            if (hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                             u"select Preco,Desconto from preco where Cliente="_s + db::quote(customer) + u" limit 1"_s, false)
+                && !p.isEmpty()) {
+                if (p.field(0).asFloat() > 0)
+                    set("PrecoLitro", p.field(0).asFloat());
+                else if (p.field(1).asFloat() > 0)
+                    set("PrecoLitro", number("PrecoLitro") - number("PrecoLitro") * p.field(1).asFloat() / 100);
+            }
+        }
+        f.setAsString(customer);
+    } else if (key == u"PRECOLITRO"_s) {
+        db::Query p(&hub_.ZivaraRede);
+        const bool listed = hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                                         u"select Preco from preco where Cliente="_s
+                                                             + db::quote(Moviment.textOf(u"Cliente"_s).trimmed()) + u" limit 1"_s,
+                                                         false)
+                            && !p.isEmpty();
+        if (listed) {
+            // A customer's listed price is the price.
+            if (p.field(0).asFloat() > 0 && p.field(0).asFloat() != value)
+                ui::ShowMessageBox(u"Preço de Venda tem que ser igual ao Cadastrado na Tabela de Preço de Cliente !!!"_s, kAttention,
+                                   u"ERRO"_s, 0, ui::clRed);
+        } else {
+            if (value > 0)
+                set("Total", value * number("TotalLitros") - number("DescontoTotal"));
+            set("PrecoLitro", value);
+        }
+    } else if (key == u"FIMLITROS"_s) {
+        if (value > 0)
+            set("Total", nozzlePrice() * (value - number("InicioLitros")) - number("DescontoTotal"));
+        set("FimLitros", value);
+    } else if (key == u"TOTALLITROS"_s) {
+        if (value > 0) {
+            set("Total", value * number("PrecoLitro") - number("DescontoTotal"));
+            set("FimLitros", number("InicioLitros") + value);
+        }
+        set("TotalLitros", value);
+    } else if (key == u"TOTAL"_s) {
+        if (value > 0)
+            set("FimLitros", number("InicioLitros") + value / nozzlePrice());
+        set("Total", value);
+    } else if (key == u"DESCONTOTOTAL"_s) {
+        set("DescontoTotal", value);
+        set("Total", number("TotalLitros") * number("PrecoLitro") - value);
+    } else if (key == u"ACRESCIMOTOTAL"_s) {
+        set("AcrescimoTotal", value);
+        set("Total", value + number("Total") - number("DescontoTotal"));
+    } else if (key == u"NF"_s || key == u"CUPOM"_s || key == u"KM"_s) {
+        if (typed.trimmed().isEmpty())
+            f.setNull();
+        else if (key == u"KM"_s)
+            f.setAsInteger(shell::ParseIntegerText(typed));
+        else
+            f.setAsString(QString::number(shell::ParseIntegerText(typed)).rightJustified(6, u'0'));
+    } else if (key == u"DATA"_s) {
+        const QDate d = QDate::fromString(typed.trimmed(), u"dd/MM/yyyy"_s);
+        if (d.isValid()) {
+            f.setAsDate(d);
+        } else {
+            f.setNull();
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
+        }
+    } else if (key == u"INICIOLITROS"_s) {
+        set("InicioLitros", value);
+    } else {
+        f.setAsString(shell::UpperCaseNoQuotes(typed).trimmed());
+    }
+    model->refreshCurrent();
+    register_->show();
+}
+
+// ------------------------------------------------------------------ saving and deleting
+
+std::optional<Refusal> TPistaMovimento::validate()
+{
+    const QString nick = shell::currentNickname();
+    const auto refuse = [](const QString& text, const QString& field) { return Refusal{.text = text, .kind = u"ERRO"_s, .field = field}; };
+    const auto found = [this](const QString& sql) {
+        db::Query q(&hub_.ZivaraRede);
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) && !q.isEmpty();
+    };
+    const QString customer = Moviment.textOf(u"Cliente"_s).trimmed();
+    if (customer.isEmpty())
+        return refuse(nick + u", Cliente não pode Ficar em Branco !!!"_s, u"Cliente"_s);
+    if (!found(u"select 1 from cliente where Fantasia="_s + db::quote(customer) + u" limit 1"_s)) {
+        if (ui::ShowMessageBox(u"Cliente não Cadastrado deseja Cadastrar ?"_s, kAttention, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+            return Refusal{.field = u"Cliente"_s, .shown = true};
+        shell::Screens::open({hub_, QString(parties::screens::GerClienteEditarCliente), {customer}, this});
+    }
+    if (multiCompany() && Moviment.textOf(u"Empresa"_s).trimmed().isEmpty())
+        return refuse(nick + u", A Empresa não pode ficar em Branco !!!"_s, u"Empresa"_s);
+    if (Moviment.fieldByName(u"Data"_s).isNull())
+        return refuse(u"A Data não pode ficar em Branco !!!"_s, u"Data"_s);
+    if (Moviment.textOf(u"Funcionario"_s).trimmed().isEmpty())
+        return refuse(nick + u", Nome do Funcionário não pode Ficar em Branco !!!"_s, u"Funcionario"_s);
+    const QString nf = Moviment.textOf(u"NF"_s).trimmed();
+    if (!nf.isEmpty() && shell::ParseIntegerText(nf) > 0
+        && found(u"select 1 from moviment where Tipo="_s + kSale + u" and NF="_s + db::quote(nf) + u" and Numero<>"_s
+                 + db::quote(Moviment.textOf(u"Numero"_s)) + u" limit 1"_s))
+        return refuse(u" A Nota Fiscal ["_s + nf + u"] Série ["_s + Moviment.textOf(u"Serie"_s) + u"] já foi lançada, Verifique."_s,
+                      u"NF"_s);
+    if (number("InicioLitros") >= number("FimLitros")) {
+        edits.value(u"fimlitros"_s)->setFocus();
+        return Refusal{.text = nick + u", A quantidade de Litros Final não pode ser igual ou menor que a Inicial !!!"_s, .kind = u"ERRO"_s,
+                       .field = u"FimLitros"_s};
+    }
+    Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(number("FimLitros") - number("InicioLitros"));
+    // The number is drawn before the write.
+    if (Moviment.textOf(u"Numero"_s).trimmed().isEmpty()) {
+        QString drawn;
+        try {
+            drawn = data::moduleOf(hub_).GeraNumero(Moviment.textOf(u"Empresa"_s), data::kind::Sale, u"Moviment"_s);
+        } catch (const db::Error& e) {
+            hub_.auditLog().WriteAuditLog(u"Petrax"_s, QString::fromUtf8(e.what()));
+        }
+        if (drawn.isEmpty())
+            return Refusal{.text = nick + u", não foi possível gerar o número da venda. Tente novamente !!!"_s, .kind = u"ERRO"_s};
+        Moviment.fieldByName(u"Numero"_s).setAsString(drawn);
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> TPistaMovimento::save()
+{
+    const bool stored = !register_->inserting();
+    const QString recno = QString::number(Moviment.fieldByName(u"Recno"_s).asInteger());
+    const QString own = u"m.Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s)) + u" and m.Numero="_s
+                        + db::quote(Moviment.textOf(u"Numero"_s)) + u" and m.Tipo="_s + kSale;
+    const QString nozzle = Moviment.textOf(u"Bomba"_s).trimmed();
+    bool nozzleFound = false;
+    if (!nozzle.isEmpty()) {
+        db::Query q(&hub_.ZivaraRede);
+        nozzleFound = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select 1 from bomba where Nome="_s + db::quote(nozzle), false)
+                      && !q.isEmpty();
+    }
+    // The sale, its tank and stock (what it held before given back) and the
+    // nozzle's meter, whole.
+    const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
+        if (stored)
+            moveTanks(w, u"m.Recno="_s + recno, u"+"_s);
+        try {
+            Moviment.post();
+        } catch (const db::Error& e) {
+            w.fail(QString::fromUtf8(e.what()));
+            return;
+        }
+        moveTanks(w, own, u"-"_s);
+        if (nozzleFound)
+            w.exec(u"update bomba set MarcaLitros="_s + shell::FormatSqlFloat(number("FimLitros")) + u" where Nome="_s + db::quote(nozzle));
+    });
+    if (!written)
+        return Refusal{.text = shell::currentNickname() + u", não foi possível gravar a venda, nada foi alterado: "_s
+                               + data::moduleOf(hub_).lastWriteError,
+                       .kind = u"ERRO"_s, .failed = true};
+    if (!nozzle.isEmpty() && !nozzleFound)
+        ui::ShowMessageBox(u"Bomba [ "_s + nozzle + u" ] não existe, Verifique."_s, kAttention, u"ERRO"_s, 0, ui::clRed);
+    return std::nullopt;
+}
+
+std::optional<Refusal> TPistaMovimento::remove()
+{
+    const QString recno = QString::number(Moviment.fieldByName(u"Recno"_s).asInteger());
+    if (db::editing(Moviment))
+        Moviment.cancel();
+    FiltrarRecPag();
+    QStringList ledger;
+    for (RecPag.first(); !RecPag.eof(); RecPag.next())
+        ledger << QString::number(RecPag.fieldByName(u"Recno"_s).asInteger());
+    // Its ledger rows, its litres back into the tank and the stock, the sale.
+    const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
+        if (!ledger.isEmpty() && !w.exec(u"delete from recpag where Recno in ("_s + ledger.join(u',') + u")"_s))
+            return;
+        moveTanks(w, u"m.Recno="_s + recno, u"+"_s);
+        try {
+            Moviment.remove();
+        } catch (const db::Error& e) {
+            w.fail(QString::fromUtf8(e.what()));
+        }
+    });
+    if (!written) {
+        MontaPrincipal();
+        return Refusal{.text = shell::currentNickname() + u", não foi possível excluir a venda: "_s + data::moduleOf(hub_).lastWriteError,
+                       .kind = u"ERRO"_s};
+    }
+    FiltrarRecPag();
+    return std::nullopt;
+}
+
+// ------------------------------------------------------------------ payment
+
+void TPistaMovimento::ComoPagarClick()
+{
+    if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
+        return;
+    if (db::editing(Moviment) && !register_->save())
+        return;
+    FiltrarRecPag();
+    const QString numero = Moviment.textOf(u"Numero"_s);
+    if (!RecPag.isEmpty()) {
+        ui::ShowMessageBox(shell::currentNickname() + u" não é possível gerar pagamento pois já existem pagamentos associados a esta Nota, "_s
+                               u"para tal é necessário excluir todos os pagamentos referentes a ["_s
+                               + numero + u"] no Módulo Financeiro."_s,
+                           kAttention, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    const QString company = Moviment.textOf(u"Empresa"_s);
+    finance::PagamentoChamada c;
+    c.documentSql = u"select * from moviment where Numero="_s + db::quote(numero)
+                    + (company.isEmpty() ? QString() : u" and Empresa="_s + db::quote(company));
+    c.captionEnviar = u"F8 - Distribua os Valores acima para Contas a Receber / Recebidas"_s;
+    c.empresa = company;
+    const QString nf = Moviment.textOf(u"NF"_s).trimmed();
+    c.numero = nf.isEmpty() ? numero : nf;
+    c.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
+    c.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+    c.contaCliente = shell::cfg::text(hub_.settings, shell::cfg::VendaContaCliente);
+    c.formaPagamento = shell::cfg::text(hub_.settings, shell::cfg::VendaFormaPagamento);
+    c.abas = u"Vista-Pre-Cartao-Conta"_s;
+    c.cliente = Moviment.textOf(u"Cliente"_s);
+    c.vendedor = Moviment.textOf(u"Funcionario"_s);
+    const QDate day = QDate::fromString(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s);
+    c.emissao = day.isValid() ? day : QDate::currentDate();
+    finance::PagamentoMostrar(hub_, c, this);
+    FiltrarRecPag();
+    DbgMoviment->setFocus();
+}
+
+// ------------------------------------------------------------------ keys
+
+void TPistaMovimento::lookUp()
+{
+    const QString field = model->fieldName(DbgMoviment->currentIndex().column());
+    struct Pick {
+        const char* field;
+        const char* table;
+        const char* column;
+        const char* title;
+    };
+    static constexpr Pick kPicks[] = {{"Empresa", "empresa", "Descricao", "Relação de Empresas"},
+                                      {"Cliente", "cliente", "Fantasia", "Relação de Clientes"},
+                                      {"Funcionario", "vendedor", "Nome", "Relação de Funcionários"},
+                                      {"Bomba", "bomba", "Nome", "Relação de Bicos"},
+                                      {"Placa", "veiculos", "Placa", "Relação de Veiculos por Cliente"}};
+    for (const Pick& p : kPicks) {
+        if (field.compare(QLatin1String(p.field), Qt::CaseInsensitive) != 0)
+            continue;
+        QString where;
+        if (qstrcmp(p.field, "Placa") == 0) {
+            if (Moviment.textOf(u"Cliente"_s).trimmed().isEmpty()) {
+                ui::ShowMessageBox(u"Selecione o Cliente Primeiro"_s, kAttention, u"OK"_s, 0, ui::clYellow);
+                return;
+            }
+            where = u"where Cliente = "_s + db::quote(Moviment.textOf(u"Cliente"_s));
+        }
+        if (!register_->editOrAbort(false))
+            return;
+        shell::OpenF3Lookup(hub_, QString::fromLatin1(p.table), u"zivararede"_s, QString::fromLatin1(p.column), {}, {},
+                            QString::fromUtf8(p.title), 250, 0, 0, 250, shell::FieldTarget{&Moviment, QString::fromLatin1(p.field)},
+                            QString::fromLatin1(p.column), where, nullptr, {}, true);
+        // A nozzle chosen brings its meter, tank and price as a typed one.
+        if (qstrcmp(p.field, "Bomba") == 0)
+            setFieldText(u"Bomba"_s, Moviment.textOf(u"Bomba"_s));
+        model->refreshCurrent();
+        shell::toNextColumn(DbgMoviment);
+        return;
+    }
+}
+
+bool TPistaMovimento::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool taken = true;
+        ui::runGuarded([&] {
+            if (watched == DbgMoviment && key->key() == Qt::Key_Insert && Incluir->isEnabled())
+                register_->insert();
+            else if (watched == DbgMoviment && key->key() == Qt::Key_F3)
+                lookUp();
+            else if (watched == DbgMoviment && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                // On to the next column; "R$ Total" saves.
+                if (model->fieldName(DbgMoviment->currentIndex().column()).compare(u"Total"_s, Qt::CaseInsensitive) == 0
+                    || !shell::toNextColumn(DbgMoviment)) {
+                    // Once the cell typed there is taken.
+                    QMetaObject::invokeMethod(
+                        this, [this] { ui::runGuarded([this] { if (register_->editing()) register_->save(); }); },
+                        Qt::QueuedConnection);
+                }
+            } else
+                taken = false;
+        });
+        if (taken)
+            return true;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+} // namespace fuel::internal
