@@ -12,6 +12,7 @@
 #include "parties/parties_api.h"
 #include "printing/printing_api.h"
 #include "reports/reports_api.h"
+#include "restaurant/restaurant_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     stock::registerScreens();
     parties::registerScreens();
     reports::registerScreens();
+    restaurant::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());
