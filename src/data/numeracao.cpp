@@ -207,7 +207,7 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
             // An activity's number is one series over the open and the
             // archived activities, whichever counter drew it.
             if (!found && kind->code == u"AT")
-                for (const QString activities : {u"atendcli"_s, u"concluid"_s})
+                for (const QString& activities : {u"atendcli"_s, u"concluid"_s})
                     if (!found && activities != target)
                         found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, activities, u"Numero"_s, number,
                                                         u"numero,empresa"_s, QString());
