@@ -14,6 +14,7 @@
 #include "printing/printing_api.h"
 #include "reports/reports_api.h"
 #include "videorental/videorental_api.h"
+#include "restaurant/restaurant_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     reports::registerScreens();
     workshop::registerScreens();
     videorental::registerScreens();
+    restaurant::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

@@ -28,6 +28,7 @@ enum Trait : unsigned {
     TillText = 1u << 11,         // tillReport: the day's totals are written
     TillLines = 1u << 12,        // tillReport: printed line by line
     TillPrint = 1u << 13,        // tillReport: the memo is printed
+    TableOpening = 1u << 14,     // printsTableOpening
 };
 
 PrinterTraits traits(F family, V voucher, unsigned set)
@@ -46,6 +47,7 @@ PrinterTraits traits(F family, V voucher, unsigned set)
     t.truncatesCouponDiscount = set & TruncatesDiscount;
     t.lines.cutsBetweenCopies = set & CutsCopies;
     t.restartsOnChoice = set & Restarts;
+    t.printsTableOpening = set & TableOpening;
     t.tillReport.writesTotals = set & TillText;
     t.tillReport.byLine = set & TillLines;
     t.tillReport.prints = set & (TillPrint | TillLines);
@@ -119,7 +121,7 @@ const std::vector<ModelRow> kTable{
      traits(F::Bema2, V::Bema2, Counter | CardVouchers | PaymentVouchers | Record60 | TillText | TillPrint)},
     {"MP25-FI 2", "Bematech - MP25-FI 2", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::One, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Mp25, kBemaThermal | Restarts | TillText | TillPrint)},
+     traits(F::Yanco, V::Mp25, kBemaThermal | Restarts | TillText | TillPrint | TableOpening)},
     // The restaurant's own routines serve it; the front refuses the serial
     // capture and gives the defaults.
     {"MP20-FI 2 R", "Bematech - MP20-FI 2 R", "", "", "", "",
@@ -127,10 +129,10 @@ const std::vector<ModelRow> kTable{
      traits(F::Restaurant, V::None, 0)},
     {"MP2000", "Bematech - MP2000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint | TableOpening)},
     {"MP2100", "Bematech - MP2100 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint | TableOpening)},
     {"MP3000", "Bematech - MP3000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
      traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
@@ -142,7 +144,7 @@ const std::vector<ModelRow> kTable{
      traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"Yanco 8000", "Yanco 8000", "TYancoImp", "03", "bemate", "0",
      {B::Yanco, B::Yanco, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | FormCode | TillText | TillPrint)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | FormCode | TillText | TillPrint | TableOpening)},
     {"FS345", "Daruma FS345", "TDarumaImp", "25", "080805", "",
      {B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma, B::Daruma},
      traits(F::Daruma, V::Daruma, Counter | CardVouchers | Record60 | FormCode | PercentOver | TillText | TillLines)},

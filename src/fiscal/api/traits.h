@@ -98,6 +98,9 @@ struct PrinterTraits {
     bool truncatesCouponDiscount = false;
     // A coupon none of the forms pays is paid under the exchange form.
     bool paysExchangeForm = false;
+    // The opening of a restaurant table is printed on it as a management
+    // report, where the company's state asks for it.
+    bool printsTableOpening = false;
     // The choice of the model in the configuration is stored at once and
     // ends the program (its library reads its settings only at start).
     bool restartsOnChoice = false;

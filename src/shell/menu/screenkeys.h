@@ -137,6 +137,12 @@ inline constexpr QLatin1String RelatorioContas{"TMenuRelatorio.RelatorioContas"}
 inline constexpr QLatin1String TGraficos{"TGraficos"};
 } // namespace reports::screens
 
+namespace restaurant::screens {
+inline constexpr QLatin1String MicroTerminalAbrir{"MicroTerminal.Abrir"};
+inline constexpr QLatin1String MicroTerminalFechar{"MicroTerminal.Fechar"};
+inline constexpr QLatin1String PollRestaurantHandhelds{"PollRestaurantHandhelds"};
+} // namespace restaurant::screens
+
 namespace stock::screens {
 inline constexpr QLatin1String TEstoqueCadastro{"TEstoqueCadastro"};
 inline constexpr QLatin1String EditarProduto{"TEstoqueCadastro.EditarProduto"};

@@ -1,0 +1,96 @@
+// A terminal's first item on a free table among 100,000 till sales of the
+// sale's kind without a plate (each with its line, so none is reusable):
+// ms per CriaVendaPocket (the reusable-sale search, the number, the header
+// and the table's claim), beside the floor in the same run: the same rows
+// (the header and the table's row) in one transaction sent straight
+// through the client library.
+//   build/bench/bench_mesas
+#include "benchfixture.h"
+#include "data/genericodb.h"
+#include "platform/db/transaction.h"
+#include "platform/db/sqltext.h"
+#include "restaurant/ruzavirdb.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "platform/db/query.h"
+#include <QDate>
+#include <QElapsedTimer>
+#include <mysql.h>
+
+namespace {
+
+testing_support::TestHub* hub = nullptr;
+constexpr int kSales = 100000;
+constexpr int kCalls = 200;
+
+void fill()
+{
+    bench::fillOnce([] {
+        db::Connection& c = (*hub)->ZivaraRede;
+        // The tables are made on their first reading.
+        db::Query q;
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque"})
+            (*hub)->sql().OpenQueryRetrying(q, c, QStringLiteral("select * from %1 limit 0").arg(QLatin1String(t)), false);
+        bench::insertGenerated(c, QStringLiteral("venda (empresa,numero,tipo,data,total)"), kSales,
+                               QStringLiteral("'LOJA', concat('VN-', lpad(n,8,'0'), '/01'), '1', curdate(), 10"));
+        bench::insertGenerated(c, QStringLiteral("vendadet (empresa,numero,data,codigo,qtde,total)"), kSales,
+                               QStringLiteral("'LOJA', concat('VN-', lpad(n,8,'0'), '/01'), curdate(), 'X', 1, 10"));
+        bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa)"), 999,
+                               QStringLiteral("lpad(n,3,'0'), 'L', '', 'LOJA'"));
+        shell::cfg::set((*hub)->settings, shell::cfg::EmpresaPadrao, QStringLiteral("LOJA"));
+        shell::cfg::set((*hub)->settings, shell::cfg::NumeroCaixa, QStringLiteral("02"));
+    });
+}
+
+double perCall(const QElapsedTimer& t, int calls) { return double(t.nsecsElapsed()) / 1e6 / calls; }
+
+void BM_CriaVendaPocket(benchmark::State& state)
+{
+    fill();
+    auto& module = restaurant::internal::TRuzavirDb::of(**hub);
+    int table = 0;
+    double ms = 0, floorMs = 0;
+    for (auto _ : state) {
+        (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kCalls; ++i) {
+            QString numero;
+            module.CriaVendaPocket(QStringLiteral("ANA"), QString::number(1 + (table++ % 999)), QString(), QStringLiteral("LOJA"),
+                                   numero);
+        }
+        ms = perCall(t, kCalls);
+        // The floor: the header and the table's row, raw, in one transaction each.
+        (*hub)->ZivaraRede.execute(QStringLiteral("update mesas set numerovenda='',situacao='L'"));
+        st_mysql* handle = (*hub)->ZivaraRede.handle();
+        t.restart();
+        for (int i = 0; i < kCalls; ++i) {
+            const QString n = QStringLiteral("VN-9%1/02").arg(i + table, 7, 10, QLatin1Char('0'));
+            const QString mesa = QStringLiteral("%1").arg(1 + i % 999, 3, 10, QLatin1Char('0'));
+            const QStringList sqls{
+                QStringLiteral("start transaction"),
+                db::insertSql(QStringLiteral("venda"), {{QStringLiteral("empresa"), QStringLiteral("LOJA")},
+                                                         {QStringLiteral("numero"), n},
+                                                         {QStringLiteral("tipo"), QStringLiteral("1")},
+                                                         {QStringLiteral("placa"), QStringLiteral("Mesa ") + mesa}}),
+                QStringLiteral("update mesas set numerovenda=") + db::quote(n) + QStringLiteral(",situacao='F' where mesa=")
+                    + db::quote(mesa) + QStringLiteral(" and numerovenda=''"),
+                QStringLiteral("commit")};
+            for (const QString& s : sqls) {
+                const QByteArray text = s.toUtf8();
+                mysql_real_query(handle, text.constData(), text.size());
+            }
+        }
+        floorMs = perCall(t, kCalls);
+    }
+    state.counters["ms_per_call"] = ms;
+    state.counters["floor_ms_per_call"] = floorMs;
+    std::printf("CriaVendaPocket among %d till sales: %.2f ms per call; floor %.2f ms; ratio %.1f\n", kSales, ms, floorMs,
+                ms / floorMs);
+}
+BENCHMARK(BM_CriaVendaPocket)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return bench::run(argc, argv, QStringLiteral("benchmesas"), hub); }

@@ -1,0 +1,112 @@
+#include "restaurant/orderrules.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+RestaurantSettings readSettings(shell::HubContext& hub)
+{
+    namespace cfg = shell::cfg;
+    RestaurantSettings s;
+    s.comissaoProduto = cfg::get(hub.settings, cfg::ComissaoProduto);
+    s.poleDisplay = cfg::get(hub.settings, cfg::displaytorregertec);
+    s.estoqueNegativo = cfg::get(hub.settings, cfg::EstoqueNegativo);
+    s.unidadeInteira = cfg::text(hub.settings, cfg::UnidadeInteira);
+    s.impressoraFiscal = cfg::text(hub.settings, cfg::ImpressoraFiscal);
+    s.numeroCaixa = cfg::text(hub.settings, cfg::NumeroCaixa);
+    s.alterarPreco = hub.rights().UserHasRight(u"RuzavirAlterarPreco"_s);
+    s.alterarQtde = hub.rights().UserHasRight(u"RuzavirAlterarQtde"_s);
+    s.pessoasOpcional = cfg::isOn(hub, cfg::networkOption::QtdePessoasObrigatorio);
+    s.impressaoAutomatica = cfg::isOn(hub, cfg::networkOption::ImpressaoAutomatica);
+    s.imprimeCancelamento = cfg::isOn(hub, cfg::networkOption::ImprimeCancelamento);
+    s.maiorValorPizza = cfg::isOn(hub, cfg::networkOption::MaiorValorPizza);
+    s.caixaCliente = cfg::text(hub.settings, cfg::CaixaCliente);
+    s.decimals = shell::MoneyDecimals();
+    return s;
+}
+
+double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals)
+{
+    return shell::TruncateToPlaces(decimals, qtde * preco) - qtde * vlDesconto + vlAcrescimo;
+}
+
+double icmsRate(double icms, double reducao) { return reducao > 0 ? icms - reducao * icms / 100 : icms; }
+
+QString poleLine(const QString& descricao, double preco, const QString& qtde, double total)
+{
+    return descricao.left(18).leftJustified(20, u' ') + u"R$ "_s + shell::FormatNumberText(preco, 2) + u"x"_s + qtde + u"="_s
+        + shell::FormatNumberText(total, 2);
+}
+
+std::optional<shell::Refusal> RestaurantRules::wholeUnit(const QString& unidadeInteira, const QString& unidade, double qtde)
+{
+    if (unidadeInteira.isEmpty() || unidade.isEmpty() || !unidadeInteira.contains(unidade) || qtde == std::floor(qtde))
+        return std::nullopt;
+    return shell::Refusal{.text = u"Produto só pode ter Quantidade Inteira !!!"_s, .title = u"Dados Incorretos !!!"_s};
+}
+
+std::optional<shell::Refusal> RestaurantRules::negative(const QString& typed)
+{
+    if (shell::ParseFloatText(typed) >= 0)
+        return std::nullopt;
+    return shell::Refusal{.text = shell::withNickname(u"não são permitidos valores negativos !!!"_s), .kind = u"ERRO"_s,
+                          .title = u"Alerta"_s};
+}
+
+std::optional<shell::Refusal> RestaurantRules::typedQuantity(bool kitchenPrinter, const QString& typed, double saldo,
+                                                             bool estoqueNegativo)
+{
+    if (kitchenPrinter)
+        return shell::Refusal{
+            .text = shell::withNickname(
+                u"não é permitido alterar a quantidade com impressora associada ao produto, cancele e lance novamente !!!"_s),
+            .kind = u"ERRO"_s,
+            .title = u"Alerta"_s};
+    if (auto r = negative(typed))
+        return r;
+    if (shell::ParseFloatText(typed) > saldo && !estoqueNegativo)
+        return shell::Refusal{.text = shell::currentNickname() + u", Solicitado [ "_s + typed + u" ] Disponível [ "_s
+                                  + shell::FormatGeneral(saldo) + u" ]"_s,
+                              .kind = u"ERRO"_s,
+                              .colour = ui::clYellow,
+                              .title = u"Atenção"_s};
+    return std::nullopt;
+}
+
+std::optional<shell::Refusal> RestaurantRules::header(bool pessoasOpcional, double frete)
+{
+    if (pessoasOpcional || frete != 0)
+        return std::nullopt;
+    return shell::Refusal{
+        .text = shell::withNickname(u"preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuracao !!!"_s),
+        .kind = u"ERRO"_s,
+        .field = u"DbPessoas"_s,
+        .title = u"Atenção"_s};
+}
+
+data::LineRecord layOutLine(const LineLayout& in)
+{
+    data::LineRecord r;
+    r.table = u"vendadet"_s;
+    r.row = in.row;
+    r.recno = in.recno;
+    if (in.movesStock && !in.codigo.isEmpty() && in.qtde != in.previousQtde)
+        r.estoque.append(QJsonObject{{u"codigo"_s, in.codigo},
+                                     {u"empresa"_s, in.stockCompany},
+                                     {u"qtde"_s, in.qtde - in.previousQtde},
+                                     {u"casas"_s, in.decimals}});
+    const double moved = in.countsInTotal ? in.total - in.previousTotal : 0;
+    if (moved != 0)
+        r.changes.push_back({.table = u"venda"_s,
+                             .key = {{u"numero"_s, in.numero}, {u"empresa"_s, in.empresa}},
+                             .add = {{u"total"_s, moved}}});
+    return r;
+}
+
+} // namespace restaurant::internal

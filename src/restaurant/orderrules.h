@@ -1,0 +1,78 @@
+#pragma once
+// The restaurant's checks and the rows it derives: the refusals as values
+// (the module shows them), the line's money, and the layout of a line and
+// of a header as records of the sale's kind.
+#include "data/documentkinds.h"
+#include "data/record.h"
+#include "shell/components/refusal.h"
+#include <QString>
+#include <optional>
+
+namespace shell {
+class HubContext;
+}
+
+namespace restaurant::internal {
+
+// The kind a restaurant order is posted as: a sale.
+inline const data::DocumentKind& saleKind() { return data::documentKind(data::MovementKind::Venda); }
+
+// What the module reads of the settings: at its making, and again when the
+// front screen opens.
+struct RestaurantSettings {
+    bool comissaoProduto = false;
+    bool poleDisplay = false;
+    bool estoqueNegativo = false;
+    QString unidadeInteira;
+    QString impressoraFiscal;
+    QString numeroCaixa;
+    bool alterarPreco = false;
+    bool alterarQtde = false;
+    bool pessoasOpcional = false;      // "QtdePessoasObrigatorio": set, the people count is optional
+    bool impressaoAutomatica = false;
+    bool imprimeCancelamento = false;
+    bool maiorValorPizza = false;
+    QString caixaCliente;
+    int decimals = 2;
+};
+RestaurantSettings readSettings(shell::HubContext& hub);
+
+// The line's total: price by quantity cut to the decimals, less the
+// discount per unit, plus the surcharge of the line.
+double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals);
+// The ICMS rate of a tax code less its base reduction.
+double icmsRate(double icms, double reducao);
+// The pole display's line of an item.
+QString poleLine(const QString& descricao, double preco, const QString& qtde, double total);
+
+class RestaurantRules {
+public:
+    // A unit sold only whole with a fractional quantity.
+    static std::optional<shell::Refusal> wholeUnit(const QString& unidadeInteira, const QString& unidade, double qtde);
+    // A quantity typed on a line: a product with a kitchen printer, a
+    // negative number, more than the balance without negative stock.
+    static std::optional<shell::Refusal> typedQuantity(bool kitchenPrinter, const QString& typed, double saldo,
+                                                       bool estoqueNegativo);
+    static std::optional<shell::Refusal> negative(const QString& typed);
+    // A header without its people count when the count is mandatory.
+    static std::optional<shell::Refusal> header(bool pessoasOpcional, double frete);
+};
+
+// A line of a sale laid out for the post: its row (every column of a new
+// line, the changed ones of a stored one), the stock it moves (the new
+// quantity less the one before, cut to the decimals) and the header's total
+// moved by the line's change.
+struct LineLayout {
+    data::RowValues row;        // the columns written
+    QString recno;              // a stored line's
+    QString codigo, stockCompany;
+    double qtde = 0, previousQtde = 0;
+    double total = 0, previousTotal = 0;
+    bool countsInTotal = true;  // not a removed line
+    bool movesStock = true;     // a delivery order's line moves none
+    QString numero, empresa;    // the header's
+    int decimals = 2;
+};
+data::LineRecord layOutLine(const LineLayout& in);
+
+} // namespace restaurant::internal

@@ -1,0 +1,318 @@
+// The order entry of the devices that never show the front screen:
+// micro-terminals, handhelds and the pizza assembler. A free table is
+// claimed by a conditional change of its row, so that two devices ordering
+// for it at once end on one sale.
+#include "restaurant/ruzavirdb.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/crashpoint.h"
+#include "platform/db/sqltext.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QDate>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+QDate workingDate(shell::HubContext& hub)
+{
+    const QDate d = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    return d.isValid() ? d : QDate::currentDate();
+}
+
+QString workingMoment(shell::HubContext& hub)
+{
+    const QString sql = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
+    return sql.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : sql;
+}
+
+QString entryStamp(shell::HubContext& hub)
+{
+    return u"Entrada:["_s + shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay) + u"]"_s;
+}
+
+bool postRecord(shell::HubContext& hub, const data::DocumentRecord& r, data::PostResult* result = nullptr)
+{
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero}, result);
+}
+
+// The first row of a query on the network database, empty when none.
+bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql)
+{
+    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql + u" limit 1"_s, false) && !q.isEmpty();
+}
+
+// Whose sale a table holds now.
+QString tableSale(shell::HubContext& hub, const QString& mesa)
+{
+    db::Query q(&hub.ZivaraRede);
+    return firstRow(hub, q, u"select numerovenda from mesas where mesa="_s + db::quote(mesa)) ? q.field(0).asString() : QString();
+}
+
+// The row of `key` takes `set` only while its `column` is empty (a null one
+// made empty first, in the same transaction): whoever changed it first keeps it.
+void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowValues key, const QString& column,
+                     const data::RowValues& set)
+{
+    data::RowValues isNull = key, isEmpty = key;
+    isNull.insert(column, QJsonValue::Null);
+    isEmpty.insert(column, u""_s);
+    r.changes.push_back({.table = table, .key = isNull, .set = {{column, u""_s}}});
+    r.changes.push_back({.table = table, .key = isEmpty, .set = set});
+}
+
+} // namespace
+
+// A table without a sale gets one: the first reusable empty sale (no lines of
+// its date, so no total: the till's sales, which all have lines, are left
+// out before their lines are looked for), else a new
+// number; then the table is claimed only while it still has none. A device
+// that lost the claim to another joins the other's sale, and the header it
+// made is left as a reusable empty sale.
+QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
+                                bool anyCompanyReusable)
+{
+    const QString plate = plateOf(mesa);
+    const QString date = workingDate(hub_).toString(Qt::ISODate);
+    const QString moment = workingMoment(hub_);
+    QString numero, recno;
+    db::Query q(&hub_.ZivaraRede);
+    const QString companies = anyCompanyReusable ? QString()
+                                                 : u" and (v.empresa="_s + db::quote(empresa)
+                                                       + u" or v.empresa='' or v.empresa is null)"_s;
+    if (firstRow(hub_, q,
+                 u"select v.recno,v.numero from venda v where "_s + data::kindIn({data::MovementKind::Venda}, u"v.tipo")
+                     + u" and (v.placa='' or v.placa is null) and coalesce(v.total,0)=0"_s + companies
+                     + u" and not exists (select 1 from vendadet d where d.numero=v.numero and d.empresa=v.empresa and d.data=v.data)"_s
+                       u" order by v.recno"_s)) {
+        const QString candidate = q.field(0).asString();
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = q.field(1).asString();
+        claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, candidate}}, u"placa"_s,
+                        {{u"placa"_s, plate},
+                         {u"data"_s, date},
+                         {u"vendedor"_s, garcom},
+                         {u"cliente"_s, cliente},
+                         {u"operador"_s, shell::currentNickname()},
+                         {u"observacao"_s, entryStamp(hub_)}});
+        if (postRecord(hub_, r) && firstRow(hub_, q, u"select placa from venda where recno="_s + db::quote(candidate))
+            && q.field(0).asString() == plate) {
+            numero = r.numero;
+            recno = candidate;
+        }
+    }
+    if (numero.isEmpty()) {
+        numero = data::moduleOf(hub_).GeraNumero(empresa, data::kind::Sale, u"venda"_s, settings_.numeroCaixa);
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = numero;
+        r.empresa = empresa;
+        r.header = {{u"EMPRESA"_s, empresa},      {u"OPERADOR"_s, shell::currentNickname()},
+                    {u"TIPO"_s, saleKind().tipo.toString()},
+                    {u"DATA"_s, date},            {u"NUMERO"_s, numero},
+                    {u"PLACA"_s, plate},          {u"CLIENTE"_s, cliente},
+                    {u"VENDEDOR"_s, garcom},      {u"OBSERVACAO"_s, entryStamp(hub_)}};
+        data::PostResult result;
+        if (!postRecord(hub_, r, &result))
+            return {};
+        recno = QString::number(result.headerRecno);
+    }
+    db::crashPoint("restaurante.mesa");
+    data::DocumentRecord claim;
+    claim.kind = data::kind::Sale;
+    claim.numero = numero;
+    claimWhileEmpty(claim, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s,
+                    {{u"numerovenda"_s, numero},
+                     {u"ultimopedido"_s, moment},
+                     {u"abertura"_s, moment},
+                     {u"situacao"_s, tableState::Busy},
+                     {u"garcom"_s, garcom}});
+    postRecord(hub_, claim);
+    const QString holder = tableSale(hub_, mesa);
+    if (holder.isEmpty() || holder == numero)
+        return numero;
+    // Another device claimed the table first: its sale is the table's.
+    data::DocumentRecord back;
+    back.kind = data::kind::Sale;
+    back.numero = numero;
+    back.headerRecno = recno;
+    back.header = {{u"PLACA"_s, u""_s}, {u"CLIENTE"_s, u""_s}, {u"VENDEDOR"_s, u""_s}};
+    postRecord(hub_, back);
+    return holder;
+}
+
+void TRuzavirDb::CriaVendaPocket(const QString& garcom, const QString& mesa, const QString& cliente, const QString& empresa,
+                                 QString& numero)
+{
+    const QString table = tableKey(mesa);
+    numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa"_s, table, u"numerovenda"_s);
+    if (numero.trimmed().isEmpty()) {
+        numero = saleOfTable(table, empresa, garcom, cliente, false);
+        return;
+    }
+    // The table's number without its header (of this company): the header is made.
+    data::DocumentRecord r;
+    r.kind = data::kind::Sale;
+    r.numero = numero;
+    r.empresa = empresa;
+    r.guards.push_back({.table = u"venda"_s, .key = {{u"empresa"_s, empresa}, {u"numero"_s, numero}}, .postedWhenFound = true});
+    r.header = {{u"EMPRESA"_s, empresa},
+                {u"OPERADOR"_s, shell::currentNickname()},
+                {u"TIPO"_s, saleKind().tipo.toString()},
+                {u"DATA"_s, workingDate(hub_).toString(Qt::ISODate)},
+                {u"NUMERO"_s, numero},
+                {u"PLACA"_s, plateOf(table)},
+                {u"CLIENTE"_s, cliente},
+                {u"VENDEDOR"_s, garcom},
+                {u"OBSERVACAO"_s, entryStamp(hub_)}};
+    postRecord(hub_, r);
+}
+
+int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
+                                    const QString& obs, const QString& empresa, double preco)
+{
+    const QString company = empresa.trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao) : empresa;
+    const double quantity = shell::ParseFloatText(qtde) > 0 ? shell::ParseFloatText(qtde) : 1;
+    const bool delivery = destino.left(2) == data::kind::CustomerOrder;
+    QString numero = destino, saleDate = workingDate(hub_).toString(Qt::ISODate);
+    db::Query q(&hub_.ZivaraRede);
+    if (!delivery) {
+        if (!firstRow(hub_, q,
+                      u"select recno,mesa,numerovenda from mesas where mesa="_s + db::quote(destino) + u" and (empresa="_s
+                          + db::quote(company) + u" or empresa='' or empresa is null)"_s)
+            || q.textOf(u"MESA"_s) != destino)
+            return 1;
+        const QString tableRecno = q.textOf(u"RECNO"_s);
+        numero = q.textOf(u"NUMEROVENDA"_s);
+        const bool held = !numero.trimmed().isEmpty()
+            && firstRow(hub_, q,
+                        u"select recno,vendedor,data from venda where empresa="_s + db::quote(company) + u" and numero="_s
+                            + db::quote(numero));
+        if (held) {
+            data::DocumentRecord r;
+            r.kind = data::kind::Sale;
+            r.numero = numero;
+            r.headerRecno = q.textOf(u"RECNO"_s);
+            r.header = {{u"CLIENTE"_s, settings_.caixaCliente}, {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            if (q.textOf(u"VENDEDOR"_s).isEmpty())
+                r.header.insert(u"VENDEDOR"_s, garcom);
+            r.changes.push_back({.table = u"mesas"_s,
+                                 .key = {{u"recno"_s, tableRecno}},
+                                 .set = {{u"situacao"_s, tableState::Busy},
+                                         {u"garcom"_s, q.textOf(u"VENDEDOR"_s).isEmpty() ? garcom : q.textOf(u"VENDEDOR"_s)},
+                                         {u"ultimopedido"_s, workingMoment(hub_)}}});
+            saleDate = q.field(q.fieldIndex(u"DATA"_s)).asDate().toString(Qt::ISODate);
+            postRecord(hub_, r);
+        } else {
+            // No sale, or a number whose sale is missing: the table starts afresh.
+            if (!numero.trimmed().isEmpty()) {
+                data::DocumentRecord clear;
+                clear.kind = data::kind::Sale;
+                clear.changes.push_back({.table = u"mesas"_s, .key = {{u"recno"_s, tableRecno}, {u"numerovenda"_s, numero}}, .set = {{u"numerovenda"_s, u""_s}}});
+                postRecord(hub_, clear);
+            }
+            numero = saleOfTable(destino, company, garcom, settings_.caixaCliente, false);
+            if (numero.isEmpty())
+                return 1;
+            if (firstRow(hub_, q, u"select data from venda where numero="_s + db::quote(numero)))
+                saleDate = q.field(0).asDate().toString(Qt::ISODate);
+        }
+    }
+    // The product, by its code or its maker's code.
+    const QString columns = u"select saldo,tipoproduto,detalhada,empresa,unidade,precovenda,tributaria,codigo,codigofornecedor,descricao from estoque where empresa="_s
+        + db::quote(company);
+    db::Query p(&hub_.ZivaraRede);
+    if (!firstRow(hub_, p, columns + u" and codigo="_s + db::quote(produto))
+        && !firstRow(hub_, p, columns + u" and codigofornecedor="_s + db::quote(produto)))
+        return 1;
+    double icms = 0;
+    if (firstRow(hub_, q, u"select icms,reducao from tributo where codigo="_s + db::quote(p.textOf(u"TRIBUTARIA"_s))))
+        icms = icmsRate(q.numberOf(u"ICMS"_s), q.numberOf(u"REDUCAO"_s));
+    const double own = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
+    double price = own;
+    if (delivery && settings_.maiorValorPizza && screen_)
+        price = shell::TruncateToDecimals(std::max(p.numberOf(u"PRECOVENDA"_s), shell::ParseFloatText(screen_->PizzaValor())));
+    else if (!delivery && settings_.maiorValorPizza && preco > 0)
+        price = preco;
+    const double total = quantity * price;
+    double comissao = 0;
+    if (!delivery && !garcom.isEmpty())
+        comissao = shell::ParseFloatText(
+            hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, garcom, u"percentual"_s));
+    QString detalhada = p.textOf(u"DETALHADA"_s);
+    if (!obs.isEmpty())
+        detalhada += u" { "_s + obs + u" }"_s;
+    LineLayout in;
+    in.row = {{u"EMPRESA"_s, company},
+              {u"NUMERO"_s, numero},
+              {u"DATA"_s, saleDate},
+              {u"CODIGO"_s, p.textOf(u"CODIGO"_s)},
+              {u"CODIGOFORNECEDOR"_s, p.textOf(u"CODIGOFORNECEDOR"_s)},
+              {u"DESCRICAO"_s, p.textOf(u"DESCRICAO"_s)},
+              {u"ICMS"_s, icms},
+              {u"PRECOVENDA"_s, price},
+              {u"QTDE"_s, quantity},
+              {u"TOTAL"_s, total},
+              {u"SITTRIB"_s, p.textOf(u"TRIBUTARIA"_s)},
+              {u"UNIDADE"_s, p.textOf(u"UNIDADE"_s)},
+              {u"TIPO"_s, lineType::Item},
+              {u"VENDEDOR"_s, garcom},
+              {u"EMPRESABAIXA"_s, p.textOf(u"EMPRESA"_s)},
+              {u"DETALHADA"_s, detalhada}};
+    if (!delivery) {
+        in.row.insert(u"COMISSAO"_s, comissao);
+        in.row.insert(u"VLCOMISSAO"_s, comissao / 100 * total);
+    }
+    in.codigo = p.textOf(u"CODIGO"_s);
+    in.stockCompany = p.textOf(u"EMPRESA"_s);
+    in.qtde = quantity;
+    in.total = total;
+    in.movesStock = !delivery;
+    in.countsInTotal = !delivery;
+    in.numero = numero;
+    in.empresa = company;
+    in.decimals = settings_.decimals;
+    data::PostResult result;
+    if (!data::post(data::moduleOf(hub_), saleKind(), layOutLine(in), nullptr,
+                    {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + numero}, &result))
+        return 1;
+    shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString::number(result.lineRecno));
+    if (!delivery)
+        SomaTotalTerminal(numero, company);
+    return 1;
+}
+
+void TRuzavirDb::SomaTotalTerminal(const QString& numero, const QString& empresa)
+{
+    db::Query v(&hub_.ZivaraRede), sum(&hub_.ZivaraRede);
+    if (!firstRow(hub_, v,
+                  u"select recno,total,descontototal from venda where numero="_s + db::quote(numero) + u" and empresa="_s
+                      + db::quote(empresa)))
+        return;
+    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
+                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                                     + u" and (empresa="_s + db::quote(empresa) + u" or empresa is null) and coalesce(tipo,'')<>"_s
+                                     + db::quote(lineType::Removed),
+                                 false);
+    const double soma = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    const double desconto = v.numberOf(u"DESCONTOTOTAL"_s);
+    if (v.numberOf(u"TOTAL"_s) == soma - desconto)
+        return;
+    data::DocumentRecord r;
+    r.kind = data::kind::Sale;
+    r.numero = numero;
+    r.headerRecno = v.textOf(u"RECNO"_s);
+    r.header = {{u"TOTAL"_s, shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto)}};
+    postRecord(hub_, r);
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,20 @@
+// The restaurant's published operations: the main menu's start of the
+// micro-terminal driver and its handheld poll make the order data module
+// (the drivers and the exchanges themselves are served apart).
+#include "restaurant/restaurant_api.h"
+#include "restaurant/ruzavirdb.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+
+namespace restaurant {
+
+void registerScreens()
+{
+    using shell::Screens;
+    const auto makeModule = [](const shell::ScreenRequest& r) { internal::TRuzavirDb::of(r.hub); };
+    Screens::registerOpener(screens::MicroTerminalAbrir, makeModule);
+    Screens::registerOpener(screens::PollRestaurantHandhelds, makeModule);
+    Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) {});
+}
+
+} // namespace restaurant

@@ -1,0 +1,464 @@
+#include "restaurant/ruzavirdb.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "data/rowvalues.h"
+#include "fiscal/api/pole.h"
+#include "fiscal/api/restaurant.h"
+#include "fiscal/api/session.h"
+#include "fiscal/api/traits.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/single.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant {
+
+QString statusText(const QString& situacao)
+{
+    if (situacao == tableState::Free)
+        return u"Livre"_s;
+    if (situacao == tableState::Busy)
+        return u"Ativa"_s;
+    if (situacao == tableState::Bill)
+        return u"Conta"_s;
+    if (situacao == tableState::Idle)
+        return u"Inativo"_s;
+    return {};
+}
+
+QString tableKey(const QString& typed) { return shell::FormatZeroPadded(shell::ParseIntegerText(typed), 3); }
+
+} // namespace restaurant
+
+namespace restaurant::internal {
+
+namespace {
+
+QString txt(const db::Query& q, const QString& f) { return q.textOf(f); }
+double num(const db::Query& q, const QString& f) { return q.numberOf(f); }
+
+QString defaultCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao); }
+
+QString moneyText(double v) { return shell::FormatNumberText(v, shell::MoneyDecimals()); }
+
+} // namespace
+
+TRuzavirDb::TRuzavirDb(shell::HubContext& hub)
+    : QObject(&hub.hubWindow()),
+      VendaX(&hub.ZivaraRede),
+      VendaDet(&hub.ZivaraRede),
+      Mesasx(&hub.ZivaraRede),
+      Estoque(&hub.ZivaraRede),
+      Pizza(&hub.Tmp),
+      ItBalcao(&hub.ZivaraLocal),
+      hub_(hub),
+      settings_(readSettings(hub))
+{
+    wireEvents();
+}
+
+TRuzavirDb& TRuzavirDb::of(shell::HubContext& hub)
+{
+    return *ui::single<TRuzavirDb>([&] { return new TRuzavirDb(hub); });
+}
+
+void TRuzavirDb::loadScreenSettings() { settings_ = readSettings(hub_); }
+
+void TRuzavirDb::show(const std::optional<shell::Refusal>& r)
+{
+    if (r && !r->shown)
+        ui::ShowMessageBox(r->text, r->title, r->kind, 0, r->colour);
+}
+
+void TRuzavirDb::wireEvents()
+{
+    VendaDet.events.afterInsert = [this](db::Query&) { previousQuantity = 0; };
+    VendaDet.events.afterEdit = [this](db::Query& d) {
+        previousQuantity = num(d, u"QTDE"_s);
+        previousTotal_ = num(d, u"TOTAL"_s);
+    };
+    VendaDet.events.beforePost = [this](db::Query&) { VendaDetBeforePost(); };
+    VendaDet.events.writeRow = [this](db::Query& d, const QString&) { return writeLine(d); };
+    VendaDet.events.afterPost = [this](db::Query&) { VendaDetAfterPost(); };
+    VendaDet.events.beforeScroll = [this](db::Query&) { ScrollProduto(); };
+    VendaDet.events.afterScroll = [this](db::Query&) { ScrollProduto(); };
+    VendaX.events.beforePost = [this](db::Query&) { VendaXBalcaoBeforePost(); };
+    VendaX.events.writeRow = [this](db::Query& d, const QString&) { return writeHeader(d); };
+    VendaX.events.afterPost = [this](db::Query& d) {
+        if (screen_)
+            screen_->showNumeroVenda(txt(d, u"NUMERO"_s));
+    };
+    Mesasx.events.afterScroll = [this](db::Query& m) {
+        if (screen_ && screen_->onListPage()) {
+            screen_->focusTable(txt(m, u"MESA"_s));
+            Scroll();
+        }
+    };
+    ItBalcao.events.afterPost = [this](db::Query& i) {
+        if (settings_.poleDisplay)
+            fiscal::MostraTorre(1, 1, poleLine(txt(i, u"DESCRICAO"_s), num(i, u"PRECOVENDA"_s), txt(i, u"QTDE"_s), num(i, u"TOTAL"_s)));
+    };
+    Pizza.events.beforeInsert = [this](db::Query&) { PizzaBeforeInsert(); };
+    Pizza.events.afterInsert = [this](db::Query&) { PizzaAfterInsert(); };
+    Pizza.events.beforePost = [this](db::Query&) { PizzaBeforePost(); };
+    Pizza.events.afterPost = [this](db::Query&) { PizzaAfterPost(); };
+}
+
+// ------------------------------------------------------------------ a line
+
+void TRuzavirDb::VendaDetBeforePost()
+{
+    db::Query& d = VendaDet;
+    const double typed = num(d, u"QTDE"_s);
+    if (auto r = RestaurantRules::wholeUnit(settings_.unidadeInteira, txt(d, u"UNIDADE"_s), typed)) {
+        show(r);
+        d.cancel();
+        ui::quietAbort();
+    }
+    const double qtde = shell::RoundByPrecision(3, typed);
+    d.fieldByName(u"QTDE"_s).setAsString(shell::FormatNumberText(qtde, 3).remove(u'.'));
+    d.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal(qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s),
+                                                   num(d, u"VLACRESCIMO"_s), settings_.decimals));
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    const bool delivery = screen_ && screen_->onDeliveryPage();
+    const fiscal::PrinterTraits& printer = fiscal::printerTraits(settings_.impressoraFiscal);
+    if (printer.family == fiscal::PrinterFamily::Restaurant && !delivery && inserting) {
+        fiscal::RestaurantLine line{txt(d, u"CODIGO"_s), txt(d, u"DESCRICAO"_s), txt(d, u"SITTRIB"_s), qtde,
+                                    num(d, u"PRECOVENDA"_s), num(d, u"VLACRESCIMO"_s), num(d, u"VLDESCONTO"_s)};
+        fiscal::BemaRestRegisterTableItem(hub_, screen_ ? screen_->MesaFocada() : QString(), line);
+    }
+    // The first item of a table, where the state asks for the table's opening on paper.
+    if (inserting && screen_ && !settings_.impressoraFiscal.isEmpty() && screen_->TotalDisplay() == 0
+        && shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s) {
+        const QStringList memo{u"Abertura da Mesa :"_s + screen_->MesaFocada(),
+                               txt(d, u"CODIGO"_s) + u" - "_s + txt(d, u"DESCRICAO"_s) + u"  R$:"_s
+                                   + shell::FormatNumberText(num(d, u"TOTAL"_s), 2)};
+        screen_->tableOpened(memo);
+        if (printer.printsTableOpening)
+            if (fiscal::FiscalSession* s = fiscal::currentSession(); s && s->driver())
+                s->driver()->printManagementReport(memo.join(u"\r\n"_s));
+    }
+}
+
+std::uint64_t TRuzavirDb::writeLine(db::Query& d)
+{
+    const bool inserting = d.state() == db::DatasetState::Insert;
+    LineLayout in;
+    data::RowValues all = data::rowValues(d);
+    all.remove(u"RECNO"_s);
+    if (inserting)
+        in.row = all;
+    else {
+        in.recno = txt(d, u"RECNO"_s);
+        for (const QString& f : d.changedFields())
+            in.row.insert(f.toUpper(), all.value(f.toUpper()));
+        in.previousTotal = previousTotal_;
+    }
+    in.codigo = txt(d, u"CODIGO"_s);
+    in.stockCompany = txt(d, u"EMPRESABAIXA"_s).trimmed().isEmpty() ? txt(d, u"EMPRESA"_s) : txt(d, u"EMPRESABAIXA"_s);
+    in.qtde = num(d, u"QTDE"_s);
+    in.previousQtde = inserting ? 0 : previousQuantity;
+    in.total = num(d, u"TOTAL"_s);
+    in.countsInTotal = txt(d, u"TIPO"_s) != lineType::Removed;
+    in.numero = txt(d, u"NUMERO"_s);
+    in.empresa = txt(d, u"EMPRESA"_s);
+    in.decimals = settings_.decimals;
+    data::PostResult result;
+    if (!data::post(data::moduleOf(hub_), saleKind(), layOutLine(in), nullptr,
+                    {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + in.numero, .steps = "restaurante"},
+                    &result)) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Ítem, nada foi alterado: "_s
+                                               + data::moduleOf(hub_).lastWriteError),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    return result.lineRecno;
+}
+
+void TRuzavirDb::VendaDetAfterPost()
+{
+    db::Query& d = VendaDet;
+    lastLineRecno = std::uint64_t(num(d, u"RECNO"_s));
+    if (settings_.poleDisplay)
+        fiscal::MostraTorre(1, 1, poleLine(txt(d, u"DESCRICAO"_s), num(d, u"PRECOVENDA"_s), txt(d, u"QTDE"_s), num(d, u"TOTAL"_s)));
+    if (screen_)
+        screen_->clearKitchenNote();
+    SomaTotal(txt(d, u"NUMERO"_s));
+    const QString company = txt(d, u"EMPRESABAIXA"_s).trimmed().isEmpty() ? txt(d, u"EMPRESA"_s) : txt(d, u"EMPRESABAIXA"_s);
+    if (hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede,
+                                     u"select * from estoque where codigo="_s + db::quote(txt(d, u"CODIGO"_s))
+                                         + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
+                                     false)
+        && !Estoque.isEmpty() && txt(Estoque, u"DESCRICAO"_s) != u"TAXA DE SERVIÇOS"_s && settings_.impressaoAutomatica
+        && screen_ && !screen_->onDeliveryPage()) {
+        const QString printer = txt(Estoque, u"IMPRESSORARUZAVIR"_s).trimmed();
+        if (!printer.isEmpty() && txt(d, u"CONVERTE"_s).isEmpty())
+            screen_->ImprimirProduto(printer.toUpper(), txt(Estoque, u"IMPRESSORARUZAVIRREDE"_s).trimmed().toUpper());
+    }
+    showTotals();
+}
+
+// ------------------------------------------------------------------ the header
+
+void TRuzavirDb::VendaXBalcaoBeforePost()
+{
+    db::Query& v = VendaX;
+    if (auto r = RestaurantRules::header(settings_.pessoasOpcional, num(v, u"FRETE"_s))) {
+        show(r);
+        if (screen_)
+            screen_->focusPeople();
+        ui::quietAbort();
+    }
+    if (txt(v, u"OPERADOR"_s).isEmpty())
+        v.fieldByName(u"OPERADOR"_s).setAsString(shell::currentNickname());
+    if (txt(v, u"NUMERO"_s).trimmed().isEmpty() && txt(v, u"TIPO"_s) == saleKind().tipo.toString())
+        v.fieldByName(u"NUMERO"_s)
+            .setAsString(data::moduleOf(hub_).GeraNumero(txt(v, u"EMPRESA"_s), data::kind::Sale, u"Venda"_s,
+                                                         settings_.numeroCaixa));
+}
+
+std::uint64_t TRuzavirDb::writeHeader(db::Query& v)
+{
+    data::DocumentRecord r;
+    r.kind = data::kind::Sale;
+    r.numero = txt(v, u"NUMERO"_s);
+    r.empresa = txt(v, u"EMPRESA"_s);
+    data::RowValues all = data::rowValues(v);
+    all.remove(u"RECNO"_s);
+    if (v.state() == db::DatasetState::Insert)
+        r.header = all;
+    else {
+        r.headerRecno = txt(v, u"RECNO"_s);
+        for (const QString& f : v.changedFields())
+            r.header.insert(f.toUpper(), all.value(f.toUpper()));
+    }
+    data::PostResult result;
+    if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero}, &result)) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Venda: "_s + data::moduleOf(hub_).lastWriteError),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    return result.headerRecno;
+}
+
+// ------------------------------------------------------------------ totals
+
+void TRuzavirDb::showTotals()
+{
+    if (!screen_)
+        return;
+    const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
+    screen_->showTotal(moneyText(num(VendaX, u"TOTAL"_s)), desconto > 0 ? u"Desc "_s + moneyText(desconto) : QString());
+}
+
+void TRuzavirDb::SomaTotal(const QString& numero)
+{
+    if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX)) {
+        db::Query sum(&hub_.ZivaraRede);
+        hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
+                                     u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                                         + u" and (empresa="_s + db::quote(txt(VendaX, u"EMPRESA"_s))
+                                         + u" or empresa is null) and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
+                                     false);
+        const double soma = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+        const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
+        if (num(VendaX, u"TOTAL"_s) != soma - desconto) {
+            const double total = shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto);
+            data::DocumentRecord r;
+            r.kind = data::kind::Sale;
+            r.numero = numero;
+            r.headerRecno = txt(VendaX, u"RECNO"_s);
+            r.header = {{u"TOTAL"_s, total}};
+            if (data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero}))
+                VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(total));
+        }
+    }
+    showTotals();
+}
+
+void TRuzavirDb::SomaMesaFast(const QString& numero)
+{
+    hub_.sql().OpenQueryRetrying(VendaX, hub_.ZivaraRede,
+                                 u"select * from venda where numero="_s + db::quote(numero) + u" and empresa="_s
+                                     + db::quote(defaultCompany(hub_)),
+                                 false);
+    FrontScreen* screen = std::exchange(screen_, nullptr);
+    SomaTotal(numero);
+    screen_ = screen;
+    if (screen_)
+        screen_->showFastTotal(moneyText(num(VendaX, u"TOTAL"_s)));
+}
+
+double TRuzavirDb::ValorSemCourvert(const QString& numero)
+{
+    db::Query sum(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
+                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                                     + u" and empresa="_s + db::quote(defaultCompany(hub_)) + u" and coalesce(codigo,'') not in ("_s
+                                     + db::quote(specialCode::ServiceCharge) + u","_s + db::quote(specialCode::Cover)
+                                     + u") and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
+                                 false);
+    return sum.isEmpty() ? 0 : sum.field(0).asFloat();
+}
+
+[[noreturn]] void TRuzavirDb::AborteInclusao() { ui::quietAbort(); }
+
+void TRuzavirDb::ScrollProduto()
+{
+    if (screen_ && VendaDet.isOpen())
+        screen_->showLineWaiter(u"Garçom Produto = "_s + txt(VendaDet, u"VENDEDOR"_s));
+}
+
+void TRuzavirDb::Scroll()
+{
+    if (!screen_)
+        return;
+    const QString company = defaultCompany(hub_);
+    if (screen_->onDeliveryPage()) {
+        const QString numero = txt(VendaX, u"NUMERO"_s);
+        screen_->showNumeroVenda(numero);
+        screen_->showParties(u" "_s + txt(VendaX, u"CLIENTE"_s), txt(VendaX, u"VENDEDOR"_s));
+        hub_.sql().OpenQueryRetrying(VendaDet, hub_.ZivaraRede,
+                                     u"select * from vendadet where empresa="_s + db::quote(txt(VendaX, u"EMPRESA"_s))
+                                         + u" and numero="_s + db::quote(numero),
+                                     false);
+        showTotals();
+        screen_->MontaVenda();
+        return;
+    }
+    db::Query table(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(table, hub_.ZivaraRede,
+                                      u"select numerovenda,cliente,garcom,garcompadrao,mesa from mesas where mesa="_s
+                                          + db::quote(screen_->MesaFocada()) + u" and empresa="_s + db::quote(company),
+                                      false)
+        || table.isEmpty())
+        return;
+    const QString numero = txt(table, u"NUMEROVENDA"_s);
+    screen_->showNumeroVenda(numero);
+    QString cliente = txt(table, u"CLIENTE"_s);
+    if (cliente.trimmed().isEmpty())
+        cliente = settings_.caixaCliente;
+    const QString garcom = txt(table, u"GARCOM"_s).isEmpty() ? txt(table, u"GARCOMPADRAO"_s) : txt(table, u"GARCOM"_s);
+    screen_->showParties(u" "_s + cliente, garcom);
+    const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero) + u" and numero<>''"_s;
+    hub_.sql().OpenQueryRetrying(VendaDet, hub_.ZivaraRede, u"select * from vendadet"_s + where, false);
+    hub_.sql().OpenQueryRetrying(VendaX, hub_.ZivaraRede, u"select * from venda"_s + where, false);
+    if (VendaDet.isEmpty())
+        screen_->showTotal(u"0,00"_s, QString());
+    else
+        showTotals();
+    screen_->showPeople(txt(VendaX, u"FRETE"_s));
+    screen_->MontaVenda();
+    screen_->MudaTituloProdutos();
+}
+
+// ------------------------------------------------------------------ typed fields
+
+void TRuzavirDb::ReadOnly()
+{
+    ui::ShowMessageBox(shell::withNickname(u"este Campo não pode ser Alterado !!!"_s), u"Atenção"_s);
+}
+
+void TRuzavirDb::BrancoNao(db::Query& d, const QString& field, const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        ui::ShowMessageBox(shell::withNickname(u"este Campo não pode ficar em Branco !!!"_s), u"Atenção"_s);
+        ui::quietAbort();
+    }
+    d.fieldByName(field).setAsString(text);
+}
+
+void TRuzavirDb::ValorNegativo(db::Query& d, const QString& field, const QString& text)
+{
+    if (auto r = RestaurantRules::negative(text)) {
+        show(r);
+        d.fieldByName(field).setNull();
+        ui::quietAbort();
+    }
+    d.fieldByName(field).setAsString(text);
+}
+
+QString TRuzavirDb::releaseLog(const QString& lead) const
+{
+    return lead + txt(VendaX, u"NUMERO"_s) + u" "_s + txt(VendaX, u"PLACA"_s);
+}
+
+void TRuzavirDb::VendaDetQTDESetText(const QString& text)
+{
+    db::Query& d = VendaDet;
+    const bool kitchen = !hub_.sql()
+                              .LookupFieldValue(u"estoque"_s, hub_.ZivaraRede, u"empresa;codigo"_s,
+                                                txt(d, u"EMPRESA"_s) + u";"_s + txt(d, u"CODIGO"_s), u"impressoraruzavir"_s)
+                              .trimmed()
+                              .isEmpty();
+    const double saldo = Estoque.isOpen() ? num(Estoque, u"SALDO"_s) : 0;
+    if (auto r = RestaurantRules::typedQuantity(kitchen, text, saldo, settings_.estoqueNegativo)) {
+        show(r);
+        if (r->colour == ui::clYellow) {
+            if (!editing(d))
+                d.edit();
+            d.fieldByName(u"QTDE"_s).setAsString(u"1"_s);
+        } else if (editing(d))
+            d.cancel();
+        ui::quietAbort();
+    }
+    if (!settings_.alterarQtde
+        && !hub_.rights().AuthorizeBySupervisor(u"Senha para Alterar Quantidade"_s, u"RuzavirAlterarQtde"_s,
+                                                releaseLog(u"Liberada Alterar Quantidade item Venda "_s), true, ui::clPurple, 0))
+        return;
+    if (!editing(d))
+        d.edit();
+    d.fieldByName(u"QTDE"_s).setAsString(text);
+    d.fieldByName(u"TOTAL"_s).setAsFloat(num(d, u"QTDE"_s) * num(d, u"PRECOVENDA"_s));
+    d.post();
+}
+
+void TRuzavirDb::VendaDetPRECOVENDASetText(const QString& text)
+{
+    db::Query& d = VendaDet;
+    if (auto r = RestaurantRules::negative(text)) {
+        show(r);
+        if (editing(d))
+            d.cancel();
+        ui::quietAbort();
+    }
+    if (!settings_.alterarPreco
+        && !hub_.rights().AuthorizeBySupervisor(u"Senha para Alterar Preço"_s, u"CaixaAlterarPreco"_s,
+                                                releaseLog(u"Liberada alterar valor item Venda "_s), true, ui::clPurple, 0))
+        return;
+    if (!editing(d))
+        d.edit();
+    d.fieldByName(u"PRECOVENDA"_s).setAsString(text);
+}
+
+void TRuzavirDb::VendaDetVENDEDORValidate()
+{
+    db::Query& d = VendaDet;
+    if (!settings_.comissaoProduto)
+        return;
+    const QString vendedor = txt(d, u"VENDEDOR"_s);
+    if (vendedor.isEmpty()) {
+        d.fieldByName(u"COMISSAO"_s).setNull();
+        d.fieldByName(u"VLCOMISSAO"_s).setNull();
+        return;
+    }
+    const QString percentual =
+        hub_.sql().LookupFieldValue(u"vendedor"_s, hub_.ZivaraRede, u"nome"_s, vendedor, u"percentual"_s);
+    if (percentual.isEmpty())
+        return;
+    const double p = shell::ParseFloatText(percentual);
+    d.fieldByName(u"COMISSAO"_s).setAsFloat(p);
+    d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(num(d, u"TOTAL"_s) * p / 100);
+}
+
+} // namespace restaurant::internal

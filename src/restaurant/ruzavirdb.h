@@ -1,0 +1,101 @@
+#pragma once
+// The restaurant's order data module: the sale of the table the front screen
+// shows (`VendaX`, `VendaDet`), the table map (`Mesasx`), the pizza being
+// assembled (`Pizza`) and the order entry of terminals and handhelds. Every
+// line and header goes through the one post of the data area as a record of
+// the sale's kind; the checks are the rules' (orderrules.h).
+#include "platform/db/query.h"
+#include "restaurant/restaurant_api.h"
+#include "restaurant/orderrules.h"
+#include <QObject>
+#include <optional>
+#include <cstdint>
+
+namespace shell {
+class HubContext;
+}
+
+namespace restaurant::internal {
+
+class TRuzavirDb : public QObject {
+public:
+    explicit TRuzavirDb(shell::HubContext& hub);
+
+    // The one module of the run, made on first need.
+    static TRuzavirDb& of(shell::HubContext& hub);
+
+    shell::HubContext& hub() const { return hub_; }
+    void setFrontScreen(FrontScreen* screen) { screen_ = screen; }
+    FrontScreen* frontScreen() const { return screen_; }
+    // The settings the front screen loads, read again (its opening).
+    void loadScreenSettings();
+    const RestaurantSettings& settings() const { return settings_; }
+
+    db::Query VendaX, VendaDet, Mesasx, Estoque, Pizza, ItBalcao;
+
+    // ---------------------------------------------------------- totals
+    void SomaTotal(const QString& numero);
+    void SomaMesaFast(const QString& numero);
+    double ValorSemCourvert(const QString& numero);
+    void Scroll();
+    [[noreturn]] void AborteInclusao();
+    void ScrollProduto();
+
+    // ---------------------------------------------------------- typed fields
+    // Each shows its refusal and aborts quietly, or stores the text.
+    void VendaDetQTDESetText(const QString& text);
+    void VendaDetPRECOVENDASetText(const QString& text);
+    void VendaDetVENDEDORValidate();
+    void ReadOnly();
+    // Typed text that the field ignores, without a message.
+    static void NaoAltera() {}
+    void BrancoNao(db::Query& d, const QString& field, const QString& text);
+    void ValorNegativo(db::Query& d, const QString& field, const QString& text);
+
+    // ---------------------------------------------------------- pizza (pizza.cpp)
+    void PizzaBeforeInsert();
+    void PizzaAfterInsert();
+    void PizzaBeforePost();
+    void PizzaAfterPost();
+    void PizzaCODIGOSetText(const QString& text);
+    void PizzaCODIGOValidate();
+    void PizzaFATIASSetText(const QString& text);
+    void LancarFatiasPizzaTerminal(const QString& terminal, const QString& codigo, const QString& totalFatias,
+                                   const QString& fatias, QString& taken);
+    void ApagarFatiasPizzaTerminal(const QString& terminal);
+    // The pizza panel's shown value (with "MaiorValorPizza", the dearest flavour's).
+    QString pizzaValueShown;
+
+    // ---------------------------------------------------------- terminals and handhelds (pocket.cpp)
+    void CriaVendaPocket(const QString& garcom, const QString& mesa, const QString& cliente, const QString& empresa,
+                         QString& numero);
+    int LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
+                            const QString& obs, const QString& empresa, double preco);
+    void SomaTotalTerminal(const QString& numero, const QString& empresa);
+
+    // The recno of the line posted last, the quantity a line had before its edit.
+    std::uint64_t lastLineRecno = 0;
+    double previousQuantity = 0;
+
+private:
+    void wireEvents();
+    void VendaDetBeforePost();
+    void VendaDetAfterPost();
+    void VendaXBalcaoBeforePost();
+    std::uint64_t writeLine(db::Query& d);
+    std::uint64_t writeHeader(db::Query& d);
+    void showTotals();
+    // The log text of a supervisor's release of a change of the line: the sale's number and plate.
+    QString releaseLog(const QString& lead) const;
+    void show(const std::optional<shell::Refusal>& refusal);
+    // The sale of a table: its number, made or reused and the table claimed.
+    QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
+                        bool anyCompanyReusable);
+
+    double previousTotal_ = 0;
+    shell::HubContext& hub_;
+    RestaurantSettings settings_;
+    FrontScreen* screen_ = nullptr;
+};
+
+} // namespace restaurant::internal
