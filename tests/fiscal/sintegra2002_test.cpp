@@ -583,7 +583,6 @@ TEST(SintegraAtualFile, MatchesItsGoldenFileByteForByte)
     in.documents << sale << note;
     in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}, {u"I"_s, 2000}});
     const fs::Output out = made(in);
-    { QFile dump(u"/tmp/sintegra_atual.actual"_s); dump.open(QIODevice::WriteOnly); dump.write(out.fileText()); } // DUMP
     QFile golden(testing_support::testSourceDir() + u"/fiscal/sintegra_atual.txt"_s);
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.fileText(), golden.readAll());
@@ -612,7 +611,7 @@ TEST(SintegraAtualFile, DocumentRecordsFollowTheOptions)
 {
     fs::Input in = current();
     in.reductions.insert(u"020"_s, 33.33);
-    in.fixedBases.insert(u"LOJA\x1fFX"_s, 1000);
+    in.fixedBases.insert(u"LOJA"_s + QChar(0x1f) + u"FX"_s, 1000);
     fs::Item fixed = item(u"FX"_s, 6000, 18);
     fixed.quantity = 3000;
     fs::Document used = doc(u"US1"_s, u"U"_s, u"ACME"_s, u"300"_s, {item(u"U1"_s, 500, 0)});

@@ -7,7 +7,6 @@
 #include "reports/especial/especialfilter.h"
 #include "reports/centre/output.h"
 #include "reports/centre/runtables.h"
-#include "previewcloser.h"
 #include "reportshots.h"
 #include "reports/especial/especialtab.h"
 #include "reports/centre/menurelatorio.h"
@@ -165,6 +164,13 @@ protected:
         hub().ListaDireitos = {u"relatorioespecialver"_s};
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
     }
+    // After a refusal's box the centre is the active window again, as when
+    // the user's click on OK returns to it.
+    void backToCentre()
+    {
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
+    }
     // The Sintegra item of "Loja Centro" for March 2006.
     void chooseSintegra()
     {
@@ -280,6 +286,7 @@ TEST_F(EspecialTabTest, SintegraAtualWantsTheCompanyTickedAndFollowsTheOptions)
         EXPECT_EQ(boxes.texts, QStringList{u"Ana, é necessário definir a Empresa !!!"_s});
         EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
     }
+    backToCentre();
     auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
     company->setFocus();
     QTest::keyClicks(company, u"Loja Centro"_s);
@@ -290,6 +297,7 @@ TEST_F(EspecialTabTest, SintegraAtualWantsTheCompanyTickedAndFollowsTheOptions)
         siga();
         EXPECT_EQ(boxes.texts, QStringList{u"Ana, a empresa [Loja Centro] não está marcada em Empresa Operacional !!!"_s});
     }
+    backToCentre();
     // The company ticked, and the printer days left out, by keys.
     auto tick = [&](const QString& list, const QString& text) {
         auto* box = c<QListWidget>(list);
@@ -332,6 +340,7 @@ TEST_F(EspecialTabTest, TableTextExportWritesFixedWidthFieldsOfTheChosenTable)
         EXPECT_EQ(boxes.texts,
                   QStringList{u"Ana, você precisa definir qual o Arquivo que deseja gerar em TXT, Verifique !!!"_s});
     }
+    backToCentre();
     type(u"NomeArquivo"_s, u"exporta"_s);
     BoxAnswers boxes{"OK"};
     siga();
@@ -373,6 +382,7 @@ TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
         siga();
         EXPECT_EQ(boxes.texts, QStringList{u"Defina o Nome da Empresa !!!"_s});
     }
+    backToCentre();
     auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
     company->setFocus();
     QTest::keyClicks(company, u"Loja Centro"_s);
@@ -382,10 +392,8 @@ TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
         QTest::keyClick(r, Qt::Key_Space);
         ASSERT_TRUE(r->isChecked());
     };
-    testing_support::PreviewCloser closer;
     pick(u"RbRegistroEntradas"_s);
     siga();
-    ASSERT_EQ(closer.shown, 1);
     auto report = reports::internal::lastShownReport();
     ASSERT_TRUE(report);
     testing_support::saveFirstPage(*report, u"especial-livro-entradas"_s);
@@ -397,10 +405,12 @@ TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
     // The stock book: each product, its lines as entries; its tables gone.
     ASSERT_TRUE(serverExec(u"insert into %1.estoque (Empresa,Codigo,Descricao) values "
                            u"('Loja Centro','P1','Parafuso'),('Loja Centro','P9','Sem Movimento')"_s.arg(b)));
+    backToCentre();
     pick(u"RbRegistroEstoque"_s);
+    const auto entriesReport = report;
     siga();
-    ASSERT_EQ(closer.shown, 2);
     report = reports::internal::lastShownReport();
+    ASSERT_NE(report, entriesReport);
     testing_support::saveFirstPage(*report, u"especial-livro-estoque"_s);
     const QString stock = report->text();
     EXPECT_TRUE(stock.contains(u"Sem Movimento"_s) && stock.contains(u"Parafuso"_s)) << stock.toStdString();

@@ -256,6 +256,9 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
             if (l.caption == u"Total Imp.Cred :"_s)
                 l.caption = u"Imp.Deb"_s;
     }
+    // The rows again, with the columns as this register shows them.
+    if (entries)
+        form->load(rows);
     previewSecondForm(&centre, form, hub);
 }
 
@@ -321,12 +324,12 @@ void stockBook(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
         label.text = caption;
         label.left = left;
         label.top = 2;
-        label.width = 80;
+        label.width = 110;
         label.fontSize = 9;
         form.Rodape.fields.push_back(label);
         report::BandField sum;
         sum.name = name;
-        sum.left = left + 80 + 20;
+        sum.left = left + 110 + 20;
         sum.top = 2;
         sum.width = 60;
         sum.fontSize = 9;

@@ -466,6 +466,8 @@ void EspecialTab::SelecaoEspecial()
         if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Codigo from estado order by Codigo"_s, false))
             for (q.first(); !q.eof(); q.next())
                 estados->addItem(q.textOf(u"Codigo"_s));
+        // No state chosen: the registers list every state.
+        estados->setCurrentIndex(-1);
     }
 }
 
