@@ -204,9 +204,13 @@ QString TGenericoDb::GeraNumero(const QString& empresa, const QString& tipo, con
             break;
         case Check::NumberOnly:
             found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, target, u"Numero"_s, number, u"numero,empresa"_s, QString());
-            if (!found && kind == &concludedActivity)
-                found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, u"atendcli"_s, u"Numero"_s, number, u"numero,empresa"_s,
-                                                QString());
+            // An activity's number is one series over the open and the
+            // archived activities, whichever counter drew it.
+            if (!found && kind->code == u"AT")
+                for (const QString& activities : {u"atendcli"_s, u"concluid"_s})
+                    if (!found && activities != target)
+                        found = hub_.sql().LocateFields(lookup, hub_.ZivaraRede, activities, u"Numero"_s, number,
+                                                        u"numero,empresa"_s, QString());
             break;
         case Check::ProductCode:
             // Product codes are shared by the companies: a code in use by

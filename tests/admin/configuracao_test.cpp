@@ -288,6 +288,8 @@ TEST_F(Configuracao, OpensInsideTheScreenWithSaveAndEscInView)
             EXPECT_TRUE(onScreen(open->GravarConfig));
             EXPECT_TRUE(onScreen(open->Saida));
             EXPECT_TRUE(onScreen(pages->viewport()));
+            // A page scrolls down, never sideways: nothing cut at the right.
+            EXPECT_LE(open->PgConfig->currentWidget()->minimumSizeHint().width(), pages->viewport()->width() - 8);
         }
         QTest::keyClick(open, Qt::Key_Escape);
     });

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -306,6 +307,8 @@ TEST_F(Atividades, TheKindFixesTheDeadline)
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
     EXPECT_FALSE(deadline->isEnabled());
     EXPECT_FALSE(child<QWidget>(s, u"CalIncluirPrazo"_s)->isEnabled()) << "its calendar does nothing";
+    auto* calendar = child<QToolButton>(s, u"CalIncluirPrazo"_s);
+    EXPECT_TRUE(!calendar->icon().isNull() || !calendar->text().isEmpty()) << "the calendar button shows what it is";
     pick(child<QComboBox>(s, u"IncluirAssunto"_s), u"REDE"_s);
     EXPECT_EQ(deadline->text(), u"13/06/2024 10:00"_s);
     pick(kind, u"SUPORTE TECNICO"_s);

@@ -157,6 +157,10 @@ TEST_F(Numeracao, StoredNumbersAreSkippedForTheSameCompanyOnly)
     store(QStringLiteral("atendcli"), QStringLiteral("OUTRA"), QStringLiteral("AT-00000001/24"));
     EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("AT"), QStringLiteral("concluid")),
               QStringLiteral("AT-00000002/24"));
+    // ... and an open activity's number is never one already archived.
+    store(QStringLiteral("concluid"), QStringLiteral("OUTRA"), QStringLiteral("AT-00000001/24"));
+    EXPECT_EQ(dm()->GeraNumero(QStringLiteral("LOJA"), QStringLiteral("AT"), QStringLiteral("atendcli")),
+              QStringLiteral("AT-00000002/24"));
 
     // A product code in use by any company is skipped.
     setCounter(QStringLiteral("estoque"), QStringLiteral("1233"));

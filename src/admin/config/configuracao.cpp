@@ -112,9 +112,16 @@ RuleParts parseRule(const QString& hint)
 
 } // namespace
 
+QFormLayout* NewPageForm(QWidget* parent)
+{
+    auto* f = new QFormLayout(parent);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    return f;
+}
+
 QFormLayout* PageForm(QWidget* page)
 {
-    auto* f = new QFormLayout;
+    auto* f = NewPageForm();
     static_cast<QVBoxLayout*>(page->layout())->addLayout(f);
     return f;
 }
@@ -137,8 +144,7 @@ QFormLayout* PageBox(QWidget* page, const QString& title)
 {
     auto* box = new QGroupBox(title, page);
     static_cast<QVBoxLayout*>(page->layout())->addWidget(box);
-    auto* f = new QFormLayout(box);
-    return f;
+    return NewPageForm(box);
 }
 
 const QStringList& TConfiguracaoGlobal::navigationEntries()

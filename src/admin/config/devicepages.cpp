@@ -84,7 +84,7 @@ void TConfiguracaoGlobal::buildDevicePages()
         auto* box = new QGroupBox(u" Modelo Impressora "_s, w);
         box->setObjectName(u"BoxModeloImpressora"_s);
         BoxModeloImpressora = box;
-        auto* f = new QFormLayout(box);
+        auto* f = NewPageForm(box);
         static_cast<QVBoxLayout*>(w->layout())->addWidget(box);
         CbFiscal = deviceList(f, u"Usar Modelo Impressora Fiscal Abaixo"_s, u"impressorafiscal"_s, fiscal::configurableModels());
         deviceEdit(f, u"Porta Serial"_s, u"portafiscal"_s);
@@ -98,7 +98,7 @@ void TConfiguracaoGlobal::buildDevicePages()
         connect(CbFiscal, &QComboBox::activated, this, ui::guarded([this] { CbFiscalChange(); }));
 
         auto* general = new QGroupBox(u" Parâmetros Gerais "_s, w);
-        auto* g = new QFormLayout(general);
+        auto* g = NewPageForm(general);
         static_cast<QVBoxLayout*>(w->layout())->addWidget(general);
         deviceEdit(g, u"Porta Serial"_s, u"portafiscal"_s)->setObjectName(u"DbPortaFiscal2"_s);
         deviceEdit(g, u"Código Sangria"_s, u"codigosangria"_s);

@@ -127,7 +127,9 @@ void TConfiguracaoGlobal::buildDocumentPages()
         auto* notes = PageBox(w, u" Informações Complementares "_s);
         for (int i = 1; i <= 6; ++i)
             boundEdit(notes, u"Observação "_s + QString::number(i), &ConfigGr, u"Obs"_s + QString::number(i));
-        auto* row = new QHBoxLayout;
+        // The three designers one under the other: side by side they are
+        // wider than the page.
+        auto* row = new QVBoxLayout;
         static_cast<QVBoxLayout*>(w->layout())->addLayout(row);
         connect(button(w, row, u"BtDefineFiscal"_s, u"Configurar Nota Fiscal Venda e Serviço"_s), &QPushButton::clicked,
                 this, ui::guarded([this] { TDefineFiscal(hub_, this); }));

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace admin::internal {
 
+// A form whose long rows put the field under its caption, so that no page
+// is wider than the screen.
+QFormLayout* NewPageForm(QWidget* parent = nullptr);
 QFormLayout* PageForm(QWidget* page);
 QWidget* PageTab(QWidget* page, const QString& title);
 // A form in a titled box on a page (or inner tab).

@@ -199,7 +199,7 @@ void TConfiguracaoGlobal::buildPicturePages()
             QToolButton* button = pictureButton(box, u"Botao"_s + number, QSize(48, 48));
             button->setToolTip(u"Duplo Click limpa Imagem"_s);
             row->addWidget(button);
-            auto* fields = new QFormLayout;
+            auto* fields = NewPageForm();
             row->addLayout(fields, 1);
             QWidget* parent = box;
             auto* program = new QLineEdit(parent);

@@ -20,6 +20,9 @@
 #include "shell/routines/office.h"
 #include "shell/routines/text.h"
 #include <QApplication>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -103,8 +106,13 @@ void setPicture(QTreeWidgetItem* item, const QString& role)
         {QStringLiteral("privado"), QStyle::SP_MessageBoxCritical},
         {QStringLiteral("concluido"), QStyle::SP_DialogApplyButton},
     };
+    // Each picture is made once: a tree holds thousands of nodes.
+    static QHash<QString, QIcon> icons;
+    auto icon = icons.constFind(role);
+    if (icon == icons.constEnd())
+        icon = icons.insert(role, QApplication::style()->standardIcon(pictures.value(role, QStyle::SP_FileIcon)));
     item->setData(0, Qt::UserRole, role);
-    item->setIcon(0, QApplication::style()->standardIcon(pictures.value(role, QStyle::SP_FileIcon)));
+    item->setIcon(0, *icon);
 }
 
 void addCheckable(QListWidget* list, const QString& text)
@@ -777,91 +785,122 @@ void TAtendimento::MontaTree()
     } restore;
     const QString& A = tables_.activities;
     auto& sql = hub_.sql();
-    const QString t1 = sql.NewTempTableName(), t2 = sql.NewTempTableName(), t3 = sql.NewTempTableName();
-    // The scratch tables are this run's own and go once the tree is built.
-    struct Drop {
-        shell::SqlHelpers& sql;
-        QStringList names;
-        ~Drop()
-        {
-            for (const QString& n : names)
-                sql.ExecNetworkSqlQuietly(QStringLiteral("drop table if exists ") + n);
-        }
-    } drop{sql, {t1, t2, t3}};
-    sql.ExecNetworkSql(QStringLiteral("create table ") + t1 + QStringLiteral(" ENGINE=MyISAM select distinct setor,") + A
-                       + QStringLiteral(".recno,") + A + QStringLiteral(".fim,responsavel,") + A + QStringLiteral(".numero,") + A
-                       + QStringLiteral(".inicio,privado,prazoconclusao,resumoproblema,cliente,") + A
-                       + QStringLiteral(".recno as qtde from ") + A + QLatin1Char(' ') + filter_.condition);
-    sql.ExecNetworkSql(QStringLiteral("update ") + t1 + QStringLiteral(" set qtde=1"));
-    sql.ExecNetworkSql(QStringLiteral("create table ") + t2 + QStringLiteral(" ENGINE=MyISAM select setor,sum(qtde) as qtde from ") + t1
-                       + QStringLiteral(" group by setor"));
-    sql.ExecNetworkSql(QStringLiteral("create table ") + t3
-                       + QStringLiteral(" ENGINE=MyISAM select responsavel,setor,sum(qtde) as qtde from ") + t1
-                       + QStringLiteral(" group by responsavel,setor"));
-
-    const QString count = sql.QueryFirstValue(QStringLiteral("select count(*) from ") + t1);
-    setWindowTitle(QLatin1Char(' ') + (count.isEmpty() ? QStringLiteral("0") : count) + QStringLiteral(" Atividade(s) ")
-                   + filter_.brackets);
     const QDateTime now = nowMoment(hub_);
     const QString nowSql = shell::FormatSqlDateTime(nowText(hub_));
+    // One read: the activities the filter selects, each once, numbered by
+    // their sector and by their person in the sector as the server groups
+    // and orders them (its collation decides which names are one).
+    db::Query rows;
+    sql.OpenQueryRetrying(
+        rows, hub_.ZivaraRede,
+        QStringLiteral("select s.setor,s.responsavel,s.numero,s.inicio,s.cliente,s.prazoconclusao,s.privado,s.fim,"
+                       "dense_rank() over (order by s.setor) as grupo_setor,"
+                       "dense_rank() over (order by s.setor,s.responsavel) as grupo_pessoa,"
+                       "coalesce(s.prazoconclusao<")
+            + nowSql + QStringLiteral(",0) as atrasado from (select distinct setor,") + A + QStringLiteral(".recno,") + A
+            + QStringLiteral(".fim,responsavel,") + A + QStringLiteral(".numero,") + A
+            + QStringLiteral(".inicio,privado,prazoconclusao,resumoproblema,cliente from ") + A + QLatin1Char(' ') + filter_.condition
+            + QStringLiteral(") s order by grupo_setor,grupo_pessoa,s.inicio"),
+        false);
+
+    struct Row {
+        QString numero, cliente, privado, fim;
+        QDateTime inicio, prazo;
+        bool late = false;
+    };
+    struct Person {
+        QString name;
+        std::vector<Row> rows;
+    };
+    struct Sector {
+        QString name;
+        int count = 0;
+        std::vector<Person> people;
+    };
+    std::vector<Sector> sectors;
+    qint64 sectorGroup = -1, personGroup = -1;
+    int count = 0;
+    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+        ++count;
+        const qint64 gs = rows.fieldByName(QStringLiteral("grupo_setor")).asInteger();
+        const qint64 gp = rows.fieldByName(QStringLiteral("grupo_pessoa")).asInteger();
+        if (sectors.empty() || gs != sectorGroup) {
+            sectors.push_back({rows.fieldByName(QStringLiteral("setor")).asString(), 0, {}});
+            sectorGroup = gs;
+            personGroup = -1;
+        }
+        Sector& sector = sectors.back();
+        if (gp != personGroup) {
+            sector.people.push_back({rows.fieldByName(QStringLiteral("responsavel")).asString(), {}});
+            personGroup = gp;
+        }
+        ++sector.count;
+        sector.people.back().rows.push_back({rows.fieldByName(QStringLiteral("numero")).asString(),
+                                             rows.fieldByName(QStringLiteral("cliente")).asString(),
+                                             rows.fieldByName(QStringLiteral("privado")).asString(),
+                                             rows.fieldByName(QStringLiteral("fim")).asString(),
+                                             rows.fieldByName(QStringLiteral("inicio")).asDateTime(),
+                                             rows.fieldByName(QStringLiteral("prazoconclusao")).asDateTime(),
+                                             rows.fieldByName(QStringLiteral("atrasado")).asInteger() != 0});
+    }
+    rows.close();
+
+    setWindowTitle(QLatin1Char(' ') + QString::number(count) + QStringLiteral(" Atividade(s) ") + filter_.brackets);
     auto* root = new QTreeWidgetItem(TreeAtividade, {QStringLiteral("Setor")});
     setPicture(root, QStringLiteral("setor"));
-    db::Query sectors;
-    sql.OpenQueryRetrying(sectors, hub_.ZivaraRede, QStringLiteral("select * from ") + t2 + QStringLiteral(" order by setor"), false);
-    Gauge->setMaximum(std::max(1, sectors.recordCount()));
+    Gauge->setMaximum(std::max<int>(1, int(sectors.size())));
     Gauge->setValue(0);
     Gauge->show();
-    auto node = [&](QTreeWidgetItem* parent, db::Query& q, const QString& kind) {
-        const QDateTime start = q.fieldByName(QStringLiteral("inicio")).asDateTime();
-        const QString age = start.isValid() && now.isValid()
-            ? shell::FormatDuration(shell::DateTimeToSecondCount(now) - shell::DateTimeToSecondCount(start))
+    auto node = [&](QTreeWidgetItem* parent, const Row& r, const QString& kind) {
+        const QString age = r.inicio.isValid() && now.isValid()
+            ? shell::FormatDuration(shell::DateTimeToSecondCount(now) - shell::DateTimeToSecondCount(r.inicio))
             : QString();
-        auto* item = new QTreeWidgetItem(parent, {q.fieldByName(QStringLiteral("numero")).asString() + QStringLiteral(" - ")
-                                                  + shell::CapitalizeWords(q.fieldByName(QStringLiteral("cliente")).asString())
+        auto* item = new QTreeWidgetItem(parent, {r.numero + QStringLiteral(" - ") + shell::CapitalizeWords(r.cliente)
                                                   + QStringLiteral(" ( ") + age + QStringLiteral(" )")});
         QString picture = kind;
-        if (q.fieldByName(QStringLiteral("privado")).asString() == QLatin1String("T"))
+        if (r.privado == QLatin1String("T"))
             picture = QStringLiteral("privado");
-        else if (!q.fieldByName(QStringLiteral("fim")).asString().trimmed().isEmpty())
+        else if (!r.fim.trimmed().isEmpty())
             picture = QStringLiteral("concluido");
         setPicture(item, picture);
     };
-    for (sectors.first(); !sectors.eof(); sectors.next()) {
-        const QString sector = sectors.fieldByName(QStringLiteral("setor")).asString();
-        auto* s = new QTreeWidgetItem(root, {sector + QStringLiteral(" ( ") + sectors.fieldByName(QStringLiteral("qtde")).asString()
+    // An activity listed twice in a branch (the same number, start, customer
+    // and state) shows once.
+    auto key = [](const Row& r) {
+        return QStringList{r.numero, r.inicio.toString(Qt::ISODate), r.cliente, r.privado, r.fim}.join(QChar(0x1f));
+    };
+    for (const Sector& sector : sectors) {
+        auto* s = new QTreeWidgetItem(root, {sector.name + QStringLiteral(" ( ") + QString::number(sector.count)
                                              + QStringLiteral(" )")});
         setPicture(s, QStringLiteral("setor"));
-        db::Query late;
-        sql.OpenQueryRetrying(late, hub_.ZivaraRede,
-                              QStringLiteral("select distinct numero,inicio,cliente,Privado,fim from ") + t1
-                                  + QStringLiteral(" where prazoconclusao<") + nowSql + QStringLiteral(" and setor=") + db::quote(sector)
-                                  + QStringLiteral(" order by inicio"),
-                              false);
-        auto* overdue = new QTreeWidgetItem(s, {QStringLiteral("Atrasado ( ") + QString::number(late.isOpen() ? late.recordCount() : 0)
-                                                + QStringLiteral(" )")});
+        std::vector<const Row*> late;
+        QSet<QString> lateSeen;
+        for (const Person& p : sector.people)
+            for (const Row& r : p.rows)
+                if (r.late && !lateSeen.contains(key(r))) {
+                    lateSeen.insert(key(r));
+                    late.push_back(&r);
+                }
+        // Oldest first; a start not set comes first, as the server orders it.
+        std::stable_sort(late.begin(), late.end(), [](const Row* a, const Row* b) {
+            if (!a->inicio.isValid() || !b->inicio.isValid())
+                return !a->inicio.isValid() && b->inicio.isValid();
+            return a->inicio < b->inicio;
+        });
+        auto* overdue = new QTreeWidgetItem(s, {QStringLiteral("Atrasado ( ") + QString::number(late.size()) + QStringLiteral(" )")});
         setPicture(overdue, QStringLiteral("atrasado"));
-        if (late.isOpen())
-            for (late.first(); !late.eof(); late.next())
-                node(overdue, late, QStringLiteral("atrasado"));
-        db::Query people;
-        sql.OpenQueryRetrying(people, hub_.ZivaraRede,
-                              QStringLiteral("select distinct * from ") + t3 + QStringLiteral(" where setor=") + db::quote(sector)
-                                  + QStringLiteral(" order by responsavel"),
-                              false);
-        for (people.first(); people.isOpen() && !people.eof(); people.next()) {
-            const QString who = people.fieldByName(QStringLiteral("responsavel")).asString();
-            auto* p = new QTreeWidgetItem(s, {shell::CapitalizeWords(who) + QStringLiteral(" ( ")
-                                              + people.fieldByName(QStringLiteral("qtde")).asString() + QStringLiteral(" )")});
+        for (const Row* r : late)
+            node(overdue, *r, QStringLiteral("atrasado"));
+        for (const Person& person : sector.people) {
+            auto* p = new QTreeWidgetItem(s, {shell::CapitalizeWords(person.name) + QStringLiteral(" ( ")
+                                              + QString::number(person.rows.size()) + QStringLiteral(" )")});
             setPicture(p, QStringLiteral("pessoa"));
-            db::Query mine;
-            sql.OpenQueryRetrying(mine, hub_.ZivaraRede,
-                                  QStringLiteral("select distinct numero,inicio,cliente,PrazoConclusao,privado,fim from ") + t1
-                                      + QStringLiteral(" where responsavel=") + db::quote(who) + QStringLiteral(" and setor=")
-                                      + db::quote(sector) + QStringLiteral(" order by inicio"),
-                                  false);
-            for (mine.first(); mine.isOpen() && !mine.eof(); mine.next()) {
-                const QDateTime due = mine.fieldByName(QStringLiteral("prazoconclusao")).asDateTime();
-                node(p, mine, due.isValid() && due < now ? QStringLiteral("atrasado") : QStringLiteral("atividade"));
+            QSet<QString> seen;
+            for (const Row& r : person.rows) {
+                if (seen.contains(key(r)))
+                    continue;
+                seen.insert(key(r));
+                node(p, r, r.prazo.isValid() && r.prazo < now ? QStringLiteral("atrasado") : QStringLiteral("atividade"));
             }
         }
         Gauge->setValue(Gauge->value() + 1);

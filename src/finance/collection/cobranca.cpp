@@ -548,7 +548,7 @@ void TCobranca::AtendimentosClick()
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from atendcli where cliente="_s + db::quote(cliente) + u" limit 1"_s, false)
         || q.isEmpty())
         refuse(u", não existe atendimentos pendentes para este cliente !!!"_s, listGrid_);
-    shell::Screens::openIfPublished(hub_, QString(activities::screens::MostraTela), {cliente}, this);
+    shell::Screens::openIfPublished(hub_, QString(comms::screens::MostraTela), {cliente}, this);
 }
 
 void TCobranca::currentChanged()

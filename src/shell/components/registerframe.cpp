@@ -384,7 +384,9 @@ DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QSt
 QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, QLineEdit* edit, const QString& glyph)
 {
     QToolButton* calendar = glyphButton(hub, parent, QStringLiteral("Cal") + edit->objectName(), QString(), glyph);
-    if (glyph.isEmpty()) {
+    // Without its picture (none asked, or the file missing from the program
+    // folder) the button still shows what it is.
+    if (glyph.isEmpty() || calendar->icon().isNull()) {
         calendar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         calendar->setText(QStringLiteral("..."));
         calendar->setFocusPolicy(Qt::NoFocus);

@@ -219,8 +219,8 @@ struct DateField {
 DateField dateField(HubContext& hub, QWidget* screen, QWidget* parent, const QString& name,
                     const QString& mask = QStringLiteral("99/99/9999"));
 // The calendar button of a date edit ("Cal" + the edit's name, tip
-// "Calendário"): the glyph, or with none the caption "..." on a button that
-// takes no focus from the typing.
+// "Calendário"): the glyph, or without one (or its file) the caption "..." on
+// a button that takes no focus from the typing.
 QToolButton* calendarButton(HubContext& hub, QWidget* screen, QWidget* parent, QLineEdit* edit,
                             const QString& glyph = QStringLiteral("data22.bmp"));
 

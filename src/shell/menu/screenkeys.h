@@ -38,11 +38,6 @@ inline constexpr QLatin1String MontaHelp{"THelpZivara.MontaHelp"};
 inline constexpr QLatin1String TWebZivara{"TWebZivara"};
 } // namespace comms::screens
 
-// The collection screen's name of the register's key, until it moves.
-namespace activities::screens {
-inline constexpr QLatin1String MostraTela = comms::screens::MostraTela;
-} // namespace activities::screens
-
 namespace finance::screens {
 inline constexpr QLatin1String TCprContas{"TCprContas"};
 inline constexpr QLatin1String BoletoMostrar{"TBoletoBancario.Mostrar"};

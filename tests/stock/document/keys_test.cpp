@@ -212,6 +212,13 @@ TEST_F(DocumentTest, TheStockButtonsOpenTheProductRegisterAndSearchList)
     click(u"BtMenuCliente"_s);
     click(u"VerFornecedor"_s);
     EXPECT_EQ(shell::Screens::standInsShown(), (QStringList{u"TVidaCliente.VidaMostrar"_s, u"TCadastroCliente.EditarFornecedor"_s}));
+    // The activity button opens the document's activity for its customer
+    // (a new one: the document has none yet).
+    QStringList activity;
+    shell::ScopedOpener register_activity(u"TAtendimento.AbreAtividade"_s, [&](const shell::ScreenRequest& r) { activity = r.args; });
+    click(u"Durediv"_s);
+    const QString recno = s.documentModule().Venda().textOf(u"RECNO"_s);
+    EXPECT_EQ(activity, (QStringList{u"0"_s, u"Est=VN-1["_s + recno + u"]"_s, u"CLIENTE A"_s}));
 }
 
 TEST_F(DocumentTest, TheScreenIsDrawnWhole)

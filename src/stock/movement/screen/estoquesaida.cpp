@@ -28,6 +28,7 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/rights.h"
+#include "shell/routines/office.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -341,7 +342,7 @@ QWidget* TEstoqueSaida::buildToolbar()
     on("BtNfe", [this] { BtNfeClick(); });
     on("BtClientePotencial", [this] { shell::Screens::open(hub_, parties::screens::ClientePotencialEditarCliente, {QString(), module->Venda().isOpen() && !module->Venda().isEmpty() ? module->Venda().textOf(u"CLIENTE"_s) : QString(), u"Movimento"_s}, this, u"Cliente &Potencial"_s); });
     on("Kit", [this] { KitClick(); });
-    on("Durediv", [this] { standIn(u"TAtendimento.AbreAtividade"_s, u"&Durediv"_s); });
+    on("Durediv", [this] { DuredivClick(); });
     on("VerFornecedor", [this] { VerFornecedorClick(); });
     on("BtMenuCliente", [this] { BtMenuClienteClick(); });
     on("BtMenuEstoque", [this] { BtMenuEstoqueClick(); });
@@ -617,6 +618,17 @@ void TEstoqueSaida::EscolherPreco() { featureOf<PriceChoice>(*this)->offer(); }
 void TEstoqueSaida::FretePagar(double amount, const QString& history) { featureOf<FreightPayable>(*this)->offer(amount, history); }
 
 void TEstoqueSaida::ErrataClick() { featureOf<ErrataLetterPanel>(*this)->open(); }
+
+// The activity of the current document, for its customer; a document
+// without one starts a new activity.
+void TEstoqueSaida::DuredivClick()
+{
+    db::Query& v = module->Venda();
+    if (!v.isOpen() || v.isEmpty())
+        return;
+    hub_.office().OpenActivityForObject(u"Est="_s + v.textOf(u"NUMERO"_s) + u'[' + v.textOf(u"RECNO"_s) + u']',
+                                        v.textOf(u"CLIENTE"_s));
+}
 
 void TEstoqueSaida::standIn(const QString& key, const QString& caption)
 {

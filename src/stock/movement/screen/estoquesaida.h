@@ -321,6 +321,7 @@ private:
     QWidget* buildGrids();
     void buildHiddenPanels();
     void standIn(const QString& key, const QString& caption);
+    void DuredivClick();
     // Whether a conversion of consignments or their returns is chosen; runs it.
     bool runConsignmentConversion(const QString& chosen);
     // The print panel and the filter panel (features of the screen).
