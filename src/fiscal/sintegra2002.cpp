@@ -480,7 +480,7 @@ struct Builder {
                  cents(g.base), cents(g.icms), cents(g.isento), cents(g.outras), g.rate, g.situation},
                 u"Doc="_s + g.numero, u"50"_s);
         for (const Group& g : groups)
-            if (!opt().no51 && (g.vn > 0 || (opt().current && g.numero.startsWith(u"US"_s))))
+            if (!opt().no51 && (g.vn > 0 || (opt().current && g.numero.startsWith(data::kind::Consumption))))
                 add(u"51"_s,
                     {u"51"_s, g.taxNumber, g.ie, ymd(g.data), g.uf, g.serie, g.nf, g.cfop, cents(g.total), cents(g.vn),
                      u"0"_s, u"0"_s, QString(), g.situation},
