@@ -52,6 +52,10 @@ const QList<RecordLayout>& layouts()
                  {58, 16, SF::N, "Venda Bruta"}, {74, 16, SF::N, "Totalizador Geral"}, {90, 37, SF::X, "brancos"}}},
         {"60A", {{1, 3, SF::X, "tipo"}, {4, 8, SF::N, "Data"}, {12, 20, SF::X, "Número de Série"},
                  {32, 4, SF::X, "Situação Tributária"}, {36, 12, SF::N, "Valor"}, {48, 79, SF::X, "brancos"}}},
+        {"60D", {{1, 3, SF::X, "tipo"}, {4, 8, SF::N, "Data"}, {12, 20, SF::X, "Número de Série"},
+                 {32, 14, SF::X, "Código"}, {46, 13, SF::N, "Quantidade"}, {59, 16, SF::N, "Valor"},
+                 {75, 16, SF::N, "Base ICMS"}, {91, 4, SF::X, "Situação Tributária"}, {95, 13, SF::N, "Valor ICMS"},
+                 {108, 19, SF::X, "brancos"}}},
         {"60R", {{1, 3, SF::X, "tipo"}, {4, 6, SF::N, "Mês/Ano"}, {10, 14, SF::X, "Código"},
                  {24, 13, SF::N, "Quantidade"}, {37, 16, SF::N, "Valor"}, {53, 16, SF::N, "Base ICMS"},
                  {69, 4, SF::X, "Situação Tributária"}, {73, 54, SF::X, "brancos"}}},
@@ -68,6 +72,18 @@ const QList<RecordLayout>& layouts()
                 {46, 6, SF::N, "Número"}, {52, 4, SF::N, "CFOP"}, {56, 13, SF::N, "Valor Total"},
                 {69, 14, SF::N, "Base ICMS"}, {83, 14, SF::N, "Valor ICMS"}, {97, 14, SF::N, "Isenta"},
                 {111, 14, SF::N, "Outras"}, {125, 1, SF::N, "Modalidade"}, {126, 1, SF::X, "Situação"}}},
+        // A transport service: its own identification (model, series,
+        // subseries and number run together) in place of 41-51.
+        {"70T", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ"}, {17, 14, SF::X, "Inscrição Estadual"},
+                 {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF"}, {41, 11, SF::X, "Conhecimento"},
+                 {52, 4, SF::N, "CFOP"}, {56, 13, SF::N, "Valor Total"}, {69, 14, SF::N, "Base ICMS"},
+                 {83, 14, SF::N, "Valor ICMS"}, {97, 14, SF::N, "Isenta"}, {111, 14, SF::N, "Outras"},
+                 {125, 1, SF::N, "Modalidade"}, {126, 1, SF::X, "Situação"}}},
+        {"71", {{1, 2, SF::X, "tipo"}, {3, 14, SF::N, "CNPJ do Tomador"}, {17, 14, SF::X, "Inscrição do Tomador"},
+                {31, 8, SF::N, "Data"}, {39, 2, SF::X, "UF do Tomador"}, {41, 11, SF::X, "Conhecimento"},
+                {52, 2, SF::X, "UF da Nota"}, {54, 14, SF::N, "CNPJ da Nota"}, {68, 14, SF::X, "Inscrição da Nota"},
+                {82, 8, SF::N, "Data da Nota"}, {90, 2, SF::X, "Modelo da Nota"}, {92, 3, SF::X, "Série da Nota"},
+                {95, 6, SF::N, "Número da Nota"}, {101, 14, SF::N, "Valor da Nota"}, {115, 12, SF::X, "brancos"}}},
         {"74", {{1, 2, SF::X, "tipo"}, {3, 8, SF::N, "Data do Inventário"}, {11, 14, SF::X, "Código"},
                 {25, 13, SF::N, "Quantidade"}, {38, 13, SF::N, "Valor"}, {51, 1, SF::X, "Posse"},
                 {52, 14, SF::N, "CNPJ do Possuidor"}, {66, 14, SF::X, "Inscrição do Possuidor"},
@@ -133,7 +149,7 @@ QByteArray writeRecord(const RecordLayout& layout, const QStringList& values, QS
 
 QList<QByteArray> totalsRecords(const QHash<QString, int>& counts, const QString& cnpj, const QString& ie)
 {
-    static const char* const order[] = {"50", "51", "60", "61", "53", "54", "55", "70", "74", "75"};
+    static const char* const order[] = {"50", "51", "60", "61", "53", "54", "55", "70", "71", "74", "75"};
     QStringList pairs;
     int written = 2;
     for (const char* k : order) {
@@ -282,7 +298,8 @@ PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
             p.taxNumber = cgc;
         else if (exit && nonZero(cpf))
             p.taxNumber = u"000"_s + cpf;
-        p.ie = stateRegistration(it->inscricaoEstadual);
+        // A person has no state registration.
+        p.ie = p.taxNumber.startsWith(u"000"_s) && !nonZero(cgc) ? u"ISENTO"_s : stateRegistration(it->inscricaoEstadual);
         p.uf = it->uf.isEmpty() ? u"  "_s : it->uf;
     } else if (exit) {
         memo << where + u"  Cliente não existe = "_s + doc.cliente + u" !!!"_s;
@@ -308,9 +325,59 @@ struct Group {
     Cents total = 0, vn = 0, base = 0, icms = 0, stBase = 0, stIcms = 0, isento = 0, outras = 0;
 };
 
+// The number, registration and state of a party of the registers (zeros
+// and blanks when it is not there).
+struct Holder {
+    QString taxNumber, ie, uf = u"  "_s;
+};
+
+Holder holderOf(const QHash<QString, Party>& reg, const QString& name)
+{
+    Holder h;
+    const auto it = reg.constFind(name);
+    if (it == reg.constEnd())
+        return h;
+    const QString cgc = digitsOf(it->cgc);
+    h.taxNumber = nonZero(cgc) ? cgc : digitsOf(it->cpf);
+    h.ie = digitsOf(it->inscricaoEstadual);
+    if (!it->uf.isEmpty())
+        h.uf = it->uf;
+    return h;
+}
+
+// The text between the first "[" and the following "]".
+QString bracketed(const QString& text)
+{
+    const int open = int(text.indexOf(u'['));
+    const int close = open < 0 ? -1 : int(text.indexOf(u']', open + 1));
+    return close < 0 ? QString() : text.mid(open + 1, close - open - 1).left(50).trimmed();
+}
+
+bool couponSale(const Document& d)
+{
+    return d.cupomFiscal.trimmed().toLongLong() > 0 && d.tipo != u"C"_s && d.tipo != u"T"_s;
+}
+
 struct Builder {
     const Input& in;
     Output out;
+    const QHash<QString, double> noReductions{};
+
+    const Options& opt() const { return in.options; }
+    // The reductions of the tax situations; a company in the normal regime
+    // applies none.
+    const QHash<QString, double>& reductions() const { return opt().normal ? noReductions : in.reductions; }
+    QString code(const QString& c) const
+    {
+        return opt().zeroLeft ? productCode(c) : c.trimmed().leftJustified(14, u' ');
+    }
+    // The ICMS base of an item with a rate: the product's fixed base, once
+    // whatever the quantity, or its total less its reduction.
+    Cents icmsBase(const Item& item, const QString& empresa) const
+    {
+        const Cents fixed = in.fixedBases.value(empresa + u'\x1f' + item.codigo.trimmed());
+        return fixed > 0 ? fixed : reducedBase(item, reductions());
+    }
 
     void add(const QString& type, const QStringList& values, const QString& where, const QString& kind)
     {
@@ -351,8 +418,14 @@ struct Builder {
             const Document& d = in.documents.at(di);
             if (!invoiced(d))
                 continue;
-            const PartyData p = partyOf(d, in, out.memo);
+            // With the option, sales make no records 50 to 53 and no
+            // findings; their items still go to records 54.
+            const bool quiet = opt().noExit50 && exitKinds().contains(d.tipo) && d.tipo != u"U"_s;
+            QStringList unheard;
+            const PartyData p = partyOf(d, in, quiet ? unheard : out.memo);
             parties.insert(di, p);
+            if (quiet)
+                continue;
             const QString emitter = d.tipo == u"8"_s || exitKinds().contains(d.tipo) ? u"P"_s : u"T"_s;
             bool surchargeGiven = false;
             for (const Item& item : d.items) {
@@ -386,7 +459,7 @@ struct Builder {
                     g.stIcms += percentOf(item.total, item.icmsSubstituicao);
                 }
                 if (item.icms > 0) {
-                    const Cents base = reducedBase(item, in.reductions);
+                    const Cents base = icmsBase(item, d.empresa);
                     g.base += base;
                     g.icms += percentOf(base, item.icms);
                 } else if (item.sittrib.trimmed() == u"090"_s) {
@@ -407,7 +480,7 @@ struct Builder {
                  cents(g.base), cents(g.icms), cents(g.isento), cents(g.outras), g.rate, g.situation},
                 u"Doc="_s + g.numero, u"50"_s);
         for (const Group& g : groups)
-            if (g.vn > 0)
+            if (!opt().no51 && (g.vn > 0 || (opt().current && g.numero.startsWith(data::kind::Consumption))))
                 add(u"51"_s,
                     {u"51"_s, g.taxNumber, g.ie, ymd(g.data), g.uf, g.serie, g.nf, g.cfop, cents(g.total), cents(g.vn),
                      u"0"_s, u"0"_s, QString(), g.situation},
@@ -420,6 +493,8 @@ struct Builder {
                     u"Doc="_s + g.numero, u"53"_s);
 
         // The items, by kind and invoice number, numbered from 1 per invoice.
+        if (opt().no54)
+            return;
         QList<int> order;
         for (int di = 0; di < in.documents.size(); ++di)
             if (parties.contains(di) && itemKinds().contains(in.documents.at(di).tipo))
@@ -439,11 +514,11 @@ struct Builder {
                 const QString where = u"Doc="_s + d.numero;
                 if (productCode(item.codigo).size() > 14)
                     out.memo << where + u" Produto="_s + item.codigo + u" código maior que 14 posições !!!"_s;
-                const Cents base = item.icms > 0 ? reducedBase(item, in.reductions) : 0;
+                const Cents base = item.icms > 0 ? icmsBase(item, d.empresa) : 0;
                 const Cents stBase = item.icmsSubstituicao > 0 ? item.total : 0;
                 add(u"54"_s,
                     {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(item, d),
-                     item.sittrib.trimmed(), QString::number(number), productCode(item.codigo),
+                     item.sittrib.trimmed(), QString::number(number), code(item.codigo),
                      QString::number(qAbs(item.quantity)), cents(item.total), cents(item.desconto), cents(base),
                      cents(stBase), cents(item.vlIpi), rateCode(item.icms)},
                     where, u"54"_s);
@@ -453,7 +528,10 @@ struct Builder {
 
     void printerDays()
     {
+        if (opt().no60)
+            return;
         const QList<Totaliser>& t = printerTotalisers();
+        QSet<QDate> unmarkedGiven;
         for (const PrinterDay& day : in.printerDays) {
             const QString where = u"Redução Z "_s + day.emissao.toString(u"dd/MM/yyyy"_s);
             add(u"60M"_s,
@@ -465,6 +543,42 @@ struct Builder {
                 if (day.totals.at(i) > 0)
                     add(u"60A"_s, {u"60A"_s, ymd(day.emissao), day.numeroSerie, t.at(i).code, cents(day.totals.at(i)), QString()},
                         where, u"60"_s);
+            if (opt().current && opt().minas)
+                couponItems(day, !unmarkedGiven.contains(day.emissao), where);
+            unmarkedGiven.insert(day.emissao);
+        }
+    }
+
+    // Records 60D: each item of the day's coupons of this printer, the
+    // printer named in brackets in the sale's observation; a sale that
+    // names none goes with the day's first printer.
+    void couponItems(const PrinterDay& day, bool takeUnmarked, const QString& where)
+    {
+        const QString serial = day.numeroSerie.trimmed();
+        for (const Document& d : in.documents) {
+            if (!couponSale(d) || d.data != day.emissao)
+                continue;
+            const QString own = bracketed(d.observacao);
+            if (own.isEmpty() ? !takeUnmarked : own != serial)
+                continue;
+            for (const Item& item : d.items) {
+                QString situation = u"I   "_s;
+                Cents icms = 0;
+                const auto tc = in.taxCodes.constFind(item.sittrib.trimmed());
+                if (tc != in.taxCodes.constEnd()) {
+                    if (tc->icms > 0) {
+                        situation = rateCode(tc->icms);
+                        icms = percentOf(item.total, tc->icms);
+                    } else if (!tc->codigoFiscal.isEmpty()) {
+                        situation = tc->codigoFiscal == u"FF"_s ? u"F   "_s : tc->codigoFiscal.leftJustified(4, u' ', true);
+                    }
+                }
+                add(u"60D"_s,
+                    {u"60D"_s, ymd(item.data.isValid() ? item.data : d.data), own.isEmpty() ? serial : own,
+                     code(item.codigo), QString::number(qAbs(item.quantity)), cents(item.total), cents(item.total),
+                     situation, cents(icms), QString()},
+                    where, u"60"_s);
+            }
         }
     }
 
@@ -487,9 +601,12 @@ struct Builder {
 
     void couponProducts()
     {
+        if (opt().no60)
+            return;
         QMap<QString, ProductSum> sums;   // month key + code
         for (const Document& d : in.documents) {
-            if (d.cupomFiscal.trimmed().isEmpty() || d.tipo == u"C"_s)
+            // A transport service keeps its carried invoices' model there.
+            if (d.cupomFiscal.trimmed().isEmpty() || d.tipo == u"C"_s || d.tipo == u"T"_s)
                 continue;
             for (const Item& item : d.items) {
                 const QDate date = item.data.isValid() ? item.data : d.data;
@@ -503,7 +620,7 @@ struct Builder {
                 s.value += item.total;
                 const QString situation = couponSituation(item);
                 if (item.icms > 0) {
-                    s.base += reducedBase(item, in.reductions);
+                    s.base += reducedBase(item, reductions());
                     s.rate = situation;
                 }
                 if (s.rate.trimmed().isEmpty())
@@ -512,13 +629,15 @@ struct Builder {
         }
         for (const ProductSum& s : sums)
             add(u"60R"_s,
-                {u"60R"_s, monthYear(s.first), productCode(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
+                {u"60R"_s, monthYear(s.first), code(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
                  cents(s.base), s.rate, QString()},
                 u"Produto="_s + s.code, u"60"_s);
     }
 
     void consumerNotes()
     {
+        if (opt().no61)
+            return;
         struct Day {
             qint64 first = -1, last = -1;
             QMap<qint64, Cents> byRate;   // rate in hundredths -> value
@@ -600,23 +719,124 @@ struct Builder {
                 if (!it->uf.isEmpty())
                     uf = it->uf;
             }
-            Cents base = 0, icms = 0, exempt = 0;
-            for (const Item& item : d.items) {
-                if (item.icms > 0) {
-                    base += item.total;
-                    icms += percentOf(item.total, item.icms);
-                } else {
-                    exempt += item.total;
-                }
-            }
+            const FreightSums f = freightSums(d);
             // The modality is one character: 1 CIF, 2 FOB, 0 any other.
             const QString placa = d.placa.trimmed();
             const QString modality = placa == u"1"_s || placa == u"2"_s ? placa : u"0"_s;
             add(u"70"_s,
                 {u"70"_s, taxNumber, ie, ymd(d.data), uf, u"07"_s, d.serie.trimmed(), d.nf.trimmed(),
-                 digitsOf(d.natureza), cents(d.total), cents(base), cents(icms), cents(exempt), u"0"_s, modality,
+                 digitsOf(d.natureza), cents(d.total), cents(f.base), cents(f.icms), cents(f.exempt), u"0"_s, modality,
                  u"N"_s},
                 u"Doc="_s + d.numero, u"70"_s);
+        }
+    }
+
+    struct FreightSums {
+        Cents base = 0, icms = 0, exempt = 0;
+    };
+    static FreightSums freightSums(const Document& d)
+    {
+        FreightSums f;
+        for (const Item& item : d.items) {
+            if (item.icms > 0) {
+                f.base += item.total;
+                f.icms += percentOf(item.total, item.icms);
+            } else {
+                f.exempt += item.total;
+            }
+        }
+        return f;
+    }
+    static QString transportId(const Document& d) { return QString(d.placa).remove(u'/').trimmed(); }
+    static QString freightMode(const Document& d)
+    {
+        const QString mode = d.serie.trimmed();
+        return mode == u"1"_s || mode == u"2"_s ? mode : u"0"_s;
+    }
+
+    // Transport services (kind "T"): the taker from the customers, the
+    // service's own identification in place of model, series and number.
+    void transportServices()
+    {
+        if (!opt().current || opt().no70)
+            return;
+        for (const Document& d : in.documents) {
+            if (d.tipo != u"T"_s)
+                continue;
+            const Holder taker = holderOf(in.customers, d.cliente);
+            const FreightSums f = freightSums(d);
+            add(u"70T"_s,
+                {u"70"_s, taker.taxNumber, taker.ie, ymd(d.data), taker.uf, transportId(d), digitsOf(d.natureza),
+                 cents(d.total), cents(f.base), cents(f.icms), cents(f.exempt), u"0"_s, freightMode(d), u"N"_s},
+                u"Doc="_s + d.numero, u"70"_s);
+        }
+    }
+
+    // Records 71: the invoices a transport service carried, from the
+    // bracketed lines of its observation ("[NF 123][15/03/2006][1.234,56]"),
+    // given once per service, or else one per item naming an invoice.
+    void carriedInvoices()
+    {
+        if (!opt().current || opt().no71)
+            return;
+        const Company& c = in.company;
+        const Holder company{digitsOf(c.cnpj), companyRegistration(c.inscricaoEstadual), c.uf.isEmpty() ? u"  "_s : c.uf};
+        for (const Document& d : in.documents) {
+            if (d.tipo != u"T"_s || d.nf.trimmed().isEmpty())
+                continue;
+            QList<const Item*> carried;
+            for (const Item& item : d.items)
+                if (!item.classificacaoFiscal.trimmed().isEmpty())
+                    carried << &item;
+            if (carried.isEmpty())
+                continue;
+            const Holder taker = holderOf(in.customers, d.cliente);
+            Holder other = company;
+            if (freightMode(d) == u"1"_s)
+                other = taker;
+            else if (freightMode(d) == u"2"_s && in.customers.contains(d.destinatario))
+                other = holderOf(in.customers, d.destinatario);
+            const QString where = u"Doc="_s + d.numero;
+            auto write = [&](const QString& number, const QDate& date, Cents value) {
+                add(u"71"_s,
+                    {u"71"_s, taker.taxNumber, taker.ie, ymd(d.data), taker.uf, transportId(d), other.uf,
+                     other.taxNumber, other.ie, ymd(date), d.cupomFiscal.left(2), d.cupomFiscal.mid(3, 3), number,
+                     cents(value), QString()},
+                    where, u"71"_s);
+            };
+            QStringList lines;
+            if (d.observacao.contains(u'[') && d.observacao.contains(u']'))
+                for (const QString& l : d.observacao.split(u'\n'))
+                    if (l.contains(u'['))
+                        lines << l.toUpper();
+            if (lines.isEmpty()) {
+                for (const Item* item : carried)
+                    write(digitsOf(item->classificacaoFiscal), d.data, item->total);
+                continue;
+            }
+            const Item& first = *carried.first();
+            for (const QString& l : lines) {
+                QString number = digitsOf(first.classificacaoFiscal);
+                if (const int at = int(l.indexOf(u"NF"_s)); at >= 0)
+                    number = digitsOf(l.mid(at + 2, 10).section(u']', 0, 0));
+                QDate date = d.data;
+                if (const int at = int(l.indexOf(u'/')); at >= 0) {
+                    const QString text = l.mid(qMax(0, at - 2), 12).section(u']', 0, 0).trimmed();
+                    const QDate read = QDate::fromString(text, u"dd/MM/yyyy"_s);
+                    if (read.isValid())
+                        date = read;
+                }
+                Cents value = first.total;
+                if (const int at = int(l.indexOf(u',')); at >= 0) {
+                    const int from = qMax(0, at - 10);
+                    QString window = l.mid(from, 20);
+                    const int joint = int(window.lastIndexOf(u"]["_s, at - from));
+                    if (joint >= 0)
+                        window = window.mid(joint + 2);
+                    value = digitsOf(window.section(u']', 0, 0)).toLongLong();
+                }
+                write(number, date, value);
+            }
         }
     }
 
@@ -629,7 +849,7 @@ struct Builder {
                 continue;
             const Cents value = std::llround(double(r.saldo) / 1000.0 * r.precoCusto * 100.0);
             add(u"74"_s,
-                {u"74"_s, ymd(in.inventoryDate), productCode(r.codigo), QString::number(r.saldo), cents(value), u"1"_s,
+                {u"74"_s, ymd(in.inventoryDate), code(r.codigo), QString::number(r.saldo), cents(value), u"1"_s,
                  u"0"_s, QString(), QString(), QString()},
                 u"Produto="_s + r.codigo, u"74"_s);
         }
@@ -638,6 +858,7 @@ struct Builder {
     struct Product {
         QString empresa, codigo, descricao, unidade, aliquota, reduction = u"00000"_s, ipi = u"00000"_s;
         Cents stBase = 0;
+        QString written;   // the code as the other records write it
     };
 
     // The reduction of an item's base as five digits with two decimals.
@@ -646,8 +867,8 @@ struct Builder {
         const QString sit = item.sittrib.trimmed();
         double r = 0;
         if (!sit.isEmpty()) {
-            if (in.reductions.contains(sit))
-                r = item.reducaoBase > 0 ? item.reducaoBase : in.reductions.value(sit);
+            if (reductions().contains(sit))
+                r = item.reducaoBase > 0 ? item.reducaoBase : reductions().value(sit);
         } else if (item.reducaoBase > 0) {
             r = item.reducaoBase;
         }
@@ -661,32 +882,40 @@ struct Builder {
     void products()
     {
         static const QSet<QString> kinds = {u"1"_s, u"8"_s, u"5"_s, u"2"_s, u"0"_s, u"7"_s, u"A"_s};
+        if (opt().no75)
+            return;
         QList<Product> list;
         QHash<QString, int> byKey;
-        auto keyOf = [](const QString& codigo) { return productCode(codigo); };
         if (in.inventory)
             for (const StockRow& r : in.stock) {
-                const QString key = keyOf(r.codigo);
+                const QString key = code(r.codigo);
                 if (byKey.contains(key))
                     continue;
                 byKey.insert(key, int(list.size()));
                 list << Product{r.empresa, r.codigo.trimmed(), r.descricao, r.unidade,
                                 r.aliquota.isEmpty() ? u"0000"_s : r.aliquota};
+                list.last().written = key;
             }
         for (const Document& d : in.documents) {
-            const bool described = kinds.contains(d.tipo) && !(d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty());
+            // Without records 54 the invoices name no product.
+            const bool described = kinds.contains(d.tipo) && !(d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty())
+                                   && !(opt().no54 && !d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty());
             // The coupons and consumer notes name their products too.
-            const bool named = (!d.cupomFiscal.trimmed().isEmpty() && d.tipo != u"C"_s) || d.serie.trimmed() == u"D1"_s;
+            const bool named = (!d.cupomFiscal.trimmed().isEmpty() && d.tipo != u"C"_s && d.tipo != u"T"_s)
+                               || d.serie.trimmed() == u"D1"_s;
             if (!described && !named)
                 continue;
+            // The consumer notes' records 61R zero-fill their codes always.
+            const bool note = d.serie.trimmed() == u"D1"_s;
             for (const Item& item : d.items) {
-                const QString key = keyOf(item.codigo);
+                const QString key = note ? productCode(item.codigo) : code(item.codigo);
                 int pi = byKey.value(key, -1);
                 if (pi < 0) {
                     pi = int(list.size());
                     byKey.insert(key, pi);
                     list << Product{d.empresa, item.codigo.trimmed(), item.descricao, item.unidade, u"0000"_s,
                                     reductionCode(item)};
+                    list.last().written = key;
                 }
                 Product& p = list[pi];
                 p.aliquota = rateCode(item.icms);
@@ -696,10 +925,10 @@ struct Builder {
             }
         }
         std::stable_sort(list.begin(), list.end(),
-                         [](const Product& a, const Product& b) { return productCode(a.codigo) < productCode(b.codigo); });
+                         [](const Product& a, const Product& b) { return a.written < b.written; });
         for (const Product& p : list)
             add(u"75"_s,
-                {u"75"_s, ymd(in.start), ymd(in.end), productCode(p.codigo), u"00000000"_s, p.descricao.trimmed(),
+                {u"75"_s, ymd(in.start), ymd(in.end), p.written, u"00000000"_s, p.descricao.trimmed(),
                  p.unidade.trimmed(), p.ipi, p.aliquota, p.reduction, cents(p.stBase)},
                 u"Produto="_s + p.codigo, u"75"_s);
     }
@@ -723,6 +952,8 @@ Output buildSintegra2002(const Input& in)
     b.couponProducts();
     b.consumerNotes();
     b.freight();
+    b.transportServices();
+    b.carriedInvoices();
     b.inventory();
     b.products();
     if (digitsOf(in.company.cnpj).isEmpty())

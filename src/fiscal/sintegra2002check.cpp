@@ -76,7 +76,7 @@ const QHash<QString, DocumentFields>& documentRecords()
 {
     static const QHash<QString, DocumentFields> d = {
         {u"50"_s, {46, 52}}, {u"51"_s, {44, 50}}, {u"53"_s, {46, 52}},
-        {u"54"_s, {22, 28}}, {u"70"_s, {46, 52}}, {u"71"_s, {46, 0}},
+        {u"54"_s, {22, 28}}, {u"70"_s, {46, 52}}, {u"71"_s, {95, 0}},
     };
     return d;
 }

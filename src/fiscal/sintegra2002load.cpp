@@ -43,6 +43,8 @@ Document documentOf(const db::Query& q)
     d.cupomFiscal = q.textOf(u"CUPOMFISCAL"_s);
     d.serie = q.textOf(u"SERIE"_s);
     d.natureza = q.textOf(u"NATUREZA"_s);
+    d.observacao = q.textOf(u"OBSERVACAO"_s);
+    d.destinatario = q.textOf(u"DESTINATARIO"_s);
     d.data = sintegraDate(q, u"DATA"_s);
     d.total = centsOf(q, u"TOTAL"_s);
     d.acrescimo = centsOf(q, u"ACRESCIMOTOTAL"_s);
@@ -57,6 +59,7 @@ Item itemOf(const db::Query& q)
     i.natureza = q.textOf(u"NATUREZA"_s);
     i.descricao = q.textOf(u"DESCRICAO"_s);
     i.unidade = q.textOf(u"UNIDADE"_s);
+    i.classificacaoFiscal = q.textOf(u"CLASSIFICACAOFISCAL"_s);
     i.ipi = q.numberOf(u"IPI"_s);
     // A situation code from 900 on is none of the table's.
     const QString sit = q.textOf(u"SITTRIB"_s).trimmed();
@@ -100,6 +103,7 @@ void readParties(shell::HubContext& hub, const QString& table, const QSet<QStrin
 Input loadSintegra2002(shell::HubContext& hub, const Request& request)
 {
     Input in;
+    in.options = request.options;
     shell::TryTextToDate(request.start, in.start);
     shell::TryTextToDate(request.end, in.end);
 
@@ -164,6 +168,9 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     }
     for (const Document& d : std::as_const(in.documents)) {
         customers.insert(d.cliente);
+        // The receiver of the invoices a transport service carries.
+        if (in.options.current && d.tipo == u"T"_s && !d.destinatario.isEmpty())
+            customers.insert(d.destinatario);
         // The carrier of a freight document is a supplier.
         if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.tipo == u"S"_s
             || d.placa.startsWith(data::kind::SupplierReturn))
@@ -174,9 +181,21 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
 
     {
         db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO from tributo"_s))
+        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO,ICMS,CodigoFiscal from tributo"_s))
+            for (q.first(); !q.eof(); q.next()) {
+                const QString code = q.textOf(u"Codigo"_s).trimmed();
+                in.reductions.insert(code, q.numberOf(u"REDUCAO"_s));
+                in.taxCodes.insert(code, TaxCode{q.numberOf(u"ICMS"_s), q.textOf(u"CodigoFiscal"_s).trimmed()});
+            }
+    }
+    // The products whose ICMS base is a fixed amount.
+    if (in.options.current) {
+        db::Query q(&hub.ZivaraRede);
+        if (openRead(hub, q, hub.ZivaraRede,
+                     u"select Empresa,Codigo,BaseCalculoIcmsFixa from estoque where BaseCalculoIcmsFixa>0"_s))
             for (q.first(); !q.eof(); q.next())
-                in.reductions.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"REDUCAO"_s));
+                in.fixedBases.insert(q.textOf(u"Empresa"_s) + u'\x1f' + q.textOf(u"Codigo"_s).trimmed(),
+                                     centsOf(q, u"BaseCalculoIcmsFixa"_s));
     }
 
     // The fiscal printer's days of the period, of the chosen company when

@@ -4,6 +4,8 @@
 // checker written from the manual.
 #include "fiscal/sintegra2002.h"
 #include "sintegracheck.h"
+#include "sourcedir.h"
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -543,3 +545,211 @@ TEST(Sintegra2002Checker, RejectsHandTypedFaults)
 }
 
 } // namespace
+
+// ------------------------------------------------------------ current layout
+
+namespace {
+
+fs::Input current()
+{
+    fs::Input in = base();
+    in.options.current = true;
+    return in;
+}
+
+bool hasType(const fs::Output& out, const QByteArray& type)
+{
+    for (const QByteArray& l : out.lines)
+        if (l.startsWith(type))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SintegraAtualFile, MatchesItsGoldenFileByteForByte)
+{
+    fs::Input in = current();
+    in.options.zeroLeft = false;
+    in.company.endereco = u"Rua São João"_s;
+    in.company.numero = u"120"_s;
+    in.company.cep = u"01010-000"_s;
+    in.company.contato = u"Maria"_s;
+    in.company.telefone = u"(11) 2345-6789"_s;
+    fs::Document sale = doc(u"V1"_s, u"1"_s, u"ACME"_s, u"1234"_s, {item(u"P1"_s, 6000, 18), item(u"P2"_s, 4000, 18)});
+    sale.items[1].quantity = 2000;
+    fs::Document note = doc(u"N1"_s, u"1"_s, u"ACME"_s, u"15"_s, {item(u"P3"_s, 2500, 0)}, 12);
+    note.serie = u"D1"_s;
+    in.documents << sale << note;
+    in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}, {u"I"_s, 2000}});
+    const fs::Output out = made(in);
+    QFile golden(testing_support::testSourceDir() + u"/fiscal/sintegra_atual.txt"_s);
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.fileText(), golden.readAll());
+}
+
+TEST(SintegraAtualFile, ProductCodesAndRates)
+{
+    EXPECT_EQ(fiscal::internal::rateCode(7), u"0700"_s);
+    EXPECT_EQ(fiscal::internal::rateCode(12.5), u"1250"_s);
+    EXPECT_EQ(fiscal::internal::rateCode(0), u"0000"_s);
+    for (const bool zeroLeft : {true, false}) {
+        fs::Input in = current();
+        in.options.zeroLeft = zeroLeft;
+        fs::Document note = doc(u"N1"_s, u"1"_s, u"ACME"_s, u"15"_s, {item(u"123456"_s, 100, 0)});
+        note.serie = u"D1"_s;
+        in.documents << doc(u"V1"_s, u"1"_s, u"ACME"_s, u"9"_s, {item(u"12345"_s, 100, 7)}) << note;
+        const fs::Output out = made(in);
+        EXPECT_EQ(at(linesOf(out, u"54"_s).value(0), 38, 14),
+                  zeroLeft ? u"00000000012345"_s : u"12345"_s + QString(9, u' '));
+        // The consumer notes' products are zero-filled either way.
+        EXPECT_EQ(at(linesOf(out, u"61R"_s).value(0), 10, 14), u"00000000123456"_s);
+    }
+}
+
+TEST(SintegraAtualFile, DocumentRecordsFollowTheOptions)
+{
+    fs::Input in = current();
+    in.reductions.insert(u"020"_s, 33.33);
+    in.fixedBases.insert(u"LOJA"_s + QChar(0x1f) + u"FX"_s, 1000);
+    fs::Item fixed = item(u"FX"_s, 6000, 18);
+    fixed.quantity = 3000;
+    fs::Document used = doc(u"US1"_s, u"U"_s, u"ACME"_s, u"300"_s, {item(u"U1"_s, 500, 0)});
+    in.documents << doc(u"V1"_s, u"1"_s, u"ACME"_s, u"100"_s, {item(u"A"_s, 10000, 18, u"020"_s)})
+                 << doc(u"V2"_s, u"1"_s, u"ACME"_s, u"101"_s, {fixed})
+                 << doc(u"V3"_s, u"1"_s, u"JOSE"_s, u"102"_s, {item(u"A"_s, 500, 0)}) << used;
+    fs::Output out = made(in);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 4);
+    EXPECT_EQ(at(r50[0], 70, 26), u"0000000006667"_s + u"0000000001200"_s);
+    EXPECT_EQ(at(r50[1], 70, 13), u"0000000001000"_s);   // the fixed base once, not per unit
+    EXPECT_EQ(at(r50[2], 3, 28), u"00012345678909ISENTO        "_s);
+    // A used-goods document gives its 51 without IPI.
+    const QStringList r51 = linesOf(out, u"51"_s);
+    ASSERT_EQ(r51.size(), 1);
+    EXPECT_EQ(at(r51[0], 44, 6), u"000300"_s);
+    EXPECT_EQ(at(r51[0], 67, 13), u"0000000000000"_s);
+    EXPECT_EQ(at(linesOf(out, u"54"_s).value(0), 87, 12), u"000000006667"_s);
+
+    in.options.normal = true;
+    out = made(in);
+    EXPECT_EQ(at(linesOf(out, u"50"_s).value(0), 70, 13), u"0000000010000"_s);
+    EXPECT_EQ(at(linesOf(out, u"54"_s).value(0), 87, 12), u"000000010000"_s);
+
+    // Sales left out of 50 say nothing of their parties; their items stay
+    // in 54, and the used-goods document keeps its records.
+    in.documents << doc(u"V4"_s, u"1"_s, u"NINGUEM"_s, u"103"_s, {item(u"A"_s, 500, 0)});
+    in.options.noExit50 = true;
+    out = fs::buildSintegra2002(in);
+    EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+    EXPECT_EQ(linesOf(out, u"50"_s).size(), 1);
+    EXPECT_EQ(linesOf(out, u"54"_s).size(), 4);
+
+    in.options = {};
+    in.options.current = true;
+    in.options.no51 = in.options.no54 = in.options.no75 = true;
+    out = made(in);
+    EXPECT_FALSE(hasType(out, "51") || hasType(out, "54") || hasType(out, "75"));
+    EXPECT_EQ(linesOf(out, u"50"_s).size(), 5);
+}
+
+TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
+{
+    fs::Input in = current();
+    in.taxCodes.insert(u"000"_s, {18, {}});
+    in.taxCodes.insert(u"060"_s, {0, u"FF"_s});
+    in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}});
+    fs::Document marked = doc(u"C1"_s, u"1"_s, u"ACME"_s, {},
+                              {item(u"X"_s, 300, 18, u"000"_s), item(u"X"_s, 200, 18, u"000"_s)}, 5);
+    marked.cupomFiscal = u"101"_s;
+    marked.observacao = u"ECF [BE0123]"_s;
+    fs::Document unmarked = doc(u"C2"_s, u"1"_s, u"ACME"_s, {}, {item(u"Y"_s, 150, 0, u"060"_s)}, 5);
+    unmarked.cupomFiscal = u"102"_s;
+    fs::Document other = doc(u"C3"_s, u"1"_s, u"ACME"_s, {}, {item(u"Z"_s, 100, 0, u"041"_s)}, 5);
+    other.cupomFiscal = u"103"_s;
+    other.observacao = u"[XX999]"_s;
+    in.documents << marked << unmarked << other;
+
+    EXPECT_FALSE(hasType(made(in), "60D"));
+    in.options.minas = true;
+    const fs::Output out = made(in);
+    QStringList d;
+    for (const QByteArray& l : out.lines)
+        if (l.startsWith("60D"))
+            d << QString::fromLatin1(l);
+    // One per coupon item of the day's printer; the sale naming no
+    // printer goes with the day's.
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(at(d[0], 1, 45), u"60D20060305"_s + u"BE0123"_s.leftJustified(20) + u"0000000000000X"_s);
+    EXPECT_EQ(at(d[0], 59, 49), u"0000000000000300"_s + u"0000000000000300"_s + u"1800"_s + u"0000000000054"_s);
+    EXPECT_EQ(at(d[2], 91, 4), u"F   "_s);
+    // Two items of one product at one rate make one 60R.
+    EXPECT_EQ(linesOf(out, u"60R"_s).size(), 3);
+
+    in.options.no60 = true;
+    const fs::Output none = made(in);
+    EXPECT_FALSE(hasType(none, "60"));
+}
+
+TEST(SintegraAtualFile, TransportServicesAndTheInvoicesTheyCarried)
+{
+    fs::Input in = current();
+    in.customers.insert(u"DEST"_s, {u"22.333.444/0001-81"_s, {}, u"4455"_s, u"PR"_s});
+    fs::Item carried = item(u"FRETE"_s, 10000, 12);
+    carried.classificacaoFiscal = u"777"_s;
+    fs::Document t = doc(u"T1"_s, u"T"_s, u"ACME"_s, u"55"_s, {carried, item(u"SEGURO"_s, 5000, 0)});
+    t.total = 15000;
+    t.natureza = u"5.353"_s;
+    t.placa = u"08/U01/000055"_s;
+    t.serie = u"2"_s;
+    t.destinatario = u"DEST"_s;
+    t.cupomFiscal = u"01/1  "_s;
+    t.observacao = u"[NF 000123][15/02/2006][1.234,56]\n[NF 124][16/03/2006][10,00]\nsem colchete"_s;
+    in.documents << t;
+    fs::Output out = made(in);
+    const QStringList r70 = linesOf(out, u"70"_s);
+    ASSERT_EQ(r70.size(), 1);
+    EXPECT_EQ(r70[0], u"70"_s + u"11222333000181"_s + u"123456789     "_s + u"20060310"_s + u"SP"_s + u"08U01000055"_s
+                          + u"5353"_s + u"0000000015000"_s + u"00000000010000"_s + u"00000000001200"_s
+                          + u"00000000005000"_s + u"00000000000000"_s + u"2"_s + u"N"_s);
+    const QStringList r71 = linesOf(out, u"71"_s);
+    ASSERT_EQ(r71.size(), 2);
+    EXPECT_EQ(r71[0], u"71"_s + u"11222333000181"_s + u"123456789     "_s + u"20060310"_s + u"SP"_s + u"08U01000055"_s
+                          + u"PR"_s + u"22333444000181"_s + u"4455          "_s + u"20060215"_s + u"01"_s + u"1  "_s
+                          + u"000123"_s + u"00000000123456"_s + QString(12, u' '));
+    EXPECT_EQ(at(r71[1], 82, 8), u"20060316"_s);
+    EXPECT_EQ(at(r71[1], 95, 20), u"000124"_s + u"00000000001000"_s);
+    EXPECT_TRUE(out.fileText().contains("7000000001" "7100000002"));
+
+    // Without bracketed lines each carrying item is one invoice.
+    in.documents[0].observacao.clear();
+    out = made(in);
+    ASSERT_EQ(linesOf(out, u"71"_s).size(), 1);
+    EXPECT_EQ(at(linesOf(out, u"71"_s)[0], 82, 33), u"20060310"_s + u"01"_s + u"1  "_s + u"000777"_s + u"00000000010000"_s);
+
+    in.options.no70 = in.options.no71 = true;
+    out = made(in);
+    EXPECT_FALSE(hasType(out, "70") || hasType(out, "71"));
+}
+
+TEST(SintegraAtualChecker, PlacesAndChecksTheNewRecords)
+{
+    fs::Input in = current();
+    in.options.minas = true;
+    in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 300}});
+    fs::Document c = doc(u"C1"_s, u"1"_s, u"ACME"_s, {}, {item(u"X"_s, 300, 18)}, 5);
+    c.cupomFiscal = u"101"_s;
+    in.documents << c;
+    QList<QByteArray> lines = made(in).lines;
+    // A 60D moved after the 60R is out of its place.
+    int d = -1;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith("60D"))
+            d = i;
+    ASSERT_GE(d, 0);
+    lines.move(d, d + 1);
+    QByteArray text;
+    for (const QByteArray& l : lines)
+        text += l + "\r\n";
+    EXPECT_FALSE(sintegra_check::faults(text).isEmpty());
+}

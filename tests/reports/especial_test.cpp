@@ -3,7 +3,11 @@
 // file in the Txt folder.
 #include "boxanswers.h"
 #include "especialscreen.h"
+#include "reports/especial/especialbooks.h"
 #include "reports/especial/especialfilter.h"
+#include "reports/centre/output.h"
+#include "reports/centre/runtables.h"
+#include "reportshots.h"
 #include "reports/especial/especialtab.h"
 #include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
@@ -19,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -74,6 +79,53 @@ TEST(EspecialFilter, KindsCompaniesAndPeriod)
         EXPECT_EQ(buildEspecialFilter(in), expected);
 }
 
+TEST(FiscalRegisters, RowsPerDocumentAndRate)
+{
+    using reports::internal::BookDocument;
+    using reports::internal::BookLine;
+    using reports::internal::registerRows;
+    BookDocument purchase;
+    purchase.nf = u"123"_s;
+    purchase.tipo = u"2"_s;
+    purchase.natureza = u"1102"_s;
+    purchase.total = 500;
+    purchase.frete = 20;
+    // In ascending rate, as the register reads them; one line with IPI.
+    purchase.lines = {BookLine{100, 0, 0, 0, 0, {}}, BookLine{100, 10, 0, 7, 0, {}}, BookLine{100, 0, 0, 18, 10, {}},
+                      BookLine{50, 0, 0, 18, 0, u"2102"_s}};
+    const auto rows = registerRows(purchase, true, {u"11222333000181"_s, u"SP"_s});
+    ASSERT_EQ(rows.size(), 4);
+    QStringList codes;
+    for (const auto& r : rows)
+        codes << r.code + u":"_s + r.aliquota;
+    EXPECT_EQ(codes, (QStringList{u"02:"_s, u"01:7"_s, u"01:18"_s, u"03:"_s}));
+    EXPECT_EQ(rows[0].contabil, 500.0);
+    EXPECT_FALSE(rows[1].contabil || rows[2].contabil || rows[3].contabil);
+    EXPECT_DOUBLE_EQ(rows[0].isento, 100);
+    EXPECT_DOUBLE_EQ(rows[2].baseIcms, 140);   // 90 reduced + 50, taxed together
+    EXPECT_DOUBLE_EQ(rows[2].icms, 25.2);
+    EXPECT_DOUBLE_EQ(rows[3].outras, 30);      // freight 20 + IPI 10
+    for (const auto& r : rows)
+        EXPECT_EQ(r.cgc, u"11222333000181"_s);   // the "03" row too
+
+    // Exits: the reduction only for a supplier's return or a customer who
+    // pays no ICMS, on every line; a coupon adds no accounting total.
+    BookDocument sale = purchase;
+    sale.tipo = u"1"_s;
+    sale.nf.clear();
+    sale.cupomFiscal = u"000045"_s;
+    sale.lines = {BookLine{100, 0, 0, 18, 10, {}}, BookLine{100, 0, 0, 18, 10, {}}};
+    auto exits = registerRows(sale, false, {});
+    ASSERT_EQ(exits.size(), 1);
+    EXPECT_DOUBLE_EQ(exits[0].baseIcms, 200);
+    EXPECT_EQ(exits[0].especie + exits[0].nf, u"CF000045"_s);
+    EXPECT_FALSE(exits[0].contabil);
+    sale.tipo = u"8"_s;
+    EXPECT_DOUBLE_EQ(registerRows(sale, false, {}).value(0).baseIcms, 180);
+    sale.tipo = u"1"_s;
+    EXPECT_DOUBLE_EQ(registerRows(sale, false, {{}, {}, true}).value(0).baseIcms, 180);
+}
+
 class EspecialTabTest : public EspecialScreenTest {
 protected:
     static void SetUpTestSuite()
@@ -111,6 +163,13 @@ protected:
     {
         hub().ListaDireitos = {u"relatorioespecialver"_s};
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    }
+    // After a refusal's box the centre is the active window again, as when
+    // the user's click on OK returns to it.
+    void backToCentre()
+    {
+        centre_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(centre_));
     }
     // The Sintegra item of "Loja Centro" for March 2006.
     void chooseSintegra()
@@ -214,6 +273,150 @@ TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)
     EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().isEmpty());
     EXPECT_EQ(centre_->windowTitle(), u"Geração de Relatórios"_s);
     keepPicture(centre_, u"especial-sintegra.png"_s);
+}
+
+TEST_F(EspecialTabTest, SintegraAtualWantsTheCompanyTickedAndFollowsTheOptions)
+{
+    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"Ana"_s);
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo para Sintegra modelo Atual"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"Ana, é necessário definir a Empresa !!!"_s});
+        EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
+    }
+    backToCentre();
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"Loja Centro"_s);
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"Ana, a empresa [Loja Centro] não está marcada em Empresa Operacional !!!"_s});
+    }
+    backToCentre();
+    // The company ticked, and the printer days left out, by keys.
+    auto tick = [&](const QString& list, const QString& text) {
+        auto* box = c<QListWidget>(list);
+        QListWidgetItem* wanted = box->findItems(text, Qt::MatchExactly).value(0);
+        ASSERT_NE(wanted, nullptr);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int i = box->row(wanted); i > 0; --i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Space);
+        ASSERT_EQ(wanted->checkState(), Qt::Checked);
+    };
+    tick(u"CkEmpresaGerencial"_s, u"Loja Centro"_s);
+    tick(u"CkSintegraOpcao"_s, u"Não Gerar ( Tipo 60 )"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(tab.ran().last(), u"GerarSintegraAtual"_s);
+    QByteArray kinds;
+    for (const QByteArray& l : checkedFile().split('\n'))
+        if (!l.isEmpty())
+            kinds += (l.startsWith("60") ? l.left(3) : l.left(2)) + ' ';
+    EXPECT_EQ(kinds, "10 11 50 50 54 54 75 75 90 ");
+    keepPicture(centre_, u"especial-sintegra-atual.png"_s);
+}
+
+TEST_F(EspecialTabTest, TableTextExportWritesFixedWidthFieldsOfTheChosenTable)
+{
+    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"Ana"_s);
+    const QString b = base();
+    for (const QString& sql : {u"drop table if exists %1.exporta"_s,
+                               u"create table %1.exporta (codigo varchar(11), saldo double, foto blob, data date)"_s,
+                               u"insert into %1.exporta values (' A1 ',5,'x','2006-03-10')"_s})
+        ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    EspecialTab& tab = open();
+    choose(u"Gerar Arquivo de MySql para TXT"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts,
+                  QStringList{u"Ana, você precisa definir qual o Arquivo que deseja gerar em TXT, Verifique !!!"_s});
+    }
+    backToCentre();
+    type(u"NomeArquivo"_s, u"exporta"_s);
+    BoxAnswers boxes{"OK"};
+    siga();
+    ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
+    QFile file(QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"exporta.txt"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    // Trimmed and padded to the column, the blob left out.
+    EXPECT_TRUE(text.startsWith("A1" + QByteArray(9, ' ') + ";5" + QByteArray(14, ' ') + ";")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(";\r\n")) << text.toStdString();
+    EXPECT_EQ(text.count(';'), 3);
+    EXPECT_EQ(tab.ran().last(), u"GerarSqlTXT"_s);
+    serverExec(u"drop table if exists %1.exporta"_s.arg(b));
+}
+
+TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total,Frete) values "
+                           u"('C1','ACME','2006-03-12','2','Loja Centro','555','1','1102',250,10)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,Natureza,Data,Tipo) values "
+                           u"('C1','P1','Loja Centro',100,0,1,'1102','2006-03-12','2'),"
+                           u"('C1','P2','Loja Centro',150,18,3,'1102','2006-03-12','2')"_s.arg(b)));
+    struct Cleanup {
+        QString b;
+        ~Cleanup()
+        {
+            serverExec(u"delete from %1.venda where Numero='C1'"_s.arg(b));
+            serverExec(u"delete from %1.vendadet where Numero='C1'"_s.arg(b));
+        }
+    } cleanup{b};
+    EspecialTab& tab = open();
+    choose(u"Livros Fiscais"_s);
+    EXPECT_TRUE(tab.pageShown(u"PgLivrosFiscais"_s));
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{u"Defina o Nome da Empresa !!!"_s});
+    }
+    backToCentre();
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"Loja Centro"_s);
+    auto pick = [&](const QString& name) {
+        auto* r = c<QRadioButton>(name);
+        r->setFocus();
+        QTest::keyClick(r, Qt::Key_Space);
+        ASSERT_TRUE(r->isChecked());
+    };
+    pick(u"RbRegistroEntradas"_s);
+    siga();
+    auto report = reports::internal::lastShownReport();
+    ASSERT_TRUE(report);
+    testing_support::saveFirstPage(*report, u"especial-livro-entradas"_s);
+    const QString entries = report->text();
+    EXPECT_TRUE(entries.contains(u"Livro de Registro Entradas"_s)) << entries.toStdString();
+    EXPECT_TRUE(entries.contains(u"27,00"_s)) << entries.toStdString();   // 18 % of 150,00
+    EXPECT_TRUE(entries.contains(u"250,00"_s)) << entries.toStdString();
+
+    // The stock book: each product, its lines as entries; its tables gone.
+    ASSERT_TRUE(serverExec(u"insert into %1.estoque (Empresa,Codigo,Descricao) values "
+                           u"('Loja Centro','P1','Parafuso'),('Loja Centro','P9','Sem Movimento')"_s.arg(b)));
+    backToCentre();
+    pick(u"RbRegistroEstoque"_s);
+    const auto entriesReport = report;
+    siga();
+    report = reports::internal::lastShownReport();
+    ASSERT_NE(report, entriesReport);
+    testing_support::saveFirstPage(*report, u"especial-livro-estoque"_s);
+    const QString stock = report->text();
+    EXPECT_TRUE(stock.contains(u"Sem Movimento"_s) && stock.contains(u"Parafuso"_s)) << stock.toStdString();
+    EXPECT_TRUE(stock.contains(u"Total Entrada"_s)) << stock.toStdString();
+    EXPECT_TRUE(centre_->run().bareNames().isEmpty());
+    serverExec(u"delete from %1.estoque"_s.arg(b));
 }
 
 TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)

@@ -23,10 +23,12 @@ const QHash<QString, QList<Range>>& numericFields()
         {"54", {{3, 18}, {22, 31}, {35, 37}, {52, 126}}},
         {"60M", {{4, 11}, {32, 34}, {37, 89}}},
         {"60A", {{4, 11}, {36, 47}}},
+        {"60D", {{4, 11}, {46, 90}, {95, 107}}},
         {"60R", {{4, 9}, {24, 68}}},
         {"61", {{31, 40}, {46, 125}}},
         {"61R", {{4, 9}, {24, 72}}},
-        {"70", {{3, 16}, {31, 38}, {41, 42}, {46, 125}}},
+        {"70", {{3, 16}, {31, 38}, {52, 125}}},
+        {"71", {{3, 16}, {31, 38}, {54, 67}, {82, 89}, {95, 114}}},
         {"74", {{3, 10}, {25, 51}, {52, 65}}},
         {"75", {{3, 18}, {100, 126}}},
         {"90", {{3, 16}, {126, 126}}},
@@ -38,7 +40,8 @@ const QHash<QString, QList<Range>>& numericFields()
 const QHash<QString, QList<int>>& dateFields()
 {
     static const QHash<QString, QList<int>> d = {
-        {"50", {31}}, {"51", {31}}, {"53", {31}}, {"60M", {4}}, {"60A", {4}}, {"61", {31}}, {"70", {31}}, {"75", {3, 11}},
+        {"50", {31}}, {"51", {31}}, {"53", {31}}, {"60M", {4}}, {"60A", {4}}, {"60D", {4}}, {"61", {31}},
+        {"70", {31}}, {"71", {31}}, {"75", {3, 11}},
     };
     return d;
 }
@@ -53,8 +56,9 @@ QString typeOf(const QString& line)
 
 int rank(const QString& type)
 {
-    static const QStringList order = {"10", "11", "50", "51", "53", "54", "60M", "60R", "61", "61R", "70", "74", "75", "90"};
-    return type == QLatin1String("60A") ? order.indexOf("60M") : order.indexOf(type);
+    static const QStringList order = {"10", "11", "50", "51", "53", "54", "60M", "60R", "61", "61R", "70", "71", "74", "75", "90"};
+    // A printer day's 60A and 60D follow its 60M.
+    return type == QLatin1String("60A") || type == QLatin1String("60D") ? order.indexOf("60M") : order.indexOf(type);
 }
 
 QString field(const QString& line, int first, int last) { return line.mid(first - 1, last - first + 1); }
@@ -156,6 +160,10 @@ QStringList faults(const QByteArray& file)
             out << at + " is out of order";
         if (t == QLatin1String("60A") && lastType != QLatin1String("60M") && lastType != QLatin1String("60A"))
             out << at + " does not follow its 60M";
+        if (t == QLatin1String("60D") && !QStringList{"60M", "60A", "60D"}.contains(lastType))
+            out << at + " does not follow its 60M";
+        if (t == QLatin1String("60D"))
+            codes << std::make_pair(i + 1, field(l, 32, 45));
         lastRank = r;
         lastType = t;
         for (const Range& f : numericFields().value(t))

@@ -31,6 +31,7 @@ struct Company {
 
 struct Item {
     QString codigo, natureza, sittrib, descricao, unidade;
+    QString classificacaoFiscal;   // on a transport service: a carried invoice's number
     QDate data;
     double icms = 0;             // rate, %
     double icmsSubstituicao = 0; // substitution rate, %
@@ -42,6 +43,7 @@ struct Item {
 
 struct Document {
     QString numero, cliente, placa, tipo, empresa, nf, cupomFiscal, serie, natureza;
+    QString observacao, destinatario;
     QDate data;
     Cents total = 0, acrescimo = 0, desconto = 0;
     QList<Item> items;
@@ -76,12 +78,34 @@ struct StockRow {
     double precoCusto = 0;
 };
 
+// A tax situation of `tributo`: its rate and its printer code.
+struct TaxCode {
+    double icms = 0;
+    QString codigoFiscal;
+};
+
+// What the run of the current layout asks beyond the 2002 file (the
+// Especial tab's "Opção" list and the network's SintegraZeroEsquerda);
+// the 2002 run leaves them as they are.
+struct Options {
+    bool current = false;     // records 60D, 70 of kind "T" and 71
+    bool normal = false;      // "Minha empresa é Normal": no reductions of the tax situations
+    bool noExit50 = false;    // "Não Gerar ( Tipo 50 saída )"
+    bool no51 = false, no54 = false, no60 = false, no61 = false, no70 = false, no71 = false, no75 = false;
+    bool zeroLeft = true;     // product codes zero-filled on the left, else blank-filled on the right
+    bool minas = false;       // a company of "MINAS GERAIS": records 60D
+};
+
 struct Input {
+    Options options;
     Company company;
     QDate start, end;
     QList<Document> documents;
     QHash<QString, Party> customers, suppliers;
     QHash<QString, double> reductions;   // tributo: Codigo -> REDUCAO
+    QHash<QString, TaxCode> taxCodes;    // tributo: Codigo -> its rate and printer code
+    // estoque: company + "\x1f" + code -> its fixed ICMS base (only those above 0)
+    QHash<QString, Cents> fixedBases;
     QList<PrinterDay> printerDays;
     // Records 74: the stock at `inventoryDate`, only when asked for; its
     // products are described in records 75 whatever their balance.
@@ -124,6 +148,7 @@ struct Request {
     // answers the name of its table (empty when it could not be built).
     // The report centre hands it in; the table is the centre's to drop.
     std::function<QString()> inventoryTable;
+    Options options;
 };
 
 // Reads the company, the period's documents (venda, os and, when the

@@ -6,6 +6,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screen.h"
+#include "reports/especial/especialbooks.h"
 #include "reports/especial/especialfilter.h"
 #include "reports/especial/especialtxt.h"
 #include "reports/finance/financetab.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -464,6 +466,8 @@ void EspecialTab::SelecaoEspecial()
         if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Codigo from estado order by Codigo"_s, false))
             for (q.first(); !q.eof(); q.next())
                 estados->addItem(q.textOf(u"Codigo"_s));
+        // No state chosen: the registers list every state.
+        estados->setCurrentIndex(-1);
     }
 }
 
@@ -525,6 +529,10 @@ void EspecialTab::RelatorioEspecial()
     ran_ << routine;
     if (routine == u"GerarSintegra2002"_s)
         GerarSintegra2002();
+    else if (routine == u"GerarSintegraAtual"_s)
+        GerarSintegraAtual();
+    else if (routine == u"LivroFiscal"_s)
+        LivroFiscal(*this, hub_, centre_);
     else if (!runMaintenance(routine) && !runEspecialTxt(*this, hub_, centre_, routine))
         standIn(routine);
 }
@@ -538,6 +546,15 @@ void EspecialTab::standIn(const QString& routine)
 
 void EspecialTab::CkEscolherArquivoClick()
 {
+    // The table export picks a table of the server's catalogue.
+    if (especialRoutine(selectedItem()) == u"GerarSqlTXT"_s) {
+        bool ok = false;
+        const QString table = QInputDialog::getItem(this, u"Escolher Tabela"_s, u"Tabela"_s, exportableTables(hub_), 0,
+                                                    false, &ok);
+        if (ok && !table.isEmpty())
+            c<QLineEdit>(u"NomeArquivo"_s)->setText(table);
+        return;
+    }
     const QString folder = QDir(hub_.programFolder()).filePath(u"MySql/Data"_s);
     const QString chosen = QFileDialog::getOpenFileName(this, {}, folder, fileFilter_.section(u'|', 0, 0));
     if (!chosen.isEmpty())
@@ -582,14 +599,51 @@ QString EspecialTab::sintegraInventory(const QString& company)
     return table;
 }
 
-void EspecialTab::GerarSintegra2002()
+void EspecialTab::GerarSintegra2002() { gerarSintegra(false); }
+
+void EspecialTab::GerarSintegraAtual() { gerarSintegra(true); }
+
+void EspecialTab::gerarSintegra(bool current)
 {
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!CbEmpresaTxt->isHidden() && CbEmpresaTxt->currentText().trimmed().isEmpty()) {
-        ui::ShowMessageBox(u"É necessário definir a Empresa !!!"_s, u"Falta de Dados !!!"_s, u"OK"_s);
+        ui::ShowMessageBox(current ? nickname + u", é necessário definir a Empresa !!!"_s : u"É necessário definir a Empresa !!!"_s,
+                           u"Falta de Dados !!!"_s, u"OK"_s);
         CbEmpresaTxt->setFocus();
         ui::quietAbort();
     }
     auto* opcao = c<QListWidget>(u"CkSintegraOpcao"_s);
+    auto ticked = [opcao](const QString& text) {
+        const auto items = opcao->findItems(text, Qt::MatchExactly);
+        return !items.isEmpty() && items.first()->checkState() == Qt::Checked;
+    };
+    fiscal::sintegra::Options options;
+    if (current) {
+        // The company must be one of the operational companies ticked.
+        auto* gerencial = c<QListWidget>(u"CkEmpresaGerencial"_s);
+        const QString chosen = CbEmpresaTxt->isHidden() ? QString() : CbEmpresaTxt->currentText().trimmed();
+        if (!gerencial->isHidden() && !chosen.isEmpty()) {
+            const auto items = gerencial->findItems(chosen, Qt::MatchExactly);
+            if (items.isEmpty() || items.first()->checkState() != Qt::Checked) {
+                ui::ShowMessageBox(nickname + u", a empresa ["_s + chosen + u"] não está marcada em Empresa Operacional !!!"_s,
+                                   u"Falta de Dados !!!"_s, u"OK"_s);
+                gerencial->setFocus();
+                ui::quietAbort();
+            }
+        }
+        options.current = true;
+        options.normal = ticked(u"Minha empresa é Normal"_s);
+        options.noExit50 = ticked(u"Não Gerar ( Tipo 50 saída )"_s);
+        options.no51 = ticked(u"Não Gerar ( Tipo 51 )"_s);
+        options.no54 = ticked(u"Não Gerar ( Tipo 54 )"_s);
+        options.no60 = ticked(u"Não Gerar ( Tipo 60 )"_s);
+        options.no61 = ticked(u"Não Gerar ( Tipo 61 )"_s);
+        options.no70 = ticked(u"Não Gerar ( Tipo 70 )"_s);
+        options.no71 = ticked(u"Não Gerar ( Tipo 71 )"_s);
+        options.no75 = ticked(u"Não Gerar ( Tipo 75 )"_s);
+        options.zeroLeft = shell::cfg::isOn(hub_, shell::cfg::networkOption::SintegraZeroEsquerda);
+        options.minas = shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s;
+    }
     const auto inventoryItems = opcao->findItems(u"Gerar Inventário ( Tipo 74 )"_s, Qt::MatchExactly);
     QListWidgetItem* inventoryOption = inventoryItems.isEmpty() ? nullptr : inventoryItems.first();
     const bool inventory = inventoryOption && inventoryOption->checkState() == Qt::Checked;
@@ -611,6 +665,7 @@ void EspecialTab::GerarSintegra2002()
     request.documentFilter = DocumentFilter;
     request.inventory = inventory;
     request.inventoryDate = c<QLineEdit>(u"DataInventario"_s)->text();
+    request.options = options;
     if (inventory)
         request.inventoryTable = [this, company] { return sintegraInventory(company); };
     const fiscal::sintegra::Input input = fiscal::sintegra::loadSintegra2002(hub_, request);

@@ -49,6 +49,9 @@ public:
     // reviewed before the file is made.
     void BtPrecosClick();
     void GerarSintegra2002();
+    // The file in its current layout: the same run with the options of
+    // the "Opção" list and the records 60D, 70 of transport services and 71.
+    void GerarSintegraAtual();
     // The data checks and corrections; false for a routine that is none of
     // them.
     bool runMaintenance(const QString& routine);
@@ -70,6 +73,7 @@ private:
     // when it is not empty; answers the inventory table's name.
     QString sintegraInventory(const QString& company);
     void standIn(const QString& routine);
+    void gerarSintegra(bool current);
     // The company the selector names when it is shown ("" otherwise).
     QString chosenCompany() const;
     // EdTamanho rewritten as a whole number.

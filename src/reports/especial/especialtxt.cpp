@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSaveFile>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -225,7 +227,131 @@ void branchPrices(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& cent
         ui::ShowMessageBox(u"Não foi possível gerar o Arquivo de Preços: "_s + answer, u"Erro"_s, u"OK"_s);
 }
 
+QString backquoted(QString name) { return u'`' + name.replace(u'`', u"``"_s) + u'`'; }
+
+// The connection and name of a chosen table ("tmp/" names the scratch
+// database's).
+std::pair<db::Connection*, QString> chosenTable(shell::HubContext& hub, const QString& chosen)
+{
+    static const QString scratch = u"tmp/"_s;
+    if (chosen.startsWith(scratch, Qt::CaseInsensitive))
+        return {&hub.Tmp, chosen.mid(scratch.size()).trimmed()};
+    return {&hub.ZivaraRede, chosen.trimmed()};
+}
+
+void exportTable(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre)
+{
+    const QString chosen = textOf(tab, u"NomeArquivo"_s);
+    const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
+    if (chosen.isEmpty() || !exportableTables(hub).contains(chosen, Qt::CaseInsensitive)) {
+        ui::ShowMessageBox(nickname + u", você precisa definir qual o Arquivo que deseja gerar em TXT, Verifique !!!"_s,
+                           u"Atenção"_s, u"OK"_s);
+        ui::quietAbort();
+    }
+    centre.MudaTitulo(u"Gerando Arquivo MySql em TXT"_s);
+    const QString folder = hub.inProgramFolder(u"Txt"_s);
+    QString fileName, error;
+    const bool written = writeTableText(hub, chosen, folder, &fileName, &error);
+    centre.Restaurar();
+    if (!written) {
+        ui::ShowMessageBox(error, u"Erro"_s, u"OK"_s);
+        return;
+    }
+    ui::ShowMessageBox(u"Arquivo ("_s + chosenTable(hub, chosen).second + u") Gerado no Diretório ("_s
+                           + QDir::toNativeSeparators(folder) + u")"_s,
+                       u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+}
+
 } // namespace
+
+QStringList exportableTables(shell::HubContext& hub)
+{
+    QStringList tables;
+    for (db::Connection* c : {&hub.ZivaraRede, &hub.Tmp}) {
+        db::Query q(c);
+        if (!hub.sql().OpenQueryRetrying(q, *c,
+                                         u"select table_name from information_schema.tables where "
+                                         u"table_schema=database() order by table_name"_s,
+                                         false))
+            continue;
+        for (q.first(); !q.eof(); q.next())
+            tables << (c == &hub.Tmp ? u"tmp/"_s : QString()) + q.field(0).asString();
+    }
+    return tables;
+}
+
+bool writeTableText(shell::HubContext& hub, const QString& chosen, const QString& folder, QString* fileName,
+                    QString* error)
+{
+    const auto [connection, table] = chosenTable(hub, chosen);
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    // The columns in their order with their widths: -1 leaves a column
+    // out, 0 writes it unpadded.
+    struct Column {
+        QString name;
+        int width;
+    };
+    QList<Column> columns;
+    {
+        db::Query q(connection);
+        if (!hub.sql().OpenQueryRetrying(q, *connection,
+                                         u"select column_name,data_type,character_maximum_length from "
+                                         u"information_schema.columns where table_schema=database() and table_name="_s
+                                             + db::quote(table) + u" order by ordinal_position"_s,
+                                         false)
+            || q.isEmpty())
+            return fail(u"A tabela ("_s + table + u") não existe no servidor"_s);
+        static const QStringList numbers = {u"tinyint"_s, u"smallint"_s, u"mediumint"_s, u"int"_s, u"integer"_s,
+                                            u"bigint"_s, u"float"_s, u"double"_s, u"decimal"_s, u"real"_s};
+        for (q.first(); !q.eof(); q.next()) {
+            const QString type = q.field(1).asString().toLower();
+            int width = 0;
+            if (numbers.contains(type))
+                width = 15;
+            else if (type.endsWith(u"blob"_s) || type.endsWith(u"text"_s) || type.endsWith(u"binary"_s))
+                width = -1;
+            else if (type == u"char"_s || type == u"varchar"_s)
+                width = q.field(2).asString().toInt();
+            columns << Column{q.field(0).asString(), width};
+        }
+    }
+    QStringList names;
+    for (const Column& c : columns)
+        if (c.width >= 0)
+            names << backquoted(c.name);
+    db::Query rows(connection);
+    if (!names.isEmpty()
+        && !hub.sql().OpenQueryRetrying(rows, *connection,
+                                        u"select "_s + names.join(u',') + u" from "_s + backquoted(table), false))
+        return fail(u"Não foi possível ler a tabela ("_s + table + u")"_s);
+    QByteArray text;
+    if (!names.isEmpty())
+        for (rows.first(); !rows.eof(); rows.next()) {
+            QString line;
+            int i = 0;
+            for (const Column& c : columns) {
+                if (c.width < 0)
+                    continue;
+                const db::Field f = rows.field(i++);
+                const QString value = f.isNull() ? QString() : f.asString().trimmed();
+                line += value.leftJustified(c.width, u' ') + u';';
+            }
+            text += line.toLatin1() + "\r\n";
+        }
+    if (!QDir().mkpath(folder))
+        return fail(u"Não foi possível criar o diretório ("_s + folder + u")"_s);
+    const QString name = table + u".txt"_s;
+    QSaveFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0 || !file.commit())
+        return fail(u"Não foi possível gravar o arquivo ("_s + file.fileName() + u") "_s + file.errorString());
+    if (fileName)
+        *fileName = name;
+    return true;
+}
 
 bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre, const QString& routine)
 {
@@ -238,6 +364,10 @@ bool runEspecialTxt(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& ce
     }
     if (routine == u"RelGerarPreco"_s) {
         branchPrices(tab, hub, centre);
+        return true;
+    }
+    if (routine == u"GerarSqlTXT"_s) {
+        exportTable(tab, hub, centre);
         return true;
     }
     if (routine == u"RelCapturarYanco6000"_s) {
