@@ -129,7 +129,7 @@ void TPistaMovimento::buildScreen()
         setFieldText(field, text);
         return true;
     });
-    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {110, 80, 70, 40, 50, 200, 70, 60, 140, 70, 70, 60, 80}, this);
+    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {110, 95, 70, 40, 75, 180, 70, 60, 130, 70, 70, 60, 80}, this);
     layout->addWidget(DbgMoviment, 3);
 
     // The sale's own fields beside the list.
@@ -142,7 +142,8 @@ void TPistaMovimento::buildScreen()
     const std::pair<const char*, const char*> fields[] = {{"InicioLitros", "Litros Inicio"}, {"FimLitros", "Litros Fim"},
                                                           {"AcrescimoTotal", "Out Despesas"}, {"ClassificacaoFiscal", "Class Fiscal"},
                                                           {"Cupom", "Cupom"}};
-    int column = 2;
+    // Three to a row: in one row they are wider than the screen.
+    int slot = 1;
     for (const auto& [field, caption] : fields) {
         QLineEdit* e = ui::edit(pn, QString::fromLatin1(field), 100);
         edits.insert(QString::fromLatin1(field).toLower(), e);
@@ -154,9 +155,12 @@ void TPistaMovimento::buildScreen()
             e->setModified(false);
             ui::runGuarded([&] { setFieldText(f, e->text()); });
         });
-        grid->addWidget(ui::label(pn, u"Lb"_s + QString::fromLatin1(field), QString::fromUtf8(caption)), 0, column++);
-        grid->addWidget(e, 0, column++);
+        const int row = slot / 3, column = (slot % 3) * 2;
+        ++slot;
+        grid->addWidget(ui::label(pn, u"Lb"_s + QString::fromLatin1(field), QString::fromUtf8(caption)), row, column);
+        grid->addWidget(e, row, column + 1);
     }
+    grid->setColumnStretch(6, 1);
     layout->addWidget(pn);
 
     recPagModel = new ui::QueryGridModel(this);

@@ -2,6 +2,7 @@
 // its litres out of the tank and the stock once (by the change on an edit,
 // back on a deletion), the customer's price, the refusals of a save, and
 // the payment offered once and refused a second time.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "fuel/pistamovimento.h"
 #include "platform/ui/messagebox.h"
@@ -118,6 +119,7 @@ TEST_F(ForecourtSales, ASaleReadOffTheMeterMovesMeterTankAndStockOnceAndAnEditBy
     EXPECT_EQ(value(u"select concat(Tipo,' ',left(Numero,3),' ',round(TotalLitros,2)) from `%1`.moviment"_s), u"1 VN- 20.00"_s);
     EXPECT_EQ(value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba"_s), u"1020.50"_s);
     EXPECT_EQ(tank(), u"9980.00"_s);
+    testing_support::keepPicture(s.get(), u"pista-vendas.png"_s);
     EXPECT_EQ(stock(), u"9980.00"_s);
 
     // Edited to 1025,5: five litres more, not twenty-five.

@@ -1,6 +1,7 @@
 // The fuel tables driven by keys: a tank's checks and its rename carried
 // into the documents, nozzles and closings, its deletion with its closings,
 // the calibrations' nozzle and the daily closings page.
+#include "fixtures.h"
 #include "hubtest.h"
 #include "fuel/tabelaspetrax.h"
 #include "platform/ui/messagebox.h"
@@ -93,6 +94,7 @@ TEST_F(FuelTables, ARenamedTankIsRenamedInTheDocumentsNozzlesAndClosingsAndItsOw
     auto s = screen(TTabelasPetrax::Tanques);
     ASSERT_EQ(s->Tanque.recordCount(), 2);
     EXPECT_EQ(s->windowTitle(), u"Tanque de Armazenamento - 2 Itens"_s);
+    testing_support::keepPicture(s.get(), u"petrax-tanques.png"_s);
     // Its own name typed again is no other tank.
     type(*s, 0, u"Nome"_s, u"tq1"_s);
     EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << lastBox().toStdString();
