@@ -86,7 +86,12 @@ TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
     hub_.panels().TipoVideo(this);
 }
 
-TPistaMovimento::~TPistaMovimento() = default;
+TPistaMovimento::~TPistaMovimento()
+{
+    // The grids read the screen's datasets while they are laid out: they are
+    // hidden while the screen is whole, and read nothing after.
+    hide();
+}
 
 void TPistaMovimento::buildScreen()
 {

@@ -117,7 +117,12 @@ TTabelasPetrax::TTabelasPetrax(shell::HubContext& hub, QWidget* parent)
     hub_.panels().TipoVideo(this);
 }
 
-TTabelasPetrax::~TTabelasPetrax() = default;
+TTabelasPetrax::~TTabelasPetrax()
+{
+    // The grids read the screen's datasets while they are laid out: they are
+    // hidden while the screen is whole, and read nothing after.
+    hide();
+}
 
 void TTabelasPetrax::buildToolbar()
 {
