@@ -4,6 +4,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/panel.h"
+#include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -78,6 +79,35 @@ TCnBalcao::~TCnBalcao()
     if (port_)
         fiscal::withdrawCounterPort(port_.get());
     replaced_.giveBack(hub_);
+}
+
+QString TCnBalcao::printerInUse() const
+{
+    return shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal) + u'|'
+           + shell::cfg::text(hub_.settings, shell::cfg::PortaFiscal);
+}
+
+// The run's fiscal session was started at the login on the program's
+// printer. The counter prints on its own: a model or port other than the
+// program's (or no session yet) starts the session again on the counter's,
+// and the counter's close starts it again on the program's.
+void TCnBalcao::switchFiscalPrinter(const QString& programPrinter)
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    if (printerInUse() == programPrinter && (!hasFiscalPrinter() || (session && session->driver())))
+        return;
+    fiscalSwitched_ = true;
+    ui::runGuarded([this] { shell::Screens::openIfPublished(hub_, fiscal::screens::AtivaImpressoraFiscal); });
+}
+
+// The program-wide settings are the program's again, and so is the printer.
+void TCnBalcao::giveBackSettings()
+{
+    replaced_.giveBack(hub_);
+    if (!fiscalSwitched_)
+        return;
+    fiscalSwitched_ = false;
+    ui::runGuarded([this] { shell::Screens::openIfPublished(hub_, fiscal::screens::AtivaImpressoraFiscal); });
 }
 
 QString TCnBalcao::nick(const QString& text) const
@@ -704,6 +734,7 @@ void TCnBalcao::AssimilaConfiguracao()
     ExecutarPagamentoNormal->setGeometry(s.CaixaEmitirOrcamento ? 180 : 0, 0,
                                          s.CaixaEmitirOrcamento ? BtEmitirOrcamento->width() : panelWidth - 25, 30);
     // 13. The fiscal printer: the cashier's alone.
+    const QString programPrinter = printerInUse();
     set(shell::cfg::ImpressoraFiscal, QString());
     CancelaFiscal->setEnabled(false);
     if (cashierTitle) {
@@ -737,6 +768,7 @@ void TCnBalcao::AssimilaConfiguracao()
     PnPeso->setVisible(!s.Balanca.isEmpty());
     // 19.
     set(shell::cfg::PortaFiscal, fiscalPortText(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal), s.PortaFiscal));
+    switchFiscalPrinter(programPrinter);
     // 20.
     LastBuy->setText(s.UltimaVenda);
     // 21. The fiscal panel's buttons by the printer's family.

@@ -85,6 +85,9 @@ private:
     void applyRights();
     void fillCombos();
     bool hasFiscalPrinter() const;
+    QString printerInUse() const;
+    void switchFiscalPrinter(const QString& programPrinter);
+    void giveBackSettings();
     QString nick(const QString& text) const;
     void showPayment();
     void refreshPaymentFields();
@@ -107,6 +110,7 @@ private:
     bool restricaoFormaPreco_ = false;
     bool closing_ = false;
     bool wasDeactivated_ = false;
+    bool fiscalSwitched_ = false;  // the session runs on the counter's printer
 
 public:
     // The controls the frame and its tests find by name.

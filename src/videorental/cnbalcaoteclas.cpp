@@ -350,7 +350,7 @@ void TCnBalcao::closeEvent(QCloseEvent* event)
     if (port_)
         fiscal::withdrawCounterPort(port_.get());
     // The program-wide settings are the program's again.
-    replaced_.giveBack(hub_);
+    giveBackSettings();
     ui::Screen::closeEvent(event);
 }
 

@@ -5,9 +5,11 @@
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/devices/ecf/engine.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -348,6 +351,44 @@ TEST_F(RentalCounter, LeavingAsksOrRefusesByTheSaleAndTheRight)
     EXPECT_EQ(CnBalcao(), nullptr);
     EXPECT_EQ(value(u"select concat(empresa,'|',codigo,'|',numero) from serie where codigobarra='SER-1'"_s), u"LOJA|1|N1"_s);
     EXPECT_EQ(value(u"select count(*) from itbalcao"_s), u"0"_s);
+}
+
+TEST_F(RentalCounter, LeavingWithLinesCancelsTheCouponOpenOnTheCountersPrinter)
+{
+    // The counter prints on the printer its row names, not the program's.
+    const QString model = u"Bematech - MP2100 TH FI"_s;
+    ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+    ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+    exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ('X','OTHER','1','')"_s);
+    exec(u"insert into seriecp (empresa,codigobarra,codigo,numero) values ('LOJA','SER-1','1','N1')"_s);
+    h().ListaDireitos << u"joxyklojhbdopvugbmswkobp"_s;
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // A coupon the sale opened, with its marker.
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    ASSERT_TRUE(session && session->driver());
+    ASSERT_TRUE(session->driver()->openCoupon({}, {}, {}));
+    ASSERT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+    const QString marker = pos::openCouponMarkerPath(h());
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("abriu\r\n");
+    f.close();
+    line(u"C"_s, u"SER-1"_s, 10);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(w<QLineEdit>(c, "DEntrada"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(CnBalcao(), nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())).contains(u"CUPOM CANCELADO"_s));
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(value(u"select concat(empresa,'|',numero) from serie where codigobarra='SER-1'"_s), u"LOJA|N1"_s);
+    // The program's printer is the program's again: none.
+    EXPECT_EQ(h().settings.value(u"ImpressoraFiscal"_s), u"PROGRAMA"_s);
 }
 
 // ------------------------------------------------------------ the data module's rules
