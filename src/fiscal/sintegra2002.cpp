@@ -1,4 +1,5 @@
 #include "fiscal/sintegra2002.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/report/prepared.h"
 #include "shell/routines/text.h"
@@ -226,10 +227,31 @@ const QSet<QString>& entryKinds()
     static const QSet<QString> s = {u"2"_s, u"8"_s, u"4"_s};
     return s;
 }
-const QSet<QString>& itemKinds()
+bool ofKind(const QString& tipo, std::initializer_list<data::MovementKind> kinds)
 {
-    static const QSet<QString> s = {u"1"_s, u"5"_s, u"8"_s, u"2"_s, u"7"_s, u"A"_s, u"0"_s};
-    return s;
+    for (data::MovementKind k : kinds)
+        if (data::documentKind(k).tipo == tipo)
+            return true;
+    return false;
+}
+// The current layout also takes the pre-orders, the orders and the
+// consignment returns: their parties are customers.
+bool customerSide(const QString& tipo, bool current)
+{
+    using K = data::MovementKind;
+    return exitKinds().contains(tipo)
+           || (current && ofKind(tipo, {K::PrePedido, K::Pedido, K::DevolucaoConsignada}));
+}
+// The kinds whose invoices list their items in records 54.
+bool listsItems(const QString& tipo, bool current)
+{
+    using K = data::MovementKind;
+    if (current)
+        return ofKind(tipo, {K::Venda, K::SaidaInterno, K::PrePedido, K::DevolucaoFornecedor, K::Compra,
+                             K::DevolucaoConsignada, K::DevolucaoCliente, K::VendaConsignada, K::Pedido, K::OS,
+                             K::EntradaInterno, K::Consumo});
+    return ofKind(tipo, {K::Venda, K::SaidaInterno, K::DevolucaoFornecedor, K::Compra, K::DevolucaoCliente,
+                         K::VendaConsignada, K::OS});
 }
 
 QString cents(Cents v) { return QString::number(v < 0 ? -v : v); }
@@ -286,7 +308,7 @@ struct PartyData {
 PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
 {
     PartyData p;
-    const bool exit = exitKinds().contains(doc.tipo);
+    const bool exit = customerSide(doc.tipo, in.options.current);
     const bool fromSuppliers = !exit || (doc.tipo == u"C"_s && doc.placa.startsWith(data::kind::SupplierReturn));
     const QHash<QString, Party>& reg = fromSuppliers ? in.suppliers : in.customers;
     const auto it = reg.constFind(doc.cliente);
@@ -406,7 +428,7 @@ struct Builder {
     bool invoiced(const Document& d) const
     {
         return d.serie.trimmed() != u"D1"_s && !d.nf.trimmed().isEmpty()
-               && (exitKinds().contains(d.tipo) || entryKinds().contains(d.tipo));
+               && (customerSide(d.tipo, opt().current) || entryKinds().contains(d.tipo));
     }
 
     void documents()
@@ -426,8 +448,8 @@ struct Builder {
             parties.insert(di, p);
             if (quiet)
                 continue;
-            const QString emitter = d.tipo == u"8"_s || exitKinds().contains(d.tipo) ? u"P"_s : u"T"_s;
-            bool surchargeGiven = false;
+            const QString emitter = d.tipo == u"8"_s || customerSide(d.tipo, opt().current) ? u"P"_s : u"T"_s;
+            bool surchargeGiven = false, substitutionGiven = false;
             for (const Item& item : d.items) {
                 const QString cfop = cfopOf(item, d);
                 const QString rate = rateCode(item.icms);
@@ -454,9 +476,15 @@ struct Builder {
                 g.total += item.total + item.vlIpi;
                 if (item.vlIpi > 0)
                     g.vn += item.vlIpi;
-                if (item.icmsSubstituicao > 0) {
+                // A document whose substitution the tax rules worked out
+                // gives it once, to its first row with substitution items.
+                if (item.icmsSubstituicao > 0 && !d.substitutionWorked) {
                     g.stBase += item.total;
                     g.stIcms += percentOf(item.total, item.icmsSubstituicao);
+                } else if (item.icmsSubstituicao > 0 && !substitutionGiven) {
+                    g.stBase += d.stBase;
+                    g.stIcms += d.stIcms;
+                    substitutionGiven = true;
                 }
                 if (item.icms > 0) {
                     const Cents base = icmsBase(item, d.empresa);
@@ -497,7 +525,7 @@ struct Builder {
             return;
         QList<int> order;
         for (int di = 0; di < in.documents.size(); ++di)
-            if (parties.contains(di) && itemKinds().contains(in.documents.at(di).tipo))
+            if (parties.contains(di) && listsItems(in.documents.at(di).tipo, opt().current))
                 order << di;
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const Document &x = in.documents.at(a), &y = in.documents.at(b);
@@ -881,7 +909,6 @@ struct Builder {
     // period's documents; every product another record names is among them.
     void products()
     {
-        static const QSet<QString> kinds = {u"1"_s, u"8"_s, u"5"_s, u"2"_s, u"0"_s, u"7"_s, u"A"_s};
         if (opt().no75)
             return;
         QList<Product> list;
@@ -898,7 +925,7 @@ struct Builder {
             }
         for (const Document& d : in.documents) {
             // Without records 54 the invoices name no product.
-            const bool described = kinds.contains(d.tipo) && !(d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty())
+            const bool described = listsItems(d.tipo, opt().current) && !(d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty())
                                    && !(opt().no54 && !d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty());
             // The coupons and consumer notes name their products too.
             const bool named = (!d.cupomFiscal.trimmed().isEmpty() && d.tipo != u"C"_s && d.tipo != u"T"_s)

@@ -2,6 +2,7 @@
 // file put in place.
 #include "fiscal/api/sintegra2002.h"
 #include "fiscal/sintegra2002.h"
+#include "fiscal/api/taxrules.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -9,6 +10,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDir>
+#include <algorithm>
 #include <QSaveFile>
 #include <QSet>
 #include <cmath>
@@ -154,6 +156,15 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
                              + u" and Numero="_s + db::quote(d.numero) + u" order by Natureza desc"_s))
                 for (items.first(); !items.eof(); items.next())
                     d.items << itemOf(items);
+            // The substitution of the current layout's records 53, worked
+            // out by the tax rules the documents are written with.
+            if (in.options.current
+                && std::any_of(d.items.cbegin(), d.items.cend(), [](const Item& i) { return i.icmsSubstituicao > 0; })) {
+                const TaxTotals taxes = TaxRules(hub).CalculaIcms(source + u"det"_s, d.cliente, d.empresa, d.numero);
+                d.substitutionWorked = true;
+                d.stBase = std::llround(taxes.baseSubstituicao * 100.0);
+                d.stIcms = std::llround(taxes.valorSubstituicao * 100.0);
+            }
             in.documents << d;
         }
     }

@@ -3,6 +3,7 @@
 // consumer notes, and the totals. Every file made here must pass the
 // checker written from the manual.
 #include "fiscal/sintegra2002.h"
+#include "data/documentkinds.h"
 #include "sintegracheck.h"
 #include "sourcedir.h"
 #include <QFile>
@@ -643,7 +644,7 @@ TEST(SintegraAtualFile, DocumentRecordsFollowTheOptions)
     out = fs::buildSintegra2002(in);
     EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
     EXPECT_EQ(linesOf(out, u"50"_s).size(), 1);
-    EXPECT_EQ(linesOf(out, u"54"_s).size(), 4);
+    EXPECT_EQ(linesOf(out, u"54"_s).size(), 5);
 
     in.options = {};
     in.options.current = true;
@@ -651,6 +652,58 @@ TEST(SintegraAtualFile, DocumentRecordsFollowTheOptions)
     out = made(in);
     EXPECT_FALSE(hasType(out, "51") || hasType(out, "54") || hasType(out, "75"));
     EXPECT_EQ(linesOf(out, u"50"_s).size(), 5);
+}
+
+// The current layout lists the items of pre-orders, orders, consignment
+// returns, internal entries and used goods too (the 2002 layout none of
+// them); a quote stays out of both.
+TEST(SintegraAtualFile, ItemRecordsForEveryKindTheLayoutLists)
+{
+    using K = data::MovementKind;
+    const auto tipo = [](K k) { return data::documentKind(k).tipo.toString(); };
+    fs::Input in = current();
+    in.documents << doc(u"PP1"_s, tipo(K::PrePedido), u"ACME"_s, u"201"_s, {item(u"A"_s, 1000, 18)})
+                 << doc(u"PD1"_s, tipo(K::Pedido), u"BETA"_s, u"202"_s, {item(u"B"_s, 2000, 7), item(u"C"_s, 500, 0)})
+                 << doc(u"CD1"_s, tipo(K::DevolucaoConsignada), u"ACME"_s, u"203"_s, {item(u"A"_s, 300, 18)})
+                 << doc(u"EI1"_s, tipo(K::EntradaInterno), u"FORN"_s, u"204"_s, {item(u"D"_s, 400, 18)})
+                 << doc(u"US1"_s, tipo(K::Consumo), u"ACME"_s, u"205"_s, {item(u"E"_s, 100, 0)})
+                 << doc(u"OR1"_s, tipo(K::Orcamento), u"ACME"_s, u"206"_s, {item(u"F"_s, 100, 18)});
+    fs::Output out = made(in);   // the checker: every 54 has its 50 and 75, 90 counts them
+    QStringList items;
+    for (const QString& l : linesOf(out, u"54"_s))
+        items << at(l, 22, 6) + u' ' + at(l, 3, 14) + u' ' + at(l, 35, 3);
+    items.sort();
+    EXPECT_EQ(items, (QStringList{u"000201 11222333000181 001"_s, u"000202 22333444000181 001"_s,
+                                  u"000202 22333444000181 002"_s, u"000203 11222333000181 001"_s,
+                                  u"000204 33444555000181 001"_s, u"000205 11222333000181 001"_s}));
+    EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+
+    in.options.current = false;
+    out = made(in);
+    EXPECT_TRUE(linesOf(out, u"54"_s).isEmpty());
+}
+
+// Records 53 take the substitution the tax rules worked out for the whole
+// document once, on its first row with substitution items; a document the
+// rules did not work out keeps the items' own sum.
+TEST(SintegraAtualFile, SubstitutionOfRecord53IsTheDocumentsWorkedOutOnce)
+{
+    fs::Input in = current();
+    auto st = [](const QString& code, fs::Cents total, double icms) {
+        fs::Item i = item(code, total, icms);
+        i.icmsSubstituicao = 18;
+        return i;
+    };
+    fs::Document worked = doc(u"V1"_s, u"1"_s, u"ACME"_s, u"401"_s,
+                              {item(u"A"_s, 5000, 18), st(u"B"_s, 10000, 18), st(u"C"_s, 2000, 7)});
+    worked.substitutionWorked = true;
+    worked.stBase = 16800;   // (100,00 + 20,00) with an MVA of 40 %
+    worked.stIcms = 3024;
+    in.documents << worked << doc(u"V2"_s, u"1"_s, u"ACME"_s, u"402"_s, {st(u"B"_s, 10000, 18)});
+    const QStringList r53 = linesOf(made(in), u"53"_s);
+    ASSERT_EQ(r53.size(), 2);
+    EXPECT_EQ(at(r53[0], 46, 6) + at(r53[0], 57, 26), u"000401"_s + u"0000000016800"_s + u"0000000003024"_s);
+    EXPECT_EQ(at(r53[1], 46, 6) + at(r53[1], 57, 26), u"000402"_s + u"0000000010000"_s + u"0000000001800"_s);
 }
 
 TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)

@@ -2,6 +2,7 @@
 // the panel each item shows, and the Sintegra file run from the keys to the
 // file in the Txt folder.
 #include "boxanswers.h"
+#include "fiscal/api/sintegra2002.h"
 #include "especialscreen.h"
 #include "reports/especial/especialbooks.h"
 #include "reports/especial/especialfilter.h"
@@ -125,6 +126,16 @@ TEST(FiscalRegisters, RowsPerDocumentAndRate)
     sale.tipo = u"1"_s;
     EXPECT_DOUBLE_EQ(registerRows(sale, false, {{}, {}, true}).value(0).baseIcms, 180);
 }
+
+// A document a test stored, header and lines, deleted when the test ends.
+struct DocumentGone {
+    QString b, numero;
+    ~DocumentGone()
+    {
+        serverExec(u"delete from %1.venda where Numero='%2'"_s.arg(b, numero));
+        serverExec(u"delete from %1.vendadet where Numero='%2'"_s.arg(b, numero));
+    }
+};
 
 class EspecialTabTest : public EspecialScreenTest {
 protected:
@@ -364,14 +375,7 @@ TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
     ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,Natureza,Data,Tipo) values "
                            u"('C1','P1','Loja Centro',100,0,1,'1102','2006-03-12','2'),"
                            u"('C1','P2','Loja Centro',150,18,3,'1102','2006-03-12','2')"_s.arg(b)));
-    struct Cleanup {
-        QString b;
-        ~Cleanup()
-        {
-            serverExec(u"delete from %1.venda where Numero='C1'"_s.arg(b));
-            serverExec(u"delete from %1.vendadet where Numero='C1'"_s.arg(b));
-        }
-    } cleanup{b};
+    const DocumentGone cleanup{b, u"C1"_s};
     EspecialTab& tab = open();
     choose(u"Livros Fiscais"_s);
     EXPECT_TRUE(tab.pageShown(u"PgLivrosFiscais"_s));
@@ -547,3 +551,38 @@ TEST_F(EspecialTabTest, OneCompanyWritesSintegraTxtButNoSuccessWhileTheConfigura
 }
 
 } // namespace
+
+// The current layout's records 53 take the substitution the tax rules work
+// out from the stored lines (base with the line's MVA), not the lines' sum.
+TEST_F(EspecialTabTest, SintegraAtualWorksOutTheSubstitutionByTheTaxRules)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Natureza,Total) values "
+                           u"('ST1','ACME','2006-03-15','1','Loja Centro','777','1','5405',150)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,IcmsSubstituicao,mva,Qtde,"
+                           u"Natureza,Data) values "
+                           u"('ST1','P1','Loja Centro',100,18,18,0.4,1,'5405','2006-03-15'),"
+                           u"('ST1','P2','Loja Centro',50,18,0,0,1,'5405','2006-03-15')"_s.arg(b)));
+    const DocumentGone cleanup{b, u"ST1"_s};
+    namespace fs = fiscal::sintegra;
+    fs::Request request;
+    request.company = u"Loja Centro"_s;
+    request.start = u"01/03/2006"_s;
+    request.end = u"31/03/2006"_s;
+    request.documentFilter = u" where Numero='ST1'"_s;
+    for (const bool current : {true, false}) {
+        request.options.current = current;
+        const fs::Input in = fs::loadSintegra2002(hub(), request);
+        ASSERT_EQ(in.documents.size(), 1);
+        EXPECT_EQ(in.documents[0].substitutionWorked, current);
+        const fs::Output out = fs::buildSintegra2002(in);
+        QStringList r53;
+        for (const QByteArray& l : out.lines)
+            if (l.startsWith("53"))
+                r53 << QString::fromLatin1(l.mid(56, 26));
+        // 140,00 and 25,20 by the rules; the 2002 file keeps 100,00 and 18,00.
+        EXPECT_EQ(r53, QStringList{current ? u"00000000140000000000002520"_s : u"00000000100000000000001800"_s});
+        EXPECT_TRUE(sintegra_check::faults(out.fileText()).isEmpty())
+            << sintegra_check::faults(out.fileText()).join(u'\n').toStdString();
+    }
+}

@@ -47,6 +47,12 @@ struct Document {
     QDate data;
     Cents total = 0, acrescimo = 0, desconto = 0;
     QList<Item> items;
+    // The substitution base and amount of the whole document as
+    // `TaxRules::CalculaIcms` works them out (the current layout's loader
+    // fills them for documents with substitution items); records 53 take
+    // them in place of the items' sum.
+    bool substitutionWorked = false;
+    Cents stBase = 0, stIcms = 0;
 };
 
 // A party of the registers, by its short name (`Fantasia`).
