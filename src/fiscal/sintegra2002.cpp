@@ -242,6 +242,17 @@ bool customerSide(const QString& tipo, bool current)
     return exitKinds().contains(tipo)
            || (current && ofKind(tipo, {K::PrePedido, K::Pedido, K::DevolucaoConsignada}));
 }
+// The current layout also summarises consigned purchases, from suppliers,
+// and the documents of no party: quotes, dispatches and supplier orders.
+bool consignedPurchase(const QString& tipo, bool current)
+{
+    return current && ofKind(tipo, {data::MovementKind::CompraConsignada});
+}
+bool withoutParty(const QString& tipo, bool current)
+{
+    using K = data::MovementKind;
+    return current && ofKind(tipo, {K::Orcamento, K::Expedicao, K::PedidoFornecedor});
+}
 // The kinds whose invoices list their items in records 54.
 bool listsItems(const QString& tipo, bool current)
 {
@@ -308,11 +319,12 @@ struct PartyData {
 PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
 {
     PartyData p;
+    const QString where = u"Doc="_s + doc.numero;
+    const bool lookedUp = !withoutParty(doc.tipo, in.options.current);
     const bool exit = customerSide(doc.tipo, in.options.current);
     const bool fromSuppliers = !exit || (doc.tipo == u"C"_s && doc.placa.startsWith(data::kind::SupplierReturn));
     const QHash<QString, Party>& reg = fromSuppliers ? in.suppliers : in.customers;
-    const auto it = reg.constFind(doc.cliente);
-    const QString where = u"Doc="_s + doc.numero;
+    const auto it = lookedUp ? reg.constFind(doc.cliente) : reg.constEnd();
     if (it != reg.constEnd()) {
         p.found = true;
         const QString cgc = digitsOf(it->cgc), cpf = digitsOf(it->cpf);
@@ -323,6 +335,8 @@ PartyData partyOf(const Document& doc, const Input& in, QStringList& memo)
         // A person has no state registration.
         p.ie = p.taxNumber.startsWith(u"000"_s) && !nonZero(cgc) ? u"ISENTO"_s : stateRegistration(it->inscricaoEstadual);
         p.uf = it->uf.isEmpty() ? u"  "_s : it->uf;
+    } else if (!lookedUp) {
+        p.uf = u"  "_s;
     } else if (exit) {
         memo << where + u"  Cliente não existe = "_s + doc.cliente + u" !!!"_s;
     } else {
@@ -428,7 +442,8 @@ struct Builder {
     bool invoiced(const Document& d) const
     {
         return d.serie.trimmed() != u"D1"_s && !d.nf.trimmed().isEmpty()
-               && (customerSide(d.tipo, opt().current) || entryKinds().contains(d.tipo));
+               && (customerSide(d.tipo, opt().current) || entryKinds().contains(d.tipo)
+                   || consignedPurchase(d.tipo, opt().current) || withoutParty(d.tipo, opt().current));
     }
 
     void documents()
@@ -448,7 +463,10 @@ struct Builder {
             parties.insert(di, p);
             if (quiet)
                 continue;
-            const QString emitter = d.tipo == u"8"_s || customerSide(d.tipo, opt().current) ? u"P"_s : u"T"_s;
+            const QString emitter = d.tipo == u"8"_s || customerSide(d.tipo, opt().current)
+                                            || withoutParty(d.tipo, opt().current)
+                                        ? u"P"_s
+                                        : u"T"_s;
             bool surchargeGiven = false, substitutionGiven = false;
             for (const Item& item : d.items) {
                 const QString cfop = cfopOf(item, d);

@@ -184,7 +184,8 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
             customers.insert(d.destinatario);
         // The carrier of a freight document is a supplier.
         if (d.tipo == u"2"_s || d.tipo == u"8"_s || d.tipo == u"4"_s || d.tipo == u"S"_s
-            || d.placa.startsWith(data::kind::SupplierReturn))
+            || d.placa.startsWith(data::kind::SupplierReturn)
+            || (in.options.current && d.tipo == data::documentKind(data::MovementKind::CompraConsignada).tipo))
             suppliers.insert(d.cliente);
     }
     readParties(hub, u"cliente"_s, customers, in.customers);

@@ -683,6 +683,33 @@ TEST(SintegraAtualFile, ItemRecordsForEveryKindTheLayoutLists)
     EXPECT_TRUE(linesOf(out, u"54"_s).isEmpty());
 }
 
+// Consigned purchases come from their suppliers; quotes, dispatches and
+// supplier orders have no party: each gets its records 50 but lists no items.
+TEST(SintegraAtualFile, DocumentRecordsOfConsignedPurchasesAndOfNoParty)
+{
+    using K = data::MovementKind;
+    const auto tipo = [](K k) { return data::documentKind(k).tipo.toString(); };
+    fs::Input in = current();
+    in.documents << doc(u"CC1"_s, tipo(K::CompraConsignada), u"FORN"_s, u"301"_s, {item(u"A"_s, 1000, 18)})
+                 << doc(u"OR1"_s, tipo(K::Orcamento), u"ACME"_s, u"302"_s, {item(u"B"_s, 200, 7)})
+                 << doc(u"EX1"_s, tipo(K::Expedicao), u"NINGUEM"_s, u"303"_s, {item(u"C"_s, 300, 0)})
+                 << doc(u"PF1"_s, tipo(K::PedidoFornecedor), u"FORN"_s, u"304"_s, {item(u"D"_s, 400, 18)})
+                 << doc(u"FR1"_s, tipo(K::Frete), u"FORN"_s, u"305"_s, {item(u"E"_s, 500, 18)});
+    fs::Output out = made(in);   // the checker: 90 counts the records 50
+    QStringList rows;
+    for (const QString& l : linesOf(out, u"50"_s))
+        rows << at(l, 46, 6) + u' ' + at(l, 3, 14) + u' ' + at(l, 39, 2) + u' ' + at(l, 56, 1);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{u"000301 33444555000181 PR T"_s, u"000302 00000000000000    P"_s,
+                                 u"000303 00000000000000    P"_s, u"000304 00000000000000    P"_s}));
+    EXPECT_TRUE(linesOf(out, u"54"_s).isEmpty());
+    EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+
+    in.options.current = false;
+    out = made(in);
+    EXPECT_TRUE(linesOf(out, u"50"_s).isEmpty());
+}
+
 // Records 53 take the substitution the tax rules worked out for the whole
 // document once, on its first row with substitution items; a document the
 // rules did not work out keeps the items' own sum.
