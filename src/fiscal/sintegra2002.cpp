@@ -296,6 +296,33 @@ QString cfopOf(const Item& item, const Document& doc)
 }
 Cents percentOf(Cents value, double rate) { return std::llround(double(value) * rate / 100.0); }
 
+// The substitution base of each item: the share, by the items' totals, of
+// the base the tax rules worked out for the document (the last substitution
+// item takes what rounding leaves, so the items add up to record 53), or
+// the item's own total when the rules did not work the document out.
+QList<Cents> substitutionBases(const Document& d)
+{
+    QList<Cents> bases(d.items.size(), 0);
+    Cents weight = 0;
+    int last = -1;
+    for (int i = 0; i < d.items.size(); ++i)
+        if (d.items.at(i).icmsSubstituicao > 0) {
+            bases[i] = d.items.at(i).total;
+            weight += d.items.at(i).total;
+            last = i;
+        }
+    if (!d.substitutionWorked || last < 0)
+        return bases;
+    Cents given = 0;
+    for (int i = 0; i < last; ++i)
+        if (d.items.at(i).icmsSubstituicao > 0) {
+            bases[i] = weight > 0 ? std::llround(double(d.stBase) * double(bases[i]) / double(weight)) : 0;
+            given += bases[i];
+        }
+    bases[last] = d.stBase - given;
+    return bases;
+}
+
 // The ICMS base of an item: its total less the reduction of its tax
 // situation (the item's own reduction first, then the situation's); an
 // item without a situation has none.
@@ -555,13 +582,14 @@ struct Builder {
             const Document& d = in.documents.at(di);
             const PartyData& p = parties[di];
             int number = 0;
+            const QList<Cents> stBases = substitutionBases(d);
             for (const Item& item : d.items) {
                 ++number;
                 const QString where = u"Doc="_s + d.numero;
                 if (productCode(item.codigo).size() > 14)
                     out.memo << where + u" Produto="_s + item.codigo + u" código maior que 14 posições !!!"_s;
                 const Cents base = item.icms > 0 ? icmsBase(item, d.empresa) : 0;
-                const Cents stBase = item.icmsSubstituicao > 0 ? item.total : 0;
+                const Cents stBase = stBases.at(number - 1);
                 add(u"54"_s,
                     {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(item, d),
                      item.sittrib.trimmed(), QString::number(number), code(item.codigo),
@@ -952,7 +980,9 @@ struct Builder {
                 continue;
             // The consumer notes' records 61R zero-fill their codes always.
             const bool note = d.serie.trimmed() == u"D1"_s;
-            for (const Item& item : d.items) {
+            const QList<Cents> stBases = substitutionBases(d);
+            for (int ii = 0; ii < d.items.size(); ++ii) {
+                const Item& item = d.items.at(ii);
                 const QString key = note ? productCode(item.codigo) : code(item.codigo);
                 int pi = byKey.value(key, -1);
                 if (pi < 0) {
@@ -964,8 +994,7 @@ struct Builder {
                 }
                 Product& p = list[pi];
                 p.aliquota = rateCode(item.icms);
-                if (item.icmsSubstituicao > 0)
-                    p.stBase += item.total;
+                p.stBase += stBases.at(ii);
                 p.ipi = percentCode5(item.ipi);
             }
         }

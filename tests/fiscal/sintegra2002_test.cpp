@@ -713,7 +713,7 @@ TEST(SintegraAtualFile, DocumentRecordsOfConsignedPurchasesAndOfNoParty)
 // Records 53 take the substitution the tax rules worked out for the whole
 // document once, on its first row with substitution items; a document the
 // rules did not work out keeps the items' own sum.
-TEST(SintegraAtualFile, SubstitutionOfRecord53IsTheDocumentsWorkedOutOnce)
+TEST(SintegraAtualFile, SubstitutionOfTheWorkedOutDocumentIn53SharedIn54And75)
 {
     fs::Input in = current();
     auto st = [](const QString& code, fs::Cents total, double icms) {
@@ -727,10 +727,25 @@ TEST(SintegraAtualFile, SubstitutionOfRecord53IsTheDocumentsWorkedOutOnce)
     worked.stBase = 16800;   // (100,00 + 20,00) with an MVA of 40 %
     worked.stIcms = 3024;
     in.documents << worked << doc(u"V2"_s, u"1"_s, u"ACME"_s, u"402"_s, {st(u"B"_s, 10000, 18)});
-    const QStringList r53 = linesOf(made(in), u"53"_s);
+    const fs::Output out = made(in);
+    const QStringList r53 = linesOf(out, u"53"_s);
     ASSERT_EQ(r53.size(), 2);
     EXPECT_EQ(at(r53[0], 46, 6) + at(r53[0], 57, 26), u"000401"_s + u"0000000016800"_s + u"0000000003024"_s);
     EXPECT_EQ(at(r53[1], 46, 6) + at(r53[1], 57, 26), u"000402"_s + u"0000000010000"_s + u"0000000001800"_s);
+
+    // Records 54 share the worked-out base by the items' totals; records
+    // 75 add up their product's shares.
+    QStringList r54;
+    for (const QString& l : linesOf(out, u"54"_s))
+        r54 << at(l, 22, 6) + u' ' + at(l, 38, 14).right(1) + u' ' + at(l, 99, 12);
+    r54.sort();
+    EXPECT_EQ(r54, (QStringList{u"000401 A 000000000000"_s, u"000401 B 000000014000"_s, u"000401 C 000000002800"_s,
+                                u"000402 B 000000010000"_s}));
+    QStringList r75;
+    for (const QString& l : linesOf(out, u"75"_s))
+        r75 << at(l, 19, 14).right(1) + u' ' + at(l, 114, 13);
+    r75.sort();
+    EXPECT_EQ(r75, (QStringList{u"A 0000000000000"_s, u"B 0000000024000"_s, u"C 0000000002800"_s}));
 }
 
 TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
