@@ -221,6 +221,8 @@ void TPistaMovimento::declareRegister()
                .editing = [this] { Status->setText(u"Alteração"_s); },
                .saved = [this](bool) {
                    model->refreshCurrent();
+                   // The number drawn by the save.
+                   EdNumero->setText(Moviment.textOf(u"Numero"_s));
                    Status->setText(u"Gravado"_s);
                    FiltrarRecPag();
                    // The payment is offered once the sale is stored.

@@ -119,6 +119,7 @@ TEST_F(ForecourtSales, ASaleReadOffTheMeterMovesMeterTankAndStockOnceAndAnEditBy
     EXPECT_EQ(value(u"select concat(Tipo,' ',left(Numero,3),' ',round(TotalLitros,2)) from `%1`.moviment"_s), u"1 VN- 20.00"_s);
     EXPECT_EQ(value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba"_s), u"1020.50"_s);
     EXPECT_EQ(tank(), u"9980.00"_s);
+    EXPECT_EQ(s->findChild<QLabel*>(u"EdNumero"_s)->text(), value(u"select Numero from `%1`.moviment"_s)) << "the number drawn is shown";
     testing_support::keepPicture(s.get(), u"pista-vendas.png"_s);
     EXPECT_EQ(stock(), u"9980.00"_s);
 
