@@ -18,6 +18,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QHash>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QImage>
@@ -172,11 +173,35 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
         sources = {{u"venda"_s, data::kindIn({K::Venda, K::DevolucaoFornecedor, K::OS})},
                    {u"os"_s, data::kindIn({K::Venda, K::DevolucaoFornecedor, K::OS})}};
     QStringList values;
+    // A party is read once however many documents name it.
+    QHash<QString, BookParty> parties;
+    auto party = [&](const QString& name) {
+        auto found = parties.constFind(name);
+        if (found == parties.constEnd())
+            found = parties.insert(name, partyOf(hub, name, !entries));
+        return *found;
+    };
     for (const auto& [header, kinds] : sources) {
         db::Query docs(&hub.ZivaraRede);
         if (!hub.sql().OpenQueryRetrying(docs, hub.ZivaraRede,
                                          u"select * from "_s + header + u" where "_s + kinds + where, false))
             continue;
+        // The lines of all these documents in one read, by company and
+        // number, each document's in the order of their rate.
+        QHash<QString, QList<BookLine>> linesOf;
+        {
+            db::Query lines(&hub.ZivaraRede);
+            if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
+                                            u"select Empresa,Numero,Total,Ipi,IcmsSubstituicao,Icms,ReducaoBase,Natureza from "_s
+                                                + header + u"det where (Empresa,Numero) in (select Empresa,Numero from "_s
+                                                + header + u" where "_s + kinds + where + u") order by Empresa,Numero,Icms"_s,
+                                            false))
+                for (lines.first(); !lines.eof(); lines.next())
+                    linesOf[lines.textOf(u"Empresa"_s) + QChar(0x1f) + lines.textOf(u"Numero"_s)]
+                        << BookLine{lines.numberOf(u"Total"_s), lines.numberOf(u"Ipi"_s),
+                                    lines.numberOf(u"IcmsSubstituicao"_s), lines.numberOf(u"Icms"_s),
+                                    lines.numberOf(u"ReducaoBase"_s), lines.textOf(u"Natureza"_s)};
+        }
         centre.setRows(0, docs.recordCount());
         int done = 0;
         for (docs.first(); !docs.eof(); docs.next()) {
@@ -192,16 +217,8 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
             d.data = docs.field(docs.fieldIndex(u"Data"_s)).asDate();
             d.total = docs.numberOf(u"Total"_s);
             d.frete = docs.numberOf(u"Frete"_s);
-            db::Query lines(&hub.ZivaraRede);
-            if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                            u"select * from "_s + header + u"det where Numero="_s + db::quote(d.numero)
-                                                + u" and Empresa="_s + db::quote(d.empresa) + u" order by Icms"_s,
-                                            false))
-                for (lines.first(); !lines.eof(); lines.next())
-                    d.lines << BookLine{lines.numberOf(u"Total"_s), lines.numberOf(u"Ipi"_s),
-                                        lines.numberOf(u"IcmsSubstituicao"_s), lines.numberOf(u"Icms"_s),
-                                        lines.numberOf(u"ReducaoBase"_s), lines.textOf(u"Natureza"_s)};
-            for (const BookRow& r : registerRows(d, entries, partyOf(hub, d.cliente, !entries)))
+            d.lines = linesOf.value(d.empresa + QChar(0x1f) + d.numero);
+            for (const BookRow& r : registerRows(d, entries, party(d.cliente)))
                 values << u"("_s + db::quote(r.nf) + u","_s + db::quote(r.especie) + u","_s + db::quote(r.serie.left(30))
                               + u","_s + db::sqlDate(r.data) + u","_s + db::quote(r.data.toString(u"dd/MM/yy"_s)) + u","_s
                               + db::quote(r.cgc.left(30)) + u","_s + db::quote(r.uf.left(2)) + u","_s
