@@ -1,7 +1,9 @@
 // The product register and the search list among 100,000 products (ms): the
-// register's first list, a filter run, and one keystroke of the search list,
-// each beside its floor in the same run: the same statement sent straight
-// through the client library.
+// register's first list, its first filter (a new screen, one call) apart from
+// the steady ones, and one keystroke of the search list, each beside its
+// floor in the same run: the same statement sent straight through the client
+// library. Each register figure includes reading the rows its grid shows
+// (the texts and colours of the first screenful), as a user sees them.
 //   build/bench/bench_cadastroestoque
 #include "fixtures.h"
 #include "statementlog.h"
@@ -9,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "stock/product/screen/estoquecadastro.h"
 #include "stock/product/screen/listaprodutoscaixa.h"
 #include "shell/hub/context.h"
@@ -45,12 +48,24 @@ void products()
         "'2026-01-01' + interval seq minute from seq_1_to_100000"));
 }
 
+// The texts and colours of the rows a 20-row grid shows, read as its view
+// paints them.
+void showScreenful(stock::internal::TEstoqueCadastro& s)
+{
+    const int rows = std::min(30, s.model->rowCount());
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < s.model->columnCount(); ++c)
+            for (int role : {int(Qt::DisplayRole), int(Qt::BackgroundRole), int(Qt::ForegroundRole)})
+                benchmark::DoNotOptimize(s.model->data(s.model->index(r, c), role));
+}
+
 void FirstListAmong100000(benchmark::State& state)
 {
     products();
     for (auto _ : state) {
         stock::internal::TEstoqueCadastro s(**hub);
         s.prepare();
+        showScreenful(s);
         benchmark::DoNotOptimize(s.module->Estoque.recordCount());
     }
 }
@@ -66,28 +81,39 @@ void FirstListFloor(benchmark::State& state)
 }
 BENCHMARK(FirstListFloor)->Unit(benchmark::kMillisecond);
 
-void FilterAmong100000(benchmark::State& state)
-{
-    products();
-    stock::internal::TEstoqueCadastro s(**hub);
-    s.prepare();
-    s.filterEdits.value(QStringLiteral("DescricaoFiltro"))->setText(QStringLiteral("ITEM 4"));
-    StatementLog log;
-    for (auto _ : state) {
-        s.FiltroSigaClick();
-        benchmark::DoNotOptimize(s.module->Estoque.recordCount());
-    }
-    state.counters["statements"] = benchmark::Counter(double(log.statements.size()), benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(FilterAmong100000)->Unit(benchmark::kMillisecond);
+const QString kFilterFloor = QStringLiteral("select * from estoque where Descricao like 'ITEM 4%' and Ativo='S' order by Codigo");
 
 void FilterFloor(benchmark::State& state)
 {
     products();
     for (auto _ : state)
-        raw(QStringLiteral("select * from estoque where Descricao like 'ITEM 4%' and Ativo='S' order by Codigo"));
+        raw(kFilterFloor);
 }
-BENCHMARK(FilterFloor)->Unit(benchmark::kMillisecond);
+
+// `first`: the first filter of a register just opened, one call (the first of
+// this process, beside its floor's first call); otherwise the steady calls,
+// the same register filtered again and again.
+void FilterAmong100000(benchmark::State& state, bool first)
+{
+    products();
+    stock::internal::TEstoqueCadastro s(**hub);
+    s.prepare();
+    s.filterEdits.value(QStringLiteral("DescricaoFiltro"))->setText(QStringLiteral("ITEM 4"));
+    if (!first)
+        s.FiltroSigaClick();
+    StatementLog log;
+    for (auto _ : state) {
+        s.FiltroSigaClick();
+        showScreenful(s);
+        benchmark::DoNotOptimize(s.module->Estoque.recordCount());
+    }
+    state.counters["statements"] = benchmark::Counter(double(log.statements.size()), benchmark::Counter::kAvgIterations);
+    state.counters["rows"] = double(s.module->Estoque.recordCount());
+}
+BENCHMARK(FilterFloor)->Name("FilterFloor/first")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(FilterAmong100000, first, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(FilterAmong100000, steady, false)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FilterFloor)->Name("FilterFloor/steady")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void SearchKeystrokeAmong100000(benchmark::State& state)
 {

@@ -126,6 +126,38 @@ TEST_F(GridModel, AnInsertedRowGetsItsPlaceAndTheViewsKeepTheirs)
     EXPECT_FALSE(model.refresh());
 }
 
+// A windowed grid reads a row when it is asked for, from the dataset's row
+// at that place and without moving it; what it read follows the rows as a
+// new one is inserted, and a reload reads afresh.
+TEST_F(GridModel, AWindowedGridReadsTheRowsShownOnly)
+{
+    model.setWindowed(true);
+    int scrolls = 0;
+    q.events.afterScroll = [&](db::Query&) { ++scrolls; };
+    q.moveTo(2);
+    scrolls = 0;
+    model.reload();
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.rowsRead(), 0);
+    EXPECT_EQ(model.text(2, 1), u"10.25"_s);
+    EXPECT_EQ(model.text(0, 0), u"A"_s);
+    EXPECT_EQ(model.rowsRead(), 2);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(q.recNo(), 2);
+    q.insert();
+    q.fieldByName(u"nome"_s).setAsString(u"N"_s);
+    model.refreshCurrent();
+    ASSERT_EQ(model.rowCount(), 4);
+    const QStringList shown = {model.text(0, 0), model.text(1, 0), model.text(2, 0), model.text(3, 0)};
+    EXPECT_EQ(shown, (QStringList{u"A"_s, u"N"_s, u"B"_s, u"C"_s}));
+    q.cancel();
+    ASSERT_TRUE(conn.execute(u"update peca set nome='Z' where nome='C'"_s).ok);
+    q.open();
+    model.reload();
+    EXPECT_EQ(model.rowsRead(), 0);
+    EXPECT_EQ(model.text(2, 0), u"Z"_s);
+}
+
 TEST_F(GridModel, OneTitleCarriesTheSortMark)
 {
     model.reload();

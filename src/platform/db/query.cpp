@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include <cstring>
 #include "platform/db/connection.h"
 #include "platform/db/storedtext.h"
 #include "platform/os/files.h"
@@ -536,14 +537,31 @@ bool Query::open()
         fields_.push_back(std::move(fd));
     }
     rows_.reserve(size_t(mysql_num_rows(res)));
+    // A row's values share one buffer, each a slice of it ending in a zero:
+    // a grid of thousands of rows costs an allocation per row, not one per
+    // value. A value written or kept apart is a byte array like any other
+    // (written, it takes a copy of its own).
     while (MYSQL_ROW r = mysql_fetch_row(res)) {
         const unsigned long* lengths = mysql_fetch_lengths(res);
+        qsizetype total = 0;
+        for (unsigned i = 0; i < n; ++i)
+            if (r[i])
+                total += qsizetype(lengths[i]) + 1;
+        QByteArray buffer(total, Qt::Uninitialized);
+        char* at = buffer.data();
         Row row(n);
         for (unsigned i = 0; i < n; ++i) {
-            if (r[i]) {
-                row[i].bytes = QByteArray(r[i], qsizetype(lengths[i]));
-                row[i].null = false;
-            }
+            if (!r[i])
+                continue;
+            const qsizetype length = qsizetype(lengths[i]);
+            std::memcpy(at, r[i], size_t(length));
+            at[length] = '\0';
+            QByteArray::DataPointer slice = buffer.data_ptr();
+            slice.ptr = at;
+            slice.size = length;
+            row[i].bytes = QByteArray(std::move(slice));
+            row[i].null = false;
+            at += length + 1;
         }
         rows_.push_back(std::move(row));
     }

@@ -104,11 +104,11 @@ QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c) const
     return c.picture ? QString() : cellText(q, c, q.fieldIndex(c.field));
 }
 
-QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c, int field) const
+QString QueryGridModel::cellText(const db::Query& q, const GridColumn& c, int field, int position) const
 {
     if (c.picture || field < 0)
         return {};
-    const db::Field f = q.field(field);
+    const db::Field f(&q, field, position);
     return c.text ? c.text(f) : f.asString();
 }
 
@@ -126,17 +126,35 @@ QStringList QueryGridModel::rowTexts(const db::Query& q, int row)
     return rowTexts(q, row, fieldIndexes(q));
 }
 
-QStringList QueryGridModel::rowTexts(const db::Query& q, int row, const std::vector<int>& fields)
+QStringList QueryGridModel::rowTexts(const db::Query& q, int row, const std::vector<int>& fields, int position) const
 {
     QStringList texts;
     texts.reserve(int(columns_.size()));
     for (size_t i = 0; i < columns_.size(); ++i) {
         const GridColumn& c = columns_[i];
         if (c.picture)
-            pictures_.insert(key(row, texts.size()), fields[i] >= 0 ? q.field(fields[i]).asBytes() : QByteArray());
-        texts << cellText(q, c, fields[i]);
+            pictures_.insert(key(row, texts.size()),
+                             fields[i] >= 0 ? db::Field(&q, fields[i], position).asBytes() : QByteArray());
+        texts << cellText(q, c, fields[i], position);
     }
     return texts;
+}
+
+const QStringList& QueryGridModel::rowAt(int row) const
+{
+    QStringList& texts = rows_[size_t(row)];
+    if (!windowed_ || !texts.isEmpty() || columns_.empty())
+        return texts;
+    const db::Query* q = dataset();
+    if (!q || !q->isOpen() || row >= q->recordCount())
+        return texts;
+    texts = rowTexts(*q, row, fieldIndexes(*q), row);
+    return texts;
+}
+
+int QueryGridModel::rowsRead() const
+{
+    return int(std::count_if(rows_.begin(), rows_.end(), [](const QStringList& r) { return !r.isEmpty(); }));
 }
 
 std::vector<QStringList> QueryGridModel::readRows(db::Query& q)
@@ -155,6 +173,12 @@ std::vector<QStringList> QueryGridModel::readRows(db::Query& q)
             rows.pop_back();
         if (q.recNo() > 0)
             rows[size_t(q.recNo() - 1)] = rowTexts(q, q.recNo() - 1);
+        return rows;
+    }
+    if (windowed_) {
+        // Read when shown (rowAt).
+        pictures_.clear();
+        rows.resize(size_t(q.recordCount()));
         return rows;
     }
     // Reading the rows moves the dataset; its scroll handlers stay quiet.
@@ -250,6 +274,8 @@ void QueryGridModel::refreshCurrent()
 QImage QueryGridModel::picture(const QModelIndex& index) const
 {
     QImage image;
+    if (index.row() >= 0 && index.row() < rowCount())
+        rowAt(index.row());
     const QByteArray bytes = pictures_.value(key(index.row(), index.column()));
     if (!bytes.isEmpty())
         image.loadFromData(bytes);
@@ -289,7 +315,7 @@ QVariant QueryGridModel::data(const QModelIndex& index, int role) const
         const db::Query* q = dataset();
         if (q && q->isOpen() && editing(*q) && q->recNo() - 1 == index.row())
             return cellText(*q, c);
-        return rows_[size_t(index.row())].value(index.column());
+        return rowAt(index.row()).value(index.column());
     }
     if (role == Qt::TextAlignmentRole && c.alignment)
         return c.alignment;

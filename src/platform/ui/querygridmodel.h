@@ -103,6 +103,14 @@ public:
     void setCellRule(CellRule rule) { rule_ = std::move(rule); }
     // Whether the row titles show the row numbers (otherwise they are blank).
     void setRowNumbers(bool on) { rowNumbers_ = on; }
+    // A bound grid over thousands of rows reads only the rows its views
+    // show: a reload keeps their number and forgets their texts, and a row's
+    // texts are read from the dataset, without moving it, the first time
+    // they are asked for. The row being typed reads live, as always.
+    void setWindowed(bool on) { windowed_ = on; }
+    bool windowed() const { return windowed_; }
+    // The rows whose texts have been read (all of them unless windowed).
+    int rowsRead() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -115,9 +123,12 @@ public:
 private:
     bool bound() const { return bool(dataset_); }
     QStringList rowTexts(const db::Query& q, int row);
-    QStringList rowTexts(const db::Query& q, int row, const std::vector<int>& fields);
+    // `position`: the view position of the dataset to read, -1 its current row.
+    QStringList rowTexts(const db::Query& q, int row, const std::vector<int>& fields, int position = -1) const;
     QString cellText(const db::Query& q, const GridColumn& c) const;
-    QString cellText(const db::Query& q, const GridColumn& c, int field) const;
+    QString cellText(const db::Query& q, const GridColumn& c, int field, int position = -1) const;
+    // A row's texts, read first when the grid is windowed and has not read them.
+    const QStringList& rowAt(int row) const;
     // The dataset's field index of each column (-1: no such field).
     std::vector<int> fieldIndexes(const db::Query& q) const;
     std::vector<QStringList> readRows(db::Query& q);
@@ -131,17 +142,19 @@ private:
     std::vector<PendingEdit> pending_;
 
     QStringList names_;
-    std::vector<QStringList> rows_;
+    // Windowed: an empty list is a row not read yet.
+    mutable std::vector<QStringList> rows_;
     QHash<qint64, QVariant> headerRoles_;  // (section << 16 | role) -> value
     std::function<db::Query*()> dataset_;
     std::function<std::vector<GridColumn>()> columnSource_;
     std::vector<GridColumn> columns_;
-    QHash<qint64, QByteArray> pictures_;   // (row << 16 | column) of the picture columns
+    mutable QHash<qint64, QByteArray> pictures_;   // (row << 16 | column) of the picture columns
     int marked_ = -1;                      // the title with the sort mark
     CellEditor editor_;
     CellRule rule_;
     bool rowNumbers_ = false;
     bool refusalEndsEvent_ = false;
+    bool windowed_ = false;
 };
 
 } // namespace ui

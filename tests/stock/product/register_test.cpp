@@ -267,6 +267,33 @@ TEST_F(Register, TheFilterPanelNarrowsTheListAndSaysSo)
     EXPECT_TRUE(on->isHidden());
 }
 
+// A filter matching many products: the grid reads the rows it shows, and
+// the keys still reach the last product, its row read as it comes into view.
+TEST_F(Register, AFilterAmongManyProductsReadsTheRowsTheGridShows)
+{
+    products(300);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s));
+    s.buttons.value(u"FiltroOff"_s)->click();
+    s.FiltroAtivo->setCurrentText(u"Ambos"_s);
+    s.filterEdits.value(u"DescricaoFiltro"_s)->setText(u"PRODUTO"_s);
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    ASSERT_EQ(s.model->rowCount(), 300);
+    EXPECT_EQ(s.windowTitle(), kHead + u"300 Itens"_s);
+    s.DbgEstoque->viewport()->repaint();
+    EXPECT_GT(s.model->rowsRead(), 0);
+    EXPECT_LT(s.model->rowsRead(), 100);
+    s.DbgEstoque->setFocus();
+    s.DbgEstoque->setCurrentIndex(s.model->index(0, s.model->columnOf(u"CODIGO"_s)));
+    QTest::keyClick(s.DbgEstoque, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(s.DbgEstoque->currentIndex().row(), 299);
+    EXPECT_EQ(s.module->Estoque.textOf(u"CODIGO"_s), u"00300"_s);
+    EXPECT_EQ(s.model->text(299, s.model->columnOf(u"CODIGO"_s)), u"00300"_s);
+    EXPECT_EQ(s.model->text(299, s.model->columnOf(u"PRECOVENDA"_s)), u"10,00"_s);
+}
+
 TEST_F(Register, ColoursAndCaptionsFollowTheSettings)
 {
     product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"saldo=-2,minimo=5"_s);

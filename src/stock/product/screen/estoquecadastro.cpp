@@ -223,6 +223,9 @@ void TEstoqueCadastro::buildScreen()
                                .alignment = isMoneyField(f) ? int(Qt::AlignRight | Qt::AlignVCenter) : 0,
                                .text = [f](const db::Field& v) { return productValueText(v, f); }});
     model->bind(module->Estoque, std::move(columns));
+    // A filter may match tens of thousands of products: the grid reads the
+    // rows it shows.
+    model->setWindowed(true);
     model->setCellEditor([this](int row, const QString& field, const QString& text) {
         db::Query& e = module->Estoque;
         if (!editing(e) && row != e.recNo() - 1 && !e.moveTo(row + 1))
