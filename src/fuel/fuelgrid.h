@@ -2,6 +2,8 @@
 // What the fuel screens' grids share: numbers and dates as a Brazilian
 // user reads and types them.
 #include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/registerscreen.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include <QLocale>
@@ -39,6 +41,14 @@ inline double typedNumber(QString text)
     if (!text.contains(u','))
         text.replace(u'.', u',');
     return shell::ParseFloatText(text);
+}
+
+// Enter on a grid's last column saves the row being typed, once the cell
+// typed there is taken.
+inline void saveOnceTaken(QObject* screen, shell::RegisterScreen* frame)
+{
+    QMetaObject::invokeMethod(
+        screen, [frame] { ui::runGuarded([frame] { if (frame->editing()) frame->save(); }); }, Qt::QueuedConnection);
 }
 
 } // namespace fuel::internal

@@ -4,6 +4,7 @@
 // product.
 #include "fuel/fuel_api.h"
 #include "fuel/pistamovimento.h"
+#include "fuel/encerrante.h"
 #include "fuel/tabelaspetrax.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -248,6 +249,11 @@ void registerScreens()
     // The forecourt sales.
     shell::Screens::registerOpener(fuel::screens::PistaMovimento,
                                    [](const shell::ScreenRequest& r) { internal::TPistaMovimento::Abrir(r.hub, r.parent); });
+    // The pump closings: from the menu, and from the counter (which waits).
+    shell::Screens::registerOpener(fuel::screens::Encerrante,
+                                   [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, false); });
+    shell::Screens::registerOpener(fuel::screens::BalcaoEncerrante,
+                                   [](const shell::ScreenRequest& r) { internal::TEncerrante::Abrir(r.hub, r.parent, true); });
 }
 
 } // namespace fuel

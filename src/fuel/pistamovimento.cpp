@@ -1,5 +1,6 @@
 #include "fuel/pistamovimento.h"
 #include "fuel/fuelgrid.h"
+#include "fuel/fuellisting.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -18,6 +19,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
+#include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -26,12 +28,14 @@
 #include <QCursor>
 #include <QDate>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -59,10 +63,26 @@ void moveTanks(db::WriteStatements& w, const QString& where, const QString& sign
            + sign + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
 }
 
+// What a document's lines (their company and number) move: each tank by its
+// lines' litres, each fuel's stock in the document's company by the litres
+// of its tanks' lines.
+void moveLines(db::WriteStatements& w, const QString& company, const QString& numero, const QString& sign)
+{
+    const QString own = u" where d.Empresa="_s + db::quote(company) + u" and d.Numero="_s + db::quote(numero) + u" and d.Tipo="_s + kSale;
+    w.exec(u"update tanque t join (select d.Tanque,sum(coalesce(d.TotalLitros,0)) l from movdet d"_s + own
+           + u" group by d.Tanque) x on x.Tanque=t.Nome set t.Ocupacao=coalesce(t.Ocupacao,0)"_s + sign + u"x.l"_s);
+    w.exec(u"update estoque e join (select t.Codigo,sum(coalesce(d.TotalLitros,0)) l from movdet d join tanque t on t.Nome=d.Tanque"_s
+           + own + u" group by t.Codigo) x on x.Codigo=e.Codigo set e.Saldo=coalesce(e.Saldo,0)"_s + sign + u"x.l where e.Empresa="_s
+           + db::quote(company));
+}
+
+const int kSaleRegister = 0;
+const int kLineRegister = 1;
+
 } // namespace
 
 TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent), Moviment(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub)
+    : ui::Screen(parent), Moviment(&hub.ZivaraRede), MovDet(&hub.ZivaraRede), RecPag(&hub.ZivaraRede), hub_(hub)
 {
     setObjectName(u"PistaMovimento"_s);
     setWindowTitle(u"Venda de Combustíveis"_s);
@@ -79,7 +99,15 @@ TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
     Moviment.events.afterScroll = [this](db::Query&) {
         Status->clear();
         register_->show();
-        FiltrarRecPag();
+        Scroll();
+    };
+    // A new line is of the sale's day, number and company.
+    MovDet.events.afterInsert = [this](db::Query& q) {
+        q.fieldByName(u"Tipo"_s).setAsString(u"1"_s);
+        q.fieldByName(u"Data"_s).setAsDate(Moviment.fieldByName(u"Data"_s).asDate());
+        q.fieldByName(u"Numero"_s).setAsString(Moviment.textOf(u"Numero"_s));
+        q.fieldByName(u"Empresa"_s).setAsString(Moviment.textOf(u"Empresa"_s));
+        Status->setText(u"Inclusão"_s);
     };
     RecPag.events.beforeEdit = [](db::Query&) { ui::quietAbort(); };
     resize(1000, 640);
@@ -105,12 +133,19 @@ void TPistaMovimento::buildScreen()
                                            plainVerb("Alterar", u"Alterar"_s, {}, Standard::Alter),
                                            plainVerb("Cancelar", u"Cance&Lar"_s, {}, Standard::Cancel),
                                            plainVerb("Excluir", u"&Excluir"_s, {}, Standard::Remove),
+                                           plainVerb("Filtro", u"&Filtro"_s, {}, [this] { FiltroClick(); }),
                                            plainVerb("Refresh", u"&Refresh"_s, {}, [this] { MontaPrincipal(); }),
                                            plainVerb("Pagamento", u"Pa&Gamento"_s, u"Forma de Pagamento"_s, [this] { ComoPagarClick(); }),
+                                           plainVerb("Boleto", u"Boleto"_s, u"Emitir Boleto Bancário"_s, [this] { BtBoletoClick(); }),
+                                           plainVerb("NotaFiscal", u"Nota F&iscal"_s, u"Emitir Nota Fiscal"_s, [this] { NotaFiscalClick(); }),
+                                           plainVerb("Imprimir", u"&Preview"_s, {}, [this] { ImprimirClick(); }),
                                            plainVerb("Saida", u"Esc"_s, {}, [this] { close(); })},
-                                          {.push = true, .focus = false});
+                                          {.push = true, .columns = 7, .focus = false});
     register_->bar()->bind({{&Incluir, "Incluir"}, {&Gravar, "Gravar"}, {&Alterar, "Alterar"}, {&Cancelar, "Cancelar"},
-                            {&Excluir, "Excluir"}, {&Refresh, "Refresh"}, {&Pagamento, "Pagamento"}, {&Saida, "Saida"}});
+                            {&Excluir, "Excluir"}, {&Refresh, "Refresh"}, {&Pagamento, "Pagamento"}, {&Boleto, "Boleto"},
+                            {&NotaFiscal, "NotaFiscal"}, {&Imprimir, "Imprimir"},
+                            {&Saida, "Saida"}});
+    register_->bar()->setAllowed(u"Imprimir"_s, hub_.rights().UserHasRight(u"vendasimprimir"_s));
     layout->addWidget(register_->bar());
     setEscapeButton(Saida);
 
@@ -134,7 +169,7 @@ void TPistaMovimento::buildScreen()
         setFieldText(field, text);
         return true;
     });
-    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {110, 95, 70, 40, 75, 180, 70, 60, 130, 70, 70, 60, 80}, this);
+    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {110, 95, 70, 40, 80, 170, 80, 60, 130, 70, 70, 55, 80}, this);
     layout->addWidget(DbgMoviment, 3);
 
     // The sale's own fields beside the list.
@@ -168,6 +203,25 @@ void TPistaMovimento::buildScreen()
     grid->setColumnStretch(6, 1);
     layout->addWidget(pn);
 
+    // The sale's lines, by nozzle; the line's tank follows its nozzle.
+    detModel = new ui::QueryGridModel(this);
+    detModel->bind(MovDet, {{.field = u"Bomba"_s, .title = u"Bico [ F3 ]"_s, .editable = true},
+                            numberColumn(u"InicioLitros"_s, u"Litros Inicio"_s, 3),
+                            numberColumn(u"FimLitros"_s, u"Litros Fim"_s, 3),
+                            dateColumn(u"Data"_s, u"Data"_s, u"dd/MM/yy"_s),
+                            numberColumn(u"TotalLitros"_s, u"Total Litros"_s, 3),
+                            numberColumn(u"Total"_s, u"R$ Total "_s, 2)});
+    detModel->setCellEditor([this](int r, const QString& field, const QString& text) {
+        if (register_->active() != kLineRegister)
+            register_->activate(kLineRegister);
+        if (r != MovDet.recNo() - 1 && !register_->goToRow(r))
+            return false;
+        setLineText(field, text);
+        return true;
+    });
+    DbgMovDet = shell::registerGrid(this, u"DbgMovDet"_s, detModel, {80, 100, 100, 80, 100, 100}, this);
+    layout->addWidget(DbgMovDet, 1);
+
     recPagModel = new ui::QueryGridModel(this);
     recPagModel->bind(RecPag, {{.field = u"Documento"_s, .title = u"Documento"_s},
                                dateColumn(u"DataVencimento"_s, u"Vencimento"_s, u"dd/MM/yy"_s),
@@ -184,6 +238,121 @@ void TPistaMovimento::buildScreen()
     Status->setFrameShape(QFrame::Panel);
     Status->setFrameShadow(QFrame::Sunken);
     layout->addWidget(Status);
+    buildFilter();
+}
+
+void TPistaMovimento::buildFilter()
+{
+    PnFiltro = ui::panel(this, u"PnFiltro"_s);
+    PnFiltro->setFrameShape(QFrame::Box);
+    auto* grid = new QGridLayout(PnFiltro);
+    const std::pair<const char*, const char*> fields[] = {
+        {"EdDataInicio", "Data Início"}, {"EdDataFim", "Data Fim"}, {"EdNFInicio", "Nota Fiscal"}, {"EdNFFim", "até"},
+        {"EdSerie", "Série"},           {"EdEmpresa", "Empresa"},   {"EdBico", "Bico"},            {"EdCliente", "Cliente"},
+        {"EdFuncionario", "Funcionário"}};
+    int row = 0;
+    for (const auto& [name, caption] : fields) {
+        QLineEdit* e = ui::edit(PnFiltro, QString::fromLatin1(name), 160);
+        const QString n = QString::fromLatin1(name);
+        if (n.startsWith(u"EdData"_s)) {
+            e->setInputMask(u"99/99/9999"_s);
+        } else if (n.startsWith(u"EdNF"_s)) {
+            // Numbers only; padded to six digits when left.
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,10}"_s), e));
+            connect(e, &QLineEdit::editingFinished, e, [e] {
+                e->setText(shell::FormatZeroPadded(shell::ParseIntegerText(e->text().right(6)), 6));
+            });
+        } else {
+            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+                const int at = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(at);
+            });
+        }
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+        filterEdits_.insert(n, e);
+        grid->addWidget(ui::label(PnFiltro, u"Lb"_s + n, QString::fromUtf8(caption)), row, 0);
+        grid->addWidget(e, row++, 1);
+    }
+    auto* siga = ui::button(PnFiltro, u"FiltroSiga"_s, u"&Filtrar"_s);
+    auto* cancela = ui::button(PnFiltro, u"FiltroCancela"_s, u"Cancelar"_s);
+    auto* esc = ui::button(PnFiltro, u"FiltroEsc"_s, u"Esc"_s);
+    connect(siga, &QPushButton::clicked, this, ui::guarded([this] { FiltroSigaClick(); }));
+    connect(cancela, &QPushButton::clicked, this, ui::guarded([this] { FiltroCancelaClick(); }));
+    connect(esc, &QPushButton::clicked, this, ui::guarded([this] { showFilter(false); }));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(siga);
+    buttons->addWidget(cancela);
+    buttons->addWidget(esc);
+    grid->addLayout(buttons, row, 0, 1, 2);
+    PnFiltro->adjustSize();
+    PnFiltro->hide();
+}
+
+void TPistaMovimento::showFilter(bool on)
+{
+    // While the panel is up only it, Alterar and Boleto are at hand.
+    for (const QString& verb : {u"Incluir"_s, u"Gravar"_s, u"Cancelar"_s, u"Excluir"_s, u"Refresh"_s, u"Pagamento"_s, u"NotaFiscal"_s,
+                                u"Imprimir"_s, u"Saida"_s})
+        register_->bar()->setEnabled(verb, !on);
+    DbgMoviment->setEnabled(!on);
+    for (const char* f : {"iniciolitros", "fimlitros"})
+        edits.value(QLatin1String(f))->setEnabled(!on);
+    if (on)
+        PnFiltro->raise();
+    shell::ShowCenteredPanel(PnFiltro, filterEdits_.value(u"EdDataInicio"_s), width(), height(), on);
+    if (!on) {
+        PnFiltro->hide();
+        register_->activate(kSaleRegister);
+        DbgMoviment->setFocus();
+    }
+}
+
+void TPistaMovimento::FiltroClick()
+{
+    if (register_->editing() && !register_->save())
+        return;
+    showFilter(true);
+}
+
+void TPistaMovimento::FiltroSigaClick()
+{
+    const auto text = [this](const char* name) { return filterEdits_.value(QLatin1String(name))->text().trimmed(); };
+    QString where = u"( Tipo = 1 ) "_s;
+    for (const auto& [name, op] : {std::pair{"EdDataInicio", ">="}, std::pair{"EdDataFim", "<="}}) {
+        const QDate d = shell::TypedDate(text(name));
+        if (d.isValid())
+            where += u" and ( Data "_s + QLatin1String(op) + u" "_s + db::quote(d.toString(u"yyyy-MM-dd"_s)) + u")"_s;
+    }
+    if (!text("EdNFInicio").isEmpty() && !text("EdNFFim").isEmpty())
+        where += u"and (( NF >= "_s + QString::number(shell::ParseIntegerText(text("EdNFInicio"))) + u") and ( NF <= "_s
+                 + QString::number(shell::ParseIntegerText(text("EdNFFim"))) + u")) "_s;
+    if (!text("EdSerie").isEmpty())
+        where += u"and (( Serie >= "_s + db::quote(text("EdSerie")) + u")) "_s;
+    for (const auto& [name, column] : {std::pair{"EdBico", "Bomba"}, std::pair{"EdEmpresa", "Empresa"}, std::pair{"EdCliente", "Cliente"},
+                                       std::pair{"EdFuncionario", "Funcionario"}})
+        if (!text(name).isEmpty())
+            where += u"and ( "_s + QLatin1String(column) + u" = "_s + db::quote(text(name)) + u")"_s;
+    showList(u"select * from moviment where "_s + where + u" order by Numero desc limit 0,50"_s);
+    showFilter(false);
+}
+
+void TPistaMovimento::FiltroCancelaClick()
+{
+    for (QLineEdit* e : std::as_const(filterEdits_))
+        e->clear();
+    showList(u"select * from moviment where Tipo="_s + kSale + u" order by Numero"_s);
+    showFilter(false);
+}
+
+void TPistaMovimento::showList(const QString& sql)
+{
+    listSql_ = sql;
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
+    model->reload();
+    Status->clear();
+    register_->show();
+    Scroll();
 }
 
 void TPistaMovimento::declareRegister()
@@ -225,15 +394,69 @@ void TPistaMovimento::declareRegister()
                    EdNumero->setText(Moviment.textOf(u"Numero"_s));
                    Status->setText(u"Gravado"_s);
                    FiltrarRecPag();
-                   // The payment is offered once the sale is stored.
-                   if (RecPag.isEmpty() && number("Total") > 0
-                       && shell::askYes(u", Gostaria de Lançar o Pagamento Agora ?"_s))
-                       ComoPagarClick();
+                   if (savingForLine_)
+                       return;
+                   // A line being typed is stored with its sale; then the payment is offered.
+                   if (db::editing(MovDet)) {
+                       register_->activate(kLineRegister);
+                       register_->save();
+                       return;
+                   }
+                   offerPayment();
                },
                .reread = [this](const QString&) { MontaPrincipal(); },
                .cancelled = [this] { Status->clear(); }},
     });
-    register_->followGrid(0);
+    register_->add({
+        .data = &MovDet, .grid = DbgMovDet, .model = detModel,
+        .takesTyping = false,
+        .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
+        .ask = {.remove = shell::Ask::Always},
+        .rules = {.mayInsert = [this]() -> std::optional<Refusal> {
+                      // A line belongs to a stored sale: the one being typed is saved first.
+                      if (db::editing(Moviment)) {
+                          register_->activate(kSaleRegister);
+                          const bool saved = register_->save();
+                          register_->activate(kLineRegister);
+                          if (!saved)
+                              return Refusal{};
+                      }
+                      if (!Moviment.isOpen() || !Moviment.currentRow() || Moviment.textOf(u"Numero"_s).trimmed().isEmpty())
+                          return Refusal{};
+                      return std::nullopt;
+                  },
+                  .validate = [this]() -> std::optional<Refusal> {
+                      if (MovDet.textOf(u"Tanque"_s).trimmed().isEmpty())
+                          return Refusal{.text = shell::currentNickname() + u", Tanque não Pode Ficar em Branco. Verifique !!!"_s,
+                                         .kind = u"ERRO"_s, .field = u"Bomba"_s};
+                      return std::nullopt;
+                  },
+                  .save = [this] { return saveLine(false); },
+                  .remove = [this] { return saveLine(true); }},
+        .on = {.editing = [this] { Status->setText(u"Alteração"_s); },
+               .beforeSave = [this] {
+                   // The sale being typed is stored first.
+                   if (!db::editing(Moviment))
+                       return true;
+                   register_->activate(kSaleRegister);
+                   savingForLine_ = true;
+                   const bool saved = register_->save();
+                   savingForLine_ = false;
+                   register_->activate(kLineRegister);
+                   return saved;
+               },
+               .saved = [this](bool) {
+                   Status->setText(u"Gravado"_s);
+                   offerPayment();
+               },
+               .reread = [this](const QString&) { Scroll(); },
+               .cancelled = [this] { Status->clear(); }},
+    });
+    register_->activate(kSaleRegister);
+    register_->followGrid(kSaleRegister);
+    register_->followGrid(kLineRegister);
+    DbgMoviment->installEventFilter(this);
+    DbgMovDet->installEventFilter(this);
 }
 
 bool TPistaMovimento::multiCompany() const { return shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa); }
@@ -263,17 +486,36 @@ TPistaMovimento* TPistaMovimento::Abrir(shell::HubContext& hub, QWidget* parent)
 
 void TPistaMovimento::MontaPrincipal()
 {
-    if (register_->editing())
-        register_->cancel();
+    for (const int r : {kLineRegister, kSaleRegister}) {
+        register_->activate(r);
+        if (register_->editing())
+            register_->cancel();
+    }
     DbgMoviment->setColumnHidden(model->columnOf(u"Empresa"_s), !multiCompany());
-    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede,
-                                 u"select * from moviment where Tipo="_s + kSale + u" order by Numero desc limit 0,50"_s, false);
+    listSql_ = u"select * from moviment where Tipo="_s + kSale + u" order by Numero desc limit 0,50"_s;
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
     model->reload();
     shell::ColorGridTitles(DbgMoviment, ui::clTeal, ui::clWhite, -1);
     Status->clear();
+    register_->activate(kSaleRegister);
     register_->show();
-    FiltrarRecPag();
+    Scroll();
     DbgMoviment->setFocus();
+}
+
+void TPistaMovimento::Scroll()
+{
+    if (!db::editing(MovDet)) {
+        const bool any = Moviment.isOpen() && Moviment.currentRow() && !Moviment.textOf(u"Numero"_s).trimmed().isEmpty();
+        hub_.sql().OpenQueryRetrying(MovDet, hub_.ZivaraRede,
+                                     any ? u"select * from movdet where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
+                                               + u" and Numero="_s + db::quote(Moviment.textOf(u"Numero"_s)) + u" and Tipo="_s + kSale
+                                               + u" order by Recno"_s
+                                         : u"select * from movdet where 1=0"_s,
+                                     false);
+        detModel->reload();
+    }
+    FiltrarRecPag();
 }
 
 void TPistaMovimento::FiltrarRecPag()
@@ -535,6 +777,126 @@ std::optional<Refusal> TPistaMovimento::remove()
     return std::nullopt;
 }
 
+// ------------------------------------------------------------------ lines
+
+void TPistaMovimento::setLineText(const QString& fieldName, const QString& typed)
+{
+    if (!register_->editOrAbort(false))
+        return;
+    const QString key = fieldName.toUpper();
+    const db::Field f = MovDet.fieldByName(fieldName);
+    if (key == u"BOMBA"_s) {
+        const QString nozzle = shell::UpperCaseNoQuotes(typed).trimmed();
+        f.setAsString(nozzle);
+        if (!nozzle.isEmpty()) {
+            db::Query q(&hub_.ZivaraRede);
+            if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Tanque from bomba where Nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                             false)
+                && !q.isEmpty()) {
+                MovDet.fieldByName(u"Tanque"_s).setAsString(q.field(0).asString().trimmed());
+            } else {
+                f.setAsString(QString());
+                detModel->refreshCurrent();
+                ui::ShowMessageBox(u"Bomba [ "_s + nozzle + u" ] não existe, Verifique."_s, kAttention, u"ERRO"_s, 0, ui::clRed);
+                DbgMovDet->setFocus();
+                ui::quietAbort();
+            }
+        }
+    } else if (key == u"DATA"_s) {
+        const QDate d = shell::TypedDate(typed);
+        if (d.isValid()) {
+            f.setAsDate(d);
+        } else {
+            f.setNull();
+            ui::ShowMessageBox(u"Data Invalida !!!"_s, kAttention, u"OK"_s, 0, ui::clRed);
+        }
+    } else if (typed.trimmed().isEmpty()) {
+        f.setNull();
+    } else {
+        f.setAsFloat(typedNumber(typed));
+    }
+    detModel->refreshCurrent();
+}
+
+// The sale's totals are the sums of its own lines (its company, number and
+// kind).
+void TPistaMovimento::SomaTotal(db::WriteStatements& w, const QString& company, const QString& numero)
+{
+    const QString own = u"d.Empresa=m.Empresa and d.Numero=m.Numero and d.Tipo="_s + kSale;
+    w.exec(u"update moviment m set m.Total=(select coalesce(sum(d.Total),0) from movdet d where "_s + own
+           + u"), m.TotalLitros=(select coalesce(sum(d.TotalLitros),0) from movdet d where "_s + own + u") where m.Empresa="_s
+           + db::quote(company) + u" and m.Numero="_s + db::quote(numero) + u" and m.Tipo="_s + kSale);
+}
+
+std::optional<Refusal> TPistaMovimento::saveLine(bool removing)
+{
+    if (removing && db::editing(MovDet))
+        MovDet.cancel();
+    const QString company = MovDet.textOf(u"Empresa"_s), numero = MovDet.textOf(u"Numero"_s);
+    const QString header = u"m.Empresa="_s + db::quote(company) + u" and m.Numero="_s + db::quote(numero) + u" and m.Tipo="_s + kSale;
+    const int saleRecno = Moviment.fieldByName(u"Recno"_s).asInteger();
+    // What the sale moved given back, the line written, the sale's totals
+    // summed and what the sale moves now taken: by its lines when it has
+    // any, else by its header.
+    const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
+        moveTanks(w, header, u"+"_s);
+        moveLines(w, company, numero, u"+"_s);
+        try {
+            if (removing)
+                MovDet.remove();
+            else
+                MovDet.post();
+        } catch (const db::Error& e) {
+            w.fail(QString::fromUtf8(e.what()));
+            return;
+        }
+        SomaTotal(w, company, numero);
+        moveTanks(w, header, u"-"_s);
+        moveLines(w, company, numero, u"-"_s);
+    });
+    const int lineRecno = written && !removing ? MovDet.fieldByName(u"Recno"_s).asInteger() : 0;
+    // The sale's new totals shown, on the same sale and line.
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
+    Moviment.locate(u"Recno"_s, {QString::number(saleRecno)});
+    model->reload();
+    register_->show();
+    Scroll();
+    if (lineRecno)
+        MovDet.locate(u"Recno"_s, {QString::number(lineRecno)});
+    if (!written)
+        return Refusal{.text = shell::currentNickname() + u", não foi possível gravar o lançamento, nada foi alterado: "_s
+                               + data::moduleOf(hub_).lastWriteError,
+                       .kind = u"ERRO"_s};
+    return std::nullopt;
+}
+
+void TPistaMovimento::offerPayment()
+{
+    FiltrarRecPag();
+    if (RecPag.isEmpty() && number("Total") > 0 && shell::askYes(u", Gostaria de Lançar o Pagamento Agora ?"_s))
+        ComoPagarClick();
+}
+
+// ------------------------------------------------------------------ listing
+
+void TPistaMovimento::ImprimirClick()
+{
+    if (!Imprimir->isEnabled() || !Moviment.isOpen())
+        return;
+    previewListing(hub_, this, u"Vendas de Combustivel"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                   {{"Número", "Numero", 80},
+                    {"Data", "Data", 55},
+                    {"N. Fiscal", "NF", 50},
+                    {"Cliente", "Cliente", 120},
+                    {"Vendedor", "Funcionario", 80},
+                    {"In. Litros", "InicioLitros", 60},
+                    {"Fim Litros", "FimLitros", 60},
+                    {"Total Litros", "TotalLitros", 55, true},
+                    {"R$ Litro", "PrecoLitro", 45},
+                    {"R$ Total", "Total", 55, true}},
+                   Moviment);
+}
+
 // ------------------------------------------------------------------ payment
 
 void TPistaMovimento::ComoPagarClick()
@@ -574,10 +936,139 @@ void TPistaMovimento::ComoPagarClick()
     DbgMoviment->setFocus();
 }
 
+// ------------------------------------------------------------------ slips and invoice
+
+void TPistaMovimento::BtBoletoClick()
+{
+    if (!Moviment.isOpen() || !Moviment.currentRow())
+        return;
+    FiltrarRecPag();
+    if (RecPag.isEmpty()) {
+        ui::ShowMessageBox(shell::currentNickname() + u", Não existem pagamentos associados, impossível emitir boleto."_s, kAttention,
+                           u"Erro"_s, 0, ui::clRed);
+        DbgMoviment->setFocus();
+        return;
+    }
+    // The payer: name and CNPJ or CPF, then the billing address, or the main one.
+    db::Query c(&hub_.ZivaraRede);
+    QString payer;
+    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraRede,
+                                     u"select * from cliente where Fantasia="_s + db::quote(Moviment.textOf(u"Cliente"_s)) + u" limit 1"_s, false)
+        && !c.isEmpty()) {
+        const auto f = [&](const char* name) { return c.textOf(QLatin1String(name)).trimmed(); };
+        payer = !f("Cgc").isEmpty() ? f("Nome") + u" ("_s + f("Fantasia") + u")   CNPJ:"_s + f("Cgc") : f("Nome") + u"   CPF:"_s + f("Cpf");
+        payer += !f("EnderecoCob").isEmpty() ? f("EnderecoCob") + u"    "_s + f("BairroCob") + u" - Cep:"_s + f("CepCob") + u" - "_s
+                                                   + f("CidadeCob") + u" - "_s + f("UFCob")
+                                             : f("Endereco") + u"    "_s + f("Bairro") + u" - Cep:"_s + f("Cep") + u" - "_s + f("Cidade")
+                                                   + u" - "_s + f("UF");
+    }
+    const auto date = [this](const char* name) {
+        const db::Field d = RecPag.fieldByName(QLatin1String(name));
+        return d.isNull() || !d.asDate().isValid() ? u"null"_s : db::quote(d.asDate().toString(u"yyyy-MM-dd"_s));
+    };
+    QStringList rows;
+    for (RecPag.first(); !RecPag.eof(); RecPag.next())
+        rows << u"("_s
+                    + QStringList{date("DataDocumento"), db::quote(RecPag.textOf(u"Documento"_s)), date("DataVencimento"),
+                                  db::quote(RecPag.textOf(u"nf"_s)), shell::FormatSqlFloat(RecPag.fieldByName(u"ValorPrevisto"_s).asFloat()),
+                                  db::quote(payer)}
+                          .join(u',')
+                    + u')';
+    hub_.sql().ClearWorkTable(u"boleto"_s, u"Tmp"_s);
+    hub_.sql().ExecTmpSql(u"insert into boleto (DataDocumento,Documento,DataVencimento,nf,ValorPrevisto,Complemento) values "_s
+                          + rows.join(u','));
+    shell::Screens::open(hub_, finance::screens::BoletoMostrar, {}, this, u"Emitir Boleto Bancário"_s);
+    RecPag.first();
+}
+
+std::optional<QString> invoiceNumber(const QString& nf, qint64 counter)
+{
+    const QString typed = nf.trimmed();
+    if (typed.isEmpty())
+        return shell::FormatZeroPadded(counter + 1, 8);
+    const QString digits = shell::KeepDigits(typed, 10).trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    return shell::FormatZeroPadded(shell::ParseIntegerText(digits), 8) + shell::RemoveDigitsAndSlashes(typed);
+}
+
+void TPistaMovimento::NotaFiscalClick()
+{
+    if (!Moviment.isOpen() || !Moviment.currentRow())
+        return;
+    if (db::editing(Moviment) && !register_->save())
+        return;
+    const QString nick = shell::currentNickname();
+    const auto refuse = [&](const QString& text) {
+        ui::ShowMessageBox(nick + text, kAttention, u"ERRO"_s, 0, ui::clRed);
+        DbgMoviment->setFocus();
+    };
+    if (number("Total") <= 0)
+        return refuse(u", O Total a Pagar está Zerado !!!"_s);
+    const auto read = [this](db::Query& q, const QString& sql) {
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) && !q.isEmpty();
+    };
+    db::Query nozzle(&hub_.ZivaraRede), tank(&hub_.ZivaraRede), product(&hub_.ZivaraRede), counter(&hub_.ZivaraRede);
+    if (!read(nozzle, u"select 1 from bomba where Nome="_s + db::quote(Moviment.textOf(u"Bomba"_s).trimmed()) + u" limit 1"_s))
+        return refuse(u", Bico não Encontrado !!!"_s);
+    if (!read(tank, u"select Material,Empresa,Codigo from tanque where Nome="_s + db::quote(Moviment.textOf(u"Tanque"_s).trimmed())
+                        + u" limit 1"_s))
+        return refuse(u", Produto da Bomba não Encontrado !!!"_s);
+    const QString nf = Moviment.textOf(u"NF"_s);
+    const std::optional<QString> invoice = invoiceNumber(
+        nf, read(counter, u"select NumNotaFiscal from contador limit 1"_s) ? counter.field(0).asInteger() : 0);
+    if (!invoice) {
+        ui::ShowMessageBox(nick + u", O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido !!!"_s, kAttention, u"ERRO"_s, 0,
+                           ui::clRed);
+        DbgMoviment->setCurrentIndex(model->index(Moviment.recNo() - 1, model->columnOf(u"NF"_s)));
+        DbgMoviment->setFocus();
+        return;
+    }
+    shell::cfg::set(hub_.settings, shell::cfg::NomeCliente, Moviment.textOf(u"Cliente"_s));
+    hub_.sql().ExecLocalSql(u"update dadosnf set OUTRASDESPESAS="_s + shell::FormatSqlFloat(number("AcrescimoTotal")) + u",VALORPRODUTOS="_s
+                            + shell::FormatSqlFloat(number("Total")) + u",VALORTOTAL="_s + shell::FormatSqlFloat(number("Total")));
+    hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+    const QString material = tank.field(0).asString().trimmed();
+    const QString unit = read(product, u"select Unidade from estoque where Codigo="_s + db::quote(tank.field(2).asString().trimmed())
+                                           + u" and Empresa="_s + db::quote(tank.field(1).asString().trimmed()) + u" limit 1"_s)
+                             ? product.field(0).asString().trimmed()
+                             : u"LT"_s;
+    hub_.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,unidade,precovenda,classificacaofiscal,qtde) values ("_s
+                          + QStringList{db::quote(material), db::quote(material), db::quote(unit), shell::FormatSqlFloat(number("PrecoLitro")),
+                                        db::quote(Moviment.textOf(u"ClassificacaoFiscal"_s)), shell::FormatSqlFloat(number("TotalLitros"))}
+                                .join(u',')
+                          + u")"_s);
+    const QString numero = Moviment.textOf(u"Numero"_s);
+    shell::Screens::open(hub_, printing::screens::MostrarNotaFiscal,
+                         {*invoice, Moviment.textOf(u"Empresa"_s), u"PetraxVenda"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,
+                          QString(), numero},
+                         this, u"Nota Fiscal"_s);
+    // The list again, on the sale.
+    hub_.sql().OpenQueryRetrying(Moviment, hub_.ZivaraRede, listSql_, false);
+    Moviment.locate(u"Numero"_s, {numero});
+    model->reload();
+    register_->show();
+    Scroll();
+    shell::cfg::set(hub_.settings, shell::cfg::NomeCliente, QString());
+    DbgMoviment->setFocus();
+}
+
 // ------------------------------------------------------------------ keys
 
-void TPistaMovimento::lookUp()
+void TPistaMovimento::lookUp(QTableView* grid)
 {
+    if (grid == DbgMovDet) {
+        if (detModel->fieldName(DbgMovDet->currentIndex().column()).compare(u"Bomba"_s, Qt::CaseInsensitive) != 0)
+            return;
+        register_->activate(kLineRegister);
+        if (!register_->editOrAbort(false))
+            return;
+        shell::OpenF3Lookup(hub_, u"bomba"_s, u"zivararede"_s, u"Nome"_s, {}, {}, u"Relação de Bicos"_s, 250, 0, 0, 250,
+                            shell::FieldTarget{&MovDet, u"Bomba"_s}, u"Nome"_s, {}, nullptr, {}, true);
+        setLineText(u"Bomba"_s, MovDet.textOf(u"Bomba"_s));
+        shell::toNextColumn(DbgMovDet);
+        return;
+    }
     const QString field = model->fieldName(DbgMoviment->currentIndex().column());
     struct Pick {
         const char* field;
@@ -617,22 +1108,37 @@ void TPistaMovimento::lookUp()
 
 bool TPistaMovimento::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == DbgMoviment || watched == DbgMovDet))
+        // The grid entered is the table the verbs act on.
+        register_->activate(watched == DbgMovDet ? kLineRegister : kSaleRegister);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         bool taken = true;
         ui::runGuarded([&] {
-            if (watched == DbgMoviment && key->key() == Qt::Key_Insert && Incluir->isEnabled())
+            auto* grid = qobject_cast<QTableView*>(watched);
+            const bool isGrid = grid == DbgMoviment || grid == DbgMovDet;
+            if (isGrid)
+                register_->activate(grid == DbgMovDet ? kLineRegister : kSaleRegister);
+            if (isGrid && key->key() == Qt::Key_Insert && Incluir->isEnabled())
                 register_->insert();
-            else if (watched == DbgMoviment && key->key() == Qt::Key_F3)
-                lookUp();
-            else if (watched == DbgMoviment && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            else if (isGrid && key->key() == Qt::Key_F3)
+                lookUp(grid);
+            else if (grid == DbgMoviment && key->key() == Qt::Key_F4
+                     && model->fieldName(DbgMoviment->currentIndex().column()).compare(u"Cliente"_s, Qt::CaseInsensitive) == 0) {
+                // The customers of the price table.
+                if (!register_->editOrAbort(false))
+                    return;
+                shell::OpenF3Lookup(hub_, u"preco"_s, u"zivararede"_s, u"Cliente"_s, u"Desconto"_s, u"Preco"_s, u"Preço de Cliente"_s, 250,
+                                    80, 80, 250, shell::FieldTarget{&Moviment, u"Cliente"_s}, u"Cliente"_s, {}, nullptr, {}, true);
+                setFieldText(u"Cliente"_s, Moviment.textOf(u"Cliente"_s));
+                shell::toNextColumn(DbgMoviment);
+            } else if (isGrid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
                 // On to the next column; "R$ Total" saves.
-                if (model->fieldName(DbgMoviment->currentIndex().column()).compare(u"Total"_s, Qt::CaseInsensitive) == 0
-                    || !shell::toNextColumn(DbgMoviment)) {
+                ui::QueryGridModel* m = grid == DbgMovDet ? detModel : model;
+                if (m->fieldName(grid->currentIndex().column()).compare(u"Total"_s, Qt::CaseInsensitive) == 0
+                    || !shell::toNextColumn(grid)) {
                     // Once the cell typed there is taken.
-                    QMetaObject::invokeMethod(
-                        this, [this] { ui::runGuarded([this] { if (register_->editing()) register_->save(); }); },
-                        Qt::QueuedConnection);
+                    saveOnceTaken(this, register_);
                 }
             } else
                 taken = false;

@@ -4,12 +4,15 @@
 // or the amount derives the rest; the save stores the sale, moves the
 // nozzle's meter to the end reading and takes the litres out of the tank
 // and the fuel's stock in one write, then offers the payment, whose ledger
-// rows the pane below shows.
+// rows the pane below shows. A sale may be broken down into lines per
+// nozzle and tank (`movdet`): then its lines, not its header, move the
+// tanks and the stock, and its totals are the sums of its lines.
 #include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -18,6 +21,9 @@ class QTableView;
 namespace ui {
 class QueryGridModel;
 }
+namespace db {
+class WriteStatements;
+}
 namespace shell {
 class HubContext;
 class RegisterScreen;
@@ -25,6 +31,11 @@ struct Refusal;
 }
 
 namespace fuel::internal {
+
+// The invoice number of a sale: the digits of its NF padded to eight and its
+// series letters after them, or the counter's next when it has none; none
+// when the NF holds no number.
+std::optional<QString> invoiceNumber(const QString& nf, qint64 counter);
 
 class TPistaMovimento : public ui::Screen {
     Q_OBJECT
@@ -40,17 +51,32 @@ public:
     void setFieldText(const QString& field, const QString& text);
     // The payment of the current sale (refused when it has ledger rows).
     void ComoPagarClick();
+    // A typed value into the current line, through the line's rules.
+    void setLineText(const QString& field, const QString& text);
+    // The listing of the sales in the list.
+    void ImprimirClick();
+    // The filter panel: the sales of the fields typed, or all of them.
+    void FiltroClick();
+    void FiltroSigaClick();
+    void FiltroCancelaClick();
+    // Bank slips of the sale's ledger rows; the goods invoice of its fuel.
+    void BtBoletoClick();
+    void NotaFiscalClick();
 
-    db::Query Moviment, RecPag;
+    db::Query Moviment, MovDet, RecPag;
     ui::QueryGridModel* model = nullptr;
+    ui::QueryGridModel* detModel = nullptr;
     ui::QueryGridModel* recPagModel = nullptr;
     QTableView* DbgMoviment = nullptr;
+    QTableView* DbgMovDet = nullptr;
     QTableView* DbgRecPag = nullptr;
     QHash<QString, QLineEdit*> edits;
     QLabel* Status = nullptr;
     QLabel* EdNumero = nullptr;
+    QFrame* PnFiltro = nullptr;
     QPushButton *Incluir = nullptr, *Gravar = nullptr, *Alterar = nullptr, *Cancelar = nullptr, *Excluir = nullptr,
-                *Refresh = nullptr, *Pagamento = nullptr, *Saida = nullptr;
+                *Refresh = nullptr, *Pagamento = nullptr, *Boleto = nullptr, *NotaFiscal = nullptr,
+                *Imprimir = nullptr, *Saida = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,7 +85,16 @@ private:
     void buildScreen();
     void declareRegister();
     void FiltrarRecPag();
-    void lookUp();
+    // The current sale's lines and ledger rows.
+    void Scroll();
+    void lookUp(QTableView* grid);
+    // After a save: the payment, when the sale has none yet.
+    void offerPayment();
+    void buildFilter();
+    void showFilter(bool on);
+    void showList(const QString& sql);
+    std::optional<shell::Refusal> saveLine(bool removing);
+    void SomaTotal(db::WriteStatements& w, const QString& company, const QString& numero);
     std::optional<shell::Refusal> validate();
     std::optional<shell::Refusal> save();
     std::optional<shell::Refusal> remove();
@@ -72,6 +107,9 @@ private:
 
     shell::HubContext& hub_;
     shell::RegisterScreen* register_ = nullptr;
+    QString listSql_;  // what the list shows
+    bool savingForLine_ = false;
+    QHash<QString, QLineEdit*> filterEdits_;  // the sale stored before its line: no payment offered yet
 };
 
 } // namespace fuel::internal

@@ -1,14 +1,13 @@
 #include "fuel/tabelaspetrax.h"
 #include "fuel/fuelgrid.h"
+#include "fuel/fuellisting.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
-#include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "printing/api/impgenerico01.h"
 #include "shell/cfg.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/registerscreen.h"
@@ -618,29 +617,14 @@ void TTabelasPetrax::ImprimirClick()
 {
     if (table_ == Afericao || !Imprimir->isEnabled())
         return;
-    db::Query& rows = data(table_);
-    printing::TImpGenerico01 listing(hub_);
-    listing.TituloPrincipal = table_ == Tanques ? u"Tabela de Tanque"_s : u"Preço e Prazo por Cliente"_s;
-    listing.TituloSecundario = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    struct Col {
-        const char* caption;
-        const char* field;
-        double width;
-    };
-    const std::vector<Col> cols = table_ == Tanques
-                                      ? std::vector<Col>{{"Nome do Tanque", "Nome", 120}, {"Matérial", "Material", 160},
-                                                         {"Capacidade", "Capacidade", 90}, {"Ocupação", "Ocupacao", 90},
-                                                         {"Mínimo", "Minimo", 90}}
-                                      : std::vector<Col>{{"Nome do Cliente", "Cliente", 330}, {"Preço", "Preco", 90},
-                                                         {"Desconto %", "Desconto", 90}};
-    double left = 0;
-    for (size_t i = 0; i < cols.size(); ++i) {
-        listing.Lb[i] = {.caption = QString::fromUtf8(cols[i].caption), .left = left, .width = cols[i].width};
-        listing.Db[i] = QString::fromLatin1(cols[i].field);
-        left += cols[i].width + 5;
-    }
-    report::previewThenPrint(this, [&] { return listing.PrImpGenerico01(rows); }, false, 0, 0);
-    rows.first();
+    if (table_ == Tanques)
+        previewListing(hub_, this, u"Tabela de Tanque"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                       {{"Nome do Tanque", "Nome", 120}, {"Matérial", "Material", 160}, {"Capacidade", "Capacidade", 90},
+                        {"Ocupação", "Ocupacao", 90}, {"Mínimo", "Minimo", 90}},
+                       Tanque);
+    else
+        previewListing(hub_, this, u"Preço e Prazo por Cliente"_s, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                       {{"Nome do Cliente", "Cliente", 330}, {"Preço", "Preco", 90}, {"Desconto %", "Desconto", 90}}, Preco);
 }
 
 void TTabelasPetrax::closeEvent(QCloseEvent* event)

@@ -3,14 +3,17 @@
 // back on a deletion), the customer's price, the refusals of a save, and
 // the payment offered once and refused a second time.
 #include "fixtures.h"
+#include "fuelkeys.h"
 #include "hubtest.h"
 #include "fuel/pistamovimento.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +34,8 @@ protected:
     {
         createHub(u"fuelsale"_s);
         for (const QString& t : kTables)
+            hub().schema().RebuildTable(t, false);
+        for (const QString& t : {u"tmp\\boleto"_s, u"tmp\\detalhe"_s, u"loc\\dadosnf"_s})
             hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
@@ -62,16 +67,29 @@ protected:
     }
     static void type(TPistaMovimento& s, const QString& field, const QString& text)
     {
-        s.DbgMoviment->setFocus();
-        s.DbgMoviment->setCurrentIndex(s.model->index(qMax(0, s.Moviment.recNo() - 1), s.model->columnOf(field)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(s.DbgMoviment, Qt::Key_F2);
-        auto* editor = s.DbgMoviment->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Tab);
+        fuel_testing::typeCell(s.DbgMoviment, s.model, s.Moviment.recNo() - 1, field, text);
+    }
+    // A cell of the current line typed as a user types it.
+    static void typeLine(TPistaMovimento& s, const QString& field, const QString& text)
+    {
+        fuel_testing::typeCell(s.DbgMovDet, s.detModel, s.MovDet.recNo() - 1, field, text);
+    }
+    // A new line of the current sale: nozzle, litres, amount, Enter on the
+    // amount saves it.
+    static void addLine(TPistaMovimento& s, const QString& nozzle, const QString& litres, const QString& amount)
+    {
+        s.DbgMovDet->setFocus();
+        QTest::keyClick(s.DbgMovDet, Qt::Key_Insert);
+        typeLine(s, u"Bomba"_s, nozzle);
+        typeLine(s, u"TotalLitros"_s, litres);
+        typeLine(s, u"Total"_s, amount);
+        s.DbgMovDet->setCurrentIndex(s.detModel->index(s.MovDet.recNo() - 1, s.detModel->columnOf(u"Total"_s)));
+        QTest::keyClick(s.DbgMovDet, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    static QString saleTotals()
+    {
+        return value(u"select concat(round(TotalLitros,2),' ',round(Total,2)) from `%1`.moviment where Empresa='LOJA'"_s);
     }
     static void typeField(TPistaMovimento& s, const QString& field, const QString& text)
     {
@@ -94,11 +112,7 @@ protected:
         ui::MessageBoxScript::queue(u"NAO"_s);
         s.Gravar->click();
     }
-    static QString lastBox()
-    {
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? QString() : shown.back().text;
-    }
+    static QString lastBox() { return fuel_testing::lastBox(); }
     static QString tank() { return value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque"_s); }
     static QString stock() { return value(u"select cast(round(Saldo,2) as char) from `%1`.estoque"_s); }
 };
@@ -223,6 +237,155 @@ TEST_F(ForecourtSales, AReadingWithoutAPricedNozzleIsRefusedAndASecondPaymentNam
     s->Pagamento->click();
     EXPECT_EQ(s->RecPag.recordCount(), 1);
     EXPECT_TRUE(lastBox().endsWith(u"referentes a ["_s + number + u"] no Módulo Financeiro."_s)) << lastBox().toStdString();
+}
+
+TEST_F(ForecourtSales, LinesMoveTheTanksInPlaceOfTheHeaderAndTheSaleSumsItsOwnLines)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material,Ocupacao,Codigo) values ('TQ2','GASOLINA',5000,'500')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('02','TQ2',0,5.899)"_s);
+    auto s = screen();
+    sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    ASSERT_EQ(tank(), u"9980.00"_s);
+    const QString number = s->Moviment.textOf(u"Numero"_s);
+    // Another company's document of the same number is none of this sale's.
+    exec(u"insert into `%1`.movdet (Empresa,Numero,Tipo,Tanque,TotalLitros,Total) values ('OUTRA','"_s + number + u"','1','TQ1',100,590)"_s);
+
+    // The first line: the header's 20 litres come back, the line's 15 go.
+    addLine(*s, u"01"_s, u"15"_s, u"88.49"_s);
+    EXPECT_EQ(value(u"select concat(Tanque,' ',round(TotalLitros,2),' ',Numero) from `%1`.movdet where Empresa='LOJA'"_s),
+              u"TQ1 15.00 "_s + number)
+        << lastBox().toStdString();
+    EXPECT_EQ(tank(), u"9985.00"_s);
+    EXPECT_EQ(stock(), u"9985.00"_s);
+    EXPECT_EQ(saleTotals(), u"15.00 88.49"_s);
+    // A line on the other tank moves that tank; the stock of the fuel takes both.
+    addLine(*s, u"02"_s, u"5"_s, u"29,50"_s);
+    EXPECT_EQ(value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque where Nome='TQ2'"_s), u"4995.00"_s);
+    EXPECT_EQ(stock(), u"9980.00"_s);
+    EXPECT_EQ(saleTotals(), u"20.00 117.99"_s);
+    testing_support::keepPicture(s.get(), u"pista-linhas.png"_s);
+    // An edit of a line moves by its change.
+    s->MovDet.first();
+    typeLine(*s, u"TotalLitros"_s, u"16"_s);
+    s->Gravar->click();
+    EXPECT_EQ(value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque where Nome='TQ1'"_s), u"9984.00"_s);
+    EXPECT_EQ(stock(), u"9979.00"_s);
+    EXPECT_EQ(saleTotals(), u"21.00 117.99"_s);
+
+    // An unknown nozzle empties the line's; a line without a tank is not stored.
+    s->DbgMovDet->setFocus();
+    QTest::keyClick(s->DbgMovDet, Qt::Key_Insert);
+    typeLine(*s, u"Bomba"_s, u"99"_s);
+    EXPECT_EQ(lastBox(), u"Bomba [ 99 ] não existe, Verifique."_s);
+    EXPECT_EQ(s->MovDet.textOf(u"Bomba"_s), QString());
+    s->Gravar->click();
+    EXPECT_EQ(lastBox(), u"JOAO, Tanque não Pode Ficar em Branco. Verifique !!!"_s);
+    s->Cancelar->click();
+
+    // Deleting the lines gives their litres back and brings the sale to what is left.
+    s->DbgMovDet->setFocus();
+    s->MovDet.last();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s->Excluir->click();
+    EXPECT_EQ(value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque where Nome='TQ2'"_s), u"5000.00"_s);
+    EXPECT_EQ(stock(), u"9984.00"_s);
+    EXPECT_EQ(saleTotals(), u"16.00 88.49"_s);
+    s->DbgMovDet->setFocus();
+    s->MovDet.first();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s->Excluir->click();
+    EXPECT_EQ(tank(), u"10000.00"_s);
+    EXPECT_EQ(stock(), u"10000.00"_s);
+    EXPECT_EQ(saleTotals(), u"0.00 0.00"_s);
+}
+
+TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
+{
+    QList<QStringList> opened;
+    for (const QLatin1String key : {finance::screens::BoletoMostrar, printing::screens::MostrarNotaFiscal})
+        shell::Screens::registerOpener(key, [&opened](const shell::ScreenRequest& r) { opened << (QStringList{r.key} + r.args); });
+    exec(u"update `%1`.cliente set Nome='POSTO SOL LTDA',Cgc='11222333000181',Endereco='RUA A',Bairro='CENTRO',Cep='01000000',"
+         u"Cidade='SAO PAULO',UF='SP' where Fantasia='POSTO SOL'"_s);
+    exec(u"insert into `%1`.contador (NumNotaFiscal) values (41)"_s);
+    auto s = screen();
+    sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    const QString number = s->Moviment.textOf(u"Numero"_s);
+
+    // No ledger rows: no slips.
+    s->Boleto->click();
+    EXPECT_EQ(lastBox(), u"JOAO, Não existem pagamentos associados, impossível emitir boleto."_s);
+    EXPECT_TRUE(opened.isEmpty());
+    exec(u"insert into `%1`.recpag (Cliente,Empresa,Documento,DataVencimento,ValorPrevisto,nf) values ('POSTO SOL','LOJA','"_s + number
+         + u"-1','2026-01-10',60,''),('POSTO SOL','LOJA','"_s + number + u"-2','2026-02-10',57.98,''),('OUTRO','LOJA','"_s + number
+         + u"-3','2026-02-10',1,'')"_s);
+    s->Boleto->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.back().first(), QString(finance::screens::BoletoMostrar));
+    EXPECT_EQ(testing_support::serverValue(u"select group_concat(concat(Documento,' ',DataVencimento,' ',round(ValorPrevisto,2)) order by "
+                                           u"Documento separator '|') from `%1`.boleto"_s.arg(tmp())),
+              number + u"-1 2026-01-10 60.00|"_s + number + u"-2 2026-02-10 57.98"_s);
+    EXPECT_EQ(testing_support::serverValue(u"select Complemento from `%1`.boleto limit 1"_s.arg(tmp())),
+              u"POSTO SOL LTDA (POSTO SOL)   CNPJ:11222333000181RUA A    CENTRO - Cep:01000000 - SAO PAULO - SP"_s);
+
+    // The invoice: the counter's next when the sale has no NF (the counter
+    // stays), the NF's number otherwise; one item line of the tank's fuel.
+    s->NotaFiscal->click();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.back().mid(0, 4),
+              (QStringList{QString(printing::screens::MostrarNotaFiscal), u"00000042"_s, u"LOJA"_s, u"PetraxVenda"_s}));
+    EXPECT_EQ(opened.back().value(11), number);
+    EXPECT_EQ(value(u"select NumNotaFiscal from `%1`.contador"_s), u"41"_s);
+    EXPECT_EQ(testing_support::serverValue(u"select concat_ws(' ',codigo,unidade,round(precovenda,3),round(qtde,2)) from `%1`.detalhe"_s.arg(tmp())),
+              u"GASOLINA LT 5.899 20.00"_s);
+    type(*s, u"NF"_s, u"123"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    s->NotaFiscal->click();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.back().value(1), u"00000123"_s);
+    for (const QLatin1String key : {finance::screens::BoletoMostrar, printing::screens::MostrarNotaFiscal})
+        shell::Screens::unregisterOpener(key);
+}
+
+TEST_F(ForecourtSales, TheFilterShowsTheSalesOfTheFieldsTypedAndCancelShowsThemAll)
+{
+    exec(u"insert into `%1`.moviment (Tipo,Numero,Empresa,Data,NF,Bomba,Cliente,Funcionario) values "
+         u"('1','VN-1','LOJA','2026-03-01','000010','01','POSTO SOL','ANA'),('1','VN-2','LOJA','2026-03-02','000020','01','FIXO','ANA'),"
+         u"('1','VN-3','LOJA','2026-03-03','000030','02','FIXO','BIA'),('2','CP-1','LOJA','2026-03-02','000020','','FIXO','ANA')"_s);
+    auto s = screen();
+    const auto numbers = [&] {
+        QStringList n;
+        for (s->Moviment.first(); !s->Moviment.eof(); s->Moviment.next())
+            n << s->Moviment.textOf(u"Numero"_s);
+        return n.join(u' ');
+    };
+    const auto field = [&](const char* name, const QString& text) {
+        auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
+        e->setFocus();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    s->findChild<QPushButton*>(u"Filtro"_s)->click();
+    ASSERT_TRUE(s->findChild<QFrame*>(u"PnFiltro"_s)->isVisible());
+    EXPECT_FALSE(s->Gravar->isEnabled());
+    field("EdDataInicio", u"02032026"_s);
+    field("EdNFInicio", u"a1b5"_s);  // letters are not taken: 15
+    EXPECT_EQ(s->findChild<QLineEdit*>(u"EdNFInicio"_s)->text(), u"000015"_s);
+    field("EdNFFim", u"30"_s);
+    field("EdCliente", u"fixo"_s);
+    s->findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_EQ(numbers(), u"VN-3 VN-2"_s);
+    EXPECT_FALSE(s->findChild<QFrame*>(u"PnFiltro"_s)->isVisible());
+    EXPECT_TRUE(s->Gravar->isEnabled());
+    // Only one invoice number: no invoice condition.
+    s->findChild<QPushButton*>(u"Filtro"_s)->click();
+    s->findChild<QLineEdit*>(u"EdNFFim"_s)->clear();
+    field("EdFuncionario", u"ana"_s);
+    s->findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    EXPECT_EQ(numbers(), u"VN-2"_s);
+    s->findChild<QPushButton*>(u"Filtro"_s)->click();
+    s->findChild<QPushButton*>(u"FiltroCancela"_s)->click();
+    EXPECT_EQ(numbers(), u"VN-1 VN-2 VN-3"_s);
 }
 
 } // namespace

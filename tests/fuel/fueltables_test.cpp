@@ -2,6 +2,7 @@
 // into the documents, nozzles and closings, its deletion with its closings,
 // the calibrations' nozzle and the daily closings page.
 #include "fixtures.h"
+#include "fuelkeys.h"
 #include "hubtest.h"
 #include "fuel/tabelaspetrax.h"
 #include "platform/ui/messagebox.h"
@@ -65,23 +66,9 @@ protected:
     // Types into a cell of the table shown and presses Enter.
     static void type(TTabelasPetrax& s, int row, const QString& field, const QString& text)
     {
-        QTableView* grid = s.grids[size_t(s.current())];
-        grid->setFocus();
-        grid->setCurrentIndex(s.models[size_t(s.current())]->index(row, s.models[size_t(s.current())]->columnOf(field)));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::keyClick(grid, Qt::Key_F2);
-        auto* editor = grid->viewport()->findChild<QLineEdit*>();
-        ASSERT_TRUE(editor);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        fuel_testing::typeCell(s.grids[size_t(s.current())], s.models[size_t(s.current())], row, field, text, Qt::Key_Return);
     }
-    static QString lastBox()
-    {
-        const auto& shown = ui::MessageBoxScript::shown();
-        return shown.empty() ? QString() : shown.back().text;
-    }
+    static QString lastBox() { return fuel_testing::lastBox(); }
 };
 
 TEST_F(FuelTables, ARenamedTankIsRenamedInTheDocumentsNozzlesAndClosingsAndItsOwnNamePasses)

@@ -75,6 +75,8 @@ inline constexpr QLatin1String Editartanque{"TTabelasPetrax.Editartanque"};
 inline constexpr QLatin1String EditarAfericao{"TTabelasPetrax.EditarAfericao"};
 inline constexpr QLatin1String EditarPrecoCliente{"TTabelasPetrax.EditarPrecoCliente"};
 inline constexpr QLatin1String PistaMovimento{"TPistaMovimento"};
+inline constexpr QLatin1String Encerrante{"TEncerrante"};
+inline constexpr QLatin1String BalcaoEncerrante{"TBalcao.BtEncerranteClick"};
 } // namespace fuel::screens
 
 namespace lookup::screens {
