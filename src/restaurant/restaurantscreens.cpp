@@ -17,7 +17,7 @@ void registerScreens()
     Screens::registerOpener(screens::MicroTerminalAbrir, makeModule);
     Screens::registerOpener(screens::PollRestaurantHandhelds, makeModule);
     Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) {});
-    Screens::registerOpener(QStringLiteral("TRestaurante.AtendimentoMesas"), [](const shell::ScreenRequest& r) {
+    Screens::registerOpener(screens::AtendimentoMesas, [](const shell::ScreenRequest& r) {
         internal::TRestaurante* s = internal::TRestaurante::Abrir(r.hub, r.parent);
         if (!s->isVisible())
             s->showMaximized();

@@ -3,7 +3,6 @@
 // keys, the clearing of the sale in progress, the closing and the waiter
 // dialog.
 #include "restaurant/salao.h"
-#include "restaurant/frontoptions.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -131,25 +130,25 @@ void TRestaurante::AssimilaConfiguracao()
 {
     using namespace shell::cfg;
     db_.loadScreenSettings();
-    cfg_.focarMesa = isOn(hub_, opt::RuzavirFocarMesa);
-    cfg_.servicoOpcional = !isOn(hub_, opt::desativarservicoopcional);
+    cfg_.focarMesa = isOn(hub_, networkOption::RuzavirFocarMesa);
+    cfg_.servicoOpcional = !isOn(hub_, networkOption::desativarservicoopcional);
     cfg_.alertaSaldoNegativo = isOn(hub_, localOption::AlertaSaldoNegativo);
-    cfg_.precontaDesconto = isOn(hub_, opt::PrecontaDesconto);
+    cfg_.precontaDesconto = isOn(hub_, localOption::PrecontaDesconto);
     for (const char* n : {"EdDescontoPreConta", "EdDescontoReal"})
         if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
             w->setVisible(cfg_.precontaDesconto);
     cfg_.numeroCaixa = text(hub_.settings, NumeroCaixa);
     NumeroCx->setText(cfg_.numeroCaixa);
-    cfg_.garcomGeral = isOn(hub_, opt::garcomgeral);
-    cfg_.garcomPorProduto = isOn(hub_, opt::garcomporproduto);
+    cfg_.garcomGeral = isOn(hub_, networkOption::garcomgeral);
+    cfg_.garcomPorProduto = isOn(hub_, networkOption::garcomporproduto);
     DbGarcomProduto->setVisible(cfg_.garcomPorProduto);
     Vendedor->setVisible(cfg_.garcomPorProduto);
     if (!cfg_.garcomPorProduto)
         PgComplemento->hide();
-    cfg_.fecharMesaSemPreConta = isOn(hub_, opt::FecharMesaSemPreConta);
-    cfg_.garcomPadraoMesa = isOn(hub_, opt::garcompadraomesa);
+    cfg_.fecharMesaSemPreConta = isOn(hub_, networkOption::FecharMesaSemPreConta);
+    cfg_.garcomPadraoMesa = isOn(hub_, networkOption::garcompadraomesa);
     // The cheque fields follow the workstation's option, shown when it is on.
-    cfg_.dadosCheque = isOn(hub_, opt::dadoscheque);
+    cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
     cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
 
     db::Query q(&hub_.ZivaraRede);
@@ -167,10 +166,10 @@ void TRestaurante::AssimilaConfiguracao()
         cfg_.linhasRodape = 3;
     db::Query row(&hub_.ZivaraLocal);
     hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
-    cfg_.mesaFixa = read(row, opt::ruzavirmesafixa).trimmed();
-    cfg_.setor = read(row, opt::RuzavirSetor).trimmed();
-    cfg_.refreshSeconds = int(read(row, opt::RefreshMesa));
-    cfg_.mesaPadrao = read(row, opt::mesapadrao).trimmed();
+    cfg_.mesaFixa = read(row, workstation::ruzavirmesafixa).trimmed();
+    cfg_.setor = read(row, workstation::RuzavirSetor).trimmed();
+    cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));
+    cfg_.mesaPadrao = read(row, workstation::mesapadrao).trimmed();
     cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
     if (cfg_.caixaCliente.isEmpty())
         cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
