@@ -77,6 +77,21 @@ void TRestaurante::buildScreen()
                                   {.field = u"MESA"_s, .title = u"[ Mesa ]"_s},
                                   {.field = u"SITUACAO"_s, .title = u"[ Situação ]"_s,
                                    .text = [](const db::Field& f) { return statusText(f.asString().left(1)); }}});
+    // Each row in its state's colour: occupied and idle blue, free black, pre-account red, on white.
+    mesasModel->setCellRule([this](int row, int, int role) -> QVariant {
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::white);
+        if (role != Qt::ForegroundRole)
+            return {};
+        const QString state = mesasModel->text(row, 2);
+        if (state == statusText(tableState::Busy) || state == statusText(tableState::Idle))
+            return QColor(Qt::blue);
+        if (state == statusText(tableState::Bill))
+            return QColor(Qt::red);
+        if (state == statusText(tableState::Free))
+            return QColor(Qt::black);
+        return {};
+    });
     ui::layout::Column{ui::layout::Margins{2, 2, 2, 2}, DbgMesas}.attachTo(PgLinear);
     PgDelivery = new QWidget;
     PgDelivery->setObjectName(u"PgDelivery"_s);

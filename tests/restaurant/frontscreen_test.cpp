@@ -7,12 +7,14 @@
 #include "hubtest.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/ui/querygridmodel.h"
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QApplication>
+#include <QColor>
 #include <QDateTime>
 #include <QFrame>
 #include <QLabel>
@@ -250,6 +252,16 @@ TEST_F(FrontScreenTest, TheMapShowsEachStateAndMarksIdleTablesByTheRealElapsedTi
     s->MontaMesa(s->DbMesa);
     ASSERT_EQ(s->Arvore->count(), 1);
     EXPECT_EQ(s->Arvore->item(0)->text(), u"BLC"_s);
+    // The list: each row in its state's colour.
+    s->Pagina->setCurrentIndex(1);
+    settle();
+    QStringList colours;
+    for (int r = 0; r < s->mesasModel->rowCount(); ++r)
+        colours << s->mesasModel->text(r, 1) + u":"_s
+                + s->mesasModel->data(s->mesasModel->index(r, 0), Qt::ForegroundRole).value<QColor>().name();
+    colours.sort();
+    EXPECT_EQ(colours, (QStringList{u"001:#0000ff"_s, u"002:#0000ff"_s, u"003:#ff0000"_s, u"004:#000000"_s, u"005:#0000ff"_s,
+                                    u"BLC:#000000"_s}));
     TearDown();
 
     net(u"update configgr set ruzavirtemposempedido=0"_s);
