@@ -1,3 +1,6 @@
+// The front screen's table map with 300 tables (icons, counters and idle
+// marks): ms per build, beside its select alone sent straight through the
+// client library in the same run.
 // A terminal's first item on a free table among 100,000 till sales of the
 // sale's kind without a plate (each with its line, so none is reusable):
 // ms per CriaVendaPocket (the reusable-sale search, the number, the header
@@ -9,12 +12,15 @@
 #include "data/genericodb.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
+#include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
 #include <QDate>
+#include <QDateTime>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <mysql.h>
 
@@ -90,6 +96,53 @@ void BM_CriaVendaPocket(benchmark::State& state)
                 ms / floorMs);
 }
 BENCHMARK(BM_CriaVendaPocket)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_MontaMesa(benchmark::State& state)
+{
+    fill();
+    db::Connection& c = (*hub)->ZivaraRede;
+    db::Query q;
+    (*hub)->sql().OpenQueryRetrying(q, c, QStringLiteral("select * from configgr limit 0"), false);
+    c.execute(QStringLiteral("delete from configgr"));
+    c.execute(QStringLiteral("insert into configgr (ruzavirtemposempedido) values (30)"));
+    c.execute(QStringLiteral("delete from mesas"));
+    // A quarter free, a quarter in pre-account, the rest occupied, a third of these idle for an hour.
+    bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa,ultimopedido)"), 300,
+                           QStringLiteral("lpad(n,3,'0'), elt(1 + n % 4, 'L', 'C', 'F', 'F'), '', 'LOJA', "
+                                          "now() - interval if(n % 3 = 0, 60, 1) minute"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    shell::cfg::set((*hub)->settings, shell::cfg::DataHoraDisplay, now);
+    constexpr int kBuilds = 50;
+    double ms = 0, floorMs = 0;
+    for (auto _ : state) {
+        restaurant::internal::TRestaurante screen(**hub);
+        screen.resize(1024, 768);
+        qint64 spent = 0;
+        QElapsedTimer t;
+        for (int i = 0; i < kBuilds; ++i) {
+            c.execute(QStringLiteral("update mesas set situacao='F' where situacao='D'"));
+            t.start();
+            screen.MontaMesa(screen.DbMesa);
+            spent += t.nsecsElapsed();
+        }
+        ms = double(spent) / 1e6 / kBuilds;
+        st_mysql* handle = c.handle();
+        const QByteArray select = QStringLiteral("select recno,situacao,mesa,ultimopedido from mesas where (empresa is null or "
+                                                 "empresa='' or empresa='LOJA') and mesa<>'BLC' order by situacao,ultimopedido,mesa")
+                                      .toUtf8();
+        t.restart();
+        for (int i = 0; i < kBuilds; ++i) {
+            mysql_real_query(handle, select.constData(), select.size());
+            if (MYSQL_RES* r = mysql_store_result(handle))
+                mysql_free_result(r);
+        }
+        floorMs = perCall(t, kBuilds);
+    }
+    state.counters["ms_per_build"] = ms;
+    state.counters["floor_ms_per_build"] = floorMs;
+    std::printf("Table map of 300 tables: %.2f ms per build; floor (its select) %.2f ms; ratio %.1f\n", ms, floorMs, ms / floorMs);
+}
+BENCHMARK(BM_MontaMesa)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

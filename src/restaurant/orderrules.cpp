@@ -84,7 +84,7 @@ std::optional<shell::Refusal> RestaurantRules::header(bool pessoasOpcional, doub
     if (pessoasOpcional || frete != 0)
         return std::nullopt;
     return shell::Refusal{
-        .text = shell::withNickname(u"preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuracao !!!"_s),
+        .text = shell::withNickname(u"preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuração !!!"_s),
         .kind = u"ERRO"_s,
         .field = u"DbPessoas"_s,
         .title = u"Atenção"_s};

@@ -78,12 +78,13 @@ void claimWhileEmpty(data::DocumentRecord& r, const QString& table, data::RowVal
 // that lost the claim to another joins the other's sale, and the header it
 // made is left as a reusable empty sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                                bool anyCompanyReusable)
+                                bool anyCompanyReusable, bool openingOnTakeOver)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
     const QString moment = workingMoment(hub_);
     QString numero, recno;
+    bool tookOver = false;
     db::Query q(&hub_.ZivaraRede);
     const QString companies = anyCompanyReusable ? QString()
                                                  : u" and (v.empresa="_s + db::quote(empresa)
@@ -108,6 +109,7 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
             && q.field(0).asString() == plate) {
             numero = r.numero;
             recno = candidate;
+            tookOver = true;
         }
     }
     if (numero.isEmpty()) {
@@ -130,12 +132,13 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     data::DocumentRecord claim;
     claim.kind = data::kind::Sale;
     claim.numero = numero;
-    claimWhileEmpty(claim, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s,
-                    {{u"numerovenda"_s, numero},
-                     {u"ultimopedido"_s, moment},
-                     {u"abertura"_s, moment},
-                     {u"situacao"_s, tableState::Busy},
-                     {u"garcom"_s, garcom}});
+    data::RowValues claimed{{u"numerovenda"_s, numero},
+                            {u"ultimopedido"_s, moment},
+                            {u"situacao"_s, tableState::Busy},
+                            {u"garcom"_s, garcom}};
+    if (!tookOver || openingOnTakeOver)
+        claimed.insert(u"abertura"_s, moment);
+    claimWhileEmpty(claim, u"mesas"_s, {{u"mesa"_s, mesa}}, u"numerovenda"_s, claimed);
     postRecord(hub_, claim);
     const QString holder = tableSale(hub_, mesa);
     if (holder.isEmpty() || holder == numero)

@@ -1,7 +1,9 @@
-// The restaurant's published operations: the main menu's start of the
+// The restaurant's published operations: the front screen (the menu's
+// "&Atendimento"), the main menu's start of the
 // micro-terminal driver and its handheld poll make the order data module
 // (the drivers and the exchanges themselves are served apart).
 #include "restaurant/restaurant_api.h"
+#include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -15,6 +17,11 @@ void registerScreens()
     Screens::registerOpener(screens::MicroTerminalAbrir, makeModule);
     Screens::registerOpener(screens::PollRestaurantHandhelds, makeModule);
     Screens::registerOpener(screens::MicroTerminalFechar, [](const shell::ScreenRequest&) {});
+    Screens::registerOpener(screens::AtendimentoMesas, [](const shell::ScreenRequest& r) {
+        internal::TRestaurante* s = internal::TRestaurante::Abrir(r.hub, r.parent);
+        if (!s->isVisible())
+            s->showMaximized();
+    });
 }
 
 } // namespace restaurant

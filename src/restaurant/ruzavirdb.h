@@ -72,6 +72,12 @@ public:
     int LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
                             const QString& obs, const QString& empresa, double preco);
     void SomaTotalTerminal(const QString& numero, const QString& empresa);
+    // The sale of a free table: an idle header taken over (its opening time
+    // kept unless `openingOnTakeOver`) or a new number; the table is claimed
+    // only while it has none, and a device that lost the claim joins the
+    // winner's sale. Empty when nothing could be written.
+    QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
+                        bool anyCompanyReusable, bool openingOnTakeOver = true);
 
     // The recno of the line posted last, the quantity a line had before its edit.
     std::uint64_t lastLineRecno = 0;
@@ -89,8 +95,6 @@ private:
     QString releaseLog(const QString& lead) const;
     void show(const std::optional<shell::Refusal>& refusal);
     // The sale of a table: its number, made or reused and the table claimed.
-    QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                        bool anyCompanyReusable);
 
     double previousTotal_ = 0;
     shell::HubContext& hub_;

@@ -115,6 +115,7 @@ const QStringList kForwarders = {
     QStringLiteral("shell/hub/dazivid.h: rightKey"),
     QStringLiteral("fiscal/panel/pncupom.cpp: key"),
     QStringLiteral("pos/payment/pagamento.cpp: key"),
+    QStringLiteral("restaurant/salao.cpp: right"),
     QStringLiteral("finance/creditrules.cpp: key"),
     QStringLiteral("finance/account/vidacliente.cpp: r.key"),
     QStringLiteral("pos/counter/abertura.cpp: QString::fromLatin1(key)"),

@@ -224,7 +224,7 @@ TEST_F(RestaurantOrders, HeaderNeedsItsPeopleAndDrawsItsNumber)
     };
     EXPECT_FALSE(newHeader(0));
     EXPECT_EQ(testing_support::lastMessage(),
-              shell::currentNickname() + u8(", preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuracao !!!"));
+              shell::currentNickname() + u8(", preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuração !!!"));
     db().VendaX.cancel();
     ASSERT_TRUE(newHeader(4));
     EXPECT_TRUE(screen_.numero.startsWith(QStringLiteral("VN-"))) << screen_.numero.toStdString();

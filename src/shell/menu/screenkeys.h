@@ -143,6 +143,7 @@ namespace restaurant::screens {
 inline constexpr QLatin1String MicroTerminalAbrir{"MicroTerminal.Abrir"};
 inline constexpr QLatin1String MicroTerminalFechar{"MicroTerminal.Fechar"};
 inline constexpr QLatin1String PollRestaurantHandhelds{"PollRestaurantHandhelds"};
+inline constexpr QLatin1String AtendimentoMesas{"TRestaurante.AtendimentoMesas"};
 } // namespace restaurant::screens
 
 namespace stock::screens {

@@ -1,0 +1,537 @@
+// The front screen's frame: its making, the settings it reads once, the
+// table-service opening, the show-time checks, the pages, the clock, the
+// keys, the clearing of the sale in progress, the closing and the waiter
+// dialog.
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "fiscal/api/session.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screens.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+
+TRestaurante::TRestaurante(shell::HubContext& hub, QWidget* parent)
+    : ui::Screen(parent), CfBalcao(&hub.ZivaraLocal), hub_(hub), db_(TRuzavirDb::of(hub))
+{
+    setObjectName(u"TRestaurante"_s);
+    setWindowTitle(u" Ruzavir"_s);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setEnterAsTab(false);
+    buildScreen();
+    // Creation.
+    shell::cfg::set(hub_.settings, shell::cfg::SistemaAtivo, u"Ruzavir"_s);
+    cfg_.excluirItem = hub_.rights().UserHasRight(u"RuzavirExcluirItem"_s);
+    authorize = [this](const QString& caption, const QString& right, const QString& text) {
+        return hub_.rights().AuthorizeBySupervisor(caption, right, text, false, caption.startsWith(u"Libera"_s) ? ui::clTeal : ui::clRed, 0);
+    };
+    makeServiceRows();
+    if (shell::cfg::text(hub_.settings, shell::cfg::EstadoEmpresa) == u"MINAS GERAIS"_s)
+        buttons.value(u"Imprimir"_s)->setEnabled(false);
+    RelogioTimer();
+    applyProfile();
+    AssimilaConfiguracao();
+    db_.setFrontScreen(this);
+}
+
+TRestaurante::~TRestaurante()
+{
+    if (db_.frontScreen() == this)
+        db_.setFrontScreen(nullptr);
+}
+
+TRestaurante* TRestaurante::Abrir(shell::HubContext& hub, QWidget* parent)
+{
+    bool created = false;
+    TRestaurante* s = shell::Screens::openSingle<TRestaurante>([&] { return new TRestaurante(hub, parent); }, &created);
+    if (created) {
+        s->setAttribute(Qt::WA_DeleteOnClose);
+        s->AtendimentoMesas();
+    }
+    if (s->DbMesa->isVisible())
+        s->DbMesa->setFocus();
+    return s;
+}
+
+QString TRestaurante::company() const { return shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao); }
+
+// The service products and the counter table, once (per company when the
+// database holds several).
+void TRestaurante::makeServiceRows()
+{
+    const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+    const QString empresa = company();
+    const QString byCompany = multi ? u" and empresa="_s + db::quote(empresa) : QString();
+    db::Query q(&hub_.ZivaraRede);
+    QStringList inserts;
+    const auto missing = [&](const QString& table, const QString& key, const QString& value) {
+        return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                            u"select 1 from "_s + table + u" where "_s + key + u"="_s + db::quote(value)
+                                                + byCompany + u" limit 1"_s,
+                                            false)
+            && q.isEmpty();
+    };
+    const QString companyColumn = multi ? u"Empresa,"_s : QString();
+    const QString companyValue = multi ? db::quote(empresa) + u","_s : QString();
+    for (const auto& [codigo, descricao] : {std::pair{specialCode::ServiceCharge, u"TAXA DE SERVIÇOS"_s},
+                                            std::pair{specialCode::Cover, specialCode::Cover}})
+        if (missing(u"estoque"_s, u"Codigo"_s, codigo))
+            inserts << u"insert into estoque ("_s + companyColumn + u"Codigo,CodigoFornecedor,Descricao,Unidade,Ativo,TipoProduto) values ("_s
+                           + companyValue + db::quote(codigo) + u","_s + db::quote(codigo) + u","_s + db::quote(descricao)
+                           + u",'UND','S','Serviço')"_s;
+    if (missing(u"mesas"_s, u"mesa"_s, u"BLC"_s))
+        inserts << u"insert into mesas ("_s + companyColumn + u"mesa,situacao) values ("_s + companyValue + u"'BLC','L')"_s;
+    if (!inserts.isEmpty())
+        data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) {
+            for (const QString& s : inserts)
+                w.exec(s);
+        });
+}
+
+void TRestaurante::applyProfile()
+{
+    cfg_.perfil = shell::cfg::text(hub_.settings, shell::cfg::RuzavirPerfil);
+    if (cfg_.perfil != u"Loja"_s)
+        return;
+    PnGarcon->setText(u"Vendedor"_s);
+    Vendedor->setText(u"Vendedor"_s);
+    for (const char* b : {"Imprimir", "Pizza", "PreConta"})
+        buttons.value(QString::fromLatin1(b))->hide();
+    PgComplemento->hide();
+}
+
+void TRestaurante::AssimilaConfiguracao()
+{
+    using namespace shell::cfg;
+    db_.loadScreenSettings();
+    cfg_.focarMesa = isOn(hub_, networkOption::RuzavirFocarMesa);
+    cfg_.servicoOpcional = !isOn(hub_, networkOption::desativarservicoopcional);
+    cfg_.alertaSaldoNegativo = isOn(hub_, localOption::AlertaSaldoNegativo);
+    cfg_.precontaDesconto = isOn(hub_, localOption::PrecontaDesconto);
+    for (const char* n : {"EdDescontoPreConta", "EdDescontoReal"})
+        if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(n)))
+            w->setVisible(cfg_.precontaDesconto);
+    cfg_.numeroCaixa = text(hub_.settings, NumeroCaixa);
+    NumeroCx->setText(cfg_.numeroCaixa);
+    cfg_.garcomGeral = isOn(hub_, networkOption::garcomgeral);
+    cfg_.garcomPorProduto = isOn(hub_, networkOption::garcomporproduto);
+    DbGarcomProduto->setVisible(cfg_.garcomPorProduto);
+    Vendedor->setVisible(cfg_.garcomPorProduto);
+    if (!cfg_.garcomPorProduto)
+        PgComplemento->hide();
+    cfg_.fecharMesaSemPreConta = isOn(hub_, networkOption::FecharMesaSemPreConta);
+    cfg_.garcomPadraoMesa = isOn(hub_, networkOption::garcompadraomesa);
+    // The cheque fields follow the workstation's option, shown when it is on.
+    cfg_.dadosCheque = isOn(hub_, localOption::dadoscheque);
+    cfg_.estoqueNegativo = get(hub_.settings, EstoqueNegativo);
+
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select ruzavirqtdelinhastopo,ruzavirtemposempedido,ruzavirqtdelinhasrodape from configgr limit 1"_s,
+                                     false)
+        && !q.isEmpty()) {
+        cfg_.linhasTopo = std::max<qint64>(shell::ParseIntegerText(q.textOf(u"ruzavirqtdelinhastopo"_s)), 0);
+        cfg_.linhasRodape = std::max<qint64>(shell::ParseIntegerText(q.textOf(u"ruzavirqtdelinhasrodape"_s)), 0);
+        cfg_.idleSeconds = shell::ParseIntegerText(q.textOf(u"ruzavirtemposempedido"_s)) * 60;
+    }
+    if (cfg_.linhasTopo < 1)
+        cfg_.linhasTopo = 3;
+    if (cfg_.linhasRodape < 1)
+        cfg_.linhasRodape = 3;
+    db::Query row(&hub_.ZivaraLocal);
+    hub_.sql().OpenQueryRetrying(row, hub_.ZivaraLocal, u"select * from configgrl limit 1"_s, false);
+    cfg_.mesaFixa = read(row, workstation::ruzavirmesafixa).trimmed();
+    cfg_.setor = read(row, workstation::RuzavirSetor).trimmed();
+    cfg_.refreshSeconds = int(read(row, workstation::RefreshMesa));
+    cfg_.mesaPadrao = read(row, workstation::mesapadrao).trimmed();
+    cfg_.caixaCliente = read(row, workstation::CaixaCliente).trimmed();
+    if (cfg_.caixaCliente.isEmpty())
+        cfg_.caixaCliente = text(hub_.settings, CaixaCliente).trimmed();
+    cfg_.motoBoyPadrao = text(hub_.settings, motoboypadrao).trimmed();
+    if (cfg_.refreshSeconds > 0) {
+        TempoRefresh->setInterval(cfg_.refreshSeconds * 1000);
+        TempoRefresh->start();
+    } else
+        TempoRefresh->stop();
+    const QString lastBuy = read(row, workstation::ultimavenda);
+    if (!lastBuy.isEmpty())
+        set(hub_.settings, LastBuy, lastBuy);
+    // The table filter.
+    QString filter = u"(empresa is null or empresa='' or empresa="_s + db::quote(company()) + u")"_s;
+    if (!cfg_.setor.isEmpty())
+        filter += u" and (setor is null or setor='' or setor="_s + db::quote(cfg_.setor) + u")"_s;
+    if (!cfg_.mesaFixa.isEmpty()) {
+        filter += u" and mesa="_s + db::quote(cfg_.mesaFixa);
+        DbMesa->setText(cfg_.mesaFixa);
+        DbMesa->setStyleSheet(u"background-color: #C0C0C0"_s);
+        DbMesa->setReadOnly(true);
+    }
+    cfg_.filter = u" where "_s + filter;
+    // The user's discount limit: his own, else the configured one.
+    cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximoUsuario));
+    if (cfg_.discountLimit <= 0)
+        cfg_.discountLimit = shell::ParseFloatText(text(hub_.settings, DescontoMaximo));
+    const bool fiscalPrinter = !text(hub_.settings, ImpressoraFiscal).isEmpty();
+    buttons.value(u"MenuFiscal"_s)->setEnabled(fiscalPrinter);
+}
+
+void TRestaurante::AtendimentoMesas()
+{
+    PnVenda->show();
+    buttons.value(u"Delivery"_s)->hide();
+    NomeUsuario->setText(u" "_s + shell::currentNickname());
+    DbGarcomProduto->clear();
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select distinct nome from vendedor where demissao is null order by nome"_s, false))
+        for (q.first(); !q.eof(); q.next())
+            DbGarcomProduto->addItem(q.textOf(u"nome"_s));
+    DbGarcomProduto->setCurrentIndex(-1);
+    hub_.sql().OpenQueryRetrying(db_.Mesasx, hub_.ZivaraRede, u"select * from mesas "_s + cfg_.filter + u" order by situacao,mesa"_s,
+                                 false);
+    PnVersao->setText(u"Versão: "_s + QCoreApplication::applicationVersion());
+    for (const char* b : {"Estoque", "Clientes", "Pagar", "Excluir", "Desconto"})
+        buttons.value(QString::fromLatin1(b))->show();
+    if (cfg_.perfil == u"Loja"_s)
+        buttons.value(u"Desconto"_s)->show();
+    cfg_.pagar = hub_.rights().UserHasRight(u"ruzavirefetivarpagamento"_s);
+    cfg_.preConta = hub_.rights().UserHasRight(u"ruzaviremitirpreconta"_s);
+    cfg_.transferir = hub_.rights().UserHasRight(u"TransferirMesa"_s);
+    cfg_.editarCaixa = hub_.rights().UserHasRight(u"RuzavirEditarCaixa"_s);
+    buttons.value(u"Pagar"_s)->setEnabled(cfg_.pagar);
+    buttons.value(u"PreConta"_s)->setEnabled(cfg_.preConta);
+    buttons.value(u"TMesa"_s)->setEnabled(cfg_.transferir);
+    QtdeProdutos->setText(u"1"_s);
+    Pagina->blockSignals(true);
+    Pagina->setCurrentWidget(PgPeriferica);
+    Pagina->blockSignals(false);
+    db_.Mesasx.events.beforeInsert = [this](db::Query&) { db_.AborteInclusao(); };
+    hub_.sql().OpenQueryRetrying(CfBalcao, hub_.ZivaraLocal, u"select * from cfbalcao"_s, false);
+    // The focused table: the first with a sale.
+    mesaFocada_ = u"001"_s;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select mesa from mesas where numerovenda<>'' order by mesa limit 1"_s, false)
+        && !q.isEmpty())
+        mesaFocada_ = q.textOf(u"mesa"_s);
+    focusTable(mesaFocada_);
+    db_.Scroll();
+    // A coupon left open on the fiscal printer by a sale that never posted.
+    if (!shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
+        const QString marker = hub_.inProgramFolder(u"txt/cupom.txt"_s);
+        // Not the coupon of a counter's sale still held for posting.
+        const bool held = data::PendingMark(hub_.inProgramFolder(u"txt/vendapendente.txt"_s)).held();
+        if (QFile::exists(marker) && !held)
+            if (fiscal::FiscalSession* s = fiscal::currentSession(); s && s->driver() && s->driver()->cancelCoupon())
+                QFile::remove(marker);
+        if (shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed().isEmpty() && !fiscal::CapturaSerial(hub_)) {
+            QTimer::singleShot(0, this, &QWidget::close);
+            return;
+        }
+    }
+    MontaMesa(DbMesa);
+    db_.Scroll();
+}
+
+void TRestaurante::showEvent(QShowEvent* event)
+{
+    ui::Screen::showEvent(event);
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, [this] { ui::runGuarded([this] { FormShow(); }); });
+}
+
+void TRestaurante::FormShow()
+{
+    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) {
+        w.exec(u"update mesas set situacao='F' where situacao='A'"_s);
+        w.exec(u"update vendadet set codigo='TXSERVICO' where codigo='TXSERVICO'"_s);
+    });
+    // The opening balance of the till: asked once a day per operator; its
+    // panel and its posting are the till's.
+    db::Query q(&hub_.ZivaraRede);
+    const QString date = shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select recno from caixa where Empresa="_s + db::quote(company()) + u" and Operador="_s
+                                         + db::quote(shell::currentNickname()) + u" and DataEmissao="_s
+                                         + db::quote(date) + u" and FormaPagamento=' CAIXA INICIAL' limit 1"_s,
+                                     false)
+        && q.isEmpty()) {
+        const QString answer = ui::ShowMessageBox(
+            shell::currentNickname() + u", Bom dia, você está abrindo o Caixa pela Primeira vez hoje e "_s
+                u"pode informar o valor inicial de abertura do caixa. Se não informar "_s
+                u"o valor assumirei que o caixa começou zerado. Gostaria de "_s u"Informar esse valor?"_s,
+            u"Saldo Inicial do Caixa"_s, u"?"_s);
+        if (answer == u"SIM"_s)
+            standIn(u"Saldo Inicial do Caixa"_s);
+    }
+    db_.VendaDet.events.beforeInsert = {};
+    MontaMesa(DbMesa);
+}
+
+void TRestaurante::PaginaChange(int)
+{
+    buttons.value(u"Delivery"_s)->hide();
+    buttons.value(u"PreConta"_s)->setVisible(cfg_.perfil != u"Loja"_s);
+    if (!cfg_.garcomPorProduto || cfg_.perfil == u"Loja"_s)
+        PgComplemento->hide();
+    DbMesa->setVisible(true);
+    DbPessoas->setVisible(true);
+    QWidget* page = Pagina->currentWidget();
+    if (page == PgPeriferica) {
+        SetaMesaPerifericaNovo(mesaFocada_);
+        MontaMesa(DbMesa);
+    } else if (page == PgLinear) {
+        hub_.sql().OpenQueryRetrying(db_.Mesasx, hub_.ZivaraRede,
+                                     u"select * from mesas "_s + cfg_.filter + u" order by situacao,mesa"_s, false);
+        mesasModel->reload();
+        MontaMesa(DbMesa);
+    } else {
+        DbMesa->setVisible(false);
+        DbPessoas->setVisible(false);
+        QtdeProdutos->setFocus();
+    }
+}
+
+void TRestaurante::RelogioTimer()
+{
+    const QDate d = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay));
+    DataNow->setText(u" "_s + shell::FormatDateWithWeekday(d.isValid() ? d : QDate::currentDate()));
+    HoraNow->setText(shell::cfg::text(hub_.settings, shell::cfg::HoraDisplay));
+}
+
+void TRestaurante::LimparDados()
+{
+    DbPessoas->clear();
+    DbGarcomProduto->setCurrentIndex(-1);
+    if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
+        CfBalcao.first();
+        CfBalcao.edit();
+        for (const char* f : {"TIPOVENDA", "OBSERVACOES", "NUMERO", "BANCO", "AGENCIA", "NUMEROCARTAO"})
+            CfBalcao.fieldByName(QString::fromLatin1(f)).setAsString({});
+        for (int i = 1; i <= 6; ++i)
+            CfBalcao.fieldByName(u"P"_s + QString::number(i)).setAsString({});
+        CfBalcao.fieldByName(u"TOTAL"_s).setAsFloat(0);
+        for (int i = 1; i <= 12; ++i)
+            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(i)).setAsFloat(0);
+        for (int i = 2; i <= 12; ++i)
+            CfBalcao.fieldByName(u"FORMA"_s + QString::number(i)).setAsString({});
+        for (int i = 2; i <= 4; ++i)
+            CfBalcao.fieldByName(u"Q"_s + QString::number(i)).setAsString(u"1"_s);
+        CfBalcao.post();
+    }
+    LbTotalDisplay->setText(u"0,00"_s);
+    PnDescTot->clear();
+    db_.Scroll();
+}
+
+void TRestaurante::FecharArquivos(const QString& ask)
+{
+    if (ask == u"?"_s
+        && ui::ShowMessageBox(shell::withNickname(u"Deseja Sair deste Módulo ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
+        ui::quietAbort();
+    db_.VendaX.close();
+    db_.VendaDet.close();
+    db_.Mesasx.close();
+    db_.Estoque.close();
+    db_.Mesasx.events.beforeInsert = {};
+    db_.VendaDet.events.beforeInsert = {};
+    for (QWidget* p : {static_cast<QWidget*>(PnPreConta), static_cast<QWidget*>(PnForma), static_cast<QWidget*>(PnCancelar),
+                       static_cast<QWidget*>(PnStandIn), static_cast<QWidget*>(PnVendedor)})
+        p->hide();
+}
+
+void TRestaurante::SairClick()
+{
+    FecharArquivos(u"?"_s);
+    closing_ = true;
+    close();
+}
+
+void TRestaurante::closeEvent(QCloseEvent* event)
+{
+    Relogio->stop();
+    TempoRefresh->stop();
+    if (!closing_)
+        ui::runGuarded([this] { FecharArquivos({}); });
+    QFile::remove(hub_.inProgramFolder(u"Result.001"_s));
+    if (db_.frontScreen() == this)
+        db_.setFrontScreen(nullptr);
+    ui::Screen::closeEvent(event);
+}
+
+// ------------------------------------------------------------------ the waiter dialog
+
+void TRestaurante::VendedorClick()
+{
+    LbDefVendedor->setText(u"Definição do "_s + PnGarcon->text());
+    ListaVendedor->clear();
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select nome from vendedor where (empresa="_s + db::quote(company())
+                                         + u" or empresa='' or empresa is null) and (demissao is null) order by nome"_s,
+                                     false))
+        for (q.first(); !q.eof(); q.next())
+            ListaVendedor->addItem(q.textOf(u"nome"_s));
+    if (ListaVendedor->count() > 0)
+        ListaVendedor->setCurrentRow(0);
+    showCentred(PnVendedor, ListaVendedor);
+}
+
+void TRestaurante::VendedorSigaClick()
+{
+    QListWidgetItem* chosen = ListaVendedor->currentItem();
+    if (chosen) {
+        const QString name = chosen->text();
+        NomeVendedor->setText(name);
+        const QHash<QString, QString> row = tableRow(mesaFocada_);
+        const QString numero = row.value(u"numerovenda"_s);
+        if (!numero.isEmpty() && db_.VendaX.isOpen() && !db_.VendaX.isEmpty()
+            && db_.VendaX.textOf(u"NUMERO"_s) == numero) {
+            db_.VendaX.edit();
+            db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(name);
+            db_.VendaX.post();
+        }
+        QString set = u"garcom="_s + db::quote(name);
+        if (cfg_.garcomPadraoMesa)
+            set += u",garcompadrao="_s + db::quote(name);
+        writeTable(u"update mesas set "_s + set + u" where mesa="_s + db::quote(mesaFocada_) + u" and empresa="_s
+                   + db::quote(company()));
+    }
+    VendedorSaidaClick();
+}
+
+void TRestaurante::VendedorSaidaClick()
+{
+    PnVendedor->hide();
+    if (PnPreConta->isVisible())
+        EdMesaPreconta->setFocus();
+    else if (DbMesa->isVisible())
+        DbMesa->setFocus();
+    else
+        DEntrada->setFocus();
+}
+
+void TRestaurante::standIn(const QString& what)
+{
+    LbStandIn->setText(what + u"\nEste painel é atendido por outra tela do Ruzavir, ainda não disponível nesta versão."_s);
+    showCentred(PnStandIn, PnStandIn->findChild<QPushButton*>());
+}
+
+void TRestaurante::showCentred(QWidget* panel, QWidget* focus)
+{
+    panel->adjustSize();
+    panel->move((width() - panel->width()) / 2, (height() - panel->height()) / 2);
+    panel->raise();
+    panel->show();
+    if (focus)
+        focus->setFocus();
+}
+
+void TRestaurante::refuse(const QString& text, QWidget* focus, const QString& kind)
+{
+    ui::ShowMessageBox(shell::withNickname(text), u"Atenção"_s, kind, 0, ui::clRed);
+    refocus(focus);
+    ui::quietAbort();
+}
+
+void TRestaurante::refocus(QWidget* field)
+{
+    if (!field)
+        return;
+    refocusing_ = true;
+    field->setFocus();
+    refocusing_ = false;
+}
+
+void TRestaurante::writeTable(const QString& sql)
+{
+    data::run(data::moduleOf(hub_), u"Ruzavir"_s, [&](db::WriteStatements& w) { w.exec(sql); });
+}
+
+QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
+{
+    QHash<QString, QString> row;
+    db::Query q(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select * from mesas where mesa="_s + db::quote(table) + u" and (empresa="_s
+                                         + db::quote(company()) + u" or empresa='' or empresa is null) limit 1"_s,
+                                     false)
+        && !q.isEmpty())
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.insert(q.fieldDef(i).name.toLower(), q.field(i).asString());
+    return row;
+}
+
+// ------------------------------------------------------------------ FrontScreen
+
+QString TRestaurante::MesaFocada() const { return mesaFocada_; }
+bool TRestaurante::onDeliveryPage() const { return Pagina->currentWidget() == PgDelivery; }
+bool TRestaurante::onListPage() const { return Pagina->currentWidget() == PgLinear; }
+
+void TRestaurante::focusTable(const QString& table)
+{
+    mesaFocada_ = table;
+    LbMesaFocada->setText(table);
+    if (!DbMesa->isReadOnly())
+        DbMesa->setText(table);
+}
+
+double TRestaurante::TotalDisplay() const { return shell::ParseFloatText(LbTotalDisplay->text()); }
+void TRestaurante::showNumeroVenda(const QString& numero) { NumeroVenda->setText(numero); }
+
+void TRestaurante::showTotal(const QString& total, const QString& discount)
+{
+    LbTotalDisplay->setText(total);
+    PnDescTot->setText(discount);
+}
+
+void TRestaurante::showParties(const QString& cliente, const QString& vendedor)
+{
+    NomeCliente->setText(cliente);
+    NomeVendedor->setText(vendedor);
+}
+
+void TRestaurante::showPeople(const QString& people) { DbPessoas->setText(people); }
+void TRestaurante::focusPeople() { DbPessoas->setFocus(); }
+void TRestaurante::showLineWaiter(const QString& text) { PnGarcomProduto->setText(text); }
+
+void TRestaurante::MudaTituloProdutos()
+{
+    LbProdutos->setText(mesaFocada_.isEmpty() ? u"&Produtos"_s : u"Mesa "_s + mesaFocada_ + u" &Produtos"_s);
+}
+
+void TRestaurante::MontaVenda()
+{
+    vendaModel->reload();
+    const int w = std::max(DbgVenda->viewport()->width(), 600);
+    const int share[] = {10, 37, 6, 6, 7, 8, 10, 10};
+    for (int i = 0; i < 8; ++i)
+        DbgVenda->setColumnWidth(i, w * share[i] / 100);
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,186 @@
+#pragma once
+// The restaurant's front screen ("Ruzavir"): the table map and list, the
+// sale of the focused table with its items, the entry strip (table, waiter,
+// quantity, code, occupants) and the function keys, over the order data
+// module. The panels of the payment, the transfers, the delivery, the pizza,
+// the till and the fast food are served by their own screens in turn; until
+// then their keys open a panel that says so.
+#include "platform/db/query.h"
+#include "platform/ui/screen.h"
+#include "restaurant/restaurant_api.h"
+#include <QHash>
+#include <QIcon>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QTimer;
+
+namespace ui {
+class QueryGridModel;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace restaurant::internal {
+
+class TRuzavirDb;
+
+// What the screen reads once, when it is made (the settings, the rows and the rights).
+struct FrontSettings {
+    bool focarMesa = false, servicoOpcional = true, garcomGeral = false, garcomPorProduto = false;
+    bool fecharMesaSemPreConta = false, garcomPadraoMesa = false, alertaSaldoNegativo = false;
+    bool precontaDesconto = false, dadosCheque = false, estoqueNegativo = false;
+    int linhasTopo = 3, linhasRodape = 3;
+    qint64 idleSeconds = 0;                 // "ruzavirtemposempedido" in seconds
+    int refreshSeconds = 0;
+    QString mesaFixa, setor, mesaPadrao, caixaCliente, motoBoyPadrao, perfil, numeroCaixa, filter;
+    bool excluirItem = false, pagar = true, preConta = true, transferir = false, editarCaixa = false;
+    double discountLimit = 0;               // the user's release limit, 0: none
+};
+
+class TRestaurante : public ui::Screen, public FrontScreen {
+    Q_OBJECT
+public:
+    explicit TRestaurante(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TRestaurante() override;
+
+    // The menu's "&Atendimento": opens the screen once (raises the open one).
+    static TRestaurante* Abrir(shell::HubContext& hub, QWidget* parent = nullptr);
+
+    void AssimilaConfiguracao();
+    void AtendimentoMesas();
+    void LimparDados();
+    // Closes the working datasets; with ask "?" asks first (quiet abort on "NAO").
+    void FecharArquivos(const QString& ask);
+    void SairClick();
+
+    // ---------------------------------------------------------- the map (mesas.cpp)
+    void MontaMesa(QWidget* sender);
+    void ArvoreItem(QListWidgetItem* item);
+    void SetaMesaPerifericaNovo(const QString& table);
+    void ReservarMesa();
+    void LiberarMesa(const QString& table);
+    void PreContaClick();
+    void EdMesaPrecontaExit(bool fromTableField);
+    void EdMesaPagamentoExit();
+    void ComoPagarClick();
+    QString PosicaoReferente(std::uint64_t recno, int width);
+
+    // ---------------------------------------------------------- the sale (entrada.cpp)
+    QString CriaVenda();
+    void LancarVenda(const QString& numero);
+    void postItem();
+    void ExcluirClick();
+    void VendedorClick();
+    void VendedorSigaClick();
+    void VendedorSaidaClick();
+    // The checks on leaving a field.
+    void CorSaida(QWidget* sender);
+    // A stand-in panel of a later screen, which says so.
+    void standIn(const QString& what);
+
+    // ---------------------------------------------------------- FrontScreen
+    QString MesaFocada() const override;
+    bool onDeliveryPage() const override;
+    bool onListPage() const override;
+    void focusTable(const QString& table) override;
+    double TotalDisplay() const override;
+    void showNumeroVenda(const QString& numero) override;
+    void showTotal(const QString& total, const QString& discount) override;
+    void showParties(const QString& cliente, const QString& vendedor) override;
+    void showPeople(const QString& people) override;
+    void focusPeople() override;
+    void MontaVenda() override;
+    void MudaTituloProdutos() override;
+    void showLineWaiter(const QString& text) override;
+
+    const FrontSettings& frontSettings() const { return cfg_; }
+    // The legend counters of the map's last build.
+    int ativas = 0, contas = 0, livres = 0, inativas = 0;
+
+    // The controls, found by their names.
+    QLabel *NomeUsuario = nullptr, *DataNow = nullptr, *HoraNow = nullptr, *NomeCliente = nullptr, *NumeroCx = nullptr,
+           *PnVersao = nullptr, *PnGarcon = nullptr, *NomeVendedor = nullptr, *NumeroVenda = nullptr, *LbMesaFocada = nullptr,
+           *LbTotalDisplay = nullptr, *PnDescTot = nullptr, *LbProdutos = nullptr, *Vendedor = nullptr,
+           *PnGarcomProduto = nullptr, *LbStandIn = nullptr;
+    QTabWidget *Pagina = nullptr, *PgComplemento = nullptr;
+    QWidget *PgPeriferica = nullptr, *PgLinear = nullptr, *PgDelivery = nullptr, *PnVenda = nullptr;
+    QListWidget* Arvore = nullptr;
+    QPushButton *QtAtivas = nullptr, *QtPreConta = nullptr, *QtMesaLivre = nullptr, *QtSemconsumo = nullptr;
+    QTableView *DbgMesas = nullptr, *DbgVenda = nullptr;
+    QLineEdit *DbMesa = nullptr, *QtdeProdutos = nullptr, *DEntrada = nullptr, *DbPessoas = nullptr;
+    QComboBox* DbGarcomProduto = nullptr;
+    QHash<QString, QPushButton*> buttons;     // by name: "Saida", "Imprimir" ... "Item"
+    // Panels.
+    QFrame *PnPreConta = nullptr, *PnForma = nullptr, *PnVendedor = nullptr, *PnCancelar = nullptr, *PnStandIn = nullptr;
+    QLineEdit *EdMesaPreconta = nullptr, *DbOcupantes = nullptr, *EdDescontoPreConta = nullptr, *EdDescontoReal = nullptr;
+    QLineEdit *EdMesaPagamento = nullptr, *ValorTotal = nullptr, *EdServico = nullptr, *EdRepique = nullptr;
+    QLineEdit *Forma1 = nullptr, *EdCancelamentoQtde = nullptr;
+    QList<QLineEdit*> ValorPagamento;         // slots 1 to 12
+    QLabel *LbDefVendedor = nullptr, *LbCancelarDescricao = nullptr;
+    QListWidget* ListaVendedor = nullptr;
+    QTimer *Relogio = nullptr, *TempoRefresh = nullptr;
+    ui::QueryGridModel *mesasModel = nullptr, *vendaModel = nullptr;
+
+    // The payment table field's marker (Alt+M): while -1 leaving a payment field proposes nothing.
+    int mesaPagamentoMarker = 0;
+    // The counter's mode (its panel shown): the map holds the counter's table alone.
+    bool counterMode = false;
+    // The fast food's total and its discount field (the fast-food screen's panel is served apart).
+    double fastFoodTotal = 0;
+    QLineEdit* DbFastDesconto = nullptr;
+    // A supervisor's release (caption, right, log text): the hub's, unless a test answers.
+    std::function<bool(const QString&, const QString&, const QString&)> authorize;
+    db::Query CfBalcao;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildScreen();
+    QWidget* buildHeader();
+    QWidget* buildButtons();
+    QWidget* buildItems();
+    void buildPanels();
+    void FormShow();
+    void PaginaChange(int index);
+    void RelogioTimer();
+    void makeServiceRows();
+    void applyProfile();
+    bool FormKeyDown(int key, Qt::KeyboardModifiers mods);
+    bool DEntradaKeyPress(QKeyEvent* event);
+    bool DbgVendaKeyPress(QObject* watched, QKeyEvent* event);
+    // The table's row of this company: its columns by name, empty when none.
+    QHash<QString, QString> tableRow(const QString& table) const;
+    QString company() const;
+    void showCentred(QWidget* panel, QWidget* focus);
+    void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"));
+    void writeTable(const QString& sql);
+    void refocus(QWidget* field);
+    void proposeSlot(int k);
+
+    shell::HubContext& hub_;
+    TRuzavirDb& db_;
+    FrontSettings cfg_;
+    QString mesaFocada_ = QStringLiteral("001");
+    bool building_ = false;
+    bool closing_ = false;
+    bool refocusing_ = false;
+    QList<QIcon> pictures_;     // the map's, by state: occupied, pre-account, free, inactive   // a check puts the focus back: the field left meanwhile is not checked
+
+};
+
+} // namespace restaurant::internal

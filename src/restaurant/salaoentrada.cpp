@@ -1,0 +1,577 @@
+// The front screen's sale: the entry strip's keys, an item posted into the
+// focused table's sale, the sale's header made or taken over (CriaVenda)
+// and the counter's header (LancarVenda), the deletion key and the checks
+// on leaving a field.
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "data/documentkinds.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonValue>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
+{
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero});
+}
+
+bool isStockKind(const QString& tipo)
+{
+    const QString t = shell::RemoveAccents(tipo).toUpper();
+    return t == u"PRODUTO"_s || t == u"MATERIA PRIMA"_s;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ keys of the strip
+
+bool TRestaurante::DEntradaKeyPress(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        SairClick();
+        return true;
+    }
+    if (key == Qt::Key_Insert || (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
+        return key == Qt::Key_Insert || (e->modifiers() & Qt::AltModifier);
+    const QString typed = e->text();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && typed.isEmpty())
+        return false;
+    if (NomeCliente->text().trimmed().isEmpty() && !cfg_.caixaCliente.isEmpty()) {
+        NomeCliente->setText(u" "_s + cfg_.caixaCliente);
+        ReservarMesa();
+    }
+    if (NomeCliente->text().trimmed().isEmpty() && !onDeliveryPage()) {
+        standIn(u"F3 Clientes: escolha do cliente da mesa"_s);
+        return true;
+    }
+    if (NomeVendedor->text().trimmed().isEmpty()) {
+        QString garcom = tableRow(mesaFocada_).value(u"garcompadrao"_s).trimmed();
+        if (garcom.isEmpty())
+            garcom = cfg_.motoBoyPadrao;
+        NomeVendedor->setText(garcom);
+        if (garcom.isEmpty()) {
+            VendedorClick();
+            return true;
+        }
+    }
+    if (enter) {
+        postItem();
+        return true;
+    }
+    if (key == Qt::Key_Backspace)
+        return false;
+    QString c = typed;
+    if (c == u"."_s && DEntrada->text().startsWith(u'*'))
+        c = u","_s;
+    if (c == u" "_s)
+        return true;
+    c = shell::UpperCaseNoQuotes(c);
+    if (!c.isEmpty())
+        DEntrada->insert(c);
+    return true;
+}
+
+bool TRestaurante::DbgVendaKeyPress(QObject* watched, QKeyEvent* e)
+{
+    const int key = e->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && (watched == DbMesa || watched == QtdeProdutos || watched == DbPessoas || watched == DbgVenda)) {
+        SairClick();
+        return true;
+    }
+    if (watched == DbPessoas && enter) {
+        (DbMesa->text().isEmpty() ? DbMesa : QtdeProdutos)->setFocus();
+        return true;
+    }
+    if (watched == DbMesa && enter) {
+        focusNextChild();
+        return true;
+    }
+    if (watched == QtdeProdutos) {
+        if (enter) {
+            DEntrada->setFocus();
+            return true;
+        }
+        if (e->text() == u"."_s) {
+            QtdeProdutos->insert(u","_s);
+            return true;
+        }
+    }
+    if (watched == DbGarcomProduto && enter) {
+        if (DbGarcomProduto->currentIndex() < 0)
+            return true;
+        if (NomeVendedor->text().trimmed().isEmpty())
+            NomeVendedor->setText(DbGarcomProduto->currentText());
+        if (DEntrada->text().isEmpty())
+            QtdeProdutos->setFocus();
+        else {
+            if (db_.VendaDet.isOpen() && !db_.VendaDet.isEmpty()) {
+                db_.VendaDet.edit();
+                db_.VendaDet.fieldByName(u"VENDEDOR"_s).setAsString(DbGarcomProduto->currentText());
+                db_.VendaDet.post();
+            }
+            DEntrada->setFocus();
+        }
+        return true;
+    }
+    if ((watched == EdMesaPreconta || watched == DbOcupantes || watched == EdDescontoPreConta || watched == EdMesaPagamento
+         || watched == Forma1 || ValorPagamento.contains(static_cast<QLineEdit*>(watched)))
+        && (enter || key == Qt::Key_Escape)) {
+        if (key == Qt::Key_Escape) {
+            mesaPagamentoMarker = 0;
+            PnForma->hide();
+            PnPreConta->hide();
+            DbMesa->setFocus();
+        } else
+            focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ an item
+
+void TRestaurante::postItem()
+{
+    QString code = DEntrada->text().trimmed();
+    if (code.isEmpty()) {
+        DEntrada->setFocus();
+        ui::quietAbort();
+    }
+    // The table.
+    if (DbMesa->isVisible()) {
+        const QString typed = DbMesa->text().trimmed();
+        if (tableRow(typed).isEmpty())
+            refuse(u"Mesa ["_s + typed + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
+        focusTable(typed);
+    }
+    // The product: its code, the code with zeros in front, the maker's code.
+    const QString empresa = company();
+    db::Query p(&hub_.ZivaraRede);
+    const auto find = [&](const QString& column, const QString& value, const QString& inCompany) {
+        return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                            u"select * from estoque where "_s + column + u"="_s + db::quote(value)
+                                                + u" and empresa="_s + db::quote(inCompany) + u" limit 1"_s,
+                                            false)
+            && !p.isEmpty();
+    };
+    bool found = find(u"codigo"_s, code, empresa);
+    for (const QString& zeros : {u"0"_s, u"00"_s, u"000"_s, u"0000"_s}) {
+        if (found)
+            break;
+        if ((found = find(u"codigo"_s, zeros + code, empresa))) {
+            code = zeros + code;
+            DEntrada->setText(code);
+        }
+    }
+    if (!found)
+        found = find(u"codigofornecedor"_s, code, empresa);
+    if (found && !p.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty()) {
+        const QString stockCompany = p.textOf(u"EMPRESABAIXA"_s).trimmed();
+        found = find(u"codigo"_s, p.textOf(u"CODIGO"_s), stockCompany);
+    }
+    if (!found) {
+        DEntrada->clear();
+        refuse(u"Código do Produto não Encontrado !!!"_s, DEntrada, u"OK"_s);
+    }
+    if (!p.textOf(u"OBSERVACAO"_s).trimmed().isEmpty())
+        ui::ShowMessageBox(p.textOf(u"OBSERVACAO"_s), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    const QString qtdeText = QtdeProdutos->text().trimmed();
+    const double qtde = shell::ParseFloatText(qtdeText);
+    const double saldo = p.numberOf(u"SALDO"_s), minimo = p.numberOf(u"MINIMO"_s);
+    const bool stockKind = isStockKind(p.textOf(u"TIPOPRODUTO"_s));
+    if (qtde > saldo && !cfg_.estoqueNegativo && stockKind)
+        refuse(u"Solicitado [ "_s + qtdeText + u" ] Disponível [ "_s + p.textOf(u"SALDO"_s) + u" ]"_s, QtdeProdutos, u"OK"_s);
+    if (minimo > 0 && !cfg_.alertaSaldoNegativo && stockKind && minimo > saldo)
+        ui::ShowMessageBox(shell::withNickname(u"Estoque abaixo do mínimo. Saldo [ "_s + p.textOf(u"SALDO"_s)
+                                               + u" ] Estoque Mínimo [ "_s + p.textOf(u"MINIMO"_s) + u" ]"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    // The rate and the price.
+    double icms = 0;
+    db::Query t(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(t, hub_.ZivaraRede,
+                                     u"select icms,reducao from tributo where codigo="_s + db::quote(p.textOf(u"TRIBUTARIA"_s))
+                                         + u" limit 1"_s,
+                                     false)
+        && !t.isEmpty())
+        icms = icmsRate(t.numberOf(u"ICMS"_s), t.numberOf(u"REDUCAO"_s));
+    const double preco = shell::TruncateToDecimals(p.numberOf(u"PRECOVENDA"_s));
+    // The sale, then the line.
+    const QString numero = CriaVenda();
+    db::Query& d = db_.VendaDet;
+    const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
+    double comissao = 0;
+    if (!garcom.isEmpty()) {
+        db::Query v(&hub_.ZivaraRede);
+        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                         u"select percentual from vendedor where nome="_s + db::quote(garcom) + u" limit 1"_s, false)
+            && !v.isEmpty())
+            comissao = v.numberOf(u"PERCENTUAL"_s);
+    }
+    d.events.beforeInsert = {};
+    d.append();
+    d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
+    d.fieldByName(u"NUMERO"_s).setAsString(numero);
+    d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
+    for (const char* f : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "UNIDADE"})
+        d.fieldByName(QString::fromLatin1(f)).setAsString(p.textOf(QString::fromLatin1(f)));
+    d.fieldByName(u"DETALHADA"_s).setAsString(p.textOf(u"DETALHADA"_s));
+    d.fieldByName(u"ICMS"_s).setAsFloat(icms);
+    d.fieldByName(u"QTDE"_s).setAsFloat(qtde);
+    d.fieldByName(u"PRECOVENDA"_s).setAsFloat(preco);
+    d.fieldByName(u"TOTAL"_s).setAsFloat(qtde * preco);
+    d.fieldByName(u"SITTRIB"_s).setAsString(p.textOf(u"TRIBUTARIA"_s));
+    d.fieldByName(u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
+    d.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
+    d.fieldByName(u"COMISSAO"_s).setAsFloat(comissao);
+    d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
+    d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
+    try {
+        d.post();
+    } catch (...) {
+        if (d.state() != db::DatasetState::Browse)
+            d.cancel();
+        throw;
+    }
+    const std::uint64_t posted = db_.lastLineRecno;
+    // The table's last order.
+    if (mesaFocada_ != u"BLC"_s && !onDeliveryPage()) {
+        const QString moment = shell::DateTimeTextToSql(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+        writeTable(u"update mesas set ultimopedido="_s
+                   + db::quote(moment.isEmpty() ? QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s) : moment)
+                   + u",situacao='F' where mesa="_s + db::quote(mesaFocada_) + u" and (empresa="_s + db::quote(empresa)
+                   + u" or empresa='' or empresa is null)"_s);
+    }
+    if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
+        db_.VendaX.edit();
+        db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
+        db_.VendaX.post();
+        writeTable(u"update mesas set garcom="_s + db::quote(garcom) + u" where mesa="_s + db::quote(mesaFocada_)
+                   + u" and empresa="_s + db::quote(empresa));
+        NomeVendedor->setText(garcom);
+    }
+    QtdeProdutos->setText(u"1"_s);
+    MontaMesa(DbMesa);
+    db_.Scroll();
+    db_.VendaDet.locate(u"RECNO"_s, {QString::number(posted)});
+    DEntrada->clear();
+    (cfg_.focarMesa && DbMesa->isVisible() ? DbMesa : QtdeProdutos)->setFocus();
+}
+
+// The focused table's sale: its own, made when missing, the one of a
+// pre-account made active again, an idle header taken over or a new number.
+QString TRestaurante::CriaVenda()
+{
+    if (onDeliveryPage()) {
+        standIn(u"Delivery: novo pedido"_s);
+        ui::quietAbort();
+    }
+    const QString mesa = mesaFocada_;
+    if (shell::ParseIntegerText(mesa) == 0 && DbMesa->text().trimmed() != u"BLC"_s)
+        refuse(u"defina a mesa !!!"_s, DbMesa);
+    const QString empresa = company();
+    QHash<QString, QString> row = tableRow(mesa);
+    QString numero = row.value(u"numerovenda"_s).trimmed();
+    if (row.value(u"situacao"_s).left(1) == tableState::Bill) {
+        if (ui::ShowMessageBox(shell::withNickname(u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s),
+                               u"Atenção"_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s) {
+            if (db_.VendaDet.state() != db::DatasetState::Browse)
+                db_.VendaDet.cancel();
+            ui::quietAbort();
+        }
+        data::DocumentRecord r;
+        r.kind = data::kind::Sale;
+        r.numero = numero;
+        r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, row.value(u"empresa"_s)}},
+                             .set = {{u"situacao"_s, tableState::Busy}}});
+        data::RowValues service{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
+        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+            service.insert(u"empresa"_s, empresa);
+        r.changes.push_back({.table = u"vendadet"_s, .key = service, .remove = true});
+        postSaleRecord(hub_, r);
+        db_.SomaTotal(numero);
+    }
+    const QString garcom = row.value(u"garcompadrao"_s).trimmed().isEmpty() ? NomeVendedor->text().trimmed()
+                                                                             : row.value(u"garcompadrao"_s).trimmed();
+    const QString cliente = NomeCliente->text().trimmed();
+    if (numero.isEmpty()) {
+        // The people of the table, when they must be told, before anything is written.
+        if (auto r = RestaurantRules::header(db_.settings().pessoasOpcional, shell::ParseFloatText(DbPessoas->text()))) {
+            ui::ShowMessageBox(r->text, r->title, u"ERRO"_s, 0, ui::clRed);
+            refocus(DbPessoas);
+            ui::quietAbort();
+        }
+        numero = db_.saleOfTable(mesa, empresa, garcom, cliente, false, false);
+        if (numero.isEmpty())
+            ui::quietAbort();
+        if (!DbPessoas->text().trimmed().isEmpty()) {
+            data::DocumentRecord r;
+            r.kind = data::kind::Sale;
+            r.numero = numero;
+            data::RowValues people;
+            people.insert(u"frete"_s, double(shell::ParseIntegerText(DbPessoas->text())));
+            r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}, {u"empresa"_s, empresa}}, .set = people});
+            postSaleRecord(hub_, r);
+        }
+    } else {
+        QString made;
+        db_.CriaVendaPocket(garcom, mesa, cliente, empresa, made);
+    }
+    showNumeroVenda(numero);
+    db_.Scroll();
+    MontaVenda();
+    return numero;
+}
+
+// The header of a counter sale of the fast food, at its payment.
+void TRestaurante::LancarVenda(const QString& numero)
+{
+    const QString empresa = company();
+    db::Query c(&hub_.ZivaraLocal);
+    double desconto = 0;
+    if (hub_.sql().OpenQueryRetrying(c, hub_.ZivaraLocal, u"select desconto,total from cfbalcao limit 1"_s, false) && !c.isEmpty())
+        desconto = c.numberOf(u"DESCONTO"_s);
+    const double total = fastFoodTotal;
+    const double taken = std::min(total, desconto);
+    const QString vendedor = shell::cfg::text(hub_.settings, shell::cfg::motoboypadrao).trimmed();
+    QString observacao;
+    const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
+    if (!serial.isEmpty())
+        observacao = u"["_s + serial + u"]"_s;
+    data::DocumentRecord r;
+    r.kind = data::kind::Sale;
+    r.numero = numero;
+    r.empresa = empresa;
+    const QList<QPair<QString, QJsonValue>> header = {
+        {u"EMPRESA"_s, empresa},
+        {u"NUMERO"_s, numero},
+        {u"TIPO"_s, saleKind().tipo.toString()},
+        {u"DATA"_s, shell::FormatIsoDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay))},
+        {u"PLACA"_s, u"FastFood"_s},
+        {u"CLIENTE"_s, cfg_.caixaCliente},
+        {u"VENDEDOR"_s, vendedor},
+        {u"OPERADOR"_s, shell::currentNickname().trimmed()},
+        {u"SERIE"_s, u"  "_s},
+        {u"DESCONTOTOTAL"_s, taken},
+        {u"TOTAL"_s, std::max(total - taken, 0.0)}};
+    for (const auto& [column, value] : header)
+        r.header.insert(column, value);
+    if (!observacao.isEmpty())
+        r.header.insert(u"OBSERVACAO"_s, observacao);
+    if (!db_.settings().comissaoProduto) {
+        db::Query v(&hub_.ZivaraRede);
+        const bool multi = shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa);
+        if (hub_.sql().OpenQueryRetrying(v, hub_.ZivaraRede,
+                                         u"select percentual from vendedor where nome="_s + db::quote(NomeVendedor->text().trimmed())
+                                             + (multi ? u" and empresa="_s + db::quote(empresa) : QString()) + u" limit 1"_s,
+                                         false)
+            && !v.isEmpty() && v.numberOf(u"PERCENTUAL"_s) > 0) {
+            const double pct = v.numberOf(u"PERCENTUAL"_s);
+            r.header.insert(u"COMISSAO"_s, pct);
+            r.header.insert(u"VLCOMISSAO"_s, shell::RoundByPrecision(shell::MoneyDecimals(), (total - taken) * pct / 100));
+        }
+    }
+    if (!postSaleRecord(hub_, r)) {
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Venda: "_s + data::moduleOf(hub_).lastWriteError),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    hub_.auditLog().WriteAuditLog(u"VENDA"_s, u"Gerou Venda ["_s
+                                                  + shell::cfg::text(hub_.settings, shell::cfg::LastBuy) + u"]"_s);
+    hub_.ZivaraLocal.execute(u"update configgrl set ultimavenda="_s + db::quote(shell::cfg::text(hub_.settings, shell::cfg::LastBuy)));
+    if (!numero.isEmpty())
+        shell::cfg::set(hub_.settings, shell::cfg::LastBuy, numero);
+}
+
+// ------------------------------------------------------------------ F4
+
+void TRestaurante::ExcluirClick()
+{
+    db::Query& d = db_.VendaDet;
+    if (!d.isOpen() || d.isEmpty())
+        ui::quietAbort();
+    const double qtde = d.numberOf(u"QTDE"_s);
+    if (qtde != 1) {
+        LbCancelarDescricao->setText(d.textOf(u"DESCRICAO"_s));
+        EdCancelamentoQtde->setText(u"1"_s);
+        showCentred(PnCancelar, EdCancelamentoQtde);
+        return;
+    }
+    if (ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + d.textOf(u"DESCRICAO"_s) + u" ] ?"_s),
+                           u"Atenção"_s, u"?"_s, 0, ui::clYellow)
+        != u"SIM"_s)
+        ui::quietAbort();
+    if (!cfg_.excluirItem
+        && !authorize(u"Senha para Excluir Ítem"_s, u"RuzavirExcluirItem"_s,
+                      u"Exclusão do Ítem ["_s + d.textOf(u"DESCRICAO"_s) + u"] da Venda ["_s + d.textOf(u"NUMERO"_s) + u"]"_s))
+        ui::quietAbort();
+    // The line goes with its stock back and the header's total moved.
+    LineLayout in;
+    in.recno = d.textOf(u"RECNO"_s);
+    in.codigo = d.textOf(u"CODIGO"_s);
+    in.stockCompany = d.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty() ? d.textOf(u"EMPRESA"_s) : d.textOf(u"EMPRESABAIXA"_s);
+    in.qtde = 0;
+    in.previousQtde = qtde;
+    in.total = 0;
+    in.previousTotal = d.numberOf(u"TOTAL"_s);
+    in.countsInTotal = d.textOf(u"TIPO"_s) != lineType::Removed;
+    in.numero = d.textOf(u"NUMERO"_s);
+    in.empresa = d.textOf(u"EMPRESA"_s);
+    in.decimals = db_.settings().decimals;
+    data::LineRecord line = layOutLine(in);
+    line.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, in.recno}}, .remove = true});
+    if (!data::post(data::moduleOf(hub_), saleKind(), line, nullptr,
+                    {.audit = u"Restaurante"_s, .subject = u"Exclusão do item da venda "_s + in.numero}))
+        refuse(u"não foi possível excluir o Ítem: "_s + data::moduleOf(hub_).lastWriteError, DbMesa);
+    hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + d.textOf(u"DESCRICAO"_s) + u"] da Venda ["_s + in.numero + u"]"_s);
+    db_.SomaTotal(in.numero);
+    db_.Scroll();
+    if (db_.VendaDet.isEmpty()
+        && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
+                              u"?"_s, 0, ui::clYellow)
+               == u"SIM"_s)
+        LiberarMesa(mesaFocada_);
+    MontaMesa(DbMesa);
+}
+
+// ------------------------------------------------------------------ leaving a field
+
+void TRestaurante::CorSaida(QWidget* sender)
+{
+    if (!sender)
+        return;
+    if (sender == QtdeProdutos) {
+        const double q = shell::ParseFloatText(QtdeProdutos->text());
+        if (q < 0)
+            refuse(u"Não são permitidos valores negativos !!!"_s, QtdeProdutos, u"OK"_s);
+        if (q <= 0)
+            refuse(u"quantidade errada !!!"_s, QtdeProdutos, u"OK"_s);
+    }
+    if (sender == EdMesaPreconta || sender == DbOcupantes) {
+        if (PnPreConta->isVisible())
+            EdMesaPrecontaExit(sender == EdMesaPreconta);
+        return;
+    }
+    if (sender == EdMesaPagamento) {
+        if (PnForma->isVisible())
+            EdMesaPagamentoExit();
+        return;
+    }
+    if (mesaPagamentoMarker == -1)
+        return;
+    if (sender == DbPessoas && db_.VendaX.isOpen() && !db_.VendaX.isEmpty() && !DbPessoas->text().trimmed().isEmpty()) {
+        db_.VendaX.edit();
+        db_.VendaX.fieldByName(u"FRETE"_s).setAsFloat(double(shell::ParseIntegerText(DbPessoas->text())));
+        db_.VendaX.post();
+    }
+    if (sender == DbMesa && !DbMesa->text().trimmed().isEmpty() && !DbMesa->isReadOnly()) {
+        QString mesa = DbMesa->text().trimmed();
+        if (mesa != u"BLC"_s)
+            mesa = tableKey(mesa);
+        DbMesa->setText(mesa);
+        if (tableRow(mesa).isEmpty())
+            refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, DbMesa);
+        focusTable(mesa);
+        db_.Scroll();
+        return;
+    }
+    if (sender == Forma1 && PnForma->isVisible())
+        proposeSlot(1);
+    const int slot = int(ValorPagamento.indexOf(static_cast<QLineEdit*>(sender)));
+    if (slot == 0 && PnForma->isVisible())
+        Forma1->setFocus();
+    else if (slot >= 1 && slot <= 10 && PnForma->isVisible() && shell::ParseFloatText(ValorPagamento[slot]->text()) > 0)
+        proposeSlot(slot + 1);
+    if (sender == DbFastDesconto) {
+        const double desconto = shell::ParseFloatText(DbFastDesconto->text());
+        if (fastFoodTotal <= desconto) {
+            ui::ShowMessageBox(u" Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                               ui::clRed);
+            refocus(DbFastDesconto);
+            ui::quietAbort();
+        }
+        if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
+            CfBalcao.edit();
+            CfBalcao.fieldByName(u"DESCONTO"_s).setAsFloat(desconto);
+            CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(std::max(fastFoodTotal - desconto, 0.0));
+            CfBalcao.post();
+        }
+        return;
+    }
+    if (sender == EdDescontoPreConta && PnPreConta->isVisible()) {
+        const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
+        const auto reset = [this](const QString& text) {
+            EdDescontoPreConta->setText(u"0,00"_s);
+            ui::ShowMessageBox(shell::withNickname(text), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+            ui::quietAbort();
+        };
+        if (pct < 0)
+            reset(u"não são permitidos valores negativos !!!"_s);
+        if (pct > 100)
+            reset(u"não são permitidos desconto maior que 100% !!!"_s);
+        if (cfg_.discountLimit > 0 && pct > cfg_.discountLimit) {
+            const QString text = u"Desconto no Total Ruzavir superior ao Configurado o Cliente(a) "_s + NomeCliente->text().trimmed()
+                + u" Desconto de "_s + EdDescontoPreConta->text() + u"% sobre Total Venda:"_s
+                + shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2);
+            if (authorize(u"Liberação de Desconto"_s, u"ruzavirdesconto"_s, text))
+                EdDescontoReal->setFocus();
+            else {
+                EdDescontoPreConta->setText(shell::FormatNumberText(0, shell::MoneyDecimals()));
+                refocus(EdDescontoPreConta);
+                ui::quietAbort();
+            }
+        }
+    }
+}
+
+// Slot k+1 of the payment proposes what the slots before it and the tip leave of the total.
+void TRestaurante::proposeSlot(int k)
+{
+    if (mesaPagamentoMarker == -1 || k >= 12)
+        return;
+    double paid = 0;
+    for (int i = 0; i < k; ++i)
+        paid += shell::ParseFloatText(ValorPagamento[i]->text());
+    const double total = db_.VendaX.isOpen() ? db_.VendaX.numberOf(u"TOTAL"_s) : 0;
+    double next = std::max(total - paid - shell::ParseFloatText(EdRepique->text()), 0.0);
+    if (next < 0.001)
+        next = 0;
+    ValorPagamento[k]->setText(shell::FormatNumberText(next, 2));
+    if (CfBalcao.isOpen() && !CfBalcao.isEmpty()) {
+        CfBalcao.edit();
+        for (int i = 0; i <= k; ++i)
+            CfBalcao.fieldByName(u"PAGAMENTO"_s + QString::number(i + 1)).setAsFloat(shell::ParseFloatText(ValorPagamento[i]->text()));
+        CfBalcao.post();
+    }
+    if (k == 1)
+        ValorPagamento[1]->setFocus();
+}
+
+} // namespace restaurant::internal

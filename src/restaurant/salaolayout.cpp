@@ -1,0 +1,460 @@
+// The front screen's controls and their keys: the header, the table views,
+// the button column with the entry strip, the items grid and the panels.
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "platform/ui/form.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+const QList<QPair<QString, QString>> kButtons = {
+    {u"Saida"_s, u"Esc - Sair"_s},      {u"Imprimir"_s, u"F12 Imprimir"_s}, {u"Util"_s, u"F11 Util"_s},
+    {u"Desconto"_s, u"F10 Desconto"_s}, {u"Pizza"_s, u"F9 Pizza"_s},         {u"Garcom"_s, u"F8 Garçom"_s},
+    {u"Calcular"_s, u"F7 Cálculo"_s},   {u"Help"_s, u"F1 Help"_s},           {u"Estoque"_s, u"F2  Produtos"_s},
+    {u"Clientes"_s, u"F3 Clientes"_s},  {u"Excluir"_s, u"F4 Excluir"_s},     {u"Pagar"_s, u"F5 Pagar"_s},
+    {u"PreConta"_s, u"F6 Pré-Conta"_s}, {u"Delivery"_s, u"F6 Delivery"_s},   {u"ObsCoz"_s, u"Obs. Coz"_s},
+    {u"MenuFiscal"_s, u"Menu Fiscal"_s}, {u"TMesa"_s, u"&T Mesa"_s},         {u"Item"_s, u"&Item"_s}};
+
+QFrame* overlay(QWidget* parent, const QString& name)
+{
+    QFrame* p = ui::panel(parent, name);
+    p->setFrameShape(QFrame::Box);
+    p->setAutoFillBackground(true);
+    p->hide();
+    return p;
+}
+
+} // namespace
+
+void TRestaurante::buildScreen()
+{
+    PnVenda = ui::panel(this, u"PnVenda"_s);
+    QWidget* header = buildHeader();
+    Pagina = new QTabWidget(PnVenda);
+    Pagina->setObjectName(u"Pagina"_s);
+    PgPeriferica = new QWidget;
+    PgPeriferica->setObjectName(u"PgPeriferica"_s);
+    Arvore = new QListWidget(PgPeriferica);
+    Arvore->setObjectName(u"Arvore"_s);
+    Arvore->setViewMode(QListView::IconMode);
+    Arvore->setResizeMode(QListView::Adjust);
+    Arvore->setMovement(QListView::Static);
+    Arvore->setIconSize(QSize(32, 32));
+    Arvore->setGridSize(QSize(56, 56));
+    QtAtivas = ui::button(PgPeriferica, u"QtAtivas"_s, u"Ativo = 0"_s, Qt::NoFocus);
+    QtPreConta = ui::button(PgPeriferica, u"QtPreConta"_s, u"Conta = 0"_s, Qt::NoFocus);
+    QtMesaLivre = ui::button(PgPeriferica, u"QtMesaLivre"_s, u"Livre = 0"_s, Qt::NoFocus);
+    QtSemconsumo = ui::button(PgPeriferica, u"QtSemconsumo"_s, u"Inativo = 0"_s, Qt::NoFocus);
+    {
+        using namespace ui::layout;
+        Column{Margins{2, 2, 2, 2}, with(Arvore).stretch(1), Row{QtAtivas, QtPreConta, QtMesaLivre, QtSemconsumo}}.attachTo(PgPeriferica);
+    }
+    PgLinear = new QWidget;
+    PgLinear->setObjectName(u"PgLinear"_s);
+    mesasModel = new ui::QueryGridModel(this);
+    DbgMesas = ui::gridView(PgLinear, u"DbgMesas"_s, mesasModel);
+    DbgMesas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    mesasModel->bind(db_.Mesasx, {{.field = u"FUMANTE"_s, .title = u"[ Fumante ]"_s},
+                                  {.field = u"MESA"_s, .title = u"[ Mesa ]"_s},
+                                  {.field = u"SITUACAO"_s, .title = u"[ Situação ]"_s,
+                                   .text = [](const db::Field& f) { return statusText(f.asString().left(1)); }}});
+    // Each row in its state's colour: occupied and idle blue, free black, pre-account red, on white.
+    mesasModel->setCellRule([this](int row, int, int role) -> QVariant {
+        if (role == Qt::BackgroundRole)
+            return QColor(Qt::white);
+        if (role != Qt::ForegroundRole)
+            return {};
+        const QString state = mesasModel->text(row, 2);
+        if (state == statusText(tableState::Busy) || state == statusText(tableState::Idle))
+            return QColor(Qt::blue);
+        if (state == statusText(tableState::Bill))
+            return QColor(Qt::red);
+        if (state == statusText(tableState::Free))
+            return QColor(Qt::black);
+        return {};
+    });
+    ui::layout::Column{ui::layout::Margins{2, 2, 2, 2}, DbgMesas}.attachTo(PgLinear);
+    PgDelivery = new QWidget;
+    PgDelivery->setObjectName(u"PgDelivery"_s);
+    ui::layout::Column{ui::label(PgDelivery, u"LbDeliveryStandIn"_s,
+                                 u"Delivery: os pedidos de entrega são atendidos por outra tela do Ruzavir, ainda não disponível nesta versão."_s)}
+        .attachTo(PgDelivery);
+    Pagina->addTab(PgPeriferica, u"&1 - Visão Periférica"_s);
+    Pagina->addTab(PgLinear, u"&2 - Visão Linear"_s);
+    Pagina->addTab(PgDelivery, u"&3 - Delivery"_s);
+    QWidget* buttonColumn = buildButtons();
+    QWidget* items = buildItems();
+    {
+        using namespace ui::layout;
+        Column{Margins{0, 0, 0, 0}, header,
+               Row{Column{with(Pagina).stretch(2), with(items).stretch(3)}.create(), buttonColumn}}.attachTo(PnVenda);
+        Column{Margins{0, 0, 0, 0}, PnVenda}.attachTo(this);
+    }
+    buildPanels();
+    Relogio = new QTimer(this);
+    Relogio->setInterval(60000);
+    connect(Relogio, &QTimer::timeout, this, ui::guarded([this] { RelogioTimer(); }));
+    Relogio->start();
+    TempoRefresh = new QTimer(this);
+    connect(TempoRefresh, &QTimer::timeout, this, ui::guarded([this] { MontaMesa(nullptr); }));
+    connect(Pagina, &QTabWidget::currentChanged, this, ui::guarded([this](int i) { PaginaChange(i); }));
+    connect(Arvore, &QListWidget::currentItemChanged, this, ui::guarded([this](QListWidgetItem* item, QListWidgetItem*) {
+                if (!building_)
+                    ArvoreItem(item);
+            }));
+    for (QWidget* w : {static_cast<QWidget*>(DbMesa), static_cast<QWidget*>(QtdeProdutos), static_cast<QWidget*>(DEntrada),
+                       static_cast<QWidget*>(DbPessoas), static_cast<QWidget*>(DbgVenda), static_cast<QWidget*>(Arvore),
+                       static_cast<QWidget*>(DbGarcomProduto), static_cast<QWidget*>(EdMesaPreconta),
+                       static_cast<QWidget*>(DbOcupantes), static_cast<QWidget*>(EdDescontoPreConta),
+                       static_cast<QWidget*>(EdMesaPagamento), static_cast<QWidget*>(Forma1),
+                       static_cast<QWidget*>(ListaVendedor), static_cast<QWidget*>(DbFastDesconto)})
+        w->installEventFilter(this);
+    for (QLineEdit* e : ValorPagamento)
+        e->installEventFilter(this);
+}
+
+QWidget* TRestaurante::buildHeader()
+{
+    QWidget* h = ui::panel(PnVenda, u"PnCabecalho"_s);
+    NomeUsuario = ui::label(h, u"NomeUsuario"_s);
+    DataNow = ui::label(h, u"DataNow"_s);
+    HoraNow = ui::label(h, u"HoraNow"_s);
+    NomeCliente = ui::label(h, u"NomeCliente"_s);
+    NumeroCx = ui::label(h, u"NumeroCx"_s);
+    PnVersao = ui::label(h, u"PnVersao"_s);
+    PnGarcon = ui::label(h, u"PnGarcon"_s, u"Garçom Mesa"_s);
+    NomeVendedor = ui::label(h, u"NomeVendedor"_s);
+    NumeroVenda = ui::label(h, u"NumeroVenda"_s);
+    LbMesaFocada = ui::label(h, u"MesaFocada"_s);
+    LbTotalDisplay = ui::label(h, u"TotalDisplay"_s, u"0,00"_s);
+    PnDescTot = ui::label(h, u"PnDescTot"_s);
+    QFont big = LbTotalDisplay->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    LbTotalDisplay->setFont(big);
+    LbMesaFocada->setFont(big);
+    using namespace ui::layout;
+    Grid{Margins{4, 2, 4, 2}, ColumnStretch{3, 1},
+         NomeUsuario, DataNow, HoraNow, NumeroCx, PnVersao, br,
+         ui::label(h, u"LbCliente"_s, u"Cliente"_s), with(NomeCliente).span(2), PnGarcon, NomeVendedor, br,
+         ui::label(h, u"LbVenda"_s, u"Venda"_s), NumeroVenda, ui::label(h, u"LbMesa"_s, u"Mesa"_s), LbMesaFocada,
+         LbTotalDisplay, PnDescTot}
+        .attachTo(h);
+    return h;
+}
+
+QWidget* TRestaurante::buildButtons()
+{
+    QWidget* col = ui::panel(PnVenda, u"PnTipoAtendimento"_s);
+    auto* layout = new QVBoxLayout(col);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    for (const auto& [name, caption] : kButtons) {
+        QPushButton* b = ui::button(col, name, caption, Qt::NoFocus);
+        buttons.insert(name, b);
+        layout->addWidget(b);
+    }
+    DbMesa = ui::edit(col, u"DbMesa"_s, 60);
+    DbGarcomProduto = ui::combo(col, u"DbGarcomProduto"_s);
+    QtdeProdutos = ui::edit(col, u"QtdeProdutos"_s, 60);
+    DEntrada = ui::edit(col, u"DEntrada"_s, 120);
+    DbPessoas = ui::edit(col, u"DbPessoas"_s, 60);
+    Vendedor = ui::label(col, u"Vendedor"_s, u"&Garçom"_s);
+    Vendedor->setBuddy(DbGarcomProduto);
+    auto* strip = new QWidget(col);
+    {
+        using namespace ui::layout;
+        QLabel* ckMesa = ui::label(col, u"CkMesa"_s, u"&Mesa"_s);
+        QLabel* ckQtde = ui::label(col, u"CkQtde"_s, u"&Qtde"_s);
+        QLabel* ckCodigo = ui::label(col, u"CkCodigo"_s, u" &Código"_s);
+        QLabel* ckOcupantes = ui::label(col, u"CkOcupantes"_s, u"Ocupantes"_s);
+        ckMesa->setBuddy(DbMesa);
+        ckQtde->setBuddy(QtdeProdutos);
+        ckCodigo->setBuddy(DEntrada);
+        ckOcupantes->setBuddy(DbPessoas);
+        Form{ckMesa, DbMesa, br, Vendedor, DbGarcomProduto, br, ckQtde, QtdeProdutos, br, ckCodigo, DEntrada, br,
+             ckOcupantes, DbPessoas}
+            .attachTo(strip);
+    }
+    layout->addWidget(strip);
+    layout->addStretch();
+    setTabOrder(DbMesa, DbGarcomProduto);
+    setTabOrder(DbGarcomProduto, QtdeProdutos);
+    setTabOrder(QtdeProdutos, DEntrada);
+    setTabOrder(DEntrada, DbPessoas);
+    const auto on = [this](const char* name, std::function<void()> f) {
+        connect(buttons.value(QString::fromLatin1(name)), &QPushButton::clicked, this, ui::guarded(std::move(f)));
+    };
+    on("Saida", [this] { SairClick(); });
+    on("Garcom", [this] { VendedorClick(); });
+    on("Excluir", [this] { ExcluirClick(); });
+    on("PreConta", [this] { PreContaClick(); });
+    on("Pagar", [this] { ComoPagarClick(); });
+    on("Imprimir", [this] { standIn(u"F12 Imprimir: tickets de cozinha e bar"_s); });
+    on("Util", [this] { standIn(u"F11 Util: retirada, recebimento e movimento de caixa"_s); });
+    on("Desconto", [this] { standIn(u"F10 Desconto"_s); });
+    on("Pizza", [this] { standIn(u"F9 Pizza"_s); });
+    on("Calcular", [this] { standIn(u"F7 Cálculo"_s); });
+    on("Estoque", [this] { standIn(u"F2 Produtos: busca de produtos"_s); });
+    on("Clientes", [this] { standIn(u"F3 Clientes"_s); });
+    on("Delivery", [this] { standIn(u"F6 Delivery"_s); });
+    on("ObsCoz", [this] { standIn(u"Observação de Cozinha"_s); });
+    on("MenuFiscal", [this] { standIn(u"Menu Fiscal"_s); });
+    on("TMesa", [this] { standIn(u"Transferência de Mesa"_s); });
+    on("Item", [this] { standIn(u"Transferência de Ítem"_s); });
+    return col;
+}
+
+QWidget* TRestaurante::buildItems()
+{
+    QWidget* box = ui::panel(PnVenda, u"PnItens"_s);
+    LbProdutos = ui::label(box, u"LbProdutos"_s, u"&Produtos"_s);
+    vendaModel = new ui::QueryGridModel(this);
+    DbgVenda = ui::gridView(box, u"DbgVenda"_s, vendaModel);
+    LbProdutos->setBuddy(DbgVenda);
+    const auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
+    vendaModel->bind(db_.VendaDet, {{.field = u"CODIGO"_s, .title = u"Código"_s},
+                                    {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
+                                    {.field = u"MESAORIGEM"_s, .title = u"Trans"_s},
+                                    {.field = u"UNIDADE"_s, .title = u"Und"_s},
+                                    {.field = u"QTDE"_s, .title = u"Qtde"_s},
+                                    {.field = u"DESCONTO"_s, .title = u"Desc %"_s},
+                                    {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .alignment = Qt::AlignRight, .text = money},
+                                    {.field = u"TOTAL"_s, .title = u"Total R$"_s, .alignment = Qt::AlignRight, .text = money}});
+    PgComplemento = new QTabWidget(box);
+    PgComplemento->setObjectName(u"PgComplemento"_s);
+    PnGarcomProduto = ui::label(nullptr, u"PnGarcomProduto"_s);
+    PgComplemento->addTab(PnGarcomProduto, u"Garçom Produto"_s);
+    PgComplemento->setMaximumHeight(60);
+    using namespace ui::layout;
+    Column{Margins{2, 2, 2, 2}, LbProdutos, with(DbgVenda).stretch(1), PgComplemento}.attachTo(box);
+    return box;
+}
+
+void TRestaurante::buildPanels()
+{
+    using namespace ui::layout;
+    // Pre-account.
+    PnPreConta = overlay(this, u"PnPreConta"_s);
+    EdMesaPreconta = ui::edit(PnPreConta, u"EdMesaPreconta"_s, 80);
+    DbOcupantes = ui::edit(PnPreConta, u"DbOcupantes"_s, 80);
+    EdDescontoPreConta = ui::edit(PnPreConta, u"EdDescontoPreConta"_s, 80);
+    EdDescontoReal = ui::edit(PnPreConta, u"EdDescontoReal"_s, 80);
+    QPushButton* preSiga = ui::button(PnPreConta, u"PrecontaSiga"_s, u"Enter"_s);
+    QPushButton* preEsc = ui::button(PnPreConta, u"PrecontaSaida"_s, u"Esc"_s);
+    Form{ui::label(PnPreConta, u"LbPreConta"_s, u"Pré-Conta"_s), ui::label(PnPreConta, {}), br,
+         ui::label(PnPreConta, {}, u"Mesa"_s), EdMesaPreconta, br, ui::label(PnPreConta, {}, u"Ocupantes"_s), DbOcupantes, br,
+         ui::label(PnPreConta, {}, u"Desconto %"_s), EdDescontoPreConta, br, ui::label(PnPreConta, {}, u"Desconto R$"_s),
+         EdDescontoReal, br, preSiga, preEsc}
+        .attachTo(PnPreConta);
+    connect(preSiga, &QPushButton::clicked, this, ui::guarded([this] { standIn(u"Impressão da Pré-Conta"_s); }));
+    connect(preEsc, &QPushButton::clicked, this, ui::guarded([this] { PnPreConta->hide(); DbMesa->setFocus(); }));
+    connect(EdDescontoReal, &QLineEdit::textEdited, this, [this] { EdDescontoPreConta->setText(u"0,00"_s); });
+    // Payment: the table check, the service and the slots; the payment itself is the payment screen's.
+    PnForma = overlay(this, u"PnForma"_s);
+    EdMesaPagamento = ui::edit(PnForma, u"EdMesaPagamento"_s, 80);
+    ValorTotal = ui::edit(PnForma, u"ValorTotal"_s, 100);
+    ValorTotal->setReadOnly(true);
+    EdServico = ui::edit(PnForma, u"EdServico"_s, 100);
+    EdRepique = ui::edit(PnForma, u"EdRepique"_s, 100);
+    Forma1 = ui::edit(PnForma, u"Forma1"_s, 100);
+    auto* slotBox = new QWidget(PnForma);
+    auto* grid = new QGridLayout(slotBox);
+    for (int i = 1; i <= 12; ++i) {
+        QLineEdit* e = ui::edit(slotBox, u"ValorPagamento"_s + QString::number(i), 90);
+        ValorPagamento << e;
+        grid->addWidget(new QLabel(u"Pagamento "_s + QString::number(i), slotBox), (i - 1) / 3, ((i - 1) % 3) * 2);
+        grid->addWidget(e, (i - 1) / 3, ((i - 1) % 3) * 2 + 1);
+    }
+    QPushButton* formaEsc = ui::button(PnForma, u"SaidaForma"_s, u"Esc"_s);
+    Form{ui::label(PnForma, {}, u"Mesa"_s), EdMesaPagamento, br, ui::label(PnForma, {}, u"Total"_s), ValorTotal, br,
+         ui::label(PnForma, {}, u"Serviço"_s), EdServico, br, ui::label(PnForma, {}, u"Repique"_s), EdRepique, br,
+         ui::label(PnForma, {}, u"Forma 1"_s), Forma1, br, slotBox, br,
+         ui::label(PnForma, u"LbPagamentoStandIn"_s, u"F2 - Efetivar Pagamento: servido pela tela de pagamento, ainda não disponível."_s),
+         formaEsc}
+        .attachTo(PnForma);
+    connect(formaEsc, &QPushButton::clicked, this, ui::guarded([this] { mesaPagamentoMarker = 0; PnForma->hide(); DbMesa->setFocus(); }));
+    // Partial cancellation of a line.
+    PnCancelar = overlay(this, u"PnCancelar"_s);
+    LbCancelarDescricao = ui::label(PnCancelar, u"LbCancelarDescricao"_s);
+    EdCancelamentoQtde = ui::edit(PnCancelar, u"EdCancelamentoQtde"_s, 80);
+    QPushButton* cancelEsc = ui::button(PnCancelar, u"CancelarSaida"_s, u"Esc"_s);
+    Form{ui::label(PnCancelar, {}, u"Cancelamento de Ítem"_s), LbCancelarDescricao, br, ui::label(PnCancelar, {}, u"Qtde"_s),
+         EdCancelamentoQtde, br,
+         ui::label(PnCancelar, u"LbCancelarStandIn"_s, u"O cancelamento parcial é servido pela tela de cancelamento, ainda não disponível."_s),
+         cancelEsc}
+        .attachTo(PnCancelar);
+    connect(cancelEsc, &QPushButton::clicked, this, [this] { PnCancelar->hide(); DbMesa->setFocus(); });
+    // Waiters.
+    PnVendedor = overlay(this, u"PnVendedor"_s);
+    LbDefVendedor = ui::label(PnVendedor, u"LbDefVendedor"_s);
+    ListaVendedor = new QListWidget(PnVendedor);
+    ListaVendedor->setObjectName(u"ListaVendedor"_s);
+    QPushButton* vSiga = ui::button(PnVendedor, u"VendedorSiga"_s, u"Enter"_s);
+    QPushButton* vEsc = ui::button(PnVendedor, u"VendedorSaida"_s, u"Esc"_s);
+    Column{LbDefVendedor, ListaVendedor, Row{vSiga, vEsc}}.attachTo(PnVendedor);
+    connect(vSiga, &QPushButton::clicked, this, ui::guarded([this] { VendedorSigaClick(); }));
+    connect(vEsc, &QPushButton::clicked, this, ui::guarded([this] { VendedorSaidaClick(); }));
+    connect(ListaVendedor, &QListWidget::itemDoubleClicked, this, ui::guarded([this] { VendedorSigaClick(); }));
+    // What a later screen serves.
+    PnStandIn = overlay(this, u"PnStandIn"_s);
+    LbStandIn = ui::label(PnStandIn, u"LbStandIn"_s);
+    LbStandIn->setWordWrap(true);
+    LbStandIn->setMinimumWidth(360);
+    QPushButton* sEsc = ui::button(PnStandIn, u"StandInSaida"_s, u"Esc"_s);
+    DbFastDesconto = ui::edit(this, u"DbFastDesconto"_s, 80);
+    DbFastDesconto->hide();
+    Column{Margins{8, 8, 8, 8}, LbStandIn, sEsc}.attachTo(PnStandIn);
+    connect(sEsc, &QPushButton::clicked, this, [this] { PnStandIn->hide(); DbMesa->setFocus(); });
+}
+
+// ------------------------------------------------------------------ keys
+
+void TRestaurante::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    ui::runGuarded([&] { handled = FormKeyDown(event->key(), event->modifiers()); });
+    if (!handled)
+        ui::Screen::keyPressEvent(event);
+}
+
+// The function keys; Insert and F1 do nothing.
+bool TRestaurante::FormKeyDown(int key, Qt::KeyboardModifiers)
+{
+    const auto available = [this](const char* name) {
+        QPushButton* b = buttons.value(QString::fromLatin1(name));
+        return b->isVisible() && b->isEnabled();
+    };
+    switch (key) {
+    case Qt::Key_Insert:
+    case Qt::Key_F1:
+        return true;
+    case Qt::Key_F2:
+        if (available("Estoque"))
+            buttons.value(u"Estoque"_s)->click();
+        return true;
+    case Qt::Key_F4:
+        if (available("Excluir"))
+            ExcluirClick();
+        return true;
+    case Qt::Key_F5:
+        if (available("Pagar"))
+            ComoPagarClick();
+        return true;
+    case Qt::Key_F6:
+        if (available("Delivery"))
+            buttons.value(u"Delivery"_s)->click();
+        else if (available("PreConta"))
+            PreContaClick();
+        return true;
+    case Qt::Key_F7:
+        buttons.value(u"Calcular"_s)->click();
+        return true;
+    case Qt::Key_F8:
+        if (available("Garcom"))
+            VendedorClick();
+        return true;
+    case Qt::Key_F9:
+        if (available("Pizza"))
+            buttons.value(u"Pizza"_s)->click();
+        return true;
+    case Qt::Key_F10:
+        if (buttons.value(u"Desconto"_s)->isVisible())
+            buttons.value(u"Desconto"_s)->click();
+        return true;
+    case Qt::Key_F11:
+        buttons.value(u"Util"_s)->click();
+        return true;
+    case Qt::Key_F12:
+        buttons.value(u"Imprimir"_s)->click();
+        return true;
+    case Qt::Key_Escape:
+        if (PnStandIn->isVisible())
+            PnStandIn->hide();
+        else
+            SairClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TRestaurante::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (w && !refocusing_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && isVisible())
+            QTimer::singleShot(0, this, [this, w] { ui::runGuarded([&] { CorSaida(w); }); });
+        return false;
+    }
+    if (event->type() == QEvent::ShortcutOverride && PnForma->isVisible()) {
+        // Alt+M in the payment panel is the panel's, not the "&Mesa" caption's.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    bool handled = false;
+    ui::runGuarded([&] {
+        if (watched == ListaVendedor) {
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                VendedorSigaClick();
+                handled = true;
+            } else if (key->key() == Qt::Key_Escape) {
+                VendedorSaidaClick();
+                handled = true;
+            }
+            return;
+        }
+        if (key->key() == Qt::Key_Escape && PnStandIn->isVisible()) {
+            PnStandIn->hide();
+            handled = true;
+            return;
+        }
+        // Alt+M in the payment panel: the table being paid is changed, the
+        // slots propose nothing meanwhile.
+        if (PnForma->isVisible() && key->key() == Qt::Key_M && (key->modifiers() & Qt::AltModifier)) {
+            mesaPagamentoMarker = -1;
+            EdMesaPagamento->setFocus();
+            handled = true;
+            return;
+        }
+        if (watched == DEntrada) {
+            handled = DEntradaKeyPress(key);
+            if (!handled)
+                handled = FormKeyDown(key->key(), key->modifiers()) && key->key() != Qt::Key_Escape;
+            return;
+        }
+        handled = DbgVendaKeyPress(watched, key);
+        if (!handled && (watched == DbMesa || watched == QtdeProdutos || watched == DbPessoas || watched == DbgVenda
+                         || watched == Arvore || watched == DbGarcomProduto))
+            handled = key->key() != Qt::Key_Escape && FormKeyDown(key->key(), key->modifiers());
+    });
+    return handled || ui::Screen::eventFilter(watched, event);
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,286 @@
+// The table map and the table operations of the front screen: the map's
+// build with its counters and idle marks, focusing a table, occupying and
+// freeing one, and the table checks of the pre-account and payment panels.
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace restaurant::internal {
+
+namespace {
+
+// The pictures of the map in the image list's order: occupied, pre-account,
+// free, inactive. A picture missing from the program's bmp folder is drawn
+// as an empty glyph of the state's colour.
+QIcon statePicture(shell::HubContext& hub, int index)
+{
+    static const char* files[] = {"mesaocupada.bmp", "mesaconta.bmp", "mesalivre.bmp", "mesainativa.bmp"};
+    static const QColor colours[] = {Qt::blue, Qt::red, QColor(0, 128, 0), QColor(0, 0, 128)};
+    QPixmap p(hub.inProgramFolder(u"bmp/"_s + QString::fromLatin1(files[index])));
+    if (p.isNull()) {
+        p = QPixmap(32, 32);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setPen(QPen(colours[index], 2));
+        painter.drawRect(3, 3, 26, 26);
+    }
+    return QIcon(p);
+}
+
+QDateTime serverMoment(shell::HubContext& hub)
+{
+    const QString sql = shell::DateTimeTextToSql(shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay));
+    const QDateTime t = QDateTime::fromString(sql, u"yyyy-MM-dd hh:mm:ss"_s);
+    return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+void TRestaurante::MontaMesa(QWidget* sender)
+{
+    const bool silent = sender == nullptr;   // the refresh timer's
+    building_ = true;
+    const bool pictures = Pagina->currentWidget() == PgPeriferica || Arvore->count() == 4 || Arvore->count() == 0;
+    const QString garcom = cfg_.perfil == u"Loja"_s ? u"Vendedor"_s : u"Garçom"_s;
+    if (pictures) {
+        if (!silent) {
+            Arvore->hide();
+            PnGarcon->setText(garcom);
+        }
+        // The counter's table alone in counter mode, all the others otherwise.
+        db::Query q(&hub_.ZivaraRede);
+        hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select recno,situacao,mesa,date_format(ultimopedido,'%Y-%m-%d %H:%i:%s') as ultimo from mesas "_s
+                                         + cfg_.filter + (counterMode ? u" and mesa='BLC'"_s : u" and mesa<>'BLC'"_s)
+                                         + u" order by situacao,ultimopedido,mesa"_s,
+                                     false);
+        if (pictures_.isEmpty())
+            for (int i = 0; i < 4; ++i)
+                pictures_ << statePicture(hub_, i);
+        Arvore->setUpdatesEnabled(false);
+        Arvore->clear();
+        ativas = contas = livres = inativas = 0;
+        const QDateTime now = serverMoment(hub_);
+        QStringList idle;
+        for (q.first(); !q.eof(); q.next()) {
+            const QString situacao = q.textOf(u"situacao"_s).left(1);
+            int picture = -1;
+            if (situacao == tableState::Free) {
+                picture = 2;
+                ++livres;
+            } else if (situacao == tableState::Bill) {
+                picture = 1;
+                ++contas;
+            } else if (situacao == tableState::Busy) {
+                picture = 0;
+                ++ativas;
+            }
+            // A table without an order for the idle time turns inactive; a
+            // table that never had one is idle at once. The age is the real
+            // time elapsed.
+            if (cfg_.idleSeconds > 0 && situacao != tableState::Bill && situacao != tableState::Free) {
+                const QDateTime last = QDateTime::fromString(q.textOf(u"ultimo"_s), u"yyyy-MM-dd hh:mm:ss"_s);
+                if (!last.isValid() || last.secsTo(now) > cfg_.idleSeconds) {
+                    if (situacao != tableState::Idle)
+                        idle << q.textOf(u"recno"_s);
+                    picture = 3;
+                    ++inativas;
+                }
+            }
+            auto* item = new QListWidgetItem(Arvore);
+            item->setText(q.textOf(u"mesa"_s));
+            item->setData(Qt::UserRole, picture);
+            if (picture >= 0)
+                item->setIcon(pictures_[picture]);
+        }
+        if (!idle.isEmpty())
+            writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
+        Arvore->setUpdatesEnabled(true);
+        Arvore->show();
+        QtAtivas->setText(u"Ativo = "_s + QString::number(ativas));
+        QtPreConta->setText(u"Conta = "_s + QString::number(contas));
+        QtMesaLivre->setText(u"Livre = "_s + QString::number(livres));
+        QtSemconsumo->setText(u"Inativo = "_s + QString::number(inativas));
+        if (!silent && sender->isVisible() && sender->isEnabled())
+            sender->setFocus();
+    }
+    if (Pagina->currentWidget() == PgLinear) {
+        PnGarcon->setText(garcom);
+        if (shell::ParseIntegerText(mesaFocada_) > 0)
+            db_.Mesasx.locate(u"mesa"_s, {mesaFocada_}, true);
+        else
+            db_.Mesasx.first();
+        db_.Scroll();
+    }
+    building_ = false;
+}
+
+void TRestaurante::ArvoreItem(QListWidgetItem* item)
+{
+    if (!item || item->text() == mesaFocada_)
+        return;
+    focusTable(item->text());
+    db_.Scroll();
+}
+
+void TRestaurante::SetaMesaPerifericaNovo(const QString& table)
+{
+    focusTable(table);
+    db_.Scroll();
+}
+
+void TRestaurante::ReservarMesa()
+{
+    const QHash<QString, QString> row = tableRow(mesaFocada_);
+    if (row.isEmpty())
+        return;
+    const QString cliente = NomeCliente->text().trimmed();
+    const QString where = u" where mesa="_s + db::quote(mesaFocada_) + u" and empresa="_s + db::quote(company());
+    if (row.value(u"situacao"_s).left(1) == tableState::Free && !onDeliveryPage()) {
+        QString garcom = row.value(u"garcompadrao"_s).trimmed();
+        if (garcom.isEmpty())
+            garcom = cfg_.motoBoyPadrao;
+        QString set = u"situacao='F',cliente="_s + db::quote(cliente);
+        if (row.value(u"garcom"_s).trimmed().isEmpty())
+            set += u",garcom="_s + db::quote(garcom);
+        writeTable(u"update mesas set "_s + set + where);
+        NomeVendedor->setText(garcom);
+        MontaMesa(DbMesa);
+    } else if (row.value(u"cliente"_s) != cliente) {
+        writeTable(u"update mesas set cliente="_s + db::quote(cliente) + where);
+        if (db_.VendaX.isOpen() && !db_.VendaX.isEmpty()) {
+            db_.VendaX.edit();
+            db_.VendaX.fieldByName(u"CLIENTE"_s).setAsString(cliente);
+            if (db_.VendaX.textOf(u"OPERADOR"_s).isEmpty())
+                db_.VendaX.fieldByName(u"OPERADOR"_s).setAsString(shell::currentNickname());
+            db_.VendaX.post();
+        }
+    }
+}
+
+void TRestaurante::LiberarMesa(const QString& table)
+{
+    const QString mesa = table.isEmpty() ? mesaFocada_ : table;
+    writeTable(u"update mesas set situacao='L',cliente='',garcom='',abertura=null,numerovenda='',comissaoper='0',"
+               u"comissaors='0',total='0',ultimopedido=null where mesa="_s
+               + db::quote(mesa) + u" and empresa="_s + db::quote(company()));
+    if (table.isEmpty())
+        ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + mesa + u" ] Liberada !!!"_s), u"Atenção"_s);
+    db::Query q(&hub_.ZivaraRede);
+    QString first = u"001"_s;
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select mesa from mesas where numerovenda<>'' order by mesa limit 1"_s,
+                                     false)
+        && !q.isEmpty())
+        first = q.textOf(u"mesa"_s);
+    focusTable(first);
+    db_.Scroll();
+    MontaMesa(DbMesa);
+}
+
+// ------------------------------------------------------------------ pre-account and payment checks
+
+void TRestaurante::PreContaClick()
+{
+    EdMesaPreconta->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
+    EdDescontoPreConta->setText(u"0,00"_s);
+    EdDescontoReal->setText(u"0,00"_s);
+    showCentred(PnPreConta, EdMesaPreconta);
+}
+
+void TRestaurante::EdMesaPrecontaExit(bool fromTableField)
+{
+    const QString mesa = tableKey(EdMesaPreconta->text());
+    EdMesaPreconta->setText(mesa);
+    const QHash<QString, QString> row = tableRow(mesa);
+    if (row.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não Existe ou não está disponível em tela. Verifique !!!"_s, EdMesaPreconta);
+    const QString numero = row.value(u"numerovenda"_s).trimmed();
+    if (numero.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem Venda Associada. Verifique !!!"_s, EdMesaPreconta);
+    focusTable(mesa);
+    db_.Scroll();
+    if (db_.VendaDet.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem Itens Lançados. Verifique !!!"_s, EdMesaPreconta);
+    if (fromTableField)
+        DbOcupantes->setText(db_.VendaX.textOf(u"FRETE"_s));
+    EdDescontoPreConta->setText(shell::FormatNumberText(shell::ParseFloatText(db_.VendaX.textOf(u"SERIE"_s)), 2));
+}
+
+void TRestaurante::ComoPagarClick()
+{
+    EdMesaPagamento->setText(cfg_.mesaPadrao.isEmpty() ? mesaFocada_ : cfg_.mesaPadrao);
+    mesaPagamentoMarker = 0;
+    showCentred(PnForma, EdMesaPagamento);
+}
+
+void TRestaurante::EdMesaPagamentoExit()
+{
+    QString mesa = EdMesaPagamento->text().trimmed();
+    if (mesa != u"BLC"_s)
+        mesa = tableKey(mesa);
+    EdMesaPagamento->setText(mesa);
+    if (mesa == u"000"_s) {
+        mesaPagamentoMarker = 0;
+        PnForma->hide();
+        return;
+    }
+    focusTable(mesa);
+    db_.Scroll();
+    const QHash<QString, QString> row = tableRow(mesa);
+    if (row.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não existe ou não está disponível em tela. Verifique !!!"_s, EdMesaPagamento);
+    const QString numero = row.value(u"numerovenda"_s).trimmed();
+    if (numero.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
+    if (db_.VendaDet.isEmpty())
+        refuse(u"Mesa ["_s + mesa + u"] não tem itens lançados. Verifique !!!"_s, EdMesaPagamento);
+    if (cfg_.fecharMesaSemPreConta && mesa != u"BLC"_s && row.value(u"situacao"_s).left(1) != tableState::Bill) {
+        ui::ShowMessageBox(shell::withNickname(u"Mesa ["_s + mesa + u"] não pode ser Feito Pagamento pois não foi Impresso ainda a Pré-Conta, "_s
+                                               u"Defina na Configuração se a impressão da Pré-Conta deve ser Obrigatória !!!"_s),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+        refocus(EdMesaPagamento);
+        ui::quietAbort();
+    }
+    db_.SomaTotal(numero);
+    EdServico->setText(shell::FormatNumberText(db_.ValorSemCourvert(numero) * 0.1, 2));
+    db_.Scroll();
+    ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));
+}
+
+QString TRestaurante::PosicaoReferente(std::uint64_t recno, int width)
+{
+    db::Query& d = db_.VendaDet;
+    const int keep = d.recNo();
+    DbgVenda->setUpdatesEnabled(false);
+    int position = 0;
+    for (d.first(); !d.eof(); d.next()) {
+        ++position;
+        if (std::uint64_t(d.numberOf(u"RECNO"_s)) == recno)
+            break;
+    }
+    d.moveTo(keep);
+    DbgVenda->setUpdatesEnabled(true);
+    return shell::FormatZeroPadded(position, width);
+}
+
+} // namespace restaurant::internal

@@ -1,0 +1,535 @@
+// The restaurant's front screen driven by keys, as a cashier does: its first
+// opening, the fixed table and the shop profile, the map's states and idle
+// marks, the table checks of the pre-account and payment panels, an item on
+// a free table, the product look-up, a pre-account made active again, F4 and
+// the checks on leaving a field.
+#include "boxanswers.h"
+#include "hubtest.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/ui/querygridmodel.h"
+#include "restaurant/salao.h"
+#include "restaurant/ruzavirdb.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include <QApplication>
+#include <QColor>
+#include <QDateTime>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+
+using restaurant::internal::TRestaurante;
+using testing_support::BoxAnswers;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FrontScreenTest : public testing_support::HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(u"restfront"_s);
+        db::Query q;
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "tributo", "vendedor", "caixa", "configgr"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+        for (const char* t : {"configgrl", "cfbalcao"})
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+    }
+
+    void SetUp() override
+    {
+        for (const char* t : {"venda", "vendadet", "mesas", "estoque", "tributo", "vendedor", "caixa", "configgr"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        local(u"delete from configgrl"_s);
+        local(u"delete from cfbalcao"_s);
+        local(u"insert into configgrl (numerocaixa) values ('01')"_s);
+        local(u"insert into cfbalcao (total) values (0)"_s);
+        net(u"insert into configgr (ruzavirtemposempedido) values (0)"_s);
+        hub().ListaConfigRede = {u"qtdepessoasobrigatorio"_s};
+        hub().ListaConfigLocal.clear();
+        hub().ListaDireitos = {u"ruzavirefetivarpagamento"_s, u"ruzaviremitirpreconta"_s, u"ruzavirexcluiritem"_s};
+        using namespace shell::cfg;
+        set(hub().settings, EmpresaPadrao, u"LOJA"_s);
+        set(hub().settings, MultiEmpresa, false);
+        set(hub().settings, NumeroCaixa, u"01"_s);
+        set(hub().settings, EstoqueNegativo, false);
+        set(hub().settings, ApelidoUsuario, u"JOAO"_s);
+        set(hub().settings, CaixaCliente, u"CONSUMIDOR"_s);
+        set(hub().settings, motoboypadrao, u"ANA"_s);
+        set(hub().settings, RuzavirPerfil, QString());
+        set(hub().settings, DescontoMaximoUsuario, QString());
+        set(hub().settings, DescontoMaximo, QString());
+        set(hub().settings, ImpressoraFiscal, QString());
+        now = QDateTime::currentDateTime();
+        now = now.addMSecs(-now.time().msec());
+        set(hub().settings, DataDisplay, now.toString(u"dd/MM/yyyy"_s));
+        set(hub().settings, DataHoraDisplay, now.toString(u"dd/MM/yyyy hh:mm:ss"_s));
+        // The till was opened today: no opening-balance question.
+        net(u"insert into caixa (empresa,operador,dataemissao,formapagamento) values ('LOJA','JOAO',curdate(),' CAIXA INICIAL')"_s);
+        product("777", "CHOPP", 8, 20);
+        net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('005','L','','LOJA'),('007','L',null,'LOJA')"_s);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<TRestaurante*>(w)) {
+                s->setAttribute(Qt::WA_DeleteOnClose, false);
+                s->hide();
+                delete s;
+            }
+    }
+
+    static void net(const QString& sql) { ASSERT_TRUE(hub().ZivaraRede.execute(sql).ok) << sql.toStdString(); }
+    static void local(const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << sql.toStdString(); }
+    static QString value(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).value(0); }
+    static void product(const char* code, const char* name, double price, double saldo, const char* kind = "Produto",
+                        double minimo = 0)
+    {
+        net(u"insert into estoque (codigo,codigofornecedor,descricao,empresa,unidade,precovenda,saldo,minimo,tipoproduto) "
+            "values ('%1','F%1','%2','LOJA','UN',%3,%4,%5,'%6')"_s.arg(QLatin1String(code), QLatin1String(name))
+                .arg(price)
+                .arg(saldo)
+                .arg(minimo)
+                .arg(QLatin1String(kind)));
+    }
+    // A table with its sale and lines (code, quantity, price).
+    static void sale(const char* mesa, const char* numero, const char* situacao,
+                     std::initializer_list<std::tuple<const char*, double, double>> lines, const char* empresa = "LOJA")
+    {
+        double total = 0;
+        for (const auto& [code, q, p] : lines) {
+            net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+                "('%1','%2','%3','%3',%4,%5,%6,'1',curdate())"_s.arg(QLatin1String(numero), QLatin1String(empresa), QLatin1String(code))
+                    .arg(q)
+                    .arg(p)
+                    .arg(q * p));
+            total += q * p;
+        }
+        net(u"insert into venda (numero,empresa,tipo,placa,total,frete,data) values ('%1','%2','1','Mesa %3',%4,2,curdate())"_s
+                .arg(QLatin1String(numero), QLatin1String(empresa), QLatin1String(mesa))
+                .arg(total));
+        net(u"delete from mesas where mesa='%1'"_s.arg(QLatin1String(mesa)));
+        net(u"insert into mesas (mesa,situacao,numerovenda,empresa,ultimopedido) values ('%1','%2','%3','%4',now())"_s.arg(
+            QLatin1String(mesa), QLatin1String(situacao), QLatin1String(numero), QLatin1String(empresa)));
+    }
+
+    static TRestaurante* open()
+    {
+        TRestaurante* s = TRestaurante::Abrir(hub());
+        s->resize(1024, 768);
+        s->show();
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        QApplication::processEvents();
+        return s;
+    }
+    // The screen active again once a message box has gone, as the window manager makes it.
+    static void activate(QWidget* w)
+    {
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    // Types a text into a field and leaves it by Tab.
+    static void typeAndLeave(QLineEdit* e, const QString& text)
+    {
+        activate(e->window());
+        e->setFocus();
+        settle();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        settle();
+    }
+    static void order(TRestaurante* s, const QString& mesa, const QString& code, const QString& qtde = u"1"_s,
+                      const QString& people = {})
+    {
+        activate(s);
+        s->DbMesa->setFocus();
+        s->DbMesa->setText(mesa);
+        s->focusTable(mesa);
+        s->QtdeProdutos->setText(qtde);
+        s->DEntrada->setFocus();
+        settle();
+        if (!people.isEmpty())
+            s->DbPessoas->setText(people);
+        s->DEntrada->clear();
+        QTest::keyClicks(s->DEntrada, code);
+        QTest::keyClick(s->DEntrada, Qt::Key_Return);
+        settle();
+    }
+
+    QDateTime now;
+};
+
+TEST_F(FrontScreenTest, FirstOpeningMakesItsRowsOnceAndASecondOpeningRaisesTheSameWindow)
+{
+    sale("009", "VN-00000090/01", "A", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    EXPECT_EQ(TRestaurante::Abrir(hub()), s) << "a second \"&Atendimento\" raises the same window";
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='009'"_s), u"F"_s) << "\"A\" tables become occupied";
+    EXPECT_EQ(s->MesaFocada(), u"009"_s) << "the first table with a sale";
+    delete s;
+    open();
+    EXPECT_EQ(value(u"select count(*) from estoque where codigo='TXSERVICO'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from estoque where codigo='COUVERT'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from mesas where mesa='BLC'"_s), u"1"_s);
+    TearDown();
+    net(u"delete from vendadet"_s);
+    net(u"update mesas set numerovenda=''"_s);
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    shell::cfg::set(hub().settings, shell::cfg::EmpresaPadrao, u"FILIAL"_s);
+    TRestaurante* f = open();
+    EXPECT_EQ(value(u"select count(*) from estoque where codigo='TXSERVICO' and empresa='FILIAL'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from mesas where mesa='BLC'"_s), u"2"_s) << "each company its own";
+    EXPECT_EQ(f->MesaFocada(), u"001"_s) << "no table with a sale";
+}
+
+TEST_F(FrontScreenTest, AFixedTableAndTheShopProfile)
+{
+    local(u"update configgrl set ruzavirmesafixa='007'"_s);
+    TRestaurante* s = open();
+    EXPECT_EQ(s->DbMesa->text(), u"007"_s);
+    EXPECT_TRUE(s->DbMesa->isReadOnly());
+    EXPECT_TRUE(s->DbMesa->styleSheet().contains(u"C0C0C0"_s));
+    ASSERT_EQ(s->Arvore->count(), 1);
+    EXPECT_EQ(s->Arvore->item(0)->text(), u"007"_s);
+    TearDown();
+
+    local(u"update configgrl set ruzavirmesafixa=''"_s);
+    shell::cfg::set(hub().settings, shell::cfg::RuzavirPerfil, u"Loja"_s);
+    s = open();
+    EXPECT_EQ(s->PnGarcon->text(), u"Vendedor"_s);
+    EXPECT_EQ(s->Vendedor->text(), u"Vendedor"_s);
+    for (int page : {1, 2, 0}) {
+        s->Pagina->setCurrentIndex(page);
+        settle();
+        EXPECT_TRUE(s->buttons.value(u"PreConta"_s)->isHidden()) << "page " << page;
+    }
+    EXPECT_EQ(s->PnGarcon->text(), u"Vendedor"_s);
+}
+
+TEST_F(FrontScreenTest, TheMapShowsEachStateAndMarksIdleTablesByTheRealElapsedTime)
+{
+    net(u"update configgr set ruzavirtemposempedido=30"_s);
+    net(u"delete from mesas"_s);
+    const auto at = [&](int minutes) { return now.addSecs(-60 * minutes).toString(u"yyyy-MM-dd hh:mm:ss"_s); };
+    net(u"insert into mesas (mesa,situacao,empresa,ultimopedido) values ('001','F','LOJA','%1'),('002','F','LOJA',null),"
+        "('003','C','LOJA',null),('004','L','LOJA',null),('005','F','LOJA','%2'),('BLC','L','LOJA',null)"_s.arg(at(31), at(29)));
+    TRestaurante* s = open();
+    EXPECT_EQ(value(u"select group_concat(mesa order by mesa) from mesas where situacao='D'"_s), u"001,002"_s)
+        << "31 minutes and never ordered turn inactive; 29 minutes do not";
+    net(u"update mesas set situacao='F' where mesa in ('001','002')"_s);
+    s->MontaMesa(s->DbMesa);
+    EXPECT_EQ(s->QtAtivas->text(), u"Ativo = 3"_s) << "marked in this pass: counted active and inactive";
+    EXPECT_EQ(s->QtSemconsumo->text(), u"Inativo = 2"_s);
+    QStringList shown;
+    for (int i = 0; i < s->Arvore->count(); ++i)
+        shown << s->Arvore->item(i)->text() + u":"_s + s->Arvore->item(i)->data(Qt::UserRole).toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{u"001:3"_s, u"002:3"_s, u"003:1"_s, u"004:2"_s, u"005:0"_s})) << "every table but BLC";
+    // Already inactive: counted inactive only.
+    s->MontaMesa(s->DbMesa);
+    EXPECT_EQ(s->QtAtivas->text(), u"Ativo = 1"_s);
+    EXPECT_EQ(s->QtPreConta->text(), u"Conta = 1"_s);
+    EXPECT_EQ(s->QtMesaLivre->text(), u"Livre = 1"_s);
+    EXPECT_EQ(s->QtSemconsumo->text(), u"Inativo = 2"_s);
+    s->counterMode = true;
+    s->MontaMesa(s->DbMesa);
+    ASSERT_EQ(s->Arvore->count(), 1);
+    EXPECT_EQ(s->Arvore->item(0)->text(), u"BLC"_s);
+    // The list: each row in its state's colour.
+    s->Pagina->setCurrentIndex(1);
+    settle();
+    QStringList colours;
+    for (int r = 0; r < s->mesasModel->rowCount(); ++r)
+        colours << s->mesasModel->text(r, 1) + u":"_s
+                + s->mesasModel->data(s->mesasModel->index(r, 0), Qt::ForegroundRole).value<QColor>().name();
+    colours.sort();
+    EXPECT_EQ(colours, (QStringList{u"001:#0000ff"_s, u"002:#0000ff"_s, u"003:#ff0000"_s, u"004:#000000"_s, u"005:#0000ff"_s,
+                                    u"BLC:#000000"_s}));
+    TearDown();
+
+    net(u"update configgr set ruzavirtemposempedido=0"_s);
+    net(u"update mesas set situacao='F' where mesa in ('001','002')"_s);
+    s = open();
+    s->MontaMesa(s->DbMesa);
+    EXPECT_EQ(value(u"select count(*) from mesas where situacao='D'"_s), u"0"_s) << "0: never idle";
+}
+
+TEST_F(FrontScreenTest, ThePreAccountAndPaymentPanelsCheckTheirTable)
+{
+    sale("006", "VN-00000060/01", "F", {{"777", 2, 8}, {"COUVERT", 1, 5}, {"TXSERVICO", 1, 2}});
+    sale("BLC", "VN-00000061/01", "L", {{"777", 1, 8}});
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    QTest::keyClick(s->DbMesa, Qt::Key_F6);
+    settle();
+    ASSERT_TRUE(s->PnPreConta->isVisible());
+    typeAndLeave(s->EdMesaPreconta, u"6"_s);
+    EXPECT_EQ(s->EdMesaPreconta->text(), u"006"_s);
+    EXPECT_EQ(s->DbOcupantes->text(), u"2"_s) << "the sale's people";
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    typeAndLeave(s->EdMesaPreconta, u"BLC"_s);
+    typeAndLeave(s->EdMesaPreconta, u"5"_s);
+    EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Mesa [000] não Existe ou não está disponível em tela. Verifique !!!"_s,
+                                        u"JOAO, Mesa [005] não tem Venda Associada. Verifique !!!"_s}));
+    s->PnPreConta->hide();
+
+    boxes.texts.clear();
+    hub().ListaConfigRede << u"fecharmesasempreconta"_s;
+    s->AssimilaConfiguracao();
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    ASSERT_TRUE(s->PnForma->isVisible());
+    typeAndLeave(s->EdMesaPagamento, u"6"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [006] não pode ser Feito Pagamento pois não foi Impresso ainda a Pré-Conta, "
+                                       u"Defina na Configuração se a impressão da Pré-Conta deve ser Obrigatória !!!"_s});
+    boxes.texts.clear();
+    typeAndLeave(s->EdMesaPagamento, u"BLC"_s);
+    EXPECT_EQ(s->EdMesaPagamento->text(), u"BLC"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "the counter pays without a pre-account";
+    net(u"update mesas set situacao='C' where mesa='006'"_s);
+    typeAndLeave(s->EdMesaPagamento, u"6"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(s->EdServico->text(), u"1,60"_s) << "10 % of the items without the service and the cover";
+    typeAndLeave(s->EdMesaPagamento, u"0"_s);
+    EXPECT_FALSE(s->PnForma->isVisible()) << "\"000\" closes the panel";
+}
+
+TEST_F(FrontScreenTest, AnItemOnAFreeTableMakesItsSaleAndOccupiesIt)
+{
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    order(s, u"005"_s, u"777"_s, u"2"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    const QString numero = value(u"select numero from venda"_s);
+    EXPECT_TRUE(QRegularExpression(u"^VN-\\d{8}/01$"_s).match(numero).hasMatch()) << numero.toStdString();
+    EXPECT_EQ(value(u"select concat(tipo,'|',placa,'|',cliente,'|',vendedor,'|',observacao) from venda"_s),
+              u"1|Mesa 005|CONSUMIDOR|ANA|Entrada:["_s + now.toString(u"dd/MM/yyyy hh:mm:ss"_s) + u"]"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda,'|',garcom,'|',abertura is not null,'|',ultimopedido is not null) "
+                    "from mesas where mesa='005'"_s),
+              u"F|"_s + numero + u"|ANA|1|1"_s);
+    EXPECT_EQ(value(u"select concat(codigo,'|',round(qtde,2),'|',round(total,2)) from vendadet"_s), u"777|2.00|16.00"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"18"_s);
+    EXPECT_EQ(s->QtdeProdutos->text(), u"1"_s);
+    EXPECT_EQ(s->NumeroVenda->text(), numero);
+
+    // An idle header of an earlier day, without lines of its date, is taken over; the opening time stays.
+    net(u"insert into venda (numero,empresa,tipo,placa,total,data) values ('VN-00000040/01','LOJA','1','',0,curdate()-interval 1 day)"_s);
+    order(s, u"007"_s, u"777"_s);
+    EXPECT_EQ(value(u"select numerovenda from mesas where mesa='007'"_s), u"VN-00000040/01"_s);
+    EXPECT_EQ(value(u"select abertura is null from mesas where mesa='007'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select placa from venda where numero='VN-00000040/01'"_s), u"Mesa 007"_s);
+
+    // The people count, when required, is asked before anything is written.
+    hub().ListaConfigRede.clear();
+    s->AssimilaConfiguracao();
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('008','L','','LOJA')"_s);
+    s->DbPessoas->clear();
+    order(s, u"008"_s, u"777"_s);
+    EXPECT_EQ(boxes.texts.value(0), u"JOAO, preencha a quantidade de pessoas por Mesa, definido como obrigatório na configuração !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"2"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='008'"_s), u"L"_s);
+    boxes.texts.clear();
+    order(s, u"008"_s, u"777"_s, u"1"_s, u"3"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"|"_s).toStdString();
+    EXPECT_EQ(value(u"select round(v.frete) from venda v join mesas m on m.numerovenda=v.numero where m.mesa='008'"_s), u"3"_s);
+}
+
+TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)
+{
+    product("00012", "PIZZA", 30, 10);
+    product("0000012", "OUTRA", 1, 10);
+    product("500", "VINHO", 50, 2);
+    product("600", "AGUA", 3, 2, "Produto", 5);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    order(s, u"005"_s, u"12"_s);
+    EXPECT_EQ(value(u"select codigo from vendadet order by recno desc"_s), u"00012"_s);
+    order(s, u"005"_s, u"F777"_s);
+    EXPECT_EQ(value(u"select codigo from vendadet order by recno desc"_s), u"777"_s) << "the maker's code posts the own code";
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    order(s, u"005"_s, u"XYZ"_s);
+    order(s, u"005"_s, u"500"_s, u"3"_s);
+    EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Código do Produto não Encontrado !!!"_s, u"JOAO, Solicitado [ 3 ] Disponível [ 2 ]"_s}));
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"2"_s);
+    boxes.texts.clear();
+    order(s, u"005"_s, u"600"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Estoque abaixo do mínimo. Saldo [ 2 ] Estoque Mínimo [ 5 ]"_s});
+    EXPECT_EQ(value(u"select codigo from vendadet order by recno desc"_s), u"600"_s) << "the alert lets the item post";
+}
+
+TEST_F(FrontScreenTest, ATableInPreAccountIsMadeActiveAgainOnlyWhenTheCashierAgrees)
+{
+    sale("005", "VN-00000050/01", "C", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+    TRestaurante* s = open();
+    {
+        BoxAnswers boxes{"NAO"};
+        order(s, u"005"_s, u"777"_s);
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, a mesa [005] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s});
+        EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"2"_s) << "nothing entered";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+    }
+    BoxAnswers boxes{"SIM"};
+    order(s, u"005"_s, u"777"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+    EXPECT_EQ(value(u"select group_concat(codigo) from vendadet"_s), u"777,777"_s) << "the service line gone";
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"16"_s);
+}
+
+TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 1, 8}});
+    net(u"update vendadet set descricao='CHOPP'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    {
+        BoxAnswers boxes{"SIM", "SIM"};
+        QTest::keyClick(s->DbMesa, Qt::Key_F4);
+        settle();
+        EXPECT_EQ(boxes.texts, (QStringList{u"JOAO, Deseja Excluir o item [ CHOPP ] ?"_s, u"JOAO, Deseja Liberar Mesa [ Mesa 005 ] ?"_s}));
+    }
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s) << "the stock back";
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+
+    sale("007", "VN-00000070/01", "F", {{"777", 2, 8}});
+    s->focusTable(u"007"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    EXPECT_TRUE(s->PnCancelar->isVisible()) << "a quantity of 2 opens the partial cancellation";
+    s->PnCancelar->hide();
+
+    sale("006", "VN-00000080/01", "F", {{"777", 1, 8}});
+    hub().ListaDireitos.removeAll(u"ruzavirexcluiritem"_s);
+    TearDown();
+    s = open();
+    QStringList released;
+    s->authorize = [&](const QString& caption, const QString& right, const QString&) {
+        released << caption + u"|"_s + right;
+        return false;
+    };
+    s->focusTable(u"006"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    BoxAnswers boxes{"SIM"};
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    EXPECT_EQ(released, QStringList{u"Senha para Excluir Ítem|RuzavirExcluirItem"_s});
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000080/01'"_s), u"1"_s) << "refused: the line stays";
+    boxes.texts.clear();
+    s->LiberarMesa(QString());
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa número [ 006 ] Liberada !!!"_s});
+}
+
+TEST_F(FrontScreenTest, TheChecksOnLeavingAField)
+{
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    typeAndLeave(s->DbMesa, u"7"_s);
+    EXPECT_EQ(s->DbMesa->text(), u"007"_s);
+    EXPECT_EQ(s->MesaFocada(), u"007"_s);
+    typeAndLeave(s->DbMesa, u"BLC"_s);
+    EXPECT_EQ(s->MesaFocada(), u"BLC"_s);
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    typeAndLeave(s->DbMesa, u"x"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Mesa [000] não Existe ou não está disponível em tela. Verifique !!!"_s});
+
+    // The payment slots: total 100, cash 60 and a tip of 10 leave 30.
+    sale("006", "VN-00000060/01", "C", {{"777", 10, 10}});
+    s->DbMesa->setText(u"006"_s);
+    boxes.texts.clear();
+    QTest::keyClick(s->DbMesa, Qt::Key_F5);
+    settle();
+    typeAndLeave(s->EdMesaPagamento, u"6"_s);
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u"|"_s).toStdString();
+    s->EdRepique->setText(u"10,00"_s);
+    typeAndLeave(s->ValorPagamento[0], u"60,00"_s);
+    typeAndLeave(s->Forma1, u"DINHEIRO"_s);
+    EXPECT_EQ(s->ValorPagamento[1]->text(), u"30,00"_s);
+    typeAndLeave(s->ValorPagamento[1], u"30,00"_s);
+    EXPECT_EQ(s->ValorPagamento[2]->text(), u"0,00"_s);
+    // Alt+M: the table being paid changes, the slots propose nothing.
+    s->ValorPagamento[2]->setText(QString());
+    QTest::keyClick(s->Forma1, Qt::Key_M, Qt::AltModifier);
+    settle();
+    typeAndLeave(s->ValorPagamento[1], u"30,00"_s);
+    EXPECT_EQ(s->ValorPagamento[2]->text(), QString());
+    s->PnForma->hide();
+    s->mesaPagamentoMarker = 0;
+
+    // The pre-account discount: a release above the user's limit, never above 100 %.
+    shell::cfg::set(hub().settings, shell::cfg::DescontoMaximoUsuario, u"5"_s);
+    s->AssimilaConfiguracao();
+    hub().ListaConfigLocal << u"precontadesconto"_s;
+    s->AssimilaConfiguracao();
+    QStringList released;
+    s->authorize = [&](const QString& caption, const QString&, const QString&) {
+        released << caption;
+        return false;
+    };
+    QTest::keyClick(s->DbMesa, Qt::Key_F6);
+    settle();
+    typeAndLeave(s->EdMesaPreconta, u"6"_s);
+    boxes.texts.clear();
+    typeAndLeave(s->EdDescontoPreConta, u"10"_s);
+    EXPECT_EQ(released, QStringList{u"Liberação de Desconto"_s});
+    EXPECT_EQ(s->EdDescontoPreConta->text(), u"0,00"_s);
+    typeAndLeave(s->EdDescontoPreConta, u"101"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"JOAO, não são permitidos desconto maior que 100% !!!"_s});
+    s->PnPreConta->hide();
+
+    // The fast food's discount may not reach its total.
+    boxes.texts.clear();
+    s->fastFoodTotal = 40;
+    s->DbFastDesconto->show();
+    typeAndLeave(s->DbFastDesconto, u"40"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"Desconto Total não pode ser maior ou igual ao valor total da conta !!!"_s}) << "no nickname before it";
+}
+
+TEST_F(FrontScreenTest, KeysThatDoNothingAndTypedTexts)
+{
+    shell::cfg::set(hub().settings, shell::cfg::CaixaCliente, u"D'AVILA"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    QTest::keyClick(s->DbMesa, Qt::Key_Insert);
+    QTest::keyClick(s->DbMesa, Qt::Key_F1);
+    settle();
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    for (QFrame* p : {s->PnPreConta, s->PnForma, s->PnStandIn, s->PnVendedor})
+        EXPECT_FALSE(p->isVisible());
+    s->QtdeProdutos->setFocus();
+    s->QtdeProdutos->clear();
+    QTest::keyClicks(s->QtdeProdutos, u"1.5"_s);
+    EXPECT_EQ(s->QtdeProdutos->text(), u"1,5"_s);
+    order(s, u"005"_s, u"777"_s);
+    EXPECT_EQ(value(u"select cliente from venda"_s), u"D'AVILA"_s);
+}
+
+TEST_F(FrontScreenTest, TheFastFoodHeaderKeepsItsDiscountWithinTheTotal)
+{
+    local(u"update cfbalcao set desconto=80"_s);
+    TRestaurante* s = open();
+    s->fastFoodTotal = 50;
+    s->LancarVenda(u"VN-00000099/01"_s);
+    EXPECT_EQ(value(u"select concat(round(total,2),'|',round(descontototal,2),'|',placa,'|[',serie,']|',tipo) from venda"_s),
+              u"0.00|50.00|FastFood|[  ]|1"_s);
+}
+
+} // namespace
