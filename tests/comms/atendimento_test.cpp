@@ -660,4 +660,24 @@ TEST_F(AtividadeTrabalho, TheResponsibleConcludesAndReturnsAndTheActivityIsArchi
     EXPECT_EQ(value(u"select count(*) from `db`.andamhs"_s), u"3"_s);
 }
 
+TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
+{
+    exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    QTest::mouseClick(child<QPushButton>(s, u"BtEncaminhar"_s), Qt::LeftButton);
+    ASSERT_TRUE(child<QWidget>(s, u"PnEncaminhar"_s)->isVisible());
+    // Nothing chosen: the panel stays with its refusal.
+    QTest::mouseClick(child<QPushButton>(s, u"SigaNovoAndamento"_s), Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), u"BETO, defina o Responsável !!!"_s);
+    pick(child<QComboBox>(s, u"NovoResponsavel"_s), u"DANI"_s);
+    QTest::keyClicks(child<QPlainTextEdit>(s, u"NovoTexto"_s), u"Visite o cliente"_s);
+    keepPicture(s, u"atividades_encaminhar.png"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaNovoAndamento"_s), Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>(s, u"PnEncaminhar"_s)->isVisible()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select concat(responsavel,'|',setor) from `db`.atendcli"_s), u"DANI|CAMPO"_s);
+    EXPECT_EQ(value(u"select andamento from `db`.andamat where atendente='DANI'"_s),
+              u"<- Origem -> BETO - 10/06/2024 10:00)\r\n<- Responsável Atenção -> \r\nVisite o cliente"_s);
+}
+
 } // namespace
