@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
 #include <QBrush>
 #include <QLabel>
 #include <QTabWidget>
@@ -605,7 +606,10 @@ TEST_F(AtividadeTrabalho, TheGridsDoubleClicksRefuseWhatTheyMust)
     TAtendimento* s = openActivity();
     doubleClick(s, u"ANA"_s, 6);
     EXPECT_EQ(lastMessage(), u"ANA não é possível alterar um lançamento original da criação da Atividade !!!"_s);
+    // Only the creator moves the whole activity's deadline.
     login(u"CAIO"_s, u"NORMAL"_s);
+    child<QLineEdit>(s, u"DbPrazoConclusao"_s)->findChild<QAction*>(u"ImPrazo"_s)->trigger();
+    EXPECT_EQ(lastMessage(), u"CAIO só quem pode alterar o prazo é o criador [ANA] !!!"_s);
     s->TreeAtividadeChange();
     doubleClick(s, u"CAIO"_s, 4);
     EXPECT_EQ(lastMessage(), u"CAIO só pode dar conclusão depois de dar Ciente !!!"_s);

@@ -126,6 +126,8 @@ private:
     void openConclusion(bool reactivation);
     void SigaConclusaoClick();
     void DbConcluidoDblClick();
+    // The calendar picture of the deadline: the creator's, with the right.
+    void Image12Click();
     void DbRetornoClienteDblClick();
     void openForwarding(bool forwarding);
     void SigaNovoAndamentoClick();

@@ -16,6 +16,7 @@
 #include "shell/components/registerframe.h"
 #include "shell/components/registergrid.h"
 #include "shell/components/registerscreen.h"
+#include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -39,6 +40,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QAction>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -406,6 +409,12 @@ void TAtendimento::buildWorkPanels()
                     pending_->solucao = solution->toPlainText();
                 }));
     }
+    // The calendar picture of the activity's deadline.
+    if (QLineEdit* deadline = fields_.value(QStringLiteral("prazoconclusao"))) {
+        QAction* picture = deadline->addAction(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+        picture->setObjectName(QStringLiteral("ImPrazo"));
+        connect(picture, &QAction::triggered, this, ui::guarded([this] { Image12Click(); }));
+    }
     // The description's double click: a complement; the boxes of the end and the return.
     MemoProblema->viewport()->installEventFilter(this);
     MemoAndamento->viewport()->installEventFilter(this);
@@ -697,6 +706,24 @@ void TAtendimento::openConclusion(bool reactivation)
         ConclusaoTexto->clear();
     }
     shell::showCentred(this, PnConclusao, ConclusaoTexto);
+}
+
+void TAtendimento::Image12Click()
+{
+    if (!current_.loaded())
+        return;
+    if (!sameUser(current_.criador, work_.user()))
+        refuse(QStringLiteral(" só quem pode alterar o prazo é o criador [") + current_.criador + QStringLiteral("] !!!"), DbgAcompanhamento);
+    if (!hub_.rights().UserHasRight(QStringLiteral("duredivalterarprazo")))
+        refuse(QStringLiteral(", você não tem direito a alterar este campo !!!"), DbgAcompanhamento);
+    editActivity();
+    QLineEdit* box = fields_.value(QStringLiteral("prazoconclusao"));
+    box->setText(pending_->prazo.isValid() ? pending_->prazo.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    shell::ShowCalendarPopup(hub_, box, {}, box->mapToGlobal(QPoint(0, box->height())).y(), box->mapToGlobal(QPoint(0, 0)).x());
+    const QDate chosen = shell::ParseDateText(box->text().left(10));
+    if (chosen.isValid() && chosen.year() > 1)
+        pending_->prazo = QDateTime(chosen, pending_->prazo.isValid() ? pending_->prazo.time() : QTime(0, 0));
+    box->setText(pending_->prazo.isValid() ? pending_->prazo.toString(QStringLiteral("dd/MM/yy HH:mm")) : QString());
 }
 
 void TAtendimento::SigaConclusaoClick()
