@@ -2,9 +2,12 @@
 // comments, conclusion and archive, deletion, capture, payments and links,
 // on the rows the register reads back.
 #include "fixtures.h"
+#include "comms/activities/notaservico.h"
 #include "comms/activities/steprules.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -22,13 +25,13 @@ protected:
     static void SetUpTestSuite()
     {
         hub_ = std::make_unique<TestHub>(u"atw"_s);
-        for (const char* t : {"atendcli", "andamat", "concluid", "andamhs", "senhagr", "recpag", "hstconta", "cliente", "venda"})
+        for (const char* t : {"atendcli", "andamat", "concluid", "andamhs", "senhagr", "recpag", "hstconta", "cliente", "venda", "clipot"})
             (*hub_)->schema().RebuildTable(QLatin1String(t), false);
     }
     static void TearDownTestSuite() { hub_.reset(); }
     void SetUp() override
     {
-        for (const char* t : {"atendcli", "andamat", "concluid", "andamhs", "senhagr", "recpag", "hstconta", "cliente", "venda"})
+        for (const char* t : {"atendcli", "andamat", "concluid", "andamhs", "senhagr", "recpag", "hstconta", "cliente", "venda", "clipot"})
             exec(u"delete from `db`."_s + QLatin1String(t));
         exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('ANA','VENDAS','NORMAL'),('BETO','SUPORTE','NORMAL'),"
              "('CAIO','SUPORTE','NORMAL'),('DANI','CAMPO','NORMAL')"_s);
@@ -337,6 +340,29 @@ TEST_F(WorkingAnActivity, TheLinkMenuOffersWhatExists)
     EXPECT_TRUE(rules().linkMenu(u"Fin=VN-00012[58]"_s).empty());
     exec(u"insert into `db`.venda (recno,numero) values (9,'LJ1-VN-000001')"_s);
     EXPECT_EQ(captions(rules().linkMenu(u"LJ1-VN-000001"_s)), QStringList{u"Movimento:9"_s});
+}
+
+TEST_F(WorkingAnActivity, TheServiceNoteOfAProspectTakesItsAddress)
+{
+    exec(u"insert into `db`.clipot (fantasia,apelido,endereco,bairro,referencia,fonecomercial,foneresidencial) values "
+         "('ACME','JOSE','RUA B 2','BOA VISTA','ESQUINA','3222-0000','3333-1111')"_s);
+    exec(u"update `db`.atendcli set total=1234.5"_s);
+    comms::internal::TVxNotaServico note(hub());
+    hub().setSetting(u"DataHoraDisplay"_s, u"10/06/2024 10:05"_s);
+    note.fill(act());
+    EXPECT_EQ(note.Emissao, u"10/06/2024 10:00"_s) << "one emission moment, the note's own";
+    EXPECT_EQ(QStringList({note.Contato, note.Endereco, note.Fone, note.Valor, note.DataVisita}),
+              QStringList({u"JOSE"_s, u"RUA B 2 BOA VISTA, ESQUINA"_s, u"3222-0000 3333-1111"_s, u"R$ 1.234,50"_s, u"12/06/2024 18:00"_s}));
+    // The page as a person sees it.
+    QImage page(794, 1123, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(794 / 210.0, 794 / 210.0);
+        painter.translate(note.margins.left(), note.margins.top());
+        note.paintPage(0, painter, {});
+    }
+    keepPicture(page, u"nota_servico.png"_s);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // conclusion panels, saving and deleting, the capture, the payments page
 // and the linked document's menu.
 #include "comms/activities/atendimento.h"
+#include "comms/activities/notaservico.h"
 #include "finance/finance_api.h"
 #include "printing/api/preview.h"
 #include "printing/printing_api.h"
@@ -988,6 +989,9 @@ void TAtendimento::SigaImprimirClick()
     if (choice == 2) {
         if (!current_.loaded())
             refuse(QStringLiteral(" você precisa entrar no Atendimento que quer imprimir !!!"), TreeAtividade, QStringLiteral("OK"));
+        auto note = std::make_shared<TVxNotaServico>(hub_);
+        note->fill(current_);
+        printing::PreVisualizaNovo(this, note, QString(), {}, {}, nullptr, &hub_);
         DbgAcompanhamento->setFocus();
         return;
     }
@@ -1022,11 +1026,11 @@ void TAtendimento::SigaImprimirClick()
                               {"Criador", 78, 80, "atendente", false}, {"Cliente", 150, 150, "cliente", false},
                               {"Contato", 90, 102, "contato", false}, {"Tipo", 70, 80, "resumoproblema", false},
                               {"Prazo", 62, 60, "prazoconclusao", true}};
-    constexpr double kUnit = 25.4 / 96.0;
+    constexpr double kListing = 25.4 / 96.0;
     for (size_t i = 0; i < std::size(columns); ++i) {
         const Column& c = columns[i];
         form.Lb[i].caption = QString::fromUtf8(c.caption);
-        form.Lb[i].width = (summary ? c.summaryWidth : c.width) * kUnit;
+        form.Lb[i].width = (summary ? c.summaryWidth : c.width) * kListing;
         form.Db[i].field = form.Db[i].hint = QLatin1String(c.field);
         form.Db[i].align = c.centred ? report::Align::Center : report::Align::Left;
         form.Db[i].fontSize = 7;
