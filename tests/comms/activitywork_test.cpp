@@ -2,7 +2,7 @@
 // comments, conclusion and archive, deletion, capture, payments and links,
 // on the rows the register reads back.
 #include "fixtures.h"
-#include "comms/activities/notaservico.h"
+#include "comms/activities/visitnote.h"
 #include "comms/activities/steprules.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"

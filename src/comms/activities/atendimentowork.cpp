@@ -3,7 +3,7 @@
 // conclusion panels, saving and deleting, the capture, the payments page
 // and the linked document's menu.
 #include "comms/activities/atendimento.h"
-#include "comms/activities/notaservico.h"
+#include "comms/activities/visitnote.h"
 #include "finance/finance_api.h"
 #include "printing/api/preview.h"
 #include "printing/printing_api.h"

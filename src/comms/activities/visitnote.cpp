@@ -1,4 +1,4 @@
-#include "comms/activities/notaservico.h"
+#include "comms/activities/visitnote.h"
 #include "comms/activities/steprules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
