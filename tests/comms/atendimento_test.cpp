@@ -22,7 +22,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QAction>
+#include <QBrush>
+#include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -522,3 +527,161 @@ TEST_F(Atividades, EscClosesTheFilterPanelAndTheRegisterBehindIt)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(s.isNull() || !s->isVisible());
 }
+
+// ---- working an activity on the register
+
+namespace {
+
+class AtividadeTrabalho : public Atividades {
+protected:
+    // AT-1 by ANA for BETO, CAIO following, the deadline two days ahead.
+    void SetUp() override
+    {
+        Atividades::SetUp();
+        exec(u"insert into `db`.atendcli (numero,cliente,responsavel,atendente,setor,empresa,privado,inicio,prazoconclusao,problema,total) "
+             "values ('AT-00000001/24','ACME','BETO','ANA','SUPORTE','LOJA','F','2024-06-08 10:00:00','2024-06-12 18:00:00','Toner',0)"_s);
+        exec(u"insert into `db`.andamat (numero,atendente,inicio,lido,ciente,fim,andamento) values "
+             "('AT-00000001/24','ANA','2024-06-08 10:00:00','2024-06-08 10:00:00','2024-06-08 10:00:00','2024-06-08 10:00:00','<- Criador -> '),"
+             "('AT-00000001/24','BETO','2024-06-08 10:00:00',null,null,null,'<- Responsável Atenção -> '),"
+             "('AT-00000001/24','CAIO','2024-06-08 10:00:00',null,null,null,'<- Acompanhe -> ')"_s);
+    }
+    static TAtendimento* openActivity()
+    {
+        TAtendimento* s = open();
+        auto* tree = child<QTreeWidget>(s, u"TreeAtividade"_s);
+        tree->expandAll();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0).startsWith(u"AT-00000001/24"_s)) {
+                tree->setCurrentItem(*it);
+                break;
+            }
+        return s;
+    }
+    static QTableView* grid(TAtendimento* s) { return child<QTableView>(s, u"DbgAcompanhamento"_s); }
+    static int rowOf(TAtendimento* s, const QString& person)
+    {
+        auto* m = grid(s)->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == person)
+                return r;
+        return -1;
+    }
+    static void doubleClick(TAtendimento* s, const QString& person, int column)
+    {
+        QTableView* g = grid(s);
+        const QModelIndex i = g->model()->index(rowOf(s, person), column);
+        g->setCurrentIndex(i);
+        // The pages laid out once the activity showed them.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return g->viewport()->height() > g->visualRect(i).bottom(); }));
+        // Its first press, then the double click itself.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(i).center());
+    }
+};
+
+TEST_F(AtividadeTrabalho, OpeningMarksOnlyTheOwnStepSeenOnce)
+{
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    ASSERT_EQ(s->currentActivity().numero, u"AT-00000001/24"_s);
+    EXPECT_EQ(value(u"select concat(lido,'|',andamento) from `db`.andamat where atendente='BETO'"_s),
+              u"2024-06-10 10:00:00|<- Responsável Atenção -> \r\n-- Visto --> BETO - 10/06/2024 10:00)"_s);
+    s->MontaAndamento();
+    s->TreeAtividadeChange();
+    EXPECT_EQ(value(u"select count(*) from `db`.andamat where andamento like '%Visto%'"_s), u"1"_s) << "opening again adds nothing";
+    // CAIO's unseen row: red text, maroon person cell.
+    auto* m = grid(s)->model();
+    const int caio = rowOf(s, u"CAIO"_s);
+    EXPECT_EQ(m->index(caio, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_EQ(m->index(caio, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(128, 0, 0));
+    EXPECT_EQ(value(u"select ifnull(lido,'-') from `db`.andamat where atendente='CAIO'"_s), u"-"_s);
+    child<QTabWidget>(s, u"PaginasBaixo"_s)->setCurrentIndex(1);
+    EXPECT_TRUE(child<QTextEdit>(s, u"RichAcompanhamento"_s)->toPlainText().contains(u"<- Acompanhe ->"_s));
+    child<QTabWidget>(s, u"PaginasBaixo"_s)->setCurrentIndex(0);
+    keepPicture(s, u"atividades_passos.png"_s);
+}
+
+TEST_F(AtividadeTrabalho, TheGridsDoubleClicksRefuseWhatTheyMust)
+{
+    TAtendimento* s = openActivity();
+    doubleClick(s, u"ANA"_s, 6);
+    EXPECT_EQ(lastMessage(), u"ANA não é possível alterar um lançamento original da criação da Atividade !!!"_s);
+    // Only the creator moves the whole activity's deadline.
+    login(u"CAIO"_s, u"NORMAL"_s);
+    child<QLineEdit>(s, u"DbPrazoConclusao"_s)->findChild<QAction*>(u"ImPrazo"_s)->trigger();
+    EXPECT_EQ(lastMessage(), u"CAIO só quem pode alterar o prazo é o criador [ANA] !!!"_s);
+    s->TreeAtividadeChange();
+    doubleClick(s, u"CAIO"_s, 4);
+    EXPECT_EQ(lastMessage(), u"CAIO só pode dar conclusão depois de dar Ciente !!!"_s);
+    EXPECT_EQ(grid(s)->currentIndex().column(), 3) << "on to Ciente";
+}
+
+TEST_F(AtividadeTrabalho, TheFirstAlertAcknowledgesTheStep)
+{
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    doubleClick(s, u"BETO"_s, 3);
+    ASSERT_TRUE(child<QWidget>(s, u"PnAlerta"_s)->isVisible());
+    EXPECT_EQ(child<QLabel>(s, u"LbPnAlerta"_s)->text(), u"Data Hora do Primeiro Alerta"_s);
+    EXPECT_EQ(child<QLineEdit>(s, u"AlertaData"_s)->text(), u"12/06/2024 18:00"_s);
+    auto* choice = child<QComboBox>(s, u"CbRemarcar"_s);
+    choice->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(choice, Qt::Key_Down);
+    EXPECT_EQ(choice->currentText(), u"1 dia antes"_s);
+    EXPECT_EQ(child<QLineEdit>(s, u"AlertaData"_s)->text(), u"11/06/2024 18:00"_s);
+    keepPicture(s, u"atividades_alerta.png"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaPrevisaoAlerta"_s), Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>(s, u"PnAlerta"_s)->isVisible()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select concat(ciente,'|',alerta) from `db`.andamat where atendente='BETO'"_s),
+              u"2024-06-10 10:00:00|2024-06-11 18:00:00"_s);
+}
+
+TEST_F(AtividadeTrabalho, TheResponsibleConcludesAndReturnsAndTheActivityIsArchived)
+{
+    exec(u"update `db`.andamat set fim='2024-06-09 10:00:00' where atendente='CAIO'"_s);
+    exec(u"update `db`.andamat set lido='2024-06-09 10:00:00',ciente='2024-06-09 10:00:00' where atendente='BETO'"_s);
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    doubleClick(s, u"BETO"_s, 4);
+    ASSERT_TRUE(child<QWidget>(s, u"PnConclusao"_s)->isVisible());
+    EXPECT_EQ(child<QLabel>(s, u"LbPnConclusao"_s)->text(), u"Conclusão da Atividade AT-00000001/24"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaConclusao"_s), Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), u"BETO necessário preencher solução da atividade !!!"_s);
+    QTest::keyClicks(child<QPlainTextEdit>(s, u"ConclusaoTexto"_s), u"Toner trocado"_s);
+    keepPicture(s, u"atividades_conclusao.png"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaConclusao"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select concat(fim,'|',solucao) from `db`.atendcli"_s), u"2024-06-10 10:00:00|Toner trocado"_s);
+    // The return to the customer by a double click, stored by "&Salvar", archives it.
+    hub().setSetting(u"DataHoraDisplay"_s, u"10/06/2024 10:30"_s);
+    QTest::mouseClick(child<QLineEdit>(s, u"DbRetornoCliente"_s), Qt::LeftButton);
+    QTest::mouseDClick(child<QLineEdit>(s, u"DbRetornoCliente"_s), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(s, u"DbRetornoCliente"_s)->text(), u"10/06/24 10:30"_s) << qPrintable(lastMessage());
+    QTest::mouseClick(child<QWidget>(s, u"Botoes"_s)->findChild<QAbstractButton*>(u"Gravar"_s), Qt::LeftButton);
+    EXPECT_EQ(value(u"select count(*) from `db`.atendcli"_s), u"0"_s);
+    EXPECT_EQ(value(u"select concat(solucao,'|',retornocliente,'|',prazoconclusao) from `db`.concluid"_s),
+              u"Toner trocado|2024-06-10 10:30:00|2024-06-12"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.andamhs"_s), u"3"_s);
+}
+
+TEST_F(AtividadeTrabalho, ForwardingThroughThePanel)
+{
+    exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('DANI','CAMPO','NORMAL')"_s);
+    login(u"BETO"_s, u"NORMAL"_s);
+    TAtendimento* s = openActivity();
+    QTest::mouseClick(child<QPushButton>(s, u"BtEncaminhar"_s), Qt::LeftButton);
+    ASSERT_TRUE(child<QWidget>(s, u"PnEncaminhar"_s)->isVisible());
+    // Nothing chosen: the panel stays with its refusal.
+    QTest::mouseClick(child<QPushButton>(s, u"SigaNovoAndamento"_s), Qt::LeftButton);
+    EXPECT_EQ(lastMessage(), u"BETO, defina o Responsável !!!"_s);
+    pick(child<QComboBox>(s, u"NovoResponsavel"_s), u"DANI"_s);
+    QTest::keyClicks(child<QPlainTextEdit>(s, u"NovoTexto"_s), u"Visite o cliente"_s);
+    keepPicture(s, u"atividades_encaminhar.png"_s);
+    QTest::mouseClick(child<QPushButton>(s, u"SigaNovoAndamento"_s), Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>(s, u"PnEncaminhar"_s)->isVisible()) << qPrintable(lastMessage());
+    EXPECT_EQ(value(u"select concat(responsavel,'|',setor) from `db`.atendcli"_s), u"DANI|CAMPO"_s);
+    EXPECT_EQ(value(u"select andamento from `db`.andamat where atendente='DANI'"_s),
+              u"<- Origem -> BETO - 10/06/2024 10:00)\r\n<- Responsável Atenção -> \r\nVisite o cliente"_s);
+}
+
+} // namespace

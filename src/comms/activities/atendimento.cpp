@@ -37,6 +37,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -125,7 +126,7 @@ void addCheckable(QListWidget* list, const QString& text)
 } // namespace
 
 TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
-    : ui::Screen(parent, Qt::Window), hub_(hub), rules_(hub), tables_(activity::openTables())
+    : ui::Screen(parent, Qt::Window), hub_(hub), rules_(hub), tables_(activity::openTables()), work_(hub, tables_)
 {
     setObjectName(QStringLiteral("Atendimento"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -157,7 +158,21 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
     auto* refresh = ui::button(left, QStringLiteral("BtRefresh"), QStringLiteral("&Refresh"), Qt::NoFocus);
     refresh->setToolTip(QStringLiteral("Rearumar Arquivo"));
     connect(refresh, &QPushButton::clicked, this, ui::guarded([this] { MontaTree(); }));
-    leftLayout->addWidget(refresh);
+    auto* remove = ui::button(left, QStringLiteral("BtExcluirAtividade"), QStringLiteral("&Excluir"), Qt::NoFocus);
+    remove->setToolTip(QStringLiteral("Excluir Item"));
+    remove->setEnabled(hub_.rights().UserHasRight(QStringLiteral("duredivexcluir")));
+    connect(remove, &QPushButton::clicked, this, ui::guarded([this] { removeActivity(); }));
+    auto* cancel = ui::button(left, QStringLiteral("BtCancelarAtividade"), QStringLiteral("Cance&lar"), Qt::NoFocus);
+    cancel->setToolTip(QStringLiteral("Cancelar"));
+    connect(cancel, &QPushButton::clicked, this, ui::guarded([this] {
+                if (pending_)
+                    register_->cancel();
+            }));
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(remove);
+    treeButtons->addWidget(refresh);
+    treeButtons->addWidget(cancel);
+    leftLayout->addLayout(treeButtons);
     leftLayout->addWidget(TreeAtividade, 1);
     split->addWidget(left);
     auto* right = new QSplitter(Qt::Vertical, split);
@@ -172,6 +187,7 @@ TAtendimento::TAtendimento(shell::HubContext& hub, QWidget* parent)
 
     buildFilterPanel();
     buildInclusionPanel();
+    buildWorkPanels();
     loadLists();
     applyOptions();
     for (const char* title : {"LbIncluirAssunto", "LbFtAssunto", "LbAssunto", "LbIncluirPrioridade", "LbIncluirProblema",
@@ -196,7 +212,7 @@ void TAtendimento::buildToolbar()
         hub_, this, QStringLiteral("Botoes"),
         {plainVerb("Gravar", QStringLiteral("&Salvar"), QStringLiteral("Salvar"), Standard::Save),
          plainVerb("Preview", QStringLiteral("&Preview"), QStringLiteral("Preview de Impressão"),
-                   standIn(QStringLiteral("TAtendimento.PreviewClick"), QStringLiteral("&Preview"))),
+                   [this] { shell::showCentred(this, PnImprimir, ListaImprimir); }),
          plainVerb("Incluir", QStringLiteral("Insert"), QStringLiteral("Incluir Novo"), Standard::Insert),
          plainVerb("Filtro", QStringLiteral("&Filtro"), QStringLiteral("Filtrar"), [this] {
              shell::showCentred(this, PnFiltro, filterEdits_.value(QStringLiteral("FtCliente")));
@@ -241,13 +257,20 @@ void TAtendimento::buildToolbar()
     register_->add({.record = true,
                     .takesTyping = false,
                     .ask = {.onClose = false},
-                    .rules = {.validate = [this] { return validateInclusion(); }, .save = [this] { return saveInclusion(); }},
+                    .rules = {.validate = [this] { return PnInclusao->isVisible() ? validateInclusion() : std::nullopt; },
+                              .save = [this]() -> std::optional<shell::Refusal> {
+                                  if (PnInclusao->isVisible())
+                                      return saveInclusion();
+                                  BtSalvarClick();
+                                  return std::nullopt;
+                              }},
                     .on = {.focus = [this](const shell::Refusal& r) {
                                if (QWidget* w = r.field.isEmpty() ? nullptr : PnInclusao->findChild<QWidget*>(r.field))
                                    w->setFocus();
                            },
                            .inserted = [this] { openInclusion(); },
                            .cancelled = [this] {
+                               pending_.reset();
                                PnInclusao->hide();
                                TreeAtividade->setFocus();
                            }}});
@@ -269,6 +292,14 @@ void TAtendimento::buildPages()
     MemoProblema->setObjectName(QStringLiteral("DbProblema"));
     MemoProblema->setReadOnly(true);
     PaginasDireita->addTab(MemoProblema, QStringLiteral("&1 Descrição da Atividade"));
+    auto* link = new QToolButton(PaginasDireita);
+    link->setObjectName(QStringLiteral("ImDocumentoAssociado"));
+    link->setText(QStringLiteral(" Documento Associado :"));
+    link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    link->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
+    link->setFocusPolicy(Qt::NoFocus);
+    connect(link, &QToolButton::clicked, this, ui::guarded([this] { LancaModulo(); }));
+    PaginasDireita->setCornerWidget(link);
 
     auto page = [this](const QString& caption, const std::vector<std::pair<QString, QString>>& boxes) {
         auto* w = new QWidget(PaginasDireita);
@@ -292,8 +323,10 @@ void TAtendimento::buildPages()
          {{u"Cliente"_s, u"Cliente / Assunto"_s}, {u"ResumoProblema"_s, u"Nome da Atividade"_s},
           {u"Assunto"_s, u"Assunto Específico"_s}, {u"Contato"_s, u"  Contato"_s}, {u"Objeto"_s, u"Documento"_s},
           {u"Prioridade"_s, u"Prioridade"_s}});
-    auto* steps = new QLabel(QStringLiteral("O texto do acompanhamento ainda não faz parte do programa."), PaginasDireita);
-    PaginasDireita->addTab(steps, QStringLiteral("&3 Acompanhamento"));
+    MemoAndamento = new QTextEdit(PaginasDireita);
+    MemoAndamento->setObjectName(QStringLiteral("MemoAndamento"));
+    MemoAndamento->setReadOnly(true);
+    PaginasDireita->addTab(MemoAndamento, QStringLiteral("&3 Acompanhamento"));
     auto* solution = new QTextEdit(PaginasDireita);
     solution->setObjectName(QStringLiteral("DbSolucao"));
     solution->setReadOnly(true);
@@ -307,10 +340,7 @@ void TAtendimento::buildPages()
 
     PaginasBaixo = new QTabWidget(this);
     PaginasBaixo->setObjectName(QStringLiteral("PaginasBaixo"));
-    // The step grid and the payments come with the work on an activity.
-    for (const QString& caption : {QStringLiteral("Acompanhamento"), QStringLiteral("Acompanhamento Completo")})
-        PaginasBaixo->addTab(new QLabel(QStringLiteral("Os passos da atividade ainda não fazem parte do programa."), PaginasBaixo),
-                             caption);
+    buildStepPages();
     auto* profile = new QWidget(PaginasBaixo);
     auto* pl = new QHBoxLayout(profile);
     MemoPerfil = new QTextEdit(profile);
@@ -323,8 +353,7 @@ void TAtendimento::buildPages()
     pl->addWidget(new QLabel(QStringLiteral("S\nI\nT\nU\nA\nÇ\nÃ\nO"), profile));
     pl->addWidget(MemoSituacao, 1);
     PaginasBaixo->addTab(profile, QStringLiteral("Perfil"));
-    PaginasBaixo->addTab(new QLabel(QStringLiteral("Os pagamentos da atividade ainda não fazem parte do programa."), PaginasBaixo),
-                         QStringLiteral("Pagamento"));
+    PaginasBaixo->addTab(DbgPagamento->parentWidget(), QStringLiteral("Pagamento"));
     MemoSugestao = new QTextEdit(PaginasBaixo);
     MemoSugestao->setObjectName(QStringLiteral("MemoSugestao"));
     MemoSugestao->setReadOnly(true);
@@ -764,6 +793,7 @@ void TAtendimento::switchMode(bool concluded)
 {
     concluded_ = concluded;
     tables_ = concluded ? activity::concludedTables() : activity::openTables();
+    work_.setTables(tables_);
     register_->bar()->setEnabled(QStringLiteral("Incluir"), !concluded);
     register_->bar()->setOffered(QStringLiteral("Concluido"), !concluded);
     register_->bar()->setOffered(QStringLiteral("Atendimento"), concluded);
@@ -913,6 +943,9 @@ void TAtendimento::MontaTree()
 void TAtendimento::clearActivity()
 {
     currentNumber_.clear();
+    current_ = {};
+    pending_.reset();
+    stepRows_.clear();
     for (QLineEdit* e : std::as_const(fields_))
         e->clear();
     MemoProblema->clear();
@@ -965,6 +998,19 @@ void TAtendimento::showActivity(const QString& number)
     PaginasDireita->setCurrentIndex(rightPageActivity_ ? 1 : 0);
     PaginasDireita->show();
     PaginasBaixo->show();
+    // Pages hidden since the screen was made get their share of the room
+    // back: two fifths for the tree, the bottom pages 35 % of the right.
+    if (auto* right = qobject_cast<QSplitter*>(PaginasDireita->parentWidget())) {
+        if (right->sizes().value(0) == 0 || right->sizes().value(1) == 0)
+            right->setSizes({650, 350});
+        if (auto* outer = qobject_cast<QSplitter*>(right->parentWidget()); outer && outer->sizes().value(1) == 0)
+            outer->setSizes({350, 650});
+    }
+    current_ = work_.activity(number);
+    MontaAndamento();
+    Debitos();
+    if (PaginasBaixo->tabText(PaginasBaixo->currentIndex()) == QLatin1String("Acompanhamento Completo"))
+        MontaAcompanhamento();
     if (PaginasBaixo->tabText(PaginasBaixo->currentIndex()) == QLatin1String("Sugestão para Solução"))
         AtualizaSugestao(q.textOf(QStringLiteral("assunto")));
 }
@@ -1237,6 +1283,27 @@ void TAtendimento::tellReadOnly() { shell::tellUser(QStringLiteral(" os Campos e
 
 bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
 {
+    // The double clicks that work the activity: a complement of the
+    // description, a comment on the step, the conclusion and the return.
+    if (event->type() == QEvent::MouseButtonDblClick && current_.loaded()) {
+        const QString column = fields_.key(qobject_cast<QLineEdit*>(watched));
+        static const QStringList returnBoxes = {u"objeto"_s, u"contato"_s, u"prioridade"_s, u"total"_s, u"sistema"_s, u"versao"_s,
+                                                u"atendente"_s, u"responsavel"_s, u"empresa"_s, u"prazoconclusao"_s, u"retornocliente"_s,
+                                                u"alerta"_s};
+        std::function<void()> action;
+        if (MemoProblema && watched == MemoProblema->viewport())
+            action = [this] { DbProblemaDblClick(); };
+        else if (MemoAndamento && watched == MemoAndamento->viewport())
+            action = [this] { openComments(u"andamento"_s); };
+        else if (column == QLatin1String("fim") || column == QLatin1String("resumoproblema"))
+            action = [this] { DbConcluidoDblClick(); };
+        else if (returnBoxes.contains(column))
+            action = [this] { DbRetornoClienteDblClick(); };
+        if (action) {
+            ui::runGuarded(action);
+            return true;
+        }
+    }
     // The titles of the kinds, subjects and priorities open their tables.
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QLabel*>(watched)) {
         const QString name = watched->objectName();

@@ -5,6 +5,8 @@
 // the inclusion of a new activity.
 #include "comms/activities/activityfilter.h"
 #include "comms/activities/inclusion.h"
+#include "comms/activities/steprules.h"
+#include "platform/db/query.h"
 #include "platform/ui/screen.h"
 #include <QHash>
 
@@ -18,6 +20,8 @@ class QPlainTextEdit;
 class QProgressBar;
 class QRadioButton;
 class QTabWidget;
+class QTableView;
+class QPushButton;
 class QTextEdit;
 class QToolButton;
 class QTreeWidget;
@@ -27,6 +31,9 @@ namespace shell {
 class HubContext;
 class RegisterScreen;
 } // namespace shell
+namespace ui {
+class QueryGridModel;
+}
 
 namespace comms::internal {
 
@@ -50,6 +57,21 @@ public:
     // "Concluído" / "Atendimento".
     void switchMode(bool concluded);
     bool concludedMode() const { return concluded_; }
+
+    // ---- working the current activity
+    // The step grid of the current activity, placed on the user's own row
+    // (which marks it seen).
+    void MontaAndamento();
+    // Every step's text, on "Acompanhamento Completo".
+    void MontaAcompanhamento();
+    // A double click on a cell of the step grid (its column's field).
+    void DbgAcompanhamentoDblClick(const QString& field);
+    // "&Salvar": the activity in edit written, archived when returned and
+    // nothing is left open.
+    void BtSalvarClick();
+    // "&Excluir" of the tree: the activity without steps.
+    void removeActivity();
+    const ActivityRow& currentActivity() const { return current_; }
 
     const ActivityFilter& filter() const { return filter_; }
     QString currentNumber() const { return currentNumber_; }
@@ -86,6 +108,40 @@ private:
     void lookupFromTitle(const QString& title);
     void showActivity(const QString& number);
     void clearActivity();
+
+    // ---- working the current activity (atendimentowork.cpp)
+    void buildStepPages();
+    void buildWorkPanels();
+    void stepRowChanged();
+    void MontaAndamentoRich();
+    void enableStepButtons();
+    std::optional<Step> currentStep() const;
+    void goToStep(const QString& recno);
+    void openComments(const QString& field);
+    void SigaAndamentoClick();
+    void DbProblemaDblClick();
+    void openAlert(const QString& title);
+    void CbRemarcarChange(int index);
+    void SigaPrevisaoAlertaClick();
+    void openConclusion(bool reactivation);
+    void SigaConclusaoClick();
+    void DbConcluidoDblClick();
+    // The calendar picture of the deadline: the creator's, with the right.
+    void Image12Click();
+    void DbRetornoClienteDblClick();
+    void openForwarding(bool forwarding);
+    void SigaNovoAndamentoClick();
+    void MarcarAndamentoEnvolvidoClick();
+    void removeStep();
+    void BtCapturarClick();
+    void Debitos();
+    void BtPagamentoClick();
+    void BtBoletoClick();
+    void LancaModulo();
+    void SigaImprimirClick();
+    void editActivity();
+    void reloadActivity(const QString& stepRecno = {});
+    void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"), bool nickname = true);
 
     shell::HubContext& hub_;
     shell::RegisterScreen* register_ = nullptr;
@@ -130,6 +186,34 @@ private:
     QListWidget *IncluirPessoas = nullptr, *IncluirSetores = nullptr;
     QHash<QString, QWidget*> inclusionRows_;  // the rows the options hide, by name
     QString situacao_;
+
+    // ---- working the current activity
+    StepRules work_;
+    ActivityRow current_;
+    std::optional<ActivityRow> pending_;  // the activity in edit
+    db::Query Andamento;
+    db::Query Debito;
+    std::vector<Step> stepRows_;
+    QString orderField_ = QStringLiteral("Lido");
+    bool byDuration_ = false;
+    bool showingSteps_ = false;
+    QString commentField_;
+    ui::QueryGridModel* stepModel_ = nullptr;
+    ui::QueryGridModel* debitModel_ = nullptr;
+    QTableView* DbgAcompanhamento = nullptr;
+    QTableView* DbgPagamento = nullptr;
+    QTextEdit* MemoAndamento = nullptr;
+    QTextEdit* RichAcompanhamento = nullptr;
+    QPushButton *BtEncaminhar = nullptr, *BtNovoAcompanhamento = nullptr, *BtExcluirAndamento = nullptr, *BtCapturar = nullptr;
+    QFrame *PnComentario = nullptr, *PnEncaminhar = nullptr, *PnAlerta = nullptr, *PnConclusao = nullptr, *PnImprimir = nullptr;
+    QLabel *LbComentario = nullptr, *LbAlerta = nullptr, *LbPrazoAlerta = nullptr, *LbConclusao = nullptr;
+    QPlainTextEdit *ComentarioTexto = nullptr, *NovoTexto = nullptr, *ConclusaoTexto = nullptr;
+    QLineEdit *NovoPrazoComentario = nullptr, *NovoPrazo = nullptr, *AlertaData = nullptr;
+    QWidget *RowPrazoComentario = nullptr, *RowResponsavel = nullptr;
+    QComboBox *NovoResponsavel = nullptr, *CbRemarcar = nullptr;
+    QTabWidget* PaginasAcompanhar = nullptr;
+    QListWidget *NovoPessoas = nullptr, *NovoSetores = nullptr, *ListaImprimir = nullptr;
+    bool reactivation_ = false;
 };
 
 } // namespace comms::internal

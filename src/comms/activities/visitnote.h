@@ -1,0 +1,40 @@
+#pragma once
+// The service note: the visit form a technician takes to the customer, one
+// A4 page with two equal copies (one stays, one comes back signed), each
+// with the company's header, the activity, its solution, the customer's
+// address and the questionnaire.
+#include "platform/print/pages.h"
+#include <QImage>
+#include <QString>
+
+namespace shell {
+class HubContext;
+}
+
+namespace comms::internal {
+
+struct ActivityRow;
+
+class TVxNotaServico : public print::PageReport {
+public:
+    // Both copies carry the working date and time of this moment.
+    explicit TVxNotaServico(shell::HubContext& hub);
+
+    QImage Logo;
+    QString Empresa, Emissao, Numero, Criador, Responsavel, DataVisita;
+    QString Cliente, Contato, Fone, Endereco, Descricao, Solucao, Valor;
+
+    // The boxes from an activity: its own columns, the value with the
+    // currency and the configured decimals, and the customer's (or else the
+    // prospect's) contact, address and telephones.
+    void fill(const ActivityRow& a);
+
+    int pageCount() const override { return 1; }
+    void paintPage(int page, QPainter& painter, const QRectF& area) override;
+
+private:
+    void paintCopy(QPainter& painter, double top, bool second) const;
+    shell::HubContext& hub_;
+};
+
+} // namespace comms::internal
