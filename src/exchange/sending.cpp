@@ -32,6 +32,25 @@ QString inPeriod(const QString& column, const QDate& start, const QDate& end)
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
 
+// Whether the user declined a package without documents.
+bool declinedEmpty(shell::HubContext& hub, const ExchangePackage& package, const AskEmpty& askEmpty)
+{
+    if (package.rows(u"venda"_s) != 0 || askEmpty())
+        return false;
+    hub.panels().ShowStatusPanel(QString());
+    return true;
+}
+
+// This installation's package of the staged tables among `order`.
+bool packOwn(shell::HubContext& hub, ExchangePackage& package, const QStringList& order, QString& error)
+{
+    hub.panels().ShowStatusPanel(u"Comprimindo Arquivos"_s);
+    QDir().mkpath(sendFolder(hub));
+    const bool packed = package.pack(ownPackage(hub), order, error);
+    hub.panels().ShowStatusPanel(QString());
+    return packed;
+}
+
 } // namespace
 
 const QStringList& headOfficeItems()
@@ -90,21 +109,15 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
     }
     hub.panels().ShowStatusPanel(u"Apagando os Registros fora do Período Específicado"_s);
     if (package.staged(u"venda"_s)) {
-        if (package.rows(u"venda"_s) == 0 && !askEmpty()) {
-            hub.panels().ShowStatusPanel(QString());
+        if (declinedEmpty(hub, package, askEmpty))
             return false;
-        }
         hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Filial"_s);
         package.stageItems(u"venda"_s, u"vendadet"_s);
     }
-    hub.panels().ShowStatusPanel(u"Comprimindo Arquivos"_s);
-    QDir().mkpath(sendFolder(hub));
-    const bool packed = package.pack(ownPackage(hub),
-                                     {u"cliente"_s, u"formapag"_s, u"precos"_s, u"estoque"_s, u"grupo"_s, u"subgrupo"_s,
-                                      u"vendedor"_s, u"fornec"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s},
-                                     error);
-    hub.panels().ShowStatusPanel(QString());
-    if (!packed)
+    if (!packOwn(hub, package,
+                 {u"cliente"_s, u"formapag"_s, u"precos"_s, u"estoque"_s, u"grupo"_s, u"subgrupo"_s, u"vendedor"_s, u"fornec"_s,
+                  u"venda"_s, u"vendadet"_s, u"recpag"_s},
+                 error))
         return false;
     hub.auditLog().WriteAuditLog(u"Matriz Enviar"_s, u"Enviando Início="_s + dateText(start) + u" Fim="_s + dateText(end)
                                                           + u" Arquivos FTP "_s + tags);
@@ -142,22 +155,16 @@ bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, co
     package.stage(u"caixa"_s, ours + u" and "_s + inPeriod(u"DataEmissao"_s, start, end));
     hub.panels().ShowStatusPanel(u"7/7 - Preparando Ordem de Serviço para Enviar para Matriz"_s);
     package.stage(u"os"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
-    if (package.rows(u"venda"_s) == 0 && !askEmpty()) {
-        hub.panels().ShowStatusPanel(QString());
+    if (declinedEmpty(hub, package, askEmpty))
         return false;
-    }
     hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Matriz"_s);
     package.stageItems(u"venda"_s, u"vendadet"_s);
     hub.panels().ShowStatusPanel(u"Preparando Serviços para Enviar para Matriz"_s);
     package.stageItems(u"os"_s, u"osdet"_s);
-    hub.panels().ShowStatusPanel(u"Comprimindo Arquivos"_s);
-    QDir().mkpath(sendFolder(hub));
-    const bool packed = package.pack(ownPackage(hub),
-                                     {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"os"_s,
-                                      u"osdet"_s, u"recpag"_s, u"caixa"_s, log},
-                                     error);
-    hub.panels().ShowStatusPanel(QString());
-    return packed;
+    return packOwn(hub, package,
+                   {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"recpag"_s,
+                    u"caixa"_s, log},
+                   error);
 }
 
 bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,

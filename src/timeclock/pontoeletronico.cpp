@@ -201,7 +201,7 @@ void TPontoEletronico::buildSheet(QWidget* page)
             Folha.fieldByName(field).setNull();
         return true;
     });
-    DbgPonto = shell::registerGrid(page, u"DbgPonto"_s, pontoModel, {34, 70, 60, 60, 60, 60, 70, 70, 70, 70, 50, 50, 50}, this);
+    DbgPonto = shell::registerGrid(page, u"DbgPonto"_s, pontoModel, {40, 70, 60, 60, 60, 60, 70, 70, 70, 70, 50, 50, 50}, this);
     connect(DbgPonto->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
         if (before.isValid() && now.row() != before.row() && db::editing(Folha) && !saveSheetRow())
             DbgPonto->setCurrentIndex(pontoModel->index(before.row(), now.column()));
@@ -228,7 +228,7 @@ void TPontoEletronico::buildSheet(QWidget* page)
         Ajustado.fieldByName(field).setAsString(text.trimmed());
         return true;
     });
-    DbgAjustado = shell::registerGrid(page, u"DbgAjustado"_s, ajustadoModel, {34, 70, 60, 60, 60, 60, 180}, this);
+    DbgAjustado = shell::registerGrid(page, u"DbgAjustado"_s, ajustadoModel, {40, 70, 60, 60, 60, 60, 180}, this);
     DbgAjustado->installEventFilter(this);
     connect(DbgAjustado->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
         if (!db::editing(Ajustado))
@@ -253,6 +253,8 @@ void TPontoEletronico::buildSheet(QWidget* page)
     LbAjustes = ui::label(page, u"Ajustes"_s, u"0"_s);
     LbPercentual = ui::label(page, u"Percentual"_s, u"0%"_s);
     LbFaltas = ui::label(page, u"Faltas"_s);
+    for (QLabel* total : {LbPrevisto, LbRealizado, LbDebito, LbCredito, LbAjustes, LbPercentual, LbFaltas})
+        total->setMinimumWidth(70);
 
     Gravar = ui::button(page, u"Gravar"_s, u"&Salvar"_s);
     Cancelar = ui::button(page, u"Cancelar"_s, u"Cance&Lar"_s);

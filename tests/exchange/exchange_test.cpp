@@ -4,7 +4,7 @@
 #include "fixtures.h"
 #include "hubtest.h"
 #include "admin/api/tabledumps.h"
-#include "exchange/autoria.h"
+#include "exchange/rivunapanel.h"
 #include "exchange/package.h"
 #include "exchange/sending.h"
 #include "platform/ui/messagebox.h"

@@ -1,6 +1,6 @@
 // The exchange panel's entry in the screen table.
 #include "exchange/exchange_api.h"
-#include "exchange/autoria.h"
+#include "exchange/rivunapanel.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 

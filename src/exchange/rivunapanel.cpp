@@ -1,5 +1,5 @@
 // The exchange panel: directions, period, the head office's table list.
-#include "exchange/autoria.h"
+#include "exchange/rivunapanel.h"
 #include "exchange/sending.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
