@@ -15,6 +15,8 @@
 #include "reports/reports_api.h"
 #include "videorental/videorental_api.h"
 #include "restaurant/restaurant_api.h"
+#include "timeclock/timeclock_api.h"
+#include "exchange/exchange_api.h"
 #include "platform/os/machine.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/application.h"
@@ -50,6 +52,8 @@ int main(int argc, char** argv)
     workshop::registerScreens();
     videorental::registerScreens();
     restaurant::registerScreens();
+    timeclock::registerScreens();
+    exchange::registerScreens();
     shell::registerCalculatorScreen();
 
     const QString folder = shell::AdjustProgramFolder(os::programFolder());

@@ -13,6 +13,8 @@
 #include "reports/reports_api.h"
 #include "videorental/videorental_api.h"
 #include "stock/stock_api.h"
+#include "timeclock/timeclock_api.h"
+#include "exchange/exchange_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -37,6 +39,8 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     stock::registerScreens();
     parties::registerScreens();
     videorental::registerScreens();
+    timeclock::registerScreens();
+    exchange::registerScreens();
     shell::registerCalculatorScreen();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
@@ -45,11 +49,11 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     // Screens of areas still to be written: their buttons show the stand-in
     // until then.
     const QSet<QString> notYetWritten = {
-        u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
+        u"TAgenda"_s,
         u"TCompraCombustivel"_s,
         u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
-        u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
-        u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
+        u"TRelatorioPetrax.DefineForm"_s,
+        u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
     };
     QSet<QString> targets;
     for (const shell::LaunchEntry& e : shell::launchTable()) {

@@ -135,7 +135,7 @@ TEST_F(Utilities, EscOnACardAdministrationButtonEndsTheAdministrativeOperation)
 TEST_F(Utilities, TheDataExchangeRunsTheExchangeProgramAndClosesTheCounter)
 {
     product(QStringLiteral("A1"), QStringLiteral("ARROZ"), 10);
-    const QString program = hub->folder().file(QStringLiteral("rivuna.exe"));
+    const QString program = hub->folder().file(QStringLiteral("rivuna"));
     QFile::remove(program);
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);

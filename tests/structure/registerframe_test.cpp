@@ -94,6 +94,9 @@ const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/stock/product/screen/estoquecadastro.cpp",
      "Alterar: the product data module begins the edit (it keeps the row's values; its question is of a typed change only)"},
     {"src/stock/tools/autoria.cpp", "the stock adjustment panel of the stock utility: not yet moved onto the frame"},
+    {"src/timeclock/pontoeletronico.cpp",
+     "the time sheet: Salvar stores one day's correction and occurrence, Cancelar drops it, on rows the month builder "
+     "made and nobody inserts or deletes; not a register"},
 };
 
 // The text from an opening bracket at `at` to its closing one.

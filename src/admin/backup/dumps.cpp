@@ -179,6 +179,11 @@ bool dumpTable(const db::Connection& source, const QString& database, const QStr
 
 bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error)
 {
+    return writeArchive(path, {{table.toLower() + QStringLiteral(".sql"), dump}}, error);
+}
+
+bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error)
+{
     const QFileInfo target(path);
     QDir().mkpath(target.absolutePath());
     const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
@@ -192,18 +197,20 @@ bool writeArchive(const QString& path, const QString& table, const QByteArray& d
         zip_error_fini(&e);
         return false;
     }
-    // The source keeps a pointer to the bytes until the archive is closed.
-    zip_source_t* source = zip_source_buffer(archive, dump.constData(), zip_uint64_t(dump.size()), 0);
-    const QByteArray entry = table.toLower().toUtf8() + ".sql";
-    zip_int64_t index = source ? zip_file_add(archive, entry.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-    if (index < 0) {
-        if (source)
-            zip_source_free(source);
-        error = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        return false;
+    for (const auto& [name, bytes] : entries) {
+        // The source keeps a pointer to the bytes until the archive is closed.
+        zip_source_t* source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        const QByteArray entry = name.toUtf8();
+        zip_int64_t index = source ? zip_file_add(archive, entry.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            error = QString::fromUtf8(zip_strerror(archive));
+            zip_discard(archive);
+            return false;
+        }
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
     }
-    zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
     if (zip_close(archive) != 0) {
         error = QString::fromUtf8(zip_strerror(archive));
         zip_discard(archive);

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace admin::internal {
 
@@ -36,6 +38,8 @@ bool& useDumpProgram();
 // is written under a temporary name in the same folder and renamed over
 // `path` when complete, so a failed or killed run leaves no partial archive.
 bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error);
+// The same for several entries (name, bytes), in order (an exchange package).
+bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error);
 
 // How reading an archive ended.
 enum class DumpRead { Read, Damaged, Refused, Failed };

@@ -22,7 +22,7 @@ void BtRivunaClick(CounterContext& context)
 {
     TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
-    if (!QFile::exists(hub.inProgramFolder(u"rivuna.exe"_s))) {
+    if (!QFile::exists(hub.inProgramFolder(u"rivuna"_s))) {
         ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
                                + u", foi clicado no ícone do programa de intercâmbio de dados via Internet, mas o "
                                  u"programa não foi encontrado; ele só funciona com o RIVUNA.EXE instalado na pasta do "

@@ -952,7 +952,7 @@ void TMenuPrincipal::special(const QString& name)
         openFor(QStringLiteral("TConfiguracaoGlobal.MontaTela"), {});
         AssimilaConfig();
     } else if (name == QLatin1String("BtMenuRivuna")) {
-        if (!QFile::exists(hub->inProgramFolder(QStringLiteral("Rivuna")))) {
+        if (!QFile::exists(hub->inProgramFolder(QStringLiteral("rivuna")))) {
             ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o programa Rivuna na pasta do sistema; ele recebe as novas versões e troca dados com as empresas remotas pela internet, por favor verifique a instalação !!!")),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             ui::quietAbort();

@@ -83,6 +83,7 @@ namespace lookup::screens {
 inline constexpr QLatin1String DadosEntradaSaldo{"TTabelasAdmin.DadosEntradaSaldo"};
 inline constexpr QLatin1String EditarSint60A{"TTabelasAdmin.EditarSint60A"};
 inline constexpr QLatin1String EditarPrecos{"TTabelasAdmin.EditarPrecos"};
+inline constexpr QLatin1String EditarPontoOco{"TTabelasAdmin.EditarPontoOco"};
 } // namespace lookup::screens
 
 namespace parties::screens {
@@ -172,3 +173,12 @@ namespace videorental::screens {
 // The rental counter opened in a mode ("CAIXA" or "BALCAO") with its title.
 inline constexpr QLatin1String FormaAtende{"TCnBalcao.FormaAtende"};
 } // namespace videorental::screens
+
+namespace timeclock::screens {
+inline constexpr QLatin1String TPontoEletronico{"TPontoEletronico"};
+} // namespace timeclock::screens
+
+namespace exchange::screens {
+// The exchange panel in a role: {"MATRIZ"}, {"FILIAL"} or {"LOCAL"}.
+inline constexpr QLatin1String MostraRivuna{"TAutoria.MostraRivuna"};
+} // namespace exchange::screens

@@ -1,0 +1,135 @@
+// The exchange package: staging tables in a package database and their
+// dumps in one zip.
+#include "exchange/package.h"
+#include "admin/api/tabledumps.h"
+#include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "platform/db/snapshot.h"
+#include "platform/db/sqltext.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include <QRandomGenerator>
+#include <utility>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange::internal {
+
+QString periodDate(const QDate& date)
+{
+    return date.isValid() ? u"'"_s + date.toString(u"yyyy-MM-dd"_s) + u"'"_s : u"null"_s;
+}
+
+QString packageCompany(const QString& company) { return company.trimmed().left(8); }
+
+ExchangePackage::ExchangePackage(shell::HubContext& hub) : hub_(hub) {}
+ExchangePackage::~ExchangePackage() = default;
+
+bool ExchangePackage::create()
+{
+    for (int n = 0; n < 100; ++n)
+        hub_.ZivaraRede.execute(u"drop database if exists "_s + admin::quoteName(u"ftp%1"_s.arg(n, 2, 10, QLatin1Char('0'))));
+    database_ = u"ftp%1"_s.arg(int(QRandomGenerator::global()->bounded(99)), 2, 10, QLatin1Char('0'));
+    if (!hub_.ZivaraRede.execute(u"create database "_s + admin::quoteName(database_) + u" character set latin1"_s).ok) {
+        hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + hub_.ZivaraRede.lastErrorText());
+        database_.clear();
+        return false;
+    }
+    return true;
+}
+
+QString ExchangePackage::staging(const QString& table) const
+{
+    return admin::quoteName(database_) + u"."_s + admin::quoteName(u"ftp"_s + table.toLower());
+}
+
+bool ExchangePackage::networkHas(const QString& table) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select 1 from information_schema.tables where table_schema=database() and table_name="_s
+                  + db::quote(table.toLower()))
+        && !q.isEmpty();
+}
+
+bool ExchangePackage::exec(const QString& sql)
+{
+    if (hub_.ZivaraRede.execute(sql).ok)
+        return true;
+    hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + hub_.ZivaraRede.lastErrorText() + u" "_s + sql.left(300));
+    return false;
+}
+
+bool ExchangePackage::stage(const QString& table, const QString& where)
+{
+    if (database_.isEmpty() || !networkHas(table))
+        return false;
+    const QString source = admin::quoteName(table.toLower());
+    if (!exec(u"create table "_s + staging(table) + u" like "_s + source))
+        return false;
+    return exec(u"insert into "_s + staging(table) + u" select * from "_s + source
+                + (where.isEmpty() ? QString() : u" where "_s + where));
+}
+
+bool ExchangePackage::staged(const QString& table) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    return !database_.isEmpty()
+        && q.open(u"select 1 from information_schema.tables where table_schema="_s + db::quote(database_)
+                  + u" and table_name="_s + db::quote(u"ftp"_s + table.toLower()))
+        && !q.isEmpty();
+}
+
+qint64 ExchangePackage::rows(const QString& table) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!staged(table) || !q.open(u"select count(*) from "_s + staging(table)) || q.isEmpty())
+        return 0;
+    return q.field(0).asInteger();
+}
+
+bool ExchangePackage::stageItems(const QString& header, const QString& detail)
+{
+    if (!staged(header))
+        return false;
+    if (!staged(detail) && !exec(u"create table "_s + staging(detail) + u" like "_s + admin::quoteName(detail.toLower())))
+        return false;
+    // Every column but recno, which the staging table numbers anew.
+    db::Query columns(&hub_.ZivaraRede);
+    columns.open(u"select column_name from information_schema.columns where table_schema=database() and table_name="_s
+                 + db::quote(detail.toLower()) + u" and lower(column_name)<>'recno' order by ordinal_position"_s);
+    QStringList names;
+    for (columns.first(); !columns.eof(); columns.next())
+        names << admin::quoteName(columns.field(0).asString());
+    if (names.isEmpty())
+        return false;
+    QStringList taken;
+    for (const QString& n : names)
+        taken << u"d."_s + n;
+    return exec(u"insert into "_s + staging(detail) + u" ("_s + names.join(u","_s) + u") select "_s + taken.join(u","_s)
+                + u" from "_s + admin::quoteName(detail.toLower()) + u" d join "_s + staging(header)
+                + u" h on d.Empresa=h.Empresa and d.Numero=h.Numero"_s);
+}
+
+bool ExchangePackage::pack(const QString& zipPath, const QStringList& order, QString& error)
+{
+    // Every staging table from one snapshot.
+    db::Snapshot snapshot(hub_.ZivaraRede, database_);
+    if (!snapshot.open()) {
+        error = snapshot.lastError();
+        return false;
+    }
+    std::vector<std::pair<QString, QByteArray>> entries;
+    for (const QString& table : order) {
+        if (!staged(table))
+            continue;
+        const QString name = u"ftp"_s + table.toLower();
+        QByteArray dump;
+        if (!admin::dumpFromSnapshot(snapshot, database_, name, dump, error))
+            return false;
+        entries.emplace_back(name + u".sql"_s, std::move(dump));
+    }
+    return admin::writeArchive(zipPath, entries, error);
+}
+
+} // namespace exchange::internal

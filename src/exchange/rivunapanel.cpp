@@ -1,0 +1,249 @@
+// The exchange panel: directions, period, the head office's table list.
+#include "exchange/rivunapanel.h"
+#include "exchange/sending.h"
+#include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange::internal {
+
+namespace {
+
+void emptyFolder(const QString& path)
+{
+    QDir dir(path);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+} // namespace
+
+TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent) : ui::Screen(parent), hub_(hub), role_(role)
+{
+    using namespace ui::layout;
+    setObjectName(u"Autoria"_s);
+    setEnterAsTab(false);
+    // Packages of an earlier run are not sent or taken again.
+    emptyFolder(sendFolder(hub_));
+    emptyFolder(receiveFolder(hub_));
+    QDir().mkpath(sendFolder(hub_));
+    QDir().mkpath(receiveFolder(hub_));
+
+    Paineis = new QStackedWidget(this);
+    auto* pnRivuna = ui::panel(Paineis, u"PnRivuna"_s);
+    PgRivuna = new QTabWidget(pnRivuna);
+    PgRivuna->setObjectName(u"PgRivuna"_s);
+    auto* matriz = new QWidget;
+    auto* filial = new QWidget;
+    auto* winchester = new QWidget;
+    BtMatrizEnviarFilial = ui::button(matriz, u"BtMatrizEnviarFilial"_s, u"Enviar Arquivos para Filial"_s);
+    BtMatrizReceberFilial = ui::button(matriz, u"BtMatrizReceberFilial"_s, u"Receber dados das Filiais"_s);
+    BtFilialEnviarMatriz1 = ui::button(matriz, u"BtFilialEnviarMatriz1"_s, u"Enviar Movimento para Matriz"_s);
+    BtFilialReceberMatriz1 = ui::button(matriz, u"BtFilialReceberMatriz1"_s, u"Receber dados da Matriz"_s);
+    Column{BtMatrizEnviarFilial, BtMatrizReceberFilial, BtFilialEnviarMatriz1, BtFilialReceberMatriz1, Stretch{}}.attachTo(matriz);
+    BtFilialEnviarMatriz = ui::button(filial, u"BtFilialEnviarMatriz"_s, u"&1 - Enviar Movimento para Matriz"_s);
+    BtFilialReceberMatriz = ui::button(filial, u"BtFilialReceberMatriz"_s, u"&2 - Receber dados da Matriz"_s);
+    Column{BtFilialEnviarMatriz, BtFilialReceberMatriz, Stretch{}}.attachTo(filial);
+    Column{ui::label(winchester, u"LbCaptura"_s, u"A captura de dados do disco não está disponível."_s), Stretch{}}.attachTo(winchester);
+    PgRivuna->addTab(matriz, u"1 - Pertinente a Matriz"_s);
+    PgRivuna->addTab(filial, u"2 -  Pertinentes a Filial"_s);
+    PgRivuna->addTab(winchester, u"3 - Capturar Hard Disk"_s);
+    Velox = new QCheckBox(u"&Usar Internet não Discada"_s, pnRivuna);
+    Velox->setObjectName(u"Velox"_s);
+    RivunaSaida = ui::button(pnRivuna, u"RivunaSaida"_s, u"Esc"_s, Qt::NoFocus);
+    RivunaSaida->setToolTip(u"Saída"_s);
+    connect(RivunaSaida, &QPushButton::clicked, this, &QWidget::close);
+    Column{PgRivuna, Row{Velox, Stretch{}, RivunaSaida}}.attachTo(pnRivuna);
+    for (auto [button, token] : {std::pair{BtMatrizEnviarFilial, "MATRIZ-ENVIAR-FILIAL"}, std::pair{BtFilialEnviarMatriz1, "FILIAL-ENVIAR-MATRIZ"},
+                                 std::pair{BtFilialEnviarMatriz, "FILIAL-ENVIAR-MATRIZ"}}) {
+        const QString t = QLatin1String(token);
+        connect(button, &QPushButton::clicked, this, [this, t] { BtRivuna(t); });
+    }
+    // Receiving is not part of this version.
+    for (QPushButton* b : {BtMatrizReceberFilial, BtFilialReceberMatriz1, BtFilialReceberMatriz})
+        b->setEnabled(false);
+
+    auto* pnPeriodo = ui::panel(Paineis, u"PnPeriodo"_s);
+    Inicio = ui::edit(pnPeriodo, u"Inicio"_s, 90);
+    Fim = ui::edit(pnPeriodo, u"Fim"_s, 90);
+    for (QLineEdit* e : {Inicio, Fim}) {
+        e->setInputMask(u"99/99/9999"_s);
+        e->installEventFilter(this);
+    }
+    SigaPeriodo = ui::button(pnPeriodo, u"SigaPeriodo"_s, u"(Enter) Siga"_s);
+    SaidaPeriodo = ui::button(pnPeriodo, u"SaidaPeriodo"_s, u"(Esc) Saída"_s);
+    connect(SigaPeriodo, &QPushButton::clicked, this, [this] { SigaPeriodoClick(); });
+    connect(SaidaPeriodo, &QPushButton::clicked, this, [this] { SaidaPeriodoClick(); });
+    Column{Form{ui::label(pnPeriodo, {}, u"Início"_s), Inicio, br, ui::label(pnPeriodo, {}, u"Fim"_s), Fim},
+           Row{SigaPeriodo, SaidaPeriodo}, Stretch{}}
+        .attachTo(pnPeriodo);
+
+    auto* pnFilial = ui::panel(Paineis, u"PnFilial"_s);
+    BoxFilial = new QListWidget(pnFilial);
+    BoxFilial->setObjectName(u"BoxFilial"_s);
+    BoxFilial->installEventFilter(this);
+    EscolhaSiga = ui::button(pnFilial, u"EscolhaSiga"_s, u"(Enter) Siga"_s);
+    SaidaFilial = ui::button(pnFilial, u"SaidaFilial"_s, u"(Esc) Saída"_s);
+    connect(EscolhaSiga, &QPushButton::clicked, this, [this] { EscolhaSigaClick(); });
+    connect(SaidaFilial, &QPushButton::clicked, this, [this] { SaidaPeriodoClick(); });
+    Column{BoxFilial, Row{EscolhaSiga, SaidaFilial}}.attachTo(pnFilial);
+
+    Paineis->addWidget(pnRivuna);
+    Paineis->addWidget(pnPeriodo);
+    Paineis->addWidget(pnFilial);
+    Column{Margins{4, 4, 4, 4}, Paineis}.attachTo(this);
+
+    setWindowTitle(u"Capturar Dados FTP"_s);
+    if (role_ == u"FILIAL"_s) {
+        PgRivuna->setCurrentIndex(1);
+        PgRivuna->setTabVisible(0, false);
+        BtFilialEnviarMatriz->setFocus();
+    } else if (role_ == u"MATRIZ"_s) {
+        PgRivuna->setCurrentIndex(0);
+        PgRivuna->setTabVisible(1, false);
+        BtMatrizEnviarFilial->setFocus();
+    } else if (role_ == u"LOCAL"_s) {
+        Velox->hide();
+        PgRivuna->setCurrentIndex(2);
+        PgRivuna->setTabVisible(0, false);
+        PgRivuna->setTabVisible(1, false);
+        setWindowTitle(u"Capturar Dados"_s);
+    }
+    resize(420, 260);
+}
+
+bool TAutoria::MostraRivuna(shell::HubContext& hub, const QString& role, QWidget* parent)
+{
+    TAutoria form(hub, role, parent);
+    form.exec();
+    return form.result();
+}
+
+void TAutoria::BtRivuna(const QString& token)
+{
+    using namespace shell::cfg;
+    for (const TextSetting s : {EnderecoFtp, SenhaFTP, UsuarioFtp, FilialFTP, MatrizFtp})
+        if (get(hub_.settings, s).trimmed().isEmpty()) {
+            ui::ShowMessageBox(u"É necessário Configurar os Dados referentes a Conexão com a Internet, Endereço FTP, Usuário FTP, "
+                               u"Senha FTP, Empresa Local e Empresa Matriz. Verifique."_s,
+                               u"Falta de Configuração"_s, u"ERRO"_s, 0, ui::clRed);
+            return;
+        }
+    direction_ = token;
+    setWindowTitle(u"Defina o Período"_s);
+    const QString today = shell::ParseDateText(get(hub_.settings, DataDisplay)).toString(u"dd/MM/yyyy"_s);
+    Inicio->setText(today);
+    Fim->setText(today);
+    Paineis->setCurrentIndex(1);
+    Inicio->setFocus();
+}
+
+QDate TAutoria::periodStart() const { return shell::ParseDateText(Inicio->text()); }
+QDate TAutoria::periodEnd() const { return shell::ParseDateText(Fim->text()); }
+
+void TAutoria::SaidaPeriodoClick()
+{
+    setWindowTitle(role_ == u"LOCAL"_s ? u"Capturar Dados"_s : u"Capturar Dados FTP"_s);
+    Paineis->setCurrentIndex(0);
+}
+
+bool TAutoria::askEmptyMovement()
+{
+    return ui::ShowMessageBox(u"Não existe Movimento no Arquivo de Vendas, Gostaria de Enviar o Arquivo para a Matriz em Branco?"_s,
+                              u"Atenção"_s, u"?"_s, 0, ui::clYellow)
+        == u"SIM"_s;
+}
+
+void TAutoria::sendAndStart(bool sent, const QString& error)
+{
+    if (!sent && !error.isEmpty())
+        ui::ShowMessageBox(u"Não foi possível criar o pacote de intercâmbio: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    if (sent) {
+        const QString file = QFileInfo(ownPackage(hub_)).fileName();
+        if (!startExchangeProgram(hub_, direction_, sendFolder(hub_), file, Velox->isChecked()))
+            ui::ShowMessageBox(u"Não foi possível iniciar o programa de intercâmbio [rivuna] !!!"_s, u"Atenção"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+    }
+    close();
+}
+
+void TAutoria::SigaPeriodoClick()
+{
+    if (direction_ == u"MATRIZ-ENVIAR-FILIAL"_s) {
+        EscolheArquivo();
+        return;
+    }
+    if (direction_ == u"FILIAL-ENVIAR-MATRIZ"_s) {
+        QString error;
+        const bool sent = branchSend(hub_, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
+        sendAndStart(sent, error);
+    }
+}
+
+void TAutoria::EscolheArquivo()
+{
+    setWindowTitle(u"Escolha os Arquivos"_s);
+    BoxFilial->clear();
+    for (const QString& item : headOfficeItems()) {
+        auto* row = new QListWidgetItem(item, BoxFilial);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(item == u"Estoque"_s ? Qt::Checked : Qt::Unchecked);
+    }
+    Paineis->setCurrentIndex(2);
+    BoxFilial->setCurrentRow(0);
+    BoxFilial->setFocus();
+}
+
+void TAutoria::EscolhaSigaClick()
+{
+    if (direction_ != u"MATRIZ-ENVIAR-FILIAL"_s)
+        return;
+    QSet<QString> ticked;
+    for (int i = 0; i < BoxFilial->count(); ++i)
+        if (BoxFilial->item(i)->checkState() == Qt::Checked)
+            ticked << BoxFilial->item(i)->text();
+    QString error;
+    const bool sent = headOfficeSend(hub_, ticked, periodStart(), periodEnd(), [this] { return askEmptyMovement(); }, error);
+    sendAndStart(sent, error);
+}
+
+bool TAutoria::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (key == Qt::Key_Escape && (watched == Inicio || watched == Fim || watched == BoxFilial)) {
+        SaidaPeriodoClick();
+        return true;
+    }
+    if (enter && watched == Inicio) {
+        Fim->setFocus();
+        return true;
+    }
+    if (enter && watched == Fim) {
+        SigaPeriodoClick();
+        return true;
+    }
+    if (enter && watched == BoxFilial) {
+        EscolhaSigaClick();
+        return true;
+    }
+    return ui::Screen::eventFilter(watched, event);
+}
+
+} // namespace exchange::internal

@@ -1,0 +1,194 @@
+// The head office's and the branch's packages, and the exchange program's start.
+#include "exchange/sending.h"
+#include "exchange/package.h"
+#include "platform/db/sqltext.h"
+#include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/routines/conversions.h"
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace exchange::internal {
+
+namespace {
+
+// The condition that keeps a date column in the period; an empty date
+// bounds nothing.
+QString inPeriod(const QString& column, const QDate& start, const QDate& end)
+{
+    QStringList parts;
+    if (start.isValid())
+        parts << column + u">="_s + periodDate(start);
+    if (end.isValid())
+        parts << column + u"<="_s + periodDate(end);
+    return parts.isEmpty() ? u"1=1"_s : u"("_s + parts.join(u" and "_s) + u")"_s;
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); }
+
+// Whether the user declined a package without documents.
+bool declinedEmpty(shell::HubContext& hub, const ExchangePackage& package, const AskEmpty& askEmpty)
+{
+    if (package.rows(u"venda"_s) != 0 || askEmpty())
+        return false;
+    hub.panels().ShowStatusPanel(QString());
+    return true;
+}
+
+// This installation's package of the staged tables among `order`.
+bool packOwn(shell::HubContext& hub, ExchangePackage& package, const QStringList& order, QString& error)
+{
+    hub.panels().ShowStatusPanel(u"Comprimindo Arquivos"_s);
+    QDir().mkpath(sendFolder(hub));
+    const bool packed = package.pack(ownPackage(hub), order, error);
+    hub.panels().ShowStatusPanel(QString());
+    return packed;
+}
+
+} // namespace
+
+const QStringList& headOfficeItems()
+{
+    static const QStringList items = {u"Cliente"_s,      u"Estoque"_s,           u"Forma de Pagamento"_s, u"Grupo de Estoque"_s,
+                                      u"Movimento de Estoque"_s, u"Sub-Grupo de Estoque"_s, u"Vendedor"_s,
+                                      u"Movimento Financeiro"_s, u"Fornecedor"_s, u"Alteração de Preço"_s};
+    return items;
+}
+
+QString sendFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/enviar"_s); }
+QString receiveFolder(shell::HubContext& hub) { return hub.inProgramFolder(u"internet/recebido"_s); }
+
+QString ownPackage(shell::HubContext& hub)
+{
+    return sendFolder(hub) + u"/"_s + packageCompany(shell::cfg::get(hub.settings, shell::cfg::FilialFTP)).toLower() + u".zip"_s;
+}
+
+bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const QDate& start, const QDate& end,
+                    const AskEmpty& askEmpty, QString& error)
+{
+    ExchangePackage package(hub);
+    if (!package.create()) {
+        error = u"Não foi possível criar o banco de dados do pacote."_s;
+        return false;
+    }
+    hub.panels().ShowStatusPanel(u"Criando Arquivos que serão Enviados para Filiais"_s);
+    const QString ledger = u"("_s + inPeriod(u"DataDocumento"_s, start, end) + u" or "_s + inPeriod(u"DataVencimento"_s, start, end)
+        + u" or "_s + inPeriod(u"DataPagamento"_s, start, end) + u")"_s;
+    const struct {
+        const char* item;
+        const char* tag;
+        const char* table;
+    } copies[] = {{"Movimento Financeiro", "[RecPag]", "recpag"},
+                  {"Cliente", "[Cliente]", "cliente"},
+                  {"Fornecedor", "[Fornecedor]", "fornec"},
+                  {"Estoque", "[Estoque]", "estoque"},
+                  {"Forma de Pagamento", "[Forma de Pagamento]", "formapag"},
+                  {"Vendedor", "[Vendedor]", "vendedor"},
+                  {"Alteração de Preço", "[Preços]", "precos"},
+                  {"Grupo de Estoque", "[Grupo de Estoque]", "grupo"},
+                  {"Sub-Grupo de Estoque", "[Sub Grupo de Estoque]", "subgrupo"},
+                  {"Movimento de Estoque", "[Moviemento de Estoque]", "venda"}};
+    QString tags;
+    for (const auto& c : copies) {
+        if (!ticked.contains(QString::fromUtf8(c.item)))
+            continue;
+        tags += QString::fromUtf8(c.tag);
+        const QString table = QLatin1String(c.table);
+        if (table == u"recpag"_s)
+            package.stage(table, ledger);
+        else if (table == u"venda"_s)
+            package.stage(table, inPeriod(u"Data"_s, start, end));
+        else
+            package.stage(table);
+    }
+    hub.panels().ShowStatusPanel(u"Apagando os Registros fora do Período Específicado"_s);
+    if (package.staged(u"venda"_s)) {
+        if (declinedEmpty(hub, package, askEmpty))
+            return false;
+        hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Filial"_s);
+        package.stageItems(u"venda"_s, u"vendadet"_s);
+    }
+    if (!packOwn(hub, package,
+                 {u"cliente"_s, u"formapag"_s, u"precos"_s, u"estoque"_s, u"grupo"_s, u"subgrupo"_s, u"vendedor"_s, u"fornec"_s,
+                  u"venda"_s, u"vendadet"_s, u"recpag"_s},
+                 error))
+        return false;
+    hub.auditLog().WriteAuditLog(u"Matriz Enviar"_s, u"Enviando Início="_s + dateText(start) + u" Fim="_s + dateText(end)
+                                                          + u" Arquivos FTP "_s + tags);
+    return true;
+}
+
+bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error)
+{
+    ExchangePackage package(hub);
+    if (!package.create()) {
+        error = u"Não foi possível criar o banco de dados do pacote."_s;
+        return false;
+    }
+    // The whole company name filters the rows; only the package's file is
+    // named by its first characters.
+    const QString company = db::quote(shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed());
+    hub.panels().ShowStatusPanel(u"Criando Arquivos que serão Enviados para Matriz"_s);
+    const QDate working = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
+    const QString log = u"lg"_s + working.toString(u"MMyyyy"_s);
+    if (package.networkHas(log))
+        package.stage(log);
+    const QString ours = u"Empresa="_s + company;
+    hub.panels().ShowStatusPanel(u"1/7 - Preparando Vendas para Enviar para Matriz"_s);
+    package.stage(u"venda"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
+    hub.panels().ShowStatusPanel(u"2/7 - Preparando Contas a Receber para Enviar para Matriz"_s);
+    package.stage(u"recpag"_s, u"("_s + inPeriod(u"DataDocumento"_s, start, end) + u" or "_s
+                                   + inPeriod(u"DataPagamento"_s, start, end) + u")"_s);
+    hub.panels().ShowStatusPanel(u"3/7 - Preparando Cliente para Enviar para Matriz"_s);
+    package.stage(u"cliente"_s, ours);
+    hub.panels().ShowStatusPanel(u"4/7 - Preparando Apuração de Caixa para Enviar para Matriz"_s);
+    for (const QString& audit : {u"apurado"_s, u"apuradodet"_s})
+        if (package.networkHas(audit))
+            package.stage(audit, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
+    hub.panels().ShowStatusPanel(u"6/7 - Preparando Movimento do Caixa para Enviar para Matriz"_s);
+    package.stage(u"caixa"_s, ours + u" and "_s + inPeriod(u"DataEmissao"_s, start, end));
+    hub.panels().ShowStatusPanel(u"7/7 - Preparando Ordem de Serviço para Enviar para Matriz"_s);
+    package.stage(u"os"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
+    if (declinedEmpty(hub, package, askEmpty))
+        return false;
+    hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Matriz"_s);
+    package.stageItems(u"venda"_s, u"vendadet"_s);
+    hub.panels().ShowStatusPanel(u"Preparando Serviços para Enviar para Matriz"_s);
+    package.stageItems(u"os"_s, u"osdet"_s);
+    return packOwn(hub, package,
+                   {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"recpag"_s,
+                    u"caixa"_s, log},
+                   error);
+}
+
+bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,
+                          bool dialUp)
+{
+    // The password goes in a file only this account reads, never on the
+    // command line; the exchange program removes it once read.
+    const QString secret = hub.inProgramFolder(u"internet/.rivuna"_s);
+    QSaveFile f(secret);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(shell::cfg::get(hub.settings, shell::cfg::SenhaFTP).toUtf8());
+    if (!f.commit())
+        return false;
+    const QStringList args = {token,
+                              shell::cfg::get(hub.settings, shell::cfg::EnderecoFtp),
+                              shell::cfg::get(hub.settings, shell::cfg::UsuarioFtp),
+                              secret,
+                              folder + u"/"_s,
+                              file,
+                              dialUp ? u"SIM"_s : u"NAO"_s,
+                              packageCompany(shell::cfg::get(hub.settings, shell::cfg::FilialFTP)).toLower()};
+    return QProcess::startDetached(hub.inProgramFolder(u"rivuna"_s), args, hub.inProgramFolder(QString()));
+}
+
+} // namespace exchange::internal

@@ -1,0 +1,43 @@
+#pragma once
+// The sending side of the exchange: the head office's package of the tables
+// it chooses, the branch's package of its movement, and the start of the
+// exchange program that carries a package away.
+#include <QDate>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace shell {
+class HubContext;
+}
+
+namespace exchange::internal {
+
+// The head office's table list, in the order it is shown.
+const QStringList& headOfficeItems();
+
+// The exchange folders under the program folder.
+QString sendFolder(shell::HubContext& hub);
+QString receiveFolder(shell::HubContext& hub);
+// The package file of this installation: its Empresa Local by its first
+// 8 characters, lower case, ".zip", in the send folder.
+QString ownPackage(shell::HubContext& hub);
+
+// What a send asks when the period has no document: true goes on.
+using AskEmpty = std::function<bool()>;
+
+// Builds the head office's package of the ticked items for the period and
+// audits it ("Matriz Enviar"). False when the user declined an empty
+// movement or the package could not be written (`error` then says why).
+bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const QDate& start, const QDate& end,
+                    const AskEmpty& askEmpty, QString& error);
+// Builds the branch's package of its company's movement of the period.
+bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error);
+
+// Starts the exchange program for a direction, handing it the FTP password
+// in a private file; false when the program cannot be started.
+bool startExchangeProgram(shell::HubContext& hub, const QString& token, const QString& folder, const QString& file,
+                          bool dialUp);
+
+} // namespace exchange::internal

@@ -1,0 +1,248 @@
+// The branch exchange's sending side: the head office's and the branch's
+// packages (logical dumps of staging tables in one zip), the panel driven
+// by keys, and the exchange program carrying packages over a shared folder.
+#include "fixtures.h"
+#include "hubtest.h"
+#include "admin/api/tabledumps.h"
+#include "exchange/rivunapanel.h"
+#include "exchange/package.h"
+#include "exchange/sending.h"
+#include "platform/ui/messagebox.h"
+#include "shell/hub/auditlog.h"
+#include "shell/hub/context.h"
+#include "shell/hub/schemaengine.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using namespace exchange::internal;
+
+class Exchange : public testing_support::HubTest {
+protected:
+    static inline const QStringList kTables = {u"estoque"_s, u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s,
+                                               u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s};
+    static void SetUpTestSuite()
+    {
+        createHub(u"xchg"_s);
+        for (const QString& t : kTables)
+            hub().schema().RebuildTable(t, false);
+    }
+    void SetUp() override
+    {
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        for (const QString& t : kTables)
+            exec(u"delete from `%1`."_s + t);
+        exec(u"drop table if exists `%1`.lg052006"_s);
+        hub().setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
+        hub().setSetting(u"DataDisplay"_s, u"31/05/2006"_s);
+        hub().setSetting(u"EnderecoFtp"_s, u"ftp.exemplo"_s);
+        hub().setSetting(u"UsuarioFtp"_s, u"loja"_s);
+        hub().setSetting(u"SenhaFTP"_s, u"segredo"_s);
+        hub().setSetting(u"FilialFTP"_s, u"LOJA2"_s);
+        hub().setSetting(u"MatrizFtp"_s, u"MATRIZ"_s);
+        exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA2','PARAFUSO',10),('002','MATRIZ','PORCA',5)"_s);
+        exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome) values ('1','LOJA2','JOSE'),('2','MATRIZ','MARIA')"_s);
+    }
+    static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
+    static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }
+    static QString lastBox()
+    {
+        const auto& shown = ui::MessageBoxScript::shown();
+        return shown.empty() ? QString() : shown.back().text;
+    }
+    // The entries of a zip, in order.
+    static QStringList entries(const QString& path)
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!z)
+            return {u"<no zip>"_s};
+        QStringList names;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+            names << QString::fromUtf8(zip_get_name(z, zip_uint64_t(i), 0));
+        zip_close(z);
+        return names;
+    }
+    // The dump of a staging table in a package, checked as the backup's
+    // reader checks a dump.
+    static QString dumped(const QString& zipPath, const QString& table)
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+        if (!z)
+            return u"<no zip>"_s;
+        QByteArray dump;
+        if (zip_file_t* f = zip_fopen(z, (table + u".sql"_s).toUtf8().constData(), 0)) {
+            char buffer[65536];
+            zip_int64_t n;
+            while ((n = zip_fread(f, buffer, sizeof buffer)) > 0)
+                dump.append(buffer, qsizetype(n));
+            zip_fclose(f);
+        }
+        zip_close(z);
+        QString error;
+        if (!admin::checkDump(dump, table, error))
+            return u"<"_s + error + u">"_s;
+        return QString::fromUtf8(dump);
+    }
+    static bool neverAsked()
+    {
+        ADD_FAILURE() << "asked about an empty movement";
+        return true;
+    }
+};
+
+TEST_F(Exchange, HeadOfficeSendsTheChosenTablesAlone)
+{
+    QString error;
+    ASSERT_TRUE(headOfficeSend(hub(), {u"Estoque"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31), neverAsked, error))
+        << error.toStdString();
+    const QString zip = ownPackage(hub());
+    EXPECT_TRUE(zip.endsWith(u"/internet/enviar/loja2.zip"_s)) << zip.toStdString();
+    EXPECT_EQ(entries(zip), QStringList{u"ftpestoque.sql"_s});
+    const QString dump = dumped(zip, u"ftpestoque"_s);
+    EXPECT_TRUE(dump.contains(u"PARAFUSO"_s) && dump.contains(u"PORCA"_s)) << dump.left(300).toStdString();
+    // With the customers too, the audit names both in the copy's order.
+    ASSERT_TRUE(headOfficeSend(hub(), {u"Estoque"_s, u"Cliente"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31), neverAsked, error));
+    EXPECT_EQ(entries(zip), (QStringList{u"ftpcliente.sql"_s, u"ftpestoque.sql"_s}));
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Matriz Enviar' and detalhe like '%Enviando Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Cliente][Estoque]'"_s),
+              u"1"_s);
+    // Only one package database is left behind.
+    EXPECT_EQ(value(u"select count(*) from information_schema.schemata where schema_name like 'ftp__'"_s), u"1"_s);
+}
+
+TEST_F(Exchange, HeadOfficeMovementAndLedgerByTheirDates)
+{
+    exec(u"insert into `%1`.recpag (Documento,Empresa,DataDocumento,DataVencimento,DataPagamento) values "
+         u"('R-IN','LOJA2','2006-04-01','2006-04-10','2006-05-05'),('R-OUT','LOJA2','2006-04-01','2006-04-10',null)"_s);
+    int asked = 0;
+    QString error;
+    ASSERT_TRUE(headOfficeSend(hub(), {u"Movimento de Estoque"_s, u"Movimento Financeiro"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31),
+                               [&] { return ++asked, true; }, error));
+    EXPECT_EQ(asked, 1);
+    const QString zip = ownPackage(hub());
+    EXPECT_EQ(entries(zip), (QStringList{u"ftpvenda.sql"_s, u"ftpvendadet.sql"_s, u"ftprecpag.sql"_s}));
+    EXPECT_FALSE(dumped(zip, u"ftpvenda"_s).contains(u"INSERT"_s));
+    const QString ledger = dumped(zip, u"ftprecpag"_s);
+    EXPECT_TRUE(ledger.contains(u"R-IN"_s)) << ledger.size() << ledger.right(600).toStdString();
+    EXPECT_FALSE(ledger.contains(u"R-OUT"_s));
+    // Declined: no package.
+    QFile::remove(zip);
+    EXPECT_FALSE(headOfficeSend(hub(), {u"Movimento de Estoque"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31), [] { return false; }, error));
+    EXPECT_FALSE(QFile::exists(zip));
+}
+
+TEST_F(Exchange, BranchSendsItsCompanysMovementWithItsItems)
+{
+    exec(u"insert into `%1`.venda (Numero,Empresa,Data) values ('V1','LOJA2','2006-05-10'),('V2','LOJA2','2006-06-01'),"
+         u"('V1','LOJA22','2006-05-10')"_s);
+    exec(u"insert into `%1`.vendadet (Numero,Empresa,Codigo) values ('V1','LOJA2','001'),('V1','LOJA2','002'),('V2','LOJA2','003'),"
+         u"('V1','LOJA22','009')"_s);
+    exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Historico) values ('LOJA2','2006-05-10','VENDA V1'),('LOJA3','2006-05-10','OUTRA')"_s);
+    QString error;
+    ASSERT_TRUE(branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), neverAsked, error)) << error.toStdString();
+    const QString zip = ownPackage(hub());
+    const QStringList names = entries(zip);
+    for (const char* e : {"ftpcliente.sql", "ftpvenda.sql", "ftpvendadet.sql", "ftpos.sql", "ftposdet.sql", "ftprecpag.sql", "ftpcaixa.sql"})
+        EXPECT_TRUE(names.contains(QLatin1String(e))) << e;
+    const QString items = dumped(zip, u"ftpvendadet"_s);
+    EXPECT_TRUE(items.contains(u"'001'"_s) && items.contains(u"'002'"_s)) << items.toStdString();
+    // Another document, another company (even one whose name begins alike).
+    EXPECT_FALSE(items.contains(u"'003'"_s) || items.contains(u"'009'"_s));
+    EXPECT_FALSE(dumped(zip, u"ftpcliente"_s).contains(u"MARIA"_s));
+    EXPECT_FALSE(dumped(zip, u"ftpcaixa"_s).contains(u"OUTRA"_s));
+}
+
+TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
+{
+    hub().setSetting(u"SenhaFTP"_s, QString());
+    TAutoria panel(hub(), u"MATRIZ"_s);
+    panel.show();
+    QTest::mouseClick(panel.BtMatrizEnviarFilial, Qt::LeftButton);
+    EXPECT_EQ(lastBox(), u"É necessário Configurar os Dados referentes a Conexão com a Internet, Endereço FTP, Usuário FTP, Senha FTP, "
+                         u"Empresa Local e Empresa Matriz. Verifique."_s);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().caption, u"Falta de Configuração"_s);
+    EXPECT_TRUE(panel.direction().isEmpty());
+
+    hub().setSetting(u"SenhaFTP"_s, u"segredo"_s);
+    QTest::mouseClick(panel.BtMatrizEnviarFilial, Qt::LeftButton);
+    EXPECT_EQ(panel.Inicio->text(), u"31/05/2006"_s);
+    panel.Inicio->setFocus();
+    panel.Inicio->selectAll();
+    QTest::keyClicks(panel.Inicio, u"01052006"_s);
+    QTest::keyClick(panel.Inicio, Qt::Key_Return);
+    QTest::keyClick(panel.Fim, Qt::Key_Return);
+    ASSERT_EQ(panel.BoxFilial->count(), 10);
+    EXPECT_EQ(panel.BoxFilial->item(1)->text(), u"Estoque"_s);
+    EXPECT_EQ(panel.BoxFilial->item(1)->checkState(), Qt::Checked);
+    testing_support::keepPicture(&panel, u"intercambio-tabelas.png"_s);
+    QTest::keyClick(panel.BoxFilial, Qt::Key_Return);
+    EXPECT_EQ(entries(ownPackage(hub())), QStringList{u"ftpestoque.sql"_s});
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Matriz Enviar' and detalhe like '%Início=01/05/2006 Fim=31/05/2006 Arquivos FTP [Estoque]'"_s),
+              u"1"_s);
+    EXPECT_FALSE(panel.isVisible());
+}
+
+// The exchange program over a shared folder: a branch's package goes up; the
+// head office takes every package but its own; a branch takes the head
+// office's. Each receive removes its marker; the password file is read and gone.
+TEST(ExchangeProgram, CarriesPackagesThroughASharedFolder)
+{
+    const QString rivuna = qEnvironmentVariable("ZIVARA_RIVUNA");
+    ASSERT_FALSE(rivuna.isEmpty());
+    QTemporaryDir shared, branch, head;
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString url = QUrl::fromLocalFile(shared.path()).toString();
+    auto run = [&](const QString& token, const QString& folder, const QString& file, const QString& own) {
+        const QString secret = folder + u"/.senha"_s;
+        write(secret, "segredo");
+        const int code = QProcess::execute(rivuna, {token, url, u"loja"_s, secret, folder + u"/"_s, file, u"NAO"_s, own});
+        EXPECT_FALSE(QFile::exists(secret)) << token.toStdString();
+        return code;
+    };
+    ASSERT_TRUE(write(branch.path() + u"/loja2.zip"_s, "branch package"));
+    EXPECT_EQ(run(u"FILIAL-ENVIAR-MATRIZ"_s, branch.path(), u"loja2.zip"_s, u"loja2"_s), 0);
+    ASSERT_TRUE(write(head.path() + u"/matriz.zip"_s, "head package"));
+    EXPECT_EQ(run(u"MATRIZ-ENVIAR-FILIAL"_s, head.path(), u"matriz.zip"_s, u"matriz"_s), 0);
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), (QStringList{u"loja2.zip"_s, u"matriz.zip"_s}));
+
+    QDir(head.path()).mkpath(u"recebido"_s);
+    const QString inbox = head.path() + u"/recebido"_s;
+    write(inbox + u"/control.db"_s, "\r\n");
+    EXPECT_EQ(run(u"MATRIZ-RECEBER-FILIAL"_s, inbox, u"control.zip"_s, u"matriz"_s), 0);
+    EXPECT_EQ(QDir(inbox).entryList(QDir::Files), QStringList{u"loja2.zip"_s});
+
+    QDir(branch.path()).mkpath(u"recebido"_s);
+    const QString branchInbox = branch.path() + u"/recebido"_s;
+    write(branchInbox + u"/MATRIZ.db"_s, "\r\n");
+    EXPECT_EQ(run(u"FILIAL-RECEBER-MATRIZ"_s, branchInbox, u"matriz.zip"_s, u"loja2"_s), 0);
+    EXPECT_EQ(QDir(branchInbox).entryList(QDir::Files), QStringList{u"matriz.zip"_s});
+    QFile got(branchInbox + u"/matriz.zip"_s);
+    ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), QByteArray("head package"));
+
+    // Nothing to fetch still ends the wait, and says so.
+    write(branchInbox + u"/MATRIZ.db"_s, "\r\n");
+    QFile::remove(shared.path() + u"/matriz.zip"_s);
+    EXPECT_NE(run(u"FILIAL-RECEBER-MATRIZ"_s, branchInbox, u"matriz.zip"_s, u"loja2"_s), 0);
+    EXPECT_FALSE(QFile::exists(branchInbox + u"/MATRIZ.db"_s));
+}
+
+} // namespace
