@@ -48,7 +48,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
         u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
         u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
-        u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
+        u"TPontoEletronico"_s, u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
     };
     QSet<QString> targets;
