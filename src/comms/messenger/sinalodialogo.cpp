@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
@@ -225,6 +226,8 @@ bool TSinaloDialogo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == MemoDigitacao) {
         if (event->type() == QEvent::KeyPress) {
+            // Typing keeps the idle film away.
+            hub_.clock().restartIdleTimer();
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 ui::runGuarded([this] { BtEnviarClick(); });
