@@ -858,8 +858,8 @@ void TSenhaEntrada::EntradaSenhaSiga()
         shell::MenuPrincipal->NomeUsuario->setText(u" "_s + setting(shell::cfg::ApelidoUsuario));
 
     // 14. The messenger's list shows the new user.
-    if (comms::isMessengerListOpen() && hub.clock().SinaloAtivo && setting(shell::cfg::PlataformaNome) != u"LINUX"_s)
-        ui::runGuarded([] { comms::reopenMessengerList(); });
+    if (hub.clock().SinaloAtivo && setting(shell::cfg::PlataformaNome) != u"LINUX"_s)
+        ui::runGuarded([&hub] { comms::reopenMessengerList(hub); });
 
     // 15. Session rows of users that no longer exist.
     {

@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     splash->setCaptionSuffix(QStringLiteral(" [Menu]"));
     auto* menu = new shell::TMenuPrincipal(*hub);
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, menu, [menu] { menu->bringToFront(); });
-    QWidget* messenger = comms::createMessengerList();
+    QWidget* messenger = comms::createMessengerList(*hub);
 
     splash->advance(2);
     splash->setCaptionSuffix(QStringLiteral(" [Dazivid]"));

@@ -1,5 +1,10 @@
 #include "comms/comms_api.h"
+#include "comms/course/professor.h"
 #include "comms/sinalousuario.h"
+#include "shell/dialogs/cursomenu.h"
+#include "platform/db/query.h"
+#include "shell/cfg.h"
+#include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
 #include <QApplication>
 
@@ -20,22 +25,37 @@ QWidget* messengerList()
 
 } // namespace
 
-QWidget* createMessengerList(QWidget* parent) { return new internal::TSinaloUsuario(parent); }
+QWidget* createMessengerList(shell::HubContext& hub, QWidget* parent)
+{
+    // The course menu's lessons play in the course window of this area.
+    shell::setCourseWindowOpener([&hub](const QString& module, int, const QString& lesson, const QString& caption) {
+        internal::showCourse(hub, module, lesson, caption);
+    });
+    return new internal::TSinaloUsuario(hub, parent);
+}
 
 bool isMessengerListOpen() { return shell::DatasetLists::IsFormCaptionOpen(listCaption); }
 
 void closeMessengerList()
 {
-    if (QWidget* list = messengerList())
-        list->close();
+    if (auto* list = qobject_cast<internal::TSinaloUsuario*>(messengerList()))
+        list->closeByProgram();
 }
 
-void reopenMessengerList()
+void reopenMessengerList(shell::HubContext& hub)
 {
-    if (QWidget* list = messengerList()) {
-        list->close();
-        list->show();
-    }
+    auto* list = qobject_cast<internal::TSinaloUsuario*>(messengerList());
+    if (!list)
+        return;
+    const QString edition = shell::cfg::get(hub.settings, shell::cfg::NomeModulo).toUpper();
+    if (edition == QLatin1String("DEVEZI") || edition == QLatin1String("XOLT"))
+        return;
+    db::Query users(&hub.ZivaraRede);
+    if (!users.open(QStringLiteral("select count(*) from senhagr")) || users.isEmpty() || users.field(0).asInteger() < 2)
+        return;
+    users.close();
+    list->closeByProgram();
+    list->show();
 }
 
 } // namespace comms

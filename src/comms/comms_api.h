@@ -4,6 +4,9 @@
 // comms::internal.
 
 class QWidget;
+namespace shell {
+class HubContext;
+}
 
 #include "shell/routines/activitymodel.h"
 #include <QString>
@@ -24,14 +27,15 @@ void registerScreens();
 
 // The messenger's list of users: created at start-up and kept for the run
 // (the caller owns it).
-QWidget* createMessengerList(QWidget* parent = nullptr);
+QWidget* createMessengerList(shell::HubContext& hub, QWidget* parent = nullptr);
 // Whether the list is open on the screen (captioned "Sinalo" while it is in
 // use).
 bool isMessengerListOpen();
 // Closes the list (the messaging module is off on this workstation).
 void closeMessengerList();
 // Closes the list and shows it again, so that it lists the user who has
-// just logged in.
-void reopenMessengerList();
+// just logged in; only where there is somebody to talk to (more than one
+// user) and the edition is not an automation one.
+void reopenMessengerList(shell::HubContext& hub);
 
 } // namespace comms

@@ -1,7 +1,9 @@
 #include "comms/mktfilme.h"
+#include "comms/messenger/slide.h"
 #include "comms/activities/atendimento.h"
 #include "comms/helpzivara.h"
 #include "comms/comms_api.h"
+#include "comms/messenger/messenger.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QLabel>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -23,12 +26,6 @@
 namespace comms::internal {
 
 namespace {
-
-QRect screenArea()
-{
-    const QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 int randomBelow(int limit) { return limit > 0 ? int(QRandomGenerator::global()->bounded(quint32(limit))) : 0; }
 
@@ -57,6 +54,11 @@ TMktFilme::TMktFilme(shell::HubContext& hub, QWidget* parent)
     inner->setContentsMargins(0, 0, 0, 0);
     PnVideo->hide();
     layout->addWidget(PnVideo);
+    ImFoto = new QLabel(this);
+    ImFoto->setObjectName(QStringLiteral("ImFoto"));
+    ImFoto->setAlignment(Qt::AlignCenter);
+    ImFoto->hide();
+    layout->addWidget(ImFoto);
     Media = new shell::FilmPlayer(PnVideo);
     connect(Media, &shell::FilmPlayer::pictureSized, this, &TMktFilme::placeWindow);
     connect(Media, &shell::FilmPlayer::finished, this, ui::guarded([this] { PlayRandomFilm(); }));
@@ -110,11 +112,28 @@ void TMktFilme::showEvent(QShowEvent* event)
     qApp->installEventFilter(this);
 }
 
+void TMktFilme::DisplayFoto(const QString& caption)
+{
+    photo_ = true;
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(caption);
+    const QRect area = screenArea();
+    const QPixmap picture = ImFoto->pixmap();
+    const QSize room = area.size() - QSize(80, 80);
+    const QSize shown = picture.isNull() ? QSize(200, 150) : picture.size().boundedTo(room);
+    if (!picture.isNull() && shown != picture.size())
+        ImFoto->setPixmap(picture.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    ImFoto->show();
+    PnVideo->hide();
+    setFixedSize(shown);
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
 bool TMktFilme::eventFilter(QObject* watched, QEvent* event)
 {
     if (!closing_ && isVisible()) {
         if (event->type() == QEvent::KeyPress
-            || (event->type() == QEvent::MouseMove && QCursor::pos() != cursorAtShow_)) {
+            || (!photo_ && event->type() == QEvent::MouseMove && QCursor::pos() != cursorAtShow_)) {
             close();
             return true;
         }
@@ -124,6 +143,9 @@ bool TMktFilme::eventFilter(QObject* watched, QEvent* event)
 
 void TMktFilme::done(int result)
 {
+    // A picture viewer only closes.
+    if (photo_)
+        closing_ = true;
     if (!closing_) {
         closing_ = true;
         qApp->removeEventFilter(this);
@@ -160,6 +182,7 @@ void registerScreens()
             internal::TMktFilme::ShowIdleFilm(r.hub);
     });
     internal::registerActivityScreens();
+    internal::registerMessengerScreens();
 }
 
 } // namespace comms

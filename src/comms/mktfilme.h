@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QString>
 
+class QLabel;
+
 namespace shell {
 class HubContext;
 class FilmPlayer;
@@ -24,6 +26,12 @@ public:
     // A film that cannot be played is told to the user and ends the window.
     void PlayRandomFilm();
 
+    // The window as a picture viewer: the caller puts the picture in ImFoto
+    // first and shows the window after. A title bar and a close button; at
+    // most the screen less 80 pixels each way; the mouse does not close it.
+    void DisplayFoto(const QString& caption);
+    QLabel* ImFoto = nullptr;
+
     // The idle timer's film: nothing happens when the folder holds no film;
     // otherwise the window plays until the user moves.
     static void ShowIdleFilm(shell::HubContext& hub);
@@ -43,6 +51,7 @@ private:
     QString start_;       // the working date and time when the film began
     QPoint cursorAtShow_;
     bool closing_ = false;
+    bool photo_ = false;
 };
 
 } // namespace comms::internal

@@ -1,0 +1,42 @@
+#include "comms/messenger/messenger.h"
+#include "comms/course/professor.h"
+#include "comms/messenger/sinaloalerta.h"
+#include "comms/messenger/sinalodisplay.h"
+#include "shell/hub/context.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include <QApplication>
+
+namespace comms::internal {
+
+namespace {
+TSinaloAgendamentoTarefas* openAlertList()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<TSinaloAgendamentoTarefas*>(w); list && list->isVisible())
+            return list;
+    return nullptr;
+}
+} // namespace
+
+void registerMessengerScreens()
+{
+    shell::Screens::registerOpener(messengerKeys::TSinaloDisplay, [](const shell::ScreenRequest& r) {
+        showMessengerPopup(r.hub, r.args.mid(0, 4), r.args.value(4).toInt());
+    });
+    // One list at a time; it is made with no height and grows by itself.
+    shell::Screens::registerOpener(messengerKeys::TSinaloAgendamentoTarefas, [](const shell::ScreenRequest& r) {
+        if (!openAlertList())
+            (new TSinaloAgendamentoTarefas(r.hub))->show();
+    });
+    // "Mestre" and the hub's course entries {module; lesson; caption}.
+    shell::Screens::registerOpener(comms::screens::Mostrar, [](const shell::ScreenRequest& r) {
+        showCourse(r.hub, r.args.value(0), r.args.value(1), r.args.value(2));
+    });
+    shell::Screens::registerOpener(messengerKeys::TSinaloAgendamentoTarefasFechar, [](const shell::ScreenRequest&) {
+        if (TSinaloAgendamentoTarefas* list = openAlertList())
+            list->close();
+    });
+}
+
+} // namespace comms::internal

@@ -1,0 +1,413 @@
+#include "comms/messenger/sinalodialogo.h"
+#include "comms/messenger/slide.h"
+#include "data/genericodb.h"
+#include "data/posting.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
+#include "shell/hub/panels.h"
+#include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace comms::internal {
+
+namespace {
+
+QLabel* nameStrip(QWidget* parent, const QString& objectName)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    l->setFixedWidth(16);
+    l->setAutoFillBackground(true);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 160));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(pal);
+    return l;
+}
+
+QPixmap photoOf(shell::HubContext& hub, const QString& nickname)
+{
+    QPixmap photo;
+    db::Query q(&hub.ZivaraRede);
+    if (q.open(QStringLiteral("select foto from senhagr where apelido=") + db::quote(nickname)) && !q.isEmpty())
+        photo.loadFromData(q.field(0).asBytes());
+    if (photo.isNull()) {
+        photo = QPixmap(80, 80);
+        photo.fill(QColor(0, 64, 160));
+    }
+    return photo;
+}
+
+QString workingMomentSql(shell::HubContext& hub) { return shell::FormatSqlDateTime(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay)); }
+
+} // namespace
+
+TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      hub_(hub), partner_(partner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("SinaloDialogo"));
+    setWindowTitle(partner);
+    resize(359, 300);
+
+    auto* menu = new QMenuBar(this);
+    menu->addAction(QStringLiteral("Autor"));
+    QAction* sair = menu->addAction(QStringLiteral("Sair"));
+    connect(sair, &QAction::triggered, this, &QWidget::close);
+
+    Conversa = new QTextEdit(this);
+    Conversa->setObjectName(QStringLiteral("Conversa"));
+    Conversa->setReadOnly(true);
+    Conversa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FotoParceiro = new QLabel(this);
+    FotoParceiro->setObjectName(QStringLiteral("FotoParceiro"));
+    FotoParceiro->setScaledContents(true);
+    FotoParceiro->setFixedWidth(70);
+    FotoUsuario = new QLabel(this);
+    FotoUsuario->setObjectName(QStringLiteral("FotoUsuario"));
+    FotoUsuario->setScaledContents(true);
+    FotoUsuario->setFixedWidth(70);
+    NomeParceiro = nameStrip(this, QStringLiteral("NomeParceiro"));
+    NomeUsuario = nameStrip(this, QStringLiteral("NomeUsuario"));
+
+    MemoDigitacao = new QPlainTextEdit(this);
+    MemoDigitacao->setObjectName(QStringLiteral("MemoDigitacao"));
+    MemoDigitacao->setFixedHeight(48);
+    MemoDigitacao->installEventFilter(this);
+    auto* enviar = new QPushButton(QStringLiteral("Enviar"), this);
+    enviar->setObjectName(QStringLiteral("BtEnviar"));
+    auto* distribuir = new QPushButton(QStringLiteral("Distribuir"), this);
+    distribuir->setObjectName(QStringLiteral("BtDistribuir"));
+    distribuir->setToolTip(QStringLiteral("Distribuir Mensagem"));
+    auto* saida = new QPushButton(QStringLiteral("Esc"), this);
+    saida->setObjectName(QStringLiteral("BtSaida"));
+    for (QPushButton* b : {enviar, distribuir, saida})
+        b->setAutoDefault(false);
+
+    auto* photos = new QGridLayout;
+    photos->setSpacing(1);
+    photos->addWidget(FotoParceiro, 0, 0);
+    photos->addWidget(NomeParceiro, 0, 1);
+    photos->addWidget(FotoUsuario, 1, 0);
+    photos->addWidget(NomeUsuario, 1, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Conversa, 1);
+    top->addLayout(photos);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(enviar);
+    buttons->addWidget(distribuir);
+    buttons->addWidget(saida);
+    auto* column = new QVBoxLayout(this);
+    column->setMenuBar(menu);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->addLayout(top, 1);
+    column->addWidget(MemoDigitacao);
+    column->addLayout(buttons);
+
+    // The distribution panel, over the conversation.
+    PnDistribuir = new QFrame(this);
+    PnDistribuir->setObjectName(QStringLiteral("PnDistribuir"));
+    PnDistribuir->setFrameShape(QFrame::Panel);
+    PnDistribuir->setAutoFillBackground(true);
+    auto* pEnviar = new QPushButton(QStringLiteral("Enviar"), PnDistribuir);
+    pEnviar->setObjectName(QStringLiteral("BtDistribuirEnviar"));
+    auto* pSair = new QPushButton(QStringLiteral("Sair"), PnDistribuir);
+    pSair->setObjectName(QStringLiteral("BtDistribuirSair"));
+    auto* title = new QLabel(QStringLiteral("Defina Destino"), PnDistribuir);
+    ListaOnLine = new QListWidget(PnDistribuir);
+    ListaOnLine->setObjectName(QStringLiteral("ListaOnLine"));
+    ListaOffLine = new QListWidget(PnDistribuir);
+    ListaOffLine->setObjectName(QStringLiteral("ListaOffLine"));
+    BtMarcarOnLine = new QPushButton(QStringLiteral("Desmarcar Todos"), PnDistribuir);
+    BtMarcarOnLine->setObjectName(QStringLiteral("BtMarcarOnLine"));
+    BtMarcarOffLine = new QPushButton(QStringLiteral("Marcar Todos"), PnDistribuir);
+    BtMarcarOffLine->setObjectName(QStringLiteral("BtMarcarOffLine"));
+    for (QPushButton* b : {pEnviar, pSair, BtMarcarOnLine, BtMarcarOffLine})
+        b->setAutoDefault(false);
+    auto* head = new QHBoxLayout;
+    head->addWidget(pEnviar);
+    head->addWidget(pSair);
+    head->addWidget(title, 1);
+    auto* lists = new QGridLayout;
+    lists->addWidget(new QLabel(QStringLiteral("On Line"), PnDistribuir), 0, 0);
+    lists->addWidget(new QLabel(QStringLiteral("Off Line"), PnDistribuir), 0, 1);
+    lists->addWidget(ListaOnLine, 1, 0);
+    lists->addWidget(ListaOffLine, 1, 1);
+    lists->addWidget(BtMarcarOnLine, 2, 0);
+    lists->addWidget(BtMarcarOffLine, 2, 1);
+    auto* panel = new QVBoxLayout(PnDistribuir);
+    panel->addLayout(head);
+    panel->addLayout(lists);
+    PnDistribuir->resize(300, 220);
+    PnDistribuir->hide();
+
+    Leitura = new QTimer(this);
+    Leitura->setObjectName(QStringLiteral("Leitura"));
+    Leitura->setInterval(2000);
+    TempoDevezi = new QTimer(this);
+    TempoDevezi->setObjectName(QStringLiteral("TempoDevezi"));
+    TempoDevezi->setInterval(30000);
+    TempoDevezi->setSingleShot(true);
+
+    connect(Leitura, &QTimer::timeout, this, ui::guarded([this] { LeituraTimer(); }));
+    connect(TempoDevezi, &QTimer::timeout, this, ui::guarded([this] {
+                TempoDevezi->stop();
+                close();
+            }));
+    connect(enviar, &QPushButton::clicked, this, ui::guarded([this] { BtEnviarClick(); }));
+    connect(distribuir, &QPushButton::clicked, this, ui::guarded([this] { BtDistribuirClick(); }));
+    connect(saida, &QPushButton::clicked, this, &QWidget::close);
+    connect(pEnviar, &QPushButton::clicked, this, ui::guarded([this] { BtDistribuirEnviarClick(); }));
+    connect(pSair, &QPushButton::clicked, this, ui::guarded([this] { BtDistribuirSairClick(); }));
+    connect(BtMarcarOnLine, &QPushButton::clicked, this, ui::guarded([this] { BtMarcarOnLineClick(); }));
+    connect(BtMarcarOffLine, &QPushButton::clicked, this, ui::guarded([this] { BtMarcarOffLineClick(); }));
+}
+
+void TSinaloDialogo::fillPhotos()
+{
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    FotoParceiro->setPixmap(photoOf(hub_, partner_));
+    FotoUsuario->setPixmap(photoOf(hub_, nickname));
+    NomeParceiro->setText(verticalText(shell::CapitalizeWords(partner_)));
+    NomeUsuario->setText(verticalText(shell::CapitalizeWords(nickname)));
+    for (QLabel* photo : {FotoParceiro, FotoUsuario})
+        photo->setToolTip(QStringLiteral("Dimensões  Largura=") + QString::number(photo->width()) + QStringLiteral(" Altura=")
+                          + QString::number(photo->height()));
+}
+
+void TSinaloDialogo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Coming back from the task bar is no new showing.
+    if (event->spontaneous())
+        return;
+    fillPhotos();
+    MemoDigitacao->setFocus();
+    Leitura->start();
+    ui::runGuarded([this] { LeituraTimer(); });
+}
+
+void TSinaloDialogo::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FotoParceiro->setFixedHeight(std::max(20, Conversa->height() / 2));
+}
+
+void TSinaloDialogo::closeEvent(QCloseEvent* event)
+{
+    Leitura->stop();
+    TempoDevezi->stop();
+    QDialog::closeEvent(event);
+}
+
+bool TSinaloDialogo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MemoDigitacao) {
+        if (event->type() == QEvent::KeyPress) {
+            // Typing keeps the idle film away.
+            hub_.clock().restartIdleTimer();
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                ui::runGuarded([this] { BtEnviarClick(); });
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                close();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            QPalette pal = MemoDigitacao->palette();
+            pal.setColor(QPalette::Base, event->type() == QEvent::FocusIn ? QColor(255, 255, 198) : palette().color(QPalette::Base));
+            MemoDigitacao->setPalette(pal);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSinaloDialogo::addEntry(const QString& who, const QString& moment, const QString& text, bool own)
+{
+    QTextCursor cursor(Conversa->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setForeground(own ? QColor(Qt::blue) : QColor(Qt::red));
+    QTextCharFormat body;
+    body.setForeground(Qt::black);
+    if (!Conversa->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(QStringLiteral(" ") + shell::CapitalizeWords(who) + QStringLiteral(" [ Escreve em ") + moment
+                          + QStringLiteral(" ]"),
+                      heading);
+    cursor.insertBlock();
+    cursor.insertText(text, body);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral(" "), body);
+    Conversa->setTextCursor(cursor);
+    Conversa->ensureCursorVisible();
+}
+
+bool TSinaloDialogo::writeMessage(const QString& to, const QString& text)
+{
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    // The text is stored as typed: quoted by the client library.
+    return data::run(data::moduleOf(hub_), QStringLiteral("Mensagem"), [&](db::WriteStatements& w) {
+        w.exec(QStringLiteral("insert into conversa (usuarioorigem,usuariodestino,datahoraenviado,assunto) VALUES (")
+               + db::quote(nickname) + QLatin1Char(',') + db::quote(to) + QLatin1Char(',') + workingMomentSql(hub_) + QLatin1Char(',')
+               + db::quote(text) + QLatin1Char(')'));
+    });
+}
+
+void TSinaloDialogo::BtEnviarClick()
+{
+    const QString text = MemoDigitacao->toPlainText();
+    if (text.trimmed().isEmpty())
+        return;
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    addEntry(nickname, shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay), text, true);
+    // A reply to the automation account goes nowhere.
+    const QString last = lastSender_.toUpper();
+    if (last != shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper() && last != QLatin1String("SINALO"))
+        writeMessage(partner_, text);
+    MemoDigitacao->clear();
+}
+
+void TSinaloDialogo::LeituraTimer()
+{
+    Leitura->stop();
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    db::Query unread(&hub_.ZivaraRede);
+    QStringList shown;
+    if (unread.open(QStringLiteral("select recno,usuarioorigem,assunto,datahoraenviado from conversa where usuariodestino=")
+                    + db::quote(nickname) + QStringLiteral(" and usuarioorigem=") + db::quote(partner_)
+                    + QStringLiteral(" and datahorarecebido is null order by datahoraenviado,recno"))) {
+        for (unread.first(); !unread.eof(); unread.next()) {
+            shown << QString::number(unread.field(0).asInteger());
+            lastSender_ = unread.field(1).asString();
+            addEntry(lastSender_, unread.field(3).asString(), QString::fromUtf8(unread.field(2).asBytes()), false);
+        }
+    }
+    unread.close();
+    if (!shown.isEmpty()) {
+        if (lastSender_.toUpper() == shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper())
+            TempoDevezi->start();
+        if (isMinimized())
+            showNormal();
+        hub_.panels().PlaySoundFile(hub_.programFolder() + QStringLiteral("/som2.wav"));
+        ++soundsPlayed;
+        // Exactly the rows shown are received, kept in the history and
+        // taken from the messages, together.
+        const QString rows = QStringLiteral(" where recno in (") + shown.join(QLatin1Char(',')) + QLatin1Char(')');
+        data::run(data::moduleOf(hub_), QStringLiteral("Mensagem Recebida"), [&](db::WriteStatements& w) {
+            w.exec(QStringLiteral("update conversa set datahorarecebido=") + workingMomentSql(hub_) + rows);
+            w.exec(QStringLiteral("insert into conversahst select null,usuarioorigem,usuariodestino,DataHoraEnviado,"
+                                  "DataHoraRecebido,assunto from conversa")
+                   + rows);
+            w.exec(QStringLiteral("delete from conversa") + rows);
+        });
+    }
+    if (isVisible())
+        Leitura->start();
+}
+
+void TSinaloDialogo::BtDistribuirClick()
+{
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    ListaOnLine->clear();
+    ListaOffLine->clear();
+    db::Query users(&hub_.ZivaraRede);
+    if (users.open(QStringLiteral("select usuario,dataatividade from usuario where usuario<>") + db::quote(nickname)
+                   + QStringLiteral(" order by dataatividade desc,usuario")))
+        for (users.first(); !users.eof(); users.next()) {
+            const QString who = users.field(0).asString();
+            if (who.toUpper() == QLatin1String("XOLT") || who.toUpper() == QLatin1String("DEVEZI"))
+                continue;
+            const bool online = !users.field(1).isNull() && users.field(1).asDateTime().isValid();
+            auto* item = new QListWidgetItem(shell::CapitalizeWords(who), online ? ListaOnLine : ListaOffLine);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(online ? Qt::Checked : Qt::Unchecked);
+        }
+    users.close();
+    BtMarcarOnLine->setText(QStringLiteral("Desmarcar Todos"));
+    BtMarcarOffLine->setText(QStringLiteral("Marcar Todos"));
+    shell::ShowCenteredPanel(PnDistribuir, ListaOnLine, width(), height(), true);
+    PnDistribuir->raise();
+}
+
+namespace {
+void toggleAll(QListWidget* list, QPushButton* toggle)
+{
+    const bool mark = toggle->text() == QLatin1String("Marcar Todos");
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(mark ? Qt::Checked : Qt::Unchecked);
+    toggle->setText(mark ? QStringLiteral("Desmarcar Todos") : QStringLiteral("Marcar Todos"));
+}
+} // namespace
+
+void TSinaloDialogo::BtMarcarOnLineClick()
+{
+    toggleAll(ListaOnLine, BtMarcarOnLine);
+    BtMarcarOffLine->setText(QStringLiteral("Marcar Todos"));
+}
+
+void TSinaloDialogo::BtMarcarOffLineClick() { toggleAll(ListaOffLine, BtMarcarOffLine); }
+
+void TSinaloDialogo::BtDistribuirEnviarClick()
+{
+    const QString text = MemoDigitacao->toPlainText();
+    const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+    addEntry(nickname, shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay), text, true);
+    for (QListWidget* list : {ListaOnLine, ListaOffLine})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == Qt::Checked)
+                writeMessage(list->item(i)->text(), text);
+    MemoDigitacao->clear();
+    for (QListWidget* list : {ListaOnLine, ListaOffLine})
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Unchecked);
+    BtDistribuirSairClick();
+}
+
+void TSinaloDialogo::BtDistribuirSairClick()
+{
+    PnDistribuir->hide();
+    MemoDigitacao->setFocus();
+}
+
+TSinaloDialogo* openChat(shell::HubContext& hub, const QString& partner)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chat = qobject_cast<TSinaloDialogo*>(w); chat && chat->windowTitle() == partner && chat->isVisible()) {
+            chat->showNormal();
+            chat->activateWindow();
+            chat->raise();
+            return chat;
+        }
+    auto* chat = new TSinaloDialogo(hub, partner);
+    chat->show();
+    chat->MemoDigitacao->setFocus();
+    return chat;
+}
+
+} // namespace comms::internal

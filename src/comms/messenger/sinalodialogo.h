@@ -1,0 +1,69 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+#include <QVector>
+
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QFrame;
+class QLabel;
+
+namespace shell {
+class HubContext;
+}
+
+namespace comms::internal {
+
+// The chat with one user (the partner, the window's caption): the user's
+// texts go to the partner as message rows; the partner's unread messages
+// show as they arrive, are stamped received, copied to the history and
+// taken from the messages, by the rows shown, in one transaction.
+class TSinaloDialogo : public QDialog {
+    Q_OBJECT
+public:
+    TSinaloDialogo(shell::HubContext& hub, const QString& partner, QWidget* parent = nullptr);
+
+    void BtEnviarClick();
+    void LeituraTimer();
+    void BtDistribuirClick();
+    void BtMarcarOnLineClick();
+    void BtMarcarOffLineClick();
+    void BtDistribuirEnviarClick();
+    void BtDistribuirSairClick();
+
+    QTextEdit* Conversa = nullptr;
+    QPlainTextEdit* MemoDigitacao = nullptr;
+    QTimer* Leitura = nullptr;
+    QTimer* TempoDevezi = nullptr;
+    QFrame* PnDistribuir = nullptr;
+    QListWidget *ListaOnLine = nullptr, *ListaOffLine = nullptr;
+    QPushButton *BtMarcarOnLine = nullptr, *BtMarcarOffLine = nullptr;
+    // How many times the arrival sound was played (the sound itself goes to
+    // the sound device).
+    int soundsPlayed = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void addEntry(const QString& who, const QString& moment, const QString& text, bool own);
+    bool writeMessage(const QString& to, const QString& text);
+    void fillPhotos();
+
+    shell::HubContext& hub_;
+    QString partner_;
+    QString lastSender_;
+    QLabel *FotoParceiro = nullptr, *FotoUsuario = nullptr, *NomeParceiro = nullptr, *NomeUsuario = nullptr;
+};
+
+// Brings the open chat with `partner` forward, or opens a new one; the
+// window answered.
+TSinaloDialogo* openChat(shell::HubContext& hub, const QString& partner);
+
+} // namespace comms::internal
