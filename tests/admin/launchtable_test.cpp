@@ -13,6 +13,7 @@
 #include "reports/reports_api.h"
 #include "videorental/videorental_api.h"
 #include "stock/stock_api.h"
+#include "workshop/workshop_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -37,6 +38,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     stock::registerScreens();
     parties::registerScreens();
     videorental::registerScreens();
+    workshop::registerScreens();
     shell::registerCalculatorScreen();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
@@ -47,7 +49,6 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     const QSet<QString> notYetWritten = {
         u"TAgenda"_s, u"TAutoria.MostraRivuna"_s,
         u"TCompraCombustivel"_s, u"TEncerrante"_s,
-        u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
         u"TPontoEletronico"_s, u"TProfessor.Mostrar"_s, u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s, u"TRestaurante.AtendimentoMesas"_s,
     };

@@ -93,6 +93,8 @@ const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/stock/product/screen/estoquecadastro.cpp",
      "Alterar: the product data module begins the edit (it keeps the row's values; its question is of a typed change only)"},
     {"src/stock/tools/autoria.cpp", "the stock adjustment panel of the stock utility: not yet moved onto the frame"},
+    {"src/workshop/oficinaciclo.cpp",
+     "the workshop screen: its verbs are an order's or a budget's (header and lines, under the data module's rules), as the document screen's"},
 };
 
 // The text from an opening bracket at `at` to its closing one.

@@ -169,3 +169,13 @@ namespace videorental::screens {
 // The rental counter opened in a mode ("CAIXA" or "BALCAO") with its title.
 inline constexpr QLatin1String FormaAtende{"TCnBalcao.FormaAtende"};
 } // namespace videorental::screens
+
+namespace workshop::screens {
+// The workshop screen, opened in a mode ("M": modal, any other: not).
+inline constexpr QLatin1String FormaAtende{"TOficinaServico.FormaAtende"};
+// The object register: the menu's {incluir; excluir; imprimir; alterar
+// ("T"/"F"); filter title; company}, or a caller's {plate; customer;
+// special characters ("T"/"F"); company}.
+inline constexpr QLatin1String MostraVeiculo{"TListaVeiculos.MostraVeiculo"};
+inline constexpr QLatin1String TListaVeiculos{"TListaVeiculos"};
+} // namespace workshop::screens
