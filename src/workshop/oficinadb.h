@@ -75,6 +75,13 @@ public:
     // The ICMS percent of the current item from its product.
     void Icms(const data::RowValues& produto);
 
+    // Converts the budget on the screen into a service order: the checks
+    // and questions first, then one write (the order's header with its
+    // number, the lines renumbered with their stock, the budget's ledger
+    // rows renamed, the budget removed). Answers the order's number; a
+    // refusal or a "no" stops quietly.
+    QString ConverterOrcamento();
+
     // A text typed into a field of a dataset, as a data-aware control hands
     // it over: the field's typed-text rule, or the value and its validation.
     // A refusal aborts quietly and leaves the field as it was.
@@ -139,7 +146,8 @@ private:
     double precoDoItem(const data::RowValues& produto, bool dolarMinusculo);
     // What a line's write moves: the stock (signed by the kind), its unit's relation.
     struct Movimento;
-    Movimento movimentoDe(const db::Query& d, double quantidade) const;
+    // `sempre`: the stock of an order's line whatever the screen shows (a conversion).
+    Movimento movimentoDe(const db::Query& d, double quantidade, bool sempre = false) const;
     void itemWriteFailed(const QString& what) const;
     bool postarComTotal(const data::LineRecord& r, const QString& excluido, double proprio, const QString& assunto,
                         data::PostResult* result = nullptr);

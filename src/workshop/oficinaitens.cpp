@@ -582,13 +582,13 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
         refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
 }
 
-TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantidade) const
+TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantidade, bool sempre) const
 {
     Movimento m;
     m.codigo = d.textOf(u"CODIGO"_s);
     m.empresa = d.textOf(u"EMPRESA"_s).isEmpty() ? Os.textOf(u"EMPRESA"_s) : d.textOf(u"EMPRESA"_s);
     m.casas = shell::MoneyDecimals();
-    if (!ordem() || tela_.convertendo())
+    if (!sempre && (!ordem() || tela_.convertendo()))
         return m;
     db::Query p(&hub_.ZivaraRede);
     if (!p.open(u"select tipoproduto,unidade from estoque where codigo="_s + db::quote(m.codigo) + u" and empresa="_s + db::quote(m.empresa)

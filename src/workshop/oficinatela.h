@@ -21,6 +21,7 @@ struct OficinaOpcoes {
     bool calculeQtde = false;
     bool servicoFuncionarioExige = false;
     qint64 numeroOsInicial = 1;
+    bool manterDataNaConversao = false;  // a converted budget keeps its date
 };
 
 class OficinaTela {

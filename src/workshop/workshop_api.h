@@ -4,8 +4,8 @@
 // the other areas reach the workshop only through the screen table.
 namespace workshop {
 
-// The workshop's published operations, by name (none is published yet: the
-// screen that opens the data module comes with its own registration).
+// The workshop's published operations, by name: the workshop screen
+// (workshop::screens::FormaAtende).
 void registerScreens();
 
 } // namespace workshop

@@ -15,6 +15,7 @@
 #include "stock/stock_api.h"
 #include "timeclock/timeclock_api.h"
 #include "exchange/exchange_api.h"
+#include "workshop/workshop_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -41,6 +42,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     videorental::registerScreens();
     timeclock::registerScreens();
     exchange::registerScreens();
+    workshop::registerScreens();
     shell::registerCalculatorScreen();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
@@ -51,7 +53,6 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     const QSet<QString> notYetWritten = {
         u"TAgenda"_s,
         u"TCompraCombustivel"_s,
-        u"TListaVeiculos"_s, u"TListaVeiculos.MostraVeiculo"_s, u"TOficinaServico.FormaAtende"_s,
         u"TRelatorioPetrax.DefineForm"_s,
         u"TRelatoriosOficina.DefineForm"_s, u"TRestaurante.AtendimentoFastFood"_s,
     };

@@ -135,6 +135,8 @@ const QStringList kForwarders = {
     QStringLiteral("finance/ledger/cprcontas.cpp: m.viewRight.toString()"),
     QStringLiteral("finance/ledger/cprcontas.cpp: key.toString()"),
     QStringLiteral("finance/ledger/cprarquivos.cpp: right"),
+    // the workshop screen's release, asked by its data module with the key written there
+    QStringLiteral("workshop/oficinaservico.cpp: direito"),
     // the lookup tables' view rights, the same keys the main menu's editors check
     QStringLiteral("finance/ledger/cprcontas.cpp: QString::fromUtf16(t->right)"),
 };

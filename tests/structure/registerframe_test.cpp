@@ -97,6 +97,8 @@ const std::map<std::string, std::string> kOwnVerbHandlers = {
     {"src/timeclock/pontoeletronico.cpp",
      "the time sheet: Salvar stores one day's correction and occurrence, Cancelar drops it, on rows the month builder "
      "made and nobody inserts or deletes; not a register"},
+    {"src/workshop/oficinaciclo.cpp",
+     "the workshop screen: its verbs are an order's or a budget's (header and lines, under the data module's rules), as the document screen's"},
 };
 
 // The text from an opening bracket at `at` to its closing one.

@@ -943,7 +943,7 @@ void TMenuPrincipal::special(const QString& name)
             rights << (hub->UserHasRight(prefix + QLatin1String(action)) ? QStringLiteral("T") : QStringLiteral("F"));
         if (workshop)
             rights << QStringLiteral("Filtrar ") + b->text().mid(1) << cfg::get(hub->settings, cfg::EmpresaPadrao);
-        openFor(workshop ? QStringLiteral("TListaVeiculos.MostraVeiculo") : QStringLiteral("TListaVeiculos"), rights);
+        openFor(workshop ? QString(workshop::screens::MostraVeiculo) : QString(workshop::screens::TListaVeiculos), rights);
     } else if (name == QLatin1String("BtMenuGrafico")) {
         hub->WriteAuditLog(QStringLiteral("Graficos"), QStringLiteral("Graficos do Lumbrix"));
         openFor(QStringLiteral("TGraficos"), {});

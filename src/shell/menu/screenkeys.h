@@ -182,3 +182,13 @@ namespace exchange::screens {
 // The exchange panel in a role: {"MATRIZ"}, {"FILIAL"} or {"LOCAL"}.
 inline constexpr QLatin1String MostraRivuna{"TAutoria.MostraRivuna"};
 } // namespace exchange::screens
+
+namespace workshop::screens {
+// The workshop screen, opened in a mode ("M": modal, any other: not).
+inline constexpr QLatin1String FormaAtende{"TOficinaServico.FormaAtende"};
+// The object register: the menu's {incluir; excluir; imprimir; alterar
+// ("T"/"F"); filter title; company}, or a caller's {plate; customer;
+// special characters ("T"/"F"); company}.
+inline constexpr QLatin1String MostraVeiculo{"TListaVeiculos.MostraVeiculo"};
+inline constexpr QLatin1String TListaVeiculos{"TListaVeiculos"};
+} // namespace workshop::screens

@@ -1,0 +1,192 @@
+#pragma once
+// TOficinaServico: the workshop screen, where service orders and budgets are
+// made on a vehicle or another object. It owns the workshop's data module
+// (TOficinaDb) for as long as it is open, reads the workshop's settings and
+// the user's rights once when it opens, and changes a document only through
+// the data module's datasets: the number box says which document and kind,
+// the header fields and the item grid hand what is typed to the module's
+// rules, and the toolbar runs the lifecycle (new order or budget, find,
+// save, cancel, delete) under the cached rights.
+#include "platform/ui/screen.h"
+#include "workshop/oficinadb.h"
+#include "workshop/oficinatela.h"
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace shell {
+class HubContext;
+}
+namespace ui {
+class QueryGridModel;
+}
+
+namespace workshop::internal {
+
+// The rights the screen caches when it opens, beyond those the data module reads.
+struct OficinaTelaDireitos {
+    bool intervencaoVer = false, ordemIncluir = false, orcamentoIncluir = false, agendaVer = false, veiculosVer = false,
+         itensOrdemExcluir = false, veiculosVerContrato = false, orcamentoExcluir = false, ordemExcluir = false,
+         orcamentoConverter = false, orcamentoIncluirItens = false, orcamentoPagamento = false, ordemPagamento = false;
+};
+
+// The workshop's configuration the screen caches when it opens.
+struct OficinaConfig {
+    bool visivelDefeito = false, visivelPlaca = false, visivelPerComissao = false, visivelValComissao = false,
+         visivelPrevisao = false, visivelConclusao = false, usePrecoCusto = false, caracteresEspeciais = false,
+         permiteDuasAbertas = false, servicoImprimeCodFab = false,
+         orcamentoImprimeCodFab = false;
+    QString clientePadrao, servicoTitulo, orcamentoTitulo, tipoOficina;
+    QString labelPlaca, labelMarca, labelModelo, labelAno, labelCor, labelChassi, labelDescricao;
+};
+
+class TOficinaServico : public ui::Screen, public OficinaTela {
+    Q_OBJECT
+public:
+    explicit TOficinaServico(shell::HubContext& hub, QWidget* parent = nullptr);
+    ~TOficinaServico() override;
+
+    // Opens the screen: "M" modally, any other mode not, maximised, with the
+    // focus on the number box.
+    void FormaAtende(const QString& modo);
+    void DefineDireitos();
+    void AssimilaConfiguracao();
+    // "Habilita" attaches the screen to the document and enables its
+    // buttons; "Desabilita" detaches it.
+    void HabilitaDesabilita(const QString& modo);
+
+    // ---- the lifecycle
+    void OSNovoClick();
+    void ORNovoClick();
+    // Enter in the number box: the document of the company and number.
+    void OsNumeroEnter();
+    // Entering the number box drops the header's pending changes.
+    void OsNumeroEntrou();
+    // Leaving the number box: the kind's caption, invoice field and converter.
+    void OsNumeroExit();
+    void GravarClick();
+    void CancelarClick();
+    void IncluirClick();
+    void ExcluirClick();
+    void DbgVendaEnter();
+    // "F3 Clientes": the customer account screen; the customer chosen there
+    // goes into the header (asked when the plate's owner is another).
+    void VerClienteClick();
+    void escolherCliente(const QString& cliente);
+    // "F8 Busca": the pending-orders search, and the document it chose.
+    void BuscaClick();
+    void CarregarEscolhido();
+    // "F10 Converte": the budget on the screen becomes a service order.
+    void ConverterClick();
+    // Esc on a field: leave the workshop?
+    void SairPergunta();
+
+    // ---- the plate box
+    void DbPlacaEnter();
+    void SugestaoPlacaClick();
+    void VeiculosClick();
+    void AdicionaPlaca();
+    // The next free numeric plate: the largest plate that is a number, plus one.
+    QString sugestaoPlaca() const;
+
+    // A key typed in the price choice: "1" to "4" take that price when shown,
+    // and with Esc close the choice.
+    void PrecoEscolhidoTecla(int key);
+
+    // ---- the discount percent, apportioning, kits and products
+    void DescPercentualExit();
+    void RatiarDescontoClick();
+    void KitClick();
+    void EstokClick();
+
+    // ---- OficinaTela
+    QString numero() const override;
+    void setNumero(const QString& numero) override;
+    QString empresa() const override;
+    bool empresaVisivel() const override;
+    QString legendaPlaca() const override;
+    bool notaVisivel() const override;
+    bool incluirHabilitado() const override;
+    void focar(const QString& controle) override;
+    void focarColuna(const QString& campo) override;
+    const OficinaDireitos& direitos() const override { return direitos_; }
+    const OficinaOpcoes& opcoes() const override { return opcoes_; }
+    bool convertendo() const override { return convertendo_; }
+    bool liberar(const QString& legenda, const QString& direito, const QString& historico) override;
+    // The choice among the product's sale prices ("Escolha o Preço de Venda").
+    void escolherPreco() override;
+    int colunaOrdem() const override { return colunaOrdem_; }
+    QString ordem() const override { return ordem_; }
+
+    TOficinaDb& db() { return *db_; }
+    const OficinaTelaDireitos& direitosTela() const { return tela_; }
+    const OficinaConfig& config() const { return config_; }
+    // Which dataset the save, cancel and delete act on.
+    bool focoNoCabecalho() const { return focoCabecalho_; }
+    void setFocoNoCabecalho(bool on) { focoCabecalho_ = on; }
+    // The header fields show the header again.
+    void mostrarCabecalho();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildScreen();
+    void buildHeader(QWidget* area);
+    void buildToolbar(QWidget* area);
+    void buildItems(QWidget* area);
+    void buildPrintPanel();
+    void buildPricePanel();
+    void listasImpressao(const QString& tipos);
+    void proporNumero(const QString& tipo);
+    void novoCabecalho(const QString& tipo);
+    bool localizar(const QString& numero);
+    QString nick() const;
+    void guard(const std::function<void()>& f);
+    void digitarCabecalho(const QString& campo, QLineEdit* e);
+    QString ano() const;
+
+    shell::HubContext& hub_;
+    std::unique_ptr<TOficinaDb> db_;
+    OficinaDireitos direitos_;
+    OficinaOpcoes opcoes_;
+    OficinaTelaDireitos tela_;
+    OficinaConfig config_;
+    bool convertendo_ = false;
+    bool focoCabecalho_ = true;
+    bool aberto_ = false;
+    int colunaOrdem_ = 0;
+    QString ordem_ = QStringLiteral("recno");
+    QHash<QString, QLineEdit*> campos_;  // header field (upper case) -> its edit
+
+public:
+    // The controls the screen's code and tests find by name.
+    QLineEdit *OsNumero, *DbPlaca, *DescPercentual;
+    QComboBox* CbEmpresa;
+    QLabel *LbEmpresa, *LbPlaca, *LbMarca, *LbModelo, *LbAno, *LbCor, *LbChassi, *LbDescricao, *LbFiscal, *LbKm,
+        *LbConclusao, *Relogio_, *LbBobina;
+    QLineEdit *OsFiscal, *DbKm, *DbConclusao, *DbMarca, *DbModelo, *DbAno, *DbCor, *DbChassi, *DbDescricao;
+    QFrame* PnVeiculo;
+    QTableView *DbgVenda, *DbgRecPag;
+    ui::QueryGridModel *itens_, *pagamentos_;
+    QPushButton *OSNovo, *ORNovo, *Incluir, *Gravar, *Cancelar, *BtAgenda, *ImpFiscal, *Converter, *Saida, *BtBoleto,
+        *BtHistorico, *BtIntervencao, *Kit, *ImprimirNota, *Busca, *Calcular, *ComoPagar, *Excluir, *VerCliente,
+        *VerProdutos, *Veiculos, *SugestaoPlaca, *RatiarDesconto;
+    QFrame *PnImpressao, *PnEscolherPreco;
+    QLabel* LinhasPreco[4];
+    QLineEdit* PrecoEscolhido;
+    QListWidget *TipoImpressao, *TipoImpressaoBobina;
+    QTimer* Relogio;
+};
+
+} // namespace workshop::internal

@@ -1,0 +1,521 @@
+// The workshop screen driven as the attendant drives it: opened through the
+// screen table, the number box and the plate typed, the toolbar clicked and
+// the questions answered in order.
+#include "routine_fixture.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/pacing.h"
+#include "platform/ui/querygridmodel.h"
+#include "platform/ui/quietabort.h"
+#include "shell/components/registerscreen.h"
+#include "shell/hub/context.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
+#include "workshop/listaveiculos.h"
+#include "workshop/oficinapendente.h"
+#include "workshop/oficinaservico.h"
+#include <QCheckBox>
+#include <QTableView>
+#include "workshop/workshop_api.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using workshop::internal::TOficinaServico;
+
+namespace testing_support {
+
+// The screen with the supervisor's answer given by the test.
+class TelaComLiberacao : public TOficinaServico {
+public:
+    using TOficinaServico::TOficinaServico;
+    QStringList liberacoes;
+    bool libera = true;
+    bool liberar(const QString& legenda, const QString& direito, const QString&) override
+    {
+        liberacoes << legenda + u"|"_s + direito;
+        return libera;
+    }
+};
+
+class TelaOficina : public RoutineTest<TelaOficina> {
+public:
+    static QString prefix() { return u"oftela"_s; }
+    static QStringList tables()
+    {
+        return {u"os"_s,      u"osdet"_s,   u"estoque"_s, u"serie"_s,    u"seriecp"_s, u"unidade"_s,  u"kit"_s,
+                u"recpag"_s,  u"hstconta"_s, u"contador"_s, u"empresa"_s, u"cliente"_s, u"vendedor"_s, u"dolar"_s,
+                u"veiculos"_s, u"tributo"_s, u"estado"_s,  u"configgr"_s, u"tiposer"_s, u"moviment"_s};
+    }
+
+protected:
+    QPointer<TelaComLiberacao> tela;
+
+    void SetUp() override
+    {
+        ui::setPacingScale(0);
+        ui::MessageBoxScript::setActive(true);
+        ui::MessageBoxScript::clear();
+        clear({u"os"_s, u"osdet"_s, u"estoque"_s, u"recpag"_s, u"contador"_s, u"cliente"_s, u"vendedor"_s, u"veiculos"_s,
+               u"configgr"_s, u"empresa"_s, u"unidade"_s, u"moviment"_s});
+        run(u"insert into contador (recno,anoatual,os,orcamento) values (1,'26',1,1)"_s);
+        run(u"insert into empresa (descricao) values ('LOJA')"_s);
+        run(u"insert into configgr (NumeroOsInicial,NomeLabelPlaca) values (1,'Placa')"_s);
+        run(u"insert into cliente (fantasia,nome,preco) values ('CLIENTE A','CLIENTE A',''), ('CLIENTE B','CLIENTE B','')"_s);
+        run(u"insert into vendedor (nome,percentual) values ('JOAO',0)"_s);
+        run(u"insert into unidade (descricao,relacao,unidade) values ('UN',1,'UN')"_s);
+        run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+            "('LOJA','P1','PECA UM','UN',100,10,'Produto')"_s);
+        shell::HubContext& d = hub();
+        d.setSetting(u"DataDisplay"_s, u"10/03/2026"_s);
+        d.setSetting(u"DataHoraDisplay"_s, u"10/03/2026 14:30:00"_s);
+        d.setSetting(u"EmpresaPadrao"_s, u"LOJA"_s);
+        d.setSetting(u"VendaVendedor"_s, u"JOAO"_s);
+        d.setSetting(u"MultiEmpresa"_s, u"N"_s);
+        d.setSetting(u"EstoqueNegativo"_s, u"F"_s);
+        d.setSetting(u"DescontoMaximo"_s, u"0"_s);
+        d.setSetting(u"Decimais"_s, u"2"_s);
+        d.setSetting(u"TipoOficina"_s, u"VEICULO"_s);
+        d.setSetting(u"ConverterDolar"_s, u"T"_s);  // prices in reais
+        d.setSetting(u"PrecoCliente"_s, QString());
+        d.ListaConfigRede.clear();
+        d.ListaDireitos = {u"oficinaordemservicoincluir"_s, u"oficinaorcamentoincluir"_s, u"oficinaordemservicoalterar"_s,
+                           u"oficinaorcamentoalterar"_s, u"servicoitensincluir"_s};
+    }
+    void TearDown() override
+    {
+        delete tela.data();
+        ui::MessageBoxScript::clear();
+    }
+
+    TelaComLiberacao& abrir()
+    {
+        delete tela.data();
+        tela = new TelaComLiberacao(hub());
+        tela->setAttribute(Qt::WA_DeleteOnClose, false);
+        tela->FormaAtende(u"N"_s);
+        return *tela;
+    }
+    // Types into a header field as the user does, and leaves it with Enter.
+    void digita(const QString& campo, const QString& texto)
+    {
+        auto* e = tela->findChild<QLineEdit*>(campo);
+        ASSERT_TRUE(e) << campo.toStdString();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    // A new document of the kind for CLIENTE A, saved: its number.
+    QString novo(bool orcamento)
+    {
+        EXPECT_TRUE(ok([&] { orcamento ? tela->ORNovoClick() : tela->OSNovoClick(); })) << boxTexts().join(u'\n').toStdString();
+        // The customer comes from the account screen ("F3 Clientes").
+        tela->escolherCliente(u"CLIENTE A"_s);
+        EXPECT_TRUE(ok([&] { tela->GravarClick(); })) << boxTexts().join(u'\n').toStdString();
+        return tela->numero();
+    }
+    static bool ok(const std::function<void()>& f) { return ui::runGuarded(f); }
+    // A line typed into the item grid's code and quantity, and saved.
+    ::testing::AssertionResult linha(const QString& codigo, const QString& qtde)
+    {
+        const bool feita = ok([&] {
+            tela->DbgVendaEnter();
+            tela->db().OsDetalhe.append();
+            tela->db().digitar(tela->db().OsDetalhe, u"CODIGO"_s, codigo);
+            tela->db().digitar(tela->db().OsDetalhe, u"QTDE"_s, qtde);
+            tela->db().OsDetalhe.post();
+        });
+        if (feita)
+            return ::testing::AssertionSuccess();
+        if (db::editing(tela->db().OsDetalhe))
+            tela->db().OsDetalhe.cancel();
+        return ::testing::AssertionFailure() << boxTexts().join(u'\n').toStdString();
+    }
+};
+
+TEST_F(TelaOficina, OpensFromTheMenuShapedByItsConfigurationAndRights)
+{
+    hub().setSetting(u"TipoOficina"_s, u"impressora"_s);
+    run(u"update configgr set TipoImpressaoOficina='Ordem de Serviço ( Bobina )\\r\\nRecibo de Chamado Técnico ( Bobina )'"_s);
+    hub().ListaDireitos = {u"oficinaorcamentoincluir"_s, u"oficinaorcamentolancarpagamento"_s};
+    workshop::registerScreens();
+    shell::Screens::open(hub(), workshop::screens::FormaAtende, {u"N"_s});
+    QPointer<TOficinaServico> aberta = shell::Screens::openOf<TOficinaServico>();
+    ASSERT_TRUE(aberta);
+    TOficinaServico& t = *aberta;
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.windowTitle(), u"Automação de Oficina / Assistência Técnica - Ordem de Serviço"_s);
+    EXPECT_TRUE(t.CbEmpresa->isHidden());
+    EXPECT_EQ(t.empresa(), u"LOJA"_s);
+    EXPECT_EQ(t.Veiculos->text(), u"Impressora"_s);
+    EXPECT_TRUE(t.DbKm->isHidden());
+    EXPECT_EQ(t.TipoImpressao->count(), 0);
+    EXPECT_EQ(t.TipoImpressaoBobina->count(), 2);
+    EXPECT_FALSE(t.TipoImpressaoBobina->isHidden());
+    EXPECT_FALSE(t.OSNovo->isEnabled());
+    EXPECT_TRUE(t.ORNovo->isEnabled());
+    ASSERT_TRUE(ok([&] { t.ORNovoClick(); }));
+    EXPECT_TRUE(t.ComoPagar->isEnabled());
+    EXPECT_TRUE(t.Converter->isEnabled() == false);  // no conversion right
+    EXPECT_TRUE(t.OsFiscal->isHidden());
+    EXPECT_EQ(t.windowTitle(), u"Automação de Oficina / Assintência Técnica - Orçamento"_s);
+
+    // The second opening brings the open screen forward.
+    shell::Screens::open(hub(), workshop::screens::FormaAtende, {u"N"_s});
+    EXPECT_EQ(shell::Screens::openOf<TOficinaServico>(), &t);
+    delete aberta.data();
+}
+
+TEST_F(TelaOficina, ProposesTheNumberFromTheCounters)
+{
+    struct Case {
+        qint64 os, orcamento, inicial;
+        bool similar, orcamentoNovo;
+        const char* proposta;
+    } cases[] = {
+        {3, 1, 100, false, false, "OS-00000100/26"}, {3, 7, 1, true, false, "OS-00000007/26"},
+        {3, 7, 1, true, true, "OR-00000008/26"},    {3, 7, 1, false, true, "OR-00000008/26"},
+        {9, 2, 1, false, true, "OR-00000003/26"},   {123456789, 1, 1, false, false, "OS-99999999/26"},
+    };
+    for (const Case& c : cases) {
+        run(u"update contador set os=%1,orcamento=%2"_s.arg(c.os).arg(c.orcamento));
+        run(u"update configgr set NumeroOsInicial=%1"_s.arg(c.inicial));
+        hub().ListaConfigRede = c.similar ? QStringList{u"numeracaosimilar"_s} : QStringList{};
+        TOficinaServico& t = abrir();
+        ASSERT_TRUE(ok([&] { c.orcamentoNovo ? t.ORNovoClick() : t.OSNovoClick(); }));
+        EXPECT_EQ(t.numero(), QString::fromLatin1(c.proposta)) << c.proposta;
+    }
+}
+
+TEST_F(TelaOficina, FindsADocumentByItsNumberOrSaysItIsMissing)
+{
+    TOficinaServico& t = abrir();
+    const QString os = novo(false);
+    EXPECT_EQ(os, u"OS-00000001/26"_s);
+    EXPECT_EQ(rows(u"select numero,cliente,empresa from os"_s), QStringList{u"OS-00000001/26|CLIENTE A|LOJA"_s});
+
+    t.OsNumero->clear();
+    QTest::keyClicks(t.OsNumero, u"OS0000000926"_s);
+    QTest::keyClick(t.OsNumero, Qt::Key_Return);
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1),
+              u"ana, Ordem de Serviço / Orçamento Número [ LOJA OS-00000009/26 ] não encontrada !!!"_s);
+
+    t.OsNumero->clear();
+    t.findChild<QLineEdit*>(u"DbNomeCliente"_s)->clear();
+    QTest::keyClicks(t.OsNumero, u"OS0000000126"_s);
+    QTest::keyClick(t.OsNumero, Qt::Key_Return);
+    EXPECT_EQ(t.findChild<QLineEdit*>(u"DbNomeCliente"_s)->text(), u"CLIENTE A"_s);
+    EXPECT_EQ(t.db().Os.textOf(u"NUMERO"_s), u"OS-00000001/26"_s);
+}
+
+TEST_F(TelaOficina, DeletingWithoutTheRightTakesAReleaseAndAQuestion)
+{
+    run(u"update contador set orcamento=1"_s);
+    TelaComLiberacao& t = abrir();
+    const QString orcamento = novo(true);
+    EXPECT_EQ(orcamento, u"OR-00000002/26"_s);
+    t.setFocoNoCabecalho(true);
+
+    // Refused release: nothing asked, nothing removed.
+    t.libera = false;
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(ok([&] { t.ExcluirClick(); }));
+    EXPECT_EQ(t.liberacoes, QStringList{u"Autorização para Excluir|oficinaOrcamentoExcluir"_s});
+    EXPECT_TRUE(boxTexts().isEmpty());
+
+    // Released: the screen's question, then the data module's.
+    t.libera = true;
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ASSERT_TRUE(ok([&] { t.ExcluirClick(); }));
+    ASSERT_EQ(boxTexts().size(), 2);
+    EXPECT_EQ(boxTexts().at(0), u"ana, Deseja Realmente Excluir [ OR-00000002/26 ] ? "_s);
+    EXPECT_TRUE(boxTexts().at(1).startsWith(u" Você está prestes a Excluir"_s));
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+
+    // With the right: only the data module's question.
+    hub().ListaDireitos << u"oficinaorcamentoexcluir"_s;
+    TelaComLiberacao& u = abrir();
+    novo(true);
+    u.setFocoNoCabecalho(true);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ASSERT_TRUE(ok([&] { u.ExcluirClick(); }));
+    EXPECT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(u.liberacoes.isEmpty());
+    EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+}
+
+TEST_F(TelaOficina, APlateTakesOneOpenDocumentUnlessConcluded)
+{
+    run(u"insert into veiculos (placa,cliente) values ('ABC1234','CLIENTE A'), ('7','CLIENTE A'), ('12','CLIENTE B'), ('XYZ9','CLIENTE B')"_s);
+    run(u"insert into os (empresa,numero,tipo,cliente,placa) values ('LOJA','OR-00000002/26','3','CLIENTE A','ABC1234')"_s);
+    TOficinaServico& t = abrir();
+    EXPECT_EQ(t.sugestaoPlaca(), u"13"_s);
+
+    ASSERT_TRUE(ok([&] { t.OSNovoClick(); }));
+    // Special characters are refused, the blank too.
+    QTest::keyClick(t.DbPlaca, Qt::Key_Minus);
+    QTest::keyClick(t.DbPlaca, Qt::Key_Space);
+    EXPECT_EQ(t.DbPlaca->text(), QString());
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, Não são permitidos caracteres Especiais neste Campo !!!"_s);
+
+    t.DbPlaca->setText(u"ABC1234"_s);
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(t.DbPlaca, Qt::Key_Return);
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, [Placa=ABC1234] já tem OS/Orçamento aberto =(OR-00000002/26) é necessário concluir a OS "
+                                      u"preenchendo o campo de Conclusão, só assim pode-se lançar outra OS. !!!"_s});
+    EXPECT_EQ(t.db().Os.textOf(u"PLACA"_s), QString());
+
+    run(u"update os set conclusaoservico='2026-03-09 10:00:00'"_s);
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(t.DbPlaca, Qt::Key_Return);
+    EXPECT_TRUE(boxTexts().isEmpty()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(t.db().Os.textOf(u"PLACA"_s) + u"|"_s + t.db().Os.textOf(u"CLIENTE"_s), u"ABC1234|CLIENTE A"_s);
+}
+
+TEST_F(TelaOficina, DiscountPercentGoesThroughTheTypedDiscount)
+{
+    TOficinaServico& t = abrir();
+    novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"20"_s));
+    EXPECT_EQ(value(u"select total from os"_s), u"200"_s);
+    t.DescPercentual->setText(u"10"_s);
+    ASSERT_TRUE(ok([&] { t.DescPercentualExit(); }));
+    EXPECT_EQ(t.db().Os.numberOf(u"DESCONTOTOTAL"_s), 20.0);
+    EXPECT_EQ(t.db().Os.numberOf(u"TOTAL"_s), 180.0);
+    EXPECT_EQ(t.DescPercentual->text(), u"0,00"_s);
+    ASSERT_TRUE(ok([&] { t.GravarClick(); }));
+    EXPECT_EQ(rows(u"select descontototal,total from os"_s), QStringList{u"20|180"_s});
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+// Types into a cell of the register's grid as the user does.
+static void celula(workshop::internal::TListaVeiculos& l, const QString& campo, const QString& texto)
+{
+    const int row = std::max(0, l.Veiculo.recNo() - 1);
+    l.model_->setData(l.model_->index(row, l.model_->columnOf(campo)), texto, Qt::EditRole);
+    l.model_->runPendingEdits();
+}
+
+TEST_F(TelaOficina, RegisterRefusesADuplicateRenamesEverywhereAndKeepsAPlateInUse)
+{
+    run(u"insert into veiculos (placa,cliente) values ('ABC1234','CLIENTE A'), ('XYZ0001','CLIENTE B')"_s);
+    run(u"insert into os (empresa,numero,tipo,cliente,placa) values ('LOJA','OS-00000005/26','0','CLIENTE A','ABC1234'), "
+        "('LOJA','OR-00000006/26','3','CLIENTE A','ABC1234')"_s);
+    run(u"insert into moviment (placa) values ('ABC1234')"_s);
+    hub().ListaDireitos << u"oficinaveiculosincluir"_s << u"oficinaveiculosalterar"_s << u"oficinaveiculosexcluir"_s;
+    workshop::internal::TListaVeiculos l(hub(), u"Oficinaveiculos"_s);
+    EXPECT_EQ(l.LbItens->text(), u"2 Itens"_s);
+
+    // A plate of another row is refused; the customer is stored upper-cased.
+    l.register_->insert();
+    celula(l, u"PLACA"_s, u"abc1234"_s);
+    celula(l, u"CLIENTE"_s, u"cliente b"_s);
+    EXPECT_EQ(l.Veiculo.textOf(u"CLIENTE"_s), u"CLIENTE B"_s);
+    EXPECT_FALSE(l.register_->save());
+    EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana, já existe [ABC1234] não é possível duplicar !!!"_s);
+    l.register_->cancel();
+    EXPECT_EQ(value(u"select count(*) from veiculos"_s), u"2"_s);
+
+    // A renamed plate follows into every order and budget and the fuel movements.
+    ASSERT_TRUE(l.Veiculo.locate(u"PLACA"_s, {u"ABC1234"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    celula(l, u"PLACA"_s, u"ABD1234"_s);
+    ASSERT_TRUE(l.register_->save()) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(rows(u"select distinct placa from os"_s), QStringList{u"ABD1234"_s});
+    EXPECT_EQ(value(u"select placa from moviment"_s), u"ABD1234"_s);
+    EXPECT_EQ(value(u"select count(*) from veiculos where placa='ABD1234'"_s), u"1"_s);
+
+    // A plate that a document uses stays.
+    ASSERT_TRUE(l.Veiculo.locate(u"PLACA"_s, {u"ABD1234"_s}));
+    ui::MessageBoxScript::clear();
+    l.register_->remove();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, Impossível Excluir Placa está sendo usado no Documento [OS-00000005/26]"_s});
+    EXPECT_EQ(value(u"select count(*) from veiculos"_s), u"2"_s);
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
+{
+    run(u"update contador set os=2,orcamento=3"_s);
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','S1','SERVICO','UN',0,100,'Serviço'), ('LOJA','F1','FILTRO','UN',1,20,'Produto')"_s);
+    hub().ListaConfigRede = {u"numeracaosimilar"_s};
+    hub().ListaDireitos << u"oficinaorcamentoconverter"_s << u"oficinaorcamentoincluiritens"_s;
+    TOficinaServico& t = abrir();
+    const QString orcamento = novo(true);
+    ASSERT_EQ(orcamento, u"OR-00000004/26"_s);
+    ASSERT_TRUE(linha(u"P1"_s, u"5"_s));
+    ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
+    ASSERT_TRUE(ok([&] {
+        t.db().digitar(t.db().Os, u"DESCONTOTOTAL"_s, u"10"_s);
+        t.db().Os.post();
+    }));
+
+    // A part short of stock: refused, the budget as it was.
+    ASSERT_TRUE(linha(u"F1"_s, u"2"_s));
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(ok([&] { t.ConverterClick(); }));
+    EXPECT_EQ(boxTexts(), QStringList{u"Produto / Matéria Prima [FILTRO] vai ficar com Saldo Negativo impossível Continuar pois na "
+                                      u"Configuração foi definido que não é permitido estoque Negativo. Operação Abortada !!!"_s});
+    EXPECT_EQ(value(u"select count(*) from os where numero='OR-00000004/26'"_s), u"1"_s);
+    EXPECT_FALSE(t.convertendo());
+    t.setFocoNoCabecalho(false);
+    hub().ListaDireitos << u"oficinaorcamentoexcluiritens"_s;
+    ASSERT_TRUE(t.db().OsDetalhe.locate(u"CODIGO"_s, {u"F1"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ASSERT_TRUE(ok([&] { t.ExcluirClick(); }));
+    t.setFocoNoCabecalho(true);
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
+        "('LOJA','OR-00000004/26-F01','CLIENTE A','2','2026-12-01',70), ('LOJA','OR-00000004/26-F02','CLIENTE A','2','2026-12-31',70), "
+        "('LOJA','OR-00000040/26-F01','CLIENTE A','2','2026-12-31',5)"_s);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ASSERT_TRUE(ok([&] { t.ConverterClick(); })) << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(boxTexts(), (QStringList{u"ana, Deseja Converter o Orçamento [ OR-00000004/26 ] em Ordem de Serviço ?"_s,
+                                       u"Orçamento (OR-00000004/26) Convertido para Ordem de Serviço (OS-00000004/26)"_s}));
+    EXPECT_EQ(t.numero(), u"OS-00000004/26"_s);
+    EXPECT_EQ(rows(u"select numero,tipo,total,observacao from os"_s),
+              QStringList{u"OS-00000004/26|0|140|[Ordem de Serviço Convertida de Orçamento Número:OR-00000004/26]"_s});
+    EXPECT_EQ(rows(u"select distinct numero,tipo from osdet"_s), QStringList{u"OS-00000004/26|0"_s});
+    EXPECT_EQ(value(u"select saldo from estoque where codigo='P1'"_s), u"95"_s);
+    EXPECT_EQ(rows(u"select documento from recpag order by documento"_s),
+              (QStringList{u"OR-00000040/26-F01"_s, u"OS-00000004/26-F01"_s, u"OS-00000004/26-F02"_s}));
+    EXPECT_FALSE(t.Converter->isEnabled());
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+TEST_F(TelaOficina, TheTotalDiscountIsSpreadOverTheProducts)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','P3','PECA TRES','UN',100,30,'Produto'), ('LOJA','S1','SERVICO','UN',0,100,'Serviço')"_s);
+    TOficinaServico& t = abrir();
+    novo(false);
+    for (auto [codigo, qtde] : {std::pair{u"P1"_s, u"2"_s}, std::pair{u"P3"_s, u"1"_s}, std::pair{u"S1"_s, u"1"_s}})
+        ASSERT_TRUE(linha(codigo, qtde));
+
+    // No discount: nothing to spread.
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(ok([&] { t.RatiarDescontoClick(); }));
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, Não existe Desconto no Total Geral para ser Ratiado !!!"_s});
+
+    ASSERT_TRUE(ok([&] {
+        t.db().digitar(t.db().Os, u"DESCONTOTOTAL"_s, u"5"_s);
+        t.db().Os.post();
+    }));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ASSERT_TRUE(ok([&] { t.RatiarDescontoClick(); }));
+    EXPECT_EQ(rows(u"select codigo,vldesconto,total from osdet order by codigo"_s),
+              (QStringList{u"P1|1|18"_s, u"P3|3|27"_s, u"S1|0|100"_s}));
+    EXPECT_EQ(rows(u"select descontototal,total from os"_s), QStringList{u"|145"_s});
+    EXPECT_EQ(t.db().Os.numberOf(u"TOTAL"_s), 145.0);
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+TEST_F(TelaOficina, TheSearchListsByItsFiltersAndHandsTheChoiceBack)
+{
+    run(u"insert into os (empresa,numero,tipo,cliente,data,operador) values "
+        "('LOJA','OS-00000001/26','0','CLIENTE A','2026-03-01','ana'), ('LOJA','OR-00000002/26','3','CLIENTE B','2026-03-02','ana'), "
+        "('LOJA','OS-00000003/26','0','CLIENTE A','2026-05-01','Devezi'), ('LOJA','OS-00000004/26','0','CLIENTE B','2026-04-01','ana')"_s);
+    TOficinaServico& t = abrir();
+    auto numeros = [](workshop::internal::TOficinaPendente& b) {
+        QStringList out;
+        for (b.Os.first(); !b.Os.eof(); b.Os.next())
+            out << b.Os.textOf(u"NUMERO"_s);
+        return out;
+    };
+    {
+        workshop::internal::TOficinaPendente b(hub(), t);
+        // Nothing dated after the working date; newest number first.
+        EXPECT_EQ(numeros(b), (QStringList{u"OS-00000001/26"_s, u"OR-00000002/26"_s}));
+        b.CkPreventiva->click();
+        EXPECT_EQ(numeros(b), QStringList{u"OS-00000003/26"_s});
+        b.CkPreventiva->click();
+        b.CkServico->click();
+        b.CkOrcamento->click();
+        EXPECT_TRUE(numeros(b).isEmpty());
+        b.CkServico->click();
+        // A customer typed with a wildcard matches nothing but its text.
+        b.ClienteBusca->setText(u"CLIENTE_"_s);
+        b.BuscaFiltro();
+        EXPECT_TRUE(numeros(b).isEmpty());
+        b.ClienteBusca->setText(u"cliente a"_s);
+        b.BuscaFiltro();
+        EXPECT_EQ(numeros(b), QStringList{u"OS-00000001/26"_s});
+
+        // The Esc key empties the screen's number; the "Esc" button keeps it.
+        t.setNumero(u"OS-00000009/26"_s);
+        b.VeiculoSaida->click();
+        EXPECT_EQ(t.numero(), u"OS-00000009/26"_s);
+        QTest::keyClick(b.ClienteBusca, Qt::Key_Escape);
+        EXPECT_EQ(t.numero(), u"  -        /  "_s);
+    }
+    {
+        workshop::internal::TOficinaPendente b(hub(), t);
+        ASSERT_TRUE(b.Os.locate(u"NUMERO"_s, {u"OR-00000002/26"_s}));
+        QTest::keyClick(b.DbgBusca, Qt::Key_Return);
+        EXPECT_EQ(t.numero(), u"OR-00000002/26"_s);
+    }
+    t.CarregarEscolhido();
+    EXPECT_EQ(t.db().Os.textOf(u"CLIENTE"_s), u"CLIENTE B"_s);
+    EXPECT_EQ(t.findChild<QLineEdit*>(u"DbNomeCliente"_s)->text(), u"CLIENTE B"_s);
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+TEST_F(TelaOficina, ThePriceChoiceTakesOnlyAShownPrice)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,precorevenda,precopromocao,tipoproduto) values "
+        "('LOJA','P2','PECA DOIS','UN',100,10,8,7,'Produto')"_s);
+    hub().setSetting(u"VisivelPrecoVenda"_s, u"T"_s);
+    hub().setSetting(u"VisivelPrecoRevenda"_s, u"F"_s);
+    hub().setSetting(u"VisivelPrecoPromocao"_s, u"T"_s);
+    hub().setSetting(u"VisivelPrecoPromocaoRevenda"_s, u"F"_s);
+    hub().setSetting(u"NomePrecoPromocao"_s, u"Promoção"_s);
+    hub().setSetting(u"PrecoCliente"_s, QString());
+    TOficinaServico& t = abrir();
+    novo(false);
+    auto codigo = [&] {
+        return ok([&] {
+            t.DbgVendaEnter();
+            t.db().OsDetalhe.append();
+            t.db().digitar(t.db().OsDetalhe, u"CODIGO"_s, u"P2"_s);
+        });
+    };
+    ASSERT_TRUE(codigo());
+    ASSERT_FALSE(t.PnEscolherPreco->isHidden());
+    EXPECT_TRUE(t.LinhasPreco[1]->text().isEmpty());
+    EXPECT_EQ(t.LinhasPreco[2]->text(), u"3 - Promoção = 7,00"_s);
+    // The hidden resale price: the key closes the choice and sets nothing.
+    QTest::keyClick(t.PrecoEscolhido, Qt::Key_2);
+    EXPECT_TRUE(t.PnEscolherPreco->isHidden());
+    EXPECT_EQ(t.db().OsDetalhe.numberOf(u"PRECOVENDA"_s), 10.0);
+    t.db().OsDetalhe.cancel();
+
+    ASSERT_TRUE(codigo());
+    QTest::keyClick(t.PrecoEscolhido, Qt::Key_3);
+    EXPECT_TRUE(t.PnEscolherPreco->isHidden());
+    EXPECT_EQ(t.db().OsDetalhe.numberOf(u"PRECOVENDA"_s), 7.0);
+}
+
+} // namespace testing_support
