@@ -16,6 +16,7 @@
 #include "timeclock/timeclock_api.h"
 #include "exchange/exchange_api.h"
 #include "workshop/workshop_api.h"
+#include "restaurant/restaurant_api.h"
 #include "shell/components/calculadora.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
@@ -43,6 +44,7 @@ TEST(LaunchTable, EveryScreenItOpensIsPublished)
     timeclock::registerScreens();
     exchange::registerScreens();
     workshop::registerScreens();
+    restaurant::registerScreens();
     shell::registerCalculatorScreen();
 
     // Buttons that run a routine of the hub or the menu, not a screen.
