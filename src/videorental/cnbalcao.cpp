@@ -66,6 +66,7 @@ TCnBalcao::TCnBalcao(shell::HubContext& hub, QWidget* parent) : ui::Screen(paren
     // The data module; a failure leaves the counter without its tables.
     ui::runGuarded([this] { cnDb_ = std::make_unique<TCnDb>(hub_); });
     buildScreen();
+    wireItemEvents();
     Relogio = new QTimer(this);
     Relogio->setObjectName(u"Relogio"_s);
     Relogio->setInterval(60000);
@@ -250,7 +251,7 @@ void TCnBalcao::buildToolbar(QWidget* area)
         .attachTo(area);
     Column{Margins{}, PnVenda}.attachTo(this);
 
-    for (QPushButton* b : {VerProdutos, VerCliente, Excluir, BtDevolucaoLocacao, Vendedor, Desconto, DescontoItemImp, Troca})
+    for (QPushButton* b : {Excluir, BtDevolucaoLocacao, Desconto, DescontoItemImp, Troca})
         connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { standIn(b->text()); }));
     connect(MouseHelp, &QPushButton::clicked, this, ui::guarded([this] { shell::ShowHelpTopic(hub_, u"COMOUSAR"_s); }));
     for (QPushButton* b : {Calcular, Maquina})
@@ -262,10 +263,6 @@ void TCnBalcao::buildToolbar(QWidget* area)
     connect(SaidaGeral, &QPushButton::clicked, this, ui::guarded([this] { SairClick(); }));
     DEntrada->installEventFilter(this);
     DbgVenda->installEventFilter(this);
-    connect(DEntrada, &QLineEdit::returnPressed, this, ui::guarded([this] {
-                if (!DEntrada->text().trimmed().isEmpty())
-                    standIn(u"Lançamento de Itens"_s);
-            }));
 }
 
 QFrame* TCnBalcao::popUp(const QString& name, const QString& title)
@@ -379,9 +376,8 @@ void TCnBalcao::buildPanels()
     PnEstornar = leastForm("PnEstornar", u"Estornar Produtos"_s, "EstornarSaida");
     PnExcluir = leastForm("PnExcluir", u"Liberação"_s, "SaidaExcluir");
     PnTroca = leastForm("PnTroca", u"Troca de Mercadoria"_s, "DevolucaoSaida");
-    PnCodigoFabrica = leastForm("PnCodigoFabrica", u"Código de Fábrica"_s, "SaidaCodigoFabrica");
     PnDesconto = leastForm("PnDesconto", u"Desconto"_s, "DescontoSaida");
-    PnVendedor = leastForm("PnVendedor", u"Vendedor"_s, "VendedorSaida");
+    buildItemPanels();
     PnSangria = leastForm("PnSangria", u"Relatório de Caixa"_s, "SangriaSaida");
     connect(Retirada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnRetirada, FormaRetirada); }));
     connect(Entrada, &QPushButton::clicked, this, ui::guarded([this] { PnUtil->hide(); showPopUp(PnReceber, FormaReceber); }));
@@ -484,7 +480,11 @@ void TCnBalcao::buildPanels()
                     PnCupom->hide();
                     shell::Screens::open(hub_, fiscal::screens::EditarFuncoesFiscais, {}, this);
                 }));
-        for (QPushButton* b : {CancelaFiscal, CancelaCupomAberto, BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
+        // The release of the two cancellations (tag 1) is the deletion
+        // dialogue's work, still to come: the cancellation runs directly.
+        connect(CancelaFiscal, &QPushButton::clicked, this, ui::guarded([this] { CancelaFiscalClick(); }));
+        connect(CancelaCupomAberto, &QPushButton::clicked, this, ui::guarded([this] { CancelaCupomAbertoClick(); }));
+        for (QPushButton* b : {BotaoLeituraX, LeituraZ, SangriaImp, AutenticaDocumento,
                                ImprimeMemoriaFiscal, AbrirDiaFiscal, AbrirGaveta, AdminCancTEF})
             connect(b, &QPushButton::clicked, this, ui::guarded([this, b] { PnCupom->hide(); standIn(b->text()); }));
     }
@@ -917,39 +917,6 @@ void TCnBalcao::RelogioTimer()
     const QString stamp = shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay);
     const qsizetype blank = stamp.indexOf(u' ');
     HoraNow->setText(blank >= 0 ? stamp.mid(blank, 6) : u" "_s + QTime::currentTime().toString(u"hh:mm"_s));
-}
-
-// ------------------------------------------------------------ the sale (least forms)
-
-void TCnBalcao::LimparDados()
-{
-    if (cnDb_ && cnDb_->ItBalcao.isOpen())
-        gridModel_->reload();
-    PnProduto->setText(u"Livre"_s);
-    QtdeDisplay->setText(u"1"_s);
-    SomaTotal();
-}
-
-void TCnBalcao::SomaTotal()
-{
-    TotalProdutos = TotalDevolvido = TotalLocacao = 0;
-    int items = 0;
-    if (cnDb_ && cnDb_->ItBalcao.isOpen()) {
-        db::Query lines;
-        if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal, u"select Tipo,TipoProduto,Total from itbalcao"_s, false))
-            for (lines.first(); !lines.eof(); lines.next()) {
-                const double total = lines.field(2).asFloat();
-                if (lines.field(0).asString() == u"D"_s)
-                    TotalDevolvido += total;
-                else if (lines.field(1).asString() == u"L"_s)
-                    TotalLocacao += total;
-                else
-                    TotalProdutos += total;
-                ++items;
-            }
-    }
-    TotalItens->setText(QString::number(items));
-    TotalDisplay->setText(shell::FormatNumberText(TotalProdutos - TotalDevolvido + TotalLocacao, 2));
 }
 
 } // namespace videorental::internal

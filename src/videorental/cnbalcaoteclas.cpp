@@ -10,6 +10,7 @@
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -70,12 +72,98 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == LocacaoEscolhida) {
+        // Every key is the period panel's.
+        const QChar c = key->key() == Qt::Key_Escape ? QChar(27) : key->text().isEmpty() ? QChar() : key->text().at(0);
+        if (!c.isNull())
+            ui::runGuarded([this, c] { LocacaoEscolhidaKeyPress(c); });
+        return true;
+    }
+    if (watched == EdCodigoFabrica && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        ui::runGuarded([this] { SigaCodigoFabricaClick(); });
+        return true;
+    }
+    if (watched == EdCodigoFabrica && key->key() == Qt::Key_Escape) {
+        SomePanel();
+        DEntrada->setFocus();
+        return true;
+    }
+    if (watched == ListaVendedor) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            ui::runGuarded([this] { VendedorSigaClick(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            PnVendedor->hide();
+            DEntrada->setFocus();
+            return true;
+        }
+        hub_.clock().restartIdleTimer();
+        return ui::Screen::eventFilter(watched, event);
+    }
+    const int k = key->key();
+    if (watched == EditCliente || watched == EditVendedor) {
+        if (k == Qt::Key_Escape) {
+            ui::runGuarded([this] { SairClick(); });
+            return true;
+        }
+        if (k == Qt::Key_F2 && VerProdutos->isVisible()) {
+            ui::runGuarded([this] { EstokClick(); });
+            return true;
+        }
+        if (k == Qt::Key_F10 && Desconto->isVisible()) {
+            Desconto->click();
+            return true;
+        }
+        if (k == Qt::Key_F9) {
+            if (CapturarBalcao->isVisible())
+                CapturarBalcao->click();
+            return true;
+        }
+        if (k >= Qt::Key_F1 && k <= Qt::Key_F12 && k != Qt::Key_F5) {
+            ui::runGuarded([this, k] { runFunctionKey(k); });
+            return true;
+        }
+        if (watched == EditCliente && !key->text().isEmpty()) {
+            ui::runGuarded([this] { VerClienteClick(); });
+            return true;
+        }
+        if (watched == EditVendedor && (k == Qt::Key_Return || k == Qt::Key_Enter)) {
+            ui::runGuarded([this] { EditVendedorEnter(); });
+            return true;
+        }
+        return ui::Screen::eventFilter(watched, event);
+    }
     if (watched == DEntrada || watched == DbgVenda) {
-        const int k = key->key();
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
             ui::runGuarded([this, k] { runFunctionKey(k); });
             return true;
         }
+        if (k == Qt::Key_Insert || k == Qt::Key_Delete)
+            return true;
+        if (k == Qt::Key_Tab) {
+            DEntrada->setFocus();
+            return true;
+        }
+    }
+    if (watched == DEntrada && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        int code = 0;
+        switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: code = 13; break;
+        case Qt::Key_Backspace: code = 8; break;
+        default: code = key->text().isEmpty() ? 0 : key->text().at(0).unicode(); break;
+        }
+        if (code == 0)
+            return ui::Screen::eventFilter(watched, event);
+        const int typed = code;
+        ui::runGuarded([this, &code] { DEntradaKeyPress(code); });
+        if (code == 0 || typed == 13)
+            return true;
+        if (code == typed)
+            return false;  // the field types it as it came
+        DEntrada->insert(QString(QChar(code)));
+        return true;
     }
     return ui::Screen::eventFilter(watched, event);
 }
@@ -90,7 +178,12 @@ void TCnBalcao::runFunctionKey(int key)
         break;
     case Qt::Key_F3: if (VerCliente->isVisible()) VerCliente->click(); break;
     case Qt::Key_F4: if (Excluir->isVisible()) Excluir->click(); break;
-    case Qt::Key_F5: if (ComoPagar->isVisible()) showPayment(); break;
+    case Qt::Key_F5:
+        if (ComoPagar->isVisible()) {
+            VerificaPromocao();
+            showPayment();
+        }
+        break;
     case Qt::Key_F6: if (Calcular->isEnabled() && Calcular->isVisible()) Calcular->click(); break;
     case Qt::Key_F7: if (BtDevolucaoLocacao->isVisible()) BtDevolucaoLocacao->click(); break;
     case Qt::Key_F8: if (Vendedor->isVisible()) Vendedor->click(); break;

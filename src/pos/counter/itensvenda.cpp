@@ -10,6 +10,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/forecourt.h"
+#include "pos/api/linerules.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -191,10 +192,9 @@ void TBalcao::ItBalcaoBeforePost()
             }
         }
         // 3. Whole quantities.
-        const QString wholeUnits = shell::cfg::text(hub_.settings, shell::cfg::UnidadeInteira).trimmed();
         const double quantity = f("Qtde").asFloat();
-        if (!wholeUnits.isEmpty() && !f("Unidade").asString().trimmed().isEmpty()
-            && wholeUnits.contains(f("Unidade").asString().trimmed()) && quantity != std::floor(quantity))
+        if (SaleLineRules::fractionalRefused(shell::cfg::text(hub_.settings, shell::cfg::UnidadeInteira),
+                                             f("Unidade").asString(), quantity))
             refuse(u"Produto só pode ter Quantidade Inteira !!!"_s, u"Dados Incorretos !!!"_s);
         // 4. The line total (a scale label keeps the total it carries).
         const bool label = (!c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))

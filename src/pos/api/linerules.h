@@ -1,0 +1,69 @@
+#pragma once
+// The rules of a line of the sale in progress that every counter shares:
+// whole-unit quantities, the line total, the discount limit, and what a
+// cashier types into the unit, discount, surcharge and tax-code cells.
+// Each counter calls them on its own item dataset; where the counters
+// differ, the difference is a parameter.
+#include <QString>
+
+namespace db {
+class Query;
+}
+namespace shell {
+class HubContext;
+}
+
+namespace pos {
+
+class SaleLineRules {
+public:
+    SaleLineRules(shell::HubContext& hub, db::Query& items) : hub_(hub), items_(items) {}
+
+    // A fractional quantity in a unit listed in `wholeUnits` (the setting
+    // "UnidadeInteira", units as substrings; an empty unit never matches).
+    static bool fractionalRefused(const QString& wholeUnits, const QString& unit, double quantity);
+    // (price - discount + surcharge) x quantity, cut (not rounded) to
+    // `decimals` places.
+    static double cutLineTotal(double price, double discount, double surcharge, double quantity, int decimals);
+    // A typed price gives more discount on the registered price than
+    // `maximumPercent` allows (0: no limit).
+    static bool discountAboveLimit(double registered, double typed, double maximumPercent);
+
+    // The refusals below show their message, cancel the line's edit and end
+    // the event quietly.
+    // Quantity, price or total typed on a line the fiscal printer holds.
+    void refuseWhenPrinted() const;
+    void refuseNegative(double typed) const;
+    // Whole units at the post (the line's edit is cancelled).
+    void refuseFractional(const QString& wholeUnits) const;
+
+    struct UnitChange {
+        QString company;             // of the product look-up
+        bool fromRegisteredPrice;    // the unit's ratio applies to the product's price, not to the line's
+        bool refuseWhenPrinted;
+    };
+    // The unit typed into the line: registered, related to the product's
+    // own unit, and the price follows the unit's ratio.
+    void setUnit(const QString& typed, const UnitChange& how) const;
+
+    struct DiscountSurcharge {
+        bool promotionBlocksDiscount;  // a resale or promotion price takes no discount
+        bool refuseWhenPrinted;
+        bool surchargePercentFromValue;  // VLACRESCIMO also sets ACRESCIMO
+    };
+    // DESCONTO, VLDESCONTO, ACRESCIMO or VLACRESCIMO typed into the line.
+    void setDiscountOrSurcharge(const QString& field, const QString& typed, const DiscountSurcharge& how) const;
+
+    // The line's tax code is held by the workstation's `tributo`; an unknown
+    // one is emptied, and ends the event when `abortWhenUnknown`.
+    void validateTaxCode(bool abortWhenUnknown) const;
+
+private:
+    QString nick(const QString& text) const;
+    [[noreturn]] void refuse(const QString& text, const QString& caption) const;
+
+    shell::HubContext& hub_;
+    db::Query& items_;
+};
+
+} // namespace pos
