@@ -194,16 +194,10 @@ void TCnBalcao::buildHeader(QWidget* area)
 
     gridModel_ = new ui::QueryGridModel(this);
     if (cnDb_)
-        gridModel_->bind(cnDb_->ItBalcao, {{.field = u"CODIGO"_s, .title = u"Código"_s},
-                                           {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
-                                           {.field = u"UNIDADE"_s, .title = u"UN"_s},
-                                           {.field = u"QTDE"_s, .title = u"Qtde"_s},
-                                           {.field = u"PRECOVENDA"_s, .title = u"Preço"_s},
-                                           {.field = u"VLDESCONTO"_s, .title = u"Desc"_s},
-                                           {.field = u"TOTAL"_s, .title = u"Total"_s},
-                                           {.field = u"SITTRIB"_s, .title = u"Trib"_s}});
+        gridModel_->bind(cnDb_->ItBalcao, itemColumns());
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, gridModel_);
-    DbgVenda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbgVenda->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                              | QAbstractItemView::EditKeyPressed);
 
     auto* header = new QWidget(area);
     Grid{Spacing{2},
@@ -815,8 +809,8 @@ void TCnBalcao::AssimilaConfiguracao()
 void TCnBalcao::MontaTela()
 {
     const int width = std::max(DbgVenda->width(), 600);
-    const int percent[] = {10, 45, 6, 9, 6, 6, 12, 6};
-    for (int c = 0; c < 8; ++c)
+    const int percent[] = {9, 35, 5, 8, 6, 6, 9, 5, 6, 6, 5};
+    for (int c = 0; c < 11; ++c)
         DbgVenda->setColumnWidth(c, width * percent[c] / 100);
     DEntrada->setFocus();
 }

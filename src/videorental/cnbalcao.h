@@ -9,6 +9,8 @@
 #include "videorental/cnsettings.h"
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,7 @@ class HubContext;
 }
 namespace ui {
 class QueryGridModel;
+struct GridColumn;
 }
 
 namespace videorental::internal {
@@ -143,6 +146,9 @@ private:
     void runFunctionKey(int key);
     // Item entry.
     void buildItemPanels();
+    std::vector<ui::GridColumn> itemColumns() const;
+    QVariant itemCellLook(int row, int role) const;
+    void DbgVendaKeyPress(int& key);
     void wireItemEvents();
     void enterItem(const QString& company);
     void postPendingLine();

@@ -134,6 +134,25 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         }
         return ui::Screen::eventFilter(watched, event);
     }
+    if (watched == DbgVenda && (k == Qt::Key_Up || k == Qt::Key_Down) && cnDb_
+        && cnDb_->ItBalcao.state() == db::DatasetState::Edit) {
+        // The line being changed is posted before the arrow moves.
+        ui::runGuarded([this] {
+            const int row = cnDb_->ItBalcao.recNo();
+            cnDb_->ItBalcao.post();
+            SomaTotal();
+            cnDb_->ItBalcao.moveTo(row);
+        });
+        return ui::Screen::eventFilter(watched, event);
+    }
+    if (watched == DbgVenda && !key->text().isEmpty() && k != Qt::Key_Escape && k != Qt::Key_Tab) {
+        int code = k == Qt::Key_Return || k == Qt::Key_Enter ? 13 : key->text().at(0).unicode();
+        const int typed = code;
+        ui::runGuarded([this, &code] { DbgVendaKeyPress(code); });
+        if (code == typed)
+            return ui::Screen::eventFilter(watched, event);
+        return true;
+    }
     if (watched == DEntrada || watched == DbgVenda) {
         if ((k >= Qt::Key_F1 && k <= Qt::Key_F12) || k == Qt::Key_Escape) {
             ui::runGuarded([this, k] { runFunctionKey(k); });

@@ -29,6 +29,8 @@
 #include "videorental/cnbalcao.h"
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QColor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,10 +121,102 @@ void TCnBalcao::buildItemPanels()
     connect(VerProdutos, &QPushButton::clicked, this, ui::guarded([this] { EstokClick(); }));
 }
 
+std::vector<ui::GridColumn> TCnBalcao::itemColumns() const
+{
+    auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
+    auto general = [](const db::Field& f) { return shell::FormatGeneral(f.asFloat()); };
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    return {{.field = u"CODIGO"_s, .title = u"Código"_s},
+            {.field = u"DESCRICAO"_s, .title = u"Descrição do Produto"_s},
+            {.field = u"UNIDADE"_s, .title = u"Und"_s, .editable = true},
+            {.field = u"PRECOVENDA"_s, .title = u"Preço"_s, .editable = true, .alignment = right, .text = money},
+            {.field = u"VLDESCONTO"_s, .title = u"Desc"_s, .alignment = right, .text = money},
+            {.field = u"QTDE"_s, .title = u"Qtde"_s, .editable = true, .alignment = right, .text = general},
+            {.field = u"TOTAL"_s, .title = u"Total"_s, .editable = true, .alignment = right, .text = money},
+            {.field = u"SITTRIB"_s, .title = u"ST"_s, .editable = true},
+            {.field = u"reducaobase"_s, .title = u"reducaobase"_s, .alignment = right, .text = general},
+            {.field = u"classificacaofiscal"_s, .title = u"classificacaofiscal"_s},
+            {.field = u"empresa"_s, .title = u"empresa"_s}};
+}
+
+QVariant TCnBalcao::itemCellLook(int row, int role) const
+{
+    if (role != Qt::ForegroundRole && role != Qt::BackgroundRole && role != Qt::FontRole)
+        return {};
+    const db::Query& it = cnDb_->ItBalcao;
+    if (!it.isOpen() || row < 0 || row >= it.recordCount() || !it.hasField(u"InicioServico"_s))
+        return {};
+    auto f = [&](const char* name) { return it.fieldAt(row, QString::fromLatin1(name)); };
+    const QString printed = f("Imprimiu").asString(), tipo = f("Tipo").asString();
+    QColor text = Qt::black, back = Qt::white;
+    QFont font = DbgVenda->font();
+    font.setBold(true);
+    if (printed == u"*"_s) {
+        text = Qt::blue;
+        font.setItalic(true);
+        font.setBold(false);
+    }
+    if (printed == u"E"_s) {
+        font.setBold(true);
+        font.setItalic(true);
+        font.setStrikeOut(true);
+    }
+    if (tipo == u"D"_s) {
+        text = Qt::black;
+        const bool inTime = f("InicioServico").asDateTime() >= f("FimServico").asDateTime();
+        back = inTime ? QColor(0, 255, 255) : QColor(Qt::red);
+    }
+    if (f("TipoProduto").asString() == u"L"_s) {
+        text = Qt::black;
+        font.setItalic(printed == u"*"_s);
+        back = QColor(255, 168, 125);
+    }
+    if (role == Qt::ForegroundRole)
+        return text;
+    if (role == Qt::BackgroundRole)
+        return back;
+    return font;
+}
+
+void TCnBalcao::DbgVendaKeyPress(int& key)
+{
+    hub_.clock().restartIdleTimer();
+    db::Query& it = cnDb_->ItBalcao;
+    if (key == 13) {
+        key = 0;
+        gridModel_->runPendingEdits();
+        const int row = it.recNo();
+        if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert) {
+            it.post();
+            SomaTotal();
+            it.moveTo(row);
+        }
+        // The next shown column, or the entry field after the last.
+        for (int column = DbgVenda->currentIndex().column() + 1; column < gridModel_->columnCount(); ++column)
+            if (!DbgVenda->isColumnHidden(column)) {
+                DbgVenda->setCurrentIndex(gridModel_->index(DbgVenda->currentIndex().row(), column));
+                return;
+            }
+        DEntrada->setFocus();
+        return;
+    }
+    // The discount column takes no typing; prices and quantities take a
+    // decimal comma.
+    if (DbgVenda->currentIndex().column() == 4)
+        key = 0;
+    else if (key == '.' && (DbgVenda->currentIndex().column() == 3 || DbgVenda->currentIndex().column() == 5))
+        key = ',';
+}
+
 void TCnBalcao::wireItemEvents()
 {
     if (!cnDb_)
         return;
+    gridModel_->setCellEditor([this](int row, const QString& field, const QString& text) {
+        editCell(row, field, text);
+        return true;
+    });
+    gridModel_->setCellRule([this](int row, int, int role) { return itemCellLook(row, role); });
     db::QueryEvents& e = cnDb_->ItBalcao.events;
     e.afterInsert = [](db::Query& q) { q.fieldByName(u"Imprimiu"_s).setAsString(u"N"_s); };
     e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };

@@ -19,6 +19,7 @@
 #include "videorental/videorental_api.h"
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -635,6 +636,32 @@ TEST_F(RentalSale, LineRulesRefuseFractionsShortStockAndDiscountsAboveTheLimit)
     ui::runGuarded([&] { c->editCell(2, u"PRECOVENDA"_s, u"9,00"_s); });
     EXPECT_EQ(lines().value(2), u"10|1.000|9.00"_s);
     EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"20,00"_s);
+}
+
+TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)
+{
+    product(u"10"_s, 10, 100);
+    product(u"801"_s, 1, 0, u"Locação"_s, u"UN"_s, u"ACAO"_s);
+    exec(u"insert into categoria (Categoria,DiaSemana,Valor24) values ('ACAO','TODOS',5)"_s);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"10"_s);
+    type(c, u"801"_s);
+    ASSERT_EQ(lines().size(), 2) << qPrintable(texts().join(u'|'));
+    QAbstractItemModel* model = c->DbgVenda->model();
+    EXPECT_EQ(model->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(), u"Total"_s);
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 168, 125));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
+    // The cashier types 3 in the first line's quantity and Enter.
+    c->DbgVenda->setFocus();
+    c->DbgVenda->setCurrentIndex(model->index(0, 5));
+    QTest::keyClicks(c->DbgVenda, u"3"_s);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    key(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(lines().value(0), u"10|3.000|30.00"_s) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(w<QLabel>(c, "TotalDisplay")->text(), u"35,00"_s);
 }
 
 TEST_F(RentalSale, TotalsCountGoodsRentalsAndReturnsAndTheCustomersCredit)
